@@ -1,0 +1,187 @@
+#include "core/conversions/TarvoDataFixture.h"
+#include "masterdata/releasenotes/ReleaseNotesRows.h"
+#include "masterdata/ui/releasenotes/BrowseReleaseNotes.h"
+#include "masterdata/ui/releasenotes/UpdateReleaseNotes.h"
+#include "platform/runtime/ContextRegistry.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTextCursor>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace tarvo::masterdata::ui {
+namespace {
+
+void drain()
+{
+    for (int i = 0; i < 5; ++i) {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// A data folder with one program and its releases, where definitions are written through the form
+// and generated from the list window.
+class ReleaseNotesWindowsTest : public test::TarvoDataFixture {
+  protected:
+    void SetUp() override
+    {
+        TarvoDataFixture::SetUp();
+        add("Programs", {{"PRG:ID", 1}, {"PRG:PrgName", "Tarvo"}});
+        for (const char *release : {"2.9", "2.10"})
+            add("Releases", {{"REL:PRGID", 1}, {"REL:Release", release}});
+        add("Bugs",
+            {{"BUG:ID", 1}, {"BUG:PrgID", 1}, {"BUG:FixedVersion", "2.10"}, {"BUG:ReleaseNotes", "New"}});
+        add("Bugs",
+            {{"BUG:ID", 2}, {"BUG:PrgID", 1}, {"BUG:FixedVersion", "2.9"}, {"BUG:ReleaseNotes", "Old"}});
+    }
+    void TearDown() override
+    {
+        for (int number : registry.numbers())
+            registry.post(number, Events::CloseWindow);
+        drain();
+    }
+
+    QPointer<UpdateReleaseNotes> openForm(int request)
+    {
+        QPointer<UpdateReleaseNotes> form;
+        auto started = registry.start([&](Context &c) {
+            c.setThreadRequest(request);
+            form = new UpdateReleaseNotes(c, session());
+            if (!form->open())
+                form->deleteLater();
+        });
+        EXPECT_TRUE(started.ok());
+        drain();
+        return form;
+    }
+
+    ContextRegistry registry;
+};
+
+TEST_F(ReleaseNotesWindowsTest, ADefinitionWrittenThroughTheFormIsListedAndGenerated)
+{
+    QPointer<UpdateReleaseNotes> form = openForm(Request::Insert);
+    ASSERT_TRUE(form);
+    const QString file = m_dir.path() + QStringLiteral("/notes.txt");
+    form->window()
+        ->findChild<QLineEdit *>(QStringLiteral("REN:DESCRIPTION"))
+        ->setText(QStringLiteral("Tarvo"));
+    form->chooseProgram(1);
+    form->fileEdit()->setText(file);
+    form->window()
+        ->findChild<QPlainTextEdit *>(QStringLiteral("REN:Detail"))
+        ->setPlainText(QStringLiteral("#^BUG:ID^"));
+    ASSERT_TRUE(form->ok());
+    drain();
+
+    QPointer<BrowseReleaseNotes> browse;
+    ASSERT_TRUE(registry
+                    .start([&](Context &c) {
+                        browse = new BrowseReleaseNotes(c, session());
+                        ASSERT_TRUE(browse->open());
+                    })
+                    .ok());
+    drain();
+    ASSERT_TRUE(browse);
+    auto &model = browse->list().model();
+    ASSERT_EQ(model.rowCount(), 1);
+    EXPECT_EQ(model.rawValue(0, ReleaseNotesRows::ProgramColumn).toString(), QStringLiteral("Tarvo"));
+    EXPECT_EQ(model.rawValue(0, ReleaseNotesRows::ReleaseColumn).toString(),
+              QStringLiteral("Latest Release"));
+    browse->list().goToRow(0);
+
+    m_messages.answer(Button::No);
+    browse->generate();
+    EXPECT_FALSE(QFile::exists(file)) << "No ends the run before anything is written";
+
+    m_messages.clear();
+    m_messages.answer(Button::Yes);
+    browse->generate();
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("#1\r\nNew\r\n"));
+    ASSERT_EQ(m_messages.texts().size(), 2);
+    EXPECT_EQ(m_messages.texts().at(1),
+              QStringLiteral("Release Notes Generation successful.||1 records written."));
+}
+
+TEST_F(ReleaseNotesWindowsTest, TheReleaseChoicesEnableEachOtherAndTheRootIsNoProgram)
+{
+    QPointer<UpdateReleaseNotes> form = openForm(Request::Insert);
+    ASSERT_TRUE(form);
+    const struct {
+        bool latest;
+        bool all;
+        bool allEnabled;
+        bool releaseEnabled;
+    } cases[] = {
+        {true, false, false, false},
+        {false, false, true, true},
+        {false, true, true, false},
+    };
+    for (const auto &c : cases) {
+        form->latestBox()->setChecked(c.latest);
+        form->allBox()->setChecked(c.all);
+        EXPECT_EQ(form->allBox()->isEnabled(), c.allEnabled) << c.latest << c.all;
+        EXPECT_EQ(form->releaseBox()->isEnabled(), c.releaseEnabled) << c.latest << c.all;
+    }
+
+    form->chooseProgram(1);
+    EXPECT_EQ(form->record().integer(QStringLiteral("REN:PrgID")), 1);
+    EXPECT_EQ(form->releaseBox()->count(), 2) << "the releases of the chosen program are offered";
+    form->chooseProgram(0);
+    EXPECT_EQ(form->record().integer(QStringLiteral("REN:PrgID")), 0);
+    EXPECT_EQ(form->programBox()->currentIndex(), -1);
+    EXPECT_EQ(m_messages.beeps(), std::vector<MessageIcon>{MessageIcon::Exclamation});
+}
+
+TEST_F(ReleaseNotesWindowsTest, CancellingTheFileDialogKeepsTheTypedName)
+{
+    QPointer<UpdateReleaseNotes> form = openForm(Request::Insert);
+    ASSERT_TRUE(form);
+    QString offered;
+    UpdateReleaseNotes::setFileChooser([&offered](QWidget *, const QString &current) {
+        offered = current;
+        return QString();
+    });
+    form->fileEdit()->setText(QStringLiteral("/typed/name.txt"));
+    form->lookupButton()->click();
+    UpdateReleaseNotes::setFileChooser({});
+    EXPECT_EQ(offered, QStringLiteral("/typed/name.txt"));
+    EXPECT_EQ(form->fileEdit()->text(), QStringLiteral("/typed/name.txt"));
+}
+
+TEST_F(ReleaseNotesWindowsTest, ASelectedFieldGoesInAtTheCursorAndTheCursorFollowsIt)
+{
+    QPointer<UpdateReleaseNotes> form = openForm(Request::Insert);
+    ASSERT_TRUE(form);
+    QStringList offered;
+    UpdateReleaseNotes::setFieldPicker([&offered](QWidget *, const QStringList &placeholders) {
+        offered = placeholders;
+        return QStringLiteral("^BUG:FIXEDVERSION^");
+    });
+    QPlainTextEdit *header = form->text(QStringLiteral("REN:GroupHeader"));
+    header->setPlainText(QStringLiteral(" notes"));
+    QTextCursor start = header->textCursor();
+    start.setPosition(0);
+    header->setTextCursor(start);
+    form->window()->findChild<QPushButton *>(QStringLiteral("B2"))->click();
+    UpdateReleaseNotes::setFieldPicker({});
+    EXPECT_TRUE(offered.contains(QStringLiteral("^BUG:RELEASENOTES^")));
+    EXPECT_EQ(header->toPlainText(), QStringLiteral("^BUG:FIXEDVERSION^ notes"));
+    EXPECT_EQ(header->textCursor().position(), 18);
+    EXPECT_EQ(form->window()->findChild<QPushButton *>(QStringLiteral("B1")), nullptr)
+        << "the file header is written unfilled and offers no placeholders";
+}
+
+} // namespace
+} // namespace tarvo::masterdata::ui
