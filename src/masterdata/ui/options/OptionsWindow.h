@@ -1,0 +1,69 @@
+#pragma once
+
+#include "masterdata/options/OptionsSettings.h"
+#include "platform/ui/FormField.h"
+#include "platform/ui/WindowManager.h"
+
+#include <memory>
+#include <vector>
+
+class QCheckBox;
+class QDialog;
+class QLineEdit;
+class QTabWidget;
+
+namespace tarvo {
+class RunOnce;
+namespace data {
+class Session;
+}
+} // namespace tarvo
+
+namespace tarvo::masterdata::ui {
+
+// The Options window: the settings that hold for every user of the data folder, edited on a
+// copy of the settings record that OK stores and publishes to the open windows at once.
+class OptionsWindow final : public tarvo::ui::WindowManager {
+    Q_OBJECT
+
+  public:
+    OptionsWindow(Context &context, data::Session &session, QObject *parent = nullptr);
+    ~OptionsWindow() override;
+
+    // The one Options window of the run.
+    static RunOnce &runOnce();
+
+    bool open() override;
+    void takeAccepted(const QString &controlName) override;
+
+    OptionsSettings &settings() { return m_settings; }
+    // Stores and publishes the edited settings; false (the window stays open) when a check
+    // refuses or the write fails.
+    bool ok();
+
+  private:
+    QWidget *control(const QString &name) const;
+    void bind(const QString &field, QWidget *control);
+    void bindChoice(const QString &field, QWidget *group, const QStringList &captions);
+    QWidget *generalTab();
+    QWidget *workflowTab();
+    QWidget *updateTab();
+    QWidget *stampTab();
+    QWidget *emailTab();
+    QWidget *issueTab();
+    QWidget *customFieldsTab();
+    void applyRules();
+    void showSettings();
+    bool takeSettings();
+
+    data::Session &m_session;
+    OptionsSettings m_settings;
+    QString m_charsetAtOpening;
+    QDialog *m_dialog = nullptr;
+    QTabWidget *m_tabs = nullptr;
+    QLineEdit *m_password = nullptr;
+    QCheckBox *m_storePassword = nullptr;
+    std::vector<std::unique_ptr<tarvo::ui::FormField>> m_fields;
+};
+
+} // namespace tarvo::masterdata::ui
