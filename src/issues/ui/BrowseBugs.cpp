@@ -203,7 +203,6 @@ BrowseBugs::BrowseBugs(Context &context, data::Session &session, BrowseBugsUser 
     tools.dataFolder = session.dictionary().dataFolder();
     tools.queryKey = QStringLiteral("BROWSEBUGS");
     tools.title = translated("Issues");
-    tools.queryMark = QStringLiteral(" - ");
     tools.exportName = QStringLiteral("Output.csv");
     tools.importCaption = translated("Import");
     tools.askPath = [](QWidget *parent, bool save) -> std::optional<QString> {

@@ -312,8 +312,9 @@ void TagTools::voidQuery()
 void TagTools::showTitle()
 {
     QString title = m_declaration.title;
+    // The query's part: a blank, the middle dot, a blank, "Query:", a blank and the description.
     if (!m_queryDescription.isEmpty())
-        title += m_declaration.queryMark + m_queryDescription;
+        title += QStringLiteral(" \u00B7 ") + translated("Query:") + QLatin1Char(' ') + m_queryDescription;
     QWidget *window = m_window.window();
     if (window)
         window->setWindowTitle(title);

@@ -47,7 +47,6 @@ struct TagToolsDeclaration final {
     QString dataFolder;      // where the saved queries are kept
     QString queryKey;        // the section of the saved queries ("BROWSEBUGS")
     QString title;           // the window's title without a query
-    QString queryMark;       // what stands between the title and the query's description
     QString exportName;      // the export dialog's proposed file
     QString importCaption;   // the caption of the import's report
     bool tagMovesOn = false; // ?DASTAG goes on to the next row

@@ -661,10 +661,11 @@ TEST_P(BrowseBugsWindow, SavedQueryNarrowsTheListUntilVoided)
     ASSERT_TRUE(
         queries.save({QStringLiteral("High ones"), QStringLiteral("BUG:Priority = 'High'")}, names.names())
             .ok());
+    const QString base = browse->frame()->windowTitle();
     auto applied = browse->applyQuery(QStringLiteral("High ones"));
     ASSERT_TRUE(applied.ok()) << applied.error().message.toStdString();
     EXPECT_EQ(shownIds(), expectedIds(QStringLiteral("\"PrgID\"=1 AND \"Priority\"='High'")));
-    EXPECT_TRUE(browse->frame()->windowTitle().contains(QStringLiteral("High ones")));
+    EXPECT_EQ(browse->frame()->windowTitle(), base + QStringLiteral(" \u00B7 Query: High ones"));
     EXPECT_TRUE(browse->frame()->findChild<QPushButton *>(QStringLiteral("?RESET"))->isEnabled());
     EXPECT_FALSE(browse->applyQuery(QStringLiteral("No such query")).ok());
     EXPECT_EQ(shownIds(), expectedIds(QStringLiteral("\"PrgID\"=1 AND \"Priority\"='High'")));
@@ -672,6 +673,7 @@ TEST_P(BrowseBugsWindow, SavedQueryNarrowsTheListUntilVoided)
     tarvo::test::drainEvents();
     EXPECT_EQ(shownIds(), alpha);
     EXPECT_TRUE(browse->queryFilter().isEmpty());
+    EXPECT_EQ(browse->frame()->windowTitle(), base);
     EXPECT_FALSE(browse->frame()->findChild<QPushButton *>(QStringLiteral("?RESET"))->isEnabled());
 }
 

@@ -88,8 +88,6 @@ BrowseCustomer::BrowseCustomer(Context &context, data::Session &session, BrowseC
     tools.dataFolder = session.dictionary().dataFolder();
     tools.queryKey = QueryKey;
     tools.title = translated("Customers");
-    // The query mark: a blank, the middle dot, a blank, "Query:" and a blank.
-    tools.queryMark = QStringLiteral(" \u00B7 ") + translated("Query:") + QLatin1Char(' ');
     tools.exportName = QStringLiteral("Customer.csv");
     tools.importCaption = procedureName();
     tools.tagMovesOn = true;
