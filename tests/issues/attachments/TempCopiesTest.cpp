@@ -7,6 +7,8 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tarvo::issues {
 
@@ -88,6 +90,84 @@ TEST(TempCopies, CopiesOfOneNameNeverOverwriteEachOtherAndGoWhenDone)
     EXPECT_FALSE(QFile::exists(second));
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(second).absolutePath()));
 }
+
+QFile::Permissions mode(const QString &path)
+{
+    struct stat info = {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? QFile::Permissions(info.st_mode & 0777)
+                                                                    : QFile::Permissions();
+}
+
+TEST(TempCopies, TheUsersFolderIsMadeForTheUserAlone)
+{
+    test::TempDir dir;
+    const QString base = dir.file(QStringLiteral("Temp"));
+    {
+        TempCopies copies(base, QStringLiteral("JDO"));
+        ASSERT_TRUE(copies.write(QByteArray("x"), QStringLiteral("a.txt")).ok());
+        EXPECT_EQ(mode(copies.userFolder()), QFile::Permissions(0700));
+    }
+    // A folder an earlier version left open to others is closed.
+    ASSERT_TRUE(QDir().mkpath(base + QStringLiteral("/ANN")));
+    ASSERT_EQ(::chmod(QFile::encodeName(base + QStringLiteral("/ANN")).constData(), 0777), 0);
+    TempCopies copies(base, QStringLiteral("ANN"));
+    ASSERT_TRUE(copies.write(QByteArray("x"), QStringLiteral("a.txt")).ok());
+    EXPECT_EQ(mode(copies.userFolder()), QFile::Permissions(0700));
+}
+
+// What another user of the share may have put in the place of a user's folder.
+struct PlantedCase {
+    const char *name;
+    const char *says;
+    // Makes `folder`; `elsewhere` is a folder outside the base.
+    bool (*plant)(const QString &folder, const QString &elsewhere);
+};
+
+const PlantedCase plantedCases[] = {
+    {"LinkToAFolder", "symbolic link",
+     [](const QString &folder, const QString &elsewhere) { return QFile::link(elsewhere, folder); }},
+    {"LinkToNowhere", "symbolic link",
+     [](const QString &folder, const QString &elsewhere) {
+         return QFile::link(elsewhere + QStringLiteral("/none"), folder);
+     }},
+    {"AFile", "not a folder",
+     [](const QString &folder, const QString &) {
+         QFile file(folder);
+         return file.open(QIODevice::WriteOnly);
+     }},
+    {"SomeoneElsesFolder", "another user",
+     [](const QString &folder, const QString &) {
+         return QDir().mkpath(folder) && ::chown(QFile::encodeName(folder).constData(), 65534, 65534) == 0;
+     }},
+};
+
+class PlantedUserFolder : public ::testing::TestWithParam<PlantedCase> {};
+
+TEST_P(PlantedUserFolder, IsRefusedWithAMessageAndNothingIsWritten)
+{
+    if (std::string_view(GetParam().name) == "SomeoneElsesFolder" && ::geteuid() != 0)
+        GTEST_SKIP() << "giving a folder to another user needs root";
+    test::TempDir dir;
+    const QString base = dir.file(QStringLiteral("Temp"));
+    const QString elsewhere = dir.file(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QDir().mkpath(base));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    TempCopies copies(base, QStringLiteral("JDO"));
+    ASSERT_TRUE(GetParam().plant(copies.userFolder(), elsewhere));
+
+    const auto path = copies.write(QByteArray("secret"), QStringLiteral("a.txt"));
+    ASSERT_FALSE(path.ok()) << path->toStdString();
+    EXPECT_TRUE(path.error().message.contains(copies.userFolder())) << path.error().message.toStdString();
+    EXPECT_TRUE(path.error().message.contains(QLatin1String(GetParam().says)))
+        << path.error().message.toStdString();
+    EXPECT_TRUE(QDir(elsewhere).isEmpty());
+    if (QFileInfo(copies.userFolder()).isDir() && !QFileInfo(copies.userFolder()).isSymLink()) {
+        EXPECT_TRUE(QDir(copies.userFolder()).isEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlantedUserFolder, ::testing::ValuesIn(plantedCases),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(TempCopies, TheFolderIsTheUsersSettingElseTheDataFoldersTemp)
 {

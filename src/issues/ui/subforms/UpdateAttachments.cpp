@@ -405,8 +405,10 @@ QString UpdateAttachments::temporaryCopy()
     m_copyPath.clear();
     m_copyCurrent = false;
     auto written = m_copies->write(content(), name);
-    if (!written)
+    if (!written) {
+        Messages::stop(written.error().message);
         return {};
+    }
     m_copyPath = *written;
     m_copyCurrent = true;
     return m_copyPath;
