@@ -69,6 +69,10 @@ int FileManager::report(int messageNumber, const Error &error, const QString &fi
     e.key = key;
     e.errorCode = error.code;
     e.errorText = error.message.isEmpty() ? errorCodeText(error.code) : error.message;
+    // The message names the file already.
+    const QString location = m_session.store().location() + QStringLiteral(": ");
+    if (e.errorText.startsWith(location))
+        e.errorText.remove(0, location.size());
     e.message = message;
     return m_session.report(e);
 }

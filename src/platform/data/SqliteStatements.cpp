@@ -57,7 +57,8 @@ SqliteStatements::~SqliteStatements()
 Error SqliteStatements::lastError() const
 {
     return SqliteStore::classifyNative(sqlite3_extended_errcode(m_db),
-                                       QString::fromUtf8(sqlite3_errmsg(m_db)));
+                                       QString::fromUtf8(sqlite3_errmsg(m_db)),
+                                       QString::fromUtf8(sqlite3_db_filename(m_db, "main")));
 }
 
 Result<sqlite3_stmt *> SqliteStatements::start(const QString &sql, const QVariantList &params)

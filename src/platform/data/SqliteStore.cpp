@@ -73,11 +73,12 @@ sqlite3 *SqliteStore::handle(const QSqlDatabase &db)
 Error SqliteStore::classify(const QSqlQuery &query) const
 {
     const QSqlError e = query.lastError();
-    return classifyNative(e.nativeErrorCode().toInt(), e.text().trimmed());
+    return classifyNative(e.nativeErrorCode().toInt(), e.text().trimmed(), m_path);
 }
 
-Error SqliteStore::classifyNative(int native, const QString &text)
+Error SqliteStore::classifyNative(int native, const QString &text, const QString &file)
 {
+    const QString named = file.isEmpty() ? text : file + QStringLiteral(": ") + text;
     switch (native & 0xff) {
     case SQLITE_CONSTRAINT:
         if (text.contains(QLatin1String("UNIQUE"), Qt::CaseInsensitive))
@@ -85,10 +86,10 @@ Error SqliteStore::classifyNative(int native, const QString &text)
         break;
     case SQLITE_CORRUPT:
         if (text.contains(QLatin1String("index"), Qt::CaseInsensitive))
-            return makeError(ErrorCode::KeysNeedRebuilding, text);
-        return makeError(ErrorCode::InvalidDataFile, text);
+            return makeError(ErrorCode::KeysNeedRebuilding, named);
+        return makeError(ErrorCode::InvalidDataFile, named);
     case SQLITE_NOTADB:
-        return makeError(ErrorCode::InvalidDataFile, text);
+        return makeError(ErrorCode::InvalidDataFile, named);
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
     case SQLITE_READONLY:

@@ -22,7 +22,9 @@ class SqliteStore final : public Store {
     bool canWrite(Connection &connection, const QString &table) override;
     Error classify(const QSqlQuery &query) const override;
     // The same for an sqlite3 result code (extended or primary) and its text.
-    static Error classifyNative(int code, const QString &text);
+    // An error that says the file is damaged names the file (`file`, when given): many readers
+    // report a store's errors, and most of them know no file name.
+    static Error classifyNative(int code, const QString &text, const QString &file = QString());
     // The sqlite3 handle under a connection of Qt's SQLite driver; null for any other.
     static sqlite3 *handle(const QSqlDatabase &db);
     Result<void> reindex(Connection &connection, const QString &table) override;
