@@ -20,12 +20,12 @@ using data::Record;
 
 namespace {
 constexpr int kPageSize = 250;
+} // namespace
 
-QString errorTextOf(const Error &error)
+QString CorrectionRun::errorText(const Error &error)
 {
     return error.message.isEmpty() ? data::errorCodeText(error.code) : error.message;
 }
-} // namespace
 
 CorrectionRun::CorrectionRun(data::Session &session, CorrectionProgress &progress)
     // Without a reporter the managers drop their notices: the corrections decide what to show.
@@ -52,8 +52,10 @@ Result<void> CorrectionRun::forEach(data::View &view, const std::function<void(R
     data::Cursor cursor(view);
     for (;;) {
         auto page = cursor.nextPage(kPageSize);
-        if (!page)
+        if (!page) {
+            fail(page.error());
             return page.error();
+        }
         for (Record &record : page.value())
             visit(record);
         if (int(page->size()) < kPageSize)
@@ -76,7 +78,21 @@ std::optional<Record> CorrectionRun::firstRecord(const QString &label)
     return *first;
 }
 
+void CorrectionRun::fail(const Error &error)
+{
+    if (!m_failure)
+        m_failure = error;
+}
+
 Result<void> CorrectionRun::guarded(const std::function<Result<void>()> &write)
+{
+    Result<void> written = guardedWrite(write);
+    if (!written)
+        fail(written.error());
+    return written;
+}
+
+Result<void> CorrectionRun::guardedWrite(const std::function<Result<void>()> &write)
 {
     auto conn = m_session->connection();
     if (!conn)
@@ -107,17 +123,21 @@ void CorrectionRun::inTransaction(const std::function<void()> &body)
 {
     auto conn = m_session->connection();
     if (!conn) {
-        Messages::stop(errorTextOf(conn.error()));
+        fail(conn.error());
+        Messages::stop(errorText(conn.error()));
         return;
     }
     data::Transaction tx(**conn);
     if (!tx.started()) {
-        Messages::stop(errorTextOf(tx.started().error()));
+        fail(tx.started().error());
+        Messages::stop(errorText(tx.started().error()));
         return;
     }
     body();
-    if (auto committed = tx.commit(); !committed)
-        Messages::stop(errorTextOf(committed.error()));
+    if (auto committed = tx.commit(); !committed) {
+        fail(committed.error());
+        Messages::stop(errorText(committed.error()));
+    }
 }
 
 std::optional<qint64> CorrectionRun::programId(const QString &name)

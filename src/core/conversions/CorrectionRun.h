@@ -29,6 +29,9 @@ class CorrectionRun final {
     CorrectionRun(const CorrectionRun &) = delete;
     CorrectionRun &operator=(const CorrectionRun &) = delete;
 
+    // The text a message shows for an error of the conversion.
+    static QString errorText(const Error &error);
+
     data::FileManager &file(const QString &label);
     CorrectionProgress &progress() const { return m_progress; }
 
@@ -42,7 +45,7 @@ class CorrectionRun final {
     std::optional<data::Record> firstRecord(const QString &label);
 
     // Writes a record read before, or adds a new one; a failure is returned, not reported, and
-    // leaves the other writes of the correction in place.
+    // marks the correction as failed (see failure()).
     Result<void> write(data::FileManager &file, data::Record &record);
     Result<void> add(data::FileManager &file, data::Record &record);
 
@@ -53,12 +56,20 @@ class CorrectionRun final {
     // PRG:ID of the program with exactly this name, none when no program has it.
     std::optional<qint64> programId(const QString &name);
 
+    // The first read or write of the correction that failed: it was not completed and is not
+    // recorded as applied. A correction that writes other than through write() and add() tells
+    // its failures here.
+    void fail(const Error &error);
+    const std::optional<Error> &failure() const { return m_failure; }
+
   private:
     Result<void> guarded(const std::function<Result<void>()> &write);
+    Result<void> guardedWrite(const std::function<Result<void>()> &write);
 
     std::unique_ptr<data::Session> m_session;
     CorrectionProgress &m_progress;
     std::optional<data::Record> m_program;
+    std::optional<Error> m_failure;
 };
 
 } // namespace tarvo::core

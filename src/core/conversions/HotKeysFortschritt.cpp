@@ -7,14 +7,16 @@
 #include "platform/data/FileManager.h"
 #include "platform/data/RelationManager.h"
 #include "platform/data/Session.h"
+#include "platform/data/Transaction.h"
 
 namespace tarvo::core {
 
-void HotKeysFortschritt(data::Session &session, int number, ConversionDisplay *display)
+Result<void> HotKeysFortschritt(data::Session &session, int number, ConversionDisplay *display,
+                                const std::function<Result<void>()> &markDone)
 {
     const Correction *correction = findCorrection(number);
     if (!correction)
-        return;
+        return {};
     // Opened through the thread's own managers, so that a file that cannot be opened is reported.
     if (auto *bugs = session.relations(QStringLiteral("Bugs")))
         (void)bugs->open();
@@ -30,9 +32,24 @@ void HotKeysFortschritt(data::Session &session, int number, ConversionDisplay *d
             display->setProgressPercent(percent);
     });
     CorrectionRun run(session, progress);
-    runCorrection(number, run);
+    Result<void> done = [&]() -> Result<void> {
+        auto conn = session.connection();
+        if (!conn)
+            return conn.error();
+        data::Transaction tx(**conn);
+        if (!tx.started())
+            return tx.started();
+        if (markDone)
+            if (auto marked = markDone(); !marked)
+                return marked;
+        runCorrection(number, run);
+        if (run.failure())
+            return *run.failure();
+        return tx.commit();
+    }();
     if (display)
         display->closeProgressWindow();
+    return done;
 }
 
 } // namespace tarvo::core

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "platform/runtime/Result.h"
+
+#include <functional>
+
 namespace tarvo::data {
 class Session;
 }
@@ -9,7 +13,10 @@ namespace tarvo::core {
 class ConversionDisplay;
 
 // Carries out one numbered data correction under its progress window (none when display is
-// null). All its writes go into one transaction.
-void HotKeysFortschritt(data::Session &session, int number, ConversionDisplay *display = nullptr);
+// null). All its writes, and what `markDone` writes to record it as applied, go into one
+// transaction, so that the record exists exactly when the correction was completed. The error
+// tells that it was not: nothing of it is stored then.
+Result<void> HotKeysFortschritt(data::Session &session, int number, ConversionDisplay *display = nullptr,
+                                const std::function<Result<void>()> &markDone = {});
 
 } // namespace tarvo::core

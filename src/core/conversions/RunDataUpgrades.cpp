@@ -1,5 +1,6 @@
 #include "core/conversions/RunDataUpgrades.h"
 
+#include "core/conversions/CorrectionRun.h"
 #include "core/conversions/Corrections.h"
 #include "core/conversions/HotKeysFortschritt.h"
 #include "platform/data/Dictionary.h"
@@ -34,9 +35,9 @@ class HotKeysErrors final : public data::ErrorReporter {
     std::vector<data::FileError> openErrors;
 };
 
-// Adds the correction's HotKeys record when it has none, then runs it. The record goes first so
-// that an interrupted correction is not repeated; a correction whose record cannot be added does
-// not run, or it would run again on every conversion.
+// Runs the correction when HotKeys has no record of it. The record is added in the
+// correction's own transaction: it is there exactly when the correction was completed, so one
+// that was interrupted or failed leaves nothing of itself behind and runs again whole the next time.
 void applyOnce(data::Session &session, data::FileManager &hotKeys, const Correction &correction,
                ConversionDisplay *display)
 {
@@ -45,15 +46,19 @@ void applyOnce(data::Session &session, data::FileManager &hotKeys, const Correct
     auto found = hotKeys.fetch(QStringLiteral("KEYID"), record);
     if (found || found.error().code != data::ErrorCode::RecordNotFound)
         return;
-    record.clear();
-    record.setValue(QStringLiteral("ID"), correction.number);
-    record.setValue(QStringLiteral("DESC"), correction.description);
-    record.setValue(QStringLiteral("DATE"),
-                    DayDate::fromDate(QDate(correction.year, correction.month, correction.day)));
-    record.setValue(QStringLiteral("FIXED"), 1);
-    if (!hotKeys.insert(record))
-        return;
-    HotKeysFortschritt(session, correction.number, display);
+    auto done = HotKeysFortschritt(session, correction.number, display, [&] {
+        record.clear();
+        record.setValue(QStringLiteral("ID"), correction.number);
+        record.setValue(QStringLiteral("DESC"), correction.description);
+        record.setValue(QStringLiteral("DATE"),
+                        DayDate::fromDate(QDate(correction.year, correction.month, correction.day)));
+        record.setValue(QStringLiteral("FIXED"), 1);
+        return hotKeys.insert(record);
+    });
+    if (!done)
+        Messages::stop(
+            QStringLiteral("\"%1\" could not be completed: %2|It runs again at the next conversion.")
+                .arg(correction.description, CorrectionRun::errorText(done.error())));
 }
 
 } // namespace
@@ -77,8 +82,9 @@ void RunDataUpgrades(data::Session &session, ConversionDisplay *display)
 
     for (const Correction &correction : corrections()) {
         if (correction.number == kStatusSortCorrection) {
+            // Its failed writes have shown their messages; a failure leaves it all undone.
             if (ProgramInfo::version() == QLatin1String("4.1"))
-                HotKeysFortschritt(session, correction.number, display);
+                (void)HotKeysFortschritt(session, correction.number, display);
             continue;
         }
         applyOnce(session, *hotKeys, correction, display);

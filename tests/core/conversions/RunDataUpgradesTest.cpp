@@ -81,6 +81,85 @@ TEST_F(RunDataUpgradesTest, NumberedCorrectionsRunOnceTheStatusSortEveryTime)
     EXPECT_TRUE(m_messages.stops().isEmpty());
 }
 
+// A correction that fails in the middle: what makes it fail (a trigger of the store), and what
+// tells how far it got (a value of the store).
+struct InjectedFailure {
+    const char *name;
+    int number;
+    const char *trigger;
+    const char *effect; // SELECT of one value
+    const char *untouched, *corrected;
+};
+
+const InjectedFailure injectedFailures[] = {
+    // The tree correction has given programs their places and issues their program numbers when
+    // the first status cannot be written.
+    {"TreeAtItsThirdStep", 9,
+     "CREATE TRIGGER injected BEFORE UPDATE ON \"Status\" BEGIN SELECT RAISE(ABORT, 'injected'); END",
+     "SELECT group_concat(\"PrgName\" || '=' || \"Sort\") || ' ' || (SELECT COUNT(*) FROM \"Bugs\" "
+     "WHERE \"PrgID\" <> 0) FROM (SELECT * FROM \"Programs\" ORDER BY \"PrgName\")",
+     "Alpha=0,Beta=0 0", "Alpha=1,Beta=2 40"},
+    // The responsible persons of half the issues are written when one issue cannot be.
+    {"ResponsiblesAtTheTwentiethIssue", 14,
+     "CREATE TRIGGER injected BEFORE UPDATE ON \"Bugs\" WHEN new.\"AllResponsiblePersons\" <> "
+     "old.\"AllResponsiblePersons\" AND old.\"ID\" = 20 BEGIN SELECT RAISE(ABORT, 'injected'); END",
+     "SELECT COUNT(*) FROM \"Bugs\" WHERE \"AllResponsiblePersons\" = \"Responsible\" || '|XY'", "0", "40"},
+    // A correction that would add its report twice if it ran again after a part of it was stored.
+    {"AttachmentSheetReport", 10,
+     "CREATE TRIGGER injected BEFORE INSERT ON \"Print\" BEGIN SELECT RAISE(ABORT, 'injected'); END",
+     "SELECT COUNT(*) FROM \"Print\" WHERE \"FILENAME\" = 'Attachment_Sheet.rpt'", "0", "1"},
+};
+
+class InterruptedCorrection : public TarvoDataFixture,
+                              public ::testing::WithParamInterface<InjectedFailure> {};
+
+TEST_P(InterruptedCorrection, IsNotRecordedAsDoneAndRunsWholeOnceNextTime)
+{
+    const InjectedFailure &failure = GetParam();
+    add(QStringLiteral("Parameter"), {{"Language", "English"}});
+    add(QStringLiteral("Programs"), {{"PrgName", "Beta"}});
+    add(QStringLiteral("Programs"), {{"PrgName", "Alpha"}});
+    add(QStringLiteral("Status"), {{"PRGNAME", "Alpha"}, {"STATUS", "Mine"}});
+    add(QStringLiteral("Print"), {{"DESCRIPTION", "Own report"}});
+    for (int i = 0; i < 40; ++i) {
+        const data::Record bug =
+            add(QStringLiteral("Bugs"),
+                {{"PrgName", i % 2 ? "Alpha" : "Beta"}, {"Responsible", "AB"}, {"CreateDate", 80000}});
+        add(QStringLiteral("BugsResponsible"),
+            {{"ID", bug.value(QStringLiteral("ID"))}, {"RESPONSIBLE", "XY"}});
+    }
+    const auto effect = [&] { return scalar(QString::fromLatin1(failure.effect)).toString(); };
+    const auto recorded = [&] {
+        return scalar(
+                   QStringLiteral("SELECT COUNT(*) FROM \"HotKeys\" WHERE \"ID\" = %1").arg(failure.number))
+            .toInt();
+    };
+    ASSERT_EQ(effect(), QLatin1String(failure.untouched));
+
+    exec(QString::fromLatin1(failure.trigger));
+    core::Datenkonvertieren(session());
+    EXPECT_EQ(recorded(), 0);
+    EXPECT_EQ(effect(), QLatin1String(failure.untouched)) << "a part of the correction was stored";
+    ASSERT_EQ(m_messages.stops().size(), 1) << qPrintable(m_messages.stops().join(u'\n'));
+    EXPECT_TRUE(m_messages.stops().front().contains(QStringLiteral("runs again")))
+        << qPrintable(m_messages.stops().front());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM \"HotKeys\"")).toInt(), 6)
+        << "the others were done";
+
+    exec(QStringLiteral("DROP TRIGGER injected"));
+    core::Datenkonvertieren(session());
+    EXPECT_EQ(recorded(), 1);
+    EXPECT_EQ(effect(), QLatin1String(failure.corrected));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM \"Print\"")).toInt(), 2);
+    core::Datenkonvertieren(session());
+    EXPECT_EQ(effect(), QLatin1String(failure.corrected));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM \"Print\"")).toInt(), 2);
+    EXPECT_EQ(m_messages.stops().size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, InterruptedCorrection, ::testing::ValuesIn(injectedFailures),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 TEST_F(RunDataUpgradesTest, HotKeysThatCannotBeCreatedStopAndNothingRuns)
 {
     ASSERT_TRUE(session().file(QStringLiteral("Bugs"))->open().ok());
