@@ -1,10 +1,13 @@
 #include "core/conversions/Datenkonvertieren.h"
 
+#include "core/conversions/BlankClaims.h"
 #include "core/conversions/ConversionDisplay.h"
+#include "core/conversions/CorrectionRun.h"
 #include "core/conversions/RunDataUpgrades.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/RelationManager.h"
 #include "platform/data/Session.h"
+#include "platform/runtime/Messages.h"
 
 #include <QStringList>
 
@@ -65,6 +68,9 @@ void Datenkonvertieren(data::Session &session, ConversionDisplay *display)
         if (auto *file = session.file(label))
             (void)file->open();
 
+    // Before the corrections, which would write the blank issues back as issues.
+    if (auto removed = removeBlankClaims(session); !removed)
+        Messages::stop(CorrectionRun::errorText(removed.error()));
     RunDataUpgrades(session, display);
 
     for (const QString &label : relationFiles())
