@@ -1,13 +1,17 @@
 #include "access/DataFileRepair.h"
 
+#include "access/AccessSession.h"
 #include "platform/data/Connection.h"
+#include "platform/data/SqliteFunctions.h"
 #include "platform/data/Store.h"
 #include "platform/runtime/Clock.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlQuery>
+#include <QUrl>
 
 #include <cstdio>
 #include <limits>
@@ -35,13 +39,26 @@ Error failure(const QString &what, sqlite3 *db = nullptr)
                      db ? what + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db)) : what);
 }
 
+// The data layer's collations and functions come with every connection: the file's keys are
+// ordered by them, so without them even a sound file fails the check. A file that is only read is
+// opened as one that nothing else writes, so that no -wal or -shm file is left beside it.
+QString readOnlyUri(const QString &file)
+{
+    QUrl uri = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath());
+    uri.setQuery(QStringLiteral("immutable=1"));
+    return QString::fromUtf8(uri.toEncoded());
+}
+
 Result<Db> openDb(const QString &file, int flags)
 {
+    const QString name = (flags & SQLITE_OPEN_READONLY) != 0 ? readOnlyUri(file) : file;
     sqlite3 *raw = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &raw, flags, nullptr);
+    const int rc = sqlite3_open_v2(name.toUtf8().constData(), &raw, flags | SQLITE_OPEN_URI, nullptr);
     Db db(raw);
     if (rc != SQLITE_OK)
         return failure(QStringLiteral("Cannot open \"%1\"").arg(file), raw);
+    if (!data::SqliteFunctions::install(raw))
+        return failure(QStringLiteral("Cannot set up the collations for \"%1\"").arg(file), raw);
     return db;
 }
 
@@ -81,8 +98,31 @@ QStringList integrityFindings(sqlite3 *db)
 }
 
 struct SchemaEntry {
-    QString type, name, sql;
+    QString type, name, table, sql;
+    bool isVirtual() const
+    {
+        return sql.startsWith(QLatin1String("CREATE VIRTUAL TABLE"), Qt::CaseInsensitive);
+    }
 };
+
+// The tables a virtual table keeps its own data in ("Bugs_text_data" of the text index
+// "Bugs_text"), which creating the virtual table makes again.
+bool isShadowOf(const SchemaEntry &table, const SchemaEntry &virtualTable)
+{
+    static const QStringList suffixes = {QStringLiteral("data"),    QStringLiteral("idx"),
+                                         QStringLiteral("content"), QStringLiteral("docsize"),
+                                         QStringLiteral("config"),  QStringLiteral("segments"),
+                                         QStringLiteral("segdir"),  QStringLiteral("stat")};
+    const QString prefix = virtualTable.name + QLatin1Char('_');
+    return table.name.startsWith(prefix, Qt::CaseInsensitive) &&
+           suffixes.contains(table.name.mid(prefix.size()), Qt::CaseInsensitive);
+}
+
+bool isTextIndex(const SchemaEntry &entry)
+{
+    return entry.sql.contains(QRegularExpression(QStringLiteral("USING\\s+fts[345]\\b"),
+                                                 QRegularExpression::CaseInsensitiveOption));
+}
 
 // Copies the rows of one table that can still be read, by row number: after a damaged stretch
 // the reading goes on from the next row number that can be reached.
@@ -145,6 +185,46 @@ Result<std::pair<qint64, qint64>> copyRows(sqlite3 *from, sqlite3 *to, const QSt
     return std::pair{kept, unreadable};
 }
 
+Result<std::vector<SchemaEntry>> readSchema(sqlite3 *db)
+{
+    std::vector<SchemaEntry> schema;
+    Statement read =
+        prepare(db, QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master WHERE sql IS "
+                                   "NOT NULL AND name NOT LIKE 'sqlite_%' ORDER BY rowid"));
+    if (!read)
+        return failure(QStringLiteral("The file's table of contents cannot be read"), db);
+    int rc;
+    while ((rc = sqlite3_step(read.get())) == SQLITE_ROW) {
+        auto text = [&](int c) {
+            return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(read.get(), c)));
+        };
+        schema.push_back({text(0), text(1), text(2), text(3)});
+    }
+    if (rc != SQLITE_DONE)
+        return failure(QStringLiteral("The file's table of contents cannot be read"), db);
+    return schema;
+}
+
+// A text index is made again from the rows of its table, after they are all in; its settings
+// (and the texts of an index that keeps its own) come along from the original, which the target
+// has attached as "source".
+Result<void> rebuildTextIndex(sqlite3 *from, sqlite3 *to, const SchemaEntry &index, RepairReport &report)
+{
+    if (!exec(to, index.sql))
+        return failure(QStringLiteral("Cannot create %1").arg(index.name), to);
+    for (const char *own : {"config", "content"}) {
+        const QString shadow = quoted(index.name + QLatin1Char('_') + QLatin1String(own));
+        if (!prepare(from, QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(shadow)))
+            continue;
+        if (!exec(to, QStringLiteral("INSERT OR REPLACE INTO main.%1 SELECT * FROM source.%1").arg(shadow)))
+            report.findings << QStringLiteral("%1 could not be copied: %2")
+                                   .arg(shadow, QString::fromUtf8(sqlite3_errmsg(to)));
+    }
+    if (!exec(to, QStringLiteral("INSERT INTO %1(%1) VALUES('rebuild')").arg(quoted(index.name))))
+        return failure(QStringLiteral("%1 could not be rebuilt").arg(index.name), to);
+    return {};
+}
+
 Result<void> rebuild(const QString &damaged, const QString &target, RepairReport &report)
 {
     auto from = openDb(damaged, SQLITE_OPEN_READONLY);
@@ -153,26 +233,36 @@ Result<void> rebuild(const QString &damaged, const QString &target, RepairReport
     auto to = openDb(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     if (!to)
         return to.error();
-    std::vector<SchemaEntry> schema;
-    Statement read =
-        prepare(from->get(), QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL "
-                                            "AND name NOT LIKE 'sqlite_%' ORDER BY rowid"));
-    if (!read)
-        return failure(QStringLiteral("The file's table of contents cannot be read"), from->get());
-    int rc;
-    while ((rc = sqlite3_step(read.get())) == SQLITE_ROW) {
-        auto text = [&](int c) {
-            return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(read.get(), c)));
-        };
-        schema.push_back({text(0), text(1), text(2)});
+    auto schema = readSchema(from->get());
+    if (!schema)
+        return schema.error();
+    std::vector<SchemaEntry> tables, virtualTables, others;
+    for (const auto &entry : *schema) {
+        if (entry.type != u"table")
+            others.push_back(entry);
+        else if (entry.isVirtual())
+            virtualTables.push_back(entry);
+        else
+            tables.push_back(entry);
     }
-    if (rc != SQLITE_DONE)
-        return failure(QStringLiteral("The file's table of contents cannot be read"), from->get());
+    std::erase_if(tables, [&](const SchemaEntry &table) {
+        return std::any_of(virtualTables.begin(), virtualTables.end(),
+                           [&](const SchemaEntry &v) { return isShadowOf(table, v); });
+    });
+    // The layout of the pages as in the original, before the first table makes it fixed.
+    for (const char *pragma : {"page_size", "user_version", "application_id"})
+        if (Statement value = prepare(from->get(), QStringLiteral("PRAGMA %1").arg(QLatin1String(pragma)));
+            value && sqlite3_step(value.get()) == SQLITE_ROW)
+            exec(to->get(), QStringLiteral("PRAGMA %1 = %2")
+                                .arg(QLatin1String(pragma))
+                                .arg(sqlite3_column_int64(value.get(), 0)));
+    // The shadow tables of the text indexes that hold what the index cannot make again.
+    if (!exec(to->get(), QStringLiteral("ATTACH DATABASE '%1' AS source")
+                             .arg(readOnlyUri(damaged).replace(QLatin1Char('\''), QStringLiteral("''")))))
+        return failure(QStringLiteral("Cannot read \"%1\"").arg(damaged), to->get());
     if (!exec(to->get(), QStringLiteral("BEGIN")))
         return failure(QStringLiteral("Cannot write the rebuilt file"), to->get());
-    for (const auto &entry : schema) {
-        if (entry.type != u"table")
-            continue;
+    for (const auto &entry : tables) {
         if (!exec(to->get(), entry.sql))
             return failure(QStringLiteral("Cannot create %1").arg(entry.name), to->get());
         auto copied = copyRows(from->get(), to->get(), entry.name);
@@ -182,13 +272,29 @@ Result<void> rebuild(const QString &damaged, const QString &target, RepairReport
         report.rowsUnreadable += copied->second;
         report.tables << QStringLiteral("%1: %2").arg(entry.name).arg(copied->first);
     }
-    for (const auto &entry : schema)
-        if (entry.type != u"table" && !exec(to->get(), entry.sql))
+    for (const auto &entry : virtualTables) {
+        if (isTextIndex(entry)) {
+            if (auto made = rebuildTextIndex(from->get(), to->get(), entry, report); !made)
+                return made;
+        } else if (!exec(to->get(), entry.sql)) {
+            return failure(QStringLiteral("Cannot create %1").arg(entry.name), to->get());
+        }
+    }
+    // Keys, triggers and views last: the triggers would otherwise write the copied rows twice.
+    for (const auto &entry : others)
+        if (!exec(to->get(), entry.sql))
             report.findings << QStringLiteral("%1 could not be rebuilt: %2")
                                    .arg(entry.name, QString::fromUtf8(sqlite3_errmsg(to->get())));
     if (!exec(to->get(), QStringLiteral("COMMIT")))
         return failure(QStringLiteral("Cannot write the rebuilt file"), to->get());
-    if (const QStringList left = integrityFindings(to->get()); !left.isEmpty())
+    exec(to->get(), QStringLiteral("DETACH DATABASE source"));
+    QStringList left = integrityFindings(to->get());
+    for (const auto &entry : virtualTables)
+        if (isTextIndex(entry) &&
+            !exec(to->get(),
+                  QStringLiteral("INSERT INTO %1(%1) VALUES('integrity-check')").arg(quoted(entry.name))))
+            left << QStringLiteral("%1: %2").arg(entry.name, QString::fromUtf8(sqlite3_errmsg(to->get())));
+    if (!left.isEmpty())
         return failure(QStringLiteral("The rebuilt file does not pass the check: ") +
                        left.join(QStringLiteral("; ")));
     return {};
@@ -199,13 +305,17 @@ Result<void> rebuild(const QString &damaged, const QString &target, RepairReport
 QString RepairReport::text() const
 {
     if (findings.isEmpty() && !rebuilt)
-        return QStringLiteral("Keine Fehler in der Datei gefunden.");
+        return AccessSession::tr(QStringLiteral("Keine Fehler in der Datei gefunden."));
     QStringList lines;
-    lines << QStringLiteral("Found:") << findings;
+    lines << AccessSession::tr(QStringLiteral("Gefunden:")) << findings;
     if (!backupFile.isEmpty())
-        lines << QString() << QStringLiteral("Copy of the file as it was: ") + backupFile;
+        lines << QString()
+              << AccessSession::tr(QStringLiteral("Kopie der Datei vor der Reparatur:")) + QLatin1Char(' ') +
+                     backupFile;
     if (rebuilt) {
-        lines << QStringLiteral("The file was rebuilt: %1 rows kept, %2 row numbers could not be read.")
+        lines << AccessSession::tr(
+                     QStringLiteral("Die Datei wurde neu aufgebaut: %1 Datensätze übernommen, %2 "
+                                    "Datensatznummern waren nicht lesbar."))
                      .arg(rowsKept)
                      .arg(rowsUnreadable);
         lines << tables;
@@ -225,18 +335,20 @@ QString DataFileRepair::backupName(const QString &file)
 Result<RepairReport> DataFileRepair::repairSqlite(const QString &file)
 {
     if (!QFileInfo(file).isFile())
-        return makeError(2, QStringLiteral("\"%1\" does not exist.").arg(file));
+        return makeError(2, AccessSession::tr(QStringLiteral("\"%1\" existiert nicht.")).arg(file));
     // Another copy of the program writing the file would be cut off by the exchange.
     for (const char *suffix : {"-wal", "-journal"})
         if (QFileInfo::exists(file + QLatin1String(suffix)))
-            return makeError(
-                ErrorRepair,
-                QStringLiteral("\"%1\" is in use. Close every copy of the program first.").arg(file));
+            return makeError(ErrorRepair, AccessSession::tr(QStringLiteral("\"%1\" wird benutzt. Beenden Sie "
+                                                                           "zuerst jedes Programm, das sie "
+                                                                           "geöffnet hat."))
+                                              .arg(file));
     RepairReport report;
     report.backupFile = backupName(file);
     if (!QFile::copy(file, report.backupFile) ||
         QFileInfo(report.backupFile).size() != QFileInfo(file).size())
-        return makeError(ErrorRepair, QStringLiteral("Copy failure: \"%1\"").arg(report.backupFile));
+        return makeError(ErrorRepair,
+                         AccessSession::tr(QStringLiteral("Kopierfehler: \"%1\"")).arg(report.backupFile));
     {
         auto db = openDb(file, SQLITE_OPEN_READONLY);
         report.findings = db ? integrityFindings(db->get()) : QStringList{db.error().message};
@@ -254,7 +366,9 @@ Result<RepairReport> DataFileRepair::repairSqlite(const QString &file)
     if (std::rename(QFile::encodeName(target).constData(), QFile::encodeName(file).constData()) != 0) {
         QFile::remove(target);
         return makeError(ErrorRepair,
-                         QStringLiteral("The rebuilt file could not take the place of \"%1\".").arg(file));
+                         AccessSession::tr(QStringLiteral("Die neu aufgebaute Datei konnte nicht "
+                                                          "an die Stelle von \"%1\" treten."))
+                             .arg(file));
     }
     report.rebuilt = true;
     return report;

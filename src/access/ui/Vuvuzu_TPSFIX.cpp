@@ -111,8 +111,10 @@ void Vuvuzu_TPSFIX::start()
     m_log->show();
     // The running program still reads and writes the file it opened, which is now the backup.
     if (report->rebuilt)
-        AccessMessages::notice({QStringLiteral("The file was rebuilt.|Please restart the program before you "
-                                               "go on working, so that it uses the rebuilt file.")});
+        AccessMessages::notice(
+            {QStringLiteral("Die Datei wurde neu aufgebaut."), QStringLiteral("|"),
+             QStringLiteral("Bitte starten Sie das Programm neu, bevor Sie weiterarbeiten, "
+                            "damit es die neu aufgebaute Datei verwendet.")});
 }
 
 void Vuvuzu_TPSFIX::done(int result)

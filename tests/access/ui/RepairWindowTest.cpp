@@ -1,4 +1,5 @@
 #include "../AccessFixture.h"
+#include "access/AccessSession.h"
 #include "access/ui/Vuvuzu_TPSFIX.h"
 
 #include <QFile>
@@ -16,9 +17,9 @@ namespace {
 // A data file "Tarvo.db" beside the access store, made by the test.
 class RepairWindow : public AccessFixture {
   protected:
-    QString makeFile(int rows)
+    QString makeFile(int rows, const QString &name = QStringLiteral("Tarvo.db"))
     {
-        const QString file = dataFolder() + QStringLiteral("/Tarvo.db");
+        const QString file = dataFolder() + QLatin1Char('/') + name;
         {
             QSqlDatabase db =
                 QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("repair-window"));
@@ -63,24 +64,31 @@ TEST_F(RepairWindow, ASoundFileShowsNoErrorsAndStartWaitsForAnotherFile)
     EXPECT_EQ(m_messages.texts().size(), 1);
 }
 
+// The notice comes in the user's language.
 TEST_F(RepairWindow, ARebuiltFileIsReportedWithTheHintToRestartTheProgram)
 {
-    const QString file = makeFile(400);
-    {
-        // A table page in the middle of the file becomes garbage.
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.seek(qint64(f.size() / 2 / 4096) * 4096));
-        ASSERT_EQ(f.write(QByteArray(4096, '\x5a')), 4096);
+    for (const auto &[english, notice] :
+         {std::pair{true,
+                    "The file was rebuilt.|Please restart the program before you go on working, so that it "
+                    "uses the rebuilt file."},
+          std::pair{false, "Die Datei wurde neu aufgebaut.|Bitte starten Sie das Programm neu, bevor Sie "
+                           "weiterarbeiten, damit es die neu aufgebaute Datei verwendet."}}) {
+        AccessSession::change([english = english](SessionState &s) { s.english = english; });
+        const QString file = makeFile(400, english ? QStringLiteral("Tarvo.db") : QStringLiteral("Daten.db"));
+        {
+            // A table page in the middle of the file becomes garbage.
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.seek(qint64(f.size() / 2 / 4096) * 4096));
+            ASSERT_EQ(f.write(QByteArray(4096, '\x5a')), 4096);
+        }
+        m_messages.clear();
+        Vuvuzu_TPSFIX window;
+        window.fileField()->setText(file);
+        window.startButton()->click();
+        EXPECT_FALSE(window.log()->isHidden());
+        EXPECT_EQ(m_messages.texts(), QStringList{QString::fromUtf8(notice)});
     }
-    Vuvuzu_TPSFIX window;
-    window.fileField()->setText(file);
-    window.startButton()->click();
-    EXPECT_FALSE(window.log()->isHidden());
-    EXPECT_EQ(m_messages.texts(),
-              QStringList{QStringLiteral("The file was rebuilt.|Please restart the program "
-                                         "before you go on working, so that it uses the "
-                                         "rebuilt file.")});
 }
 
 } // namespace tarvo::access::test
