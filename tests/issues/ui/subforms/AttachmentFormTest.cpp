@@ -245,6 +245,25 @@ TEST_P(AttachmentForm, AStoredNameNeverLeadsTheTemporaryCopyOutOfItsFolder)
     EXPECT_FALSE(QFile::exists(QStringLiteral("/x")));
 }
 
+// Another user of the share has put a link in the place of the user's folder for copies.
+TEST_P(AttachmentForm, ALinkInPlaceOfTheUsersCopyFolderIsRefusedWithAMessage)
+{
+    const QString elsewhere = dir.file(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const QString planted = dir.file(QStringLiteral("temp/") + user.mak);
+    ASSERT_TRUE(QFile::link(elsewhere, planted));
+    auto form = insert();
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(form->takeFile(writeFile(QStringLiteral("plain.txt"), QByteArray("plain"))));
+    messages.clear(); // the preview, which needs a copy too, has said so
+    form->openAttachment();
+    EXPECT_TRUE(desktop.files.isEmpty());
+    EXPECT_TRUE(QDir(elsewhere).isEmpty());
+    ASSERT_EQ(messages.stops().size(), 1) << qPrintable(messages.stops().join(u'\n'));
+    EXPECT_TRUE(messages.stops().front().contains(planted)) << qPrintable(messages.stops().front());
+    ASSERT_TRUE(form->cancel());
+}
+
 TEST_P(AttachmentForm, AnEditedCopyIsAskedAboutAndStoredBack)
 {
     auto form = insert();
