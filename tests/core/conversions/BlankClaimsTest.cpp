@@ -1,7 +1,7 @@
 #include "core/conversions/BlankClaims.h"
 
-#include "TarvoDataFixture.h"
 #include "core/conversions/Datenkonvertieren.h"
+#include "core/dictionary/TarvoStoreTest.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/RecordHolds.h"
 
@@ -11,11 +11,13 @@ namespace {
 
 // Issues as copies of the program leave them: stored ones, and numbers claimed for a new issue by
 // a copy that ended before OK or that still has its form open.
-class BlankClaims : public TarvoDataFixture {
+class BlankClaims : public TarvoStoreTest {
   protected:
     void SetUp() override
     {
-        TarvoDataFixture::SetUp();
+        TarvoStoreTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         const qint64 program =
             add(QStringLiteral("Programs"), {{"PrgName", "Alpha"}}).integer(QStringLiteral("ID"));
         m_stored =
@@ -59,7 +61,7 @@ class BlankClaims : public TarvoDataFixture {
 
 } // namespace
 
-TEST_F(BlankClaims, OnlyTheClaimsOfCopiesThatEndedGoWithWhatWasWrittenUnderThem)
+TEST_P(BlankClaims, OnlyTheClaimsOfCopiesThatEndedGoWithWhatWasWrittenUnderThem)
 {
     qint64 ended = 0;
     {
@@ -90,5 +92,7 @@ TEST_F(BlankClaims, OnlyTheClaimsOfCopiesThatEndedGoWithWhatWasWrittenUnderThem)
     EXPECT_TRUE(m_messages.stops().isEmpty()) << qPrintable(m_messages.stops().join(u'\n'));
     ASSERT_TRUE(ended != 0 && open != 0);
 }
+
+TARVO_REAL_STORE_SUITE(BlankClaims);
 
 } // namespace tarvo::test
