@@ -98,7 +98,7 @@ QStringList integrityFindings(sqlite3 *db)
 }
 
 struct SchemaEntry {
-    QString type, name, table, sql;
+    QString type, name, sql;
     bool isVirtual() const
     {
         return sql.startsWith(QLatin1String("CREATE VIRTUAL TABLE"), Qt::CaseInsensitive);
@@ -188,9 +188,8 @@ Result<std::pair<qint64, qint64>> copyRows(sqlite3 *from, sqlite3 *to, const QSt
 Result<std::vector<SchemaEntry>> readSchema(sqlite3 *db)
 {
     std::vector<SchemaEntry> schema;
-    Statement read =
-        prepare(db, QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master WHERE sql IS "
-                                   "NOT NULL AND name NOT LIKE 'sqlite_%' ORDER BY rowid"));
+    Statement read = prepare(db, QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE sql IS "
+                                                "NOT NULL AND name NOT LIKE 'sqlite_%' ORDER BY rowid"));
     if (!read)
         return failure(QStringLiteral("The file's table of contents cannot be read"), db);
     int rc;
@@ -198,7 +197,7 @@ Result<std::vector<SchemaEntry>> readSchema(sqlite3 *db)
         auto text = [&](int c) {
             return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(read.get(), c)));
         };
-        schema.push_back({text(0), text(1), text(2), text(3)});
+        schema.push_back({text(0), text(1), text(2)});
     }
     if (rc != SQLITE_DONE)
         return failure(QStringLiteral("The file's table of contents cannot be read"), db);

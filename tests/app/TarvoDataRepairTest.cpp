@@ -185,6 +185,16 @@ TEST_F(TarvoDataRepair, ASoundFileHasNoErrorsAndStaysAsItIs)
 
 TEST_F(TarvoDataRepair, ThreeDamagedPagesKeepEveryReadableIssueAndItsTextSearch)
 {
+    const auto indexSettings = [this] {
+        QStringList settings;
+        reading(file(), [&](QSqlQuery &q) {
+            ASSERT_TRUE(q.exec(QStringLiteral("SELECT k, v FROM \"Bugs_text_config\" ORDER BY k")));
+            while (q.next())
+                settings << q.value(0).toString() + u'=' + q.value(1).toString();
+        });
+        return settings;
+    };
+    const QStringList settings = indexSettings();
     damageThreeIssuePages();
     const std::map<qint64, QString> readable = readableIssues(file());
     ASSERT_LT(readable.size(), size_t(kIssues)) << "the garbage missed the issues";
@@ -197,6 +207,7 @@ TEST_F(TarvoDataRepair, ThreeDamagedPagesKeepEveryReadableIssueAndItsTextSearch)
     EXPECT_EQ(strayFiles(*report), QStringList());
 
     EXPECT_EQ(readableIssues(file()), readable);
+    EXPECT_EQ(indexSettings(), settings);
     reading(file(), [](QSqlQuery &q) {
         ASSERT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM \"Notes\"")) && q.next());
         EXPECT_EQ(q.value(0).toInt(), kIssues / 10);
