@@ -8,7 +8,7 @@ const std::vector<Correction> &corrections()
 {
     static const std::vector<Correction> table = {
         {9, QStringLiteral("Correction: Multi-Level Tree settings"), 2003, 10, 8,
-         QStringLiteral("Preparing data for multi-level tree...")},
+         QStringLiteral("Preparing data for multi-level tree..."), true},
         {10, QStringLiteral("New Report: Attachment Sheet"), 2003, 11, 20,
          QStringLiteral("Adding new report (Attachment Sheet)...")},
         {11, QStringLiteral("Prime: PAR:FunctionList"), 2004, 4, 9,

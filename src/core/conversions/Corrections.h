@@ -14,6 +14,11 @@ struct Correction final {
     QString description;  // HOT:DESC; empty for the one that runs every time
     int year, month, day; // HOT:DATE: the day the correction was introduced
     QString progressText;
+    // Its writes commit in parts (a correction over every issue would otherwise hold them all in
+    // one transaction), and running it again finishes it without changing what it already did: it
+    // is recorded as done once it has completed. Every other correction is recorded in the
+    // transaction of its own writes.
+    bool resumable = false;
 };
 
 // The status-sort correction has no HotKeys record: it runs at every conversion.

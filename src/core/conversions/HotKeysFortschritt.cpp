@@ -36,6 +36,12 @@ Result<void> HotKeysFortschritt(data::Session &session, int number, ConversionDi
         auto conn = session.connection();
         if (!conn)
             return conn.error();
+        if (correction->resumable) {
+            runCorrection(number, run);
+            if (run.failure())
+                return *run.failure();
+            return markDone ? markDone() : Result<void>();
+        }
         data::Transaction tx(**conn);
         if (!tx.started())
             return tx.started();

@@ -89,16 +89,18 @@ struct InjectedFailure {
     const char *trigger;
     const char *effect; // SELECT of one value
     const char *untouched, *corrected;
+    // A part of it stays when it fails, which the next run finishes; otherwise none does.
+    bool resumable = false;
 };
 
 const InjectedFailure injectedFailures[] = {
-    // The tree correction has given programs their places and issues their program numbers when
-    // the first status cannot be written.
+    // The tree correction, which commits in parts, has given programs their places and issues
+    // their program numbers when the first status cannot be written.
     {"TreeAtItsThirdStep", 9,
      "CREATE TRIGGER injected BEFORE UPDATE ON \"Status\" BEGIN SELECT RAISE(ABORT, 'injected'); END",
      "SELECT group_concat(\"PrgName\" || '=' || \"Sort\") || ' ' || (SELECT COUNT(*) FROM \"Bugs\" "
      "WHERE \"PrgID\" <> 0) FROM (SELECT * FROM \"Programs\" ORDER BY \"PrgName\")",
-     "Alpha=0,Beta=0 0", "Alpha=1,Beta=2 40"},
+     "Alpha=0,Beta=0 0", "Alpha=1,Beta=2 40", true},
     // The responsible persons of half the issues are written when one issue cannot be.
     {"ResponsiblesAtTheTwentiethIssue", 14,
      "CREATE TRIGGER injected BEFORE UPDATE ON \"Bugs\" WHEN new.\"AllResponsiblePersons\" <> "
@@ -113,7 +115,7 @@ const InjectedFailure injectedFailures[] = {
 class InterruptedCorrection : public TarvoDataFixture,
                               public ::testing::WithParamInterface<InjectedFailure> {};
 
-TEST_P(InterruptedCorrection, IsNotRecordedAsDoneAndRunsWholeOnceNextTime)
+TEST_P(InterruptedCorrection, IsNotRecordedAsDoneAndIsFinishedOnceNextTime)
 {
     const InjectedFailure &failure = GetParam();
     add(QStringLiteral("Parameter"), {{"Language", "English"}});
@@ -139,7 +141,9 @@ TEST_P(InterruptedCorrection, IsNotRecordedAsDoneAndRunsWholeOnceNextTime)
     exec(QString::fromLatin1(failure.trigger));
     core::Datenkonvertieren(session());
     EXPECT_EQ(recorded(), 0);
-    EXPECT_EQ(effect(), QLatin1String(failure.untouched)) << "a part of the correction was stored";
+    if (!failure.resumable) {
+        EXPECT_EQ(effect(), QLatin1String(failure.untouched)) << "a part of the correction was stored";
+    }
     ASSERT_EQ(m_messages.stops().size(), 1) << qPrintable(m_messages.stops().join(u'\n'));
     EXPECT_TRUE(m_messages.stops().front().contains(QStringLiteral("runs again")))
         << qPrintable(m_messages.stops().front());
