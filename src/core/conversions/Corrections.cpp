@@ -13,7 +13,7 @@ const std::vector<Correction> &corrections()
          QStringLiteral("Adding new report (Attachment Sheet)...")},
         {11, QStringLiteral("Prime: PAR:FunctionList"), 2004, 4, 9,
          QStringLiteral("Priming Option field...")},
-        {kStatusSortCorrection, QString(), 0, 0, 0, QStringLiteral("Fixing sort order: BUG:Status...")},
+        {kStatusSortCorrection, QString(), 0, 0, 0, QStringLiteral("Fixing sort order: BUG:Status..."), true},
         {12, QStringLiteral("Correction: Severity Sort"), 2004, 5, 18,
          QStringLiteral("Fixing sort order: Severity...")},
         {13, QStringLiteral("Correction: Classification Sort"), 2004, 5, 18,

@@ -82,7 +82,7 @@ void RunDataUpgrades(data::Session &session, ConversionDisplay *display)
 
     for (const Correction &correction : corrections()) {
         if (correction.number == kStatusSortCorrection) {
-            // Its failed writes have shown their messages; a failure leaves it all undone.
+            // It runs every time and has no record; its failed writes have shown their messages.
             if (ProgramInfo::version() == QLatin1String("4.1"))
                 (void)HotKeysFortschritt(session, correction.number, display);
             continue;
