@@ -299,6 +299,25 @@ Result<void> rebuild(const QString &damaged, const QString &target, RepairReport
     return {};
 }
 
+// A copy of the program that ended without closing the file leaves its log beside it, holding
+// changes that belong to the file. They are written into it, as the next program to open the
+// file would do, and the log goes with the last connection. A log that stays is held by a
+// copy of the program that still runs.
+Result<void> settleLog(const QString &file)
+{
+    if (!QFileInfo::exists(file + QStringLiteral("-wal")))
+        return {};
+    auto db = openDb(file, SQLITE_OPEN_READWRITE);
+    if (!db)
+        return db.error();
+    // Busy: another copy writes it now, which the log that stays tells.
+    if (!exec(db->get(), QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")) &&
+        (sqlite3_errcode(db->get()) & 0xff) != SQLITE_BUSY)
+        return failure(QStringLiteral("The changes in \"%1-wal\" cannot be written into the file").arg(file),
+                       db->get());
+    return {};
+}
+
 } // namespace
 
 QString RepairReport::text() const
@@ -335,6 +354,8 @@ Result<RepairReport> DataFileRepair::repairSqlite(const QString &file)
 {
     if (!QFileInfo(file).isFile())
         return makeError(2, AccessSession::tr(QStringLiteral("\"%1\" existiert nicht.")).arg(file));
+    if (auto settled = settleLog(file); !settled)
+        return settled.error();
     // Another copy of the program writing the file would be cut off by the exchange.
     for (const char *suffix : {"-wal", "-journal"})
         if (QFileInfo::exists(file + QLatin1String(suffix)))

@@ -159,16 +159,33 @@ TEST_F(Repair, GarbagePagesAreReportedAndEveryReadableRowIsKept)
     EXPECT_TRUE(second->findings.isEmpty());
 }
 
+// The changes another copy keeps in its log may go into the file, as any copy may write them; the
+// file is neither copied nor replaced.
 TEST_F(Repair, AFileInUseOrMissingIsRefusedAndNothingIsWritten)
 {
-    QFile wal(m_file + QStringLiteral("-wal"));
-    ASSERT_TRUE(wal.open(QIODevice::WriteOnly));
-    wal.close();
-    const QByteArray before = digest(m_file);
-    EXPECT_FALSE(DataFileRepair::repairSqlite(m_file).ok());
-    EXPECT_EQ(digest(m_file), before);
+    {
+        // Another copy of the program has the file open and has written to it.
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other-copy"));
+        db.setDatabaseName(m_file);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA journal_mode=WAL")));
+        ASSERT_TRUE(q.exec(QStringLiteral("UPDATE Bugs SET Nr = 0 WHERE ID = 1")));
+        q.finish();
+        auto refused = DataFileRepair::repairSqlite(m_file);
+        ASSERT_FALSE(refused.ok());
+        EXPECT_TRUE(refused.error().message.contains(QStringLiteral("Beenden Sie zuerst jedes Programm")))
+            << qPrintable(refused.error().message);
+        EXPECT_TRUE(q.exec(QStringLiteral("SELECT Nr FROM Bugs WHERE ID = 1")) && q.next());
+        EXPECT_EQ(q.value(0).toInt(), 0);
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other-copy"));
+    EXPECT_EQ(readableRows(m_file).size(), size_t(Rows));
     EXPECT_FALSE(DataFileRepair::repairSqlite(m_dir.file(QStringLiteral("None.db"))).ok());
-    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files).size(), 2) << "no copy was made";
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Tarvo.db")})
+        << "no copy was made";
 }
 
 TEST_F(Repair, AFileWhoseContentsCannotBeReadIsNotReplaced)

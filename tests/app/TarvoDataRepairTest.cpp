@@ -183,6 +183,38 @@ TEST_F(TarvoDataRepair, ASoundFileHasNoErrorsAndStaysAsItIs)
     }
 }
 
+// The program wrote an issue and ended without closing the file: its log stays beside it.
+TEST_F(TarvoDataRepair, TheLogOfACopyThatEndedIsTakenIntoTheFile)
+{
+    TempDir left;
+    const QString copy = left.file(QStringLiteral("Tarvo.db"));
+    {
+        auto dict = data::Dictionary::open(core::tarvoDictionary(), m_dir.path());
+        ASSERT_TRUE(dict.ok());
+        auto session = (*dict)->createSession(1, nullptr);
+        data::FileManager &bugs = *session->file(QStringLiteral("Bugs"));
+        ASSERT_TRUE(bugs.open().ok());
+        data::Record issue = bugs.newRecord();
+        issue.setValue(QStringLiteral("BugText"), QStringLiteral("Only in the log"));
+        ASSERT_TRUE(bugs.insert(issue).ok());
+        ASSERT_TRUE(QFile::copy(file(), copy));
+        ASSERT_TRUE(QFile::copy(file() + QStringLiteral("-wal"), copy + QStringLiteral("-wal")));
+    }
+    auto report = access::DataFileRepair::repairSqlite(copy);
+    ASSERT_TRUE(report.ok()) << qPrintable(report.error().message);
+    EXPECT_TRUE(report->findings.isEmpty()) << qPrintable(report->findings.join(u'\n'));
+    EXPECT_EQ(QDir(left.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("Tarvo.db"), QFileInfo(report->backupFile).fileName()}));
+    const std::map<qint64, QString> issues = readableIssues(copy);
+    EXPECT_EQ(issues.size(), size_t(kIssues));
+    reading(copy, [](QSqlQuery &q) {
+        ASSERT_TRUE(
+            q.exec(QStringLiteral("SELECT COUNT(*) FROM \"Bugs\" WHERE \"BugText\" = 'Only in the log'")));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), 1);
+    });
+}
+
 TEST_F(TarvoDataRepair, ThreeDamagedPagesKeepEveryReadableIssueAndItsTextSearch)
 {
     const auto indexSettings = [this] {
