@@ -1,0 +1,90 @@
+#include "ProgramProcess.h"
+#include "core/dictionary/TarvoDictionary.h"
+#include "platform/data/Connection.h"
+#include "platform/data/Dictionary.h"
+#include "platform/data/FileManager.h"
+#include "platform/data/Session.h"
+#include "platform/data/Transaction.h"
+
+#include <QFileInfo>
+
+namespace tarvo::test {
+
+namespace {
+
+constexpr int kIssues = 8000;
+
+// A data folder the conversion has been run on, with many issues whose responsible persons the
+// correction of all responsible persons has still to list.
+class ConversionKill : public ProgramProcess {
+  protected:
+    void SetUp() override
+    {
+        m_data = folder(QStringLiteral("data"));
+        ASSERT_EQ(tarvo({QStringLiteral("/Path"), m_data}).exitCode, 0);
+        ASSERT_EQ(tarvo({QStringLiteral("/C")}).exitCode, 0);
+        auto dict = data::Dictionary::open(core::tarvoDictionary(), m_data);
+        ASSERT_TRUE(dict.ok());
+        auto session = (*dict)->createSession(1, nullptr);
+        data::FileManager &bugs = *session->file(QStringLiteral("Bugs"));
+        data::FileManager &responsibles = *session->file(QStringLiteral("BugsResponsible"));
+        ASSERT_TRUE(bugs.open().ok() && responsibles.open().ok());
+        auto conn = session->connection();
+        ASSERT_TRUE(conn.ok());
+        data::Transaction tx(**conn);
+        ASSERT_TRUE((*conn)->execDirect(QStringLiteral("DELETE FROM \"HotKeys\" WHERE \"ID\" = 14")).ok());
+        for (int i = 0; i < kIssues; ++i) {
+            data::Record issue = bugs.newRecord();
+            issue.setValue(QStringLiteral("PrgID"), 1);
+            issue.setValue(QStringLiteral("CreateDate"), 80000);
+            issue.setValue(QStringLiteral("Responsible"), QStringLiteral("AB"));
+            ASSERT_TRUE(bugs.insert(issue).ok());
+            data::Record also = responsibles.newRecord();
+            also.setValue(QStringLiteral("ID"), issue.value(QStringLiteral("ID")));
+            also.setValue(QStringLiteral("RESPONSIBLE"), QStringLiteral("XY"));
+            ASSERT_TRUE(responsibles.insert(also).ok());
+        }
+        ASSERT_TRUE(tx.commit().ok());
+    }
+
+    // How many issues list their persons, and whether the correction is recorded as done.
+    std::pair<QString, QString> state()
+    {
+        auto dict = data::Dictionary::open(core::tarvoDictionary(), m_data);
+        EXPECT_TRUE(dict.ok());
+        auto session = (*dict)->createSession(1, nullptr);
+        auto conn = session->connection();
+        EXPECT_TRUE(conn.ok());
+        const auto one = [&](const QString &sql) {
+            auto q = (*conn)->exec(sql);
+            return q && (*q)->next() ? (*q)->value(0).toString() : QStringLiteral("(error)");
+        };
+        return {
+            one(QStringLiteral("SELECT COUNT(*) FROM \"Bugs\" WHERE \"AllResponsiblePersons\" = 'AB|XY'")),
+            one(QStringLiteral("SELECT COUNT(*) FROM \"HotKeys\" WHERE \"ID\" = 14"))};
+    }
+
+    QString m_data;
+};
+
+} // namespace
+
+TEST_F(ConversionKill, ACorrectionKilledMidwayIsNotDoneAndTheNextRunAppliesItOnce)
+{
+    ASSERT_EQ(state(), std::pair(QStringLiteral("0"), QStringLiteral("0")));
+    // Killed while the correction's writes fill the log, before they are committed.
+    auto running = startTarvo({QStringLiteral("/C")});
+    const QString log = m_data + QStringLiteral("/Tarvo.db-wal");
+    QString errors;
+    ASSERT_TRUE(waitUntil(*running, errors, [&] { return QFileInfo(log).size() > 1024 * 1024; }))
+        << "the conversion ended first: " << errors.toStdString();
+    running->kill();
+    running->waitForFinished();
+    EXPECT_EQ(state(), std::pair(QStringLiteral("0"), QStringLiteral("0")));
+
+    const ProcessRun again = tarvo({QStringLiteral("/C")});
+    ASSERT_EQ(again.exitCode, 0) << again.errors.toStdString();
+    EXPECT_EQ(state(), std::pair(QString::number(kIssues), QStringLiteral("1")));
+}
+
+} // namespace tarvo::test
