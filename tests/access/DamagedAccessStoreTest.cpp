@@ -3,6 +3,7 @@
 #include "access/LoginService.h"
 #include "access/Vuvuzu.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <random>
@@ -28,6 +29,11 @@ const Damage damages[] = {
          ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
          ASSERT_EQ(file.write(bytes), bytes.size());
          file.close();
+     }},
+    {"AFolderInItsPlace",
+     [](QFile &file) {
+         ASSERT_TRUE(file.remove());
+         ASSERT_TRUE(QDir().mkdir(file.fileName()));
      }},
 };
 

@@ -114,8 +114,7 @@ Result<QSqlDatabase> SqliteStore::openDatabase(const QString &connectionName)
     db.setDatabaseName(m_path);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
     if (!db.open()) {
-        const QString text = db.lastError().text();
-        return makeError(ErrorCode::FileSystemError, text);
+        return makeError(ErrorCode::FileSystemError, m_path + QStringLiteral(": ") + db.lastError().text());
     }
     sqlite3 *native = handle(db);
     if (!native || !SqliteFunctions::install(native))
@@ -170,7 +169,8 @@ Result<QStringList> SqliteStore::tablesOnDisk() const
         if (db.open())
             tables = ownTables(db);
         else
-            tables = makeError(ErrorCode::FileSystemError, db.lastError().text());
+            tables =
+                makeError(ErrorCode::FileSystemError, m_path + QStringLiteral(": ") + db.lastError().text());
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
