@@ -33,6 +33,13 @@ struct FinalizeStatement {
 };
 using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
 
+// A text of the repair in the user's language, naming what it is about.
+QString said(const char *german, const QString &name = QString())
+{
+    const QString text = AccessSession::tr(QString::fromUtf8(german));
+    return name.isNull() ? text : text.arg(name);
+}
+
 Error failure(const QString &what, sqlite3 *db = nullptr)
 {
     return makeError(ErrorRepair,
@@ -56,9 +63,9 @@ Result<Db> openDb(const QString &file, int flags)
     const int rc = sqlite3_open_v2(name.toUtf8().constData(), &raw, flags | SQLITE_OPEN_URI, nullptr);
     Db db(raw);
     if (rc != SQLITE_OK)
-        return failure(QStringLiteral("Cannot open \"%1\"").arg(file), raw);
+        return failure(said("\"%1\" kann nicht geöffnet werden", file), raw);
     if (!data::SqliteFunctions::install(raw))
-        return failure(QStringLiteral("Cannot set up the collations for \"%1\"").arg(file), raw);
+        return failure(said("Die Sortierfolgen für \"%1\" können nicht eingerichtet werden", file), raw);
     return db;
 }
 
@@ -135,13 +142,13 @@ Result<std::pair<qint64, qint64>> copyRows(sqlite3 *from, sqlite3 *to, const QSt
             QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(info.get(), 1))));
     const int count = int(names.size());
     if (count == 0)
-        return failure(QStringLiteral("Cannot read the columns of %1").arg(table), to);
+        return failure(said("Die Spalten von %1 können nicht gelesen werden", table), to);
     const QStringList marks(count + 1, QStringLiteral("?"));
     Statement insert = prepare(
         to, QStringLiteral("INSERT INTO %1(rowid, %2) VALUES(%3)")
                 .arg(quoted(table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
     if (!insert)
-        return failure(QStringLiteral("Cannot write into %1").arg(table), to);
+        return failure(said("In %1 kann nicht geschrieben werden", table), to);
 
     qint64 highest = std::numeric_limits<qint64>::max();
     if (Statement max = prepare(from, QStringLiteral("SELECT max(rowid) FROM %1").arg(quoted(table)));
@@ -156,7 +163,7 @@ Result<std::pair<qint64, qint64>> copyRows(sqlite3 *from, sqlite3 *to, const QSt
             from,
             QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid >= ? ORDER BY rowid").arg(quoted(table)));
         if (!scan)
-            return failure(QStringLiteral("Cannot read %1").arg(table), from);
+            return failure(said("%1 kann nicht gelesen werden", table), from);
         sqlite3_bind_int64(scan.get(), 1, next);
         bool any = false;
         int rc;
@@ -167,7 +174,7 @@ Result<std::pair<qint64, qint64>> copyRows(sqlite3 *from, sqlite3 *to, const QSt
             for (int c = 0; c <= count; ++c)
                 sqlite3_bind_value(insert.get(), c + 1, sqlite3_column_value(scan.get(), c));
             if (sqlite3_step(insert.get()) != SQLITE_DONE)
-                return failure(QStringLiteral("Cannot write into %1").arg(table), to);
+                return failure(said("In %1 kann nicht geschrieben werden", table), to);
             ++kept;
             next = rowid + 1;
         }
@@ -191,7 +198,7 @@ Result<std::vector<SchemaEntry>> readSchema(sqlite3 *db)
     Statement read = prepare(db, QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE sql IS "
                                                 "NOT NULL AND name NOT LIKE 'sqlite_%' ORDER BY rowid"));
     if (!read)
-        return failure(QStringLiteral("The file's table of contents cannot be read"), db);
+        return failure(said("Das Inhaltsverzeichnis der Datei kann nicht gelesen werden"), db);
     int rc;
     while ((rc = sqlite3_step(read.get())) == SQLITE_ROW) {
         auto text = [&](int c) {
@@ -200,7 +207,7 @@ Result<std::vector<SchemaEntry>> readSchema(sqlite3 *db)
         schema.push_back({text(0), text(1), text(2)});
     }
     if (rc != SQLITE_DONE)
-        return failure(QStringLiteral("The file's table of contents cannot be read"), db);
+        return failure(said("Das Inhaltsverzeichnis der Datei kann nicht gelesen werden"), db);
     return schema;
 }
 
@@ -210,17 +217,17 @@ Result<std::vector<SchemaEntry>> readSchema(sqlite3 *db)
 Result<void> rebuildTextIndex(sqlite3 *from, sqlite3 *to, const SchemaEntry &index, RepairReport &report)
 {
     if (!exec(to, index.sql))
-        return failure(QStringLiteral("Cannot create %1").arg(index.name), to);
+        return failure(said("%1 kann nicht angelegt werden", index.name), to);
     for (const char *own : {"config", "content"}) {
         const QString shadow = quoted(index.name + QLatin1Char('_') + QLatin1String(own));
         if (!prepare(from, QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(shadow)))
             continue;
         if (!exec(to, QStringLiteral("INSERT OR REPLACE INTO main.%1 SELECT * FROM source.%1").arg(shadow)))
-            report.findings << QStringLiteral("%1 could not be copied: %2")
+            report.findings << said("%1 konnte nicht kopiert werden: %2")
                                    .arg(shadow, QString::fromUtf8(sqlite3_errmsg(to)));
     }
     if (!exec(to, QStringLiteral("INSERT INTO %1(%1) VALUES('rebuild')").arg(quoted(index.name))))
-        return failure(QStringLiteral("%1 could not be rebuilt").arg(index.name), to);
+        return failure(said("%1 konnte nicht neu aufgebaut werden", index.name), to);
     return {};
 }
 
@@ -258,12 +265,12 @@ Result<void> rebuild(const QString &damaged, const QString &target, RepairReport
     // The shadow tables of the text indexes that hold what the index cannot make again.
     if (!exec(to->get(), QStringLiteral("ATTACH DATABASE '%1' AS source")
                              .arg(readOnlyUri(damaged).replace(QLatin1Char('\''), QStringLiteral("''")))))
-        return failure(QStringLiteral("Cannot read \"%1\"").arg(damaged), to->get());
+        return failure(said("\"%1\" kann nicht gelesen werden", damaged), to->get());
     if (!exec(to->get(), QStringLiteral("BEGIN")))
-        return failure(QStringLiteral("Cannot write the rebuilt file"), to->get());
+        return failure(said("Die neu aufgebaute Datei kann nicht geschrieben werden"), to->get());
     for (const auto &entry : tables) {
         if (!exec(to->get(), entry.sql))
-            return failure(QStringLiteral("Cannot create %1").arg(entry.name), to->get());
+            return failure(said("%1 kann nicht angelegt werden", entry.name), to->get());
         auto copied = copyRows(from->get(), to->get(), entry.name);
         if (!copied)
             return copied.error();
@@ -276,16 +283,16 @@ Result<void> rebuild(const QString &damaged, const QString &target, RepairReport
             if (auto made = rebuildTextIndex(from->get(), to->get(), entry, report); !made)
                 return made;
         } else if (!exec(to->get(), entry.sql)) {
-            return failure(QStringLiteral("Cannot create %1").arg(entry.name), to->get());
+            return failure(said("%1 kann nicht angelegt werden", entry.name), to->get());
         }
     }
     // Keys, triggers and views last: the triggers would otherwise write the copied rows twice.
     for (const auto &entry : others)
         if (!exec(to->get(), entry.sql))
-            report.findings << QStringLiteral("%1 could not be rebuilt: %2")
+            report.findings << said("%1 konnte nicht neu aufgebaut werden: %2")
                                    .arg(entry.name, QString::fromUtf8(sqlite3_errmsg(to->get())));
     if (!exec(to->get(), QStringLiteral("COMMIT")))
-        return failure(QStringLiteral("Cannot write the rebuilt file"), to->get());
+        return failure(said("Die neu aufgebaute Datei kann nicht geschrieben werden"), to->get());
     exec(to->get(), QStringLiteral("DETACH DATABASE source"));
     QStringList left = integrityFindings(to->get());
     for (const auto &entry : virtualTables)
@@ -294,7 +301,7 @@ Result<void> rebuild(const QString &damaged, const QString &target, RepairReport
                   QStringLiteral("INSERT INTO %1(%1) VALUES('integrity-check')").arg(quoted(entry.name))))
             left << QStringLiteral("%1: %2").arg(entry.name, QString::fromUtf8(sqlite3_errmsg(to->get())));
     if (!left.isEmpty())
-        return failure(QStringLiteral("The rebuilt file does not pass the check: ") +
+        return failure(said("Die neu aufgebaute Datei besteht die Prüfung nicht: ") +
                        left.join(QStringLiteral("; ")));
     return {};
 }
@@ -313,8 +320,11 @@ Result<void> settleLog(const QString &file)
     // Busy: another copy writes it now, which the log that stays tells.
     if (!exec(db->get(), QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")) &&
         (sqlite3_errcode(db->get()) & 0xff) != SQLITE_BUSY)
-        return failure(QStringLiteral("The changes in \"%1-wal\" cannot be written into the file").arg(file),
-                       db->get());
+        return failure(
+            AccessSession::tr(
+                QStringLiteral("Die Änderungen in \"%1-wal\" können nicht in die Datei geschrieben werden"))
+                .arg(file),
+            db->get());
     return {};
 }
 
@@ -323,13 +333,11 @@ Result<void> settleLog(const QString &file)
 QString RepairReport::text() const
 {
     if (findings.isEmpty() && !rebuilt)
-        return AccessSession::tr(QStringLiteral("Keine Fehler in der Datei gefunden."));
+        return said("Keine Fehler in der Datei gefunden.");
     QStringList lines;
-    lines << AccessSession::tr(QStringLiteral("Gefunden:")) << findings;
+    lines << said("Gefunden:") << findings;
     if (!backupFile.isEmpty())
-        lines << QString()
-              << AccessSession::tr(QStringLiteral("Kopie der Datei vor der Reparatur:")) + QLatin1Char(' ') +
-                     backupFile;
+        lines << QString() << said("Kopie der Datei vor der Reparatur:") + QLatin1Char(' ') + backupFile;
     if (rebuilt) {
         lines << AccessSession::tr(
                      QStringLiteral("Die Datei wurde neu aufgebaut: %1 Datensätze übernommen, %2 "
@@ -353,7 +361,7 @@ QString DataFileRepair::backupName(const QString &file)
 Result<RepairReport> DataFileRepair::repairSqlite(const QString &file)
 {
     if (!QFileInfo(file).isFile())
-        return makeError(2, AccessSession::tr(QStringLiteral("\"%1\" existiert nicht.")).arg(file));
+        return makeError(2, said("\"%1\" existiert nicht.", file));
     if (auto settled = settleLog(file); !settled)
         return settled.error();
     // Another copy of the program writing the file would be cut off by the exchange.
@@ -367,8 +375,7 @@ Result<RepairReport> DataFileRepair::repairSqlite(const QString &file)
     report.backupFile = backupName(file);
     if (!QFile::copy(file, report.backupFile) ||
         QFileInfo(report.backupFile).size() != QFileInfo(file).size())
-        return makeError(ErrorRepair,
-                         AccessSession::tr(QStringLiteral("Kopierfehler: \"%1\"")).arg(report.backupFile));
+        return makeError(ErrorRepair, said("Kopierfehler: \"%1\"", report.backupFile));
     {
         auto db = openDb(file, SQLITE_OPEN_READONLY);
         report.findings = db ? integrityFindings(db->get()) : QStringList{db.error().message};
