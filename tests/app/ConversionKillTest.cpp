@@ -12,7 +12,7 @@ namespace tarvo::test {
 
 namespace {
 
-constexpr int kIssues = 8000;
+constexpr int kIssues = 12000;
 
 // A data folder the conversion has been run on, with many issues whose responsible persons the
 // correction of all responsible persons has still to list.
@@ -76,7 +76,7 @@ TEST_F(ConversionKill, ACorrectionKilledMidwayIsNotDoneAndTheNextRunAppliesItOnc
     auto running = startTarvo({QStringLiteral("/C")});
     const QString log = m_data + QStringLiteral("/Tarvo.db-wal");
     QString errors;
-    ASSERT_TRUE(waitUntil(*running, errors, [&] { return QFileInfo(log).size() > 1024 * 1024; }))
+    ASSERT_TRUE(waitUntil(*running, errors, [&] { return QFileInfo(log).size() > 256 * 1024; }))
         << "the conversion ended first: " << errors.toStdString();
     running->kill();
     running->waitForFinished();
