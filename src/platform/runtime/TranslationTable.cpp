@@ -648,6 +648,13 @@ constexpr TranslationPair kOwnTexts[] = {
     {"Cut", "Ausschneiden"},
     {"Copy", "Kopieren"},
     {"Paste", "Einfügen"},
+    {"The folder %1 is a symbolic link. No copy is written there.",
+     "Der Ordner %1 ist eine symbolische Verknüpfung. Dort wird keine Kopie abgelegt."},
+    {"%1 is not a folder. No copy is written there.", "%1 ist kein Ordner. Dort wird keine Kopie abgelegt."},
+    {"The folder %1 belongs to another user. No copy is written there.",
+     "Der Ordner %1 gehört einem anderen Benutzer. Dort wird keine Kopie abgelegt."},
+    {"The folder %1 was replaced while a copy was written into it.",
+     "Der Ordner %1 wurde ersetzt, während eine Kopie hineingeschrieben wurde."},
     {"&Tip of the Day", "&Tipp des Tages"},
     {"Tarvo on the &web", "Tarvo im &Internet"},
     {"&Getting Started", "&Erste Schritte"},
@@ -661,13 +668,6 @@ constexpr TranslationPair kOwnTexts[] = {
     {"\"%1\" not found!", "\"%1\" nicht gefunden!"},
     {"INI file \"Tarvo.ini\" deleted!", "INI-Datei \"Tarvo.ini\" gelöscht!"},
     {"INI file \"Tarvo.ini\" could not be deleted!", "INI-Datei \"Tarvo.ini\" konnte nicht gelöscht werden!"},
-    {"The folder %1 is a symbolic link. No copy is written there.",
-     "Der Ordner %1 ist eine symbolische Verknüpfung. Dort wird keine Kopie abgelegt."},
-    {"%1 is not a folder. No copy is written there.", "%1 ist kein Ordner. Dort wird keine Kopie abgelegt."},
-    {"The folder %1 belongs to another user. No copy is written there.",
-     "Der Ordner %1 gehört einem anderen Benutzer. Dort wird keine Kopie abgelegt."},
-    {"The folder %1 was replaced while a copy was written into it.",
-     "Der Ordner %1 wurde ersetzt, während eine Kopie hineingeschrieben wurde."},
 };
 
 } // namespace
