@@ -6,7 +6,8 @@
 #include "platform/data/Session.h"
 #include "platform/data/Transaction.h"
 
-#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 namespace tarvo::test {
 
@@ -72,14 +73,30 @@ class ConversionKill : public ProgramProcess {
 TEST_F(ConversionKill, ACorrectionKilledMidwayIsNotDoneAndTheNextRunAppliesItOnce)
 {
     ASSERT_EQ(state(), std::pair(QStringLiteral("0"), QStringLiteral("0")));
-    // Killed while the correction's writes fill the log, before they are committed.
+    // Killed while the correction holds the file for its writes, before they are committed: the
+    // program has held the write lock over several looks.
     auto running = startTarvo({QStringLiteral("/C")});
-    const QString log = m_data + QStringLiteral("/Tarvo.db-wal");
     QString errors;
-    ASSERT_TRUE(waitUntil(*running, errors, [&] { return QFileInfo(log).size() > 256 * 1024; }))
-        << "the conversion ended first: " << errors.toStdString();
-    running->kill();
-    running->waitForFinished();
+    {
+        QSqlDatabase look = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("look"));
+        look.setDatabaseName(m_data + QStringLiteral("/Tarvo.db"));
+        look.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+        ASSERT_TRUE(look.open());
+        int held = 0;
+        const bool caught = waitUntil(*running, errors, [&] {
+            QSqlQuery q(look);
+            const bool free = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+            if (free)
+                q.exec(QStringLiteral("ROLLBACK"));
+            held = free ? 0 : held + 1;
+            return held >= 3;
+        });
+        running->kill();
+        running->waitForFinished();
+        look.close();
+        ASSERT_TRUE(caught) << "the conversion ended first: " << errors.toStdString();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("look"));
     EXPECT_EQ(state(), std::pair(QStringLiteral("0"), QStringLiteral("0")));
 
     const ProcessRun again = tarvo({QStringLiteral("/C")});
