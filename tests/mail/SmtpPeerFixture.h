@@ -1,0 +1,40 @@
+#pragma once
+
+#include "mail/smtp/SmtpClient.h"
+#include "support/SmtpPeer.h"
+#include "support/TempDir.h"
+
+#include <QJsonObject>
+#include <QSslCertificate>
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace tarvo::test {
+
+// A real SMTP server on 127.0.0.1 per test, with a test CA and a server certificate made once for
+// the suite. serverFor() gives the settings a client needs to reach it.
+class SmtpPeerFixture : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    void TearDown() override;
+
+    // Starts the server; the test fails (never skips) when it cannot.
+    void startPeer(const QStringList &arguments);
+    QStringList starttlsArgs() const;
+    QStringList tlsArgs() const;
+    mail::SmtpServer serverFor(mail::SmtpSecurity security, const QString &user = QString(),
+                               const QString &password = QString(), bool trustTestCa = true) const;
+    // The received message, parsed back by Python's email package (tests/peers/parse-mail.py).
+    QJsonObject parsed(int number) const;
+
+    static std::unique_ptr<TempDir> s_certDir;
+    static TestCertificates s_certs;
+    TempDir m_dir;
+    std::unique_ptr<SmtpPeer> m_peer;
+};
+
+} // namespace tarvo::test
