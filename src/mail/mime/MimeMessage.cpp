@@ -193,7 +193,7 @@ QByteArray MimeMessage::fileNameParameter(const QString &parameter, const QStrin
     const QByteArray encoded = name.toUtf8().toPercentEncoding();
     QList<QByteArray> pieces;
     for (qsizetype at = 0; at < encoded.size();) {
-        qsizetype end = std::min(at + 60, encoded.size());
+        qsizetype end = std::min(at + 48, encoded.size());
         // Never split a "%XX" triplet.
         for (qsizetype k = end - 1; k >= end - 2 && k > at; --k)
             if (encoded.at(k) == '%')
