@@ -39,8 +39,8 @@ TEST_F(MimeRoundTripTest, EveryPartArrivesAsSentThroughARealServer)
     QByteArray attachment;
     for (int i = 0; i < 70000; ++i)
         attachment += char(i % 251);
-    const QString imagePath = m_dir.file(QStringLiteral("logo.png"));
-    const QString attachmentPath = m_dir.file(QStringLiteral("Bericht \u00fcber M\u00e4ngel.pdf"));
+    const QString imagePath = file(QStringLiteral("logo.png"));
+    const QString attachmentPath = file(QStringLiteral("Bericht \u00fcber M\u00e4ngel.pdf"));
     writeFile(imagePath, png);
     writeFile(attachmentPath, attachment);
 

@@ -5,43 +5,32 @@
 
 namespace tarvo::test {
 
-std::unique_ptr<TempDir> SmtpPeerFixture::s_certDir;
-TestCertificates SmtpPeerFixture::s_certs;
-
-void SmtpPeerFixture::SetUpTestSuite()
+const TestCertificates &SmtpPeerHarness::certificates()
 {
-    s_certDir = std::make_unique<TempDir>();
-    s_certs = TestCertificates::make(s_certDir->path());
+    // Made once for the run: three RSA keys take a moment.
+    static const TempDir folder;
+    static const TestCertificates made = TestCertificates::make(folder.path());
+    return made;
 }
 
-void SmtpPeerFixture::TearDownTestSuite()
+void SmtpPeerHarness::startPeer(const QStringList &arguments)
 {
-    s_certDir.reset();
-}
-
-void SmtpPeerFixture::TearDown()
-{
-    m_peer.reset();
-}
-
-void SmtpPeerFixture::startPeer(const QStringList &arguments)
-{
-    ASSERT_TRUE(s_certs.error.isEmpty()) << s_certs.error.toStdString();
-    m_peer = std::make_unique<SmtpPeer>(m_dir.path());
+    ASSERT_TRUE(certificates().error.isEmpty()) << certificates().error.toStdString();
+    m_peer = std::make_unique<SmtpPeer>(m_peerDir.path());
     ASSERT_TRUE(m_peer->start(arguments)) << m_peer->error().toStdString();
 }
 
-QStringList SmtpPeerFixture::starttlsArgs() const
+QStringList SmtpPeerHarness::starttlsArgs() const
 {
-    return {QStringLiteral("--starttls"), s_certs.certFile, s_certs.keyFile};
+    return {QStringLiteral("--starttls"), certificates().certFile, certificates().keyFile};
 }
 
-QStringList SmtpPeerFixture::tlsArgs() const
+QStringList SmtpPeerHarness::tlsArgs() const
 {
-    return {QStringLiteral("--tls"), s_certs.certFile, s_certs.keyFile};
+    return {QStringLiteral("--tls"), certificates().certFile, certificates().keyFile};
 }
 
-mail::SmtpServer SmtpPeerFixture::serverFor(mail::SmtpSecurity security, const QString &user,
+mail::SmtpServer SmtpPeerHarness::serverFor(mail::SmtpSecurity security, const QString &user,
                                             const QString &password, bool trustTestCa) const
 {
     mail::SmtpServer server;
@@ -50,11 +39,12 @@ mail::SmtpServer SmtpPeerFixture::serverFor(mail::SmtpSecurity security, const Q
     server.security = security;
     server.user = user;
     server.password = password;
-    server.extraCa = QSslCertificate::fromPath(trustTestCa ? s_certs.caFile : s_certs.otherCaFile);
+    server.extraCa =
+        QSslCertificate::fromPath(trustTestCa ? certificates().caFile : certificates().otherCaFile);
     return server;
 }
 
-QJsonObject SmtpPeerFixture::parsed(int number) const
+QJsonObject SmtpPeerHarness::parsed(int number) const
 {
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"),

@@ -14,14 +14,10 @@
 
 namespace tarvo::test {
 
-// A real SMTP server on 127.0.0.1 per test, with a test CA and a server certificate made once for
-// the suite. serverFor() gives the settings a client needs to reach it.
-class SmtpPeerFixture : public ::testing::Test {
+// A real SMTP server on 127.0.0.1 for one test, with a test CA and a server certificate made once
+// for the run; serverFor() gives the settings a client needs to reach it.
+class SmtpPeerHarness {
   protected:
-    static void SetUpTestSuite();
-    static void TearDownTestSuite();
-    void TearDown() override;
-
     // Starts the server; the test fails (never skips) when it cannot.
     void startPeer(const QStringList &arguments);
     QStringList starttlsArgs() const;
@@ -30,11 +26,15 @@ class SmtpPeerFixture : public ::testing::Test {
                                const QString &password = QString(), bool trustTestCa = true) const;
     // The received message, parsed back by Python's email package (tests/peers/parse-mail.py).
     QJsonObject parsed(int number) const;
+    static const TestCertificates &certificates();
 
-    static std::unique_ptr<TempDir> s_certDir;
-    static TestCertificates s_certs;
-    TempDir m_dir;
+    TempDir m_peerDir;
     std::unique_ptr<SmtpPeer> m_peer;
+};
+
+class SmtpPeerFixture : public ::testing::Test, public SmtpPeerHarness {
+  protected:
+    QString file(const QString &name) const { return m_peerDir.file(name); }
 };
 
 } // namespace tarvo::test

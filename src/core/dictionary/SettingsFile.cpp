@@ -21,7 +21,7 @@ QString defaultDateTimeStamp()
 data::FileDecl parameterFile()
 {
     // One record shared by every user of a data folder; it has no key.
-    auto f = file(QStringLiteral("Parameter"), QStringLiteral("PAR"), QStringLiteral("Para.TPS"), 19);
+    auto f = file(QStringLiteral("Parameter"), QStringLiteral("PAR"), QStringLiteral("Para.TPS"), 20);
     // The groups EMAILS, WORKFLOW, CUSTOMFIELDS and WINDOWCUSTOMIZATION are flattened into their members.
     f.fields = {
         longField("COLOR"),
@@ -55,6 +55,8 @@ data::FileDecl parameterFile()
         byteField("WFCloseIssue"),
         byteField("WFPromptBeforeClose"),
         byteField("WFAllowStatusChange"),
+        // Added with version 20; 0, encryption whenever the server offers it, suits old folders.
+        byteField("EMailSecurity"),
     };
     // Ten custom-field definitions of five fields each, numbered 1..10 in their names.
     for (int i = 1; i <= 10; ++i) {
