@@ -55,8 +55,6 @@ data::FileDecl parameterFile()
         byteField("WFCloseIssue"),
         byteField("WFPromptBeforeClose"),
         byteField("WFAllowStatusChange"),
-        // Added with version 20; 0, encryption whenever the server offers it, suits old folders.
-        byteField("EMailSecurity"),
     };
     // Ten custom-field definitions of five fields each, numbered 1..10 in their names.
     for (int i = 1; i <= 10; ++i) {
@@ -68,6 +66,9 @@ data::FileDecl parameterFile()
         f.fields.push_back(cstringField(QStringLiteral("FIELDCHOICES") + n, 1024));
     }
     f.fields.push_back(stringField("CUSTOMIZE1", 35));
+    // Added with layout 20: how SMTP is protected. 0, encryption whenever the server offers it,
+    // suits the folders made before.
+    f.fields.push_back(byteField("EMailSecurity"));
     f.fields.push_back(memoField("DateTimeStamp", 256));
     f.fields.push_back(memoField("CustomerSources", 512));
     f.fields.push_back(memoField("FunctionList", 2048));
