@@ -61,8 +61,9 @@ TEST_F(EMailPreviewTest, EachWayOutGivesItsResult)
         const char *press; // a button's name, or "Escape"
         int result;
     };
-    for (const Case c : {Case{"OKBUTTON", EMailPreview::Send}, Case{"BUTTON3", EMailPreview::DontSend},
-                         Case{"CANCELBUTTON", EMailPreview::Cancelled}, Case{"Escape", EMailPreview::Cancelled}}) {
+    for (const Case c :
+         {Case{"OKBUTTON", EMailPreview::Send}, Case{"BUTTON3", EMailPreview::DontSend},
+          Case{"CANCELBUTTON", EMailPreview::Cancelled}, Case{"Escape", EMailPreview::Cancelled}}) {
         SCOPED_TRACE(c.press);
         m_closed = false;
         std::unique_ptr<EMailPreview> p(open(0, true));
@@ -70,8 +71,7 @@ TEST_F(EMailPreviewTest, EachWayOutGivesItsResult)
         if (QLatin1String(c.press) == QLatin1String("Escape")) {
             QApplication::setActiveWindow(p->window());
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        }
-        else
+        } else
             control<QPushButton>(p.get(), c.press)->click();
         EXPECT_TRUE(m_closed);
         EXPECT_EQ(p->result(), c.result);
