@@ -38,6 +38,19 @@ void embedImages(core::MailMessage &m)
     m.images = rewritten.images;
 }
 
+// What the user confirmed, as the message carries it.
+core::MailMessage confirmed(const core::NotificationMail &mail)
+{
+    core::MailMessage m;
+    m.to = mail.to;
+    m.cc = mail.cc;
+    m.subject = mail.subject;
+    m.format = mail.format;
+    m.priority = mail.priority;
+    m.text = mail.text;
+    return m;
+}
+
 } // namespace
 
 core::NotificationMail MailComposer::rule(data::Session &session)
@@ -96,17 +109,11 @@ core::NotificationMail MailComposer::other(data::Session &session, int kind, con
 
 core::MailMessage MailComposer::notification(const core::NotificationMail &mail)
 {
-    core::MailMessage m;
+    core::MailMessage m = confirmed(mail);
     m.logKind = mail.eventField == QLatin1String("Record deleted") ? 0 : 1;
     m.owner.id = mail.issueId;
     m.owner.eventField = mail.eventField;
     m.owner.eventValue = mail.eventValue;
-    m.to = mail.to;
-    m.cc = mail.cc;
-    m.subject = mail.subject;
-    m.format = mail.format;
-    m.priority = mail.priority;
-    m.text = mail.text;
     embedImages(m);
     return m;
 }
@@ -114,15 +121,9 @@ core::MailMessage MailComposer::notification(const core::NotificationMail &mail)
 core::MailMessage MailComposer::message(data::Session &session, int kind, const core::NotificationMail &mail,
                                         const QStringList &attachments)
 {
-    core::MailMessage m;
+    core::MailMessage m = confirmed(mail);
     m.logKind = kind == 1 ? 2 : 3;
     m.owner = MailLog::ownerFrom(session, m.logKind);
-    m.to = mail.to;
-    m.cc = mail.cc;
-    m.subject = mail.subject;
-    m.format = mail.format;
-    m.priority = mail.priority;
-    m.text = mail.text;
     m.attachments = attachments;
     // Template mails embed their images as rule mails do.
     embedImages(m);

@@ -115,6 +115,16 @@ Result<SmtpClient::Reply> SmtpClient::exchange(const QByteArray &line, int timeo
     return readReply(timeoutMs);
 }
 
+Result<void> SmtpClient::step(State state, const QByteArray &line, std::initializer_list<int> codes,
+                              bool fatal, bool secret)
+{
+    m_state = state;
+    auto reply = exchange(line, kCommandMs, secret);
+    if (!reply)
+        return reply.error();
+    return expect(*reply, codes, fatal);
+}
+
 Result<void> SmtpClient::expect(const Reply &reply, std::initializer_list<int> codes, bool fatal)
 {
     for (const int code : codes)
@@ -164,23 +174,15 @@ Result<void> SmtpClient::hello()
             return expect(*reply, {250}, true);
         if (!m_server.user.isEmpty() || !m_server.password.isEmpty())
             return expect(*reply, {250}, true);
-        m_state = Ready;
-        auto helo = exchange("HELO " + domain, kCommandMs);
-        if (!helo)
-            return helo.error();
-        return expect(*helo, {250}, true);
+        return step(Ready, "HELO " + domain, {250}, true);
     }
     const QStringList capabilities = m_capabilities;
     const bool offersTls = std::any_of(capabilities.begin(), capabilities.end(), [](const QString &c) {
         return c.compare(QLatin1String("STARTTLS"), Qt::CaseInsensitive) == 0;
     });
     if (wantTls && offersTls) {
-        m_state = StartTlsSent;
-        auto started = exchange("STARTTLS", kCommandMs);
-        if (!started)
-            return started.error();
-        if (auto ok = expect(*started, {220}, true); !ok)
-            return ok;
+        if (auto started = step(StartTlsSent, "STARTTLS", {220}, true); !started)
+            return started;
         m_state = SwitchingToTls;
         if (auto tls = m_connection.startTls(kTlsMs); !tls)
             return connectionError(tls.error());
@@ -217,33 +219,15 @@ Result<void> SmtpClient::login()
     const QByteArray user = m_server.user.toUtf8().toBase64();
     const QByteArray password = m_server.password.toUtf8().toBase64();
     if (mechanisms.contains(QLatin1String("LOGIN")) || !mechanisms.contains(QLatin1String("PLAIN"))) {
-        m_state = AuthSent;
-        auto reply = exchange("AUTH LOGIN", kCommandMs);
-        if (!reply)
-            return reply.error();
-        if (auto ok = expect(*reply, {334}, true); !ok)
-            return ok;
-        m_state = UserSent;
-        reply = exchange(user, kCommandMs, true);
-        if (!reply)
-            return reply.error();
-        if (auto ok = expect(*reply, {334}, true); !ok)
-            return ok;
-        m_state = Ready;
-        reply = exchange(password, kCommandMs, true);
-        if (!reply)
-            return reply.error();
-        return expect(*reply, {235}, true);
+        if (auto asked = step(AuthSent, "AUTH LOGIN", {334}, true); !asked)
+            return asked;
+        if (auto named = step(UserSent, user, {334}, true, true); !named)
+            return named;
+        return step(Ready, password, {235}, true, true);
     }
-    m_state = AuthSent;
     const QByteArray credentials =
         QByteArray(1, '\0') + m_server.user.toUtf8() + '\0' + m_server.password.toUtf8();
-    const QByteArray plain = credentials.toBase64();
-    auto reply = exchange("AUTH PLAIN " + plain, kCommandMs, true);
-    if (!reply)
-        return reply.error();
-    m_state = Ready;
-    return expect(*reply, {235}, true);
+    return step(AuthSent, "AUTH PLAIN " + credentials.toBase64(), {235}, true, true);
 }
 
 Result<void> SmtpClient::connect(const QString &from)
@@ -321,31 +305,20 @@ Result<void> SmtpClient::transfer(const SmtpEnvelope &envelope)
                      QStringLiteral("Illegal State. NET:ES_NOTCONNECTED in section of SendMail.")};
 
     auto run = [&]() -> Result<void> {
-        m_state = MailFromSent;
-        auto reply = exchange("MAIL FROM:<" + senders.first().address.toUtf8() + ">", kCommandMs);
-        if (!reply)
-            return reply.error();
-        if (auto ok = expect(*reply, {250}, false); !ok)
+        if (auto ok =
+                step(MailFromSent, "MAIL FROM:<" + senders.first().address.toUtf8() + ">", {250}, false);
+            !ok)
             return ok;
-        m_state = RcptToSent;
-        for (const MailAddress &a : recipients) {
-            reply = exchange("RCPT TO:<" + a.address.toUtf8() + ">", kCommandMs);
-            if (!reply)
-                return reply.error();
-            if (auto ok = expect(*reply, {250, 251}, false); !ok)
+        for (const MailAddress &a : recipients)
+            if (auto ok = step(RcptToSent, "RCPT TO:<" + a.address.toUtf8() + ">", {250, 251}, false); !ok)
                 return ok;
-        }
-        m_state = DataSent;
-        reply = exchange("DATA", kCommandMs);
-        if (!reply)
-            return reply.error();
-        if (auto ok = expect(*reply, {354}, false); !ok)
+        if (auto ok = step(DataSent, "DATA", {354}, false); !ok)
             return ok;
         m_state = MessageSent;
         m_transcript << QStringLiteral("<message>");
         if (auto written = m_connection.write(stuffDots(envelope.data) + ".\r\n", kDataBlockMs); !written)
             return connectionError(written.error());
-        reply = readReply(kDataEndMs);
+        auto reply = readReply(kDataEndMs);
         if (!reply)
             return reply.error();
         return expect(*reply, {250}, false);

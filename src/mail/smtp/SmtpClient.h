@@ -92,6 +92,9 @@ class SmtpClient final {
     Result<Reply> readReply(int timeoutMs);
     Result<void> command(const QByteArray &line, bool secret = false);
     Result<Reply> exchange(const QByteArray &line, int timeoutMs, bool secret = false);
+    // Sends one command in the given state and checks its reply.
+    Result<void> step(State state, const QByteArray &line, std::initializer_list<int> codes, bool fatal,
+                      bool secret = false);
     Result<void> expect(const Reply &reply, std::initializer_list<int> codes, bool fatal);
     Result<void> hello();
     Result<void> login();
