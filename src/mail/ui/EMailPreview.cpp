@@ -70,8 +70,7 @@ QString EMailPreview::eventLine() const
     QString field = event;
     if (field.endsWith(QLatin1String(" changed")))
         field.chop(8);
-    return translated("The value for the field ") + QLatin1Char('"') + field + QLatin1Char('"') +
-           translated(" has changed.");
+    return translated("The value for the field \"") + field + translated("\" has changed.");
 }
 
 void EMailPreview::build()
