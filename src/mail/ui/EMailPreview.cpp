@@ -98,7 +98,11 @@ void EMailPreview::build()
         m_priority->addItem(translated(word));
         m_priority->setItemData(m_priority->count() - 1, QColor(colour), Qt::ForegroundRole);
     }
-    const int chosen = m_priority->findText(mail.priority);
+    // The stored word is in the language of whoever wrote the rule: either spelling is found.
+    int chosen = m_priority->findText(mail.priority.trimmed());
+    for (int i = 0; chosen < 0 && i < int(std::size(kPriorities)); ++i)
+        if (mail.priority.trimmed() == QLatin1String(kPriorities[i].first))
+            chosen = i;
     m_priority->setCurrentIndex(chosen >= 0 ? chosen : 1);
 
     auto *fields = new QFormLayout;
