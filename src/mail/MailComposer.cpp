@@ -15,7 +15,7 @@ namespace tarvo::mail {
 
 namespace {
 
-data::Record bufferOf(data::Session &session, const char *label)
+data::Record contextBuffer(data::Session &session, const char *label)
 {
     data::FileManager *file = session.file(QLatin1String(label));
     return file ? file->buffer() : data::Record();
@@ -55,7 +55,7 @@ core::MailMessage confirmed(const core::NotificationMail &mail)
 
 core::NotificationMail MailComposer::rule(data::Session &session)
 {
-    const data::Record rule = bufferOf(session, "EMailEvents");
+    const data::Record rule = contextBuffer(session, "EMailEvents");
     core::PlaceholderSources sources = core::PlaceholderSources::fromSession(session);
     const RecipientRoles::Lookups lookups = RecipientRoles::fromSession(session);
     core::NotificationMail mail;
@@ -90,12 +90,12 @@ core::NotificationMail MailComposer::other(data::Session &session, int kind, con
     int mode = core::TemplateVariables::Issue;
     if (kind == 2) {
         const RecipientRoles::Lookups lookups = RecipientRoles::fromSession(session);
-        const data::Record customer = bufferOf(session, "Customer");
+        const data::Record customer = contextBuffer(session, "Customer");
         mail.to = RecipientRoles::replace(to, sources.issue, lookups, true, customer);
         mail.cc = cc.trimmed().isEmpty()
                       ? QString()
                       : RecipientRoles::replace(cc, sources.issue, lookups, true, customer);
-        const data::Record report = bufferOf(session, "Print");
+        const data::Record report = contextBuffer(session, "Print");
         mode = report.isValid() ? int(report.integer(QStringLiteral("TYPE"))) : 0;
     } else {
         mail.to = to;

@@ -15,19 +15,6 @@
 namespace tarvo::mail {
 namespace {
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray lf(QByteArray text)
-{
-    text.replace("\r\n", "\n");
-    return text;
-}
-
 // Sends mails through EMail_Send on the program's own data folder, to a real server.
 class MailSendTest : public test::TarvoDataFixture, public test::SmtpPeerHarness {
   protected:
@@ -65,8 +52,8 @@ TEST_F(MailSendTest, ANotificationWithImageAndAttachmentArrivesAsSentAndIsLogged
     png += QByteArray(5000, '\x7f');
     const QString image = m_dir.file(QStringLiteral("Bild \u00e4.png"));
     const QString attachment = m_dir.file(QStringLiteral("log.txt"));
-    writeFile(image, png);
-    writeFile(attachment, QByteArray("line 1\r\n.line 2\r\n\x00\xff binary", 27));
+    test::writeTestFile(image, png);
+    test::writeTestFile(attachment, QByteArray("line 1\r\n.line 2\r\n\x00\xff binary", 27));
 
     core::MailMessage m = notification();
     const QString html =
@@ -100,7 +87,7 @@ TEST_F(MailSendTest, ANotificationWithImageAndAttachmentArrivesAsSentAndIsLogged
         return QByteArray::fromBase64(
             parts.at(i).toObject().value(QStringLiteral("data")).toString().toLatin1());
     };
-    EXPECT_EQ(data(1), lf(m.text.toUtf8()));
+    EXPECT_EQ(data(1), test::withLf(m.text.toUtf8()));
     EXPECT_EQ(data(2), png);
     EXPECT_EQ(parts.at(2).toObject().value(QStringLiteral("cid")).toString(),
               QStringLiteral("<img1.t1@tarvo>"));
@@ -120,7 +107,7 @@ TEST_F(MailSendTest, ANotificationWithImageAndAttachmentArrivesAsSentAndIsLogged
     EXPECT_EQ(e.text(QStringLiteral("Text")), m.text);
 }
 
-struct FailureCase {
+struct SendFailureCase {
     const char *name;
     bool starttls;
     QStringList args;
@@ -131,7 +118,7 @@ struct FailureCase {
     const char *expected; // in the logged outcome's message
 };
 
-const FailureCase kFailures[] = {
+const SendFailureCase kFailures[] = {
     {"RefusedRecipient",
      false,
      {QStringLiteral("--refuse"), QStringLiteral("gone@example.org")},
@@ -166,11 +153,11 @@ const FailureCase kFailures[] = {
      "SSL (Secure) Connection failed"},
 };
 
-class MailSendFailureTest : public MailSendTest, public ::testing::WithParamInterface<FailureCase> {};
+class MailSendFailureTest : public MailSendTest, public ::testing::WithParamInterface<SendFailureCase> {};
 
 TEST_P(MailSendFailureTest, AFailedMailIsLoggedAsFailedWithTheServersText)
 {
-    const FailureCase &c = GetParam();
+    const SendFailureCase &c = GetParam();
     startPeer((c.starttls ? starttlsArgs() : QStringList()) + c.args);
     core::MailMessage m = notification(QString::fromLatin1(c.to));
     m.text = QStringLiteral("<p>x</p>");

@@ -13,21 +13,6 @@
 namespace tarvo::mail {
 namespace {
 
-// Python's parser hands decoded text back with its own line ends ("\n"), whatever travelled.
-QByteArray lf(QByteArray text)
-{
-    text.replace("\r\n", "\n");
-    text.replace("\r", "\n");
-    return text;
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
 using MimeRoundTripTest = test::SmtpPeerFixture;
 
 TEST_F(MimeRoundTripTest, EveryPartArrivesAsSentThroughARealServer)
@@ -41,8 +26,8 @@ TEST_F(MimeRoundTripTest, EveryPartArrivesAsSentThroughARealServer)
         attachment += char(i % 251);
     const QString imagePath = file(QStringLiteral("logo.png"));
     const QString attachmentPath = file(QStringLiteral("Bericht \u00fcber M\u00e4ngel.pdf"));
-    writeFile(imagePath, png);
-    writeFile(attachmentPath, attachment);
+    test::writeTestFile(imagePath, png);
+    test::writeTestFile(attachmentPath, attachment);
 
     MimeContent content;
     content.from = QStringLiteral("J\u00fcrgen M\u00fcller <juergen@example.org>");
@@ -95,7 +80,7 @@ TEST_F(MimeRoundTripTest, EveryPartArrivesAsSentThroughARealServer)
             parts.at(i).toObject().value(QStringLiteral("data")).toString().toLatin1());
     };
     EXPECT_EQ(data(0), QByteArray());
-    EXPECT_EQ(data(1), lf(html.toUtf8()));
+    EXPECT_EQ(data(1), test::withLf(html.toUtf8()));
     EXPECT_EQ(parts.at(1).toObject().value(QStringLiteral("charset")).toString(), QStringLiteral("utf-8"));
     EXPECT_EQ(data(2), png);
     EXPECT_EQ(parts.at(2).toObject().value(QStringLiteral("cid")).toString(),
@@ -127,7 +112,7 @@ TEST_F(MimeRoundTripTest, APlainTextMailIsOnePartInUtf8)
     EXPECT_EQ(parts.at(0).toObject().value(QStringLiteral("type")).toString(), QStringLiteral("text/plain"));
     EXPECT_EQ(
         QByteArray::fromBase64(parts.at(0).toObject().value(QStringLiteral("data")).toString().toLatin1()),
-        lf(content.text.toUtf8()));
+        test::withLf(content.text.toUtf8()));
     EXPECT_EQ(mail.value(QStringLiteral("subject")).toString(), content.subject);
 }
 

@@ -1,9 +1,24 @@
 #include "mail/SmtpPeerFixture.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QProcess>
 
 namespace tarvo::test {
+
+void writeTestFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+QByteArray withLf(QByteArray text)
+{
+    text.replace("\r\n", "\n");
+    text.replace("\r", "\n");
+    return text;
+}
 
 const TestCertificates &SmtpPeerHarness::certificates()
 {

@@ -32,6 +32,11 @@ class SmtpPeerHarness {
     std::unique_ptr<SmtpPeer> m_peer;
 };
 
+// Writes a file for a test; fails the test when it cannot.
+void writeTestFile(const QString &path, const QByteArray &bytes);
+// Python's parser hands decoded text back with its own line ends ("\n"), whatever travelled.
+QByteArray withLf(QByteArray text);
+
 class SmtpPeerFixture : public ::testing::Test, public SmtpPeerHarness {
   protected:
     QString file(const QString &name) const { return m_peerDir.file(name); }
