@@ -3,7 +3,7 @@
 #include "core/frame/FrameGlobals.h"
 #include "core/lists/FillProgramTree.h"
 #include "core/lists/FillReleaseList.h"
-#include "masterdata/releasenotes/IssuePlaceholders.h"
+#include "core/placeholders/TemplateVariables.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
 #include "platform/runtime/Messages.h"
@@ -41,7 +41,7 @@ QString translated(const char *text)
     return Translator::instance().translate(QString::fromLatin1(text));
 }
 
-UpdateReleaseNotes::FileChooser &fileChooser()
+UpdateReleaseNotes::FileChooser &releaseNotesFileChooser()
 {
     static UpdateReleaseNotes::FileChooser chooser;
     return chooser;
@@ -66,8 +66,8 @@ QString pickField(QWidget *button, const QStringList &placeholders)
 
 QString askForFile(QWidget *parent, const QString &current)
 {
-    if (fileChooser())
-        return fileChooser()(parent, current);
+    if (releaseNotesFileChooser())
+        return releaseNotesFileChooser()(parent, current);
     const QString folder = QDir::currentPath();
     const QString chosen = QFileDialog::getSaveFileName(parent, translated("Release Notes File..."), current,
                                                         translated("All Files") + QStringLiteral(" (*.*)"),
@@ -95,7 +95,7 @@ UpdateReleaseNotes::~UpdateReleaseNotes() = default;
 
 void UpdateReleaseNotes::setFileChooser(FileChooser chooser)
 {
-    fileChooser() = std::move(chooser);
+    releaseNotesFileChooser() = std::move(chooser);
 }
 
 void UpdateReleaseNotes::setFieldPicker(FieldPicker picker)
@@ -118,7 +118,8 @@ void UpdateReleaseNotes::selectField(QPlainTextEdit *edit, QWidget *button)
     data::FileManager *bugs = session().file(QStringLiteral("Bugs"));
     if (!bugs)
         return;
-    const QString chosen = Text::clip(pickField(button, IssuePlaceholders::names(bugs->layout())));
+    const QString chosen = Text::clip(
+        pickField(button, core::TemplateVariables::names(core::TemplateVariables::Issue, bugs->layoutPtr())));
     QTextCursor cursor = edit->textCursor();
     const int at = cursor.selectionStart();
     QString content = edit->toPlainText();
