@@ -7,6 +7,7 @@
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
 #include "platform/data/Store.h"
+#include "platform/data/TableStatistics.h"
 #include "platform/data/Transaction.h"
 #include "platform/data/View.h"
 #include "platform/runtime/Messages.h"
@@ -118,6 +119,14 @@ void CorrectionRun::inTransaction(const std::function<void()> &body)
     body();
     if (auto committed = tx.commit(); !committed)
         Messages::stop(errorTextOf(committed.error()));
+}
+
+Result<void> CorrectionRun::tookBulkWrites(const QString &label)
+{
+    auto conn = m_session->connection();
+    if (!conn)
+        return conn.error();
+    return data::TableStatistics::refresh(**conn, file(label).layout().table());
 }
 
 std::optional<qint64> CorrectionRun::programId(const QString &name)

@@ -50,6 +50,9 @@ class CorrectionRun final {
     // A transaction that cannot start or commit shows the stop message.
     void inTransaction(const std::function<void()> &body);
 
+    // Takes the planner's statistics of a file anew after a correction wrote many of its rows.
+    Result<void> tookBulkWrites(const QString &label);
+
     // PRG:ID of the program with exactly this name, none when no program has it.
     std::optional<qint64> programId(const QString &name);
 

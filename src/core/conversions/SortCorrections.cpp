@@ -114,6 +114,8 @@ void correctStatusSort(CorrectionRun &run)
             return stop(done.error());
         progress.step();
     });
+    // Statistics only guide the planner; the correction is done whether or not they are taken.
+    (void)run.tookBulkWrites(QStringLiteral("Bugs"));
 }
 
 } // namespace tarvo::core
