@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QSqlDriver>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QWidget>
 
 #include <algorithm>
@@ -101,14 +102,22 @@ int WindowBench::run()
     user.userIniPath = config.filePath(QStringLiteral("User.ini"));
     user.programIniPath = config.filePath(QStringLiteral("Tarvo.INI"));
 
+    // The window opens on the first program of the tree the user may see.
+    qint64 first = 0;
+    {
+        RawStatement top(raw.handle(), "SELECT ID FROM Programs WHERE P = 0 AND ID IN (" + in +
+                                           ") ORDER BY Sort, _rid LIMIT 1");
+        if (top.step())
+            first = top.integer(0);
+    }
+
     ContextRegistry registry;
     issues::ui::BrowseBugs *browse = nullptr;
     const std::string programs = " AND PrgID IN (" + in + ")";
-    const std::string big = " PrgID = " + std::to_string(largest);
-    const std::string other = " PrgID = " + std::to_string(second);
+    const auto program = [](qint64 id) { return "PrgID = " + std::to_string(id); };
+    const std::string byKey = "PrgID, Gray, Category, ID DESC";
     std::vector<Move> moves = {
-        {"open, no program selected (tab 1)", "Gray = 0 AND Category = 1" + programs,
-         "Gray, Category, ID DESC",
+        {"open (on the first program, tab 1)", program(first) + " AND Gray = 0 AND Category = 1", byKey,
          [&] {
              QFile::remove(user.userIniPath);
              if (!registry.start([&](Context &c) {
@@ -122,35 +131,40 @@ int WindowBench::run()
              browse->frame()->resize(1200, 800);
              browse->frame()->show();
              settle();
+             if (browse->filter().prgId != first)
+                 throw std::runtime_error("the window opened on another program");
          }},
-        {"tab \"all\" + show fixed, no program", "1 = 1" + programs, "ID DESC",
+        {"select the largest program", program(largest) + " AND Gray = 0 AND Category = 1", byKey,
          [&] {
+             browse->selectTreeRow(largest);
+             settle();
+         }},
+        {"switch category tab (2)", program(largest) + " AND Gray = 0 AND Category = 2", byKey,
+         [&] {
+             browse->selectCategory(2);
+             settle();
+         }},
+        {"switch program", program(second) + " AND Gray = 0 AND Category = 2", byKey,
+         [&] {
+             browse->selectTreeRow(second);
+             settle();
+         }},
+        {"no program, tab \"all\" + show fixed", "1 = 1" + programs, "ID DESC",
+         [&] {
+             QTreeView *tree = browse->programTreeView();
+             tree->setCurrentIndex(tree->model()->index(0, 0));
              browse->selectCategory(5);
              browse->setShowFixed(true);
              settle();
          }},
-        {"back to tab 1, fixed hidden", "Gray = 0 AND Category = 1" + programs, "Gray, Category, ID DESC",
+        {"no program, tab 1, fixed hidden", "Gray = 0 AND Category = 1" + programs, "Gray, Category, ID DESC",
          [&] {
              browse->setShowFixed(false);
              browse->selectCategory(1);
              settle();
          }},
-        {"select the largest program", big + " AND Gray = 0 AND Category = 1",
-         "PrgID, Gray, Category, ID DESC",
-         [&] {
-             browse->selectTreeRow(largest);
-             settle();
-         }},
-        {"switch category tab (2)", big + " AND Gray = 0 AND Category = 2", "PrgID, Gray, Category, ID DESC",
-         [&] {
-             browse->selectCategory(2);
-             settle();
-         }},
-        {"switch program", other + " AND Gray = 0 AND Category = 2", "PrgID, Gray, Category, ID DESC",
-         [&] {
-             browse->selectTreeRow(second);
-             settle();
-         }},
+        // What waiting for the window to be idle costs when it has nothing to do.
+        {"nothing (the wait for idle alone)", "0 = 1", "ID", [] { settle(); }},
     };
 
     StatementCount count;
