@@ -121,6 +121,29 @@ void CorrectionRun::inTransaction(const std::function<void()> &body)
         Messages::stop(errorTextOf(committed.error()));
 }
 
+data::Connection *CorrectionRun::statementConnection(FileManager &written, FileManager &read)
+{
+    if (auto w = written.checkWritable(); !w) {
+        stop(w.error());
+        return nullptr;
+    }
+    if (auto o = read.open(); !o) {
+        stop(o.error());
+        return nullptr;
+    }
+    auto conn = written.connection();
+    if (!conn) {
+        stop(conn.error());
+        return nullptr;
+    }
+    return *conn;
+}
+
+void CorrectionRun::stop(const Error &error)
+{
+    Messages::stop(errorTextOf(error));
+}
+
 Result<void> CorrectionRun::tookBulkWrites(const QString &label)
 {
     auto conn = m_session->connection();

@@ -2,10 +2,8 @@
 #include "core/conversions/CorrectionRun.h"
 #include "core/conversions/Corrections.h"
 #include "platform/data/Connection.h"
-#include "platform/data/ErrorCode.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/View.h"
-#include "platform/runtime/Messages.h"
 #include "platform/runtime/Text.h"
 
 namespace tarvo::core {
@@ -38,16 +36,10 @@ void correctIssuePrograms(CorrectionRun &run)
     CorrectionProgress &progress = run.progress();
     data::FileManager &bugs = run.file(QStringLiteral("Bugs"));
     data::FileManager &programs = run.file(QStringLiteral("Programs"));
-    auto stop = [](const Error &e) {
-        Messages::stop(e.message.isEmpty() ? data::errorCodeText(e.code) : e.message);
-    };
-    if (auto w = bugs.checkWritable(); !w)
-        return stop(w.error());
-    if (auto o = programs.open(); !o)
-        return stop(o.error());
-    auto conn = bugs.connection();
+    data::Connection *conn = run.statementConnection(bugs, programs);
     if (!conn)
-        return stop(conn.error());
+        return;
+    const auto stop = &CorrectionRun::stop;
     const data::RecordLayout &bug = bugs.layout();
     const data::RecordLayout &program = programs.layout();
     const QString bugTable = data::RecordLayout::quote(bug.table());
@@ -65,7 +57,7 @@ void correctIssuePrograms(CorrectionRun &run)
                                .arg(bugTable, bugColumn("PrgID"), named, rid);
     qint64 first = 0, last = -1;
     {
-        auto bounds = (*conn)->exec(QStringLiteral("SELECT MIN(%1), MAX(%1) FROM %2").arg(rid, bugTable));
+        auto bounds = conn->exec(QStringLiteral("SELECT MIN(%1), MAX(%1) FROM %2").arg(rid, bugTable));
         if (!bounds)
             return stop(bounds.error());
         if (bounds.value()->next() && !bounds.value()->value(0).isNull()) {
@@ -76,13 +68,13 @@ void correctIssuePrograms(CorrectionRun &run)
     for (qint64 from = first; from <= last; from += kIssueBatch) {
         qint64 rows = 0;
         run.inTransaction([&] {
-            auto counted = (*conn)->exec(
+            auto counted = conn->exec(
                 QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 >= ? AND %2 < ?").arg(bugTable, rid),
                 {from, from + kIssueBatch});
             if (!counted)
                 return stop(counted.error());
             rows = counted.value()->next() ? counted.value()->value(0).toLongLong() : 0;
-            if (auto done = (*conn)->exec(update, {from, from + kIssueBatch}); !done)
+            if (auto done = conn->exec(update, {from, from + kIssueBatch}); !done)
                 return stop(done.error());
         });
         for (qint64 i = 0; i < rows; ++i)

@@ -26,10 +26,7 @@ class StoreFilterTest : public StoreTest {
         int prg = 0;
         for (const char *status : kStatuses)
             add("Issue", {{"PrgID", prg++ * 7}, {"Status", QString::fromUtf8(status)}, {"Title", "T"}});
-        const RecordLayout &l = fm("Issue").layout();
-        for (int i = 0; i < l.fieldCount(); ++i)
-            m_names.addColumn(l.fullFieldName(i), l.column(i),
-                              l.isText(i) ? expr::ValueType::Text : expr::ValueType::Number);
+        addColumns(m_names, fm("Issue").layout());
         m_names.bind(QStringLiteral("SecP"), QStringLiteral("|0|14|21|x|49|"));
     }
 

@@ -63,10 +63,7 @@ TEST_P(TableStatisticsTest, OpeningAGrownFileLetsTheKeyOrderReadThroughItsIndex)
     }
     // Newest first among 30 of the 50 programs, as the issue browse's program limit reads them.
     expr::NameTable names;
-    const RecordLayout &l = fm("Issue").layout();
-    for (int i = 0; i < l.fieldCount(); ++i)
-        names.addColumn(l.fullFieldName(i), l.column(i),
-                        l.isText(i) ? expr::ValueType::Text : expr::ValueType::Number);
+    addColumns(names, fm("Issue").layout());
     QString programs = QStringLiteral("|");
     for (int p = 1; p <= 30; ++p)
         programs += QString::number(p) + QLatin1Char('|');
