@@ -119,7 +119,9 @@ int WindowBench::run()
     std::vector<Move> moves = {
         {"open (on the first program, tab 1)", program(first) + " AND Gray = 0 AND Category = 1", byKey,
          [&] {
+             // Every run opens as a new user would: no choices kept from the run before.
              QFile::remove(user.userIniPath);
+             QFile::remove(user.programIniPath);
              if (!registry.start([&](Context &c) {
                      browse = new issues::ui::BrowseBugs(c, folder.session(), user);
                      browse->open();

@@ -8,8 +8,11 @@ namespace tarvo::data {
 
 namespace {
 
-// The rows the statistics were taken from: SQLite's first number of an index's entry, PostgreSQL's
-// estimate of the table's rows; -1 when the table was never analysed.
+const QString kAnalysed = QStringLiteral("\"_tarvo_analysed\"");
+
+// The rows the statistics were taken from, -1 when the table was never analysed: PostgreSQL's
+// estimate of the table's rows; on SQLite the row count noted when this program analysed it
+// (the counts in sqlite_stat1 are extrapolated from the sample and can be off by three times).
 Result<qint64> analysedRows(Connection &connection, const QString &table)
 {
     if (connection.store().kind() == StoreKind::Postgres) {
@@ -20,19 +23,20 @@ Result<qint64> analysedRows(Connection &connection, const QString &table)
             return q.error();
         return q.value()->next() ? q.value()->value(0).toLongLong() : -1;
     }
-    auto has = connection.exec(
-        QStringLiteral("SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'sqlite_stat1'"));
+    auto has =
+        connection.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_schema WHERE type = 'table' AND name "
+                                       "IN ('sqlite_stat1', '_tarvo_analysed')"));
     if (!has)
         return has.error();
-    if (!has.value()->next())
+    if (!has.value()->next() || has.value()->value(0).toInt() < 2)
         return -1;
-    auto q = connection.exec(
-        QStringLiteral("SELECT stat FROM sqlite_stat1 WHERE tbl = ? AND idx IS NOT NULL LIMIT 1"), {table});
+    auto q = connection.exec(QStringLiteral("SELECT \"rows\" FROM %1 WHERE \"tablename\" = ? AND EXISTS "
+                                            "(SELECT 1 FROM sqlite_stat1 WHERE tbl = ?)")
+                                 .arg(kAnalysed),
+                             {table, table});
     if (!q)
         return q.error();
-    if (!q.value()->next())
-        return -1;
-    return q.value()->value(0).toString().section(QLatin1Char(' '), 0, 0).toLongLong();
+    return q.value()->next() ? q.value()->value(0).toLongLong() : -1;
 }
 
 } // namespace
@@ -53,11 +57,27 @@ Result<void> TableStatistics::refresh(Connection &connection, const QString &tab
 {
     if (connection.store().kind() == StoreKind::Postgres)
         return connection.execDirect(QStringLiteral("ANALYZE ") + RecordLayout::quote(table));
-    // A sample of each index is enough to choose between them, and costs milliseconds where a
-    // full analysis of a million rows takes seconds.
-    if (auto r = connection.execDirect(QStringLiteral("PRAGMA analysis_limit = 1000")); !r)
+    // The first rows of each index are enough to choose between them: 0.4 s on a million issues
+    // where a full analysis takes 4 s. Not fewer: SQLite's sample is the start of the index, and
+    // 1000 rows of the program index held one program, which made every program look rare.
+    if (auto r = connection.execDirect(QStringLiteral("PRAGMA analysis_limit = 100000")); !r)
         return r;
-    return connection.execDirect(QStringLiteral("ANALYZE ") + RecordLayout::quote(table));
+    if (auto r = connection.execDirect(QStringLiteral("ANALYZE ") + RecordLayout::quote(table)); !r)
+        return r;
+    if (auto r = connection.execDirect(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (\"tablename\" TEXT "
+                                                      "PRIMARY KEY, \"rows\" INTEGER NOT NULL)")
+                                           .arg(kAnalysed));
+        !r)
+        return r;
+    auto noted = connection.exec(
+        QStringLiteral("INSERT INTO %1 (\"tablename\", \"rows\") SELECT ?, COALESCE(MAX(%2), "
+                       "0) FROM %3 WHERE 1 = 1 ON CONFLICT (\"tablename\") DO UPDATE SET \"rows\" = "
+                       "excluded.\"rows\"")
+            .arg(kAnalysed, RecordLayout::rowIdColumn(), RecordLayout::quote(table)),
+        {table});
+    if (!noted)
+        return noted.error();
+    return {};
 }
 
 } // namespace tarvo::data

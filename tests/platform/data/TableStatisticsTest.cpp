@@ -79,17 +79,20 @@ TEST_P(TableStatisticsTest, OpeningAGrownFileLetsTheKeyOrderReadThroughItsIndex)
     EXPECT_TRUE(plan.contains(QStringLiteral("Issue_KeyID"))) << plan.toStdString();
     EXPECT_FALSE(plan.contains(QStringLiteral("TEMP B-TREE"))) << plan.toStdString();
 
-    // Taken once: the next open finds them current and leaves them.
-    ASSERT_TRUE(connection()
-                    .execDirect(QStringLiteral("UPDATE sqlite_stat1 SET stat = '2500 1' WHERE tbl = 'Issue'"))
-                    .ok());
+    // Taken once: the next open finds them current and leaves them; far from the rows there are
+    // now, they are taken again.
+    const QString noted =
+        QStringLiteral("SELECT \"rows\" FROM \"_tarvo_analysed\" WHERE \"tablename\" = 'Issue'");
+    EXPECT_EQ(lines(noted), QStringList{QStringLiteral("3000")});
+    ASSERT_TRUE(
+        connection()
+            .execDirect(QStringLiteral("UPDATE \"_tarvo_analysed\" SET \"rows\" = 2500 WHERE \"tablename\" = "
+                                       "'Issue'"))
+            .ok());
     ASSERT_TRUE(TableStatistics::keepCurrent(connection(), QStringLiteral("Issue"), 3000).ok());
-    EXPECT_EQ(lines(QStringLiteral("SELECT DISTINCT stat FROM sqlite_stat1 WHERE tbl = 'Issue'")),
-              QStringList{QStringLiteral("2500 1")});
-    // Far from the rows there are now, they are taken again.
+    EXPECT_EQ(lines(noted), QStringList{QStringLiteral("2500")});
     ASSERT_TRUE(TableStatistics::keepCurrent(connection(), QStringLiteral("Issue"), 6000).ok());
-    EXPECT_FALSE(lines(QStringLiteral("SELECT DISTINCT stat FROM sqlite_stat1 WHERE tbl = 'Issue'"))
-                     .contains(QStringLiteral("2500 1")));
+    EXPECT_EQ(lines(noted), QStringList{QStringLiteral("3000")});
 }
 
 } // namespace tarvo::test
