@@ -1,5 +1,6 @@
 #include "SearchBench.h"
 
+#include "TaggedBench.h"
 #include "common/BenchFolder.h"
 #include "common/RawDb.h"
 #include "common/RawStatement.h"
@@ -155,6 +156,14 @@ int SearchBench::run()
                     ourIds.size(), a, b, b / a, equal ? "" : "  DIFFERENT ISSUES");
         std::fflush(stdout);
     }
+    std::vector<TaggedBench::Case> tagged;
+    for (const Case &c : cases)
+        if (!c.ignoreCase &&
+            (c.text == QLatin1String("freeze") || c.text == QLatin1String("printer fails")) &&
+            QString::fromUtf8(c.label).contains(m_options.only))
+            tagged.push_back({c.label, c.text});
+    if (!tagged.empty())
+        same = TaggedBench(bugs, search, raw, m_options.repetitions).run(tagged) && same;
     return same ? 0 : 1;
 }
 

@@ -16,6 +16,15 @@ void TagQueue::add(const Tag &tag)
         m_tags.insert(at, tag);
 }
 
+void TagQueue::addAll(const std::vector<qint64> &ids)
+{
+    m_tags.reserve(m_tags.size() + ids.size());
+    for (qint64 id : ids)
+        m_tags.push_back(Tag{id});
+    std::sort(m_tags.begin(), m_tags.end());
+    m_tags.erase(std::unique(m_tags.begin(), m_tags.end()), m_tags.end());
+}
+
 bool TagQueue::toggle(const Tag &tag)
 {
     const auto at = std::lower_bound(m_tags.begin(), m_tags.end(), tag);

@@ -34,6 +34,9 @@ class TagQueue {
     bool contains(qint64 id) const { return contains(Tag{id}); }
     bool toggle(qint64 id) { return toggle(Tag{id}); }
     void add(qint64 id) { add(Tag{id}); }
+    // Rows tagged by their ID alone, in any order: sorted once, not inserted one by one (a search
+    // hands over its hits newest first, which put every insert at the front).
+    void addAll(const std::vector<qint64> &ids);
     void clear() { m_tags.clear(); }
     int size() const { return int(m_tags.size()); }
     bool isEmpty() const { return m_tags.empty(); }

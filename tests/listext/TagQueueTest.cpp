@@ -27,4 +27,18 @@ TEST(TagQueueTest, RowsSharingAnIdAreTaggedApart)
     EXPECT_EQ(tags.tags(), (std::vector<TagQueue::Tag>{{9, 2, 4}, {9, 2, 5}}));
 }
 
+// A search's hits arrive in the list's order, newest first and possibly with rows already tagged:
+// they join the tags sorted and once each, beside the tags there were.
+TEST(TagQueueTest, HitsJoinTheTagsSortedAndOnce)
+{
+    TagQueue tags;
+    tags.add(5);
+    tags.add({4, 1, 0});
+    tags.addAll({9, 7, 5, 3, 9});
+    EXPECT_EQ(tags.ids(), (std::vector<qint64>{3, 4, 5, 7, 9}));
+    EXPECT_EQ(tags.size(), 5);
+    EXPECT_TRUE(tags.contains({4, 1, 0}));
+    EXPECT_FALSE(tags.contains(4));
+}
+
 } // namespace tarvo::listext

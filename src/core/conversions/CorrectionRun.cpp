@@ -7,6 +7,7 @@
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
 #include "platform/data/Store.h"
+#include "platform/data/TableStatistics.h"
 #include "platform/data/Transaction.h"
 #include "platform/data/View.h"
 #include "platform/runtime/Messages.h"
@@ -138,6 +139,37 @@ void CorrectionRun::inTransaction(const std::function<void()> &body)
         fail(committed.error());
         Messages::stop(errorText(committed.error()));
     }
+}
+
+data::Connection *CorrectionRun::statementConnection(FileManager &written, FileManager &read)
+{
+    if (auto w = written.checkWritable(); !w) {
+        stop(w.error());
+        return nullptr;
+    }
+    if (auto o = read.open(); !o) {
+        stop(o.error());
+        return nullptr;
+    }
+    auto conn = written.connection();
+    if (!conn) {
+        stop(conn.error());
+        return nullptr;
+    }
+    return *conn;
+}
+
+void CorrectionRun::stop(const Error &error)
+{
+    Messages::stop(errorTextOf(error));
+}
+
+Result<void> CorrectionRun::tookBulkWrites(const QString &label)
+{
+    auto conn = m_session->connection();
+    if (!conn)
+        return conn.error();
+    return data::TableStatistics::refresh(**conn, file(label).layout().table());
 }
 
 std::optional<qint64> CorrectionRun::programId(const QString &name)

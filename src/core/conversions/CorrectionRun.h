@@ -10,6 +10,7 @@
 #include <optional>
 
 namespace tarvo::data {
+class Connection;
 class FileManager;
 class Session;
 class View;
@@ -52,6 +53,15 @@ class CorrectionRun final {
     // Runs the correction in one transaction, so that it is either fully written or not at all.
     // A transaction that cannot start or commit shows the stop message.
     void inTransaction(const std::function<void()> &body);
+
+    // The connection for statements that write `written` from `read`: both opened, the first for
+    // writing. Null, the stop message shown, when either cannot be.
+    data::Connection *statementConnection(data::FileManager &written, data::FileManager &read);
+    // Shows an error as the stop message.
+    static void stop(const Error &error);
+
+    // Takes the planner's statistics of a file anew after a correction wrote many of its rows.
+    Result<void> tookBulkWrites(const QString &label);
 
     // PRG:ID of the program with exactly this name, none when no program has it.
     std::optional<qint64> programId(const QString &name);

@@ -1,6 +1,7 @@
 #include "core/conversions/CorrectionProgress.h"
 #include "core/conversions/CorrectionRun.h"
 #include "core/conversions/Corrections.h"
+#include "platform/data/Connection.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/View.h"
 #include "platform/runtime/Text.h"
@@ -23,6 +24,65 @@ const NamedProgramFile kNamedProgramFiles[] = {
     {"Programfiles", "PRGID"}, {"CustomerPrograms", "PrgID"}, {"Classification", "PrgID"},
     {"Severity", "PrgID"},     {"ReleaseNotes", "PrgID"},
 };
+
+constexpr qint64 kIssueBatch = 50000;
+
+// Every issue takes the number of the program its name names (the first such program in the name
+// key's order), one statement per batch of rows each committed on its own: one transaction over a
+// million issues written one at a time grew the write-ahead log past 10 GB. Every issue is still
+// written, as before; a run stopped part way through is simply run again.
+void correctIssuePrograms(CorrectionRun &run)
+{
+    CorrectionProgress &progress = run.progress();
+    data::FileManager &bugs = run.file(QStringLiteral("Bugs"));
+    data::FileManager &programs = run.file(QStringLiteral("Programs"));
+    data::Connection *conn = run.statementConnection(bugs, programs);
+    if (!conn)
+        return;
+    const auto stop = &CorrectionRun::stop;
+    const data::RecordLayout &bug = bugs.layout();
+    const data::RecordLayout &program = programs.layout();
+    const QString bugTable = data::RecordLayout::quote(bug.table());
+    const QString rid = data::RecordLayout::rowIdColumn();
+    const auto bugColumn = [&](const char *field) {
+        return bug.column(bug.fieldIndex(QLatin1String(field)));
+    };
+    const auto programColumn = [&](const char *field) {
+        return program.column(program.fieldIndex(QLatin1String(field)));
+    };
+    const QString named = QStringLiteral("(SELECT %1 FROM %2 WHERE %3 = %4.%5 ORDER BY %6 LIMIT 1)")
+                              .arg(programColumn("ID"), data::RecordLayout::quote(program.table()),
+                                   programColumn("PrgName"), bugTable, bugColumn("PrgName"), rid);
+    const QString update = QStringLiteral("UPDATE %1 SET %2 = COALESCE(%3, %2) WHERE %4 >= ? AND %4 < ?")
+                               .arg(bugTable, bugColumn("PrgID"), named, rid);
+    qint64 first = 0, last = -1;
+    {
+        auto bounds = conn->exec(QStringLiteral("SELECT MIN(%1), MAX(%1) FROM %2").arg(rid, bugTable));
+        if (!bounds)
+            return stop(bounds.error());
+        if (bounds.value()->next() && !bounds.value()->value(0).isNull()) {
+            first = bounds.value()->value(0).toLongLong();
+            last = bounds.value()->value(1).toLongLong();
+        }
+    }
+    for (qint64 from = first; from <= last; from += kIssueBatch) {
+        qint64 rows = 0;
+        run.inTransaction([&] {
+            auto counted = conn->exec(
+                QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 >= ? AND %2 < ?").arg(bugTable, rid),
+                {from, from + kIssueBatch});
+            if (!counted)
+                return stop(counted.error());
+            rows = counted.value()->next() ? counted.value()->value(0).toLongLong() : 0;
+            if (auto done = conn->exec(update, {from, from + kIssueBatch}); !done)
+                return stop(done.error());
+        });
+        for (qint64 i = 0; i < rows; ++i)
+            progress.step();
+    }
+    // Statistics only guide the planner; the correction is done whether or not they are taken.
+    (void)run.tookBulkWrites(QStringLiteral("Bugs"));
+}
 
 } // namespace
 
@@ -50,15 +110,11 @@ void correctMultiLevelTree(CorrectionRun &run)
             (void)run.write(programs, program);
             progress.step();
         });
+    });
 
-        data::FileManager &bugs = run.file(QStringLiteral("Bugs"));
-        (void)run.forEach(QStringLiteral("Bugs"), [&](Record &bug) {
-            if (auto id = run.programId(bug.text(QStringLiteral("PrgName"))))
-                bug.setValue(QStringLiteral("PrgID"), *id);
-            (void)run.write(bugs, bug);
-            progress.step();
-        });
+    correctIssuePrograms(run);
 
+    run.inTransaction([&] {
         data::FileManager &statuses = run.file(QStringLiteral("Status"));
         (void)run.forEach(QStringLiteral("Status"), [&](Record &status) {
             const QString name = Text::clip(status.text(QStringLiteral("PRGNAME")));

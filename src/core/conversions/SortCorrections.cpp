@@ -2,10 +2,8 @@
 #include "core/conversions/CorrectionRun.h"
 #include "core/conversions/Corrections.h"
 #include "platform/data/Connection.h"
-#include "platform/data/ErrorCode.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/View.h"
-#include "platform/runtime/Messages.h"
 
 #include <vector>
 
@@ -80,13 +78,10 @@ void correctStatusSort(CorrectionRun &run)
     progress.setTotal(1);
     data::FileManager &bugs = run.file(QStringLiteral("Bugs"));
     data::FileManager &statuses = run.file(QStringLiteral("Status"));
-    auto stop = [](const Error &e) {
-        Messages::stop(e.message.isEmpty() ? data::errorCodeText(e.code) : e.message);
-    };
-    if (auto w = bugs.checkWritable(); !w)
-        return stop(w.error());
-    if (auto o = statuses.open(); !o)
-        return stop(o.error());
+    data::Connection *conn = run.statementConnection(bugs, statuses);
+    if (!conn)
+        return;
+    const auto stop = &CorrectionRun::stop;
     const data::RecordLayout &bug = bugs.layout();
     const data::RecordLayout &status = statuses.layout();
     const QString bugTable = data::RecordLayout::quote(bug.table());
@@ -107,13 +102,12 @@ void correctStatusSort(CorrectionRun &run)
         QStringLiteral("UPDATE %1 SET %2 = %3 WHERE COALESCE(%3, %2) <> %2").arg(bugTable, current, sort);
 
     run.inTransaction([&] {
-        auto conn = bugs.connection();
-        if (!conn)
-            return stop(conn.error());
-        if (auto done = (*conn)->execDirect(update); !done)
+        if (auto done = conn->execDirect(update); !done)
             return stop(done.error());
         progress.step();
     });
+    // Statistics only guide the planner; the correction is done whether or not they are taken.
+    (void)run.tookBulkWrites(QStringLiteral("Bugs"));
 }
 
 } // namespace tarvo::core

@@ -59,6 +59,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
@@ -1262,7 +1263,19 @@ void BrowseBugs::takeTreeRow(const TreePath &path)
 
 QModelIndex BrowseBugs::findTreeRow(qint64 prgId, const QString &release, const QString &programFile)
 {
-    // Walks down to the program, reading only the nodes on the way to it.
+    // Walks down to the program, reading only the nodes on the way to it: the program and those
+    // above it are known first, so that no other program's releases and files are read (opening
+    // every program on the way took 200 statements for the largest of 50).
+    QSet<qint64> onTheWay;
+    if (data::FileManager *programs = m_session.file(QStringLiteral("Programs")))
+        for (qint64 id = prgId; id > 0 && !onTheWay.contains(id);) {
+            onTheWay.insert(id);
+            data::Record program = programs->newRecord();
+            program.setValue(QStringLiteral("ID"), id);
+            if (!programs->fetch(QStringLiteral("KeyID"), program))
+                break;
+            id = program.integer(QStringLiteral("P"));
+        }
     std::function<QModelIndex(const QModelIndex &)> find = [&](const QModelIndex &parent) -> QModelIndex {
         if (m_tree->canFetchMore(parent))
             m_tree->fetchMore(parent);
@@ -1283,6 +1296,8 @@ QModelIndex BrowseBugs::findTreeRow(qint64 prgId, const QString &release, const 
             } else if (section == m_sections.programs) {
                 if (program == prgId && release.isEmpty() && programFile.isEmpty())
                     return row;
+                if (!onTheWay.contains(program))
+                    continue;
                 if (QModelIndex found = find(row); found.isValid())
                     return found;
             } else if ((section == m_sections.releases && program == prgId && programFile.isEmpty() &&

@@ -236,8 +236,7 @@ void TagTools::searchText(const QString &text, bool ignoreCase)
         if (!found)
             showError(found.error());
         else
-            for (qint64 id : *found)
-                tags.add(id);
+            tags.addAll(*found);
     }
     if (tags.isEmpty()) {
         Messages::beep(MessageIcon::Exclamation);

@@ -1,10 +1,23 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 
+#include <vector>
+
 namespace tarvo::data {
+
+// A large list of values a condition tests membership in, held by the database as a temporary
+// table of the connection (see ValueSets), so that each row is one lookup in an index rather than
+// a search through the list's text.
+struct ValueSet final {
+    enum class Kind { Integer, Real, Text };
+    QString table;   // the table's name, the same for the same values
+    QByteArray json; // the values as a JSON array
+    Kind kind = Kind::Integer;
+};
 
 // A condition on one table as SQL text with positional "?" parameters; columns are written as
 // quoted column names of that table ("Status"). Filter expressions compile to this.
@@ -16,6 +29,8 @@ struct SqlCondition final {
     // a database does not have to seek past them. Empty is always safe; naming a column that
     // is not fixed is not.
     QStringList fixedColumns{};
+    // The sets the SQL reads; each must be made on the connection before the SQL runs there.
+    std::vector<ValueSet> sets{};
 
     bool isEmpty() const { return sql.trimmed().isEmpty(); }
 };

@@ -4,6 +4,7 @@
 #include "platform/data/ErrorCode.h"
 #include "platform/data/Record.h"
 #include "platform/data/Store.h"
+#include "platform/data/TableStatistics.h"
 #include "platform/data/TextIndex.h"
 #include "platform/data/Transaction.h"
 
@@ -126,15 +127,25 @@ Result<void> TableSchema::check()
                 ErrorCode::InvalidRecordDeclaration,
                 QStringLiteral("Field %1 is missing from the stored file").arg(m_layout.fullFieldName(i)));
     // Reading the last row touches the far end of the table, where a cut-off file shows.
+    qint64 lastRow = 0;
     {
         auto probe = m_connection.exec(
             QStringLiteral("SELECT MAX(\"_rid\") FROM %1").arg(RecordLayout::quote(m_layout.table())));
         if (!probe)
             return probe.error();
+        if (probe.value()->next())
+            lastRow = probe.value()->value(0).toLongLong();
     }
+    if (lastRow < TableStatistics::MinimumRows && m_layout.decl().textIndex.isEmpty())
+        return {};
+    if (!m_store.canWrite(m_connection, m_layout.table()))
+        return {};
+    // Statistics only guide the planner: when they cannot be written now (another copy holds the
+    // database), the file opens all the same and the next open tries again.
+    (void)TableStatistics::keepCurrent(m_connection, m_layout.table(), lastRow);
     // A folder made before the file declared its text index gets it now, filled from its rows;
     // one this program may only read is searched without it.
-    if (m_layout.decl().textIndex.isEmpty() || !m_store.canWrite(m_connection, m_layout.table()))
+    if (m_layout.decl().textIndex.isEmpty())
         return {};
     Transaction tx(m_connection);
     if (!tx.started())

@@ -6,6 +6,7 @@
 #include "platform/data/RecordReader.h"
 #include "platform/data/SqliteStatements.h"
 #include "platform/data/TableSchema.h"
+#include "platform/data/ValueSets.h"
 
 #include <QSqlQuery>
 
@@ -116,6 +117,22 @@ void View::setRange(const QVariantList &equal, const QVariant &low, const QVaria
 void View::setFilter(const SqlCondition &filter)
 {
     m_filter = filter;
+    m_setsMade = false;
+}
+
+Result<void> View::opened()
+{
+    if (auto o = m_file.open(); !o)
+        return o;
+    if (m_setsMade || m_filter.sets.empty())
+        return {};
+    auto connection = m_file.connection();
+    if (!connection)
+        return connection.error();
+    if (auto r = ValueSets::make(**connection, m_filter); !r)
+        return r;
+    m_setsMade = true;
+    return {};
 }
 
 void View::setPredicate(std::function<bool(const Record &)> predicate)
@@ -287,7 +304,7 @@ Result<std::vector<Record>> View::fetch(bool forward, const Record *anchor, bool
 {
     if (!m_valid)
         return makeError(ErrorCode::InvalidRecordDeclaration, QStringLiteral("Invalid view order"));
-    if (auto o = m_file.open(); !o)
+    if (auto o = opened(); !o)
         return o.error();
     if (n <= 0)
         return std::vector<Record>{};
@@ -355,7 +372,7 @@ Result<qint64> View::readValues(bool forward, const Record *anchor, bool inclusi
     }
     if (!m_valid)
         return makeError(ErrorCode::InvalidRecordDeclaration, QStringLiteral("Invalid view order"));
-    if (auto o = m_file.open(); !o)
+    if (auto o = opened(); !o)
         return o.error();
     if (n <= 0)
         return qint64(0);
@@ -419,7 +436,7 @@ Result<std::optional<Record>> View::last()
 
 Result<qint64> View::count()
 {
-    if (auto o = m_file.open(); !o)
+    if (auto o = opened(); !o)
         return o.error();
     if (m_predicate)
         return countMatching(nullptr);
@@ -429,7 +446,7 @@ Result<qint64> View::count()
 
 Result<qint64> View::countBefore(const Record &anchor)
 {
-    if (auto o = m_file.open(); !o)
+    if (auto o = opened(); !o)
         return o.error();
     if (m_predicate)
         return countMatching(&anchor);
@@ -486,7 +503,7 @@ Result<std::vector<qint64>> View::rowIds()
     if (m_predicate)
         return makeError(ErrorCode::InvalidRecordDeclaration,
                          QStringLiteral("The rows of a filter evaluated in memory have no id list."));
-    if (auto o = m_file.open(); !o)
+    if (auto o = opened(); !o)
         return o.error();
     auto conn = m_file.connection();
     if (!conn)
@@ -528,7 +545,7 @@ Result<std::vector<Record>> View::rowsOfIds(const std::vector<qint64> &ids)
     std::vector<Record> rows;
     if (ids.empty())
         return rows;
-    if (auto o = m_file.open(); !o)
+    if (auto o = opened(); !o)
         return o.error();
     QVariantList params;
     const QString sql = idsSql(ids, params);
@@ -546,7 +563,7 @@ Result<qint64> View::valuesOfIds(const std::vector<qint64> &ids, const RecordRea
 {
     if (ids.empty())
         return qint64(0);
-    if (auto o = m_file.open(); !o)
+    if (auto o = opened(); !o)
         return o.error();
     auto conn = m_file.connection();
     if (!conn)
@@ -591,7 +608,7 @@ QVariantList View::selectionKey() const
 
 Result<std::pair<qint64, qint64>> View::writeMark()
 {
-    if (auto o = m_file.open(); !o)
+    if (auto o = opened(); !o)
         return o.error();
     auto conn = m_file.connection();
     if (!conn)

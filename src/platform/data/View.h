@@ -100,6 +100,8 @@ class View final {
     };
 
     void build();
+    // The file opened and the filter's value sets made on its connection.
+    Result<void> opened();
     bool orderIsUnique() const;
     void chooseFields();
     QString whereBase(QVariantList &params) const;
@@ -135,6 +137,7 @@ class View final {
     QVariant m_rangeLow;
     QVariant m_rangeHigh;
     SqlCondition m_filter;
+    bool m_setsMade = false;
     std::function<bool(const Record &)> m_predicate;
 };
 

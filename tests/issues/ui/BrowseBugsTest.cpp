@@ -197,6 +197,31 @@ TEST_P(BrowseBugsWindow, SelectionTabAndFixedShowTheirIssuesNewestFirst)
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(QLatin1Char('\n')).toStdString();
 }
 
+// Finding a program's row opens only the rows on the way to it: a sub-program is found under its
+// parent, and the programs passed on the way keep their releases and files unread.
+TEST_P(BrowseBugsWindow, FindingAProgramOpensOnlyTheRowsOnTheWay)
+{
+    openBrowse();
+    ASSERT_TRUE(browse);
+    ASSERT_TRUE(browse->selectTreeRow(issues->programId(QStringLiteral("Alpha Pro"))));
+    EXPECT_EQ(browse->filter().prgId, issues->programId(QStringLiteral("Alpha Pro")));
+    ASSERT_TRUE(browse->selectTreeRow(issues->programId(QStringLiteral("Delta"))));
+    EXPECT_EQ(browse->filter().prgId, issues->programId(QStringLiteral("Delta")));
+    listext::ui::RelationTree &tree = browse->programTree();
+    const QModelIndex top = tree.index(0, 0);
+    QStringList passed, opened;
+    for (int r = 0; r < tree.rowCount(top); ++r) {
+        const QString name = tree.index(r, 0, top).data().toString().trimmed();
+        if (name == QLatin1String("Alpha") || name == QLatin1String("Delta"))
+            continue;
+        passed << name;
+        if (!tree.canFetchMore(tree.index(r, 0, top)))
+            opened << name;
+    }
+    EXPECT_FALSE(passed.isEmpty());
+    EXPECT_TRUE(opened.isEmpty()) << opened.join(QStringLiteral(", ")).toStdString();
+}
+
 // Without a selection the list follows the tabs and the switches alone, under the program limit
 // and "only my issues"; a user code longer than the stored one still finds its issues.
 TEST_P(BrowseBugsWindow, WithoutSelectionTheLimitsAndOnlyMineApply)

@@ -205,6 +205,13 @@ void TwentyFiveIssuesTest::SetUp()
                       {"Data", QByteArray("bytes")}});
 }
 
+void addColumns(data::expr::NameTable &names, const RecordLayout &layout)
+{
+    for (int i = 0; i < layout.fieldCount(); ++i)
+        names.addColumn(layout.fullFieldName(i), layout.column(i),
+                        layout.isText(i) ? data::expr::ValueType::Text : data::expr::ValueType::Number);
+}
+
 std::vector<qint64> ids(const std::vector<Record> &rows)
 {
     std::vector<qint64> out;

@@ -6,6 +6,7 @@
 #include "platform/data/RelationManager.h"
 #include "platform/data/Session.h"
 #include "platform/data/Store.h"
+#include "platform/data/expr/NameTable.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +76,9 @@ class TwentyFiveIssuesTest : public StoreTest {
   protected:
     void SetUp() override;
 };
+
+// Every field of the layout as a column the expression language names by its label.
+void addColumns(data::expr::NameTable &names, const data::RecordLayout &layout);
 
 // The ID field of each record, in order.
 std::vector<qint64> ids(const std::vector<data::Record> &rows);

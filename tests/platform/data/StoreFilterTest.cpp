@@ -1,5 +1,6 @@
 #include "DataTestSupport.h"
 #include "platform/data/ErrorCode.h"
+#include "platform/data/ValueSets.h"
 #include "platform/data/View.h"
 #include "platform/data/expr/Expression.h"
 #include "platform/data/expr/NameTable.h"
@@ -25,10 +26,7 @@ class StoreFilterTest : public StoreTest {
         int prg = 0;
         for (const char *status : kStatuses)
             add("Issue", {{"PrgID", prg++ * 7}, {"Status", QString::fromUtf8(status)}, {"Title", "T"}});
-        const RecordLayout &l = fm("Issue").layout();
-        for (int i = 0; i < l.fieldCount(); ++i)
-            m_names.addColumn(l.fullFieldName(i), l.column(i),
-                              l.isText(i) ? expr::ValueType::Text : expr::ValueType::Number);
+        addColumns(m_names, fm("Issue").layout());
         m_names.bind(QStringLiteral("SecP"), QStringLiteral("|0|14|21|x|49|"));
     }
 
@@ -117,6 +115,41 @@ TEST_P(StoreFilterTest, SqlAndMemoryAgreeOnTheProgramLimitAndNumbersAtTheEdge)
         EXPECT_EQ(bySql(text), inMemory(text)) << filter;
     }
     EXPECT_EQ(bySql(QString::fromUtf8(filters[0])), (std::vector<qint64>{1, 3, 4, 8}));
+}
+
+// Thousands of tagged rows are a set the store looks each row up in, never a text searched per
+// row; SQL and memory agree, "not in" too. Each new list makes a set, and only the newest few are
+// kept, the one in use always among them.
+TEST_P(StoreFilterTest, LongListsAreSetsTheStoreLooksRowsUpIn)
+{
+    for (int round = 0; round < ValueSets::Kept + 3; ++round) {
+        SCOPED_TRACE(round);
+        // The odd IDs and one of no row, another each round: every round another list.
+        QString odd = QStringLiteral("|%1|").arg(1000000 + round);
+        for (int i = 0; i < 3000; ++i)
+            odd += QString::number(2 * i + 1) + QLatin1Char('|');
+        m_names.bind(QStringLiteral("Many"), odd);
+        for (const char *filter :
+             {"INSTRING('|' & BUG:ID & '|', Many, 1, 1)", "INSTRING('|' & BUG:ID & '|', Many, 1, 1) = 0"}) {
+            const QString text = QString::fromUtf8(filter);
+            auto sql = expr::Expression::parse(text, m_names)->toSql(dialect(), m_names);
+            ASSERT_TRUE(sql.ok()) << filter;
+            EXPECT_EQ(sql->sets.size(), 1u) << filter;
+            EXPECT_FALSE(sql->sql.contains(QStringLiteral("INSTR"), Qt::CaseInsensitive)) << filter;
+            EXPECT_FALSE(sql->sql.contains(QStringLiteral("STRPOS"), Qt::CaseInsensitive)) << filter;
+            const std::vector<qint64> want = inMemory(text);
+            EXPECT_FALSE(want.empty()) << filter;
+            EXPECT_EQ(bySql(text), want) << filter;
+        }
+    }
+    const QString sets = GetParam() == StoreKind::Postgres
+                             ? QStringLiteral("SELECT COUNT(*) FROM pg_class WHERE relnamespace = "
+                                              "pg_my_temp_schema() AND relkind = 'r'")
+                             : QStringLiteral("SELECT COUNT(*) FROM temp.sqlite_schema WHERE type = 'table'");
+    auto kept = (*m_session->connection())->exec(sets);
+    ASSERT_TRUE(kept.ok());
+    ASSERT_TRUE(kept.value()->next());
+    EXPECT_LE(kept.value()->value(0).toInt(), ValueSets::Kept + 1);
 }
 
 TEST_P(StoreFilterTest, TextsHoldingNulAreRefusedWhereTheyCannotBeKept)

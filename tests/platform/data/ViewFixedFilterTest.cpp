@@ -91,10 +91,7 @@ class ViewFixedFilterTest : public StoreTest {
                           {"Gray", (id / 2) % 2},
                           {"Title", QStringLiteral("T%1").arg(id * 7 % 4)},
                           {"Status", id % 5 == 0 ? "closed" : "open"}});
-        const RecordLayout &l = fm("Issue").layout();
-        for (int i = 0; i < l.fieldCount(); ++i)
-            m_names.addColumn(l.fullFieldName(i), l.column(i),
-                              l.isText(i) ? expr::ValueType::Text : expr::ValueType::Number);
+        addColumns(m_names, fm("Issue").layout());
     }
 
     SqlCondition compile(const char *text)

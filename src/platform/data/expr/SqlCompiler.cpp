@@ -1,8 +1,12 @@
 #include "platform/data/expr/SqlCompiler.h"
 
+#include "platform/data/RecordLayout.h"
 #include "platform/data/Store.h"
 #include "platform/data/expr/Evaluator.h"
 
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSet>
 
 #include <algorithm>
@@ -20,6 +24,7 @@ SqlCondition join(std::initializer_list<SqlCondition> parts)
     for (const auto &p : parts) {
         out.sql += p.sql;
         out.params += p.params;
+        out.sets.insert(out.sets.end(), p.sets.begin(), p.sets.end());
     }
     return out;
 }
@@ -285,6 +290,7 @@ SqlCompiler::Fragment SqlCompiler::number(const Node &node)
 namespace {
 
 constexpr qsizetype kMaxListValues = 1000;
+constexpr qsizetype kManyListValues = 10000;
 constexpr qsizetype kMaxListSpans = 100000;
 
 // The parts of a chain of "&", in order.
@@ -296,6 +302,35 @@ void concatParts(const Node &node, std::vector<const Node *> &parts)
     } else {
         parts.push_back(&node);
     }
+}
+
+// The values' set, named by a hash of its JSON text, so that the same list names the same table.
+ValueSet valueSet(const QVariantList &values, bool numeric)
+{
+    ValueSet set;
+    const bool integers = std::all_of(values.begin(), values.end(),
+                                      [](const QVariant &v) { return v.typeId() == QMetaType::LongLong; });
+    set.kind = !numeric ? ValueSet::Kind::Text : integers ? ValueSet::Kind::Integer : ValueSet::Kind::Real;
+    if (set.kind == ValueSet::Kind::Text) {
+        QJsonArray array;
+        for (const QVariant &v : values)
+            array.append(v.toString());
+        set.json = QJsonDocument(array).toJson(QJsonDocument::Compact);
+    } else {
+        set.json.reserve(values.size() * 8);
+        set.json += '[';
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            if (i > 0)
+                set.json += ',';
+            set.json += integers ? QByteArray::number(values.at(i).toLongLong())
+                                 : QByteArray::number(values.at(i).toDouble(), 'g', 17);
+        }
+        set.json += ']';
+    }
+    set.table =
+        QStringLiteral("_tarvo_set_") +
+        QString::fromLatin1(QCryptographicHash::hash(set.json, QCryptographicHash::Sha1).toHex().left(20));
+    return set;
 }
 
 bool mayBeInNumber(QChar c)
@@ -355,13 +390,15 @@ std::optional<SqlCompiler::Fragment> SqlCompiler::listMembership(const Node &nod
 
     // Every text between an occurrence of the prefix and a later one of the suffix is a value
     // whose needle the list holds; a number column holds only those that a number prints as.
-    std::vector<Fragment> values;
+    QVariantList values;
     QSet<QString> seen;
     qsizetype spans = 0;
     for (qsizetype i = list.indexOf(prefix); i >= 0; i = list.indexOf(prefix, i + 1)) {
         const qsizetype from = i + prefix.size();
         for (qsizetype j = list.indexOf(suffix, from); j >= 0; j = list.indexOf(suffix, j + 1)) {
-            if (++spans > kMaxListSpans)
+            // A number column stops at the first span that is no number, so its spans grow with
+            // the list; those of a text column may grow with its square.
+            if (++spans > kMaxListSpans && !numeric)
                 return std::nullopt;
             const QString value = list.mid(from, j - from);
             if (numeric && !std::all_of(value.begin(), value.end(), mayBeInNumber))
@@ -370,21 +407,37 @@ std::optional<SqlCompiler::Fragment> SqlCompiler::listMembership(const Node &nod
                 continue;
             seen.insert(value);
             if (!numeric) {
-                values.push_back(textParam(value));
+                values << value;
             } else if (const auto n = semantics::parseNumber(value);
                        n && semantics::numberText(*n) == value) {
-                values.push_back(numberParam(*n));
+                values << numberParam(*n).params.front();
             }
-            if (qsizetype(values.size()) > kMaxListValues)
-                return std::nullopt;
         }
     }
-    if (values.empty())
+    if (values.isEmpty())
         return sql(member ? QStringLiteral("(1 = 0)") : QStringLiteral("(1 = 1)"));
+    if (values.size() > kMaxListValues) {
+        // The tagged rows of a search can be half a million: a set the database looks rows up in.
+        ValueSet set = valueSet(values, numeric);
+        const QString schema =
+            m_dialect == Dialect::PostgreSql ? QStringLiteral("pg_temp.") : QStringLiteral("temp.");
+        // SQLite looks every value of a set up in an index on the column, times each value of any
+        // other IN on the index: 40 programs times 50 000 tags took 0.4 s for a count. A set that
+        // large is rather a test on the rows the rest of the query reads (unary plus keeps the
+        // column's index out of it); a smaller one still finds its rows through the index.
+        const bool test = m_dialect == Dialect::Sqlite && values.size() >= kManyListValues;
+        Fragment out = sql(QStringLiteral("(%1%2 (SELECT \"v\" FROM %3%4))")
+                               .arg((test ? QStringLiteral("+") : QString()) + (*column)->info.sqlColumn,
+                                    member ? QStringLiteral(" IN") : QStringLiteral(" NOT IN"), schema,
+                                    RecordLayout::quote(set.table)));
+        out.sets.push_back(std::move(set));
+        return out;
+    }
     Fragment out = join({sql(QStringLiteral("(")), sql((*column)->info.sqlColumn),
                          sql(member ? QStringLiteral(" IN (") : QStringLiteral(" NOT IN ("))});
-    for (size_t v = 0; v < values.size(); ++v)
-        out = join({out, sql(v == 0 ? QString() : QStringLiteral(", ")), values[v]});
+    for (qsizetype v = 0; v < values.size(); ++v)
+        out = join({out, sql(v == 0 ? QString() : QStringLiteral(", ")),
+                    numeric ? numberParam(values.at(v).toDouble()) : textParam(values.at(v).toString())});
     return join({out, sql(QStringLiteral("))"))});
 }
 

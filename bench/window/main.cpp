@@ -1,0 +1,36 @@
+// tarvo-bench-window: the issue browse window's moves against the raw SQL of the same page.
+#include "WindowBench.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+
+#include <cstdio>
+#include <exception>
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Times the issue browse window on a generated folder."));
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("folder"), QStringLiteral("A data folder filled by tarvo-generate."),
+                      QStringLiteral("dir")});
+    parser.addOption({QStringLiteral("repetitions"), QStringLiteral("Timed runs per move (7)."),
+                      QStringLiteral("n"), QStringLiteral("7")});
+    parser.process(app);
+    if (!parser.isSet(QStringLiteral("folder"))) {
+        std::fprintf(stderr, "tarvo-bench-window: --folder is required\n");
+        return 2;
+    }
+    tarvo::bench::WindowBench::Options options;
+    options.folder = parser.value(QStringLiteral("folder"));
+    options.repetitions = std::max(1, parser.value(QStringLiteral("repetitions")).toInt());
+    try {
+        return tarvo::bench::WindowBench(options).run();
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "tarvo-bench-window: %s\n", e.what());
+        return 1;
+    }
+}
