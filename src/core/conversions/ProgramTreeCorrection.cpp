@@ -39,7 +39,11 @@ void correctIssuePrograms(CorrectionRun &run)
     data::Connection *conn = run.statementConnection(bugs, programs);
     if (!conn)
         return;
-    const auto stop = &CorrectionRun::stop;
+    // A failed batch leaves the correction unfinished, so that the next run takes it up again.
+    const auto stop = [&run](const Error &error) {
+        run.fail(error);
+        CorrectionRun::stop(error);
+    };
     const data::RecordLayout &bug = bugs.layout();
     const data::RecordLayout &program = programs.layout();
     const QString bugTable = data::RecordLayout::quote(bug.table());
@@ -77,6 +81,8 @@ void correctIssuePrograms(CorrectionRun &run)
             if (auto done = conn->exec(update, {from, from + kIssueBatch}); !done)
                 return stop(done.error());
         });
+        if (run.failure())
+            return;
         for (qint64 i = 0; i < rows; ++i)
             progress.step();
     }
