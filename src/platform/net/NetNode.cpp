@@ -87,10 +87,11 @@ PeerEntry NetNode::entryFor(const QString &service) const
     return e;
 }
 
-void NetNode::attach(NetServer *server, const QString &service)
+void NetNode::attach(NetServer *server, const QString &service, bool announce)
 {
     m_services.insert(service, server);
-    m_directory.announce(entryFor(service));
+    if (announce)
+        m_directory.announce(entryFor(service));
 }
 
 void NetNode::detach(NetServer *server)

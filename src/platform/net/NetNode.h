@@ -52,7 +52,8 @@ class NetNode final : public QObject {
     QString netName() const;
 
     // A service starts or stops receiving its packets and appears in or leaves the directory.
-    void attach(NetServer *server, const QString &service);
+    // A service that only sends is not announced: no copy lists it or sends to it.
+    void attach(NetServer *server, const QString &service, bool announce = true);
     void detach(NetServer *server);
     // The live copies that run a service.
     PeerList servers(const QString &service) const;

@@ -63,7 +63,7 @@ void NetServer::init(const QString &serviceName, qint32 options)
     m_serviceName = serviceName;
     m_serviceOptions = options | 1;
     if (m_node && m_node->port() != 0) {
-        m_node->attach(this, serviceName);
+        m_node->attach(this, serviceName, !(options & SendOnly));
         sendReply = false;
         m_runningState = 1;
     } else {

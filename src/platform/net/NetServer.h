@@ -38,6 +38,8 @@ class NetServer {
     static Poster postTo(ContextRegistry &registry, int contextNumber);
     void setPoster(Poster poster) { m_poster = std::move(poster); }
 
+    // Options: 1 take packets; with 4 the service only sends and is listed nowhere.
+    static constexpr qint32 SendOnly = 4;
     virtual void init(const QString &serviceName, qint32 options);
     virtual void kill();
     // True when the event was one of the object's own.

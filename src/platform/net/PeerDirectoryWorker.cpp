@@ -19,6 +19,12 @@ QString key(const QByteArray &runId, const QString &service)
     return QString::fromLatin1(runId.toHex()) + u'/' + service;
 }
 
+// Qt binds a null text as NULL, which the table refuses.
+QString notNull(const QString &text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
 bool samePeers(const PeerList &a, const PeerList &b)
 {
     if (a.size() != b.size())
@@ -114,8 +120,8 @@ bool PeerDirectoryWorker::writeOwn()
                 "SET \"beat\" = \"_tarvo_peers\".\"beat\" + 1, \"stamp\" = excluded.\"stamp\", "
                 "\"address\" = excluded.\"address\", \"port\" = excluded.\"port\", "
                 "\"username\" = excluded.\"username\", \"description\" = excluded.\"description\""),
-            {QString::fromLatin1(e.runId.toHex()), e.service, e.address, int(e.port), e.computer, e.user,
-             e.pid, e.description, now});
+            {QString::fromLatin1(e.runId.toHex()), notNull(e.service), notNull(e.address), int(e.port),
+             notNull(e.computer), notNull(e.user), e.pid, notNull(e.description), now});
         if (!q) {
             Q_EMIT failed(q.error().message);
             return false;
