@@ -114,7 +114,16 @@ class RunningCopiesProcess : public test::ProgramProcess, public ::testing::With
             user.passwort = *access::PasswordHash::hash(QStringLiteral("Pass-") + code);
             ASSERT_TRUE(store.insertUser(user).ok());
         }
-        for (const QString &code : m_users) {
+        // The first copy makes the data files; the others start together once it has. (Copies that
+        // all start on a new PostgreSQL folder at once race each other to create its tables.)
+        ASSERT_NO_FATAL_FAILURE(startCopies(0, 1));
+        ASSERT_NO_FATAL_FAILURE(startCopies(1, 3));
+    }
+
+    void startCopies(size_t from, size_t to)
+    {
+        for (size_t i = from; i < to; ++i) {
+            const QString &code = m_users[qsizetype(i)];
             Copy copy;
             copy.probe = m_home.file(QStringLiteral("probe-") + code);
             copy.process =
@@ -126,13 +135,15 @@ class RunningCopiesProcess : public test::ProgramProcess, public ::testing::With
             m_copies.push_back(std::move(copy));
         }
         static const QRegularExpression listening(QStringLiteral("listening as (\\S+)"));
-        for (Copy &copy : m_copies) {
+        for (size_t i = from; i < to; ++i) {
+            Copy &copy = m_copies[i];
             ASSERT_TRUE(waitUntil(*copy.process, copy.errors, [&] {
                 return listening.match(copy.errors).hasMatch() && copy.shows(QStringLiteral("?ULTRATREE#"));
             })) << copy.errors.toStdString();
             copy.netName = listening.match(copy.errors).captured(1);
         }
     }
+
     void TearDown() override
     {
         m_refresh.reset();

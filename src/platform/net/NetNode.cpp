@@ -55,6 +55,8 @@ Result<void> NetNode::start()
     }
     m_port = m_socket->localPort();
     connect(m_socket, &QUdpSocket::readyRead, this, &NetNode::readPending);
+    // The copy itself, under no service: its packets are heard even from services that only send.
+    m_directory.announce(entryFor(QString()));
     return {};
 }
 
