@@ -11,7 +11,6 @@ namespace tarvo::net {
 // through its normal path, the frame first.
 class NetCloseAppServer : public NetServer {
   public:
-    using ThreadPoster = std::function<void(int thread, int event)>;
     static constexpr qint32 Warning = 1;
     static constexpr qint32 CloseDown = 2;
     static constexpr int TextLimit = 400;

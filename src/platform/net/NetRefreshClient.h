@@ -10,8 +10,6 @@ namespace tarvo::net {
 // too, posts the refresh event to its windows, which read again when they show one of the files.
 class NetRefreshClient : public NetClient {
   public:
-    // Posts an event to a thread (context) number; numbers without a thread are ignored.
-    using ThreadPoster = std::function<void(int thread, int event)>;
     static constexpr int Threads = 64;
     static constexpr int DependLimit = 1024;
 

@@ -26,6 +26,8 @@ class NetServer {
   public:
     // Posts an event to the owner's thread, at the front of its queue when asked.
     using Poster = std::function<void(int event, bool front)>;
+    // Posts an event to a thread (context) number; numbers without a thread are ignored.
+    using ThreadPoster = std::function<void(int thread, int event)>;
 
     static constexpr int PacketsWaitingLimit = 256;
 

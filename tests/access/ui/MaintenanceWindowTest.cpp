@@ -7,9 +7,8 @@
 #include "platform/net/NetCloseAppServer.h"
 #include "platform/net/NetNode.h"
 #include "platform/runtime/IniFile.h"
+#include "support/Eventually.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -19,6 +18,8 @@
 namespace tarvo::access::test {
 
 namespace {
+
+using tarvo::test::eventually;
 
 // A running copy of the program inside the test, listening on the close-down service.
 struct ListeningCopy {
@@ -54,17 +55,6 @@ struct ListeningCopy {
     std::unique_ptr<Recorder> server;
     std::deque<int> events;
 };
-
-bool eventually(const std::function<bool()> &condition)
-{
-    QDeadlineTimer deadline(30000);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 class MaintenanceWindow : public AccessFixture {
   protected:

@@ -2,9 +2,7 @@
 
 #include "platform/net/NetClient.h"
 #include "platform/net/NetNode.h"
-
-#include <QCoreApplication>
-#include <QDeadlineTimer>
+#include "support/Eventually.h"
 
 #include <deque>
 #include <functional>
@@ -54,17 +52,5 @@ struct TestCopy {
     std::deque<int> events;
     bool started = false;
 };
-
-// Runs the event loop until the condition holds or half a minute went by.
-inline bool eventually(const std::function<bool()> &condition)
-{
-    QDeadlineTimer deadline(30000);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 } // namespace tarvo::test
