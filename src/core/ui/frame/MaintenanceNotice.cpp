@@ -20,6 +20,8 @@ MaintenanceNotice::MaintenanceNotice(Context &context, Kind kind, const QString 
     const bool warning = kind == Kind::Warning;
     auto *dialog = new QDialog;
     dialog->setObjectName(procedureName());
+    // An administrator's notice must be seen, whatever window the user is busy in.
+    dialog->setWindowFlag(Qt::WindowStaysOnTopHint);
     // The captions are shown as they stand: the copy may be in any language, the sender in another.
     dialog->setWindowTitle(warning ? QStringLiteral("Warning") : QStringLiteral("Shutdown"));
     dialog->setFont(QFont(QStringLiteral("Tahoma"), dialog->font().pointSize()));
