@@ -17,8 +17,8 @@ CloseDownService::CloseDownService(net::NetNode &node, Context &frameContext)
 
 CloseDownService::~CloseDownService()
 {
-    if (m_notice)
-        (void)m_notice->close();
+    if (MaintenanceNotice *open = notice())
+        (void)open->close();
 }
 
 bool CloseDownService::takeEvent(int event)
@@ -28,8 +28,8 @@ bool CloseDownService::takeEvent(int event)
     if (m_closingDown)
         return true;
     // A further request ends the warning on screen before it is taken.
-    if (m_notice && m_notice->kind() == MaintenanceNotice::Kind::Warning)
-        (void)m_notice->close();
+    if (MaintenanceNotice *open = notice(); open && open->kind() == MaintenanceNotice::Kind::Warning)
+        (void)open->close();
     return NetCloseAppServer::takeEvent(event);
 }
 

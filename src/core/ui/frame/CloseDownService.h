@@ -25,7 +25,7 @@ class CloseDownService final : public net::NetCloseAppServer {
     void process() override;
 
     // The notice on screen, if any (for tests).
-    MaintenanceNotice *notice() const { return m_notice; }
+    MaintenanceNotice *notice() const { return m_notice && m_notice->isOpen() ? m_notice.data() : nullptr; }
 
   private:
     void show(bool warning, const QString &text, const QString &sender);
