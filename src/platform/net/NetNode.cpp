@@ -16,7 +16,7 @@ namespace {
 
 // Packets of copies that the directory does not list yet wait this many readings of it at most,
 // and no more of them than this.
-constexpr int WaitingReadings = 2;
+constexpr int WaitingReadings = 5;
 constexpr size_t WaitingLimit = 64;
 constexpr int ReplayWindow = 64;
 
