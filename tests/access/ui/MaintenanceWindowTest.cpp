@@ -97,10 +97,11 @@ TEST_F(MaintenanceWindow, ARunningCopyIsListedAndGetsTheSignedWarningOnlyWhileMa
         copy.pump();
         return window.list()->topLevelItemCount() == 1;
     }));
-    QTreeWidgetItem *row = window.list()->topLevelItem(0);
-    EXPECT_EQ(row->text(0), QStringLiteral("eva on desk-7"));
-    EXPECT_EQ(row->text(1), copy.node->netName());
-    EXPECT_EQ(row->checkState(0), Qt::Checked);
+    // The list is filled anew whenever the running copies change: its row is looked up each time.
+    const auto row = [&] { return window.list()->topLevelItem(0); };
+    EXPECT_EQ(row()->text(0), QStringLiteral("eva on desk-7"));
+    EXPECT_EQ(row()->text(1), copy.node->netName());
+    EXPECT_EQ(row()->checkState(0), Qt::Checked);
     EXPECT_TRUE(window.findChild<QPushButton *>(QStringLiteral("SendWarning"))->isEnabled());
 
     window.warningText()->setPlainText(QString(450, u'w'));
@@ -113,9 +114,9 @@ TEST_F(MaintenanceWindow, ARunningCopyIsListedAndGetsTheSignedWarningOnlyWhileMa
     EXPECT_EQ(copy.server->got.front().binData, QByteArray(400, 'w'));
 
     // Unmarked, it gets nothing; marked again, the close-down carries no text.
-    row->setCheckState(0, Qt::Unchecked);
+    row()->setCheckState(0, Qt::Unchecked);
     window.sendWarning();
-    row->setCheckState(0, Qt::Checked);
+    row()->setCheckState(0, Qt::Checked);
     m_messages.answer(Button::Yes);
     window.findChild<QPushButton *>(QStringLiteral("CloseDown"))->click();
     ASSERT_TRUE(eventually([&] {
