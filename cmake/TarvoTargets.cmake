@@ -10,10 +10,23 @@ if(TARVO_WERROR)
 endif()
 if(TARVO_SANITIZE)
   # GCC's flow analysis reports false "maybe uninitialized" warnings in sanitized code.
-  target_compile_options(tarvo_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
-    -Wno-maybe-uninitialized)
+  # A report must fail its test, not scroll past in the output of a passing one.
+  target_compile_options(tarvo_options INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=all
+    -fno-omit-frame-pointer -Wno-maybe-uninitialized)
   target_link_options(tarvo_options INTERFACE -fsanitize=address,undefined)
 endif()
+
+# tarvo_unity(TARGET [TEST]): compiles the target's sources in batches when TARVO_UNITY asks for it
+# (TESTS: test and benchmark targets only).
+function(tarvo_unity target)
+  cmake_parse_arguments(ARG "TEST" "" "" ${ARGN})
+  if(TARVO_UNITY STREQUAL "ALL" OR (ARG_TEST AND TARVO_UNITY STREQUAL "TESTS"))
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+    # In a batch every source counts as an included file, and GCC then warns about each type of
+    # an anonymous namespace that a test fixture or a member uses: right for headers, not here.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
 
 # tarvo_folder_sources(OUT DIR [WITH_UI | ONLY_UI]): the .cpp and .h files below DIR; by default
 # those outside its ui/ folders, WITH_UI all of them, ONLY_UI those inside ui/ folders at any depth.
@@ -47,6 +60,7 @@ function(tarvo_folder_library name dir)
     return()
   endif()
   add_library(${name} STATIC ${sources})
+  tarvo_unity(${name})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC tarvo_options ${ARG_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
 endfunction()
@@ -68,6 +82,7 @@ function(tarvo_folder_tests name dir)
     return()
   endif()
   add_executable(${name} ${sources})
+  tarvo_unity(${name} TEST)
   if(ARG_WIDGETS)
     set(test_main tarvo_test_main_ui)
   else()
@@ -76,11 +91,14 @@ function(tarvo_folder_tests name dir)
   target_link_libraries(${name} PRIVATE tarvo_options tarvo_test_support ${test_main} ${ARG_LINKS}
     GTest::gtest GTest::gmock)
   add_test(NAME ${name} COMMAND ${name})
+  # The one time limit of a test program; the test command passes none of its own.
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TARVO_SOURCE_DIR=${PROJECT_SOURCE_DIR};TARVO_BINARY_DIR=${PROJECT_BINARY_DIR}"
-    TIMEOUT 600)
+    TIMEOUT ${TARVO_TEST_TIMEOUT})
   if(TARVO_SANITIZE)
     set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
-      "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/qt-leaks.supp:print_suppressions=0")
+      "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/qt-leaks.supp:print_suppressions=0"
+      "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+      "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0")
   endif()
 endfunction()

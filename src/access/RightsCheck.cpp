@@ -12,8 +12,8 @@ namespace tarvo::access {
 
 namespace {
 
-QMutex g_mutex;
-RightsCheck::State g_state = RightsCheck::State::Closed;
+QMutex g_rightsMutex;
+RightsCheck::State g_rightsState = RightsCheck::State::Closed;
 QHash<QString, qint32> g_catalogue; // catalogue key -> control number (the lowest number wins)
 QSet<qint32> g_granted;
 bool g_toldUnreadable = false;
@@ -31,11 +31,11 @@ void RightsCheck::open(AccessRepository &repository, const QString &userCode)
     Result<std::vector<qint32>> grants = std::vector<qint32>();
     if (resources)
         grants = repository.grants(userCode);
-    QMutexLocker lock(&g_mutex);
+    QMutexLocker lock(&g_rightsMutex);
     g_catalogue.clear();
     g_granted.clear();
     if (!resources || !grants) {
-        g_state = State::Unreadable;
+        g_rightsState = State::Unreadable;
         if (g_toldUnreadable)
             return;
         g_toldUnreadable = true;
@@ -53,21 +53,21 @@ void RightsCheck::open(AccessRepository &repository, const QString &userCode)
     }
     for (qint32 id : *grants)
         g_granted.insert(id);
-    g_state = State::Open;
+    g_rightsState = State::Open;
 }
 
 void RightsCheck::close()
 {
-    QMutexLocker lock(&g_mutex);
-    g_state = State::Closed;
+    QMutexLocker lock(&g_rightsMutex);
+    g_rightsState = State::Closed;
     g_catalogue.clear();
     g_granted.clear();
 }
 
 RightsCheck::State RightsCheck::state()
 {
-    QMutexLocker lock(&g_mutex);
-    return g_state;
+    QMutexLocker lock(&g_rightsMutex);
+    return g_rightsState;
 }
 
 bool RightsCheck::check(const QString &rightsKey)
@@ -75,8 +75,8 @@ bool RightsCheck::check(const QString &rightsKey)
     const SessionState session = AccessSession::state();
     if (session.options.disableSecCheck || session.options.loginOnly || session.masterLogin)
         return true;
-    QMutexLocker lock(&g_mutex);
-    switch (g_state) {
+    QMutexLocker lock(&g_rightsMutex);
+    switch (g_rightsState) {
     case State::Closed:
         return true;
     case State::Unreadable:
@@ -93,7 +93,7 @@ bool RightsCheck::check(const QString &rightsKey)
 void RightsCheck::reset()
 {
     close();
-    QMutexLocker lock(&g_mutex);
+    QMutexLocker lock(&g_rightsMutex);
     g_toldUnreadable = false;
 }
 

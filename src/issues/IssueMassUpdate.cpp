@@ -11,7 +11,7 @@ namespace tarvo::issues {
 
 namespace {
 
-const QString kBugs = QStringLiteral("Bugs");
+const QString kIssueFile = QStringLiteral("Bugs");
 
 // Fields whose values the program keeps itself: derived from others or set by their own forms.
 const char *const kKeptByProgram[] = {
@@ -47,7 +47,7 @@ IssueMassUpdate::IssueMassUpdate(data::Session &session, const data::Record &set
 
 Result<query::RegisteredFile> IssueMassUpdate::offeredFields()
 {
-    data::FileManager *bugs = m_session.file(kBugs);
+    data::FileManager *bugs = m_session.file(kIssueFile);
     if (!bugs)
         return makeError(2, QStringLiteral("The issue file is not declared"));
     auto file = registeredIssues(bugs->layoutPtr());
@@ -175,7 +175,7 @@ Result<IssueMassUpdate::Outcome> IssueMassUpdate::run(const std::vector<qint64> 
                                                       const core::StatusQueue &statuses,
                                                       const std::vector<core::PriorityQueueEntry> &priorities)
 {
-    data::FileManager *bugs = m_session.file(kBugs);
+    data::FileManager *bugs = m_session.file(kIssueFile);
     if (!bugs)
         return makeError(2, QStringLiteral("The issue file is not declared"));
     if (auto writable = bugs->checkWritable(); !writable)

@@ -42,13 +42,22 @@ PostgresServer &PostgresServer::instance()
     return server;
 }
 
+// A missing or broken server fails every test that asks for it: the PostgreSQL cases are half of
+// the data layer's coverage, and a run that quietly skipped them would look green.
 bool PostgresServer::available()
+{
+    if (!start())
+        ADD_FAILURE() << "this test needs the PostgreSQL test server: " << m_reason.toStdString();
+    return m_port > 0;
+}
+
+bool PostgresServer::start()
 {
     if (m_tried)
         return m_port > 0;
     m_tried = true;
     if (!QFileInfo::exists(QStringLiteral("/usr/lib/postgresql/15/bin/initdb"))) {
-        m_reason = QStringLiteral("PostgreSQL 15 binaries are not installed; PostgreSQL tests skipped");
+        m_reason = QStringLiteral("PostgreSQL 15 binaries are not installed (scripts/deps installs them)");
         return false;
     }
     m_dir = QStringLiteral("/tmp/tarvo-pg-%1-%2")

@@ -10,7 +10,8 @@ class PostgresServer final {
   public:
     static PostgresServer &instance();
 
-    // False (with the reason) when the PostgreSQL binaries are missing or the server failed.
+    // False (with the reason) when the PostgreSQL binaries are missing or the server failed; the
+    // calling test then fails.
     bool available();
     const QString &reason() const { return m_reason; }
     int port() const { return m_port; }
@@ -23,6 +24,7 @@ class PostgresServer final {
 
   private:
     PostgresServer() = default;
+    bool start();
     bool m_tried = false;
     int m_port = 0;
     QString m_dir;

@@ -20,12 +20,12 @@
 namespace tarvo::access {
 
 namespace {
-const QString Name = QStringLiteral("BrowseLogins");
+const QString kBrowseLogins = QStringLiteral("BrowseLogins");
 }
 
 BrowseLogins::BrowseLogins(QWidget *parent) : QDialog(parent), m_list(new QTableWidget(this))
 {
-    setObjectName(Name);
+    setObjectName(kBrowseLogins);
     setWindowTitle(QStringLiteral("Benutzer-Anmeldungen"));
     auto *tab = new QTabBar(this);
     tab->addTab(QStringLiteral("MAK"));
@@ -58,7 +58,7 @@ BrowseLogins::BrowseLogins(QWidget *parent) : QDialog(parent), m_list(new QTable
             IniFile(VuvuzuPaths::vuvuzuIni()).value(QStringLiteral("Vuvuzu"), QStringLiteral("Delete"));
         !caption.isEmpty())
         remove->setText(caption);
-    WindowPlace::restore(this, Name);
+    WindowPlace::restore(this, kBrowseLogins);
     fill();
 }
 
@@ -98,7 +98,7 @@ void BrowseLogins::deleteRow()
 
 void BrowseLogins::done(int result)
 {
-    WindowPlace::store(this, Name);
+    WindowPlace::store(this, kBrowseLogins);
     QDialog::done(result);
 }
 

@@ -25,7 +25,7 @@ namespace tarvo::access {
 
 namespace {
 
-const QString Name = QStringLiteral("Parameter");
+const QString kParameter = QStringLiteral("Parameter");
 
 // The check boxes of the first tab: caption, control name, field.
 struct Switch {
@@ -51,7 +51,7 @@ Parameter::Parameter(QWidget *parent)
     : QDialog(parent), m_tabs(new QTabWidget(this)), m_masterCode(new QLineEdit(this)),
       m_masterPassword(new QLineEdit(this))
 {
-    setObjectName(Name);
+    setObjectName(kParameter);
     setWindowTitle(QStringLiteral("Allgemeine Vuvuzuseinstellungen"));
     auto stored = AccessSession::repository()->options();
     if (!stored) {
@@ -128,7 +128,7 @@ Parameter::Parameter(QWidget *parent)
     if (!AccessSession::state().masterLogin)
         m_tabs->removeTab(m_tabs->indexOf(master));
     applyRules();
-    WindowPlace::restore(this, Name);
+    WindowPlace::restore(this, kParameter);
     m_ready = true;
 }
 
@@ -178,7 +178,7 @@ void Parameter::accept()
 
 void Parameter::done(int result)
 {
-    WindowPlace::store(this, Name);
+    WindowPlace::store(this, kParameter);
     QDialog::done(result);
 }
 

@@ -17,12 +17,12 @@
 namespace tarvo::access {
 
 namespace {
-const QString Name = QStringLiteral("ResUserCopy");
+const QString kResUserCopy = QStringLiteral("ResUserCopy");
 }
 
 ResUserCopy::ResUserCopy(QWidget *parent) : QDialog(parent), m_code(new QLineEdit(this))
 {
-    setObjectName(Name);
+    setObjectName(kResUserCopy);
     setWindowTitle(QStringLiteral("Zugriffsrechte übernehmen..."));
     m_code->setObjectName(QStringLiteral("MAK"));
     m_code->setMaxLength(35);
@@ -41,7 +41,7 @@ ResUserCopy::ResUserCopy(QWidget *parent) : QDialog(parent), m_code(new QLineEdi
     layout->addLayout(row);
     layout->addWidget(buttons);
     translateWindow(this);
-    WindowPlace::restore(this, Name);
+    WindowPlace::restore(this, kResUserCopy);
 }
 
 void ResUserCopy::codeLeft()
@@ -76,7 +76,7 @@ void ResUserCopy::done(int result)
 {
     if (result != Accepted)
         m_result.clear();
-    WindowPlace::store(this, Name);
+    WindowPlace::store(this, kResUserCopy);
     QDialog::done(result);
 }
 

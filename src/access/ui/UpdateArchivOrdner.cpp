@@ -16,13 +16,13 @@
 namespace tarvo::access {
 
 namespace {
-const QString Name = QStringLiteral("UpdateArchivOrdner");
+const QString kUpdateArchivOrdner = QStringLiteral("UpdateArchivOrdner");
 }
 
 UpdateArchivOrdner::UpdateArchivOrdner(int request, int category, const QString &row, QWidget *parent)
     : QDialog(parent), m_category(category), m_folder(new QLineEdit(this))
 {
-    setObjectName(Name);
+    setObjectName(kUpdateArchivOrdner);
     setWindowTitle(request == 1 ? QStringLiteral("Gesperrter Archiv Ordner · Neuanlage")
                                 : QStringLiteral("Gesperrter Archiv Ordner · Ändern"));
     m_folder->setObjectName(QStringLiteral("Ordner"));
@@ -51,7 +51,7 @@ UpdateArchivOrdner::UpdateArchivOrdner(int request, int category, const QString 
     layout->addLayout(row1);
     layout->addWidget(buttons);
     translateWindow(this);
-    WindowPlace::restore(this, Name);
+    WindowPlace::restore(this, kUpdateArchivOrdner);
 }
 
 void UpdateArchivOrdner::lookup()
@@ -75,7 +75,7 @@ void UpdateArchivOrdner::accept()
 
 void UpdateArchivOrdner::done(int result)
 {
-    WindowPlace::store(this, Name);
+    WindowPlace::store(this, kUpdateArchivOrdner);
     QDialog::done(result);
 }
 

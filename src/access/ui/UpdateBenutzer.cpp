@@ -40,7 +40,7 @@ namespace tarvo::access {
 
 namespace {
 
-const QString Name = QStringLiteral("UpdateBenutzer");
+const QString kUpdateBenutzer = QStringLiteral("UpdateBenutzer");
 // The history never shows a password, not even its length.
 const QString Mask = QStringLiteral("********");
 const QChar ProgramSeparator = QChar(0xB0);
@@ -87,7 +87,7 @@ void captionFromIni(QPushButton *button, const QString &key)
 UpdateBenutzer::UpdateBenutzer(int request, const QString &userCode, QWidget *parent)
     : QDialog(parent), m_request(request), m_account(UserAccount::fresh())
 {
-    setObjectName(Name);
+    setObjectName(kUpdateBenutzer);
     setWindowTitle(request == Insert ? QStringLiteral("Benutzer · Neuanlage")
                    : request == View ? QStringLiteral("View Record")
                                      : QStringLiteral("Benutzer · Ändern"));
@@ -136,7 +136,7 @@ UpdateBenutzer::UpdateBenutzer(int request, const QString &userCode, QWidget *pa
     translateWindow(this);
     showAccount();
     applyRules();
-    WindowPlace::restore(this, Name);
+    WindowPlace::restore(this, kUpdateBenutzer);
     m_ready = true;
 }
 
@@ -625,7 +625,7 @@ void UpdateBenutzer::accept()
 
 void UpdateBenutzer::done(int result)
 {
-    WindowPlace::store(this, Name);
+    WindowPlace::store(this, kUpdateBenutzer);
     QDialog::done(result);
 }
 

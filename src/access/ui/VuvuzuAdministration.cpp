@@ -32,7 +32,7 @@ namespace tarvo::access {
 
 namespace {
 
-const QString Name = QStringLiteral("Vuvuzu");
+const QString kAdministration = QStringLiteral("Vuvuzu");
 enum Column { IconColumn, CodeColumn, TypeColumn };
 
 QString typeText(qint32 typ)
@@ -53,7 +53,7 @@ QString typeText(qint32 typ)
 VuvuzuAdministration::VuvuzuAdministration(QWidget *parent)
     : QDialog(parent), m_order(new QTabBar(this)), m_list(new QTableWidget(this))
 {
-    setObjectName(Name);
+    setObjectName(kAdministration);
     setWindowTitle(QStringLiteral("Vuvuzussystem"));
     auto *menuBar = new QMenuBar(this);
     auto *file = menuBar->addMenu(AccessSession::tr(QStringLiteral("&Datei")));
@@ -122,10 +122,10 @@ VuvuzuAdministration::VuvuzuAdministration(QWidget *parent)
                                                           {change, QStringLiteral("Change")},
                                                           {remove, QStringLiteral("Delete")}};
     for (const auto &[b, key] : captions)
-        if (const QString caption = ini.value(Name, key); !caption.isEmpty())
+        if (const QString caption = ini.value(kAdministration, key); !caption.isEmpty())
             b->setText(caption);
     resize(760, 420);
-    WindowPlace::restore(this, Name);
+    WindowPlace::restore(this, kAdministration);
     fill();
 }
 
@@ -250,7 +250,7 @@ void VuvuzuAdministration::openMaintenance()
 
 void VuvuzuAdministration::done(int result)
 {
-    WindowPlace::store(this, Name);
+    WindowPlace::store(this, kAdministration);
     QDialog::done(result);
 }
 

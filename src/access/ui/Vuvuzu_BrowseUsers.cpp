@@ -21,13 +21,13 @@
 namespace tarvo::access {
 
 namespace {
-const QString Name = QStringLiteral("Vuvuzu_BrowseUsers");
+const QString kBrowseUsers = QStringLiteral("Vuvuzu_BrowseUsers");
 }
 
 Vuvuzu_BrowseUsers::Vuvuzu_BrowseUsers(const QString &userCode, QWidget *parent)
     : QDialog(parent), m_result(userCode), m_order(new QTabBar(this)), m_list(new QTableWidget(this))
 {
-    setObjectName(Name);
+    setObjectName(kBrowseUsers);
     setWindowTitle(QStringLiteral("Benutzer"));
     m_order->addTab(QStringLiteral("MAK"));
     m_order->addTab(QStringLiteral("Name"));
@@ -69,7 +69,7 @@ Vuvuzu_BrowseUsers::Vuvuzu_BrowseUsers(const QString &userCode, QWidget *parent)
     layout->addLayout(buttons);
     translateWindow(this);
     resize(640, 400);
-    WindowPlace::restore(this, Name);
+    WindowPlace::restore(this, kBrowseUsers);
 
     auto users = AccessSession::repository()->users();
     if (!users)
@@ -134,7 +134,7 @@ void Vuvuzu_BrowseUsers::mailUser()
 
 void Vuvuzu_BrowseUsers::done(int result)
 {
-    WindowPlace::store(this, Name);
+    WindowPlace::store(this, kBrowseUsers);
     QDialog::done(result);
 }
 

@@ -22,7 +22,7 @@
 namespace tarvo::access {
 
 namespace {
-const QString Name = QStringLiteral("Vuvuzu_TPSFIX");
+const QString kTpsFix = QStringLiteral("Vuvuzu_TPSFIX");
 }
 
 Vuvuzu_TPSFIX::Vuvuzu_TPSFIX(QWidget *parent)
@@ -30,7 +30,7 @@ Vuvuzu_TPSFIX::Vuvuzu_TPSFIX(QWidget *parent)
       m_log(new QPlainTextEdit(this)),
       m_noErrors(new QLabel(QStringLiteral("Keine Fehler in der Datei gefunden."), this))
 {
-    setObjectName(Name);
+    setObjectName(kTpsFix);
     setWindowTitle(QStringLiteral("Dateireparatur"));
     auto *header = new QLabel(QStringLiteral("Dateiüberprüfung/-Reparatur"), this);
     m_file->setObjectName(QStringLiteral("Datei"));
@@ -69,7 +69,7 @@ Vuvuzu_TPSFIX::Vuvuzu_TPSFIX(QWidget *parent)
     layout->addLayout(buttons);
     translateWindow(this);
     resize(560, 380);
-    WindowPlace::restore(this, Name);
+    WindowPlace::restore(this, kTpsFix);
 }
 
 void Vuvuzu_TPSFIX::pickFile()
@@ -117,7 +117,7 @@ void Vuvuzu_TPSFIX::start()
 
 void Vuvuzu_TPSFIX::done(int result)
 {
-    WindowPlace::store(this, Name);
+    WindowPlace::store(this, kTpsFix);
     QDialog::done(result);
 }
 

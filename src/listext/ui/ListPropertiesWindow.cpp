@@ -22,7 +22,8 @@ namespace tarvo::listext::ui {
 
 namespace {
 
-QPushButton *button(const QString &text, const QString &name, QWidget *parent, const QString &tip = {})
+QPushButton *propertiesButton(const QString &text, const QString &name, QWidget *parent,
+                              const QString &tip = {})
 {
     auto *b = new QPushButton(text, parent);
     b->setObjectName(name);
@@ -44,12 +45,12 @@ ListPropertiesWindow::ListPropertiesWindow(XploreClass &list, QWidget *parent)
     m_visible->setObjectName(QStringLiteral("Visible"));
     tabs->addTab(m_available, QStringLiteral("Available Fields"));
     tabs->addTab(m_visible, QStringLiteral("Visible Columns"));
-    auto *add = button(QStringLiteral("+"), QStringLiteral("Add"), this,
-                       QStringLiteral("Add field to \"Visible Columns\""));
-    auto *remove = button(QStringLiteral("-"), QStringLiteral("Remove"), this,
-                          QStringLiteral("Remove field from \"Visible Columns\""));
-    auto *up = button(QStringLiteral("Up"), QStringLiteral("Up"), this);
-    auto *down = button(QStringLiteral("Down"), QStringLiteral("Down"), this);
+    auto *add = propertiesButton(QStringLiteral("+"), QStringLiteral("Add"), this,
+                                 QStringLiteral("Add field to \"Visible Columns\""));
+    auto *remove = propertiesButton(QStringLiteral("-"), QStringLiteral("Remove"), this,
+                                    QStringLiteral("Remove field from \"Visible Columns\""));
+    auto *up = propertiesButton(QStringLiteral("Up"), QStringLiteral("Up"), this);
+    auto *down = propertiesButton(QStringLiteral("Down"), QStringLiteral("Down"), this);
 
     auto *column = new QGroupBox(QStringLiteral("Column Properties"), this);
     auto *cf = new QFormLayout(column);
@@ -66,7 +67,7 @@ ListPropertiesWindow::ListPropertiesWindow(XploreClass &list, QWidget *parent)
     m_underline->setEnabled(mask & XploreClass::FeatureUnderline);
     m_border = new QCheckBox(QStringLiteral("Right Border"));
     m_border->setEnabled(mask & XploreClass::FeatureRightBorder);
-    auto *color = button(QStringLiteral("&Color"), QStringLiteral("Color"), column);
+    auto *color = propertiesButton(QStringLiteral("&Color"), QStringLiteral("Color"), column);
     cf->addRow(QStringLiteral("Header:"), m_header);
     cf->addRow(QStringLiteral("Width:"), m_width);
     cf->addRow(m_fixed);
@@ -82,15 +83,15 @@ ListPropertiesWindow::ListPropertiesWindow(XploreClass &list, QWidget *parent)
     m_lineHeight->setEnabled(mask & XploreClass::FeatureLineHeight);
     m_hscroll = new QCheckBox(QStringLiteral("Horizontal Scrollbar"));
     m_hscroll->setEnabled(mask & XploreClass::FeatureHorizontalScroll);
-    auto *font = button(QStringLiteral("&Font"), QStringLiteral("Font"), listBox);
+    auto *font = propertiesButton(QStringLiteral("&Font"), QStringLiteral("Font"), listBox);
     font->setEnabled(mask & XploreClass::FeatureFont);
     lf->addRow(QStringLiteral("Line Height:"), m_lineHeight);
     lf->addRow(m_hscroll);
     lf->addRow(font);
 
-    auto *defaults = button(QStringLiteral("&Default"), QStringLiteral("Default"), this,
-                            QStringLiteral("Reset all properties to default"));
-    auto *close = button(QStringLiteral("&Close"), QStringLiteral("Close"), this);
+    auto *defaults = propertiesButton(QStringLiteral("&Default"), QStringLiteral("Default"), this,
+                                      QStringLiteral("Reset all properties to default"));
+    auto *close = propertiesButton(QStringLiteral("&Close"), QStringLiteral("Close"), this);
     auto *moves = new QHBoxLayout;
     for (auto *b : {add, remove, up, down})
         moves->addWidget(b);

@@ -18,7 +18,7 @@ namespace tarvo::masterdata {
 
 namespace {
 
-struct KindInfo {
+struct SortedKindInfo {
     const char *label;
     const char *prefix;
     const char *text;
@@ -26,7 +26,7 @@ struct KindInfo {
     qint64 highestSort;
 };
 
-KindInfo info(SortedList::Kind kind)
+SortedKindInfo info(SortedList::Kind kind)
 {
     switch (kind) {
     case SortedList::Kind::Status:

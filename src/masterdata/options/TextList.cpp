@@ -9,13 +9,13 @@ namespace tarvo::masterdata {
 
 namespace {
 
-struct KindInfo {
+struct TextKindInfo {
     const char *label;
     const char *field;
     const char *key;
 };
 
-KindInfo info(TextList::Kind kind)
+TextKindInfo info(TextList::Kind kind)
 {
     switch (kind) {
     case TextList::Kind::Reproducible:

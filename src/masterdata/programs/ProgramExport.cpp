@@ -13,7 +13,7 @@ namespace tarvo::masterdata {
 namespace {
 
 // The files in the order of the export's fields.
-enum File { Attachments, Customer, Purchases, Notes, Programs };
+enum ExportedFile { AttachmentsFile, CustomerFile, PurchasesFile, NotesFile, ProgramsFile };
 
 // One field's entry of the field information: picture, note and choices.
 struct Entry {
@@ -96,7 +96,7 @@ Result<ProgramExport> ProgramExport::create(data::Session &session)
                              QStringLiteral("The file %1 is not declared").arg(QString::fromLatin1(label)));
         if (auto opened = file->open(); !opened)
             return opened.error();
-        if (exporter.m_files.size() == Customer) {
+        if (exporter.m_files.size() == CustomerFile) {
             // The buyer is exported as the customer browse exports it.
             exporter.m_files.push_back(CustomerTasks(session).customers());
             continue;

@@ -1,5 +1,7 @@
 #include "platform/runtime/NumberPicture.h"
 
+#include "platform/runtime/Text.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -21,15 +23,10 @@ bool isGroupingSign(QChar c)
     return c == QLatin1Char('.') || c == QLatin1Char('-') || c == QLatin1Char('_');
 }
 
-bool digitAt(QStringView s, qsizetype i)
-{
-    return i < s.size() && s[i].isDigit();
-}
-
 int readNumber(QStringView s, qsizetype &i)
 {
     const qsizetype from = i;
-    while (digitAt(s, i))
+    while (Text::digitAt(s, i))
         ++i;
     return i - from > 4 ? -1 : s.sliced(from, i - from).toInt();
 }
@@ -71,12 +68,12 @@ std::optional<NumberPicture> NumberPicture::parse(QStringView s)
     }
     bool blankFill = false;
     if (i < s.size() && (s[i] == QLatin1Char('_') || s[i] == QLatin1Char('*') ||
-                         (s[i] == QLatin1Char('0') && digitAt(s, i + 1)))) {
+                         (s[i] == QLatin1Char('0') && Text::digitAt(s, i + 1)))) {
         blankFill = s[i] == QLatin1Char('_');
         p.m_fill = blankFill ? QChar() : s[i];
         ++i;
     }
-    if (!digitAt(s, i))
+    if (!Text::digitAt(s, i))
         return std::nullopt;
     p.m_width = readNumber(s, i);
     if (p.m_width <= 0)
@@ -87,8 +84,8 @@ std::optional<NumberPicture> NumberPicture::parse(QStringView s)
     bool explicitGrouping = false;
     if (i < s.size() && isGroupingSign(s[i])) {
         // "9.2" are decimals, "9." and "9.`2" group with periods, a lone "-" is a trailing sign.
-        const bool decimalsFollow = i + 1 < s.size() && isDecimalSign(s[i + 1]) && digitAt(s, i + 2);
-        const bool isDecimals = isDecimalSign(s[i]) && digitAt(s, i + 1);
+        const bool decimalsFollow = i + 1 < s.size() && isDecimalSign(s[i + 1]) && Text::digitAt(s, i + 2);
+        const bool isDecimals = isDecimalSign(s[i]) && Text::digitAt(s, i + 1);
         if (decimalsFollow || (!isDecimals && s[i] != QLatin1Char('-'))) {
             grouping = s[i] == QLatin1Char('_') ? QChar(QLatin1Char(' ')) : s[i];
             explicitGrouping = true;
@@ -96,7 +93,7 @@ std::optional<NumberPicture> NumberPicture::parse(QStringView s)
         }
     }
     p.m_decimal = QLatin1Char('.');
-    if (i < s.size() && isDecimalSign(s[i]) && digitAt(s, i + 1)) {
+    if (i < s.size() && isDecimalSign(s[i]) && Text::digitAt(s, i + 1)) {
         p.m_decimal = decimalOf(s[i]);
         ++i;
         p.m_places = readNumber(s, i);

@@ -63,11 +63,6 @@ qint64 wholeOf(const Numeric &n)
     return std::isfinite(n.real) && std::fabs(n.real) < 9e18 ? static_cast<qint64>(n.real) : 0;
 }
 
-bool digitAt(QStringView s, qsizetype i)
-{
-    return i < s.size() && s[i].isDigit();
-}
-
 QChar separatorOf(QChar sign)
 {
     if (sign == QLatin1Char('`') || sign == QLatin1Char('\''))
@@ -114,7 +109,7 @@ Picture Picture::parse(QStringView text)
     if (letter == QLatin1Char('S')) {
         bool ok = false;
         const int width = rest.size() <= 6 ? rest.toInt(&ok) : 0;
-        if (ok && width > 0 && digitAt(rest, 0)) {
+        if (ok && width > 0 && Text::digitAt(rest, 0)) {
             p.m_kind = Kind::String;
             p.m_width = width;
         }
@@ -131,11 +126,11 @@ Picture Picture::parse(QStringView text)
 
     // [0] number [separator] [B]
     qsizetype i = 0;
-    p.m_leadingZero = rest.startsWith(QLatin1Char('0')) && digitAt(rest, 1);
+    p.m_leadingZero = rest.startsWith(QLatin1Char('0')) && Text::digitAt(rest, 1);
     if (p.m_leadingZero)
         ++i;
     const qsizetype from = i;
-    while (digitAt(rest, i) && i - from < 2)
+    while (Text::digitAt(rest, i) && i - from < 2)
         ++i;
     p.m_format = rest.sliced(from, i - from).toInt();
     if (i < rest.size() && !separatorOf(rest[i]).isNull())

@@ -46,6 +46,9 @@ class Text final {
     static QString cutTo(QStringView text, qsizetype width);
     // What a text field of width characters stores: cut to width, then clipped.
     static QString fit(QStringView text, qsizetype width);
+
+    // Whether position i of text holds a digit; past the end it does not.
+    static bool digitAt(QStringView text, qsizetype i) { return i < text.size() && text[i].isDigit(); }
 };
 
 } // namespace tarvo

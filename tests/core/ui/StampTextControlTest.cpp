@@ -25,7 +25,7 @@ StampSource atPosition(int position)
 // The document of a text control keeps one character per line break.
 template <typename Edit> void stampsMultiLineText()
 {
-    test::ScriptedMessages messages;
+    tarvo::test::ScriptedMessages messages;
     Edit edit;
     edit.setPlainText("ab\ncd");
     QTextCursor cursor = edit.textCursor();
@@ -55,7 +55,7 @@ TEST(StampTextControl, TextEdit)
 
 TEST(StampTextControl, FieldTooSmallLeavesTheTextUntouched)
 {
-    test::ScriptedMessages messages;
+    tarvo::test::ScriptedMessages messages;
     QPlainTextEdit edit;
     edit.setPlainText("line one\nline two");
     // Stored with CR LF, and clipped, the result would make 8 + 2 + 8 + 2 + 15 = 35 characters.
@@ -67,7 +67,7 @@ TEST(StampTextControl, FieldTooSmallLeavesTheTextUntouched)
 
 TEST(StampTextControl, LineEditAtItsCursorAndWithinItsMaximum)
 {
-    test::ScriptedMessages messages;
+    tarvo::test::ScriptedMessages messages;
     QLineEdit line("xyz");
     line.setCursorPosition(1);
     ASSERT_TRUE(insertDateTimeStamp(&line, atPosition(3), kValues));

@@ -67,8 +67,8 @@ class NavyGraph : public testing::Test {
         m_window->resize(900, 600);
     }
 
-    test::TempDir m_dir;
-    test::ScriptedMessages m_messages;
+    tarvo::test::TempDir m_dir;
+    tarvo::test::ScriptedMessages m_messages;
     std::unique_ptr<GraphWindow> m_window;
 };
 

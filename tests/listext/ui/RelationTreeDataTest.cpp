@@ -46,8 +46,8 @@ class ProgramTreeOverTheStore : public ::testing::Test {
         return out;
     }
 
-    test::TempDir dir;
-    test::ScriptedMessages messages;
+    tarvo::test::TempDir dir;
+    tarvo::test::ScriptedMessages messages;
     IssueFolder folder{dir.file(QStringLiteral("data"))};
     RelationTree tree;
     QTreeView view;

@@ -104,7 +104,7 @@ class ProgramTreeTest : public ::testing::Test {
     QModelIndex top() const { return tree.index(0, 0); }
     QStringList names(const QModelIndex &parent) const { return listext::test::childNames(tree, parent); }
 
-    test::ScriptedMessages messages;
+    tarvo::test::ScriptedMessages messages;
     Table programs, releases, files;
     std::shared_ptr<MemorySection> programSection, releaseSection, fileSection;
     CountingTree tree;
@@ -236,7 +236,7 @@ TEST_F(ProgramTreeTest, InsertsThroughTheWindowAndReadsTheParentAgain)
 
 TEST_F(ProgramTreeTest, ColumnWidthsAndProgrammingErrors)
 {
-    test::TempDir dir;
+    tarvo::test::TempDir dir;
     IniFile ini(dir.file(QStringLiteral("User.ini")));
     tree.setColumnHeaders({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
     view.setColumnWidth(0, 150);

@@ -46,7 +46,7 @@ class TwoWayModel : public ::testing::Test {
 
     MemoryRowSource source{{QStringLiteral("BUG:ID"), QStringLiteral("BUG:Description")}};
     BrowseListModel model{source, columns()};
-    test::ModelCheck check{&model};
+    tarvo::listext::test::ModelCheck check{&model};
 };
 
 // Wherever the view asks, the row there is the true one (the scroll bar stands for the whole

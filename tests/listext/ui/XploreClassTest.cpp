@@ -31,7 +31,7 @@ using namespace tarvo::listext::ui;
 
 namespace {
 
-ColumnDefinitions issueColumns()
+ColumnDefinitions xploreColumns()
 {
     ColumnDefinition id;
     id.field = QStringLiteral("BUG:ID");
@@ -76,7 +76,7 @@ class XploreClassTest : public ::testing::Test {
         source.setRows(issueRows(250));
         view.resize(600, 300);
         view.setWindowTitle(QStringLiteral("Issues"));
-        xplore = std::make_unique<XploreClass>(&view, source, issueColumns(), 0x2E1FFEF7);
+        xplore = std::make_unique<XploreClass>(&view, source, xploreColumns(), 0x2E1FFEF7);
         xplore->setLayoutStore(ini, QStringLiteral("BrowseBugs"), QStringLiteral("?Browse:1"));
         xplore->model()->setPageSize(50);
         xplore->buildPopup();
@@ -185,7 +185,7 @@ TEST_F(XploreClassTest, LayoutAndSortComeBackByFieldName)
 
     QTableView again;
     MemoryRowSource other(source.fields(), issueRows(5));
-    XploreClass restored(&again, other, issueColumns(), 0x2E1FFEF7);
+    XploreClass restored(&again, other, xploreColumns(), 0x2E1FFEF7);
     restored.setLayoutStore(ini, QStringLiteral("BrowseBugs"), QStringLiteral("?Browse:1"));
     restored.restoreLayout();
     restored.restoreSort();
@@ -203,7 +203,7 @@ TEST_F(XploreClassTest, LayoutAndSortComeBackByFieldName)
 // declared width, so that layouts stored under it still apply, and a width the user stored wins.
 TEST_F(XploreClassTest, ColumnsOpenAtLeastAsWideAsTheirCaptions)
 {
-    ColumnDefinitions columns = issueColumns();
+    ColumnDefinitions columns = xploreColumns();
     columns[1].header = QStringLiteral("A rather long caption");
     columns[1].width = 30;
     QTableView fresh;
@@ -335,7 +335,7 @@ TEST(XploreMask, NotesListHasNoOutputMenu)
     MemoryRowSource source({QStringLiteral("BUG:ID"), QStringLiteral("BUG:Status"),
                             QStringLiteral("BUG:Description"), QStringLiteral("BUG:Note")});
     QTableView view;
-    XploreClass xplore(&view, source, issueColumns(), 0x0E1FFEF7);
+    XploreClass xplore(&view, source, xploreColumns(), 0x0E1FFEF7);
     xplore.buildPopup();
     EXPECT_EQ(xplore.popupItem(QStringLiteral("GBR")), nullptr);
     EXPECT_NE(xplore.popupItem(QStringLiteral("PRP")), nullptr);

@@ -2,12 +2,14 @@
 #include "platform/data/View.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSqlQuery>
+#include <QThread>
 
 #include <cstdio>
 #include <memory>
@@ -70,8 +72,16 @@ std::unique_ptr<QProcess> startPeer(const QString &folder, const QString &tag)
     return peer;
 }
 
+// The file the deleting copy writes once it has deleted a customer.
+QString firstDeleteMarker(const QString &folder)
+{
+    return QDir(folder).filePath(QStringLiteral("deleted-one"));
+}
+
 // An inserter of the contention test: kContendedInserts customers, one insert (and so one
-// number claimed) per transaction, as the issue form adds them.
+// number claimed) per transaction, as the issue form adds them. Halfway it waits until the
+// deleting copy has deleted something, so that the two always overlap however the machine
+// schedules them.
 bool insertMany(const QString &folder, const QString &tag, QString *failure)
 {
     auto d = Dictionary::open(testDictionary(), folder);
@@ -83,6 +93,15 @@ bool insertMany(const QString &folder, const QString &tag, QString *failure)
     auto session = (*d)->createSession(1, &reporter);
     FileManager &customers = *session->file(QStringLiteral("Customer"));
     for (int i = 0; i < kContendedInserts; ++i) {
+        if (i == kContendedInserts / 2) {
+            QDeadlineTimer deadline(120000);
+            while (!QFileInfo::exists(firstDeleteMarker(folder)) && !deadline.hasExpired())
+                QThread::msleep(2);
+            if (!QFileInfo::exists(firstDeleteMarker(folder))) {
+                *failure = QStringLiteral("%1: the deleting copy deleted nothing in two minutes").arg(tag);
+                return false;
+            }
+        }
         Record c = customers.newRecord();
         c.setValue("Name", QStringLiteral("%1-%2").arg(tag).arg(i));
         if (auto added = customers.insert(c); !added) {
@@ -148,6 +167,13 @@ bool churn(const QString &folder, QString *failure)
             return false;
         }
         deleted += step % 2;
+        if (deleted == 1 && step % 2 == 1) {
+            QFile marker(firstDeleteMarker(folder));
+            if (!marker.open(QIODevice::WriteOnly)) {
+                *failure = QStringLiteral("churn: cannot write %1").arg(marker.fileName());
+                return false;
+            }
+        }
     }
     std::printf("deleted=%d\n", deleted);
     std::fflush(stdout);

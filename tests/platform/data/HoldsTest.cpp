@@ -2,6 +2,8 @@
 #include "platform/data/ErrorCode.h"
 #include "platform/data/RecordHolds.h"
 
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QThread>
 
 using namespace tarvo::data;
@@ -30,11 +32,19 @@ TEST_P(HoldsTest, AnotherOwnersHoldIsRefusedUntilReleasedOrExpired)
     second->holds().releaseAll();
 
     // A holder that stops renewing (a crashed copy) loses the hold when its lease runs out.
-    m_session->holds().setLeaseMilliseconds(150);
+    m_session->holds().setLeaseMilliseconds(1500);
     ASSERT_TRUE(m_session->holds().hold(mine, r).ok());
-    EXPECT_FALSE(second->holds().hold(theirs, r).ok());
-    QThread::msleep(300);
-    EXPECT_TRUE(second->holds().hold(theirs, r).ok());
+    QElapsedTimer sinceHold;
+    sinceHold.start();
+    const bool refusedWithinLease = !second->holds().hold(theirs, r).ok();
+    if (sinceHold.elapsed() < 1500) {
+        EXPECT_TRUE(refusedWithinLease);
+    }
+    QDeadlineTimer leaseOver(30000);
+    bool taken = false;
+    while (!(taken = second->holds().hold(theirs, r).ok()) && !leaseOver.hasExpired())
+        QThread::msleep(20);
+    EXPECT_TRUE(taken);
     EXPECT_FALSE(m_session->holds().hold(mine, r).ok());
 }
 

@@ -2,16 +2,17 @@
 
 #include "platform/runtime/ProgramFolder.h"
 #include "support/TempDir.h"
+#include "support/WithoutFileOverride.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 using tarvo::IniFile;
+using tarvo::test::runWithoutFileOverride;
 
 namespace {
 
@@ -234,13 +235,13 @@ TEST_F(IniFileTest, FailedWritesAreReportedAndLeaveNoStrayFiles)
 
 TEST_F(IniFileTest, UnreadableFileIsNotOverwritten)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root reads every file";
     writeBytes(path, "[S]\nkeep=me\n");
     QFile::setPermissions(path, QFileDevice::WriteOwner);
-    IniFile ini(path);
-    EXPECT_EQ(ini.value("S", "keep", "default"), "default");
-    EXPECT_FALSE(ini.setValue("S", "new", "1"));
+    runWithoutFileOverride([&] {
+        IniFile ini(path);
+        EXPECT_EQ(ini.value("S", "keep", "default"), "default");
+        EXPECT_FALSE(ini.setValue("S", "new", "1"));
+    });
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     EXPECT_EQ(readBytes(path), "[S]\nkeep=me\n");
 }

@@ -16,7 +16,7 @@ namespace Request = tarvo::Request;
 
 namespace {
 
-void drain()
+void drainPosted()
 {
     for (int i = 0; i < 5; ++i)
         QCoreApplication::sendPostedEvents();
@@ -69,10 +69,10 @@ class OnceOnly : public ::testing::Test {
 TEST_F(OnceOnly, ASecondStartBringsTheRunningOneForwardAndOpensNothing)
 {
     const int first = startWindow();
-    drain();
+    drainPosted();
     EXPECT_EQ(slot.number(), first);
     const int second = startWindow();
-    drain();
+    drainPosted();
     EXPECT_EQ(windows[second].context, nullptr);
     EXPECT_EQ(registry.context(second), nullptr) << "the refused start ends its context";
     EXPECT_EQ(windows[first].events, (std::vector<int>{Events::GainFocus}));
@@ -82,12 +82,12 @@ TEST_F(OnceOnly, ASecondStartBringsTheRunningOneForwardAndOpensNothing)
 TEST_F(OnceOnly, AfterTheRunningOneClosesItOpensAgain)
 {
     const int first = startWindow();
-    drain();
+    drainPosted();
     closeWindow(first);
-    drain();
+    drainPosted();
     EXPECT_EQ(slot.number(), 0);
     const int again = startWindow();
-    drain();
+    drainPosted();
     ASSERT_NE(windows[again].context, nullptr);
     EXPECT_EQ(slot.number(), again);
 }
@@ -95,7 +95,7 @@ TEST_F(OnceOnly, AfterTheRunningOneClosesItOpensAgain)
 TEST_F(OnceOnly, ASelectionOpensBesideTheRunningOneWithoutTakingTheSlot)
 {
     const int running = startWindow();
-    drain();
+    drainPosted();
     // A picker runs on its caller's context, here the frame's.
     Context &frame = registry.openFirst();
     frame.setThreadRequest(Request::Select);
@@ -109,10 +109,10 @@ TEST_F(OnceOnly, ASelectionOpensBesideTheRunningOneWithoutTakingTheSlot)
 TEST_F(OnceOnly, ASlotWhoseContextEndedWithoutReleaseIsFree)
 {
     const int first = startWindow();
-    drain();
+    drainPosted();
     registry.end(first);
     EXPECT_EQ(slot.number(), 0);
     const int next = startWindow();
-    drain();
+    drainPosted();
     EXPECT_NE(windows[next].context, nullptr);
 }

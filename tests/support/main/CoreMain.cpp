@@ -1,3 +1,5 @@
+#include "PrivateHome.h"
+
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
@@ -5,6 +7,7 @@
 // Test main for libraries without widgets: a core application, so that events and timers run.
 int main(int argc, char **argv)
 {
+    usePrivateHome();
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

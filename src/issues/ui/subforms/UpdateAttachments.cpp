@@ -40,7 +40,7 @@ namespace tarvo::issues::ui {
 
 namespace {
 
-const QString Section = QStringLiteral("UpdateAttachments");
+const QString kAttachmentsSection = QStringLiteral("UpdateAttachments");
 const QString NameField = QStringLiteral("ATT:Attachment");
 const QString PreviewField = QStringLiteral("ATT:Preview");
 
@@ -143,7 +143,7 @@ QWidget *UpdateAttachments::buildToolbar(QWidget *parent)
     });
     connect(m_removeOriginal, &QCheckBox::toggled, this, [this](bool on) {
         (void)IniFile(m_user.userIniPath)
-            .setIntValue(Section, QStringLiteral("RemoveOriginalFile"), on ? 1 : 0);
+            .setIntValue(kAttachmentsSection, QStringLiteral("RemoveOriginalFile"), on ? 1 : 0);
     });
     return bar;
 }
@@ -248,7 +248,8 @@ bool UpdateAttachments::open()
     {
         const QSignalBlocker block(m_removeOriginal);
         m_removeOriginal->setChecked(
-            IniFile(m_user.userIniPath).intValue(Section, QStringLiteral("RemoveOriginalFile"), 0) != 0);
+            IniFile(m_user.userIniPath)
+                .intValue(kAttachmentsSection, QStringLiteral("RemoveOriginalFile"), 0) != 0);
     }
     m_created->setText(SubFormTexts::dateLine("Created by", attachment.text(QStringLiteral("ATT:CREATEDBY")),
                                               attachment.integer(QStringLiteral("ATT:CREATEDATE"))));
@@ -317,10 +318,10 @@ void UpdateAttachments::selectAttachment()
         QStringLiteral("All Files (*.*);;PDF (*.pdf);;JPG (*.jpg);;GIF (*.gif);;BMP (*.bmp);;"
                        "PCX (*.pcx);;HTML (*.htm *.html);;DOC (*.doc);;XLS (*.xls);;TXT (*.txt)");
     const QString chosen = m_chooser(window(), SubFormTexts::translated("Select Attachment..."),
-                                     ini.value(Section, QStringLiteral("LastFolder")), filters);
+                                     ini.value(kAttachmentsSection, QStringLiteral("LastFolder")), filters);
     if (chosen.isEmpty())
         return;
-    (void)ini.setValue(Section, QStringLiteral("LastFolder"), QFileInfo(chosen).absolutePath());
+    (void)ini.setValue(kAttachmentsSection, QStringLiteral("LastFolder"), QFileInfo(chosen).absolutePath());
     (void)takeFile(chosen);
 }
 

@@ -8,6 +8,7 @@
 #include "masterdata/customers/CustomerTagQueue.h"
 #include "masterdata/ui/customers/CustomerForms.h"
 #include "masterdata/ui/customers/CustomerLook.h"
+#include "masterdata/ui/customers/OpenedFile.h"
 #include "platform/data/Dictionary.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
@@ -48,13 +49,6 @@ const QString Contacts = QStringLiteral("application/x-tarvo-contacts");
 QString translated(const char *text)
 {
     return Translator::instance().translate(QString::fromLatin1(text));
-}
-
-data::FileManager &opened(data::Session &session, const char *label)
-{
-    data::FileManager &file = *session.file(QString::fromLatin1(label));
-    (void)file.open();
-    return file;
 }
 
 std::function<QString(QWidget *, bool)> &pathAsker()

@@ -10,6 +10,7 @@
 #include "masterdata/customers/CustomerColumns.h"
 #include "masterdata/customers/CustomerLinks.h"
 #include "masterdata/ui/customers/CustomerForms.h"
+#include "masterdata/ui/customers/OpenedFile.h"
 #include "masterdata/ui/customers/UpdateCustomerContacts.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
@@ -46,13 +47,6 @@ QString translated(const char *text)
 constexpr int UpdateCustomerProgramsProcedure = 1;
 constexpr int UpdateBugsProcedure = 2;
 constexpr int UpdateCustomerContactsProcedure = 3;
-
-data::FileManager &opened(data::Session &session, const char *label)
-{
-    data::FileManager &file = *session.file(QString::fromLatin1(label));
-    (void)file.open();
-    return file;
-}
 
 } // namespace
 

@@ -13,7 +13,7 @@
 namespace tarvo::masterdata::ui {
 
 namespace {
-const QString Field = QStringLiteral("FIS:FIELD");
+const QString kSetValueField = QStringLiteral("FIS:FIELD");
 const QString Value = QStringLiteral("FIS:VALUE");
 } // namespace
 
@@ -24,7 +24,7 @@ UpdateFieldSetValue::UpdateFieldSetValue(Context &context, data::Session &sessio
 {
     using Kit = FieldRuleFormKit;
     const Kit::Frame f = Kit::frame(*this, QStringLiteral("UpdateFieldSetValue"));
-    m_field = Kit::fieldLabel(Field);
+    m_field = Kit::fieldLabel(kSetValueField);
     m_pickField = Kit::selectFieldButton(QStringLiteral("SelectField"));
     m_required = new QCheckBox(Kit::translated("Required"));
     m_force = new QCheckBox(Kit::translated("Force selection (no manual entry)"));
@@ -42,8 +42,8 @@ UpdateFieldSetValue::UpdateFieldSetValue(Context &context, data::Session &sessio
     f.general->addWidget(m_pickValue, 3, 2);
     f.general->setRowStretch(4, 1);
     f.general->setColumnStretch(1, 1);
-    m_field->setObjectName(Field);
-    field(Field, m_field);
+    m_field->setObjectName(kSetValueField);
+    field(kSetValueField, m_field);
     m_required->setObjectName(QStringLiteral("FIS:REQUIRED"));
     field(QStringLiteral("FIS:REQUIRED"), m_required);
     m_force->setObjectName(QStringLiteral("FIS:READONLY"));
@@ -64,7 +64,7 @@ bool UpdateFieldSetValue::open()
     FieldRuleFormKit::setTitle(*this);
     if (!UpdateForm::open())
         return false;
-    FieldRuleFormKit::applyOptionRule(record().text(Field), m_force, m_pickValue);
+    FieldRuleFormKit::applyOptionRule(record().text(kSetValueField), m_force, m_pickValue);
     showValueControls();
     return true;
 }
@@ -81,9 +81,9 @@ void UpdateFieldSetValue::pickField()
 {
     if (!takeControls())
         return;
-    record().setValue(Field, SelectFields::pick(0, 1, window()));
+    record().setValue(kSetValueField, SelectFields::pick(0, 1, window()));
     showRecord();
-    FieldRuleFormKit::applyOptionRule(record().text(Field), m_force, m_pickValue);
+    FieldRuleFormKit::applyOptionRule(record().text(kSetValueField), m_force, m_pickValue);
 }
 
 void UpdateFieldSetValue::pickValue()

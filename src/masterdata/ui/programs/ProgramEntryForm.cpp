@@ -5,6 +5,7 @@
 #include "platform/data/Session.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Translator.h"
+#include "platform/ui/NamedButton.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -17,14 +18,7 @@
 
 namespace tarvo::masterdata::ui {
 
-namespace {
-QPushButton *namedButton(const QString &name, const QString &caption)
-{
-    auto *button = new QPushButton(caption);
-    button->setObjectName(name);
-    return button;
-}
-} // namespace
+using tarvo::ui::namedButton;
 
 ProgramEntryForm::ProgramEntryForm(Context &context, const QString &procedureName, data::Session &session,
                                    const QString &fileLabel, const QString &programField, Texts texts,

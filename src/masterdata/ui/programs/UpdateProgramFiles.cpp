@@ -20,7 +20,7 @@ namespace tarvo::masterdata::ui {
 
 namespace {
 
-UpdateProgramFiles::ChooseFile &fileChooser()
+UpdateProgramFiles::ChooseFile &programFileChooser()
 {
     static UpdateProgramFiles::ChooseFile chooser;
     return chooser;
@@ -36,7 +36,7 @@ QString chooseWithDialog(QWidget *window, const QString &current)
 
 void UpdateProgramFiles::setFileChooser(ChooseFile chooser)
 {
-    fileChooser() = std::move(chooser);
+    programFileChooser() = std::move(chooser);
 }
 
 UpdateProgramFiles::UpdateProgramFiles(Context &context, data::Session &session, QObject *parent)
@@ -87,7 +87,7 @@ void UpdateProgramFiles::takeAccepted(const QString &controlName)
     }
     if (!takeControls())
         return;
-    const ChooseFile &chooser = fileChooser();
+    const ChooseFile &chooser = programFileChooser();
     const QString current = record().text(QStringLiteral("PFIL:FILE"));
     const QString chosen = chooser ? chooser(window(), current) : chooseWithDialog(window(), current);
     // A cancelled dialog keeps the name the user typed.

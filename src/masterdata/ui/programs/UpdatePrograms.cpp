@@ -22,6 +22,7 @@
 #include "platform/data/Session.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Translator.h"
+#include "platform/ui/NamedButton.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -38,17 +39,12 @@
 
 namespace tarvo::masterdata::ui {
 
+using tarvo::ui::namedButton;
+
 namespace {
 
 // The statuses that a program itself may have, kept by the options under this program number.
 constexpr qint64 ProgramStatuses = 200000000;
-
-QPushButton *namedButton(const QString &name, const QString &caption)
-{
-    auto *button = new QPushButton(caption);
-    button->setObjectName(name);
-    return button;
-}
 
 QString suffix(int number)
 {

@@ -5,6 +5,7 @@
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Translator.h"
 #include "platform/secrets/SecretStore.h"
+#include "platform/ui/NamedButton.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -20,14 +21,9 @@
 
 namespace tarvo::masterdata::ui {
 
-namespace {
+using tarvo::ui::namedButton;
 
-QPushButton *namedButton(const QString &name, const QString &caption)
-{
-    auto *button = new QPushButton(caption);
-    button->setObjectName(name);
-    return button;
-}
+namespace {
 
 QLineEdit *named(const QString &name, QLineEdit::EchoMode echo = QLineEdit::Normal)
 {

@@ -41,7 +41,7 @@ QString translated(const char *text)
     return Translator::instance().translate(QString::fromLatin1(text));
 }
 
-UpdateReleaseNotes::FileChooser &fileChooser()
+UpdateReleaseNotes::FileChooser &releaseNotesFileChooser()
 {
     static UpdateReleaseNotes::FileChooser chooser;
     return chooser;
@@ -66,8 +66,8 @@ QString pickField(QWidget *button, const QStringList &placeholders)
 
 QString askForFile(QWidget *parent, const QString &current)
 {
-    if (fileChooser())
-        return fileChooser()(parent, current);
+    if (releaseNotesFileChooser())
+        return releaseNotesFileChooser()(parent, current);
     const QString folder = QDir::currentPath();
     const QString chosen = QFileDialog::getSaveFileName(parent, translated("Release Notes File..."), current,
                                                         translated("All Files") + QStringLiteral(" (*.*)"),
@@ -95,7 +95,7 @@ UpdateReleaseNotes::~UpdateReleaseNotes() = default;
 
 void UpdateReleaseNotes::setFileChooser(FileChooser chooser)
 {
-    fileChooser() = std::move(chooser);
+    releaseNotesFileChooser() = std::move(chooser);
 }
 
 void UpdateReleaseNotes::setFieldPicker(FieldPicker picker)

@@ -652,7 +652,18 @@ TEST_P(UpdateBugsTest, IssueHeldByAnotherProcessOpensForViewingUntilThatCopyIsGo
 
     peer.kill();
     ASSERT_TRUE(peer.waitForFinished(30000));
-    QThread::msleep(2000); // past the dead copy's lease
+    // The dead copy's hold runs out with its lease: wait until a session of our own can take it.
+    auto probeStore = data::Dictionary::open(core::tarvoDictionary(), m_dir.path());
+    ASSERT_TRUE(probeStore.ok());
+    auto probe = (*probeStore)->createSession(7, nullptr);
+    data::FileManager &probeBugs = *probe->file(QStringLiteral("Bugs"));
+    data::Record probed = probeBugs.newRecord();
+    probed.setValue(QStringLiteral("BUG:ID"), id);
+    ASSERT_TRUE(probeBugs.fetch(QStringLiteral("BUG:KeyID"), probed).ok());
+    QDeadlineTimer leaseOver(30000);
+    while (!probe->holds().hold(probeBugs, probed).ok() && !leaseOver.hasExpired())
+        QThread::msleep(20);
+    probe->holds().releaseAll();
     UpdateBugs &changing = openForm(Request::Change);
     ASSERT_TRUE(m_opened);
     EXPECT_EQ(m_messages.texts().size(), 1) << m_messages.texts().join(QLatin1Char('\n')).toStdString();

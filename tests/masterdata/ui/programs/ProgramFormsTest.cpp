@@ -20,6 +20,7 @@
 #include "platform/secrets/SecretStore.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempDir.h"
+#include "support/TestFolder.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -41,14 +42,6 @@
 namespace tarvo::masterdata::ui {
 namespace {
 
-void drain()
-{
-    for (int i = 0; i < 5; ++i) {
-        QApplication::processEvents();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
-
 // A data folder with programs 1 "Tarvo" and 2 "Vuvuzu", release "1.0" of Tarvo, and a config
 // folder of the user's own that holds the secret key.
 class ProgramForms : public testing::Test {
@@ -69,7 +62,7 @@ class ProgramForms : public testing::Test {
 
     void TearDown() override
     {
-        drain();
+        tarvo::test::drainEvents();
         core::Services::setIssues(nullptr);
         UpdateProgramFiles::setFileChooser({});
         UpdatePrograms::setExportPathAsker({});
@@ -151,7 +144,7 @@ TEST_F(ProgramForms, AWebLinkPasswordIsStoredSealedAndShownAgainMasked)
         control<QLineEdit>(*form, "WEB:PASSWORD")->setText(password);
         control<QLineEdit>(*form, "WEB:PIN")->setText(pin);
         press(*form, "OK");
-        drain();
+        tarvo::test::drainEvents();
         ASSERT_EQ(m_response, Response::Completed) << m_messages.texts().join(QLatin1Char('|')).toStdString();
     }
     const std::vector<data::Record> links = rows(QStringLiteral("WebLinks"));
@@ -207,13 +200,13 @@ TEST_F(ProgramForms, AReleaseTextIsRefusedOnlyAsASecondOfTheSameProgram)
         ASSERT_TRUE(form && form->isOpen());
         control<QLineEdit>(*form, "REL:RELEASE")->setText(QStringLiteral("1.0"));
         press(*form, "OK");
-        drain();
+        tarvo::test::drainEvents();
         EXPECT_EQ(m_messages.texts(),
                   c.refused ? QStringList{QStringLiteral("This release already exists!")} : QStringList{});
         EXPECT_EQ(bool(form), c.refused);
         if (form)
             press(*form, "Cancel");
-        drain();
+        tarvo::test::drainEvents();
     }
     EXPECT_EQ(rows(QStringLiteral("Releases")).size(), 2u);
 }
@@ -240,7 +233,7 @@ TEST_F(ProgramForms, ADeletedReleaseTakesItsIssuesOnlyWhenTheUserSaysSo)
         m_messages.answer(Button::Yes); // the standard confirmation
         m_messages.answer(c.answer);
         run<UpdateProgramRelease>(Request::Delete);
-        drain();
+        tarvo::test::drainEvents();
         EXPECT_EQ(m_response, Response::Completed);
         EXPECT_EQ(m_messages.texts().size(), 2);
         EXPECT_EQ(rows(QStringLiteral("Bugs")).size(), c.issuesLeft);
@@ -276,11 +269,11 @@ TEST_F(ProgramForms, TheFileDialogKeepsATypedNameAndANewReleaseIsOffered)
     for (const char *typed : {"1.0", "", "2.0"}) {
         since->setCurrentText(QString::fromLatin1(typed));
         Q_EMIT since->lineEdit()->editingFinished();
-        drain();
+        tarvo::test::drainEvents();
     }
     EXPECT_EQ(offered, QStringList{QStringLiteral("2.0")});
     press(*form, "OK");
-    drain();
+    tarvo::test::drainEvents();
     EXPECT_EQ(m_response, Response::Completed);
     EXPECT_EQ(rows(QStringLiteral("Programfiles")).front().text(QStringLiteral("PFIL:SINCERELEASE")),
               QStringLiteral("2.0"));
@@ -474,7 +467,7 @@ class ProgramReferenceLists : public ProgramForms, public testing::WithParamInte
         window->findChild<QLineEdit *>(QString::fromLatin1(GetParam().field))
             ->setText(QString::fromLatin1(text));
         window->findChild<QPushButton *>(QStringLiteral("OK"))->click();
-        drain();
+        tarvo::test::drainEvents();
     }
 
     // The status sort number of the program's issue.
@@ -527,7 +520,7 @@ TEST_P(ProgramReferenceLists, InsertChangeAndDeleteKeepOnlyThisProgramsListNumbe
         list.goToRow(1);
         m_messages.answer(answer);
         list.button(Request::Delete)->click();
-        drain();
+        tarvo::test::drainEvents();
     }
     EXPECT_EQ(entries(1), QStringList({"1:A", "2:B"}));
     EXPECT_EQ(entries(2), QStringList({"1:A", "2:B"}));
@@ -539,7 +532,7 @@ TEST_P(ProgramReferenceLists, InsertChangeAndDeleteKeepOnlyThisProgramsListNumbe
     // Without the right to change, a double click opens no form either.
     form->denyControl(list.button(Request::Change)->objectName());
     Q_EMIT list.view()->doubleClicked(list.model().index(0, 0));
-    drain();
+    tarvo::test::drainEvents();
     for (QWidget *top : QApplication::topLevelWidgets())
         EXPECT_FALSE(top->isVisible() &&
                      top->windowTitle().startsWith(QLatin1String("Change ") + QLatin1String(c.noun)));

@@ -4,6 +4,7 @@
 #include "masterdata/ui/releasenotes/UpdateReleaseNotes.h"
 #include "platform/runtime/ContextRegistry.h"
 #include "support/RecordingDesktop.h"
+#include "support/TestFolder.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,14 +23,6 @@
 
 namespace tarvo::masterdata::ui {
 namespace {
-
-void drain()
-{
-    for (int i = 0; i < 5; ++i) {
-        QApplication::processEvents();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
 
 // A data folder with one program and its releases, where definitions are written through the form
 // and generated from the list window.
@@ -50,7 +43,7 @@ class ReleaseNotesWindowsTest : public test::TarvoDataFixture {
     {
         for (int number : registry.numbers())
             registry.post(number, Events::CloseWindow);
-        drain();
+        tarvo::test::drainEvents();
     }
 
     QPointer<UpdateReleaseNotes> openForm(int request)
@@ -63,7 +56,7 @@ class ReleaseNotesWindowsTest : public test::TarvoDataFixture {
                 form->deleteLater();
         });
         EXPECT_TRUE(started.ok());
-        drain();
+        tarvo::test::drainEvents();
         return form;
     }
 
@@ -75,7 +68,7 @@ class ReleaseNotesWindowsTest : public test::TarvoDataFixture {
             EXPECT_TRUE(browse->open());
         });
         EXPECT_TRUE(started.ok());
-        drain();
+        tarvo::test::drainEvents();
         return browse;
     }
 
@@ -96,7 +89,7 @@ TEST_F(ReleaseNotesWindowsTest, ADefinitionWrittenThroughTheFormIsListedAndGener
         ->findChild<QPlainTextEdit *>(QStringLiteral("REN:Detail"))
         ->setPlainText(QStringLiteral("#^BUG:ID^"));
     ASSERT_TRUE(form->ok());
-    drain();
+    tarvo::test::drainEvents();
 
     QPointer<BrowseReleaseNotes> browse = openBrowse();
     ASSERT_TRUE(browse);
