@@ -26,14 +26,14 @@ namespace tarvo::access {
 
 namespace {
 
-const QString Name = QStringLiteral("ProgrammWartungen");
-const QString StoredKey = QStringLiteral("Warning Message");
+const QString kProgrammWartungen = QStringLiteral("ProgrammWartungen");
+const QString kWarningKey = QStringLiteral("Warning Message");
 constexpr int WarningLimit = 400;
 // Line breaks of the stored text, so that it stays on one line of the INI file.
 constexpr char16_t StoredCr = 0xA4;
 constexpr char16_t StoredLf = 0xB6;
 
-QLabel *icon(QWidget *parent, QStyle::StandardPixmap which)
+QLabel *groupIcon(QWidget *parent, QStyle::StandardPixmap which)
 {
     auto *label = new QLabel(parent);
     label->setPixmap(QApplication::style()->standardIcon(which).pixmap(32));
@@ -55,7 +55,7 @@ ProgrammWartungen::ProgrammWartungen(QWidget *parent)
       m_send(new QPushButton(QStringLiteral("&Warnung senden"), this)),
       m_close(new QPushButton(QStringLiteral("Programme &schließen"), this))
 {
-    setObjectName(Name);
+    setObjectName(kProgrammWartungen);
     setWindowTitle(QStringLiteral("Programm-Wartungen"));
     const SessionState state = AccessSession::state();
     const QString product = NetCloseAppClient::productOf(state.securityFile);
@@ -76,7 +76,7 @@ ProgrammWartungen::ProgrammWartungen(QWidget *parent)
     m_warning->setObjectName(QStringLiteral("WarningText"));
     m_send->setObjectName(QStringLiteral("SendWarning"));
     auto *warnLayout = new QGridLayout(warn);
-    warnLayout->addWidget(icon(warn, QStyle::SP_MessageBoxWarning), 0, 0, Qt::AlignTop);
+    warnLayout->addWidget(groupIcon(warn, QStyle::SP_MessageBoxWarning), 0, 0, Qt::AlignTop);
     warnLayout->addWidget(
         new QLabel(QStringLiteral("Hier können Sie Warn-Hinweise an Anwender im Netzwerk senden."), warn), 0,
         1);
@@ -86,7 +86,7 @@ ProgrammWartungen::ProgrammWartungen(QWidget *parent)
     auto *end = new QGroupBox(QStringLiteral("Beenden"), this);
     m_close->setObjectName(QStringLiteral("CloseDown"));
     auto *endLayout = new QHBoxLayout(end);
-    endLayout->addWidget(icon(end, QStyle::SP_MessageBoxCritical));
+    endLayout->addWidget(groupIcon(end, QStyle::SP_MessageBoxCritical));
     endLayout->addWidget(
         new QLabel(QStringLiteral("Hier können Sie die Programme ferngesteuert schließen."), end), 1);
     endLayout->addWidget(m_close);
@@ -108,14 +108,14 @@ ProgrammWartungen::ProgrammWartungen(QWidget *parent)
             m_warning->setPlainText(m_warning->toPlainText().left(WarningLimit));
     });
 
-    QString stored = IniFile(VuvuzuPaths::vuvuzuIni()).value(Name, StoredKey);
+    QString stored = IniFile(VuvuzuPaths::vuvuzuIni()).value(kProgrammWartungen, kWarningKey);
     if (stored.isEmpty())
         stored = defaultWarning(product);
     stored.replace(QChar(StoredCr), u'\r').replace(QChar(StoredLf), u'\n');
     m_warning->setPlainText(stored.remove(u'\r'));
 
     translateWindow(this);
-    WindowPlace::restore(this, Name);
+    WindowPlace::restore(this, kProgrammWartungen);
 
     // This window only sends; the administrator's key signs what it sends.
     auto keys = NetKeysStore::read(state.pfad, NetKeysStore::Admin::With);
@@ -233,10 +233,10 @@ void ProgrammWartungen::done(int result)
     QString stored = m_warning->toPlainText();
     stored.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
     stored.replace(u'\r', QChar(StoredCr)).replace(u'\n', QChar(StoredLf));
-    (void)IniFile(VuvuzuPaths::vuvuzuIni()).setValue(Name, StoredKey, stored);
+    (void)IniFile(VuvuzuPaths::vuvuzuIni()).setValue(kProgrammWartungen, kWarningKey, stored);
     if (m_client)
         m_client->kill();
-    WindowPlace::store(this, Name);
+    WindowPlace::store(this, kProgrammWartungen);
     QDialog::done(result);
 }
 

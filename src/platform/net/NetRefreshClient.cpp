@@ -3,6 +3,7 @@
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/DayDate.h"
 #include "platform/runtime/Events.h"
+#include "platform/runtime/Text.h"
 
 namespace tarvo::net {
 
@@ -12,13 +13,6 @@ std::pair<qint32, qint32> nowStamp()
 {
     const QDateTime now = Clock::now();
     return {qint32(DayDate::fromDate(now.date())), qint32(DayDate::fromTime(now.time()))};
-}
-
-QString clipped(QString text)
-{
-    while (text.endsWith(u' '))
-        text.chop(1);
-    return text;
 }
 
 } // namespace
@@ -38,7 +32,7 @@ void NetRefreshClient::sendRefresh(const QString &list, bool all)
 {
     if (noRefreshes)
         return;
-    packet.binData = all ? QByteArray() : clipped(list).toUtf8();
+    packet.binData = all ? QByteArray() : Text::clip(list).toUtf8();
     if (packet.binData.size() > NetPacket::PayloadLimit) {
         // Too long a list to name: the notice names every file instead of none.
         packet.binData.clear();

@@ -5,6 +5,7 @@
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/Events.h"
 #include "platform/runtime/Messages.h"
+#include "platform/runtime/Text.h"
 
 #include <mutex>
 
@@ -14,14 +15,6 @@ namespace {
 
 std::mutex g_counterMutex;
 int g_counter = Events::NetworkObjectsFirst - Events::NetworkObjectEventCount;
-
-QString clipped(const QString &text)
-{
-    QString out = text;
-    while (out.endsWith(u' '))
-        out.chop(1);
-    return out;
-}
 
 } // namespace
 
@@ -174,7 +167,7 @@ void NetServer::sendReplyPacket()
 {
     beforeReply();
     packet.options |= NetPacket::Reply;
-    packet.serviceName = clipped(m_serviceName);
+    packet.serviceName = Text::clip(m_serviceName);
     packet.packetNumber = m_nextPacketNumber;
     packet.setNumber = m_nextSetNumber;
     if (packet.binData.size() > NetPacket::PayloadLimit) {
@@ -233,12 +226,12 @@ void NetServer::handleError(const QString &function, const QString &message)
     if (suppressErrorMsg)
         return;
     QString shown = QStringLiteral("A nettalk network communication error has occurred.||Error = ") +
-                    clipped(message) + u'.';
+                    Text::clip(message) + u'.';
     if (error != 0)
         shown += QStringLiteral("||The error number was ") + number + QStringLiteral(" which means ") +
-                 clipped(text) + u'.';
-    shown += QStringLiteral("||Error occurred in function ") + clipped(function) +
-             QStringLiteral("|ServiceName = ") + clipped(m_serviceName);
+                 Text::clip(text) + u'.';
+    shown += QStringLiteral("||Error occurred in function ") + Text::clip(function) +
+             QStringLiteral("|ServiceName = ") + Text::clip(m_serviceName);
     Messages::show(shown, QStringLiteral("NetTalk Object Error"), MessageIcon::Information);
 }
 

@@ -18,9 +18,9 @@ constexpr int TagSize = 8;
 constexpr int MacSize = 32;
 constexpr int SignatureSize = crypto_sign_BYTES;
 constexpr int NumberCount = 8;
-constexpr int HeaderSize = 4 + 1 + 1 + TagSize + PacketCodec::RunIdSize + 8 + NumberCount * 4;
+constexpr int FixedPartSize = 4 + 1 + 1 + TagSize + PacketCodec::RunIdSize + 8 + NumberCount * 4;
 
-bool sodiumReady()
+bool signingReady()
 {
     static const bool ok = sodium_init() >= 0;
     return ok;
@@ -93,7 +93,7 @@ class Reader final {
 NetKeys NetKeys::generate()
 {
     NetKeys keys;
-    if (!sodiumReady())
+    if (!signingReady())
         return keys;
     keys.folderSecret.resize(32);
     randombytes_buf(keys.folderSecret.data(), size_t(keys.folderSecret.size()));
@@ -106,7 +106,7 @@ NetKeys NetKeys::generate()
 
 PacketCodec::PacketCodec(NetKeys keys) : m_keys(std::move(keys)), m_tag(folderTag())
 {
-    (void)sodiumReady();
+    (void)signingReady();
 }
 
 QByteArray PacketCodec::folderTag() const
@@ -130,7 +130,8 @@ std::optional<QByteArray> PacketCodec::encode(const NetPacket &p, const QByteArr
     if (signAsAdmin && m_keys.adminSecret.size() != crypto_sign_SECRETKEYBYTES)
         return std::nullopt;
     QByteArray out;
-    out.reserve(HeaderSize + 3 * (NetPacket::NameLimit + 1) + 2 + p.binData.size() + SignatureSize + MacSize);
+    out.reserve(FixedPartSize + 3 * (NetPacket::NameLimit + 1) + 2 + p.binData.size() + SignatureSize +
+                MacSize);
     out.append(Magic, 4);
     out.append(char(Version));
     out.append(char(signAsAdmin ? AdminSigned : 0));
@@ -166,7 +167,7 @@ PacketCodec::Decoded PacketCodec::decode(const QByteArray &datagram) const
         result.reason = DropReason::Oversized;
         return result;
     }
-    if (datagram.size() < HeaderSize + MacSize || !datagram.startsWith(QByteArrayView(Magic, 4)) ||
+    if (datagram.size() < FixedPartSize + MacSize || !datagram.startsWith(QByteArrayView(Magic, 4)) ||
         quint8(datagram.at(4)) != Version)
         return result;
     if (datagram.mid(6, TagSize) != m_tag) {
@@ -184,7 +185,7 @@ PacketCodec::Decoded PacketCodec::decode(const QByteArray &datagram) const
         return result;
     const bool adminSigned = (flags & AdminSigned) != 0;
     const qsizetype signedSize = body.size() - (adminSigned ? SignatureSize : 0);
-    if (signedSize < HeaderSize)
+    if (signedSize < FixedPartSize)
         return result;
 
     ReceivedPacket r;

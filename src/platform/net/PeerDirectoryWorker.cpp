@@ -14,13 +14,13 @@ namespace {
 // writer's own clock is used only for this generous clean-up.
 constexpr qint64 ForgetAfterMs = 10 * 60 * 1000;
 
-QString key(const QByteArray &runId, const QString &service)
+QString peerKey(const QByteArray &runId, const QString &service)
 {
     return QString::fromLatin1(runId.toHex()) + u'/' + service;
 }
 
 // Qt binds a null text as NULL, which the table refuses.
-QString notNull(const QString &text)
+QString notNullText(const QString &text)
 {
     return text.isNull() ? QStringLiteral("") : text;
 }
@@ -120,8 +120,9 @@ bool PeerDirectoryWorker::writeOwn()
                 "SET \"beat\" = \"_tarvo_peers\".\"beat\" + 1, \"stamp\" = excluded.\"stamp\", "
                 "\"address\" = excluded.\"address\", \"port\" = excluded.\"port\", "
                 "\"username\" = excluded.\"username\", \"description\" = excluded.\"description\""),
-            {QString::fromLatin1(e.runId.toHex()), notNull(e.service), notNull(e.address), int(e.port),
-             notNull(e.computer), notNull(e.user), e.pid, notNull(e.description), now});
+            {QString::fromLatin1(e.runId.toHex()), notNullText(e.service), notNullText(e.address),
+             int(e.port), notNullText(e.computer), notNullText(e.user), e.pid, notNullText(e.description),
+             now});
         if (!q) {
             Q_EMIT failed(q.error().message);
             return false;
@@ -162,7 +163,7 @@ void PeerDirectoryWorker::beat()
         if (e.runId.size() != 16 || port <= 0 || port > 65535)
             continue;
         e.port = quint16(port);
-        const QByteArray k = key(e.runId, e.service).toLatin1();
+        const QByteArray k = peerKey(e.runId, e.service).toLatin1();
         Seen s = m_seen.value(k, Seen{-1, now});
         if (s.beat != beatCount)
             s = Seen{beatCount, now};

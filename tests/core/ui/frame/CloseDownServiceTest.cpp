@@ -14,7 +14,7 @@
 namespace tarvo::core::ui {
 namespace {
 
-using test::eventually;
+using tarvo::test::eventually;
 
 // The frame's close-down listener with the frame's own settings, fed packets as the network would
 // hand them over, on a registry of its own.
@@ -67,7 +67,7 @@ class CloseDownReceiver : public ::testing::Test {
         return QStringLiteral("missing");
     }
 
-    test::TempDir m_dir;
+    tarvo::test::TempDir m_dir;
     ContextRegistry m_registry;
     std::unique_ptr<net::NetNode> m_node;
     std::unique_ptr<CloseDownService> m_service;
