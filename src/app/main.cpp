@@ -14,6 +14,7 @@
 #include "core/ui/WindowOpening.h"
 #include "core/ui/frame/Tarvo.h"
 #include "issues/ui/BrowseBugsService.h"
+#include "mail/ui/MailService.h"
 #include "masterdata/ui/MasterDataService.h"
 #include "masterdata/ui/Paths.h"
 #include "platform/runtime/CommandLine.h"
@@ -54,6 +55,8 @@ int main(int argc, char *argv[])
     core::Services::setAccess(&access);
     core::Services::setMasterData(&masterData);
     core::Services::setIssues(&issueServices);
+    mail::MailService mailService;
+    core::Services::setMail(&mailService);
     // The subsystems not built yet answer through the stand-ins that Services gives in their place.
     core::Services::setRefreshNotices(&runningCopies);
     core::ProgramProcedures::setTarvo([&runningCopies](Context &first) {

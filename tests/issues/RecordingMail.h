@@ -45,11 +45,7 @@ class RecordingMail final : public core::MailServices {
         return 0;
     }
     void sendEMail(int, const QString &, int, int) override {}
-    int emailSend(int, int, const QString &, const QString &, const QString &, int, const QString &,
-                  const QString &, const QString &, const QString &, const QString &) override
-    {
-        return 2;
-    }
+    int emailSend(int, const core::MailMessage &) override { return 2; }
     void updateEMails(int) override {}
     void browseEMailEvents() override {}
     void browseEMailTemplates() override {}

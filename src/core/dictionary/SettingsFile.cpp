@@ -21,7 +21,7 @@ QString defaultDateTimeStamp()
 data::FileDecl parameterFile()
 {
     // One record shared by every user of a data folder; it has no key.
-    auto f = file(QStringLiteral("Parameter"), QStringLiteral("PAR"), QStringLiteral("Para.TPS"), 19);
+    auto f = file(QStringLiteral("Parameter"), QStringLiteral("PAR"), QStringLiteral("Para.TPS"), 20);
     // The groups EMAILS, WORKFLOW, CUSTOMFIELDS and WINDOWCUSTOMIZATION are flattened into their members.
     f.fields = {
         longField("COLOR"),
@@ -66,6 +66,9 @@ data::FileDecl parameterFile()
         f.fields.push_back(cstringField(QStringLiteral("FIELDCHOICES") + n, 1024));
     }
     f.fields.push_back(stringField("CUSTOMIZE1", 35));
+    // Added with layout 20: how SMTP is protected. 0, encryption whenever the server offers it,
+    // suits the folders made before.
+    f.fields.push_back(byteField("EMailSecurity"));
     f.fields.push_back(memoField("DateTimeStamp", 256));
     f.fields.push_back(memoField("CustomerSources", 512));
     f.fields.push_back(memoField("FunctionList", 2048));

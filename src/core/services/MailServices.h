@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/services/MailMessage.h"
+
 #include <QString>
 
 namespace tarvo::core {
@@ -32,16 +34,16 @@ class MailServices {
                              const QString &text) = 0;
     // The preview of a notification rule in two steps. decideNotification fills the mail of the
     // rule in the context's EMailEvents buffer for the issue in its Bugs buffer and asks the user
-    // as emailPreview does, sending nothing; sendNotification sends and logs a mail decided to be
-    // sent (1 sent, 2 not sent).
+    // as emailPreview does, sending nothing; sendNotification hands a mail decided to be sent to
+    // the background sender, which logs its true outcome and reports a failure (1 handed over,
+    // 2 not). The window that asked is never held while the server answers.
     virtual NotificationMail decideNotification(int contextNumber) = 0;
     virtual int sendNotification(int contextNumber, const NotificationMail &mail) = 0;
     // SendEMail: the template popup at a screen point, addressed to the given address.
     virtual void sendEMail(int contextNumber, const QString &address, int x, int y) = 0;
-    // EMail_Send: sends one mail over SMTP or the desktop and logs it; 1 sent, 2 not sent.
-    virtual int emailSend(int contextNumber, int logKind, const QString &to, const QString &cc,
-                          const QString &subject, int number, const QString &format, const QString &images,
-                          const QString &attachments, const QString &priority, const QString &text) = 0;
+    // EMail_Send: sends one mail over SMTP or the system's mail command and logs it; 1 sent,
+    // 2 not sent.
+    virtual int emailSend(int contextNumber, const MailMessage &message) = 0;
     // UpdateEMails: the form of one logged mail, under the context's request.
     virtual void updateEMails(int contextNumber) = 0;
     // The lists, each on a context of its own and run once.

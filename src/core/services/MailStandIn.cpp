@@ -30,8 +30,7 @@ void MailStandIn::sendEMail(int, const QString &, int, int)
     NotAvailable::say();
 }
 
-int MailStandIn::emailSend(int, int, const QString &, const QString &, const QString &, int, const QString &,
-                           const QString &, const QString &, const QString &, const QString &)
+int MailStandIn::emailSend(int, const MailMessage &)
 {
     NotAvailable::say();
     return 2; // not sent, so that no caller logs the mail as sent

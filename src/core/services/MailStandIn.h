@@ -13,9 +13,7 @@ class MailStandIn : public MailServices {
     NotificationMail decideNotification(int contextNumber) override;
     int sendNotification(int contextNumber, const NotificationMail &mail) override;
     void sendEMail(int contextNumber, const QString &address, int x, int y) override;
-    int emailSend(int contextNumber, int logKind, const QString &to, const QString &cc,
-                  const QString &subject, int number, const QString &format, const QString &images,
-                  const QString &attachments, const QString &priority, const QString &text) override;
+    int emailSend(int contextNumber, const MailMessage &message) override;
     void updateEMails(int contextNumber) override;
     void browseEMailEvents() override;
     void browseEMailTemplates() override;

@@ -48,6 +48,10 @@ class SettingsValues final {
     void setEmailAuthUser(const QString &user) { set("EMAILAUTHUSER", user); }
     QString emailAuthPassword() const { return text("EMAILAUTHPASSWORD"); }
     void setEmailAuthPassword(const QString &password) { set("EMAILAUTHPASSWORD", password); }
+    // How the SMTP connection is protected: 0 STARTTLS when offered, 1 STARTTLS required,
+    // 2 TLS from the start, 3 none.
+    int emailSecurity() const { return int(integer("EMailSecurity")); }
+    void setEmailSecurity(int security) { set("EMailSecurity", security); }
     bool emailEnabled() const { return flag("ENABLEEMAIL"); }
     void setEmailEnabled(bool on) { set("ENABLEEMAIL", on ? 1 : 0); }
     bool emailOnMassUpdate() const { return flag("ENABLEEMAILMASSUPDATE"); }

@@ -661,6 +661,13 @@ constexpr TranslationPair kOwnTexts[] = {
     {"\"%1\" not found!", "\"%1\" nicht gefunden!"},
     {"INI file \"Tarvo.ini\" deleted!", "INI-Datei \"Tarvo.ini\" gelöscht!"},
     {"INI file \"Tarvo.ini\" could not be deleted!", "INI-Datei \"Tarvo.ini\" konnte nicht gelöscht werden!"},
+    {"Note: Only 20 attachments are supported!", "Hinweis: Es werden nur 20 Anhänge unterstützt!"},
+    {"All files (*.*);;ZIP (*.zip)", "Alle Dateien (*.*);;ZIP (*.zip)"},
+    {"Encryption:", "Verschlüsselung:"},
+    {"STARTTLS when the server offers it", "STARTTLS, wenn der Server es anbietet"},
+    {"STARTTLS required", "STARTTLS erforderlich"},
+    {"TLS from the start (port 465)", "TLS von Anfang an (Port 465)"},
+    {"None (only for a server on this computer)", "Keine (nur für einen Server auf diesem Computer)"},
 };
 
 } // namespace

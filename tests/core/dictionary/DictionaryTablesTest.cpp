@@ -98,7 +98,7 @@ const FileRow kFiles[] = {
     {"History", "HIS", "History.TPS", 1, 101},
     {"MassEMails", "MEM", "MassEMails.TPS", 1, 7003},
     {"Notes", "NOTE", "Notes.TPS", 1, 65},
-    {"Parameter", "PAR", "Para.TPS", 19, 12233},
+    {"Parameter", "PAR", "Para.TPS", 20, 12234},
     {"Print", "PRN", "Print.TPS", 5, 1928},
     {"Priority", "PRI", "Priority.TPS", 1, 40},
     {"Programfiles", "PFIL", "Prgfiles.TPS", 4, 544},

@@ -1,7 +1,7 @@
 #include "masterdata/releasenotes/ReleaseNotesGenerator.h"
 
 #include "core/dictionary/TarvoStoreTest.h"
-#include "masterdata/releasenotes/IssuePlaceholders.h"
+#include "core/placeholders/TemplateVariables.h"
 #include "platform/data/ErrorCode.h"
 
 #include <QDir>
@@ -114,16 +114,17 @@ class ReleaseNotesGeneratorTest : public test::TarvoStoreTest {
 
     ReleaseNotesGenerator generator()
     {
-        m_placeholders = std::make_unique<IssuePlaceholders>(
-            m_session->file(QStringLiteral("Programs")), [](const QString &initials) {
-                return initials == QLatin1String("ab") ? QStringLiteral("Anna") : QString();
-            });
+        m_sources = core::PlaceholderSources::fromSession(*m_session);
+        m_sources.userName = [](const QString &initials) {
+            return initials == QLatin1String("ab") ? QStringLiteral("Anna") : QString();
+        };
         return ReleaseNotesGenerator(*m_session, [this](const data::Record &issue, const QString &text) {
-            return m_placeholders->fill(issue, text);
+            m_sources.issue = issue;
+            return core::TemplateVariables::fill(core::TemplateVariables::Issue, text, m_sources);
         });
     }
 
-    std::unique_ptr<IssuePlaceholders> m_placeholders;
+    core::PlaceholderSources m_sources;
 };
 
 TEST_P(ReleaseNotesGeneratorTest, EachDefinitionWritesItsGoldenFile)

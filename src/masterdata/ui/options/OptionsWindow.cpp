@@ -229,6 +229,18 @@ QWidget *OptionsWindow::emailTab()
     port->setRange(0, 65535);
     bind(QStringLiteral("EMailServerPort"), port);
     connectForm->addRow(QStringLiteral("Port:"), port);
+    // A password crosses only an encrypted connection, unless the server is on this computer.
+    auto *security =
+        dropList({QStringLiteral("STARTTLS when the server offers it"), QStringLiteral("STARTTLS required"),
+                  QStringLiteral("TLS from the start (port 465)"),
+                  QStringLiteral("None (only for a server on this computer)")});
+    bind(QStringLiteral("EMailSecurity"), security);
+    m_fields.back()->accessors(
+        [security](QWidget *, const QVariant &value) {
+            security->setCurrentIndex(std::clamp(value.toInt(), 0, 3));
+        },
+        [security](const QWidget *) { return QVariant(security->currentIndex()); });
+    connectForm->addRow(QStringLiteral("Encryption:"), security);
     layout->addWidget(connectTo);
     auto *login = new QGroupBox(QStringLiteral("Login authentication (AUTH LOGIN)"));
     login->setObjectName(QStringLiteral("Login"));

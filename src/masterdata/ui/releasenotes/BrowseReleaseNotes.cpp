@@ -1,11 +1,11 @@
 #include "masterdata/ui/releasenotes/BrowseReleaseNotes.h"
 
 #include "core/frame/FrameUserSettings.h"
+#include "core/placeholders/TemplateVariables.h"
 #include "core/services/AccessServices.h"
 #include "core/services/Services.h"
 #include "core/startup/SettingsRecord.h"
 #include "core/ui/frame/FrameMdi.h"
-#include "masterdata/releasenotes/IssuePlaceholders.h"
 #include "masterdata/releasenotes/ReleaseNotesGenerator.h"
 #include "masterdata/ui/releasenotes/UpdateReleaseNotes.h"
 #include "platform/data/FileManager.h"
@@ -201,14 +201,11 @@ void BrowseReleaseNotes::generate()
         return;
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    IssuePlaceholders placeholders(m_session.file(QStringLiteral("Programs")), [](const QString &initials) {
-        core::AccessServices *access = core::Services::access();
-        return access ? access->getValue(QStringLiteral("User"), initials) : QString();
+    core::PlaceholderSources sources = core::PlaceholderSources::fromSession(m_session);
+    ReleaseNotesGenerator generator(m_session, [&sources](const data::Record &issue, const QString &text) {
+        sources.issue = issue;
+        return core::TemplateVariables::fill(core::TemplateVariables::Issue, text, sources);
     });
-    ReleaseNotesGenerator generator(m_session,
-                                    [&placeholders](const data::Record &issue, const QString &text) {
-                                        return placeholders.fill(issue, text);
-                                    });
     const Result<int> run = generator.generate(description);
     QApplication::restoreOverrideCursor();
     if (run) {

@@ -3,7 +3,7 @@
 #include "core/frame/FrameGlobals.h"
 #include "core/lists/FillProgramTree.h"
 #include "core/lists/FillReleaseList.h"
-#include "masterdata/releasenotes/IssuePlaceholders.h"
+#include "core/placeholders/TemplateVariables.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
 #include "platform/runtime/Messages.h"
@@ -118,7 +118,8 @@ void UpdateReleaseNotes::selectField(QPlainTextEdit *edit, QWidget *button)
     data::FileManager *bugs = session().file(QStringLiteral("Bugs"));
     if (!bugs)
         return;
-    const QString chosen = Text::clip(pickField(button, IssuePlaceholders::names(bugs->layout())));
+    const QString chosen = Text::clip(
+        pickField(button, core::TemplateVariables::names(core::TemplateVariables::Issue, bugs->layoutPtr())));
     QTextCursor cursor = edit->textCursor();
     const int at = cursor.selectionStart();
     QString content = edit->toPlainText();

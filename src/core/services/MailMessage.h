@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace tarvo::core {
+
+// An image that an HTML mail shows as "cid:" + contentId.
+struct MailImage final {
+    QString path;
+    QString contentId;
+};
+
+// What the mail log entry of a mail belongs to, taken when the mail is composed so that later
+// changes to the context's buffers cannot move it to another record.
+struct MailLogOwner final {
+    qint32 id = 0;   // the issue (BUG:ID) or the mass mail (MEM:ID)
+    int type = 0;    // 0 issue, 99 mass mail, otherwise a report type
+    qint32 sort = 0; // the report definition's sort number
+    QString eventField;
+    QString eventValue;
+};
+
+// One finished mail for EMail_Send: recipients, subject and text already filled.
+struct MailMessage final {
+    // How the mail is logged: 0 not at all, 1 notification rule, 2 template, 3 report, 4 mass mail.
+    int logKind = 0;
+    MailLogOwner owner;
+    QString to; // comma-separated
+    QString cc; // comma-separated
+    QString subject;
+    bool showErrors = true;
+    QString format = QStringLiteral("Text"); // "Text", anything else is HTML
+    QList<MailImage> images;                 // HTML only
+    QStringList attachments;                 // file paths
+    QString priority;                        // the priority word as the user sees it
+    QString text;
+
+    bool isHtml() const { return format.trimmed() != QLatin1String("Text"); }
+};
+
+} // namespace tarvo::core

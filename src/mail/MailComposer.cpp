@@ -1,0 +1,133 @@
+#include "mail/MailComposer.h"
+
+#include "core/placeholders/TemplateVariables.h"
+#include "mail/EmbeddedImages.h"
+#include "mail/MailLog.h"
+#include "mail/RecipientRoles.h"
+#include "mail/mime/MimeMessage.h"
+#include "platform/data/FileManager.h"
+#include "platform/data/Session.h"
+#include "platform/runtime/Text.h"
+
+#include <QDateTime>
+
+namespace tarvo::mail {
+
+namespace {
+
+data::Record contextBuffer(data::Session &session, const char *label)
+{
+    data::FileManager *file = session.file(QLatin1String(label));
+    return file ? file->buffer() : data::Record();
+}
+
+bool isHtml(const QString &format)
+{
+    return Text::clip(format).trimmed() != QLatin1String("Text");
+}
+
+// Images travel inside a rule's HTML mail; the token keeps their Content-IDs apart from those of
+// any other mail.
+void embedImages(core::MailMessage &m)
+{
+    if (!m.isHtml())
+        return;
+    const EmbeddedImages::Rewritten rewritten =
+        EmbeddedImages::rewrite(m.text, MimeMessage::uniqueId(QDateTime::currentDateTime()));
+    m.text = rewritten.html;
+    m.images = rewritten.images;
+}
+
+// What the user confirmed, as the message carries it.
+core::MailMessage confirmed(const core::NotificationMail &mail)
+{
+    core::MailMessage m;
+    m.to = mail.to;
+    m.cc = mail.cc;
+    m.subject = mail.subject;
+    m.format = mail.format;
+    m.priority = mail.priority;
+    m.text = mail.text;
+    return m;
+}
+
+} // namespace
+
+core::NotificationMail MailComposer::rule(data::Session &session)
+{
+    const data::Record rule = contextBuffer(session, "EMailEvents");
+    core::PlaceholderSources sources = core::PlaceholderSources::fromSession(session);
+    const RecipientRoles::Lookups lookups = RecipientRoles::fromSession(session);
+    core::NotificationMail mail;
+    mail.decision = 1;
+    if (!rule.isValid())
+        return mail;
+    mail.issueId = sources.issue.isValid() ? qint32(sources.issue.integer(QStringLiteral("ID"))) : 0;
+    mail.eventField = Text::clip(rule.text(QStringLiteral("EventField")));
+    mail.eventValue = Text::clip(rule.text(QStringLiteral("EventValue")));
+    mail.format = Text::clip(rule.text(QStringLiteral("EMailFormat")));
+    mail.priority = Text::clip(rule.text(QStringLiteral("EMailPriority")));
+    mail.to = RecipientRoles::replace(rule.text(QStringLiteral("EMailAddress")), sources.issue, lookups);
+    mail.cc = RecipientRoles::replace(rule.text(QStringLiteral("EMailCC")), sources.issue, lookups);
+    mail.subject = core::TemplateVariables::fill(core::TemplateVariables::Issue,
+                                                 rule.text(QStringLiteral("EMailSubject")), sources);
+    mail.text = core::TemplateVariables::fill(
+        core::TemplateVariables::Issue, rule.text(QStringLiteral("EMailText")), sources,
+        isHtml(mail.format) ? core::TemplateVariables::Markup::Html : core::TemplateVariables::Markup::Text);
+    return mail;
+}
+
+core::NotificationMail MailComposer::other(data::Session &session, int kind, const QString &to,
+                                           const QString &cc, const QString &subject, const QString &priority,
+                                           const QString &text, const QString &format)
+{
+    core::PlaceholderSources sources = core::PlaceholderSources::fromSession(session);
+    core::NotificationMail mail;
+    mail.decision = 1;
+    mail.issueId = sources.issue.isValid() ? qint32(sources.issue.integer(QStringLiteral("ID"))) : 0;
+    mail.format = format;
+    mail.priority = priority;
+    int mode = core::TemplateVariables::Issue;
+    if (kind == 2) {
+        const RecipientRoles::Lookups lookups = RecipientRoles::fromSession(session);
+        const data::Record customer = contextBuffer(session, "Customer");
+        mail.to = RecipientRoles::replace(to, sources.issue, lookups, true, customer);
+        mail.cc = cc.trimmed().isEmpty()
+                      ? QString()
+                      : RecipientRoles::replace(cc, sources.issue, lookups, true, customer);
+        const data::Record report = contextBuffer(session, "Print");
+        mode = report.isValid() ? int(report.integer(QStringLiteral("TYPE"))) : 0;
+    } else {
+        mail.to = to;
+    }
+    mail.subject = core::TemplateVariables::fill(mode, subject, sources);
+    mail.text = core::TemplateVariables::fill(mode, text, sources,
+                                              isHtml(format) ? core::TemplateVariables::Markup::Html
+                                                             : core::TemplateVariables::Markup::Text);
+    return mail;
+}
+
+core::MailMessage MailComposer::notification(const core::NotificationMail &mail)
+{
+    core::MailMessage m = confirmed(mail);
+    m.logKind = mail.eventField == QLatin1String("Record deleted") ? 0 : 1;
+    m.owner.id = mail.issueId;
+    m.owner.eventField = mail.eventField;
+    m.owner.eventValue = mail.eventValue;
+    embedImages(m);
+    return m;
+}
+
+core::MailMessage MailComposer::message(data::Session &session, int kind, const core::NotificationMail &mail,
+                                        const QStringList &attachments)
+{
+    core::MailMessage m = confirmed(mail);
+    m.logKind = kind == 1 ? 2 : 3;
+    m.owner = MailLog::ownerFrom(session, m.logKind);
+    m.attachments = attachments;
+    // Template mails embed their images as rule mails do.
+    embedImages(m);
+    return m;
+}
+
+} // namespace tarvo::mail

@@ -1,0 +1,112 @@
+#include "mail/MailDelivery.h"
+
+#include "mail/SendmailCommand.h"
+#include "mail/mime/MailAddress.h"
+#include "platform/runtime/Translator.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QHostInfo>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QThread>
+
+namespace tarvo::mail {
+
+namespace {
+
+QString hostName()
+{
+    QString host = QHostInfo::localHostName();
+    host.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9.-]")));
+    return host.isEmpty() ? QStringLiteral("localhost") : host;
+}
+
+} // namespace
+
+MimeContent MailDelivery::content(const core::MailMessage &message, const MailSettings &settings)
+{
+    MimeContent c;
+    c.from = settings.from;
+    c.to = message.to;
+    c.cc = message.cc;
+    c.subject = message.subject;
+    c.mailer = settings.mailer;
+    c.html = message.isHtml();
+    c.text = message.text;
+    if (c.html)
+        for (const core::MailImage &image : message.images)
+            c.images << EmbeddedImage{image.path, image.contentId};
+    c.attachments = message.attachments;
+    const Translator &tr = Translator::instance();
+    const QString priority = message.priority.trimmed();
+    if (!priority.isEmpty() && priority == tr.translate(QStringLiteral("Low")))
+        c.extraHeaders = {QStringLiteral("X-Priority: 5"), QStringLiteral("X-MSMail-Priority: Low")};
+    else if (!priority.isEmpty() && priority == tr.translate(QStringLiteral("High")))
+        c.extraHeaders = {QStringLiteral("X-Priority: 1"), QStringLiteral("X-MSMail-Priority: High")};
+    return c;
+}
+
+QStringList MailDelivery::recipients(const core::MailMessage &message)
+{
+    QStringList all;
+    for (const QString &list : {message.to, message.cc})
+        for (const MailAddress &a : MailAddress::parseList(list))
+            all << (a.isSafe() ? a.address : a.name + QLatin1Char('<') + a.address + QLatin1Char('>'));
+    return all;
+}
+
+Result<void> MailDelivery::deliver(const MimeContent &content, const QStringList &recipients,
+                                   const MailSettings &settings)
+{
+    if (settings.transport != MailSettings::Smtp && settings.transport != MailSettings::MailCommand)
+        return makeError(-37, QStringLiteral("No way to send mail is chosen in the settings."));
+    if (recipients.isEmpty())
+        return makeError(-37, QStringLiteral("No To, CC or BCC field specified when sending Email (SMTP)"));
+    if (settings.from.isEmpty())
+        return makeError(-37, QStringLiteral("No From Field specified when sending Email (SMTP)"));
+    for (const QString &r : recipients)
+        for (const MailAddress &a : MailAddress::parseList(r))
+            if (!a.isSafe())
+                return makeError(-37,
+                                 QStringLiteral("The address \"%1\" cannot be used as a recipient").arg(r));
+    const QDateTime now = QDateTime::currentDateTime();
+    auto data = MimeMessage::build(content, now, MimeMessage::uniqueId(now), hostName());
+    if (!data)
+        return data.error();
+    if (settings.transport == MailSettings::MailCommand)
+        return SendmailCommand(settings.mailCommand).send(settings.from, recipients, *data);
+    SmtpClient client(settings.smtp);
+    return client.send(SmtpEnvelope{settings.from, recipients, *data});
+}
+
+void MailDelivery::start(const core::MailMessage &message, const MailSettings &settings, QObject *receiver,
+                         Done done)
+{
+    MimeContent mime = content(message, settings);
+    QStringList to = recipients(message);
+    QPointer<QObject> target(receiver);
+    QThread *worker = QThread::create([mime = std::move(mime), to = std::move(to), settings, target, done]() {
+        const Result<void> outcome = deliver(mime, to, settings);
+        if (target)
+            QMetaObject::invokeMethod(
+                target.data(), [done, outcome] { done(outcome); }, Qt::QueuedConnection);
+    });
+    QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->start();
+}
+
+Result<void> MailDelivery::run(const core::MailMessage &message, const MailSettings &settings)
+{
+    QEventLoop loop;
+    std::optional<Result<void>> outcome;
+    start(message, settings, &loop, [&](const Result<void> &r) {
+        outcome = r;
+        loop.quit();
+    });
+    if (!outcome)
+        loop.exec();
+    return *outcome;
+}
+
+} // namespace tarvo::mail

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "core/services/MailMessage.h"
+#include "mail/MailSettings.h"
+#include "mail/mime/MimeMessage.h"
+#include "platform/runtime/Result.h"
+
+#include <QObject>
+
+#include <functional>
+
+namespace tarvo::mail {
+
+// Hands one finished mail to the transport the settings choose: SMTP, or the system's
+// sendmail-compatible command. The network or the command runs on a worker thread of its own,
+// so no window waits for a server; the outcome comes back on the thread that started it.
+class MailDelivery final {
+  public:
+    using Done = std::function<void(const Result<void> &outcome)>;
+
+    // The mail as it travels, made on the calling thread (it reads the translated priority words).
+    static MimeContent content(const core::MailMessage &message, const MailSettings &settings);
+    static QStringList recipients(const core::MailMessage &message);
+
+    // Runs the delivery on a worker thread; done is called on `receiver`'s thread.
+    static void start(const core::MailMessage &message, const MailSettings &settings, QObject *receiver,
+                      Done done);
+    // The same, waiting for the outcome while the calling thread's events keep being handled.
+    static Result<void> run(const core::MailMessage &message, const MailSettings &settings);
+
+    // The delivery itself, blocking; for a thread that may wait.
+    static Result<void> deliver(const MimeContent &content, const QStringList &recipients,
+                                const MailSettings &settings);
+};
+
+} // namespace tarvo::mail

@@ -1,0 +1,86 @@
+#include "mail/MailLog.h"
+
+#include "platform/data/FileManager.h"
+#include "platform/data/Session.h"
+#include "platform/runtime/Text.h"
+
+namespace tarvo::mail {
+
+namespace {
+
+constexpr int kTypeMassMail = 99;
+constexpr qint32 kLastTime = 8640000; // 23:59:59.99 as hundredths + 1
+constexpr int kMaxTries = 1000;
+
+data::Record bufferOf(data::Session &session, const char *label)
+{
+    data::FileManager *file = session.file(QLatin1String(label));
+    return file ? file->buffer() : data::Record();
+}
+
+} // namespace
+
+core::MailLogOwner MailLog::ownerFrom(data::Session &session, int logKind)
+{
+    core::MailLogOwner owner;
+    const data::Record issue = bufferOf(session, "Bugs");
+    if (issue.isValid())
+        owner.id = qint32(issue.integer(QStringLiteral("ID")));
+    if (logKind == 1) {
+        const data::Record rule = bufferOf(session, "EMailEvents");
+        if (rule.isValid()) {
+            owner.eventField = Text::clip(rule.text(QStringLiteral("EventField")));
+            owner.eventValue = Text::clip(rule.text(QStringLiteral("EventValue")));
+        }
+    } else if (logKind == 3) {
+        const data::Record report = bufferOf(session, "Print");
+        if (report.isValid()) {
+            owner.type = int(report.integer(QStringLiteral("TYPE")));
+            owner.sort = qint32(report.integer(QStringLiteral("SORT")));
+        }
+    } else if (logKind == 4) {
+        const data::Record mass = bufferOf(session, "MassEMails");
+        owner.id = mass.isValid() ? qint32(mass.integer(QStringLiteral("ID"))) : 0;
+        owner.type = kTypeMassMail;
+    }
+    return owner;
+}
+
+Result<void> MailLog::write(data::Session &session, const core::MailMessage &message, int status,
+                            const QString &sendBy, qint32 date, qint32 time)
+{
+    if (message.logKind <= 0)
+        return {};
+    data::FileManager *emails = session.file(QStringLiteral("EMails"));
+    if (!emails)
+        return makeError(2, QStringLiteral("The mail log file is not declared"));
+    if (auto opened = emails->open(); !opened)
+        return opened;
+    data::Record entry = emails->newRecord();
+    entry.setValue(QStringLiteral("ID"), message.owner.id);
+    entry.setValue(QStringLiteral("Type"), message.owner.type);
+    entry.setValue(QStringLiteral("SORT"), message.owner.sort);
+    entry.setValue(QStringLiteral("EVENTFIELD"), message.owner.eventField);
+    entry.setValue(QStringLiteral("EVENTVALUE"), message.owner.eventValue);
+    entry.setValue(QStringLiteral("Status"), status);
+    entry.setValue(QStringLiteral("Format"), message.format);
+    entry.setValue(QStringLiteral("SUBJECT"), message.subject);
+    entry.setValue(QStringLiteral("ADDRESS"), message.to);
+    entry.setValue(QStringLiteral("CC"), message.cc);
+    entry.setValue(QStringLiteral("Priority"), message.priority);
+    entry.setValue(QStringLiteral("Text"), message.text);
+    entry.setValue(QStringLiteral("SendBy"), sendBy.left(3));
+    entry.setValue(QStringLiteral("DateSend"), date);
+    // The log's key holds one entry per owner and hundredth: a second mail in the same hundredth
+    // takes the next free one instead of being refused.
+    for (int tries = 0; tries < kMaxTries; ++tries) {
+        entry.setValue(QStringLiteral("TimeSend"), time);
+        data::Record existing = entry;
+        if (!emails->fetch(QStringLiteral("KeyIDTypeDateSendTimeSend"), existing) || time >= kLastTime)
+            break;
+        ++time;
+    }
+    return emails->insert(entry);
+}
+
+} // namespace tarvo::mail

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "mail/smtp/SmtpClient.h"
+#include "platform/runtime/Result.h"
+
+#include <QString>
+
+namespace tarvo::core {
+class AccessServices;
+class SettingsValues;
+} // namespace tarvo::core
+
+namespace tarvo::mail {
+
+// How mail leaves, read from the settings at the moment of sending.
+struct MailSettings final {
+    enum Transport { None = 0, MailCommand = 1, Smtp = 2 };
+
+    int transport = None;
+    SmtpServer smtp;
+    QString from;                                               // the logged-in user's address
+    QString mailCommand = QStringLiteral("/usr/sbin/sendmail"); // sendmail-compatible
+    QString sendBy;                                             // the first three characters of MAK
+    QString mailer = QStringLiteral("Tarvo");
+
+    // The settings record's mail fields, the sealed SMTP password opened, the sender's address
+    // and code from the access system.
+    static Result<MailSettings> read(const core::SettingsValues &values, core::AccessServices *access);
+};
+
+} // namespace tarvo::mail

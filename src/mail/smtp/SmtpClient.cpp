@@ -1,0 +1,359 @@
+#include "mail/smtp/SmtpClient.h"
+
+#include "mail/mime/MailAddress.h"
+
+#include <QHostAddress>
+
+#include <algorithm>
+
+namespace tarvo::mail {
+
+namespace {
+
+const QString kServer = QStringLiteral("Email (SMTP)");
+
+// RFC 5321, 4.5.3.2: the waits a client allows each step.
+constexpr int kOpenMs = 12 * 1000;
+constexpr int kGreetingMs = 5 * 60 * 1000;
+constexpr int kCommandMs = 5 * 60 * 1000;
+constexpr int kDataBlockMs = 3 * 60 * 1000;
+constexpr int kDataEndMs = 10 * 60 * 1000;
+constexpr int kTlsMs = 60 * 1000;
+constexpr int kMaxReplyLine = 4096;
+
+bool isLocalHost(const QString &host)
+{
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+} // namespace
+
+SmtpClient::SmtpClient(SmtpServer server) : m_server(std::move(server))
+{
+    m_connection.addCaCertificates(m_server.extraCa);
+}
+
+SmtpClient::~SmtpClient()
+{
+    m_connection.close();
+}
+
+Error SmtpClient::connectionError(const Error &error) const
+{
+    QString text;
+    switch (error.code) {
+    case net::StreamConnection::ErrorOpen:
+    case net::StreamConnection::ErrorOpenTimeout:
+        text = QStringLiteral("Could not open a connection to the remote %1 Server").arg(kServer);
+        break;
+    case net::StreamConnection::ErrorClosed:
+        text = QStringLiteral("The remote %1 server closed the connection or a dial-up connection closed")
+                   .arg(kServer);
+        break;
+    case net::StreamConnection::ErrorIdle:
+        text = QStringLiteral(
+            "Idle Timeout - Warning connection has been idle for too long. Connection will be closed");
+        break;
+    case net::StreamConnection::ErrorTls:
+        text = QStringLiteral("SSL (Secure) Connection failed");
+        break;
+    default:
+        text = QStringLiteral("Error reading data from the remote %1 Server").arg(kServer);
+        break;
+    }
+    return Error{error.code, text + QStringLiteral(". ") + error.message + QStringLiteral(" State = ") +
+                                 QString::number(m_state) + QLatin1Char('.')};
+}
+
+Result<SmtpClient::Reply> SmtpClient::readReply(int timeoutMs)
+{
+    Reply reply;
+    QStringList lines;
+    for (;;) {
+        auto line = m_connection.readLine(timeoutMs, kMaxReplyLine);
+        if (!line)
+            return connectionError(line.error());
+        QByteArray bytes = *line;
+        while (bytes.endsWith('\n') || bytes.endsWith('\r'))
+            bytes.chop(1);
+        const QString text = QString::fromUtf8(bytes);
+        bool ok = false;
+        const int code = bytes.size() >= 3 ? bytes.left(3).toInt(&ok) : 0;
+        if (!ok)
+            return Error{
+                -51,
+                QStringLiteral("Error reading data from the remote %1 Server. It answered \"%2\" State = %3.")
+                    .arg(kServer, text)
+                    .arg(m_state)};
+        reply.code = code;
+        lines << text.mid(4).trimmed();
+        // "250-" continues the reply, "250 " (or a bare "250") ends it.
+        if (bytes.size() < 4 || bytes.at(3) != '-')
+            break;
+    }
+    reply.text = lines.join(QStringLiteral(" "));
+    m_capabilities = lines;
+    return reply;
+}
+
+Result<void> SmtpClient::command(const QByteArray &line, bool secret)
+{
+    m_transcript << (secret ? QString::fromLatin1(line.left(line.indexOf(' ') + 1)) + QStringLiteral("***")
+                            : QString::fromUtf8(line));
+    if (auto written = m_connection.write(line + "\r\n", kCommandMs); !written)
+        return connectionError(written.error());
+    return {};
+}
+
+Result<SmtpClient::Reply> SmtpClient::exchange(const QByteArray &line, int timeoutMs, bool secret)
+{
+    if (auto sent = command(line, secret); !sent)
+        return sent.error();
+    return readReply(timeoutMs);
+}
+
+Result<void> SmtpClient::step(State state, const QByteArray &line, std::initializer_list<int> codes,
+                              bool fatal, bool secret)
+{
+    m_state = state;
+    auto reply = exchange(line, kCommandMs, secret);
+    if (!reply)
+        return reply.error();
+    return expect(*reply, codes, fatal);
+}
+
+Result<void> SmtpClient::expect(const Reply &reply, std::initializer_list<int> codes, bool fatal)
+{
+    for (const int code : codes)
+        if (reply.code == code)
+            return {};
+    const QString text =
+        fatal ? QStringLiteral(
+                    "Fatal Error. The remote %1 server sent error = %2 %3 State = %4. Will abort all "
+                    "messages in the DataQueue")
+              : QStringLiteral(
+                    "Error in this Message. The remote %1 server sent error = %2 %3 State = %4. Will try "
+                    "and send next email");
+    return Error{reply.code, text.arg(kServer).arg(reply.code).arg(reply.text).arg(m_state)};
+}
+
+QByteArray SmtpClient::heloDomain(const QString &from) const
+{
+    if (!m_server.heloDomain.isEmpty())
+        return m_server.heloDomain.toUtf8();
+    const QList<MailAddress> addresses = MailAddress::parseList(from);
+    if (!addresses.isEmpty()) {
+        const QString address = addresses.first().address;
+        const qsizetype at = address.indexOf(QLatin1Char('@'));
+        if (at >= 0 && at + 1 < address.size())
+            return address.mid(at + 1).toUtf8();
+    }
+    return QByteArrayLiteral("localhost.localdomain");
+}
+
+bool SmtpClient::passwordMayGoPlain() const
+{
+    return m_server.security == SmtpSecurity::None && isLocalHost(m_server.host);
+}
+
+Result<void> SmtpClient::hello()
+{
+    const QByteArray domain = heloDomain(m_sender);
+    const bool wantTls = !m_connection.isEncrypted() && m_server.security != SmtpSecurity::None;
+    const bool needsEhlo = wantTls || !m_server.user.isEmpty() || !m_server.password.isEmpty();
+    m_state = wantTls ? EhloForTls : EhloForAuth;
+    auto reply = exchange("EHLO " + domain, kCommandMs);
+    if (!reply)
+        return reply.error();
+    if (reply->code != 250) {
+        // An old server that knows only HELO; it offers neither encryption nor a login.
+        if (needsEhlo && m_server.security != SmtpSecurity::StartTlsWhenOffered)
+            return expect(*reply, {250}, true);
+        if (!m_server.user.isEmpty() || !m_server.password.isEmpty())
+            return expect(*reply, {250}, true);
+        return step(Ready, "HELO " + domain, {250}, true);
+    }
+    const QStringList capabilities = m_capabilities;
+    const bool offersTls = std::any_of(capabilities.begin(), capabilities.end(), [](const QString &c) {
+        return c.compare(QLatin1String("STARTTLS"), Qt::CaseInsensitive) == 0;
+    });
+    if (wantTls && offersTls) {
+        if (auto started = step(StartTlsSent, "STARTTLS", {220}, true); !started)
+            return started;
+        m_state = SwitchingToTls;
+        if (auto tls = m_connection.startTls(kTlsMs); !tls)
+            return connectionError(tls.error());
+        // What the server offered before encryption no longer holds (RFC 3207).
+        return hello();
+    }
+    if (wantTls && m_server.security == SmtpSecurity::StartTlsRequired)
+        return Error{
+            -61, QStringLiteral("SSL (Secure) Connection failed. The server %1:%2 does not offer STARTTLS.")
+                     .arg(m_server.host)
+                     .arg(m_server.port)};
+    m_state = Ready;
+    return {};
+}
+
+Result<void> SmtpClient::login()
+{
+    if (m_server.user.isEmpty() && m_server.password.isEmpty())
+        return {};
+    if (!m_connection.isEncrypted() && !passwordMayGoPlain())
+        return Error{
+            -61, QStringLiteral("The connection to %1:%2 is not encrypted, so the password is not sent. "
+                                "Choose encryption in the settings, or no encryption only for a server on "
+                                "this computer.")
+                     .arg(m_server.host)
+                     .arg(m_server.port)};
+    QStringList mechanisms;
+    for (const QString &c : m_capabilities) {
+        if (c.startsWith(QLatin1String("AUTH"), Qt::CaseInsensitive) && c.size() > 4 &&
+            (c.at(4) == QLatin1Char(' ') || c.at(4) == QLatin1Char('=')))
+            mechanisms += c.mid(5).toUpper().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    }
+    // Base64 of a whole line: never broken, so that long names and passwords go through.
+    const QByteArray user = m_server.user.toUtf8().toBase64();
+    const QByteArray password = m_server.password.toUtf8().toBase64();
+    if (mechanisms.contains(QLatin1String("LOGIN")) || !mechanisms.contains(QLatin1String("PLAIN"))) {
+        if (auto asked = step(AuthSent, "AUTH LOGIN", {334}, true); !asked)
+            return asked;
+        if (auto named = step(UserSent, user, {334}, true, true); !named)
+            return named;
+        return step(Ready, password, {235}, true, true);
+    }
+    const QByteArray credentials =
+        QByteArray(1, '\0') + m_server.user.toUtf8() + '\0' + m_server.password.toUtf8();
+    return step(AuthSent, "AUTH PLAIN " + credentials.toBase64(), {235}, true, true);
+}
+
+Result<void> SmtpClient::connect(const QString &from)
+{
+    m_sender = from;
+    m_transcript.clear();
+    m_state = Greeting;
+    const bool tls = m_server.security == SmtpSecurity::Tls;
+    if (auto opened = m_connection.open(m_server.host, m_server.port, tls, kOpenMs); !opened) {
+        Error error = connectionError(opened.error());
+        m_state = Closed;
+        return error;
+    }
+    auto run = [&]() -> Result<void> {
+        auto greeting = readReply(kGreetingMs);
+        if (!greeting)
+            return greeting.error();
+        if (auto ok = expect(*greeting, {220}, true); !ok)
+            return ok;
+        if (auto greeted = hello(); !greeted)
+            return greeted;
+        return login();
+    };
+    if (auto done = run(); !done) {
+        m_connection.close();
+        m_state = Closed;
+        return done;
+    }
+    m_state = Ready;
+    return {};
+}
+
+QByteArray SmtpClient::stuffDots(const QByteArray &data)
+{
+    QByteArray out;
+    out.reserve(data.size() + data.size() / 64 + 4);
+    bool lineStart = true;
+    for (qsizetype i = 0; i < data.size(); ++i) {
+        const char c = data.at(i);
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < data.size() && data.at(i + 1) == '\n')
+                ++i;
+            out += "\r\n";
+            lineStart = true;
+            continue;
+        }
+        if (lineStart && c == '.')
+            out += '.';
+        out += c;
+        lineStart = false;
+    }
+    if (!lineStart)
+        out += "\r\n";
+    return out;
+}
+
+Result<void> SmtpClient::transfer(const SmtpEnvelope &envelope)
+{
+    const QList<MailAddress> senders = MailAddress::parseList(envelope.from);
+    if (senders.isEmpty() || !senders.first().isSafe())
+        return Error{-37, QStringLiteral("Invalid from address found in data queue")};
+    QList<MailAddress> recipients;
+    for (const QString &r : envelope.recipients) {
+        for (const MailAddress &a : MailAddress::parseList(r)) {
+            if (!a.isSafe())
+                return Error{
+                    -37, QStringLiteral("The address \"%1\" cannot be used as a recipient").arg(a.address)};
+            recipients << a;
+        }
+    }
+    if (recipients.isEmpty())
+        return Error{-37, QStringLiteral("No To, CC or BCC field specified when sending %1").arg(kServer)};
+    if (!isConnected())
+        return Error{net::StreamConnection::ErrorNotOpen,
+                     QStringLiteral("Illegal State. NET:ES_NOTCONNECTED in section of SendMail.")};
+
+    auto run = [&]() -> Result<void> {
+        if (auto ok =
+                step(MailFromSent, "MAIL FROM:<" + senders.first().address.toUtf8() + ">", {250}, false);
+            !ok)
+            return ok;
+        for (const MailAddress &a : recipients)
+            if (auto ok = step(RcptToSent, "RCPT TO:<" + a.address.toUtf8() + ">", {250, 251}, false); !ok)
+                return ok;
+        if (auto ok = step(DataSent, "DATA", {354}, false); !ok)
+            return ok;
+        m_state = MessageSent;
+        m_transcript << QStringLiteral("<message>");
+        if (auto written = m_connection.write(stuffDots(envelope.data) + ".\r\n", kDataBlockMs); !written)
+            return connectionError(written.error());
+        auto reply = readReply(kDataEndMs);
+        if (!reply)
+            return reply.error();
+        return expect(*reply, {250}, false);
+    };
+    auto done = run();
+    if (!done && m_connection.isOpen() && done.error().code > 0) {
+        // The server refused this message but still talks: make it ready for the next.
+        m_state = Ready;
+        auto reset = exchange("RSET", kCommandMs);
+        if (!reset || reset->code != 250)
+            m_connection.close();
+    }
+    m_state = Ready;
+    return done;
+}
+
+void SmtpClient::quit()
+{
+    if (m_connection.isOpen()) {
+        m_state = Closed;
+        // The goodbye is a courtesy: the mail is already handed over, so its answer changes nothing.
+        if (exchange("QUIT", kOpenMs))
+            m_connection.close();
+    }
+    m_connection.close();
+    m_state = Closed;
+}
+
+Result<void> SmtpClient::send(const SmtpEnvelope &envelope)
+{
+    if (auto connected = connect(envelope.from); !connected)
+        return connected;
+    auto done = transfer(envelope);
+    quit();
+    return done;
+}
+
+} // namespace tarvo::mail

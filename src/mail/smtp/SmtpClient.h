@@ -1,0 +1,113 @@
+#pragma once
+
+#include "platform/net/StreamConnection.h"
+#include "platform/runtime/Result.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QSslCertificate>
+#include <QString>
+#include <QStringList>
+
+namespace tarvo::mail {
+
+// How the connection to the mail server is protected.
+enum class SmtpSecurity {
+    StartTlsWhenOffered = 0, // encrypt when the server offers STARTTLS
+    StartTlsRequired = 1,    // refuse to go on unless STARTTLS succeeds
+    Tls = 2,                 // TLS from the first byte (usually port 465)
+    None = 3,                // never encrypt
+};
+
+// Where mail goes and how to log in there.
+struct SmtpServer final {
+    QString host;
+    quint16 port = 25;
+    SmtpSecurity security = SmtpSecurity::StartTlsWhenOffered;
+    QString user;
+    QString password;
+    QString heloDomain; // empty: taken from the sender's address
+    QList<QSslCertificate> extraCa;
+};
+
+// One message as the server receives it.
+struct SmtpEnvelope final {
+    QString from;
+    QStringList recipients;
+    QByteArray data; // the whole message, lines ending in CR LF
+};
+
+// The client side of an SMTP dialogue (EHLO or HELO, STARTTLS, AUTH LOGIN or PLAIN, MAIL FROM,
+// RCPT TO, DATA, RSET, QUIT) on a blocking connection, to be run on a worker thread. Every reply
+// is checked; a failure carries the server's own reply or the connection's text. A password is
+// never sent over an unencrypted connection unless the user chose no encryption for a server on
+// this computer.
+class SmtpClient final {
+  public:
+    // The states of the dialogue; failure texts name them.
+    enum State {
+        Closed = 0,
+        Greeting = 71,
+        Ready = 73,
+        MailFromSent = 74,
+        RcptToSent = 75,
+        DataSent = 76,
+        MessageSent = 77,
+        EhloForAuth = 79,
+        AuthSent = 80,
+        UserSent = 81,
+        EhloForTls = 84,
+        StartTlsSent = 85,
+        SwitchingToTls = 86,
+    };
+
+    explicit SmtpClient(SmtpServer server);
+    ~SmtpClient();
+
+    // Connects, greets, encrypts and logs in as the settings say.
+    Result<void> connect(const QString &from = QString());
+    // Hands over one message on the open connection; after a refusal the connection is reset
+    // (RSET) for the next message when it is still usable.
+    Result<void> transfer(const SmtpEnvelope &envelope);
+    // Says goodbye and closes.
+    void quit();
+    bool isConnected() const { return m_connection.isOpen(); }
+
+    // connect, transfer, quit.
+    Result<void> send(const SmtpEnvelope &envelope);
+
+    // The commands sent so far, the secrets of AUTH masked (for tests and diagnosis).
+    const QStringList &transcript() const { return m_transcript; }
+
+    // Dot-stuffing for the DATA phase: lone CR or LF become CR LF, a line that begins with "."
+    // gets a second one, and the data ends in CR LF.
+    static QByteArray stuffDots(const QByteArray &data);
+
+  private:
+    struct Reply final {
+        int code = 0;
+        QString text;
+    };
+
+    Result<Reply> readReply(int timeoutMs);
+    Result<void> command(const QByteArray &line, bool secret = false);
+    Result<Reply> exchange(const QByteArray &line, int timeoutMs, bool secret = false);
+    // Sends one command in the given state and checks its reply.
+    Result<void> step(State state, const QByteArray &line, std::initializer_list<int> codes, bool fatal,
+                      bool secret = false);
+    Result<void> expect(const Reply &reply, std::initializer_list<int> codes, bool fatal);
+    Result<void> hello();
+    Result<void> login();
+    Error connectionError(const Error &error) const;
+    bool passwordMayGoPlain() const;
+    QByteArray heloDomain(const QString &from) const;
+
+    SmtpServer m_server;
+    net::StreamConnection m_connection;
+    State m_state = Closed;
+    QStringList m_capabilities;
+    QStringList m_transcript;
+    QString m_sender;
+};
+
+} // namespace tarvo::mail

@@ -1,0 +1,278 @@
+#include "mail/ui/EMailPreview.h"
+
+#include "platform/runtime/Messages.h"
+#include "platform/runtime/Translator.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+namespace tarvo::mail::ui {
+
+namespace {
+
+EMailPreview::FileChooser g_chooser;
+
+QString translated(const char *text)
+{
+    return Translator::instance().translate(QLatin1String(text));
+}
+
+QPushButton *button(const QString &name, const QString &text)
+{
+    auto *b = new QPushButton(text);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+// Priorities with the colours the list shows them in: grey, black, red.
+const std::pair<const char *, Qt::GlobalColor> kPriorities[] = {
+    {"Low", Qt::gray}, {"Normal", Qt::black}, {"High", Qt::red}};
+
+} // namespace
+
+void EMailPreview::setFileChooser(FileChooser chooser)
+{
+    g_chooser = std::move(chooser);
+}
+
+EMailPreview::EMailPreview(Context &context, Setup setup)
+    : WindowManager(context, QStringLiteral("EMail_Preview")), m_setup(std::move(setup))
+{
+    build();
+}
+
+QString EMailPreview::eventLine() const
+{
+    if (m_setup.kind != 0)
+        return translated("EMail");
+    const QString event = m_setup.mail.eventField;
+    if (event == QLatin1String("Record entered"))
+        return translated("The record is entered.");
+    if (event == QLatin1String("Record changed"))
+        return translated("The record has changed.");
+    if (event == QLatin1String("Record deleted"))
+        return translated("The record is deleted.");
+    QString field = event;
+    if (field.endsWith(QLatin1String(" changed")))
+        field.chop(8);
+    return translated("The value for the field \"") + field + translated("\" has changed.");
+}
+
+void EMailPreview::build()
+{
+    auto *widget = new QWidget;
+    widget->setObjectName(QStringLiteral("EMail_Preview"));
+    widget->setWindowTitle(translated("EMail Notification"));
+    auto *question = new QLabel(translated("Do you want to send the following EMail now?"));
+    question->setObjectName(QStringLiteral("STR2"));
+    auto *event = new QLabel(eventLine());
+    event->setObjectName(QStringLiteral("STR1"));
+
+    auto edit = [](const QString &name, const QString &text) {
+        auto *e = new QLineEdit(text);
+        e->setObjectName(name);
+        return e;
+    };
+    const core::NotificationMail &mail = m_setup.mail;
+    m_to = edit(QStringLiteral("EMAILTO"), mail.to);
+    m_cc = edit(QStringLiteral("EMAILCC"), mail.cc);
+    m_subject = edit(QStringLiteral("EMAILSUBJECT"), mail.subject);
+    m_priority = new QComboBox;
+    m_priority->setObjectName(QStringLiteral("EMAILPRIORITY"));
+    for (const auto &[word, colour] : kPriorities) {
+        m_priority->addItem(translated(word));
+        m_priority->setItemData(m_priority->count() - 1, QColor(colour), Qt::ForegroundRole);
+    }
+    // The stored word is in the language of whoever wrote the rule: either spelling is found.
+    int chosen = m_priority->findText(mail.priority.trimmed());
+    for (int i = 0; chosen < 0 && i < int(std::size(kPriorities)); ++i)
+        if (mail.priority.trimmed() == QLatin1String(kPriorities[i].first))
+            chosen = i;
+    m_priority->setCurrentIndex(chosen >= 0 ? chosen : 1);
+
+    auto *fields = new QFormLayout;
+    fields->addRow(translated("To:"), m_to);
+    fields->addRow(translated("Cc:"), m_cc);
+    fields->addRow(translated("Subject:"), m_subject);
+    fields->addRow(translated("Priority:"), m_priority);
+
+    const bool html = mail.format.trimmed() != QLatin1String("Text");
+    QWidget *body = nullptr;
+    if (html) {
+        // The HTML is shown as it will look; it is sent as filled.
+        m_html = new QTextBrowser;
+        m_html->setObjectName(QStringLiteral("FE_HTML"));
+        m_html->setOpenLinks(false);
+        m_html->setHtml(mail.text);
+        body = m_html;
+    } else {
+        m_text = new QPlainTextEdit(mail.text);
+        m_text->setObjectName(QStringLiteral("EMAILTEXT"));
+        body = m_text;
+    }
+
+    m_attachments = new QListWidget;
+    m_attachments->setObjectName(QStringLiteral("LIST1"));
+    m_attachments->addItems(m_setup.attachments);
+    m_attachments->setMaximumHeight(80);
+    auto *attach = button(QStringLiteral("ATTACH"), translated("Attach file..."));
+    auto *remove = new QShortcut(QKeySequence::Delete, m_attachments, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(remove, &QShortcut::activated, m_attachments, [this] { delete m_attachments->currentItem(); });
+
+    m_send = button(QStringLiteral("OKBUTTON"), translated("Send EMail"));
+    m_send->setDefault(true);
+    auto *dontSend = button(QStringLiteral("BUTTON3"), translated("Don't send EMail"));
+    m_cancel = button(QStringLiteral("CANCELBUTTON"), translated("Cancel"));
+    auto *buttons = new QDialogButtonBox;
+    buttons->addButton(m_send, QDialogButtonBox::AcceptRole);
+    buttons->addButton(dontSend, QDialogButtonBox::DestructiveRole);
+    buttons->addButton(m_cancel, QDialogButtonBox::RejectRole);
+    for (QPushButton *b : {m_send, dontSend, m_cancel, attach})
+        acceptOn(b);
+    // Templates and reports have nothing to go back to.
+    m_cancel->setEnabled(m_setup.kind == 0);
+
+    const bool editable = m_setup.editable;
+    for (QLineEdit *e : {m_to, m_cc, m_subject})
+        e->setReadOnly(!editable);
+    if (m_text)
+        m_text->setReadOnly(!editable);
+    connect(m_to, &QLineEdit::textChanged, this, &EMailPreview::updateSendButton);
+
+    auto *layout = new QVBoxLayout(widget);
+    layout->addWidget(question);
+    layout->addWidget(event);
+    layout->addLayout(fields);
+    layout->addWidget(body, 1);
+    auto *attachRow = new QHBoxLayout;
+    attachRow->addWidget(m_attachments, 1);
+    attachRow->addWidget(attach, 0, Qt::AlignTop);
+    layout->addLayout(attachRow);
+    layout->addWidget(buttons);
+    // Escape, like the close box, leaves the result at Cancelled.
+    auto *escape = new QShortcut(QKeySequence::Cancel, widget);
+    connect(escape, &QShortcut::activated, this, [this] {
+        m_result = Cancelled;
+        close();
+    });
+    widget->resize(640, 480);
+    setWindow(widget);
+    updateSendButton();
+}
+
+bool EMailPreview::open()
+{
+    if (!WindowManager::open())
+        return false;
+    window()->show();
+    // The first field that can be changed takes the focus; a read-only mail starts on Send.
+    if (m_setup.editable)
+        m_to->setFocus();
+    else
+        m_send->setFocus();
+    return true;
+}
+
+void EMailPreview::updateSendButton()
+{
+    m_send->setEnabled(!m_to->text().trimmed().isEmpty());
+}
+
+void EMailPreview::attachFiles()
+{
+    const QStringList chosen =
+        g_chooser ? g_chooser(window())
+                  : QFileDialog::getOpenFileNames(window(), translated("Attach file..."), QString(),
+                                                  translated("All files (*.*);;ZIP (*.zip)"));
+    for (const QString &path : chosen) {
+        if (m_attachments->count() >= MaxAttachments) {
+            Messages::beep(MessageIcon::Exclamation);
+            Messages::show(translated("Note: Only 20 attachments are supported!"), translated("Mail"),
+                           MessageIcon::Exclamation);
+            break;
+        }
+        if (m_attachments->findItems(path, Qt::MatchExactly).isEmpty())
+            m_attachments->addItem(path);
+    }
+    m_attachments->sortItems();
+}
+
+void EMailPreview::takeAccepted(const QString &controlName)
+{
+    if (controlName == QLatin1String("ATTACH")) {
+        attachFiles();
+        return;
+    }
+    if (controlName == QLatin1String("OKBUTTON")) {
+        if (m_to->text().trimmed().isEmpty())
+            return;
+        m_result = Send;
+    } else if (controlName == QLatin1String("BUTTON3")) {
+        m_result = DontSend;
+    } else if (controlName == QLatin1String("CANCELBUTTON")) {
+        m_result = Cancelled;
+    } else {
+        WindowManager::takeAccepted(controlName);
+        return;
+    }
+    close();
+}
+
+core::NotificationMail EMailPreview::mail() const
+{
+    core::NotificationMail m = m_setup.mail;
+    m.decision = m_result;
+    m.to = m_to->text();
+    m.cc = m_cc->text();
+    m.subject = m_subject->text();
+    m.priority = m_priority->currentText();
+    if (m_text)
+        m.text = m_text->toPlainText();
+    return m;
+}
+
+QStringList EMailPreview::attachments() const
+{
+    QStringList all;
+    for (int i = 0; i < m_attachments->count(); ++i)
+        all << m_attachments->item(i)->text();
+    return all;
+}
+
+int EMailPreview::run(Context &context, Setup &setup)
+{
+    QPointer<EMailPreview> preview = new EMailPreview(context, setup);
+    preview->setDeleteOnClose(false);
+    QEventLoop loop;
+    int result = Cancelled;
+    const bool opened = preview->openModal(QApplication::activeWindow(), [&](int) {
+        if (preview) {
+            result = preview->result();
+            setup.mail = preview->mail();
+            setup.attachments = preview->attachments();
+        }
+        loop.quit();
+    });
+    if (opened && preview && preview->isOpen())
+        loop.exec();
+    delete preview.data();
+    setup.mail.decision = result;
+    return result;
+}
+
+} // namespace tarvo::mail::ui

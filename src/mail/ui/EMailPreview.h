@@ -1,0 +1,75 @@
+#pragma once
+
+#include "core/services/MailServices.h"
+#include "platform/ui/WindowManager.h"
+
+#include <QStringList>
+
+#include <functional>
+
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QTextBrowser;
+
+namespace tarvo::mail::ui {
+
+// EMail_Preview's confirmation window "EMail Notification": the mail as it will leave, which the
+// user sends, does not send, or cancels (the caller then stays where it was). What may be changed
+// depends on the settings and the kind of mail.
+class EMailPreview final : public tarvo::ui::WindowManager {
+    Q_OBJECT
+
+  public:
+    // Results, as the callers read them.
+    static constexpr int Cancelled = 0;
+    static constexpr int Send = 1;
+    static constexpr int DontSend = 2;
+    static constexpr int MaxAttachments = 20;
+
+    struct Setup final {
+        int kind = 0; // 0 notification rule, 1 template, 2 report
+        core::NotificationMail mail;
+        QStringList attachments;
+        bool editable = true; // the recipients, subject and text may be changed
+    };
+
+    // The file chooser of "Attach file..." (tests answer it); the platform's dialog when unset.
+    using FileChooser = std::function<QStringList(QWidget *parent)>;
+    static void setFileChooser(FileChooser chooser);
+
+    EMailPreview(Context &context, Setup setup);
+
+    bool open() override;
+    void takeAccepted(const QString &controlName) override;
+
+    int result() const { return m_result; }
+    // The mail as the user left it.
+    core::NotificationMail mail() const;
+    QStringList attachments() const;
+
+    // Runs the window modally and answers its result.
+    static int run(Context &context, Setup &setup);
+
+  private:
+    void build();
+    void attachFiles();
+    void updateSendButton();
+    QString eventLine() const;
+
+    Setup m_setup;
+    int m_result = Cancelled;
+    QLineEdit *m_to = nullptr;
+    QLineEdit *m_cc = nullptr;
+    QLineEdit *m_subject = nullptr;
+    QPlainTextEdit *m_text = nullptr;
+    QTextBrowser *m_html = nullptr;
+    QComboBox *m_priority = nullptr;
+    QListWidget *m_attachments = nullptr;
+    QPushButton *m_send = nullptr;
+    QPushButton *m_cancel = nullptr;
+};
+
+} // namespace tarvo::mail::ui

@@ -1,0 +1,122 @@
+#include "mail/ui/MailService.h"
+
+#include "core/services/Services.h"
+#include "core/startup/SettingsRecord.h"
+#include "core/startup/TarvoData.h"
+#include "mail/MailComposer.h"
+#include "mail/MailSend.h"
+#include "mail/MailSettings.h"
+#include "mail/ui/EMailPreview.h"
+#include "platform/data/FileManager.h"
+#include "platform/data/Session.h"
+#include "platform/runtime/ContextRegistry.h"
+#include "platform/runtime/Messages.h"
+#include "platform/runtime/Text.h"
+
+namespace tarvo::mail {
+
+namespace {
+
+data::Session *sessionOf(int contextNumber)
+{
+    Context *context = ContextRegistry::instance().context(contextNumber);
+    return context ? core::TarvoData::session(*context) : nullptr;
+}
+
+// Where a background send logs: the context that asked while it lives, else the frame's, which
+// lives as long as the program.
+data::Session *logSessionFor(int contextNumber)
+{
+    if (data::Session *session = sessionOf(contextNumber))
+        return session;
+    return sessionOf(ContextRegistry::FrameNumber);
+}
+
+// The settings as they stand now; a failure to read them (a password that cannot be opened) is
+// the outcome of the send.
+Result<MailSettings> currentSettings()
+{
+    return MailSettings::read(core::SettingsRecord::instance().values(), core::Services::access());
+}
+
+QString templateFormat(data::Session &session)
+{
+    data::FileManager *templates = session.file(QStringLiteral("EMailTemplates"));
+    return templates && templates->buffer().isValid()
+               ? Text::clip(templates->buffer().text(QStringLiteral("EMailFormat")))
+               : QStringLiteral("Text");
+}
+
+} // namespace
+
+core::NotificationMail MailService::decideNotification(int contextNumber)
+{
+    data::Session *session = sessionOf(contextNumber);
+    Context *context = ContextRegistry::instance().context(contextNumber);
+    if (!session || !context) {
+        core::NotificationMail none;
+        none.decision = 2;
+        return none;
+    }
+    core::NotificationMail mail = MailComposer::rule(*session);
+    const core::SettingsValues settings = core::SettingsRecord::instance().values();
+    if (!settings.askEmail())
+        return mail;
+    ui::EMailPreview::Setup setup{0, mail, {}, settings.modifyEmail()};
+    ui::EMailPreview::run(*context, setup);
+    return setup.mail;
+}
+
+int MailService::sendNotification(int contextNumber, const core::NotificationMail &mail)
+{
+    if (mail.decision != 1)
+        return MailSend::NotSent;
+    const core::MailMessage message = MailComposer::notification(mail);
+    auto settings = currentSettings();
+    if (!settings)
+        return MailSend::finish(logSessionFor(contextNumber), message, MailSettings(), settings.error());
+    MailSend::sendInBackground([contextNumber] { return logSessionFor(contextNumber); }, message, *settings,
+                               &m_receiver);
+    return MailSend::Sent;
+}
+
+int MailService::emailPreview(int contextNumber, int kind, const QString &to, const QString &cc,
+                              const QString &subject, const QString &attachments, const QString &priority,
+                              const QString &text)
+{
+    if (kind == 0) {
+        const core::NotificationMail mail = decideNotification(contextNumber);
+        if (mail.decision == 1)
+            sendNotification(contextNumber, mail);
+        return mail.decision == 0 ? 0 : 1;
+    }
+    data::Session *session = sessionOf(contextNumber);
+    Context *context = ContextRegistry::instance().context(contextNumber);
+    if (!session || !context)
+        return 0;
+    // Reports go out as plain text: the preview shows them so.
+    const QString format = kind == 1 ? templateFormat(*session) : QStringLiteral("Text");
+    const core::NotificationMail mail =
+        MailComposer::other(*session, kind, to, kind == 1 ? QString() : cc, subject, priority, text, format);
+    QStringList files;
+    for (const QString &f : attachments.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        files << f.trimmed();
+    const core::SettingsValues values = core::SettingsRecord::instance().values();
+    ui::EMailPreview::Setup setup{kind, mail, files, kind == 1 || values.modifyEmail()};
+    if (kind == 1 || values.askEmail()) {
+        if (ui::EMailPreview::run(*context, setup) != ui::EMailPreview::Send)
+            return setup.mail.decision == ui::EMailPreview::Cancelled ? 0 : 1;
+    }
+    emailSend(contextNumber, MailComposer::message(*session, kind, setup.mail, setup.attachments));
+    return 1;
+}
+
+int MailService::emailSend(int contextNumber, const core::MailMessage &message)
+{
+    auto settings = currentSettings();
+    if (!settings)
+        return MailSend::finish(sessionOf(contextNumber), message, MailSettings(), settings.error());
+    return MailSend::send(sessionOf(contextNumber), message, *settings);
+}
+
+} // namespace tarvo::mail

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/services/MailStandIn.h"
+
+#include <QObject>
+
+namespace tarvo::mail {
+
+// The e-mail subsystem as the core and the issue tracking call it: the mail preview, sending
+// with its log, and the notifications of the issue form, which leave in the background so that
+// the form is never held while a server answers. The lists of rules, templates and mass mails
+// are still the stand-in's.
+class MailService final : public core::MailStandIn {
+  public:
+    int emailPreview(int contextNumber, int kind, const QString &to, const QString &cc,
+                     const QString &subject, const QString &attachments, const QString &priority,
+                     const QString &text) override;
+    core::NotificationMail decideNotification(int contextNumber) override;
+    int sendNotification(int contextNumber, const core::NotificationMail &mail) override;
+    int emailSend(int contextNumber, const core::MailMessage &message) override;
+
+  private:
+    // Receives the outcomes of background sends on the GUI thread.
+    QObject m_receiver;
+};
+
+} // namespace tarvo::mail

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/runtime/Result.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QSslCertificate>
+#include <QString>
+
+#include <memory>
+
+class QSslSocket;
+
+namespace tarvo::net {
+
+// One client TCP connection, plain or TLS, in blocking steps with a time-out each. It is made for
+// a worker thread: every wait blocks only the thread that owns the connection. Every failure is
+// an error carrying the socket's or the TLS layer's own text; certificates are always verified
+// against the system's trust store (and any authorities added for a private server).
+class StreamConnection final {
+  public:
+    // Error codes, as the network errors of the program number them.
+    static constexpr int ErrorNotOpen = -36;
+    static constexpr int ErrorOpen = -39;
+    static constexpr int ErrorSend = -40;
+    static constexpr int ErrorOpenTimeout = -53;
+    static constexpr int ErrorIdle = -57;
+    static constexpr int ErrorTls = -61;
+    static constexpr int ErrorClosed = -34;
+    static constexpr int ErrorLineTooLong = -51;
+
+    StreamConnection();
+    ~StreamConnection();
+    StreamConnection(const StreamConnection &) = delete;
+    StreamConnection &operator=(const StreamConnection &) = delete;
+
+    // Authorities trusted besides the system's, for a server with a certificate of its own CA.
+    void addCaCertificates(const QList<QSslCertificate> &certificates);
+
+    // Opens the connection; with tls the handshake runs before it returns.
+    Result<void> open(const QString &host, quint16 port, bool tls, int timeoutMs);
+    // Switches an open plain connection to TLS (after the peer agreed to it).
+    Result<void> startTls(int timeoutMs);
+    // The next line up to and including CR LF (or LF); a line longer than maxLength is an error.
+    Result<QByteArray> readLine(int timeoutMs, int maxLength = 65536);
+    // Writes all of data before returning.
+    Result<void> write(const QByteArray &data, int timeoutMs);
+    void close();
+
+    bool isOpen() const;
+    bool isEncrypted() const;
+    QString host() const { return m_host; }
+    quint16 port() const { return m_port; }
+
+  private:
+    Error socketError(int code, const QString &what) const;
+    Error tlsError(const QString &what) const;
+
+    std::unique_ptr<QSslSocket> m_socket;
+    QList<QSslCertificate> m_extraCa;
+    QString m_host;
+    quint16 m_port = 0;
+};
+
+} // namespace tarvo::net

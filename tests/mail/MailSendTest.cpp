@@ -1,0 +1,221 @@
+#include "mail/MailSend.h"
+
+#include "core/conversions/TarvoDataFixture.h"
+#include "mail/EmbeddedImages.h"
+#include "mail/MailLog.h"
+#include "mail/SmtpPeerFixture.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonArray>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace tarvo::mail {
+namespace {
+
+// Sends mails through EMail_Send on the program's own data folder, to a real server.
+class MailSendTest : public test::TarvoDataFixture, public test::SmtpPeerHarness {
+  protected:
+    MailSettings settings(SmtpSecurity security, const QString &user = QString(),
+                          const QString &password = QString(), bool trustTestCa = true) const
+    {
+        MailSettings s;
+        s.transport = MailSettings::Smtp;
+        s.smtp = serverFor(security, user, password, trustTestCa);
+        s.from = QStringLiteral("J\u00fcrgen <juergen@example.org>");
+        s.sendBy = QStringLiteral("JMU");
+        return s;
+    }
+
+    core::MailMessage notification(const QString &to = QStringLiteral("anna@example.org"))
+    {
+        core::MailMessage m;
+        m.logKind = 1;
+        m.owner = {1234, 0, 0, QStringLiteral("BUG:Status changed"), QStringLiteral("Any")};
+        m.to = to;
+        m.subject = QStringLiteral("Fehler 1234: Status ge\u00e4ndert");
+        m.format = QStringLiteral("HTML");
+        m.priority = QStringLiteral("High");
+        return m;
+    }
+
+    std::vector<data::Record> log() { return records(QStringLiteral("EMails")); }
+};
+
+TEST_F(MailSendTest, ANotificationWithImageAndAttachmentArrivesAsSentAndIsLoggedAsSent)
+{
+    startPeer(starttlsArgs() +
+              QStringList{QStringLiteral("--auth"), QStringLiteral("jmu"), QStringLiteral("geheim")});
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    png += QByteArray(5000, '\x7f');
+    const QString image = m_dir.file(QStringLiteral("Bild \u00e4.png"));
+    const QString attachment = m_dir.file(QStringLiteral("log.txt"));
+    test::writeTestFile(image, png);
+    test::writeTestFile(attachment, QByteArray("line 1\r\n.line 2\r\n\x00\xff binary", 27));
+
+    core::MailMessage m = notification();
+    const QString html =
+        QStringLiteral("<p>Gr\u00fc\u00dfe, der Status ist jetzt <b>Gel\u00f6st</b></p>\n"
+                       "<img src=\"%1\" alt=\"local\">\n<img src=\"https://example.org/a.png\">\n"
+                       "<img alt=\"no source\">\n<IMG SRC='%1'>\n")
+            .arg(image);
+    const EmbeddedImages::Rewritten rewritten = EmbeddedImages::rewrite(html, QStringLiteral("t1"));
+    ASSERT_EQ(rewritten.images.size(), 1); // one file, shown twice
+    EXPECT_TRUE(rewritten.html.contains(QStringLiteral("src=\"https://example.org/a.png\"")));
+    EXPECT_TRUE(rewritten.html.contains(QStringLiteral("<img alt=\"no source\">")));
+    EXPECT_EQ(rewritten.html.count(QStringLiteral("cid:img1.t1@tarvo")), 2);
+    m.text = rewritten.html;
+    m.images = rewritten.images;
+    m.attachments = {attachment};
+
+    const MailSettings s =
+        settings(SmtpSecurity::StartTlsRequired, QStringLiteral("jmu"), QStringLiteral("geheim"));
+    ASSERT_EQ(MailSend::send(&session(), m, s), MailSend::Sent)
+        << m_messages.texts().join('\n').toStdString();
+    EXPECT_TRUE(m_messages.texts().isEmpty());
+
+    ASSERT_EQ(m_peer->received(), 1);
+    EXPECT_TRUE(m_peer->envelope(1).value(QStringLiteral("tls")).toBool());
+    const QJsonObject mail = parsed(1);
+    EXPECT_EQ(mail.value(QStringLiteral("subject")).toString(), m.subject);
+    EXPECT_EQ(mail.value(QStringLiteral("to")).toString(), QStringLiteral("anna@example.org"));
+    const QJsonArray parts = mail.value(QStringLiteral("parts")).toArray();
+    ASSERT_EQ(parts.size(), 4);
+    auto data = [&](int i) {
+        return QByteArray::fromBase64(
+            parts.at(i).toObject().value(QStringLiteral("data")).toString().toLatin1());
+    };
+    EXPECT_EQ(data(1), test::withLf(m.text.toUtf8()));
+    EXPECT_EQ(data(2), png);
+    EXPECT_EQ(parts.at(2).toObject().value(QStringLiteral("cid")).toString(),
+              QStringLiteral("<img1.t1@tarvo>"));
+    EXPECT_EQ(parts.at(2).toObject().value(QStringLiteral("filename")).toString(),
+              QStringLiteral("Bild \u00e4.png"));
+    EXPECT_EQ(data(3), QByteArray("line 1\r\n.line 2\r\n\x00\xff binary", 27));
+    EXPECT_TRUE(m_peer->message(1).contains("X-Priority: 1\r\n"));
+
+    const std::vector<data::Record> entries = log();
+    ASSERT_EQ(entries.size(), 1u);
+    const data::Record &e = entries.front();
+    EXPECT_EQ(e.integer(QStringLiteral("Status")), MailLog::Sent);
+    EXPECT_EQ(e.integer(QStringLiteral("ID")), 1234);
+    EXPECT_EQ(e.text(QStringLiteral("EVENTFIELD")), QStringLiteral("BUG:Status changed"));
+    EXPECT_EQ(e.text(QStringLiteral("SUBJECT")), m.subject);
+    EXPECT_EQ(e.text(QStringLiteral("SendBy")), QStringLiteral("JMU"));
+    EXPECT_EQ(e.text(QStringLiteral("Text")), m.text);
+}
+
+struct SendFailureCase {
+    const char *name;
+    bool starttls;
+    QStringList args;
+    SmtpSecurity security;
+    const char *password;
+    bool trustTestCa;
+    const char *to;
+    const char *expected; // in the logged outcome's message
+};
+
+const SendFailureCase kFailures[] = {
+    {"RefusedRecipient",
+     false,
+     {QStringLiteral("--refuse"), QStringLiteral("gone@example.org")},
+     SmtpSecurity::None,
+     nullptr,
+     true,
+     "gone@example.org",
+     "550 5.1.1 <gone@example.org>: Recipient address rejected"},
+    {"DroppedInData",
+     false,
+     {QStringLiteral("--drop-in-data")},
+     SmtpSecurity::None,
+     nullptr,
+     true,
+     "anna@example.org",
+     "closed the connection"},
+    {"WrongPassword",
+     true,
+     {QStringLiteral("--auth"), QStringLiteral("jmu"), QStringLiteral("geheim")},
+     SmtpSecurity::StartTlsRequired,
+     "falsch",
+     true,
+     "anna@example.org",
+     "535 5.7.8 Authentication credentials invalid"},
+    {"UntrustedCertificate",
+     true,
+     {},
+     SmtpSecurity::StartTlsRequired,
+     nullptr,
+     false,
+     "anna@example.org",
+     "SSL (Secure) Connection failed"},
+};
+
+class MailSendFailureTest : public MailSendTest, public ::testing::WithParamInterface<SendFailureCase> {};
+
+TEST_P(MailSendFailureTest, AFailedMailIsLoggedAsFailedWithTheServersText)
+{
+    const SendFailureCase &c = GetParam();
+    startPeer((c.starttls ? starttlsArgs() : QStringList()) + c.args);
+    core::MailMessage m = notification(QString::fromLatin1(c.to));
+    m.text = QStringLiteral("<p>x</p>");
+    const MailSettings s = settings(c.security, c.password ? QStringLiteral("jmu") : QString(),
+                                    c.password ? QString::fromLatin1(c.password) : QString(), c.trustTestCa);
+    EXPECT_EQ(MailSend::send(&session(), m, s), MailSend::NotSent);
+    EXPECT_EQ(m_peer->received(), 0);
+    const std::vector<data::Record> entries = log();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries.front().integer(QStringLiteral("Status")), MailLog::Failed);
+    ASSERT_EQ(m_messages.texts().size(), 1);
+    EXPECT_TRUE(m_messages.texts().first().contains(QLatin1String(c.expected)))
+        << m_messages.texts().first().toStdString();
+
+    // Asked for silence, the failure is still logged, and nothing is shown.
+    m_messages.clear();
+    m.showErrors = false;
+    EXPECT_EQ(MailSend::send(&session(), m, s), MailSend::NotSent);
+    EXPECT_TRUE(m_messages.texts().isEmpty());
+    EXPECT_EQ(log().size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MailSendFailureTest, ::testing::ValuesIn(kFailures),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(MailSendTest, ABackgroundSendReturnsAtOnceAndLogsWhenTheServerHasAnswered)
+{
+    startPeer({});
+    core::MailMessage m = notification();
+    m.text = QStringLiteral("<p>x</p>");
+    QEventLoop loop;
+    int result = 0;
+    MailSend::sendInBackground([this] { return &session(); }, m, settings(SmtpSecurity::None), &loop,
+                               [&](int r) {
+                                   result = r;
+                                   loop.quit();
+                               });
+    EXPECT_EQ(result, 0); // not answered yet: the caller was not held
+    loop.exec();
+    EXPECT_EQ(result, MailSend::Sent);
+    EXPECT_EQ(m_peer->received(), 1);
+    ASSERT_EQ(log().size(), 1u);
+}
+
+TEST_F(MailSendTest, TwoEntriesInTheSameHundredthAreBothKept)
+{
+    core::MailMessage m = notification();
+    ASSERT_TRUE(MailLog::write(session(), m, MailLog::Sent, QStringLiteral("JMU"), 82000, 4500000));
+    ASSERT_TRUE(MailLog::write(session(), m, MailLog::Failed, QStringLiteral("JMU"), 82000, 4500000));
+    m.logKind = 0; // a mail about a deleted issue is not logged
+    ASSERT_TRUE(MailLog::write(session(), m, MailLog::Sent, QStringLiteral("JMU"), 82000, 4500000));
+    const std::vector<data::Record> entries = log();
+    ASSERT_EQ(entries.size(), 2u);
+    QList<qint64> times{entries.at(0).integer(QStringLiteral("TimeSend")),
+                        entries.at(1).integer(QStringLiteral("TimeSend"))};
+    std::sort(times.begin(), times.end());
+    EXPECT_EQ(times, (QList<qint64>{4500000, 4500001}));
+}
+
+} // namespace
+} // namespace tarvo::mail

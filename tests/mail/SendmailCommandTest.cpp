@@ -1,0 +1,112 @@
+#include "mail/SendmailCommand.h"
+
+#include "core/conversions/TarvoDataFixture.h"
+#include "mail/MailLog.h"
+#include "mail/MailSend.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace tarvo::mail {
+namespace {
+
+// A sendmail stand-in that keeps its arguments and its input and ends with the exit code it is
+// given in the folder's "exit" file.
+class SendmailCommandTest : public test::TarvoDataFixture {
+  protected:
+    void SetUp() override
+    {
+        TarvoDataFixture::SetUp();
+        m_program = m_dir.file(QStringLiteral("sendmail"));
+        QFile script(m_program);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        const QByteArray dir = m_dir.path().toUtf8();
+        script.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + dir +
+                     "/args'\ncat > '" + dir + "/message'\nexit $(cat '" + dir + "/exit')\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    void exitWith(int code)
+    {
+        QFile f(m_dir.file(QStringLiteral("exit")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray::number(code));
+    }
+
+    QByteArray written(const char *name)
+    {
+        QFile f(m_dir.file(QLatin1String(name)));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    MailSettings settings(const QString &program) const
+    {
+        MailSettings s;
+        s.transport = MailSettings::MailCommand;
+        s.mailCommand = program;
+        s.from = QStringLiteral("tarvo@example.org");
+        s.sendBy = QStringLiteral("JMU");
+        return s;
+    }
+
+    QString m_program;
+};
+
+TEST_F(SendmailCommandTest, ExitCodesBecomeTheMailSystemsResultTexts)
+{
+    struct Case {
+        int exitCode;
+        const char *text; // empty: sent
+    };
+    for (const Case c : {Case{0, ""}, Case{67, "Unknown Recipient"}, Case{75, "Network Failure"},
+                         Case{77, "Access Denied"}, Case{1, "Failure"}}) {
+        SCOPED_TRACE(c.exitCode);
+        exitWith(c.exitCode);
+        const auto sent =
+            SendmailCommand(m_program).send(QStringLiteral("Tarvo <tarvo@example.org>"),
+                                            {QStringLiteral("a@b.c, \"D, E\" <d@e.f>")}, "message\r\n");
+        EXPECT_EQ(bool(sent), !*c.text);
+        if (!sent) {
+            EXPECT_TRUE(sent.error().message.startsWith(QStringLiteral("Unable to send EMail! Error: ") +
+                                                        QLatin1String(c.text)))
+                << sent.error().message.toStdString();
+        }
+        // Each address one argument, after "--", so none can pass for an option.
+        EXPECT_EQ(written("args"), QByteArray("-i\n-f\ntarvo@example.org\n--\na@b.c\nd@e.f\n"));
+        EXPECT_EQ(written("message"), QByteArray("message\r\n"));
+    }
+    EXPECT_EQ(SendmailCommand::resultText(7), QStringLiteral("Unknown MAPI error 7"));
+}
+
+TEST_F(SendmailCommandTest, EMailSendThroughTheCommandLogsItsTrueOutcome)
+{
+    core::MailMessage m;
+    m.logKind = 2;
+    m.owner.id = 77;
+    m.to = QStringLiteral("anna@example.org");
+    m.subject = QStringLiteral("\u00dcber");
+    m.text = QStringLiteral("Hallo");
+    exitWith(0);
+    EXPECT_EQ(MailSend::send(&session(), m, settings(m_program)), MailSend::Sent);
+    EXPECT_TRUE(written("message").contains("Subject: =?UTF-8?B?"));
+    exitWith(67);
+    EXPECT_EQ(MailSend::send(&session(), m, settings(m_program)), MailSend::NotSent);
+    EXPECT_EQ(MailSend::send(&session(), m, settings(m_dir.file(QStringLiteral("no-such-sendmail")))),
+              MailSend::NotSent);
+    const std::vector<data::Record> log = records(QStringLiteral("EMails"));
+    ASSERT_EQ(log.size(), 3u);
+    QList<qint64> statuses;
+    for (const data::Record &r : log)
+        statuses << r.integer(QStringLiteral("Status"));
+    std::sort(statuses.begin(), statuses.end());
+    EXPECT_EQ(statuses, (QList<qint64>{MailLog::Sent, MailLog::Failed, MailLog::Failed}));
+    ASSERT_EQ(m_messages.requests().size(), 2u);
+    EXPECT_EQ(m_messages.requests().front().title, QStringLiteral("MAPI Error"));
+    EXPECT_TRUE(
+        m_messages.texts().at(1).startsWith(QStringLiteral("Unable to connect to the mail server! Error: ")));
+}
+
+} // namespace
+} // namespace tarvo::mail
