@@ -1,6 +1,7 @@
 #include "access/Vuvuzu.h"
 
 #include "access/AccessSession.h"
+#include "access/NetKeysStore.h"
 #include "access/RightsCheck.h"
 #include "access/UserValueLookup.h"
 
@@ -19,6 +20,15 @@ ArchiveFolderLookupFunction g_archiveLookup;
 quint8 VUVUZU_CHECKCONTROL(const QString &rightsKey)
 {
     return RightsCheck::check(rightsKey) ? 1 : 0;
+}
+
+net::NetKeys VUVUZU_NETKEYS()
+{
+    const SessionState state = AccessSession::state();
+    if ((state.mak.isEmpty() && !state.masterLogin) || state.pfad.isEmpty())
+        return {};
+    auto keys = NetKeysStore::read(state.pfad, NetKeysStore::Admin::Without);
+    return keys ? *keys : net::NetKeys();
 }
 
 QString VUVUZU_GETVALUE(const QString &key, const QString &userCode)

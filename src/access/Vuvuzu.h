@@ -1,6 +1,7 @@
 #pragma once
 
 #include "access/VuvuzuExport.h"
+#include "platform/net/NetKeys.h"
 
 #include <QString>
 
@@ -33,6 +34,11 @@ VUVUZU_API void VUVUZU_TPSFIX();
 // the store's connections need Qt's SQL drivers, which do not outlive the process's static
 // objects. Should a host not call it, the library does the same when the application object ends.
 VUVUZU_API void VUVUZU_UNLOAD();
+
+// The network keys of the data folder PFAD for the logged-in session, so that its running copies
+// hear each other: the folder's secret and the administrator's public key, never the
+// administrator's secret. Empty keys when nobody is logged in or the store cannot give them.
+VUVUZU_API net::NetKeys VUVUZU_NETKEYS();
 
 // The library's exported variables, safe to read from any thread.
 VUVUZU_API QString MAK();       // the logged-in user's code (its first three characters are the initials)

@@ -1,4 +1,4 @@
-#include "QuietRefreshNotices.h"
+#include "RunningCopies.h"
 #include "SessionEndSignal.h"
 #include "VuvuzuAccess.h"
 #include "core/conversions/Datenkonvertieren.h"
@@ -50,7 +50,7 @@ int main(int argc, char *argv[])
 
     app::VuvuzuAccess access;
     masterdata::MasterDataService masterData([](int mode) { masterdata::ui::Paths::run(mode); });
-    app::QuietRefreshNotices refreshNotices;
+    app::RunningCopies runningCopies(ContextRegistry::instance());
     issues::ui::BrowseBugsService issueServices(ContextRegistry::instance());
     core::Services::setAccess(&access);
     core::Services::setMasterData(&masterData);
@@ -58,11 +58,12 @@ int main(int argc, char *argv[])
     mail::MailService mailService;
     core::Services::setMail(&mailService);
     // The subsystems not built yet answer through the stand-ins that Services gives in their place.
-    core::Services::setRefreshNotices(&refreshNotices);
-    core::ProgramProcedures::setTarvo([](Context &first) {
+    core::Services::setRefreshNotices(&runningCopies);
+    core::ProgramProcedures::setTarvo([&runningCopies](Context &first) {
         core::ui::FrameSetup setup;
         setup.language = core::SettingsRecord::instance().values().language();
         setup.weekdayNames = core::ProgramGlobals::weekdayNames();
+        setup.closeDown = &runningCopies;
         core::ui::TARVO(first, setup);
     });
     core::ProgramProcedures::setDatenkonvertieren([](Context &first) {

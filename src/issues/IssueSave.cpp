@@ -2,6 +2,7 @@
 
 #include "core/services/AccessServices.h"
 #include "core/services/MailServices.h"
+#include "core/services/RefreshNotices.h"
 #include "core/services/Services.h"
 #include "issues/IssueDuplicate.h"
 #include "issues/IssueFieldRules.h"

@@ -11,6 +11,7 @@
 #include "access/ui/BrowseLogins.h"
 #include "access/ui/ImportProgress.h"
 #include "access/ui/Parameter.h"
+#include "access/ui/ProgrammWartungen.h"
 #include "access/ui/UpdateBenutzer.h"
 #include "access/ui/WindowPlace.h"
 #include "access/ui/WindowTranslation.h"
@@ -63,6 +64,9 @@ VuvuzuAdministration::VuvuzuAdministration(QWidget *parent)
     file->addAction(AccessSession::tr(QStringLiteral("Benutzer-&Anmeldungen")), this,
                     &VuvuzuAdministration::openLogins)
         ->setObjectName(QStringLiteral("Logins"));
+    file->addAction(AccessSession::tr(QStringLiteral("Programm-&Wartungen")), this,
+                    &VuvuzuAdministration::openMaintenance)
+        ->setObjectName(QStringLiteral("Maintenance"));
     file->addSeparator();
     file->addAction(AccessSession::tr(QStringLiteral("&Schließen")), this, &VuvuzuAdministration::reject);
 
@@ -236,6 +240,12 @@ void VuvuzuAdministration::openLogins()
     BrowseLogins window(this);
     window.exec();
     fill();
+}
+
+void VuvuzuAdministration::openMaintenance()
+{
+    ProgrammWartungen window(this);
+    window.exec();
 }
 
 void VuvuzuAdministration::done(int result)

@@ -34,6 +34,7 @@ class VuvuzuAdministration final : public QDialog {
     void mailUser();
     void openOptions();
     void openLogins();
+    void openMaintenance();
 
     void done(int result) override;
 

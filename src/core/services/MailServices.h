@@ -52,23 +52,4 @@ class MailServices {
     virtual void browseMassEMails() = 0;
 };
 
-// RefreshNotices: tells every running copy, this one too, which data files changed.
-class RefreshNotices {
-  public:
-    virtual ~RefreshNotices() = default;
-    // files: labels each between vertical bars, e.g. "|Bugs|Attachments|".
-    virtual void sendRefresh(const QString &files, int flag = 0) = 0;
-    // Asked by a watching window on an event with the date and time of its last read and its
-    // own watched labels; true when it must read again (date and time are then brought up to now).
-    virtual bool needsRefresh(int event, qint32 &date, qint32 &time, const QString &watched) = 0;
-};
-
-// CloseDownService: the frame's listener for close-down requests (1 warning, 2 close down).
-class CloseDownListener {
-  public:
-    virtual ~CloseDownListener() = default;
-    virtual void start() = 0;
-    virtual void stop() = 0;
-};
-
 } // namespace tarvo::core

@@ -1,7 +1,7 @@
 #include "listext/ui/ListWindow.h"
 
 #include "core/frame/SyncToolbarStates.h"
-#include "core/services/MailServices.h"
+#include "core/services/RefreshNotices.h"
 #include "core/services/Services.h"
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/DayDate.h"
@@ -226,6 +226,10 @@ bool ListWindow::takeEvent(int event, const QVariant &data)
     }
     if (event == Events::GainFocus) {
         WindowManager::takeEvent(event, data);
+        // A notice that came while this window could not take it is made up for now.
+        if (needsRefresh(event))
+            for (const auto &l : m_lists)
+                (void)l->refresh();
         // The toolbars now act on this window.
         m_lastStates.reset();
         updateButtons();

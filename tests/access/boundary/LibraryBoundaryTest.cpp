@@ -47,6 +47,7 @@ TEST(LibraryBoundaryTest, TheLibraryExportsOnlyItsBoundary)
                                  "VUVUZU",
                                  "VUVUZU_TPSFIX",
                                  "VUVUZU_UNLOAD",
+                                 "VUVUZU_NETKEYS",
                                  "MAK",
                                  "MAKORDNER",
                                  "FARBE",

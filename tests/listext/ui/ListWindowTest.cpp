@@ -1,6 +1,6 @@
 #include "listext/ui/ListWindow.h"
 
-#include "core/services/MailServices.h"
+#include "core/services/RefreshNotices.h"
 #include "core/services/Services.h"
 #include "listext/ViewRowSource.h"
 #include "listext/ui/IssueFolder.h"

@@ -8,7 +8,7 @@
 #include "core/frame/SyncToolbarStates.h"
 #include "core/frame/UserList.h"
 #include "core/services/AccessServices.h"
-#include "core/services/MailServices.h"
+#include "core/services/CloseDownListener.h"
 #include "core/services/Services.h"
 #include "core/ui/frame/FrameMdi.h"
 #include "core/ui/frame/FrameWindow.h"
@@ -318,6 +318,9 @@ void TarvoFrame::updateClock()
 
 bool TarvoFrame::takeEvent(int event, const QVariant &data)
 {
+    // The network objects of the frame's thread take their own events first.
+    if (m_setup.closeDown && m_setup.closeDown->takeEvent(event))
+        return true;
     switch (event) {
     case Events::TrayLeftDoubleClick:
         if (m_tray)

@@ -10,6 +10,7 @@
 #include "core/services/AccessServices.h"
 #include "core/services/MailServices.h"
 #include "core/services/MasterDataServices.h"
+#include "core/services/RefreshNotices.h"
 #include "core/services/ReportServices.h"
 #include "core/services/Services.h"
 #include "core/startup/SettingsRecord.h"

@@ -1,6 +1,6 @@
 #include "issues/ui/subforms/SubFormTexts.h"
 
-#include "core/services/MailServices.h"
+#include "core/services/RefreshNotices.h"
 #include "core/services/Services.h"
 #include "core/stamp/StampSource.h"
 #include "core/startup/SettingsRecord.h"

@@ -1,6 +1,6 @@
 #include "masterdata/ui/customers/UpdateCustomerContacts.h"
 
-#include "core/services/MailServices.h"
+#include "core/services/RefreshNotices.h"
 #include "core/services/Services.h"
 #include "masterdata/customers/CustomerLinks.h"
 #include "platform/data/FileManager.h"

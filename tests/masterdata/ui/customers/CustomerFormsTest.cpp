@@ -2,7 +2,7 @@
 
 #include "core/services/AccessStandIn.h"
 #include "core/services/IssueStandIn.h"
-#include "core/services/MailServices.h"
+#include "core/services/RefreshNotices.h"
 #include "core/services/Services.h"
 #include "core/startup/SettingsRecord.h"
 #include "listext/ui/IssueFolder.h"

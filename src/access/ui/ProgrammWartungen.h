@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QDialog>
+
+#include <memory>
+
+class QPlainTextEdit;
+class QPushButton;
+class QTreeWidget;
+
+namespace tarvo::net {
+class NetNode;
+}
+
+namespace tarvo::access {
+
+class NetCloseAppClient;
+
+// "Programm-Wartungen": the running copies of the product on this data folder, to which the
+// administrator sends a warning or which he closes down before maintenance.
+class ProgrammWartungen final : public QDialog {
+    Q_OBJECT
+  public:
+    explicit ProgrammWartungen(QWidget *parent = nullptr);
+    ~ProgrammWartungen() override;
+
+    QTreeWidget *list() const { return m_list; }
+    QPlainTextEdit *warningText() const { return m_warning; }
+    // The text shown when none is stored, with the product's name in it.
+    static QString defaultWarning(const QString &product);
+
+    void refresh();
+    void sendWarning();
+    void closeDown();
+    void done(int result) override;
+
+  private:
+    void showServers();
+    void updateButtons();
+    // The marked copies' network names.
+    QStringList marked() const;
+
+    std::unique_ptr<net::NetNode> m_node;
+    std::unique_ptr<NetCloseAppClient> m_client;
+    QTreeWidget *m_list;
+    QPlainTextEdit *m_warning;
+    QPushButton *m_send;
+    QPushButton *m_close;
+};
+
+} // namespace tarvo::access

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/ui/frame/MaintenanceNotice.h"
+#include "platform/net/NetCloseAppServer.h"
+
+#include <QPointer>
+
+#include <deque>
+
+namespace tarvo {
+class Context;
+}
+
+namespace tarvo::core::ui {
+
+// The frame's close-down listener: shows an administrator's warning, or the close-down notice
+// after which every window closes through its normal path. A request that arrives while a
+// warning is shown ends that warning and is then taken in its turn.
+class CloseDownService final : public net::NetCloseAppServer {
+  public:
+    CloseDownService(net::NetNode &node, Context &frameContext);
+    ~CloseDownService() override;
+
+    bool takeEvent(int event) override;
+    void process() override;
+
+    // The notice on screen, if any (for tests).
+    MaintenanceNotice *notice() const { return m_notice && m_notice->isOpen() ? m_notice.data() : nullptr; }
+
+  private:
+    void show(bool warning, const QString &text, const QString &sender);
+
+    Context &m_context;
+    QPointer<MaintenanceNotice> m_notice;
+    bool m_closingDown = false;
+};
+
+} // namespace tarvo::core::ui

@@ -1,0 +1,80 @@
+#include "core/ui/frame/MaintenanceNotice.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace tarvo::core::ui {
+
+MaintenanceNotice::MaintenanceNotice(Context &context, Kind kind, const QString &text, const QString &sender,
+                                     int hundredths)
+    : WindowManager(context,
+                    kind == Kind::Warning ? QStringLiteral("NetWarning") : QStringLiteral("NetCloseDown")),
+      m_kind(kind)
+{
+    const bool warning = kind == Kind::Warning;
+    auto *dialog = new QDialog;
+    dialog->setObjectName(procedureName());
+    // An administrator's notice must be seen, whatever window the user is busy in.
+    dialog->setWindowFlag(Qt::WindowStaysOnTopHint);
+    // The captions are shown as they stand: the copy may be in any language, the sender in another.
+    dialog->setWindowTitle(warning ? QStringLiteral("Warning") : QStringLiteral("Shutdown"));
+    dialog->setFont(QFont(QStringLiteral("Tahoma"), dialog->font().pointSize()));
+    auto *picture = new QLabel(dialog);
+    const QIcon icon = QApplication::style()->standardIcon(warning ? QStyle::SP_MessageBoxWarning
+                                                                   : QStyle::SP_MessageBoxCritical);
+    picture->setPixmap(icon.pixmap(warning ? 32 : 64));
+    auto *prompt = new QLabel(warning ? QStringLiteral("Warning") : QStringLiteral("Shutdown"), dialog);
+    QFont bold = prompt->font();
+    bold.setBold(true);
+    prompt->setFont(bold);
+    auto *display = new QPlainTextEdit(text, dialog);
+    display->setObjectName(warning ? QStringLiteral("DISPLAYTEXT") : QStringLiteral("DISPLAYTEXT:2"));
+    display->setReadOnly(true);
+    auto *from = new QLabel(sender, dialog);
+    from->setObjectName(warning ? QStringLiteral("WARNINGMESSAGEFROM") : QStringLiteral("CLOSEMESSAGEFROM"));
+    auto *button = new QPushButton(warning ? QStringLiteral("&Close") : QStringLiteral("&Exit"), dialog);
+    button->setObjectName(warning ? QStringLiteral("Close") : QStringLiteral("Exit"));
+    button->setDefault(true);
+    acceptOn(button);
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(picture, 0, Qt::AlignTop);
+    auto *texts = new QVBoxLayout;
+    texts->addWidget(prompt);
+    texts->addWidget(display);
+    texts->addWidget(from);
+    top->addLayout(texts, 1);
+    auto *layout = new QVBoxLayout(dialog);
+    layout->addLayout(top);
+    layout->addWidget(button, 0, Qt::AlignRight);
+    dialog->resize(460, 240);
+    setWindow(dialog);
+
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(qMax(0, hundredths) * 10);
+    connect(&m_timer, &QTimer::timeout, this, [this] { (void)close(); });
+}
+
+bool MaintenanceNotice::open()
+{
+    if (!WindowManager::open())
+        return false;
+    m_timer.start();
+    window()->raise();
+    window()->activateWindow();
+    return true;
+}
+
+void MaintenanceNotice::takeAccepted(const QString &controlName)
+{
+    if (controlName == QLatin1String("Close") || controlName == QLatin1String("Exit"))
+        (void)close();
+}
+
+} // namespace tarvo::core::ui

@@ -1,0 +1,234 @@
+#include "platform/net/NetNode.h"
+
+#include "platform/net/NetServer.h"
+
+#include <QCoreApplication>
+#include <QNetworkDatagram>
+#include <QNetworkInterface>
+#include <QRandomGenerator>
+#include <QUdpSocket>
+
+#include <numeric>
+
+namespace tarvo::net {
+
+namespace {
+
+// Packets of copies that the directory does not list yet wait this many readings of it at most,
+// and no more of them than this.
+constexpr int WaitingReadings = 5;
+constexpr size_t WaitingLimit = 64;
+constexpr int ReplayWindow = 64;
+
+} // namespace
+
+NetNode::NetNode(Settings settings, QObject *parent)
+    : QObject(parent), m_settings(std::move(settings)), m_codec(m_settings.keys),
+      m_directory(m_settings.dataFolder, m_settings.timing)
+{
+    m_runId.resize(PacketCodec::RunIdSize);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(m_runId.data()),
+                                          PacketCodec::RunIdSize / 4);
+    connect(&m_directory, &PeerDirectory::peersChanged, this, &NetNode::serversChanged);
+    connect(&m_directory, &PeerDirectory::peersRead, this, &NetNode::retryWaiting);
+}
+
+NetNode::~NetNode()
+{
+    for (NetServer *server : std::as_const(m_services))
+        server->detached();
+}
+
+Result<void> NetNode::start()
+{
+    if (m_socket)
+        return {};
+    m_socket = new QUdpSocket(this);
+    // A port that another program (or copy) holds is no reason to stay silent: take any other and
+    // register that one.
+    if (!m_socket->bind(m_settings.bindAddress, m_settings.port) &&
+        (m_settings.port == 0 || !m_socket->bind(m_settings.bindAddress, 0))) {
+        const QString why = m_socket->errorString();
+        delete m_socket;
+        m_socket = nullptr;
+        return Error{ErrorBind, why};
+    }
+    m_port = m_socket->localPort();
+    connect(m_socket, &QUdpSocket::readyRead, this, &NetNode::readPending);
+    // The copy itself, under no service: its packets are heard even from services that only send.
+    m_directory.announce(entryFor(QString()));
+    return {};
+}
+
+QString NetNode::netName() const
+{
+    return m_settings.computer + u':' + QString::number(m_port);
+}
+
+QString NetNode::ownAddress() const
+{
+    if (m_settings.bindAddress != QHostAddress::AnyIPv4 && m_settings.bindAddress != QHostAddress::Any)
+        return m_settings.bindAddress.toString();
+    for (const QHostAddress &a : QNetworkInterface::allAddresses())
+        if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback() && !a.isLinkLocal())
+            return a.toString();
+    return QStringLiteral("127.0.0.1");
+}
+
+PeerEntry NetNode::entryFor(const QString &service) const
+{
+    PeerEntry e;
+    e.runId = m_runId;
+    e.service = service;
+    e.address = ownAddress();
+    e.port = m_port;
+    e.computer = m_settings.computer;
+    e.user = m_settings.user;
+    e.pid = QCoreApplication::applicationPid();
+    e.description = m_settings.description;
+    return e;
+}
+
+void NetNode::attach(NetServer *server, const QString &service, bool announce)
+{
+    m_services.insert(service, server);
+    if (announce)
+        m_directory.announce(entryFor(service));
+}
+
+void NetNode::detach(NetServer *server)
+{
+    for (auto it = m_services.begin(); it != m_services.end();)
+        if (it.value() == server) {
+            m_directory.withdraw(m_runId, it.key());
+            it = m_services.erase(it);
+        } else {
+            ++it;
+        }
+}
+
+PeerList NetNode::servers(const QString &service) const
+{
+    PeerList out;
+    for (const PeerEntry &e : m_directory.peers())
+        if (e.service == service)
+            out << e;
+    return out;
+}
+
+int NetNode::send(const PeerEntry &to, const NetPacket &packet, bool signAsAdmin)
+{
+    if (!m_socket)
+        return -36;
+    if (packet.binData.size() > NetPacket::PayloadLimit)
+        return ErrorTooLarge;
+    const auto datagram = m_codec.encode(packet, m_runId, ++m_sequence, signAsAdmin);
+    if (!datagram)
+        return -22;
+    // A copy on this computer is reached over the loopback, whatever address it registered.
+    const QHostAddress target =
+        to.computer == m_settings.computer ? QHostAddress(QHostAddress::LocalHost) : QHostAddress(to.address);
+    if (target.isNull())
+        return -20;
+    const qint64 sent = m_socket->writeDatagram(*datagram, target, to.port);
+    return sent == datagram->size() ? 0 : ErrorNotSent;
+}
+
+int NetNode::droppedTotal() const
+{
+    return std::accumulate(m_dropped.begin(), m_dropped.end(), 0);
+}
+
+void NetNode::readPending()
+{
+    while (m_socket->hasPendingDatagrams()) {
+        const qint64 size = m_socket->pendingDatagramSize();
+        if (size > PacketCodec::DatagramLimit) {
+            // Read only what could be a packet; the rest of it is discarded with it.
+            (void)m_socket->receiveDatagram(PacketCodec::DatagramLimit + 1);
+            drop(DropReason::Oversized);
+            continue;
+        }
+        const QNetworkDatagram d = m_socket->receiveDatagram();
+        take(d.data(), d.senderAddress(), false);
+    }
+}
+
+bool NetNode::isKnownRun(const QByteArray &runId) const
+{
+    if (runId == m_runId)
+        return true;
+    for (const PeerEntry &e : m_directory.peers())
+        if (e.runId == runId)
+            return true;
+    return false;
+}
+
+bool NetNode::acceptSequence(const QByteArray &runId, quint64 sequence)
+{
+    Window &w = m_windows[runId];
+    if (sequence > w.highest) {
+        const quint64 shift = sequence - w.highest;
+        w.seen = shift >= ReplayWindow ? 1 : (w.seen << shift) | 1;
+        w.highest = sequence;
+        return true;
+    }
+    const quint64 back = w.highest - sequence;
+    if (back >= ReplayWindow || (w.seen & (quint64(1) << back)))
+        return false;
+    w.seen |= quint64(1) << back;
+    return true;
+}
+
+void NetNode::take(const QByteArray &datagram, const QHostAddress &from, bool fromWaiting)
+{
+    PacketCodec::Decoded decoded = m_codec.decode(datagram);
+    if (!decoded.packet) {
+        drop(decoded.reason);
+        return;
+    }
+    ReceivedPacket &r = *decoded.packet;
+    if (!isKnownRun(r.runId)) {
+        // A copy that started a moment ago may not be in the last reading of the directory yet.
+        if (fromWaiting || m_waiting.size() >= WaitingLimit) {
+            drop(DropReason::Unknown);
+            return;
+        }
+        m_waiting.push_back(Waiting{datagram, from, 0});
+        return;
+    }
+    if (!acceptSequence(r.runId, r.sequence)) {
+        drop(DropReason::Replayed);
+        return;
+    }
+    NetServer *server = m_services.value(r.packet.serviceName);
+    if (!server || (!r.packet.toNetName.isEmpty() && r.packet.toNetName != netName())) {
+        drop(DropReason::Unknown);
+        return;
+    }
+    if (server->adminOnly && !r.adminSigned) {
+        drop(DropReason::NotAdmin);
+        return;
+    }
+    r.packet.fromIp = from.toString();
+    server->deliver(std::move(r));
+}
+
+void NetNode::retryWaiting()
+{
+    if (m_waiting.empty())
+        return;
+    std::deque<Waiting> waiting;
+    waiting.swap(m_waiting);
+    for (Waiting &w : waiting) {
+        const auto decoded = m_codec.decode(w.datagram);
+        if (decoded.packet && isKnownRun(decoded.packet->runId))
+            take(w.datagram, w.from, true);
+        else if (++w.readings >= WaitingReadings)
+            drop(DropReason::Unknown);
+        else
+            m_waiting.push_back(std::move(w));
+    }
+}
+
+} // namespace tarvo::net

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "platform/net/PacketCodec.h"
+#include "platform/net/PeerDirectory.h"
+#include "platform/runtime/Result.h"
+
+#include <QHash>
+#include <QHostAddress>
+#include <QObject>
+
+#include <array>
+#include <deque>
+
+class QUdpSocket;
+
+namespace tarvo::net {
+
+class NetServer;
+
+// This running copy on the network of its data folder: one datagram socket, its entries in the
+// folder's peer directory and the services that receive on it. It lives on one thread (the one
+// that made it) and is used only from there; sending never waits for a peer.
+class NetNode final : public QObject {
+    Q_OBJECT
+  public:
+    struct Settings {
+        QString dataFolder;
+        NetKeys keys;
+        QString computer;
+        QString user;
+        QString description;
+        // The address to bind; the port wished for (0: any), another is taken when it is in use.
+        QHostAddress bindAddress = QHostAddress::AnyIPv4;
+        quint16 port = 0;
+        PeerDirectory::Timing timing;
+    };
+
+    static constexpr int ErrorBind = -23;
+    static constexpr int ErrorNoServer = -16;
+    static constexpr int ErrorTooLarge = -4;
+    static constexpr int ErrorNotSent = -10;
+
+    explicit NetNode(Settings settings, QObject *parent = nullptr);
+    ~NetNode() override;
+
+    // Binds the socket; call once before services attach.
+    Result<void> start();
+    quint16 port() const { return m_port; }
+    const QByteArray &runId() const { return m_runId; }
+    const QString &computer() const { return m_settings.computer; }
+    // This copy's network name (as others find it in their server lists).
+    QString netName() const;
+
+    // A service starts or stops receiving its packets and appears in or leaves the directory.
+    // A service that only sends is not announced: no copy lists it or sends to it.
+    void attach(NetServer *server, const QString &service, bool announce = true);
+    void detach(NetServer *server);
+    // The live copies that run a service.
+    PeerList servers(const QString &service) const;
+    void refreshServers() { m_directory.refreshNow(); }
+
+    // Sends a packet to one copy; 0 or an error code of the network classes.
+    int send(const PeerEntry &to, const NetPacket &packet, bool signAsAdmin);
+
+    // Datagrams dropped, by reason.
+    int dropped(DropReason reason) const { return m_dropped[size_t(reason)]; }
+    int droppedTotal() const;
+    const PeerDirectory &directory() const { return m_directory; }
+
+  Q_SIGNALS:
+    void serversChanged();
+
+  private:
+    struct Waiting {
+        QByteArray datagram;
+        QHostAddress from;
+        int readings = 0;
+    };
+    // Replay window of one sender: the highest sequence seen and the 64 before it.
+    struct Window {
+        quint64 highest = 0;
+        quint64 seen = 0;
+    };
+    void readPending();
+    void take(const QByteArray &datagram, const QHostAddress &from, bool fromWaiting);
+    bool isKnownRun(const QByteArray &runId) const;
+    bool acceptSequence(const QByteArray &runId, quint64 sequence);
+    void retryWaiting();
+    void drop(DropReason reason) { ++m_dropped[size_t(reason)]; }
+    QString ownAddress() const;
+    PeerEntry entryFor(const QString &service) const;
+
+    Settings m_settings;
+    PacketCodec m_codec;
+    QByteArray m_runId;
+    quint64 m_sequence = 0;
+    QUdpSocket *m_socket = nullptr;
+    quint16 m_port = 0;
+    PeerDirectory m_directory;
+    QHash<QString, NetServer *> m_services;
+    QHash<QByteArray, Window> m_windows;
+    std::deque<Waiting> m_waiting;
+    std::array<int, DropReasonCount> m_dropped{};
+};
+
+} // namespace tarvo::net

@@ -1,0 +1,134 @@
+#include "../AccessFixture.h"
+#include "access/AccessSession.h"
+#include "access/NetKeysStore.h"
+#include "access/Vuvuzu.h"
+#include "access/VuvuzuPaths.h"
+#include "access/ui/ProgrammWartungen.h"
+#include "platform/net/NetCloseAppServer.h"
+#include "platform/net/NetNode.h"
+#include "platform/runtime/IniFile.h"
+#include "support/Eventually.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <deque>
+
+namespace tarvo::access::test {
+
+namespace {
+
+using tarvo::test::eventually;
+
+// A running copy of the program inside the test, listening on the close-down service.
+struct ListeningCopy {
+    explicit ListeningCopy(const QString &folder)
+    {
+        net::NetNode::Settings s;
+        s.dataFolder = folder;
+        s.keys = *NetKeysStore::read(folder, NetKeysStore::Admin::Without);
+        s.computer = QStringLiteral("desk-7");
+        s.user = QStringLiteral("eva");
+        s.description = QStringLiteral("eva on desk-7");
+        s.bindAddress = QHostAddress(QHostAddress::LocalHost);
+        node = std::make_unique<net::NetNode>(s);
+        EXPECT_TRUE(node->start().ok());
+        server = std::make_unique<Recorder>(*node);
+        server->setPoster([this](int event, bool) { events.push_back(event); });
+        server->init(QStringLiteral("NetCloseAppTarvo"), 1);
+    }
+    void pump()
+    {
+        while (!events.empty()) {
+            const int e = events.front();
+            events.pop_front();
+            server->takeEvent(e);
+        }
+    }
+    struct Recorder final : net::NetCloseAppServer {
+        using NetCloseAppServer::NetCloseAppServer;
+        void process() override { got << packet; }
+        QList<net::NetPacket> got;
+    };
+    std::unique_ptr<net::NetNode> node;
+    std::unique_ptr<Recorder> server;
+    std::deque<int> events;
+};
+
+class MaintenanceWindow : public AccessFixture {
+  protected:
+    void SetUp() override
+    {
+        AccessFixture::SetUp();
+        createStore();
+        AccessSession::change([](SessionState &s) {
+            s.securityFile = QStringLiteral("Tarvo.sec");
+            s.mak = QStringLiteral("adm");
+        });
+    }
+};
+
+TEST_F(MaintenanceWindow, TheWarningTextStartsAsTheDefaultAndKeepsItsLinesInTheIniFile)
+{
+    {
+        ProgrammWartungen window;
+        EXPECT_EQ(window.warningText()->toPlainText(),
+                  ProgrammWartungen::defaultWarning(QStringLiteral("Tarvo")).remove(u'\r'));
+        EXPECT_EQ(window.warningText()->toPlainText().count(u'\n'), 1);
+        EXPECT_FALSE(window.findChild<QPushButton *>(QStringLiteral("SendWarning"))->isEnabled());
+        EXPECT_FALSE(window.findChild<QPushButton *>(QStringLiteral("CloseDown"))->isEnabled());
+        window.warningText()->setPlainText(QStringLiteral("One\nTwo\nThree"));
+        window.reject();
+    }
+    EXPECT_EQ(IniFile(VuvuzuPaths::vuvuzuIni())
+                  .value(QStringLiteral("ProgrammWartungen"), QStringLiteral("Warning Message")),
+              QStringLiteral("One\u00A4\u00B6Two\u00A4\u00B6Three"));
+    ProgrammWartungen again;
+    EXPECT_EQ(again.warningText()->toPlainText(), QStringLiteral("One\nTwo\nThree"));
+    again.reject();
+}
+
+TEST_F(MaintenanceWindow, ARunningCopyIsListedAndGetsTheSignedWarningOnlyWhileMarked)
+{
+    ListeningCopy copy(dataFolder());
+    ProgrammWartungen window;
+    ASSERT_TRUE(eventually([&] {
+        copy.pump();
+        return window.list()->topLevelItemCount() == 1;
+    }));
+    // The list is filled anew whenever the running copies change: its row is looked up each time.
+    const auto row = [&] { return window.list()->topLevelItem(0); };
+    EXPECT_EQ(row()->text(0), QStringLiteral("eva on desk-7"));
+    EXPECT_EQ(row()->text(1), copy.node->netName());
+    EXPECT_EQ(row()->checkState(0), Qt::Checked);
+    EXPECT_TRUE(window.findChild<QPushButton *>(QStringLiteral("SendWarning"))->isEnabled());
+
+    window.warningText()->setPlainText(QString(450, u'w'));
+    window.findChild<QPushButton *>(QStringLiteral("SendWarning"))->click();
+    ASSERT_TRUE(eventually([&] {
+        copy.pump();
+        return copy.server->got.size() == 1;
+    }));
+    EXPECT_EQ(copy.server->got.front().command, 1);
+    EXPECT_EQ(copy.server->got.front().binData, QByteArray(400, 'w'));
+
+    // Unmarked, it gets nothing; marked again, the close-down carries no text.
+    row()->setCheckState(0, Qt::Unchecked);
+    window.sendWarning();
+    row()->setCheckState(0, Qt::Checked);
+    m_messages.answer(Button::Yes);
+    window.findChild<QPushButton *>(QStringLiteral("CloseDown"))->click();
+    ASSERT_TRUE(eventually([&] {
+        copy.pump();
+        return copy.server->got.size() == 2;
+    }));
+    EXPECT_EQ(copy.server->got.back().command, 2);
+    EXPECT_TRUE(copy.server->got.back().binData.isEmpty());
+    EXPECT_EQ(copy.node->dropped(net::DropReason::NotAdmin), 0);
+    window.reject();
+}
+
+} // namespace
+
+} // namespace tarvo::access::test

@@ -1,0 +1,125 @@
+#include "core/ui/frame/CloseDownService.h"
+
+#include "platform/net/NetNode.h"
+#include "platform/runtime/ContextRegistry.h"
+#include "platform/runtime/Events.h"
+#include "support/Eventually.h"
+#include "support/TempDir.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+
+#include <gtest/gtest.h>
+
+namespace tarvo::core::ui {
+namespace {
+
+using tarvo::test::eventually;
+
+// The frame's close-down listener with the frame's own settings, fed packets as the network would
+// hand them over, on a registry of its own.
+class CloseDownReceiver : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        net::NetNode::Settings s;
+        s.dataFolder = m_dir.path();
+        s.keys = net::NetKeys::generate();
+        s.computer = QStringLiteral("pc");
+        s.bindAddress = QHostAddress(QHostAddress::LocalHost);
+        m_node = std::make_unique<net::NetNode>(s);
+        ASSERT_TRUE(m_node->start().ok());
+        m_service = std::make_unique<CloseDownService>(*m_node, m_registry.openFirst());
+        m_service->setThreadPoster([this](int thread, int event) { m_posted << std::pair{thread, event}; });
+        m_service->suppressErrorMsg = true;
+        m_service->defaultWarningMessage = QStringLiteral("Owner's warning.");
+        m_service->defaultCloseDownMessage =
+            QStringLiteral("This application is being closed down by an administrator.");
+        m_service->warningTimer = 4500;
+        m_service->closeDownTimer = 1;
+        m_service->init(QStringLiteral("NetCloseAppTarvo"), 1);
+    }
+    void TearDown() override
+    {
+        m_service.reset();
+        m_node.reset();
+        m_registry.end(ContextRegistry::FrameNumber);
+    }
+
+    void receive(qint32 command, const QByteArray &text)
+    {
+        m_service->packet.clear();
+        m_service->packet.command = command;
+        m_service->packet.binData = text;
+        m_service->packet.fromNetName = QStringLiteral("admin-pc");
+        m_service->process();
+    }
+    MaintenanceNotice *shown()
+    {
+        return eventually([&] { return m_service->notice() != nullptr; }) ? m_service->notice() : nullptr;
+    }
+    static QString text(MaintenanceNotice *notice, const QString &control)
+    {
+        if (auto *edit = notice->window()->findChild<QPlainTextEdit *>(control))
+            return edit->toPlainText();
+        if (auto *label = notice->window()->findChild<QLabel *>(control))
+            return label->text();
+        return QStringLiteral("missing");
+    }
+
+    tarvo::test::TempDir m_dir;
+    ContextRegistry m_registry;
+    std::unique_ptr<net::NetNode> m_node;
+    std::unique_ptr<CloseDownService> m_service;
+    QList<std::pair<int, int>> m_posted;
+};
+
+TEST_F(CloseDownReceiver, AWarningShowsItsTextCutTo400OrTheOwnersDefaultAndWhoSentIt)
+{
+    const struct {
+        QByteArray sent;
+        QString shown;
+    } cases[] = {
+        {{}, QStringLiteral("Owner's warning.")},
+        {QByteArray(450, 'w'), QString(400, u'w')},
+        {QByteArrayLiteral("Backup at noon"), QStringLiteral("Backup at noon")},
+    };
+    for (const auto &c : cases) {
+        receive(1, c.sent);
+        MaintenanceNotice *notice = shown();
+        ASSERT_NE(notice, nullptr);
+        EXPECT_EQ(notice->kind(), MaintenanceNotice::Kind::Warning);
+        EXPECT_EQ(text(notice, QStringLiteral("DISPLAYTEXT")), c.shown);
+        EXPECT_EQ(text(notice, QStringLiteral("WARNINGMESSAGEFROM")),
+                  QStringLiteral("Message sent from admin-pc"));
+        ASSERT_TRUE(notice->close());
+        ASSERT_TRUE(eventually([&] { return m_service->notice() == nullptr; }));
+    }
+    EXPECT_TRUE(m_posted.isEmpty());
+    receive(3, QByteArrayLiteral("other"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_service->notice(), nullptr);
+}
+
+TEST_F(CloseDownReceiver, ACloseDownEndsAnOpenWarningThenClosesTheFrameFirst)
+{
+    receive(1, QByteArrayLiteral("Backup at noon"));
+    MaintenanceNotice *warning = shown();
+    ASSERT_NE(warning, nullptr);
+    // The next request's network event ends the warning before it is taken.
+    EXPECT_TRUE(m_service->takeEvent(m_service->event()));
+    ASSERT_TRUE(eventually([&] { return m_service->notice() == nullptr; }));
+    receive(2, {});
+    MaintenanceNotice *closing = shown();
+    ASSERT_NE(closing, nullptr);
+    EXPECT_EQ(closing->kind(), MaintenanceNotice::Kind::CloseDown);
+    EXPECT_EQ(text(closing, QStringLiteral("DISPLAYTEXT:2")),
+              QStringLiteral("This application is being closed down by an administrator."));
+    // Its short timer runs out and every window is asked to close, the frame's first.
+    ASSERT_TRUE(eventually([&] { return !m_posted.isEmpty(); }));
+    EXPECT_EQ(m_posted.front(), (std::pair{1, Events::CloseWindow}));
+    EXPECT_EQ(m_posted.size(), 2 + 2 * 64 * 6);
+}
+
+} // namespace
+} // namespace tarvo::core::ui

@@ -1,0 +1,219 @@
+#include "../data/DataTestSupport.h"
+#include "NetTestPeers.h"
+#include "platform/net/NetCloseAppServer.h"
+#include "platform/runtime/Events.h"
+
+#include <QDateTime>
+#include <QNetworkDatagram>
+#include <QUdpSocket>
+
+namespace tarvo::net {
+namespace {
+
+using test::eventually;
+using test::TestCopy;
+
+// Records the packets its service takes.
+class Recorder final : public NetClient {
+  public:
+    using NetClient::NetClient;
+    void process() override { got << packet; }
+    QList<NetPacket> got;
+};
+
+// Three copies of one data folder on this computer, each with a client of one service.
+class NetNodeTest : public test::StoreTest {
+  protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        if (IsSkipped())
+            return;
+        for (int i = 0; i < 3; ++i) {
+            m_copies.push_back(
+                std::make_unique<TestCopy>(m_dir.path(), m_keys, QStringLiteral("pc%1").arg(i)));
+            ASSERT_TRUE(m_copies.back()->started);
+            auto client = std::make_unique<Recorder>(*m_copies.back()->node);
+            client->setPoster(m_copies.back()->poster());
+            client->suppressErrorMsg = true;
+            client->init(QStringLiteral("Svc"), 1);
+            m_clients.push_back(std::move(client));
+        }
+        ASSERT_TRUE(eventually([&] { return allSee(3); }));
+    }
+    void TearDown() override
+    {
+        m_clients.clear();
+        m_copies.clear();
+        StoreTest::TearDown();
+    }
+    bool allSee(int servers)
+    {
+        pumpAll();
+        for (const auto &c : m_clients)
+            if (c->servers->size() != servers)
+                return false;
+        return true;
+    }
+    void pumpAll()
+    {
+        for (size_t i = 0; i < m_copies.size(); ++i)
+            m_copies[i]->pump({m_clients[i].get()});
+    }
+    bool received(const std::vector<int> &counts)
+    {
+        pumpAll();
+        for (size_t i = 0; i < counts.size(); ++i)
+            if (m_clients[i]->got.size() != counts[i])
+                return false;
+        return true;
+    }
+
+    NetKeys m_keys = NetKeys::generate();
+    std::vector<std::unique_ptr<TestCopy>> m_copies;
+    std::vector<std::unique_ptr<Recorder>> m_clients;
+};
+
+TEST_P(NetNodeTest, ABroadcastReachesEveryCopyOnceAndASendOnlyTheOneNamed)
+{
+    Recorder &sender = *m_clients[0];
+    sender.broadcast = true;
+    sender.packet.binData = QByteArrayLiteral("|Bugs|");
+    sender.send();
+    EXPECT_EQ(sender.error, 0);
+    ASSERT_TRUE(eventually([&] { return received({1, 1, 1}); }));
+    for (const auto &c : m_clients) {
+        EXPECT_EQ(c->got.front().binData, QByteArrayLiteral("|Bugs|"));
+        EXPECT_EQ(c->got.front().fromNetName, QStringLiteral("pc0"));
+        EXPECT_EQ(c->got.front().serviceName, QStringLiteral("Svc"));
+    }
+    // One set per server.
+    QList<qint32> sets;
+    for (const auto &c : m_clients)
+        sets << c->got.front().setNumber;
+    std::sort(sets.begin(), sets.end());
+    EXPECT_EQ(sets, (QList<qint32>{0, 1, 2}));
+
+    sender.broadcast = false;
+    sender.packet.toNetName = m_copies[2]->node->netName();
+    sender.packet.command = 9;
+    sender.send();
+    ASSERT_TRUE(eventually([&] { return received({1, 1, 2}); }));
+    EXPECT_EQ(m_clients[2]->got.back().command, 9);
+}
+
+TEST_P(NetNodeTest, ACopyThatStopsBeatingLeavesTheListsAndOneThatEndsLeavesAtOnce)
+{
+    // A copy killed without a word: its entry stays in the store, but its heartbeat stops.
+    auto store = data::Store::forFolder(m_dir.path());
+    ASSERT_TRUE(store.ok());
+    auto conn = (*store)->connection();
+    ASSERT_TRUE(conn.ok());
+    ASSERT_TRUE(
+        (*conn)
+            ->exec(QStringLiteral("INSERT INTO \"_tarvo_peers\" VALUES (?, 'Svc', '127.0.0.1', 9, 'gone', "
+                                  "'eva', 1, 'eva on gone', 5, ?)"),
+                   {QString::fromLatin1(QByteArray(16, 'k').toHex()), QDateTime::currentMSecsSinceEpoch()})
+            .ok());
+    ASSERT_TRUE(eventually([&] { return allSee(4); }));
+    ASSERT_TRUE(eventually([&] { return allSee(3); }));
+    for (const ServerEntry &s : *m_clients[0]->servers)
+        EXPECT_NE(s.peer.computer, QStringLiteral("gone"));
+    (*store)->releaseConnection();
+
+    m_clients[2].reset();
+    m_copies[2].reset();
+    m_clients.pop_back();
+    m_copies.pop_back();
+    ASSERT_TRUE(eventually([&] { return allSee(2); }));
+}
+
+TEST_P(NetNodeTest, ReplayedUnknownAndUnsignedDatagramsAreDroppedAndCounted)
+{
+    NetNode &target = *m_copies[1]->node;
+    QUdpSocket raw;
+    ASSERT_TRUE(raw.bind(QHostAddress::LocalHost, 0));
+    const auto shoot = [&](const QByteArray &d) {
+        raw.writeDatagram(d, QHostAddress::LocalHost, target.port());
+    };
+    // A datagram of a copy that is listed (copy 0's run), recorded and sent again.
+    PacketCodec codec(m_keys);
+    NetPacket p;
+    p.serviceName = QStringLiteral("Svc");
+    p.toNetName = target.netName();
+    const QByteArray recorded = *codec.encode(p, m_copies[0]->node->runId(), 1000, false);
+    shoot(recorded);
+    ASSERT_TRUE(eventually([&] { return received({0, 1, 0}); }));
+    shoot(recorded);
+    ASSERT_TRUE(eventually([&] { return target.dropped(DropReason::Replayed) == 1; }));
+    // Sent to another copy than the one named in it.
+    raw.writeDatagram(*codec.encode(p, m_copies[0]->node->runId(), 1001, false), QHostAddress::LocalHost,
+                      m_copies[2]->node->port());
+    // A run that no directory lists, kept only until the directory has been read twice.
+    shoot(*codec.encode(p, QByteArray(16, 'u'), 1, false));
+    shoot(QByteArray(100, 'g'));
+    shoot(*PacketCodec(NetKeys::generate()).encode(p, m_copies[0]->node->runId(), 2000, false));
+    ASSERT_TRUE(eventually([&] {
+        return target.dropped(DropReason::Unknown) == 1 && target.dropped(DropReason::Malformed) == 1 &&
+               target.dropped(DropReason::Foreign) == 1 &&
+               m_copies[2]->node->dropped(DropReason::Unknown) == 1;
+    }));
+    // The close-down service takes an administrator's requests only.
+    NetCloseAppServer closer(target);
+    closer.setPoster(m_copies[1]->poster());
+    closer.init(QStringLiteral("Close"), 1);
+    p.serviceName = QStringLiteral("Close");
+    shoot(*codec.encode(p, m_copies[0]->node->runId(), 1002, false));
+    ASSERT_TRUE(eventually([&] { return target.dropped(DropReason::NotAdmin) == 1; }));
+    shoot(*codec.encode(p, m_copies[0]->node->runId(), 1003, true));
+    ASSERT_TRUE(eventually([&] { return closer.packetsWaiting() == 1; }));
+    // The copy still takes what its peers send.
+    m_clients[2]->broadcast = true;
+    m_clients[2]->send();
+    EXPECT_TRUE(eventually([&] { return received({1, 2, 1}); }));
+}
+
+TEST_P(NetNodeTest, ACopyWhosePortIsTakenListensOnAnotherAndRegistersIt)
+{
+    QUdpSocket squatter;
+    ASSERT_TRUE(squatter.bind(QHostAddress::LocalHost, 0));
+    TestCopy late(m_dir.path(), m_keys, QStringLiteral("pc9"), squatter.localPort());
+    ASSERT_TRUE(late.started);
+    EXPECT_NE(late.node->port(), squatter.localPort());
+    Recorder client(*late.node);
+    client.setPoster(late.poster());
+    client.init(QStringLiteral("Svc"), 1);
+    ASSERT_TRUE(eventually([&] { return allSee(4); }));
+    m_clients[0]->packet.toNetName = late.node->netName();
+    m_clients[0]->send();
+    EXPECT_TRUE(eventually([&] {
+        late.pump({&client});
+        return client.got.size() == 1;
+    }));
+}
+
+TEST_P(NetNodeTest, ATooLargePacketIsRefusedWithItsMessageAndNothingIsSent)
+{
+    Recorder &sender = *m_clients[0];
+    sender.broadcast = true;
+    sender.packet.binData = QByteArray(NetPacket::PayloadLimit + 1, 'x');
+    sender.send();
+    EXPECT_EQ(sender.error, -4);
+    EXPECT_EQ(sender.errorString.toStdString(), "Size of self.packet.binDataLen (16385) is larger than "
+                                                "allowed (16384).. The error number was -4 which "
+                                                "means Invalid structure size.");
+}
+
+TEST_P(NetNodeTest, EachServiceObjectKeepsItsOwnFiveEventNumbers)
+{
+    const int first = m_clients[0]->event();
+    EXPECT_GE(first, Events::NetworkObjectsFirst);
+    EXPECT_EQ(m_clients[1]->event(), first + 5);
+    m_clients[1]->init(QStringLiteral("Svc"), 1);
+    EXPECT_EQ(m_clients[1]->event(), first + 5);
+}
+
+TARVO_STORE_TEST_SUITE(NetNodeTest);
+
+} // namespace
+} // namespace tarvo::net

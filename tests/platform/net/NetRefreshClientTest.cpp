@@ -1,0 +1,162 @@
+#include "platform/net/NetRefreshClient.h"
+
+#include "NetTestPeers.h"
+#include "platform/net/NetCloseAppServer.h"
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/DayDate.h"
+#include "platform/runtime/Events.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace tarvo::net {
+namespace {
+
+// The notice logic of one copy on a clock the test sets; no peers are needed for it.
+class RefreshNotices : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        Clock::setSource([this] { return m_now; });
+        m_client.setThreadPoster([this](int thread, int event) { m_posted << std::pair{thread, event}; });
+        m_client.setPoster(m_copy.poster());
+        m_client.suppressErrorMsg = true;
+        m_client.waitThisLong = 1000;
+        m_client.init(QStringLiteral("NetRefreshTarvo"), 1);
+    }
+    void TearDown() override { Clock::setSource({}); }
+
+    // A notice from another copy arriving now.
+    void arrive(const QByteArray &files)
+    {
+        m_client.packet.binData = files;
+        m_client.process();
+    }
+    int refreshes() const { return int(m_posted.size()) / NetRefreshClient::Threads; }
+
+    test::TempDir m_dir;
+    test::TestCopy m_copy{m_dir.path(), NetKeys::generate(), QStringLiteral("pc")};
+    NetRefreshClient m_client{*m_copy.node};
+    QDateTime m_now{QDate(2026, 3, 2), QTime(10, 0)};
+    QList<std::pair<int, int>> m_posted;
+};
+
+TEST_F(RefreshNotices, AnAcceptedNoticeIsPostedToEveryThreadInOrder)
+{
+    arrive(QByteArrayLiteral("|Notes|"));
+    ASSERT_EQ(m_posted.size(), 64);
+    for (int i = 0; i < 64; ++i)
+        EXPECT_EQ(m_posted[i], (std::pair{i + 1, Events::Refresh}));
+    EXPECT_EQ(m_client.depend, QStringLiteral("|Notes|"));
+}
+
+TEST_F(RefreshNotices, WithinTenSecondsOnOneDayASecondNoticeIsDropped)
+{
+    struct Case {
+        const char *name;
+        QDateTime first;
+        QDateTime second;
+        int refreshes;
+    };
+    const QDateTime morning(QDate(2026, 3, 2), QTime(10, 0));
+    const QDateTime late(QDate(2026, 3, 2), QTime(23, 59, 58));
+    const std::vector<Case> cases = {
+        {"five seconds later", morning, morning.addSecs(5), 1},
+        {"ten seconds later", morning, morning.addSecs(10), 2},
+        {"on the next day within the wait", late, late.addSecs(5), 2},
+        {"clock put back an hour", morning, morning.addSecs(-3600), 2},
+    };
+    for (const Case &c : cases) {
+        m_client.date = 0;
+        m_client.time = 0;
+        m_posted.clear();
+        m_now = c.first;
+        arrive(QByteArrayLiteral("|Bugs|"));
+        m_now = c.second;
+        arrive(QByteArrayLiteral("|Notes|"));
+        EXPECT_EQ(refreshes(), c.refreshes) << c.name;
+        EXPECT_EQ(m_client.depend, c.refreshes == 2 ? QStringLiteral("|Notes|") : QStringLiteral("|Bugs|"))
+            << c.name;
+    }
+}
+
+TEST_F(RefreshNotices, AWindowReadsAgainWhenTheNoticeNamesOneOfItsFiles)
+{
+    struct Case {
+        const char *depend;
+        const char *watched;
+        bool refresh;
+    };
+    const QString issueForm = QStringLiteral("|Bugs|Attachments|EMails|Notes|History|Programfiles|");
+    const std::vector<Case> cases = {
+        {"|Notes|", "|Bugs|Attachments|EMails|Notes|History|Programfiles|", true},
+        {"|Note|", "|Bugs|Attachments|EMails|Notes|History|Programfiles|", false},
+        {"|Customer|CustomerPrograms|", "|Customer|CustomerContacts|", true},
+        {"|CustomerPrograms|", "|Customer|CustomerContacts|", false},
+        {"", "|Customer|", true},
+        {"|Bugs|", "", true},
+        {"Bugs|", "|Bugs|", false},
+    };
+    for (const Case &c : cases) {
+        m_client.depend = QString::fromLatin1(c.depend);
+        qint32 date = 0, time = 0;
+        EXPECT_EQ(m_client.needsRefresh(Events::Refresh, date, time, QString::fromLatin1(c.watched)),
+                  c.refresh)
+            << c.depend << " in " << c.watched;
+        EXPECT_EQ(date, DayDate::fromDate(m_now.date()));
+        EXPECT_EQ(m_client.needsRefresh(Events::Accepted, date, time, QString::fromLatin1(c.watched)), false);
+    }
+}
+
+TEST_F(RefreshNotices, AWindowThatMissedTheEventReadsOnceWhenItGainsTheFocus)
+{
+    qint32 date = qint32(DayDate::fromDate(m_now.date())), time = qint32(DayDate::fromTime(m_now.time()));
+    m_now = m_now.addSecs(30);
+    arrive(QByteArrayLiteral("|Bugs|"));
+    m_now = m_now.addSecs(30);
+    EXPECT_TRUE(m_client.needsRefresh(Events::GainFocus, date, time, QStringLiteral("|Customer|")));
+    EXPECT_EQ(time, qint32(DayDate::fromTime(m_now.time())));
+    EXPECT_FALSE(m_client.needsRefresh(Events::GainFocus, date, time, QStringLiteral("|Customer|")));
+}
+
+TEST_F(RefreshNotices, TheSenderRefreshesAtOnceAndDropsItsOwnEcho)
+{
+    m_client.sendRefresh(QStringLiteral("|Attachments|   "), false);
+    EXPECT_EQ(refreshes(), 1);
+    EXPECT_EQ(m_client.depend, QStringLiteral("|Attachments|"));
+    ASSERT_TRUE(test::eventually([&] {
+        m_copy.pump({&m_client});
+        return m_client.servers->size() == 1;
+    }));
+    m_client.sendRefresh(QStringLiteral("|Bugs|"), false);
+    // The echo arrives and is taken by the service, inside the wait.
+    ASSERT_TRUE(test::eventually([&] {
+        m_copy.pump({&m_client});
+        return m_client.packetsTaken() == 1;
+    }));
+    EXPECT_EQ(refreshes(), 1);
+    m_client.noRefreshes = true;
+    qint32 date = 0, time = 0;
+    EXPECT_FALSE(m_client.needsRefresh(Events::Refresh, date, time, {}));
+}
+
+TEST(CloseApp, ClosesTheFrameFirstThenEveryThreadTwiceFromTheTop)
+{
+    test::TempDir dir;
+    test::TestCopy copy(dir.path(), NetKeys::generate(), QStringLiteral("pc"));
+    NetCloseAppServer server(*copy.node);
+    QList<std::pair<int, int>> posted;
+    server.setThreadPoster([&](int thread, int event) { posted << std::pair{thread, event}; });
+    server.init(QStringLiteral("NetCloseAppTarvo"), 1);
+    EXPECT_TRUE(server.defaultWarningMessage.startsWith(QStringLiteral("For maintainence reasons")));
+    server.closeApp();
+    ASSERT_EQ(posted.size(), 2 + 2 * 64 * 6);
+    EXPECT_EQ(posted[0], (std::pair{1, Events::CloseWindow}));
+    EXPECT_EQ(posted[1], (std::pair{1, Events::CloseWindow}));
+    EXPECT_EQ(posted[2], (std::pair{64, Events::CloseDownPrelude}));
+    EXPECT_EQ(posted[7], (std::pair{64, Events::GainFocus}));
+    EXPECT_EQ(posted[2 + 64 * 6 - 1], (std::pair{1, Events::GainFocus}));
+}
+
+} // namespace
+} // namespace tarvo::net
