@@ -144,15 +144,18 @@ void CorrectionRun::inTransaction(const std::function<void()> &body)
 data::Connection *CorrectionRun::statementConnection(FileManager &written, FileManager &read)
 {
     if (auto w = written.checkWritable(); !w) {
+        fail(w.error());
         stop(w.error());
         return nullptr;
     }
     if (auto o = read.open(); !o) {
+        fail(o.error());
         stop(o.error());
         return nullptr;
     }
     auto conn = written.connection();
     if (!conn) {
+        fail(conn.error());
         stop(conn.error());
         return nullptr;
     }
@@ -161,7 +164,7 @@ data::Connection *CorrectionRun::statementConnection(FileManager &written, FileM
 
 void CorrectionRun::stop(const Error &error)
 {
-    Messages::stop(errorTextOf(error));
+    Messages::stop(errorText(error));
 }
 
 Result<void> CorrectionRun::tookBulkWrites(const QString &label)
