@@ -1,0 +1,174 @@
+#include "IssueStoreTest.h"
+#include "core/dictionary/TarvoDictionary.h"
+#include "issues/IssueFieldRules.h"
+#include "issues/IssueMassUpdate.h"
+#include "issues/IssueSave.h"
+#include "platform/data/ChangeCheck.h"
+#include "platform/data/Dictionary.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <cstdio>
+
+namespace tarvo::test {
+
+namespace {
+
+using issues::IssueRequest;
+using issues::IssueSave;
+using Outcome = issues::SaveResult::Outcome;
+
+const char *kIssuePeerFolder = "TARVO_ISSUE_PEER_FOLDER";
+const char *kIssuePeerMode = "TARVO_ISSUE_PEER_MODE";
+const char *kIssuePeerIds = "TARVO_ISSUE_PEER_IDS";
+const char *kIssuePeerField = "TARVO_ISSUE_PEER_FIELD";
+const char *kIssuePeerValue = "TARVO_ISSUE_PEER_VALUE";
+
+// Another copy of the program on the same data folder: this test program again as IssuePeer.Run.
+// "write" changes one field of one issue as a move in the tree does; "mass" runs a mass update
+// and prints what it changed and what it left to the users holding it. Returns the output.
+QString runIssuePeer(const QString &folder, const QString &mode, const QString &ids, const QString &field,
+                     const QString &value)
+{
+    QProcess peer;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kIssuePeerFolder), folder);
+    env.insert(QString::fromLatin1(kIssuePeerMode), mode);
+    env.insert(QString::fromLatin1(kIssuePeerIds), ids);
+    env.insert(QString::fromLatin1(kIssuePeerField), field);
+    env.insert(QString::fromLatin1(kIssuePeerValue), value);
+    peer.setProcessEnvironment(env);
+    peer.setProcessChannelMode(QProcess::MergedChannels);
+    peer.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=IssuePeer.Run")});
+    EXPECT_TRUE(peer.waitForFinished(60000));
+    const QString out = QString::fromUtf8(peer.readAll());
+    EXPECT_EQ(peer.exitCode(), 0) << out.toStdString();
+    return out;
+}
+
+} // namespace
+
+TEST(IssuePeer, Run)
+{
+    const QString folder = qEnvironmentVariable(kIssuePeerFolder);
+    if (folder.isEmpty())
+        GTEST_SKIP() << "only run as the other copy of IssueConcurrencyTest";
+    auto dict = data::Dictionary::open(core::tarvoDictionary(), folder);
+    ASSERT_TRUE(dict.ok()) << dict.error().message.toStdString();
+    FileErrorLog errors;
+    auto session = (*dict)->createSession(1, &errors);
+    data::FileManager &bugs = *session->file(QStringLiteral("Bugs"));
+    const QString field = qEnvironmentVariable(kIssuePeerField);
+    const QString value = qEnvironmentVariable(kIssuePeerValue);
+    std::vector<qint64> ids;
+    for (const QString &id : qEnvironmentVariable(kIssuePeerIds).split(QLatin1Char(',')))
+        ids.push_back(id.toLongLong());
+    if (qEnvironmentVariable(kIssuePeerMode) == QLatin1String("write")) {
+        data::Record read = bugs.newRecord();
+        read.setValue(QStringLiteral("ID"), ids.front());
+        ASSERT_TRUE(bugs.fetch(QStringLiteral("BUG:KeyID"), read));
+        data::Record changed = read;
+        changed.setValue(field, value);
+        auto written = bugs.update(changed, read);
+        ASSERT_TRUE(written) << written.error().message.toStdString();
+    } else {
+        const data::Record settings = session->file(QStringLiteral("Parameter"))->newRecord();
+        issues::IssueMassUpdate run(*session, settings);
+        auto offered = run.offeredFields();
+        ASSERT_TRUE(offered);
+        query::MassUpdate update(*offered, {});
+        ASSERT_TRUE(update.setValue(field, value));
+        auto outcome = run.run(ids, update, {}, {});
+        ASSERT_TRUE(outcome) << outcome.error().message.toStdString();
+        std::printf("changed=%d held=%d\n", outcome->changed, int(outcome->held.size()));
+        std::fflush(stdout);
+    }
+    EXPECT_TRUE(errors.errors.empty());
+}
+
+// An issue form open in this copy while another copy changes the same issue.
+class IssueConcurrencyTest : public IssueStoreTest {
+  protected:
+    qint32 storedIssue()
+    {
+        const data::Record issue =
+            add(QStringLiteral("Bugs"), {{QStringLiteral("Category"), 2},
+                                         {QStringLiteral("Priority"), QStringLiteral("Low")},
+                                         {QStringLiteral("Description"), QStringLiteral("old")}});
+        bugBuffer() = issue;
+        return qint32(issue.integer(QStringLiteral("ID")));
+    }
+    issues::SaveResult ok(IssueSave &save)
+    {
+        return save.ok(issues::IssueFieldRules(session(), {}, {}), {}, {});
+    }
+    data::Record stored(qint32 id) { return one(QStringLiteral("Bugs"), {{QStringLiteral("ID"), id}}); }
+};
+
+TEST_P(IssueConcurrencyTest, AnotherFieldChangedMeanwhileStaysAndTheSameFieldIsAskedAbout)
+{
+    // Another copy sets the priority while the form is open.
+    const qint32 other = storedIssue();
+    {
+        IssueSave save(session(), settings());
+        ASSERT_EQ(*save.open(IssueRequest::Change), IssueRequest::Change);
+        save.issue().setValue(QStringLiteral("Description"), QStringLiteral("mine"));
+        runIssuePeer(m_dir.path(), QStringLiteral("write"), QString::number(other),
+                     QStringLiteral("BUG:Priority"), QStringLiteral("High"));
+        EXPECT_EQ(ok(save).outcome, Outcome::Saved);
+        EXPECT_EQ(stored(other).text(QStringLiteral("Priority")).trimmed(), QStringLiteral("High"));
+        EXPECT_EQ(stored(other).text(QStringLiteral("Description")).trimmed(), QStringLiteral("mine"));
+    }
+
+    const qint32 same = storedIssue();
+    IssueSave save(session(), settings());
+    ASSERT_EQ(*save.open(IssueRequest::Change), IssueRequest::Change);
+    save.issue().setValue(QStringLiteral("Priority"), QStringLiteral("Normal"));
+    ASSERT_TRUE(save.history().add(QStringLiteral("BUG:Priority"), QStringLiteral("@s10"),
+                                   QStringLiteral("Low"), QStringLiteral("Normal")));
+    runIssuePeer(m_dir.path(), QStringLiteral("write"), QString::number(same), QStringLiteral("BUG:Priority"),
+                 QStringLiteral("High"));
+    m_errors.errors.clear();
+    m_errors.answers = {4}; // No: keep my input
+    EXPECT_EQ(ok(save).outcome, Outcome::Stopped);
+    ASSERT_EQ(m_errors.errors.size(), 1u);
+    EXPECT_EQ(m_errors.errors.front().messageNumber, data::ChangeCheck::MessageChanged);
+    EXPECT_EQ(save.issue().text(QStringLiteral("Priority")).trimmed(), QStringLiteral("Normal"));
+    EXPECT_EQ(stored(same).text(QStringLiteral("Priority")).trimmed(), QStringLiteral("High"));
+    EXPECT_EQ(count(QStringLiteral("History"), {{QStringLiteral("ID"), same}}), 0) << "nothing half written";
+
+    // Saved again, the user's value goes over the one seen, and the history says what it replaced.
+    EXPECT_EQ(ok(save).outcome, Outcome::Saved);
+    EXPECT_EQ(stored(same).text(QStringLiteral("Priority")).trimmed(), QStringLiteral("Normal"));
+    const data::Record entry = one(QStringLiteral("History"), {{QStringLiteral("ID"), same}});
+    EXPECT_EQ(entry.text(QStringLiteral("Contents_Old")).trimmed(), QStringLiteral("High"));
+    EXPECT_EQ(entry.text(QStringLiteral("Contents_New")).trimmed(), QStringLiteral("Normal"));
+}
+
+TEST_P(IssueConcurrencyTest, AMassUpdateLeavesTheIssueOpenInAFormAndSaysSo)
+{
+    const qint32 open = storedIssue();
+    const qint32 free = storedIssue();
+    bugBuffer() = stored(open);
+    IssueSave save(session(), settings());
+    ASSERT_EQ(*save.open(IssueRequest::Change), IssueRequest::Change);
+    save.issue().setValue(QStringLiteral("Description"), QStringLiteral("typed in the form"));
+
+    const QString out =
+        runIssuePeer(m_dir.path(), QStringLiteral("mass"), QStringLiteral("%1,%2").arg(open).arg(free),
+                     QStringLiteral("BUG:Priority"), QStringLiteral("High"));
+    EXPECT_TRUE(out.contains(QStringLiteral("changed=1 held=1"))) << out.toStdString();
+    EXPECT_EQ(stored(free).text(QStringLiteral("Priority")).trimmed(), QStringLiteral("High"));
+    EXPECT_EQ(count(QStringLiteral("History"), {{QStringLiteral("ID"), free}}), 1);
+
+    EXPECT_EQ(ok(save).outcome, Outcome::Saved);
+    EXPECT_EQ(stored(open).text(QStringLiteral("Priority")).trimmed(), QStringLiteral("Low"));
+    EXPECT_EQ(stored(open).text(QStringLiteral("Description")).trimmed(),
+              QStringLiteral("typed in the form"));
+}
+
+TARVO_REAL_STORE_SUITE(IssueConcurrencyTest);
+
+} // namespace tarvo::test
