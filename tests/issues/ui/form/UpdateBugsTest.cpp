@@ -314,10 +314,9 @@ TEST_P(UpdateBugsTest, APickedCustomerOrContactBecomesTheReporterAndOnlyANewName
     UpdateBugs &form = openForm(Request::Change);
     ASSERT_TRUE(m_opened);
     button(form, "?CustomerPick")->click();
-    EXPECT_EQ(historyOf(id), 1);
     from = 2;
     button(form, "?CustomerPick")->click();
-    EXPECT_EQ(historyOf(id), 1);
+    EXPECT_EQ(historyOf(id), 0) << "the entry waits for OK";
     button(form, "?OK")->click();
     EXPECT_FALSE(form.isOpen());
     const data::Record stored = one(QStringLiteral("Bugs"), {{QStringLiteral("ID"), id}});
