@@ -169,6 +169,28 @@ TEST_P(IssueConcurrencyTest, AMassUpdateLeavesTheIssueOpenInAFormAndSaysSo)
               QStringLiteral("typed in the form"));
 }
 
+// The number a new issue claimed is no issue yet: a mass update of it leaves it to the form, whose
+// OK then stores the issue whole.
+TEST_P(IssueConcurrencyTest, AMassUpdateLeavesANewIssueBeforeItsOk)
+{
+    IssueSave save(session(), settings());
+    issues::NewIssueValues values;
+    values.prgId = 3;
+    values.category = 2;
+    ASSERT_EQ(*save.open(IssueRequest::Insert, values), IssueRequest::Insert);
+    const qint32 id = qint32(save.issue().integer(QStringLiteral("ID")));
+    save.issue().setValue(QStringLiteral("Description"), QStringLiteral("A new one"));
+
+    const QString out = runIssuePeer(m_dir.path(), QStringLiteral("mass"), QString::number(id),
+                                     QStringLiteral("BUG:Priority"), QStringLiteral("High"));
+    EXPECT_TRUE(out.contains(QStringLiteral("changed=0 held=1"))) << out.toStdString();
+    EXPECT_EQ(ok(save).outcome, Outcome::Saved);
+    EXPECT_EQ(stored(id).text(QStringLiteral("Description")).trimmed(), QStringLiteral("A new one"));
+    EXPECT_EQ(stored(id).integer(QStringLiteral("PrgID")), 3);
+    EXPECT_NE(stored(id).integer(QStringLiteral("CreateDate")), 0);
+    EXPECT_EQ(count(QStringLiteral("History"), {{QStringLiteral("ID"), id}}), 1) << "only \"Record added\"";
+}
+
 TARVO_REAL_STORE_SUITE(IssueConcurrencyTest);
 
 } // namespace tarvo::test
