@@ -4,13 +4,18 @@
 #include "issues/IssueMassUpdate.h"
 #include "issues/IssueSave.h"
 #include "platform/data/ChangeCheck.h"
+#include "platform/data/Connection.h"
 #include "platform/data/Dictionary.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 
 #include <cstdio>
+#include <memory>
 
 namespace tarvo::test {
 
@@ -29,23 +34,81 @@ const char *kIssuePeerValue = "TARVO_ISSUE_PEER_VALUE";
 // Another copy of the program on the same data folder: this test program again as IssuePeer.Run.
 // "write" changes one field of one issue as a move in the tree does; "mass" runs a mass update
 // and prints what it changed and what it left to the users holding it. Returns the output.
-QString runIssuePeer(const QString &folder, const QString &mode, const QString &ids, const QString &field,
-                     const QString &value)
+std::unique_ptr<QProcess> startIssuePeer(const QString &folder, const QString &mode, const QString &ids,
+                                         const QString &field, const QString &value)
 {
-    QProcess peer;
+    auto peer = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(kIssuePeerFolder), folder);
     env.insert(QString::fromLatin1(kIssuePeerMode), mode);
     env.insert(QString::fromLatin1(kIssuePeerIds), ids);
     env.insert(QString::fromLatin1(kIssuePeerField), field);
     env.insert(QString::fromLatin1(kIssuePeerValue), value);
-    peer.setProcessEnvironment(env);
-    peer.setProcessChannelMode(QProcess::MergedChannels);
-    peer.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=IssuePeer.Run")});
-    EXPECT_TRUE(peer.waitForFinished(60000));
+    peer->setProcessEnvironment(env);
+    peer->setProcessChannelMode(QProcess::MergedChannels);
+    peer->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=IssuePeer.Run")});
+    return peer;
+}
+
+QString finished(QProcess &peer, int ms = 60000)
+{
+    EXPECT_TRUE(peer.waitForFinished(ms));
     const QString out = QString::fromUtf8(peer.readAll());
     EXPECT_EQ(peer.exitCode(), 0) << out.toStdString();
     return out;
+}
+
+QString runIssuePeer(const QString &folder, const QString &mode, const QString &ids, const QString &field,
+                     const QString &value)
+{
+    return finished(*startIssuePeer(folder, mode, ids, field, value));
+}
+
+constexpr int kSavedPerCopy = 40;
+
+// A copy that adds issues through the issue form's save, each with its description.
+void saveNewIssues(data::Session &session, const QString &tag)
+{
+    const core::SettingsValues settings(session.file(QStringLiteral("Parameter"))->newRecord());
+    for (int i = 0; i < kSavedPerCopy; ++i) {
+        IssueSave save(session, settings);
+        issues::NewIssueValues values;
+        values.prgId = 3;
+        values.category = 2;
+        ASSERT_TRUE(save.open(IssueRequest::Insert, values));
+        save.issue().setValue(QStringLiteral("Description"), QStringLiteral("%1 %2").arg(tag).arg(i));
+        const auto saved = save.ok(issues::IssueFieldRules(session, {}, {}), {}, {});
+        ASSERT_EQ(saved.outcome, Outcome::Saved) << saved.error.message.toStdString();
+    }
+}
+
+// A copy that mass-updates every issue there is, over and over, until the file `stop` appears.
+void massUpdateUntilStopped(data::Session &session, const QString &folder)
+{
+    const data::Record settings = session.file(QStringLiteral("Parameter"))->newRecord();
+    issues::IssueMassUpdate run(session, settings);
+    auto offered = run.offeredFields();
+    ASSERT_TRUE(offered);
+    int rounds = 0;
+    int changed = 0;
+    while (!QFileInfo::exists(QDir(folder).filePath(QStringLiteral("stop")))) {
+        auto conn = session.connection();
+        ASSERT_TRUE(conn);
+        std::vector<qint64> ids;
+        {
+            auto q = (*conn)->exec(QStringLiteral("SELECT \"ID\" FROM \"Bugs\""));
+            ASSERT_TRUE(q);
+            while (q.value()->next())
+                ids.push_back(q.value()->value(0).toLongLong());
+        }
+        query::MassUpdate update(*offered, {});
+        ASSERT_TRUE(update.setValue(QStringLiteral("BUG:Priority"), QStringLiteral("P%1").arg(++rounds % 7)));
+        auto outcome = run.run(ids, update, {}, {});
+        ASSERT_TRUE(outcome) << outcome.error().message.toStdString();
+        changed += outcome->changed;
+    }
+    std::printf("rounds=%d changed=%d\n", rounds, changed);
+    std::fflush(stdout);
 }
 
 } // namespace
@@ -65,7 +128,12 @@ TEST(IssuePeer, Run)
     std::vector<qint64> ids;
     for (const QString &id : qEnvironmentVariable(kIssuePeerIds).split(QLatin1Char(',')))
         ids.push_back(id.toLongLong());
-    if (qEnvironmentVariable(kIssuePeerMode) == QLatin1String("write")) {
+    const QString mode = qEnvironmentVariable(kIssuePeerMode);
+    if (mode == QLatin1String("save")) {
+        saveNewIssues(*session, value);
+    } else if (mode == QLatin1String("massloop")) {
+        massUpdateUntilStopped(*session, folder);
+    } else if (mode == QLatin1String("write")) {
         data::Record read = bugs.newRecord();
         read.setValue(QStringLiteral("ID"), ids.front());
         ASSERT_TRUE(bugs.fetch(QStringLiteral("BUG:KeyID"), read));
@@ -189,6 +257,46 @@ TEST_P(IssueConcurrencyTest, AMassUpdateLeavesANewIssueBeforeItsOk)
     EXPECT_EQ(stored(id).integer(QStringLiteral("PrgID")), 3);
     EXPECT_NE(stored(id).integer(QStringLiteral("CreateDate")), 0);
     EXPECT_EQ(count(QStringLiteral("History"), {{QStringLiteral("ID"), id}}), 1) << "only \"Record added\"";
+}
+
+// Three copies add issues through the form's save while a fourth mass-updates every issue it finds,
+// claimed numbers among them: no issue ends blank, each has its one "Record added", and no history
+// is left without its issue.
+TEST_P(IssueConcurrencyTest, SavingCopiesBesideAMassUpdatingOneLoseNothing)
+{
+    // The tables exist before the copies start, as after the program's first start.
+    for (const data::FileDecl &file : core::tarvoDictionary().files) {
+        if (file.managed && file.aliasOf.isEmpty()) {
+            ASSERT_TRUE(fm(file.label).open()) << file.label.toStdString();
+        }
+    }
+    std::vector<std::unique_ptr<QProcess>> savers;
+    for (const char *tag : {"a", "b", "c"})
+        savers.push_back(startIssuePeer(m_dir.path(), QStringLiteral("save"), QStringLiteral("0"), QString(),
+                                        QLatin1String(tag)));
+    auto mass =
+        startIssuePeer(m_dir.path(), QStringLiteral("massloop"), QStringLiteral("0"), QString(), QString());
+    for (auto &saver : savers)
+        finished(*saver, 300000);
+    QFile stop(QDir(m_dir.path()).filePath(QStringLiteral("stop")));
+    ASSERT_TRUE(stop.open(QIODevice::WriteOnly));
+    stop.close();
+    const QString out = finished(*mass);
+    EXPECT_TRUE(out.contains(QStringLiteral("rounds="))) << out.toStdString();
+
+    EXPECT_EQ(count(QStringLiteral("Bugs")), 3 * kSavedPerCopy);
+    EXPECT_EQ(count(QStringLiteral("Bugs"), {{QStringLiteral("Description"), QString()}}), 0);
+    EXPECT_EQ(count(QStringLiteral("Bugs"), {{QStringLiteral("CreateDate"), 0}}), 0);
+    EXPECT_EQ(count(QStringLiteral("Bugs"), {{QStringLiteral("PrgID"), 3}}), 3 * kSavedPerCopy);
+    EXPECT_EQ(count(QStringLiteral("History"), {{QStringLiteral("FIELD"), QStringLiteral("Record added")}}),
+              3 * kSavedPerCopy);
+    auto conn = session().connection();
+    ASSERT_TRUE(conn);
+    auto q = (*conn)->exec(
+        QStringLiteral("SELECT COUNT(*) FROM \"History\" WHERE \"ID\" NOT IN (SELECT \"ID\" FROM \"Bugs\")"));
+    ASSERT_TRUE(q && q.value()->next());
+    EXPECT_EQ(q.value()->value(0).toLongLong(), 0);
+    std::printf("%s\n", qPrintable(out.trimmed()));
 }
 
 TARVO_REAL_STORE_SUITE(IssueConcurrencyTest);
