@@ -5,6 +5,7 @@
 #include "platform/data/Dictionary.h"
 #include "platform/data/ErrorCode.h"
 #include "platform/data/ErrorReporter.h"
+#include "platform/data/RecordHolds.h"
 #include "platform/data/RecordReader.h"
 #include "platform/data/Session.h"
 #include "platform/data/SqliteStatements.h"
@@ -430,6 +431,10 @@ Result<void> FileManager::insertNumbered(Record &record, bool claimOnly)
                 attemptRecord.setValue(f, number);
                 if (auto r = addRow(attemptRecord); !r)
                     return r;
+                // A claimed number is held from the start: no other copy writes into it meanwhile.
+                if (auto held = claimOnly ? m_session.holds().hold(*this, attemptRecord) : Result<void>();
+                    !held)
+                    return held;
                 return tx ? tx->commit() : Result<void>();
             }();
             if (added) {
@@ -481,6 +486,7 @@ Result<void> FileManager::cancelPrimed(Record &record)
     if (m_claimedRow == 0 || record.rowId() != m_claimedRow)
         return {};
     m_claimedRow = 0;
+    m_session.holds().release(*this, record);
     auto r = remove(record);
     record.setRowId(0);
     return r;
@@ -501,6 +507,7 @@ Result<void> FileManager::insert(Record &record)
         if (auto r = writeRow(record); !r)
             return writeError(record, r.error());
         m_claimedRow = 0;
+        m_session.holds().release(*this, record);
         return {};
     }
     record.setRowId(0);
