@@ -447,8 +447,6 @@ bool UpdateForm::ok()
         return finish(Response::Completed);
     }
     if (request() == Request::Insert || !buffer.sameValues(m_snapshot)) {
-        // Another user changed a field this change changed too: the form shows the row as it is
-        // now, with the user's entries or without, and OK writes over it.
         auto written = writeRecord();
         // A collision with another copy's transaction rolled all of it back: it simply runs again.
         for (int again = 0; !written && written.error().code == data::ErrorCode::Collision && again < 4;
@@ -457,6 +455,8 @@ bool UpdateForm::ok()
         if (!written) {
             if (written.error().code == data::ErrorCode::Collision)
                 report(MessageDatabase, written.error());
+            // Another user changed a field this change changed too: the form shows the row as it
+            // is now, with the user's entries or without, and OK writes over it.
             if (written.error().code == data::ErrorCode::RecordChanged &&
                 data::ChangeCheck::reread(*m_file, buffer, m_snapshot))
                 showRecord();
