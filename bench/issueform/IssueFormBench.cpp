@@ -227,8 +227,8 @@ void saveDataLayer(data::Session &session, const core::SettingsValues &settings,
 }
 
 // The same rows as raw statements, with the same commits: the issue read whole and its hold row
-// written, five history rows, the issue's five fields and its changed stamps in one transaction,
-// then the hold row removed.
+// written, then five history rows with the issue's five fields and its changed stamps in one
+// transaction, then the hold row removed.
 struct RawSave {
     explicit RawSave(sqlite3 *db)
         : issue(db, "SELECT * FROM Bugs WHERE ID=?1"),
@@ -272,6 +272,8 @@ struct RawSave {
         hold.bind(2, expires + 60000);
         hold.bind(3, expires);
         hold.run();
+        begin.reset();
+        begin.run();
         for (int i = 0; i < 5; ++i) {
             const std::string field = fields[i];
             history.reset();
@@ -283,8 +285,6 @@ struct RawSave {
             history.bind(6, values[i]);
             history.run();
         }
-        begin.reset();
-        begin.run();
         update.reset();
         update.bind(1, id);
         for (int i = 0; i < 5; ++i) {

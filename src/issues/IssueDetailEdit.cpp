@@ -27,6 +27,8 @@ Result<DetailChange> IssueDetailEdit::change(qint64 id, const QString &field, co
     issue.setValue(QStringLiteral("ID"), id);
     if (id <= 0 || !bugs.fetch(QStringLiteral("BUG:KeyID"), issue))
         return done;
+    // Only the edited field and the stamps are written, over the values read here.
+    const data::Record read = issue;
     IssueSnapshot snapshot;
     snapshot.take(IssueSnapshot::Copy, issue, m_settings);
     QVariant newValue = value;
@@ -46,7 +48,7 @@ Result<DetailChange> IssueDetailEdit::change(qint64 id, const QString &field, co
     issue.setValue(QStringLiteral("ChangedDate"), DayDate::today());
     issue.setValue(QStringLiteral("ChangedTime"), DayDate::clock());
     issue.setValue(QStringLiteral("ChangedBy"), m_userCode.left(core::UserQueueEntry::MakWidth));
-    if (auto written = bugs.update(issue); !written)
+    if (auto written = bugs.update(issue, read); !written)
         return written.error();
     done.written = true;
     done.issue = issue;

@@ -1,12 +1,9 @@
 #include "issues/IssueHistory.h"
 
 #include "core/helpers/AddHistory.h"
-#include "issues/DeclaredFile.h"
-#include "platform/data/Connection.h"
-#include "platform/data/ErrorCode.h"
-#include "platform/data/FileManager.h"
-#include "platform/data/Session.h"
-#include "platform/data/Transaction.h"
+#include "platform/data/Record.h"
+
+#include <algorithm>
 
 namespace tarvo::issues {
 
@@ -20,40 +17,38 @@ Result<void> IssueHistory::add(const QString &label, const QString &picture, con
 {
     if (m_settings.historyDisabled())
         return {};
-    const qint64 row =
-        core::AddHistory(m_session, m_settings.record(), label, picture, oldContents, newContents);
-    if (row == 0)
-        return makeError(0, QStringLiteral("The history entry of %1 could not be written").arg(label));
-    m_written.push_back(row);
+    m_pending.push_back({label, picture, oldContents, newContents});
+    return {};
+}
+
+Result<void> IssueHistory::write(const data::Record &replaced, const data::Record &issue)
+{
+    std::vector<QString> done;
+    for (const Entry &e : m_pending) {
+        const bool isField = issue.has(e.label) && replaced.isValid();
+        QString oldContents = e.oldContents;
+        QString newContents = e.newContents;
+        if (isField) {
+            // A field changed twice is one change, from what was stored to what is stored now.
+            if (std::find(done.begin(), done.end(), e.label.toUpper()) != done.end())
+                continue;
+            done.push_back(e.label.toUpper());
+            if (replaced.value(e.label) == issue.value(e.label))
+                continue;
+            oldContents = replaced.value(e.label).toString();
+            newContents = issue.value(e.label).toString();
+        }
+        auto written =
+            core::writeHistory(m_session, m_settings.record(), e.label, e.picture, oldContents, newContents);
+        if (!written)
+            return written.error();
+    }
     return {};
 }
 
 Result<void> IssueHistory::takeBack()
 {
-    if (m_written.empty())
-        return {};
-    auto history = declaredFile(m_session, QStringLiteral("History"));
-    if (!history)
-        return history.error();
-    auto conn = m_session.connection();
-    if (!conn)
-        return conn.error();
-    data::Transaction transaction(**conn);
-    if (!transaction.started())
-        return transaction.started();
-    for (const qint64 row : m_written) {
-        data::Record entry = (*history)->newRecord();
-        auto read = (*history)->fetchRow(row, entry);
-        if (!read && read.error().code == data::ErrorCode::RecordNotFound)
-            continue; // already gone with its issue
-        if (!read)
-            return read;
-        if (auto removed = (*history)->remove(entry); !removed)
-            return removed;
-    }
-    if (auto committed = transaction.commit(); !committed)
-        return committed;
-    m_written.clear();
+    m_pending.clear();
     return {};
 }
 

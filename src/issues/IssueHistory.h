@@ -8,33 +8,44 @@
 #include <vector>
 
 namespace tarvo::data {
+class Record;
 class Session;
-}
+} // namespace tarvo::data
 
 namespace tarvo::issues {
 
-// The change history one issue form writes while it is open: each entry goes to History at
-// once, and a cancelled change takes back exactly the entries this form wrote, whatever the clock
-// did meanwhile and whatever others wrote.
+// The change history of one issue form: the changes wait in memory while the form is open, and
+// the save writes them in its own transaction with the old contents it really replaced, so that
+// a cancelled or killed form leaves no entry behind and a failed entry stores no change.
 class IssueHistory final {
   public:
+    // A change as the form noted it.
+    struct Entry final {
+        QString label;
+        QString picture;
+        QString oldContents;
+        QString newContents;
+    };
+
     IssueHistory(data::Session &session, core::SettingsValues settings);
 
-    // One entry for the issue in the session's Bugs buffer (nothing while history is off); the
-    // error when the entry could not be written (the stop message has then been shown).
+    // Notes one change of the issue in the session's Bugs buffer (nothing while history is off).
     Result<void> add(const QString &label, const QString &picture, const QString &oldContents,
                      const QString &newContents);
-    // The rows written so far and not taken back.
-    const std::vector<qint64> &written() const { return m_written; }
-    // Removes the rows this form wrote, all in one transaction.
+    // The changes noted and not yet written.
+    const std::vector<Entry> &pending() const { return m_pending; }
+    // Writes, inside the caller's transaction, one entry per noted field that the save changed:
+    // from its value in `replaced` (the row the save wrote over) to its value in `issue`. A noted
+    // label that names no field is written as noted. The first failed entry is the error.
+    Result<void> write(const data::Record &replaced, const data::Record &issue);
+    // The noted changes are dropped (Cancel, or written by the save).
     Result<void> takeBack();
-    // The rows are kept for good (the change was saved).
-    void keep() { m_written.clear(); }
+    void keep() { m_pending.clear(); }
 
   private:
     data::Session &m_session;
     core::SettingsValues m_settings;
-    std::vector<qint64> m_written;
+    std::vector<Entry> m_pending;
 };
 
 } // namespace tarvo::issues

@@ -3,7 +3,9 @@
 #include "core/helpers/AddHistory.h"
 #include "core/lists/ReadKeyOrder.h"
 #include "issues/IssueFields.h"
+#include "platform/data/ChangeCheck.h"
 #include "platform/data/FileManager.h"
+#include "platform/data/RecordHolds.h"
 #include "platform/data/Session.h"
 #include "platform/data/Transaction.h"
 
@@ -183,39 +185,58 @@ Result<IssueMassUpdate::Outcome> IssueMassUpdate::run(const std::vector<qint64> 
     auto conn = bugs->connection();
     if (!conn)
         return conn.error();
-    data::Transaction transaction(**conn);
-    if (!transaction.started())
-        return transaction.started().error();
-
     Outcome outcome;
     std::vector<data::Record> written;
-    for (qint64 id : ids) {
-        data::Record issue = bugs->newRecord();
-        issue.setValue(QStringLiteral("ID"), id);
-        if (auto found = bugs->fetch(QStringLiteral("BUG:KeyID"), issue); !found) {
-            if (found.error().code != 35)
-                return found.error();
-            ++outcome.missing;
-            continue;
+    // All of it or nothing; a collision with another copy runs it again from the start.
+    auto done = data::Transaction::run(**conn, [&]() -> Result<void> {
+        outcome = {};
+        written.clear();
+        for (qint64 id : ids) {
+            data::Record issue = bugs->newRecord();
+            issue.setValue(QStringLiteral("ID"), id);
+            if (auto found = bugs->fetch(QStringLiteral("BUG:KeyID"), issue); !found) {
+                if (found.error().code != 35)
+                    return found.error();
+                ++outcome.missing;
+                continue;
+            }
+            // An issue open in another user's form (a new one among them, not yet confirmed) is left
+            // to that user.
+            auto held = m_session.holds().heldByOther(*bugs, issue);
+            if (!held)
+                return held.error();
+            if (*held) {
+                outcome.held.push_back(id);
+                continue;
+            }
+            // Read again under the transaction's hold of the row: the old values are those the change
+            // replaces.
+            if (auto read = data::ChangeCheck::fetchHeld(*bugs, issue.rowId(), issue); !read)
+                return read.error();
+            const data::Record read = issue;
+            if (beforeChange)
+                beforeChange(issue);
+            const std::vector<query::FieldChange> changes = update.apply(issue);
+            if (changes.empty())
+                continue;
+            if (auto derived = deriveFields(issue, changes, statuses, priorities); !derived)
+                return derived.error();
+            if (auto stored = bugs->update(issue, read); !stored)
+                return stored.error();
+            // The history reads the issue from the file's buffer.
+            bugs->buffer() = issue;
+            for (const query::FieldChange &c : changes)
+                if (auto history =
+                        core::writeHistory(m_session, m_settings, c.label, c.picture, c.oldValue, c.newValue);
+                    !history)
+                    return history.error();
+            ++outcome.changed;
+            written.push_back(issue);
         }
-        if (beforeChange)
-            beforeChange(issue);
-        const std::vector<query::FieldChange> changes = update.apply(issue);
-        if (changes.empty())
-            continue;
-        if (auto derived = deriveFields(issue, changes, statuses, priorities); !derived)
-            return derived.error();
-        if (auto stored = bugs->update(issue); !stored)
-            return stored.error();
-        // The history reads the issue from the file's buffer.
-        bugs->buffer() = issue;
-        for (const query::FieldChange &c : changes)
-            core::AddHistory(m_session, m_settings, c.label, c.picture, c.oldValue, c.newValue);
-        ++outcome.changed;
-        written.push_back(issue);
-    }
-    if (auto committed = transaction.commit(); !committed)
-        return committed.error();
+        return {};
+    });
+    if (!done)
+        return done.error();
     // The notification rules see what is stored, so they run once the run is committed.
     if (afterChange)
         for (const data::Record &issue : written)

@@ -41,9 +41,12 @@ class IssueMassUpdate final {
     struct Outcome final {
         int changed = 0;
         int missing = 0; // tagged issues that no longer exist
+        // Tagged issues that another user holds in a form: left as they are.
+        std::vector<qint64> held;
     };
-    // Updates the issues of `ids` in their order. An issue that is gone, or that the chosen values
-    // leave as it was, is skipped. A failed write ends the run with nothing changed.
+    // Updates the issues of `ids` in their order. An issue that is gone, that another user holds,
+    // or that the chosen values leave as it was, is skipped. A failed write, its history entry's
+    // included, ends the run with nothing changed.
     Result<Outcome> run(const std::vector<qint64> &ids, const query::MassUpdate &update,
                         const core::StatusQueue &statuses,
                         const std::vector<core::PriorityQueueEntry> &priorities);

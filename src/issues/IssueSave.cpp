@@ -1,5 +1,6 @@
 #include "issues/IssueSave.h"
 
+#include "core/helpers/AddHistory.h"
 #include "core/services/AccessServices.h"
 #include "core/services/MailServices.h"
 #include "core/services/RefreshNotices.h"
@@ -9,6 +10,7 @@
 #include "issues/IssueFieldTable.h"
 #include "issues/IssueWorkflow.h"
 #include "issues/NotificationTrigger.h"
+#include "platform/data/ChangeCheck.h"
 #include "platform/data/Connection.h"
 #include "platform/data/ErrorCode.h"
 #include "platform/data/FileManager.h"
@@ -235,7 +237,9 @@ SaveResult IssueSave::commit(int event, const std::function<Result<void>()> &wri
     auto conn = m_session.connection();
     if (!conn)
         return failed(conn.error());
-    {
+    // A new issue's claimed row is written once; a change or a delete runs again when it collided
+    // with another copy's transaction.
+    if (event == int(IssueEvent::Entered)) {
         data::Transaction transaction(**conn);
         if (!transaction.started())
             return failed(transaction.started().error());
@@ -243,6 +247,8 @@ SaveResult IssueSave::commit(int event, const std::function<Result<void>()> &wri
             return failed(written.error());
         if (auto committed = transaction.commit(); !committed)
             return failed(committed.error());
+    } else if (auto done = data::Transaction::run(**conn, write); !done) {
+        return failed(done.error());
     }
     releaseHold();
     SaveResult saved;
@@ -275,8 +281,10 @@ SaveResult IssueSave::ok(const IssueFieldRules &rules, const QStringList &alsoRe
         SaveResult r = commit(int(IssueEvent::Entered), [&]() -> Result<void> {
             if (auto added = bugs().insert(issue()); !added)
                 return added;
-            return m_history.add(Translator::instance().translate(QStringLiteral("Record added")),
-                                 QStringLiteral("S255"), QString(), QString());
+            auto entry = core::writeHistory(m_session, m_settings.record(),
+                                            Translator::instance().translate(QStringLiteral("Record added")),
+                                            QStringLiteral("S255"), QString(), QString());
+            return entry ? Result<void>() : Result<void>(entry.error());
         });
         if (r.outcome == SaveResult::Outcome::Saved) {
             m_primed = false;
@@ -296,8 +304,17 @@ SaveResult IssueSave::ok(const IssueFieldRules &rules, const QStringList &alsoRe
         bug.value(QStringLiteral("Version")) != m_opened.value(QStringLiteral("Version"));
     SaveResult r;
     if (changed) {
-        r = commit(int(IssueEvent::Changed),
-                   [&] { return m_session.relations(kBugs)->update(issue(), m_opened); });
+        r = commit(int(IssueEvent::Changed), [&] {
+            if (auto stored = m_session.relations(kBugs)->update(issue(), m_opened); !stored)
+                return stored;
+            return m_history.write(bugs().replaced(), issue());
+        });
+        // Another user changed a field this change changed too: nothing is stored, the form shows
+        // the issue as it is now and OK may store the change over it.
+        if (r.outcome == SaveResult::Outcome::Failed && r.error.code == data::ErrorCode::RecordChanged) {
+            auto reread = data::ChangeCheck::reread(bugs(), issue(), m_opened);
+            r = reread ? stopped(QString()) : failed(reread.error());
+        }
     } else {
         releaseHold();
         sendRefresh();

@@ -162,20 +162,28 @@ TEST_P(FieldRulesTest, NewestVersionOfAProgramWithoutReleasesLeavesTheTarget)
     EXPECT_EQ(bugBuffer().text(QStringLiteral("FixedVersion")), QStringLiteral("2.0"));
 }
 
-TEST_P(FieldRulesTest, EachChangeWritesOneHistoryRowChainedOnItsOldContents)
+TEST_P(FieldRulesTest, ChangesWaitForTheSaveWhichWritesOneEntryPerFieldFromWhatItReplaced)
 {
     IssueFieldRules form = formRules();
     IssueHistory history(session(), settings());
     bugBuffer().setValue(QStringLiteral("Status"), QStringLiteral("New"));
+    const data::Record opened = bugBuffer();
     change(form, history, QStringLiteral("BUG:Status"), QStringLiteral("Open"));
-    setNow(m_now.addSecs(1));
     change(form, history, QStringLiteral("BUG:Status"), QStringLiteral("Closed"));
+    change(form, history, QStringLiteral("BUG:Priority"), QStringLiteral("High"));
+    change(form, history, QStringLiteral("BUG:Priority"), QString()); // back as it was
+    EXPECT_EQ(history.pending().size(), 4u);
+    EXPECT_TRUE(historyRows().empty()) << "nothing is written before the save";
+
+    // Another user set the status meanwhile: the entry starts from the value the save replaced.
+    data::Record replaced = opened;
+    replaced.setValue(QStringLiteral("Status"), QStringLiteral("Assigned"));
+    ASSERT_TRUE(history.write(replaced, bugBuffer()));
     const auto rows = historyRows();
-    ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0].text(QStringLiteral("Contents_Old")), QStringLiteral("Open")); // newest first
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].text(QStringLiteral("FIELD")), QStringLiteral("BUG:Status"));
+    EXPECT_EQ(rows[0].text(QStringLiteral("Contents_Old")), QStringLiteral("Assigned"));
     EXPECT_EQ(rows[0].text(QStringLiteral("Contents_New")), QStringLiteral("Closed"));
-    EXPECT_EQ(rows[1].text(QStringLiteral("Contents_Old")), QStringLiteral("New"));
-    EXPECT_EQ(history.written().size(), 2u);
 }
 
 TEST_P(FieldRulesTest, InsertAndSwitchedOffHistoryWriteNoRowsButRulesStillApply)
@@ -194,25 +202,15 @@ TEST_P(FieldRulesTest, InsertAndSwitchedOffHistoryWriteNoRowsButRulesStillApply)
     EXPECT_TRUE(historyRows().empty());
 }
 
-TEST_P(FieldRulesTest, TakeBackRemovesExactlyTheRowsThisFormWroteAcrossMidnight)
+TEST_P(FieldRulesTest, CancelDropsTheNotedChangesAndWritesNothing)
 {
     IssueFieldRules form = formRules();
     IssueHistory history(session(), settings());
-    setNow(QDateTime(QDate(2024, 3, 5), QTime(23, 55)));
     change(form, history, QStringLiteral("BUG:Status"), QStringLiteral("Open"));
-    // Another form's entry for the same issue at the same moment is not this form's to remove.
-    IssueHistory other(session(), settings());
-    (void)other.add(QStringLiteral("BUG:Priority"), QStringLiteral("@s35"), QString(),
-                    QStringLiteral("High"));
-    setNow(QDateTime(QDate(2024, 3, 6), QTime(0, 5)));
-    change(form, history, QStringLiteral("BUG:Status"), QStringLiteral("Closed"));
-    ASSERT_EQ(historyRows().size(), 3u);
     ASSERT_TRUE(history.takeBack().ok());
-    const auto rows = historyRows();
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].text(QStringLiteral("FIELD")), QStringLiteral("BUG:Priority"));
-    EXPECT_TRUE(history.takeBack().ok()); // nothing left to take back
-    EXPECT_EQ(historyRows().size(), 1u);
+    EXPECT_TRUE(history.pending().empty());
+    ASSERT_TRUE(history.write(bugBuffer(), bugBuffer()));
+    EXPECT_TRUE(historyRows().empty());
 }
 
 } // namespace

@@ -219,7 +219,7 @@ TEST_P(IssueSaveTest, ChangeStampsAndSendsOnlyWhenSomethingChanged)
     EXPECT_EQ(stored.text(QStringLiteral("AllResponsiblePersons")), QStringLiteral("|DEF"));
 }
 
-TEST_P(IssueSaveTest, CancelledChangeTakesBackItsHistoryAndStoresNothing)
+TEST_P(IssueSaveTest, CancelledChangeWritesNoHistoryAndStoresNothing)
 {
     const qint32 id = storedIssue();
     add(QStringLiteral("History"),
@@ -240,7 +240,7 @@ TEST_P(IssueSaveTest, CancelledChangeTakesBackItsHistoryAndStoresNothing)
                     .applyChange(save.issue(), QStringLiteral("BUG:Priority"), QStringLiteral("@s35"),
                                  QString(), QStringLiteral("Low"), true, save.history())
                     .ok());
-    EXPECT_EQ(rowsOf(QStringLiteral("History"), id), 3);
+    EXPECT_EQ(rowsOf(QStringLiteral("History"), id), 1) << "the changes wait for OK";
     setNow(QDateTime(QDate(2024, 3, 6), QTime(0, 10)));
     ASSERT_TRUE(save.cancel().ok());
     EXPECT_EQ(rowsOf(QStringLiteral("History"), id), 1);

@@ -62,6 +62,7 @@ data::FileDecl customerFile()
         {QStringLiteral("Firstname"), QStringLiteral("CUS:Customer")},
         {QStringLiteral("Lastname"), QStringLiteral("CUS:Company")},
     };
+    f.stampFields = {QStringLiteral("ChangedDate"), QStringLiteral("ChangedBy")};
     return f;
 }
 

@@ -98,6 +98,8 @@ data::FileDecl bugsFile()
         key("KeyDynamicIndex", {}),
     };
     f.keys.back().dynamic = true;
+    f.stampFields = {QStringLiteral("ChangedDate"), QStringLiteral("ChangedTime"),
+                     QStringLiteral("ChangedBy")};
     return f;
 }
 

@@ -18,17 +18,17 @@ constexpr int kPictureWidth = 35;
 constexpr int kContentsWidth = 16384;
 } // namespace
 
-qint64 AddHistory(data::Session &session, const data::Record &settings, const QString &label,
-                  const QString &picture, const QString &oldContents, const QString &newContents)
+Result<qint64> writeHistory(data::Session &session, const data::Record &settings, const QString &label,
+                            const QString &picture, const QString &oldContents, const QString &newContents)
 {
     if (SettingsValues(settings).historyDisabled())
-        return 0;
+        return qint64(0);
     data::FileManager *bugs = session.file(QStringLiteral("Bugs"));
-    // The stop message is the report of a failed write; the manager is not to report it again.
+    // The caller reports a failed write; the manager is not to report it too.
     auto quiet = session.dictionary().createSession(session.context(), nullptr);
     data::FileManager *history = quiet->file(QStringLiteral("History"));
     if (!bugs || !history)
-        return 0;
+        return qint64(0);
     data::Record entry = history->newRecord();
     entry.setValue(QStringLiteral("ID"), bugs->buffer().value(QStringLiteral("ID")));
     entry.setValue(QStringLiteral("FIELD"), Text::clip(label));
@@ -39,12 +39,21 @@ qint64 AddHistory(data::Session &session, const data::Record &settings, const QS
     entry.setValue(QStringLiteral("INITIALS"), access ? access->initials() : QString());
     entry.setValue(QStringLiteral("Contents_Old"), Text::cutTo(Text::clip(oldContents), kContentsWidth));
     entry.setValue(QStringLiteral("Contents_New"), Text::cutTo(Text::clip(newContents), kContentsWidth));
-    if (auto added = history->insert(entry); !added) {
-        const Error &e = added.error();
+    if (auto added = history->insert(entry); !added)
+        return added.error();
+    return entry.rowId();
+}
+
+qint64 AddHistory(data::Session &session, const data::Record &settings, const QString &label,
+                  const QString &picture, const QString &oldContents, const QString &newContents)
+{
+    auto written = writeHistory(session, settings, label, picture, oldContents, newContents);
+    if (!written) {
+        const Error &e = written.error();
         Messages::stop(e.message.isEmpty() ? data::errorCodeText(e.code) : e.message);
         return 0;
     }
-    return entry.rowId();
+    return *written;
 }
 
 } // namespace tarvo::core

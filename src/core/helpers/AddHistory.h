@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/runtime/Result.h"
+
 #include <QString>
 
 namespace tarvo::data {
@@ -16,5 +18,9 @@ namespace tarvo::core {
 // the entry (0 when none was written), so that a form can take back exactly what it wrote.
 qint64 AddHistory(data::Session &session, const data::Record &settings, const QString &label,
                   const QString &picture, const QString &oldContents, const QString &newContents);
+// The same for a write whose change must not be stored without its history: a failed write is
+// the caller's error (nothing shown), for it to roll the change back.
+Result<qint64> writeHistory(data::Session &session, const data::Record &settings, const QString &label,
+                            const QString &picture, const QString &oldContents, const QString &newContents);
 
 } // namespace tarvo::core

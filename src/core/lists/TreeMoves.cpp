@@ -95,16 +95,21 @@ Result<TreeMoves::Outcome> TreeMoves::moveAmongSiblings(qint64 id, int step)
     // unique key over scope and sort (web links: program, sort, description) that two rows of one
     // description would break on the way; there the row steps aside first, inside the same
     // transaction, so no one ever sees it parked.
+    // Each write changes the sort field alone, over the value read, so another user's change of the
+    // rows stays.
+    data::Record rowRead = row;
     if (!m_scope.isEmpty()) {
         row.setValue(Sort, -sort);
-        if (auto written = file.update(row); !written)
+        if (auto written = file.update(row, rowRead); !written)
             return written.error();
+        rowRead = row;
     }
+    const data::Record siblingRead = sibling;
     sibling.setValue(Sort, sort);
-    if (auto written = file.update(sibling); !written)
+    if (auto written = file.update(sibling, siblingRead); !written)
         return written.error();
     row.setValue(Sort, siblingSort);
-    if (auto written = file.update(row); !written)
+    if (auto written = file.update(row, rowRead); !written)
         return written.error();
     if (auto committed = writing->transaction->commit(); !committed)
         return committed.error();
@@ -141,9 +146,10 @@ Result<TreeMoves::Outcome> TreeMoves::reparent(qint64 id, qint64 newParent)
     auto last = nextSort(newParent);
     if (!last)
         return last.error();
+    const data::Record read = row;
     row.setValue(Parent, newParent);
     row.setValue(Sort, *last);
-    if (auto written = file.update(row); !written)
+    if (auto written = file.update(row, read); !written)
         return written.error();
     if (auto closed = closeGap(oldParent, oldSort); !closed)
         return closed.error();
@@ -175,8 +181,9 @@ Result<void> TreeMoves::closeGap(qint64 parent, qint64 sort)
                                    }))
         return *failed;
     for (data::Record &sibling : after) {
+        const data::Record read = sibling;
         sibling.setValue(Sort, sibling.integer(Sort) - 1);
-        if (auto written = writing->file->update(sibling); !written)
+        if (auto written = writing->file->update(sibling, read); !written)
             return written.error();
     }
     if (auto committed = writing->transaction->commit(); !committed)

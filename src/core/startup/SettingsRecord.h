@@ -36,8 +36,8 @@ class SettingsRecord final {
     void updateValues(const std::function<void(SettingsValues &)> &change);
     // Replaces the record as a whole once `write` has stored it, both under the lock, so no
     // thread ever sees values that did not reach the file; on an error the record stays as it was.
-    Result<void> publish(const data::Record &record,
-                         const std::function<Result<void>(const data::Record &)> &write);
+    // `write` leaves in the record what the file holds after it (other users' changes with it).
+    Result<void> publish(data::Record record, const std::function<Result<void>(data::Record &)> &write);
 
   private:
     mutable std::mutex m_lock;

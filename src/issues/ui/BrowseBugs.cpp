@@ -912,10 +912,15 @@ void BrowseBugs::changeStatus(qint64 id, int position)
     }
     if (*opened != IssueRequest::Change)
         return; // held by another user: the form said so
+    const QString before = save.issue().text(QStringLiteral("Status"));
     if (!IssueStatus::takePosition(save.issue(), m_look.statuses, position)) {
         (void)save.cancel();
         return;
     }
+    // The same history entry as the status typed in the form.
+    const int status = bugs.layout().fieldIndex(QStringLiteral("Status"));
+    (void)save.history().add(bugs.layout().fullFieldName(status), bugs.layout().field(status).picture, before,
+                             save.issue().text(QStringLiteral("Status")));
     QStringList also;
     if (std::optional<Error> failed = core::readKeyOrder(
             m_session, QStringLiteral("BugsResponsible"), QStringLiteral("BUR:KeyIDResponsible"), {id},
@@ -1573,7 +1578,18 @@ void BrowseBugs::massUpdate()
     query::MassUpdate update(*file, std::move(choices).value());
     m_tools->massUpdate(update, [&](const std::vector<qint64> &ids, const query::MassUpdate &values) {
         auto outcome = run.run(ids, values, m_look.statuses, core::PriorityQueue::global().rows());
-        return outcome ? Result<void>() : Result<void>(outcome.error());
+        if (!outcome)
+            return Result<void>(outcome.error());
+        if (!outcome->held.empty()) {
+            QStringList held;
+            for (qint64 id : outcome->held)
+                held << QString::number(id);
+            Messages::show(
+                translated("These records are being edited by another user and were left unchanged: %1")
+                    .arg(held.join(QStringLiteral(", "))),
+                QStringLiteral("Tarvo"), MessageIcon::Exclamation);
+        }
+        return Result<void>();
     });
 }
 

@@ -1,12 +1,16 @@
 #include "masterdata/customers/CustomerTasks.h"
 
+#include "platform/data/ChangeCheck.h"
 #include "platform/data/ErrorCode.h"
 #include "platform/data/FileManager.h"
+#include "platform/data/RecordHolds.h"
 #include "platform/data/Session.h"
 #include "platform/data/Transaction.h"
 #include "platform/data/View.h"
 #include "platform/query/CsvExport.h"
 #include "platform/runtime/DayDate.h"
+#include "platform/runtime/Messages.h"
+#include "platform/runtime/Translator.h"
 
 #include <QSet>
 
@@ -72,28 +76,49 @@ Result<int> CustomerTasks::massUpdate(const std::vector<qint64> &ids, const quer
     auto conn = customers.connection();
     if (!conn)
         return conn.error();
-    data::Transaction transaction(**conn);
-    if (!transaction.started())
-        return transaction.started().error();
     int changed = 0;
-    for (qint64 id : ids) {
-        data::Record customer = customers.newRecord();
-        customer.setValue(QStringLiteral("ID"), id);
-        if (auto found = customers.fetch(QStringLiteral("KeyID"), customer); !found) {
-            if (found.error().code == data::ErrorCode::RecordNotFound)
-                continue; // gone since it was tagged
-            return found.error();
+    QStringList held;
+    // All of it or nothing; a collision with another copy runs it again from the start.
+    auto done = data::Transaction::run(**conn, [&]() -> Result<void> {
+        changed = 0;
+        held.clear();
+        for (qint64 id : ids) {
+            data::Record customer = customers.newRecord();
+            customer.setValue(QStringLiteral("ID"), id);
+            if (auto found = customers.fetch(QStringLiteral("KeyID"), customer); !found) {
+                if (found.error().code == data::ErrorCode::RecordNotFound)
+                    continue; // gone since it was tagged
+                return found.error();
+            }
+            // A customer open in another user's form is left to that user.
+            auto other = m_session.holds().heldByOther(customers, customer);
+            if (!other)
+                return other.error();
+            if (*other) {
+                held << QString::number(id);
+                continue;
+            }
+            if (auto read = data::ChangeCheck::fetchHeld(customers, customer.rowId(), customer); !read)
+                return read.error();
+            const data::Record read = customer;
+            if (update.apply(customer).empty())
+                continue;
+            customer.setValue(QStringLiteral("ChangedDate"), DayDate::today());
+            customer.setValue(QStringLiteral("ChangedBy"), initials.left(3));
+            if (auto stored = customers.update(customer, read); !stored)
+                return stored.error();
+            ++changed;
         }
-        if (update.apply(customer).empty())
-            continue;
-        customer.setValue(QStringLiteral("ChangedDate"), DayDate::today());
-        customer.setValue(QStringLiteral("ChangedBy"), initials.left(3));
-        if (auto stored = customers.update(customer); !stored)
-            return stored.error();
-        ++changed;
-    }
-    if (auto done = transaction.commit(); !done)
+        return {};
+    });
+    if (!done)
         return done.error();
+    if (!held.isEmpty())
+        Messages::show(Translator::instance()
+                           .translate(QStringLiteral(
+                               "These records are being edited by another user and were left unchanged: %1"))
+                           .arg(held.join(QStringLiteral(", "))),
+                       QStringLiteral("Tarvo"), MessageIcon::Exclamation);
     return changed;
 }
 

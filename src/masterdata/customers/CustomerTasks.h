@@ -42,7 +42,8 @@ class CustomerTasks final {
     // The customers of the ids as CSV; the number written.
     Result<int> exportCustomers(const std::vector<qint64> &ids, QIODevice &out) const;
     Result<query::ImportReport> importCustomers(const QString &csvText) const;
-    // The chosen values into each customer of the ids, in one transaction; the number changed.
+    // The chosen values into each customer of the ids, in one transaction; the number changed. A
+    // customer that another user holds in a form is left as it is, and the user is told.
     Result<int> massUpdate(const std::vector<qint64> &ids, const query::MassUpdate &update,
                            const QString &initials) const;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/startup/SettingsValues.h"
+#include "platform/data/Record.h"
 #include "platform/runtime/Result.h"
 #include "platform/secrets/SecretStore.h"
 
@@ -34,12 +35,17 @@ class OptionsSettings final {
     // SMTP needs a server and a port before anything is written.
     Missing missing() const;
 
-    // Writes the record to the settings file in one transaction and, once it is stored, makes it
-    // the shared record of the run.
-    Result<void> publish(data::Session &session) const;
+    // Writes the settings the user changed since the copy was taken to the settings file in one
+    // transaction and, once they are stored, makes the stored record the shared record of the run;
+    // what other users changed meanwhile stays. When another user changed one of the same
+    // settings, nothing is written: code RecordChanged after message 39 has asked whether to
+    // reload, and values() then holds the stored settings, with the user's changes unless the
+    // answer was to reload; publishing again writes over them.
+    Result<void> publish(data::Session &session);
 
   private:
     core::SettingsValues m_values;
+    data::Record m_read; // the settings as the copy was taken, or as last stored
     SecretStore m_secrets;
 };
 

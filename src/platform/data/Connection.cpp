@@ -8,6 +8,8 @@
 #include "platform/data/Store.h"
 #include "platform/runtime/Messages.h"
 
+#include <utility>
+
 namespace tarvo::data {
 
 Connection::Statement::Statement(Statement &&other) noexcept
@@ -154,8 +156,10 @@ Result<void> Connection::commit()
         rollback();
         return r.error();
     }
-    if (--m_depth == 0)
+    if (--m_depth == 0) {
+        m_readyInTransaction.clear();
         Messages::release();
+    }
     return {};
 }
 
@@ -163,6 +167,10 @@ void Connection::rollback()
 {
     if (m_depth <= 0)
         return;
+    // Whatever the transaction made ready is checked again on next use (a rolled-back savepoint
+    // may have undone it as well).
+    for (const QString &table : std::exchange(m_readyInTransaction, {}))
+        m_store.setTableReady(table, false);
     if (m_depth == 1) {
         (void)control(QStringLiteral("ROLLBACK"));
     } else {

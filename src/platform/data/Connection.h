@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 #include <memory>
@@ -62,6 +63,9 @@ class Connection final {
     Result<void> commit();
     void rollback();
     int transactionDepth() const { return m_depth; }
+    // A table the open transaction made ready (created or converted): a rollback undoes that, so
+    // the store must then no longer count it as ready.
+    void readyUntilRollback(const QString &table) { m_readyInTransaction << table; }
 
   private:
     Result<void> control(const QString &sql);
@@ -77,6 +81,7 @@ class Connection final {
     std::unique_ptr<SqliteStatements> m_sqlite;
     std::unique_ptr<PostgresStatements> m_postgres;
     int m_depth = 0;
+    QStringList m_readyInTransaction;
     int m_liveStatements = 0; // Statements not yet gone
 };
 

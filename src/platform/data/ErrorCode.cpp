@@ -29,6 +29,10 @@ QString errorCodeText(int code)
         return QStringLiteral("Invalid Record Declaration");
     case ErrorCode::AlreadyOpen:
         return QStringLiteral("File Already Open");
+    case ErrorCode::RecordChanged:
+        return QStringLiteral("Record Changed By Another Station");
+    case ErrorCode::Collision:
+        return QStringLiteral("Transaction Collided With Another");
     case ErrorCode::FileSystemError:
         return QStringLiteral("File System Error");
     default:

@@ -85,6 +85,9 @@ struct FileDecl final {
     bool managed = true; // false for PATHS and ProgramLimit: no file or relation manager
     // Text fields and memos that a text search index serves (TextIndex); empty: no such index.
     QStringList textIndex;
+    // Fields that every change sets anew (who changed the record and when): the latest change's
+    // stamp stands, so two users' changes never clash on them (ChangeCheck).
+    QStringList stampFields;
 };
 
 // Update and delete modes of a relation: 0 none, 1 clear, 2 restrict, 3 cascade.

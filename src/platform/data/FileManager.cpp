@@ -1,9 +1,11 @@
 #include "platform/data/FileManager.h"
 
+#include "platform/data/ChangeCheck.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Dictionary.h"
 #include "platform/data/ErrorCode.h"
 #include "platform/data/ErrorReporter.h"
+#include "platform/data/RecordHolds.h"
 #include "platform/data/RecordReader.h"
 #include "platform/data/Session.h"
 #include "platform/data/SqliteStatements.h"
@@ -107,8 +109,11 @@ Result<void> FileManager::tryOpen()
         Result<void> checked;
         if (!store.isTableReady(owner->table())) {
             checked = TableSchema(**conn, *owner).check();
-            if (checked)
+            if (checked) {
                 store.setTableReady(owner->table(), true);
+                if ((*conn)->transactionDepth() > 0)
+                    (*conn)->readyUntilRollback(owner->table());
+            }
         }
         if (checked && !store.canWrite(**conn, owner->table()))
             checked = makeError(ErrorCode::AccessDenied, errorCodeText(ErrorCode::AccessDenied));
@@ -337,19 +342,13 @@ Result<void> FileManager::writeRow(Record &record, const Record *stored)
         sets << m_layout->column(i) + QStringLiteral(" = ?");
     }
     values << record.rowId();
-    // Every index of a column in the SET list is rewritten, so a change names only its fields; with
-    // none changed the whole row is written, which also finds out whether it is still there.
-    const bool partial = stored && !sets.isEmpty();
-    if (stored && sets.isEmpty()) {
-        values.clear();
-        for (int i = 0; i < m_layout->fieldCount(); ++i)
-            values << record.value(i);
-        values << record.rowId();
-    }
-    const QString sql = partial
-                            ? QStringLiteral("UPDATE %1 SET %2 WHERE \"_rid\" = ?")
-                                  .arg(RecordLayout::quote(m_layout->table()), sets.join(QLatin1Char(',')))
-                            : m_updateSql;
+    // Every index of a column in the SET list is rewritten, so a change names only its fields; the
+    // check has read the row already, so with none changed there is nothing to write.
+    if (stored && sets.isEmpty())
+        return {};
+    const QString sql = stored ? QStringLiteral("UPDATE %1 SET %2 WHERE \"_rid\" = ?")
+                                     .arg(RecordLayout::quote(m_layout->table()), sets.join(QLatin1Char(',')))
+                               : m_updateSql;
     auto q = (*conn)->exec(sql, values);
     if (!q)
         return q.error();
@@ -386,7 +385,9 @@ Error FileManager::writeError(const Record &record, const Error &error)
 {
     if (error.code == ErrorCode::DuplicateKey)
         return duplicateError(record, error);
-    report(0, error);
+    // A collision is run again by its transaction's owner (Transaction::run), unseen by the user.
+    if (error.code != ErrorCode::Collision)
+        report(0, error);
     return error;
 }
 
@@ -430,6 +431,10 @@ Result<void> FileManager::insertNumbered(Record &record, bool claimOnly)
                 attemptRecord.setValue(f, number);
                 if (auto r = addRow(attemptRecord); !r)
                     return r;
+                // A claimed number is held from the start: no other copy writes into it meanwhile.
+                if (auto held = claimOnly ? m_session.holds().hold(*this, attemptRecord) : Result<void>();
+                    !held)
+                    return held;
                 return tx ? tx->commit() : Result<void>();
             }();
             if (added) {
@@ -481,6 +486,7 @@ Result<void> FileManager::cancelPrimed(Record &record)
     if (m_claimedRow == 0 || record.rowId() != m_claimedRow)
         return {};
     m_claimedRow = 0;
+    m_session.holds().release(*this, record);
     auto r = remove(record);
     record.setRowId(0);
     return r;
@@ -501,6 +507,7 @@ Result<void> FileManager::insert(Record &record)
         if (auto r = writeRow(record); !r)
             return writeError(record, r.error());
         m_claimedRow = 0;
+        m_session.holds().release(*this, record);
         return {};
     }
     record.setRowId(0);
@@ -537,8 +544,23 @@ Result<void> FileManager::updateFrom(Record &record, const Record *stored)
         return w;
     if (auto v = validate(record); !v)
         return v;
-    if (auto r = writeRow(record, stored); !r)
-        return writeError(record, r.error());
+    auto conn = connection();
+    if (!conn)
+        return conn.error();
+    // The check holds the row from its read to the write.
+    std::optional<Transaction> tx;
+    Record current;
+    Result<void> r =
+        stored && (*conn)->transactionDepth() == 0 ? tx.emplace(**conn).started() : Result<void>();
+    if (r && stored)
+        r = ChangeCheck::check(*this, record, *stored, current);
+    if (r)
+        r = writeRow(record, stored);
+    if (r && tx)
+        r = tx->commit();
+    if (!r)
+        return r.error().code == ErrorCode::RecordChanged ? r.error() : writeError(record, r.error());
+    m_replaced = std::move(current);
     return {};
 }
 
@@ -555,10 +577,8 @@ Result<void> FileManager::remove(Record &record)
     auto q = (*conn)->exec(
         QStringLiteral("DELETE FROM %1 WHERE \"_rid\" = ?").arg(RecordLayout::quote(m_layout->table())),
         {record.rowId()});
-    if (!q) {
-        report(0, q.error());
-        return q.error();
-    }
+    if (!q)
+        return writeError(record, q.error());
     if (q.value()->numRowsAffected() == 0)
         return makeError(ErrorCode::RecordNotFound, errorCodeText(ErrorCode::RecordNotFound));
     return {};

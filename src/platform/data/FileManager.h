@@ -50,9 +50,13 @@ class FileManager final {
     Result<void> insert(Record &record);
     // Writes a record read before (by its row).
     Result<void> update(Record &record);
-    // The same for a record whose stored values the caller holds unchanged (`stored`, read under
-    // its hold): only the fields that differ are written, so untouched keys are left alone.
+    // The same for a record read before as `stored`: only the fields that differ are written, after
+    // checking in the same transaction that the row still holds what was read in them (see
+    // ChangeCheck); code RecordChanged, not reported, when another user changed one of them too.
     Result<void> update(Record &record, const Record &stored);
+    // The row as the last such update found it just before writing over it: the old values that
+    // the change really replaced.
+    const Record &replaced() const { return m_replaced; }
     // Deletes one record, without relation rules (see RelationManager::remove).
     Result<void> remove(Record &record);
 
@@ -108,6 +112,7 @@ class FileManager final {
     Session &m_session;
     LayoutPtr m_layout;
     Record m_buffer;
+    Record m_replaced;
     bool m_open = false;
     bool m_readOnly = false;
     qint64 m_claimedRow = 0;

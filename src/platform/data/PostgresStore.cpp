@@ -88,8 +88,9 @@ Error PostgresStore::classifyNative(const QString &state, const QString &text)
 {
     if (state == QLatin1String("23505"))
         return makeError(ErrorCode::DuplicateKey, text);
-    if (state == QLatin1String("42501") || state == QLatin1String("55P03") ||
-        state == QLatin1String("40P01") || state == QLatin1String("40001"))
+    if (state == QLatin1String("40P01") || state == QLatin1String("40001"))
+        return makeError(ErrorCode::Collision, text);
+    if (state == QLatin1String("42501") || state == QLatin1String("55P03"))
         return makeError(ErrorCode::AccessDenied, text);
     if (state == QLatin1String("XX001") || state == QLatin1String("XX002"))
         return makeError(state == QLatin1String("XX002") ? ErrorCode::KeysNeedRebuilding

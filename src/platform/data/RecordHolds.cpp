@@ -65,6 +65,20 @@ Result<void> RecordHolds::hold(FileManager &file, const Record &record)
     return {};
 }
 
+Result<bool> RecordHolds::heldByOther(FileManager &file, const Record &record)
+{
+    auto conn = m_session.connection();
+    if (!conn)
+        return conn.error();
+    auto q = (*conn)->exec(
+        QStringLiteral("SELECT 1 FROM \"_tarvo_holds\" WHERE \"tablename\" = ? AND \"rid\" = ? AND "
+                       "\"expires\" >= ? AND NOT (\"host\" = ? AND \"pid\" = ? AND \"context\" = ?)"),
+        {file.layout().table(), record.rowId(), now(), m_host, m_pid, qint64(m_session.context())});
+    if (!q)
+        return q.error();
+    return q.value()->next();
+}
+
 void RecordHolds::release(FileManager &file, const Record &record)
 {
     const auto key = std::make_pair(file.layout().table(), record.rowId());

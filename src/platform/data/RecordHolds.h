@@ -25,6 +25,9 @@ class RecordHolds final {
 
     // Code 43 when another live owner holds the record.
     Result<void> hold(FileManager &file, const Record &record);
+    // Whether another live owner holds the record: a change that does not take the hold itself
+    // (a mass update) leaves such a record alone.
+    Result<bool> heldByOther(FileManager &file, const Record &record);
     void release(FileManager &file, const Record &record);
     void releaseAll();
     // Extends the lease of every hold of this owner; runs by itself every third of the lease.

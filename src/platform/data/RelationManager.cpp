@@ -124,12 +124,11 @@ Result<void> RelationManager::inOneTransaction(Record &record, const std::functi
     auto conn = m_session.connection();
     if (!conn)
         return conn.error();
-    Transaction tx(**conn);
-    if (!tx.started())
-        return tx.started();
-    if (auto r = work(); !r)
-        return r;
-    return tx.commit();
+    auto done = Transaction::run(**conn, work);
+    // Run again as often as it sensibly can be, a collision is an error after all.
+    if (!done && done.error().code == ErrorCode::Collision && (*conn)->transactionDepth() == 0)
+        m_file.report(0, done.error());
+    return done;
 }
 
 Result<void> RelationManager::refuseIfReferenced(const RelationDecl &rel, FileManager &child,
@@ -210,7 +209,7 @@ Result<void> RelationManager::updateWithin(Record &record, int depth, const Reco
         if (!q) {
             if (q.error().code == ErrorCode::DuplicateKey)
                 child->report(15, q.error());
-            else
+            else if (q.error().code != ErrorCode::Collision)
                 child->report(0, q.error());
             return q.error();
         }

@@ -1,5 +1,10 @@
 #include "platform/data/Transaction.h"
 
+#include "platform/data/ErrorCode.h"
+
+#include <QRandomGenerator>
+#include <QThread>
+
 namespace tarvo::data {
 
 Transaction::Transaction(Connection &connection) : m_connection(connection)
@@ -21,6 +26,27 @@ Result<void> Transaction::commit()
                               : m_started;
     m_open = false;
     return m_connection.commit();
+}
+
+Result<void> Transaction::run(Connection &connection, const std::function<Result<void>()> &work)
+{
+    constexpr int kAttempts = 5;
+    const bool outermost = connection.transactionDepth() == 0;
+    for (int attempt = 1;; ++attempt) {
+        Result<void> done;
+        {
+            Transaction tx(connection);
+            done = tx.started();
+            if (done)
+                done = work();
+            if (done)
+                done = tx.commit();
+        }
+        if (done || done.error().code != ErrorCode::Collision || !outermost || attempt == kAttempts)
+            return done;
+        // The copies that collided wait apart before they meet again.
+        QThread::msleep(10 * attempt + QRandomGenerator::global()->bounded(20));
+    }
 }
 
 } // namespace tarvo::data

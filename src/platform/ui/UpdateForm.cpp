@@ -1,5 +1,6 @@
 #include "platform/ui/UpdateForm.h"
 
+#include "platform/data/ChangeCheck.h"
 #include "platform/data/Connection.h"
 #include "platform/data/ErrorCode.h"
 #include "platform/data/ErrorReporter.h"
@@ -446,8 +447,21 @@ bool UpdateForm::ok()
         return finish(Response::Completed);
     }
     if (request() == Request::Insert || !buffer.sameValues(m_snapshot)) {
-        if (!writeRecord())
+        auto written = writeRecord();
+        // A collision with another copy's transaction rolled all of it back: it simply runs again.
+        for (int again = 0; !written && written.error().code == data::ErrorCode::Collision && again < 4;
+             ++again)
+            written = writeRecord();
+        if (!written) {
+            if (written.error().code == data::ErrorCode::Collision)
+                report(MessageDatabase, written.error());
+            // Another user changed a field this change changed too: the form shows the row as it
+            // is now, with the user's entries or without, and OK writes over it.
+            if (written.error().code == data::ErrorCode::RecordChanged &&
+                data::ChangeCheck::reread(*m_file, buffer, m_snapshot))
+                showRecord();
             return false;
+        }
     }
     // Only now, with the change committed, may another user edit the record.
     m_claimedRow = 0;
@@ -474,7 +488,7 @@ Result<void> UpdateForm::writeRecord()
     } else if (request() == Request::Insert) {
         written = m_file->update(buffer);
     } else {
-        written = m_relations ? m_relations->update(buffer) : m_file->update(buffer);
+        written = m_relations ? m_relations->update(buffer, m_snapshot) : m_file->update(buffer, m_snapshot);
     }
     // The managers have reported what refused the write.
     if (!written)

@@ -24,7 +24,7 @@ class SettingsRecordPublish : public testing::Test {
 TEST_F(SettingsRecordPublish, ValuesThatWereNotWrittenAreNeverShared)
 {
     SettingsRecord &shared = SettingsRecord::instance();
-    const auto refused = shared.publish(settingsWithLanguage("Deutsch").record(), [&](const data::Record &) {
+    const auto refused = shared.publish(settingsWithLanguage("Deutsch").record(), [&](data::Record &) {
         return Result<void>(makeError(90, QStringLiteral("disk full")));
     });
     ASSERT_FALSE(refused);
@@ -32,7 +32,7 @@ TEST_F(SettingsRecordPublish, ValuesThatWereNotWrittenAreNeverShared)
     EXPECT_EQ(shared.values().language(), QStringLiteral("English"));
 
     QString written;
-    ASSERT_TRUE(shared.publish(settingsWithLanguage("Deutsch").record(), [&](const data::Record &record) {
+    ASSERT_TRUE(shared.publish(settingsWithLanguage("Deutsch").record(), [&](data::Record &record) {
         written = SettingsValues(record).language();
         return Result<void>();
     }));

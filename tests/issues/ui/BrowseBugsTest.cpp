@@ -1252,6 +1252,16 @@ TEST_P(BrowseBugsWindow, StatusFiltersByOrderAndChangesFromThePopup)
                   .value(0)
                   .toInt(),
               3);
+    // Recorded like the same change typed in the form.
+    EXPECT_EQ(issues->column(QStringLiteral("SELECT \"FIELD\", \"Contents_Old\", \"Contents_New\" FROM "
+                                            "\"History\" WHERE \"ID\"=%1 AND \"FIELD\"='BUG:Status'")
+                                 .arg(id)),
+              QVariantList{QStringLiteral("BUG:Status")});
+    EXPECT_EQ(
+        issues->column(QStringLiteral("SELECT \"Contents_Old\" || '>' || \"Contents_New\" FROM \"History\" "
+                                      "WHERE \"ID\"=%1 AND \"FIELD\"='BUG:Status'")
+                           .arg(id)),
+        QVariantList{QStringLiteral("Open>Fixed")});
     // Rebuilt, the popup holds one "Set Status" part only.
     browse->buildStatusPopup();
     EXPECT_EQ(xplore.popup()->findChildren<QAction *>(QStringLiteral("SetStatus")).size(), 1);

@@ -49,3 +49,36 @@ TEST_P(HoldsTest, AnotherOwnersHoldIsRefusedUntilReleasedOrExpired)
 }
 
 } // namespace tarvo::test
+
+namespace tarvo::test {
+
+// A number claimed for a new record is held from the moment it is claimed until the record is
+// written or given up, so no other copy writes into the blank row meanwhile.
+TEST_P(HoldsTest, AClaimedNumberIsHeldUntilItsRecordIsWrittenOrGivenUp)
+{
+    openDictionary();
+    auto second = m_dict->createSession(2, &m_reporter);
+    FileManager &mine = fm("Customer");
+    FileManager &theirs = *second->file("Customer");
+    for (const bool written : {true, false}) {
+        SCOPED_TRACE(written ? "written" : "given up");
+        Record claimed = mine.newRecord();
+        ASSERT_TRUE(mine.primeRecord(claimed));
+        auto held = second->holds().heldByOther(theirs, claimed);
+        ASSERT_TRUE(held);
+        EXPECT_TRUE(*held);
+        Record row = mine.newRecord();
+        row.setRowId(claimed.rowId());
+        if (written) {
+            claimed.setValue("Name", QStringLiteral("new"));
+            ASSERT_TRUE(mine.insert(claimed));
+        } else {
+            ASSERT_TRUE(mine.cancelPrimed(claimed));
+        }
+        held = second->holds().heldByOther(theirs, row);
+        ASSERT_TRUE(held);
+        EXPECT_FALSE(*held);
+    }
+}
+
+} // namespace tarvo::test

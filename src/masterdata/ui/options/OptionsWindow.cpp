@@ -6,6 +6,7 @@
 #include "masterdata/ui/options/FieldRuleList.h"
 #include "masterdata/ui/options/OptionsChoices.h"
 #include "masterdata/ui/options/ReferenceLists.h"
+#include "platform/data/ErrorCode.h"
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/Events.h"
 #include "platform/runtime/Messages.h"
@@ -532,9 +533,13 @@ bool OptionsWindow::ok()
             return false;
         }
     }
-    // A write that fails has been reported by the data layer; the window stays open with the edits.
-    if (!m_settings.publish(m_session))
+    // A write that fails has been reported by the data layer; the window stays open with the edits,
+    // on the stored settings when another user changed some of the same.
+    if (auto published = m_settings.publish(m_session); !published) {
+        if (published.error().code == data::ErrorCode::RecordChanged)
+            showSettings();
         return false;
+    }
     if (m_settings.values().charset() != m_charsetAtOpening)
         Messages::show(Translator::instance().translate(
                            QStringLiteral("Some of the settings require a restart of Tarvo!")),

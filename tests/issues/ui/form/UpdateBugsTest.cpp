@@ -314,10 +314,9 @@ TEST_P(UpdateBugsTest, APickedCustomerOrContactBecomesTheReporterAndOnlyANewName
     UpdateBugs &form = openForm(Request::Change);
     ASSERT_TRUE(m_opened);
     button(form, "?CustomerPick")->click();
-    EXPECT_EQ(historyOf(id), 1);
     from = 2;
     button(form, "?CustomerPick")->click();
-    EXPECT_EQ(historyOf(id), 1);
+    EXPECT_EQ(historyOf(id), 0) << "the entry waits for OK";
     button(form, "?OK")->click();
     EXPECT_FALSE(form.isOpen());
     const data::Record stored = one(QStringLiteral("Bugs"), {{QStringLiteral("ID"), id}});
@@ -474,7 +473,7 @@ TEST_P(UpdateBugsTest, ListsShowTheIssuesRowsAndTheMailViewerFollowsTheFormat)
               QStringLiteral("2"));
 }
 
-TEST_P(UpdateBugsTest, ChangeWritesHistoryPerAcceptedEntryAndCancelTakesExactlyThatBack)
+TEST_P(UpdateBugsTest, ChangeWritesNoHistoryBeforeOkAndNoneOnCancel)
 {
     const qint32 id = storedIssue();
     // Another form's entry of the same issue stays.
@@ -485,9 +484,7 @@ TEST_P(UpdateBugsTest, ChangeWritesHistoryPerAcceptedEntryAndCancelTakesExactlyT
     EXPECT_EQ(form.window()->windowTitle(), QStringLiteral("Tarvo - Change Bug..."));
     enter(form, QStringLiteral("BUG:Description"), QStringLiteral("Crash on exit"));
     enter(form, QStringLiteral("BUG:EstTime"), QStringLiteral("2h"));
-    EXPECT_EQ(historyOf(id), 3) << "each accepted entry is written at once";
-    ASSERT_TRUE(form.historyList()->reload().ok());
-    EXPECT_EQ(form.historyList()->rowCount(), 3);
+    EXPECT_EQ(historyOf(id), 1) << "an entry waits for OK";
 
     button(form, "?Cancel")->click();
     EXPECT_FALSE(form.isOpen());
@@ -511,10 +508,10 @@ TEST_P(UpdateBugsTest, ChosenCategoryRenamesTheFormAndItsFixedGroupAndGoesToTheH
     form.window()->findChild<QAbstractButton *>(QStringLiteral("?BUG:Category:2"))->click();
     EXPECT_EQ(form.window()->windowTitle(), QStringLiteral("Tarvo - Change Feature..."));
     EXPECT_EQ(fixed->title(), QStringLiteral("Completed"));
+    button(form, "?OK")->click();
     EXPECT_EQ(count(QStringLiteral("History"),
                     {{QStringLiteral("ID"), id}, {QStringLiteral("FIELD"), QStringLiteral("BUG:Category")}}),
               1);
-    button(form, "?OK")->click();
     EXPECT_EQ(one(QStringLiteral("Bugs"), {{QStringLiteral("ID"), id}}).integer(QStringLiteral("Category")),
               2);
 }

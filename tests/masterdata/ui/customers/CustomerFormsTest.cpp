@@ -1,5 +1,6 @@
 #include "masterdata/ui/customers/CustomerForms.h"
 
+#include "core/dictionary/TarvoDictionary.h"
 #include "core/services/AccessStandIn.h"
 #include "core/services/IssueStandIn.h"
 #include "core/services/RefreshNotices.h"
@@ -9,12 +10,16 @@
 #include "masterdata/ui/customers/UpdateCustomer.h"
 #include "masterdata/ui/customers/UpdateCustomerContacts.h"
 #include "masterdata/ui/customers/UpdateCustomerPrograms.h"
+#include "platform/data/Dictionary.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempDir.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QLineEdit>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QTableView>
 
@@ -24,6 +29,28 @@
 
 namespace tarvo::masterdata::ui {
 namespace {
+
+const char *kCustomerPeerFolder = "TARVO_CUSTOMER_PEER_FOLDER";
+const char *kCustomerPeerRow = "TARVO_CUSTOMER_PEER_ROW";
+const char *kCustomerPeerField = "TARVO_CUSTOMER_PEER_FIELD";
+const char *kCustomerPeerValue = "TARVO_CUSTOMER_PEER_VALUE";
+
+// Another copy of the program changes one field of the customer: this test program again, as
+// CustomerPeer.Run.
+void changeInOtherProcess(const QString &folder, qint64 row, const QString &field, const QString &value)
+{
+    QProcess peer;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kCustomerPeerFolder), folder);
+    env.insert(QString::fromLatin1(kCustomerPeerRow), QString::number(row));
+    env.insert(QString::fromLatin1(kCustomerPeerField), field);
+    env.insert(QString::fromLatin1(kCustomerPeerValue), value);
+    peer.setProcessEnvironment(env);
+    peer.setProcessChannelMode(QProcess::MergedChannels);
+    peer.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=CustomerPeer.Run")});
+    ASSERT_TRUE(peer.waitForFinished(60000));
+    ASSERT_EQ(peer.exitCode(), 0) << peer.readAll().toStdString();
+}
 
 void drain()
 {
@@ -88,6 +115,76 @@ class CustomerForms : public ::testing::Test {
     std::unique_ptr<listext::test::IssueFolder> data;
     QPointer<tarvo::ui::UpdateForm> form;
 };
+
+} // namespace
+
+TEST(CustomerPeer, Run)
+{
+    const QString folder = qEnvironmentVariable(kCustomerPeerFolder);
+    if (folder.isEmpty())
+        GTEST_SKIP() << "only run as the other copy of CustomerForms";
+    auto dict = data::Dictionary::open(core::tarvoDictionary(), folder);
+    ASSERT_TRUE(dict.ok()) << dict.error().message.toStdString();
+    auto session = (*dict)->createSession(1, nullptr);
+    data::FileManager &customers = *session->file(QStringLiteral("Customer"));
+    data::Record read = customers.newRecord();
+    ASSERT_TRUE(customers.fetchRow(qEnvironmentVariable(kCustomerPeerRow).toLongLong(), read));
+    data::Record changed = read;
+    changed.setValue(qEnvironmentVariable(kCustomerPeerField), qEnvironmentVariable(kCustomerPeerValue));
+    auto written = customers.update(changed, read);
+    ASSERT_TRUE(written) << written.error().message.toStdString();
+}
+
+namespace {
+
+// The customer form open here while another copy changes the customer: another field stays, the
+// same field is asked about and the form keeps the user's entry until OK writes it.
+TEST_F(CustomerForms, AnotherCopysChangeStaysAndTheSameFieldIsAskedAbout)
+{
+    data::FileManager &customers = data->file(QStringLiteral("Customer"));
+    const qint64 row = customers.buffer().rowId();
+    const QString folder = dir.file(QStringLiteral("data"));
+    const auto stored = [&](const char *field) {
+        return data->column(QStringLiteral("SELECT \"%1\" FROM \"Customer\"").arg(QLatin1String(field)))
+            .value(0)
+            .toString()
+            .trimmed();
+    };
+    const auto enter = [](tarvo::ui::UpdateForm *f, const char *name, const QString &text) {
+        auto *edit = f->window()->findChild<QLineEdit *>(QLatin1String(name));
+        EXPECT_NE(edit, nullptr) << name;
+        if (!edit)
+            return;
+        edit->setText(text);
+        Q_EMIT edit->editingFinished();
+    };
+
+    auto *customer = open<UpdateCustomer>(Request::Change);
+    ASSERT_TRUE(customer->isOpen());
+    enter(customer, "CUS:Phone", QStringLiteral("030 1234"));
+    changeInOtherProcess(folder, row, QStringLiteral("City"), QStringLiteral("Berlin"));
+    ASSERT_TRUE(customer->ok());
+    drain();
+    EXPECT_EQ(stored("City"), QStringLiteral("Berlin"));
+    EXPECT_EQ(stored("Phone"), QStringLiteral("030 1234"));
+
+    customer = open<UpdateCustomer>(Request::Change);
+    ASSERT_TRUE(customer->isOpen());
+    enter(customer, "CUS:City", QStringLiteral("Hamburg"));
+    changeInOtherProcess(folder, row, QStringLiteral("City"), QStringLiteral("Munich"));
+    // The folder's reporter stands for the message and does not answer Yes: the entry stays.
+    ASSERT_TRUE(data->ok());
+    EXPECT_FALSE(customer->ok());
+    ASSERT_TRUE(customer->isOpen());
+    EXPECT_TRUE(data->error().contains(QStringLiteral("Customer"))) << data->error().toStdString();
+    EXPECT_EQ(customer->window()->findChild<QLineEdit *>(QStringLiteral("CUS:City"))->text().trimmed(),
+              QStringLiteral("Hamburg"));
+    EXPECT_EQ(stored("City"), QStringLiteral("Munich"));
+    ASSERT_TRUE(customer->ok()) << "saved again over the value seen";
+    drain();
+    EXPECT_EQ(stored("City"), QStringLiteral("Hamburg"));
+    EXPECT_EQ(stored("Phone"), QStringLiteral("030 1234"));
+}
 
 TEST_F(CustomerForms, ANewPurchaseTakesTheSettingsCurrencyAndTheFirstPeriod)
 {

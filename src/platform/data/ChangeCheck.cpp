@@ -1,0 +1,77 @@
+#include "platform/data/ChangeCheck.h"
+
+#include "platform/data/ErrorCode.h"
+#include "platform/data/FileManager.h"
+#include "platform/data/Session.h"
+#include "platform/data/Store.h"
+#include "platform/runtime/Messages.h"
+
+namespace tarvo::data {
+
+Result<void> ChangeCheck::fetchHeld(FileManager &file, qint64 rowId, Record &record)
+{
+    if (auto o = file.open(); !o)
+        return o;
+    const RecordLayout &layout = file.layout();
+    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE \"_rid\" = ?")
+                      .arg(layout.selectList(), RecordLayout::quote(layout.table()));
+    if (file.session().store().kind() == StoreKind::Postgres)
+        sql += QStringLiteral(" FOR UPDATE");
+    std::vector<Record> rows;
+    if (auto r = file.select(sql, {rowId}, rows); !r)
+        return r;
+    if (rows.empty())
+        return makeError(ErrorCode::RecordNotFound, errorCodeText(ErrorCode::RecordNotFound));
+    record = std::move(rows.front());
+    return {};
+}
+
+std::vector<int> ChangeCheck::conflicts(const Record &record, const Record &read, const Record &current)
+{
+    std::vector<int> fields;
+    const RecordLayout &layout = record.layout();
+    for (int i = 0; i < layout.fieldCount(); ++i) {
+        if (layout.decl().stampFields.contains(layout.field(i).name, Qt::CaseInsensitive))
+            continue;
+        const QVariant &mine = record.value(i);
+        const QVariant &was = read.value(i);
+        const QVariant &now = current.value(i);
+        if (mine != was && now != was && now != mine)
+            fields.push_back(i);
+    }
+    return fields;
+}
+
+Result<void> ChangeCheck::check(FileManager &file, const Record &record, const Record &read, Record &current)
+{
+    if (auto r = fetchHeld(file, record.rowId(), current); !r)
+        return r;
+    if (conflicts(record, read, current).empty())
+        return {};
+    return makeError(ErrorCode::RecordChanged, errorCodeText(ErrorCode::RecordChanged));
+}
+
+Record ChangeCheck::merged(const Record &record, const Record &read, const Record &current)
+{
+    Record result = current;
+    for (int i = 0; i < record.layout().fieldCount(); ++i)
+        if (record.value(i) != read.value(i))
+            result.setValue(i, record.value(i));
+    return result;
+}
+
+Result<void> ChangeCheck::reread(FileManager &file, Record &record, Record &read)
+{
+    Record current = file.newRecord();
+    if (auto found = file.fetchRow(record.rowId(), current); !found) {
+        file.report(0, found.error());
+        return found;
+    }
+    const Error changed = makeError(ErrorCode::RecordChanged, errorCodeText(ErrorCode::RecordChanged));
+    const bool reload = file.report(MessageChanged, changed) == Button::Yes;
+    record = reload ? current : merged(record, read, current);
+    read = current;
+    return {};
+}
+
+} // namespace tarvo::data

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/data/Record.h"
+#include "platform/runtime/Result.h"
+
+#include <vector>
+
+namespace tarvo::data {
+
+class FileManager;
+
+// What lets several users change one record at once: a change is written only over the values it
+// was made from. The row is read again and held for the rest of the transaction (FOR UPDATE on
+// PostgreSQL; SQLite's write transaction holds the whole file), every field the change touches
+// must still hold what was read, and only those fields are written, so that another user's change
+// of any other field stays.
+class ChangeCheck final {
+  public:
+    // Message "Record Changed by Another User".
+    static constexpr int MessageChanged = 39;
+
+    // Reads row `rowId` into `record` and holds it until the transaction ends; code 35 when the
+    // row is gone. Not reported.
+    static Result<void> fetchHeld(FileManager &file, qint64 rowId, Record &record);
+    // The fields that `record` changes against `read` and that `current` holds neither as read nor
+    // as changed: another user changed them too.
+    static std::vector<int> conflicts(const Record &record, const Record &read, const Record &current);
+    // Reads and holds the row of `record` into `current`; code RecordChanged (not reported: the
+    // caller decides what the user sees) when conflicts() finds a field.
+    static Result<void> check(FileManager &file, const Record &record, const Record &read, Record &current);
+    // `current` with every field that `record` changed against `read`: the user's change carried
+    // onto the row as another user left it.
+    static Record merged(const Record &record, const Record &read, const Record &current);
+    // After a change came back with code RecordChanged: reads the row again and asks whether to
+    // reload it. Yes puts the row as stored into `record`, No keeps the user's change on top of
+    // it; either way `read` becomes the row as stored, so that saving again writes over it. Code
+    // 35 (reported) when the row has gone meanwhile.
+    static Result<void> reread(FileManager &file, Record &record, Record &read);
+};
+
+} // namespace tarvo::data
