@@ -69,6 +69,16 @@ WorkflowGroups IssueWorkflow::groupsFor(const QString &status) const
     return groups;
 }
 
+QString IssueWorkflow::groupHint(bool WorkflowGroups::*group) const
+{
+    QStringList statuses;
+    for (int k = 1; k <= 8; ++k)
+        if (groupsFor(status(k)).*group)
+            statuses << QLatin1Char('"') + status(k) + QLatin1Char('"');
+    return Translator::instance().translate(QStringLiteral("The workflow opens these fields in the status")) +
+           QLatin1Char(' ') + statuses.join(QStringLiteral(", ")) + QLatin1Char('.');
+}
+
 void IssueWorkflow::fillLists(const std::vector<core::UserQueueEntry> &users, const QString &status,
                               const WorkflowGroups &groups,
                               const std::function<QString(const QString &)> &options,
