@@ -638,8 +638,9 @@ TEST_P(UpdateBugsTest, WorkflowLeavesTheMasterAWayAndSaysWhyAGroupIsOff)
         QWidget *fixed = groupOf(form, "BUG:FixedBy");
         ASSERT_NE(fixed, nullptr);
         EXPECT_FALSE(fixed->isEnabled());
-        EXPECT_EQ(fixed->toolTip(),
-                  QStringLiteral("The workflow opens these fields in the status \"Resolved\", \"Closed\"."));
+        EXPECT_EQ(
+            fixed->toolTip(),
+            QStringLiteral("The workflow opens these fields in the status \"Resolved\" or \"Closed\"."));
         EXPECT_EQ(status->isEnabled(), master);
         if (!master) {
             EXPECT_EQ(status->toolTip(), QStringLiteral("The workflow offers you no status after this one."));
