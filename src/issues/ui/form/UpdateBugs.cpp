@@ -1329,7 +1329,7 @@ void UpdateBugs::surfReporter()
     const QString scheme = url.scheme().toLower();
     if (scheme == QStringLiteral("http") || scheme == QStringLiteral("https") ||
         scheme == QStringLiteral("mailto"))
-        (void)Desktop::instance().openUrl(url);
+        (void)Desktop::openOrSay(url);
 }
 
 void UpdateBugs::mailPerson(const QString &fieldName, QWidget *mailButton)
