@@ -1,8 +1,7 @@
 #include "access/DayClock.h"
 
 #include "platform/runtime/DayDate.h"
-
-#include <QLocale>
+#include "platform/runtime/Picture.h"
 
 namespace tarvo::access {
 
@@ -30,7 +29,7 @@ QString DayClock::formatDate(qint32 dayNumber)
 {
     if (dayNumber == 0)
         return QString();
-    return QLocale::system().toString(date(dayNumber), QLocale::ShortFormat);
+    return Picture::format(qint64(dayNumber), QStringLiteral("@D017B"));
 }
 
 } // namespace tarvo::access

@@ -59,6 +59,8 @@ QString UserValueLookup::value(const QString &key, const QString &userCode)
 
     if (k == u"ADMIN_VORHANDEN")
         return s.adminExists ? QStringLiteral("1") : QStringLiteral("0");
+    if (k == u"IS_MASTER")
+        return s.masterLogin ? QStringLiteral("1") : QStringLiteral("0");
     if (k == u"IS_ADMIN")
         return s.isAdmin && !s.masterLogin ? QStringLiteral("1") : QStringLiteral("0");
     if (k == u"STATUSBENUTZER") {

@@ -69,6 +69,24 @@ WorkflowGroups IssueWorkflow::groupsFor(const QString &status) const
     return groups;
 }
 
+QString IssueWorkflow::groupHint(bool WorkflowGroups::*group) const
+{
+    const Translator &t = Translator::instance();
+    QStringList statuses;
+    for (int k = 1; k <= 8; ++k)
+        if (groupsFor(status(k)).*group)
+            statuses << QLatin1Char('"') + status(k) + QLatin1Char('"');
+    // "A", "B" or "C"
+    QString listed = statuses.value(0);
+    for (qsizetype i = 1; i < statuses.size(); ++i)
+        listed += (i + 1 == statuses.size()
+                       ? QLatin1Char(' ') + t.translate(QStringLiteral("or")) + QLatin1Char(' ')
+                       : QStringLiteral(", ")) +
+                  statuses.at(i);
+    return t.translate(QStringLiteral("The workflow opens these fields in the status")) + QLatin1Char(' ') +
+           listed + QLatin1Char('.');
+}
+
 void IssueWorkflow::fillLists(const std::vector<core::UserQueueEntry> &users, const QString &status,
                               const WorkflowGroups &groups,
                               const std::function<QString(const QString &)> &options,

@@ -48,6 +48,8 @@ class IssueWorkflow final {
     static int position(const QString &status);
 
     WorkflowGroups groupsFor(const QString &status) const;
+    // Why a person group is off: the statuses (translated) in which the workflow opens it.
+    QString groupHint(bool WorkflowGroups::*group) const;
     // Fills the lists of the enabled groups from the users in order; `options` gives a user's
     // workflow options text ("WORKFLOWOPTIONS"), whose character k is "1" for option k. The lists
     // of disabled groups keep what they held; with no group enabled nothing changes.

@@ -7,6 +7,7 @@
 #include "access/Vuvuzu.h"
 #include "platform/data/Store.h"
 #include "platform/runtime/IniFile.h"
+#include "platform/runtime/Picture.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -209,8 +210,7 @@ TEST_F(LoginRules, AccountRules)
          },
          false,
          QStringLiteral("Your User account was expired at ") +
-             QLocale::system().toString(QDate::currentDate().addDays(-1), QLocale::ShortFormat) +
-             QStringLiteral(" !")},
+             Picture::format(qint64(yesterday), QStringLiteral("@D017B")) + QStringLiteral(" !")},
         {"temporary without a last day", [](UserRecord &u) { u.typ = 2; }, false,
          QStringLiteral("Your User account was expired at  !")},
         {"deactivated", [](UserRecord &u) { u.inaktiv = 1; }, false,

@@ -70,7 +70,7 @@ TEST_F(ProgramProcessTest, ConversionSwitchCreatesEveryTableAndAppliesTheCorrect
     const QString applied = QStringLiteral("SELECT ID FROM HotKeys ORDER BY ID");
     const QStringList corrections{QStringLiteral("9"),  QStringLiteral("10"), QStringLiteral("11"),
                                   QStringLiteral("12"), QStringLiteral("13"), QStringLiteral("14"),
-                                  QStringLiteral("15")};
+                                  QStringLiteral("15"), QStringLiteral("16")};
     EXPECT_EQ(rows(store, applied), corrections);
 
     // A second run applies no numbered correction again.

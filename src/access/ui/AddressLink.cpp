@@ -16,7 +16,7 @@ void AddressLink::open(const QString &scheme, const QString &address)
                        MessageIcon::Exclamation);
         return;
     }
-    Desktop::instance().openUrl(scheme.isEmpty() ? QUrl::fromUserInput(clipped) : QUrl(scheme + clipped));
+    (void)Desktop::openOrSay(scheme.isEmpty() ? QUrl::fromUserInput(clipped) : QUrl(scheme + clipped));
 }
 
 } // namespace tarvo::access

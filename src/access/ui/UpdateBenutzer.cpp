@@ -16,6 +16,7 @@
 #include "access/ui/WindowPlace.h"
 #include "access/ui/WindowTranslation.h"
 #include "platform/runtime/IniFile.h"
+#include "platform/runtime/Picture.h"
 #include "platform/runtime/Text.h"
 
 #include <QCheckBox>
@@ -50,6 +51,8 @@ QDateEdit *dateField(QWidget *parent, const char *name)
     auto *field = new QDateEdit(parent);
     field->setObjectName(QLatin1String(name));
     field->setCalendarPopup(true);
+    // The same format as every other date of the program.
+    field->setDisplayFormat(Picture::parse(u"@D017B").pattern(PictureLocale::current()));
     // The lowest date stands for "none" (day 0).
     field->setMinimumDate(DayClock::date(0));
     field->setSpecialValueText(QStringLiteral(" "));

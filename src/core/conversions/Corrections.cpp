@@ -22,6 +22,8 @@ const std::vector<Correction> &corrections()
          QStringLiteral("Fixing Responsible Persons...")},
         {15, QStringLiteral("Prime: PAR:CustomerSources"), 2004, 7, 19,
          QStringLiteral("Priming Option field...")},
+        {16, QStringLiteral("Correction: Issues without a program"), 2026, 12, 11,
+         QStringLiteral("Gathering issues without a program...")},
     };
     return table;
 }
@@ -53,6 +55,8 @@ void runCorrection(int number, CorrectionRun &run)
         return correctAllResponsiblePersons(run);
     case 15:
         return primeCustomerSources(run);
+    case 16:
+        return gatherIssuesWithoutProgram(run);
     default:
         return;
     }

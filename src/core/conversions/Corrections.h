@@ -41,5 +41,6 @@ void correctSeveritySort(CorrectionRun &run);          // 12
 void correctClassificationSort(CorrectionRun &run);    // 13
 void correctAllResponsiblePersons(CorrectionRun &run); // 14
 void primeCustomerSources(CorrectionRun &run);         // 15
+void gatherIssuesWithoutProgram(CorrectionRun &run);   // 16
 
 } // namespace tarvo::core

@@ -5,6 +5,8 @@
 #include "platform/data/View.h"
 #include "platform/runtime/Text.h"
 
+#include <optional>
+
 namespace tarvo::core {
 
 using data::Record;
@@ -53,6 +55,39 @@ void correctAllResponsiblePersons(CorrectionRun &run)
                 (void)run.write(bugs, bug);
             }
             progress.step();
+        });
+    });
+}
+
+// Issues stored without a program were shown by no list: they are gathered under a top-level
+// program of their own, made when the first of them is found, where the user can move them on.
+void gatherIssuesWithoutProgram(CorrectionRun &run)
+{
+    CorrectionProgress &progress = run.progress();
+    progress.setTotal(run.count(QStringLiteral("Bugs")));
+    data::FileManager &bugs = run.file(QStringLiteral("Bugs"));
+    data::FileManager &programs = run.file(QStringLiteral("Programs"));
+    const QString name = QStringLiteral("Issues without a program");
+
+    run.inTransaction([&] {
+        std::optional<qint64> gathered;
+        (void)run.forEach(QStringLiteral("Bugs"), [&](Record &bug) {
+            progress.step();
+            if (bug.integer(QStringLiteral("PrgID")) > 0)
+                return;
+            if (!gathered)
+                gathered = run.programId(name);
+            if (!gathered) {
+                Record program = programs.newRecord();
+                program.setValue(QStringLiteral("PrgName"), name);
+                program.setValue(QStringLiteral("Sort"), run.count(QStringLiteral("Programs")) + 1);
+                if (!run.add(programs, program))
+                    return;
+                gathered = program.integer(QStringLiteral("ID"));
+            }
+            bug.setValue(QStringLiteral("PrgID"), *gathered);
+            bug.setValue(QStringLiteral("PrgName"), name);
+            (void)run.write(bugs, bug);
         });
     });
 }

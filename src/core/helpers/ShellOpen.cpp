@@ -18,11 +18,11 @@ void ShellOpen(qint64 handle, const QString &text)
     // A scheme has two letters at least, so a drive letter ("C:") is no address.
     static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
     if (scheme.match(target).hasMatch()) {
-        Desktop::instance().openUrl(QUrl(target, QUrl::TolerantMode));
+        (void)Desktop::openOrSay(QUrl(target, QUrl::TolerantMode));
         return;
     }
     if (target.startsWith(QLatin1String("www."), Qt::CaseInsensitive)) {
-        Desktop::instance().openUrl(QUrl(QStringLiteral("http://") + target, QUrl::TolerantMode));
+        (void)Desktop::openOrSay(QUrl(QStringLiteral("http://") + target, QUrl::TolerantMode));
         return;
     }
     Desktop::instance().openFile(QFileInfo(target).absoluteFilePath());

@@ -135,7 +135,12 @@ CurrentIssue CurrentIssue::fromBugsRecord(data::Session &session)
 WorkflowRightFn accessWorkflowRights(AccessServices &access)
 {
     return [&access](const QString &rightKey) {
-        return access.getValue(rightKey).trimmed() == QLatin1String("1");
+        // The master and the administrators may set every status: nobody else could move an
+        // issue on that no user has the right for.
+        const QLatin1String yes("1");
+        return access.getValue(QStringLiteral("IS_MASTER")).trimmed() == yes ||
+               access.getValue(QStringLiteral("IS_ADMIN")).trimmed() == yes ||
+               access.getValue(rightKey).trimmed() == yes;
     };
 }
 

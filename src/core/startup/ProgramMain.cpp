@@ -14,11 +14,13 @@
 #include "core/startup/StartupParts.h"
 #include "platform/runtime/CommandLine.h"
 #include "platform/runtime/Messages.h"
+#include "platform/runtime/PictureLocale.h"
 #include "platform/runtime/ProgramFolder.h"
 #include "platform/runtime/ProgramInfo.h"
 #include "platform/runtime/Translator.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 
 namespace tarvo::core {
 
@@ -145,6 +147,8 @@ int ProgramMain(Context &first, const CommandLine &commandLine, StartupParts &pa
     // Collation and case rules need no setting here: the stores compare text with their own
     // collations, the same on every computer.
     const QString language = settings->text(QStringLiteral("Language"));
+    // Dates are typed, shown, listed and exported in the system's short format.
+    PictureLocale::setCurrent(PictureLocale::fromLocale(QLocale::system()));
     LanguageTables::apply(isGermanLanguage(language));
 
     if (commandLine.hasSwitch(u"/C")) {

@@ -44,11 +44,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QDrag>
 #include <QDropEvent>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -157,6 +160,15 @@ const QIcon &icon(int number)
     return icons.emplace(number, QIcon(pixmap)).first->second;
 }
 
+bool sameFolder(const QString &a, const QString &b)
+{
+    const auto canonical = [](const QString &folder) {
+        const QString path = QFileInfo(folder).canonicalFilePath();
+        return path.isEmpty() ? QDir::cleanPath(folder) : path;
+    };
+    return canonical(a) == canonical(b);
+}
+
 bool secPAllows(const QString &secP, qint64 prgId)
 {
     return secP.trimmed().isEmpty() ||
@@ -225,8 +237,24 @@ BrowseBugs::BrowseBugs(Context &context, data::Session &session, BrowseBugsUser 
         auto file = searchFile();
         if (!file)
             return file.error();
+        // The issue keeps only its program's number: the name column takes the program's name.
+        data::FileManager *programs = m_session.file(QStringLiteral("Programs"));
+        QHash<qint64, QString> names;
+        const auto nameOf = [&](data::Record &issue) {
+            const qint64 prgId = issue.integer(QStringLiteral("BUG:PrgID"));
+            auto known = names.find(prgId);
+            if (known == names.end()) {
+                data::Record program = programs ? programs->newRecord() : data::Record();
+                program.setValue(QStringLiteral("PRG:ID"), prgId);
+                const bool found =
+                    programs && prgId > 0 && programs->fetch(QStringLiteral("PRG:KeyID"), program);
+                known = names.insert(prgId, found ? program.text(QStringLiteral("PRG:PrgName")) : QString());
+            }
+            if (!known->isEmpty())
+                issue.setValue(QStringLiteral("BUG:PrgName"), *known);
+        };
         return query::CsvExport::writeRecords(**file, *m_session.file(QStringLiteral("Bugs")),
-                                              QStringLiteral("BUG:KeyID"), ids, out);
+                                              QStringLiteral("BUG:KeyID"), ids, out, nameOf);
     };
     tools.readCsv = [this](const QString &text) -> Result<query::ImportReport> {
         auto file = searchFile();
@@ -714,8 +742,12 @@ bool BrowseBugs::open()
     fitFrame();
     // The column filters the user left come back, and the list shows that it is filtered.
     listext::ui::XploreClass &xplore = issueList().xplore();
-    IssueColumnFilters::restore(xplore.filter(), m_userIni.value(Section, QStringLiteral("Last Sort")),
-                                xplore.upper());
+    // They belong to the data folder they were set in (User.ini is the user's in every folder);
+    // filters kept before the folder was noted are taken as this folder's.
+    const QString filtersFolder = m_userIni.value(Section, QStringLiteral("Last Sort Folder"));
+    if (filtersFolder.isEmpty() || sameFolder(filtersFolder, m_session.dictionary().dataFolder()))
+        IssueColumnFilters::restore(xplore.filter(), m_userIni.value(Section, QStringLiteral("Last Sort")),
+                                    xplore.upper());
     if (!xplore.filter().filteredFields().isEmpty())
         (void)xplore.applyFilter();
     connect(&xplore, &listext::ui::XploreClass::filterApplied, this, &BrowseBugs::showFilterActive);
@@ -780,6 +812,10 @@ bool BrowseBugs::close()
                                     IssueColumnFilters::lastSortText(issueList().xplore().filter()));
         !r)
         showError(r.error());
+    else if (auto f = m_userIni.setValue(Section, QStringLiteral("Last Sort Folder"),
+                                         QDir::cleanPath(m_session.dictionary().dataFolder()));
+             !f)
+        showError(f.error());
     return ListWindow::close();
 }
 
@@ -1387,7 +1423,12 @@ Result<void> BrowseBugs::applyIssueFilter()
     if (const QString limit = m_filter.limitFilter(); !limit.isEmpty())
         parts << QLatin1Char('(') + limit + QLatin1Char(')');
     parts << m_tools->filterParts();
-    if (auto r = m_issues->setOrder(keyOrder(*m_session.file(QStringLiteral("Bugs")), order.key)); !r)
+    // The columns sorted in the header order the rows; only without them the tab's key does, so
+    // that the header always shows the order the rows are in.
+    std::vector<SortKey> keys = issueList().xplore().sortKeys();
+    if (keys.empty())
+        keys = keyOrder(*m_session.file(QStringLiteral("Bugs")), order.key);
+    if (auto r = m_issues->setOrder(keys); !r)
         return r;
     return m_issues->setBaseFilter(parts.join(QStringLiteral(" AND ")));
 }
@@ -1396,9 +1437,12 @@ Result<void> BrowseBugs::applyProgramFilter()
 {
     for (listext::ViewRowSource *source : {m_notes.get(), m_attachments.get()})
         source->names().bind(QStringLiteral("PrgID"), m_filter.prgId);
-    if (auto r = m_notes->setBaseFilter(QStringLiteral("NOTE:PrgID=PrgID AND NOTE:PrgID>0")); !r)
+    // Notes and attachments that earlier versions stored with both the issue and the program
+    // belong to their issue.
+    if (auto r = m_notes->setBaseFilter(QStringLiteral("NOTE:PrgID=PrgID AND NOTE:PrgID>0 AND NOTE:ID=0"));
+        !r)
         return r;
-    return m_attachments->setBaseFilter(QStringLiteral("ATT:PrgID=PrgID AND ATT:PrgID>0"));
+    return m_attachments->setBaseFilter(QStringLiteral("ATT:PrgID=PrgID AND ATT:PrgID>0 AND ATT:BUGID=0"));
 }
 
 void BrowseBugs::reloadIssues()
@@ -1564,6 +1608,11 @@ void BrowseBugs::massUpdate()
     if (!settings.isValid())
         settings = m_session.file(QStringLiteral("Parameter"))->newRecord();
     IssueMassUpdate run(m_session, settings);
+    // The priorities are offered and sorted by the list that otherwise only colouring fills.
+    if (auto r = core::FillPriorityList(m_session); !r) {
+        showError(r.error());
+        return;
+    }
     auto file = run.offeredFields();
     if (!file) {
         showError(file.error());
@@ -1576,21 +1625,31 @@ void BrowseBugs::massUpdate()
         return;
     }
     query::MassUpdate update(*file, std::move(choices).value());
+    std::optional<IssueMassUpdate::Outcome> done;
+    std::size_t tagged = 0;
     m_tools->massUpdate(update, [&](const std::vector<qint64> &ids, const query::MassUpdate &values) {
         auto outcome = run.run(ids, values, m_look.statuses, core::PriorityQueue::global().rows());
         if (!outcome)
             return Result<void>(outcome.error());
-        if (!outcome->held.empty()) {
-            QStringList held;
-            for (qint64 id : outcome->held)
-                held << QString::number(id);
-            Messages::show(
-                translated("These records are being edited by another user and were left unchanged: %1")
-                    .arg(held.join(QStringLiteral(", "))),
-                QStringLiteral("Tarvo"), MessageIcon::Exclamation);
-        }
+        done = *outcome;
+        tagged = ids.size();
         return Result<void>();
     });
+    if (done) {
+        QString text = translated("Mass update finished.") + QLatin1Char('|') +
+                       translated("%1 of %2 tagged issues changed.").arg(done->changed).arg(tagged);
+        if (done->missing > 0)
+            text += QLatin1Char(' ') + translated("%1 no longer exist.").arg(done->missing);
+        if (!done->held.empty()) {
+            QStringList held;
+            for (qint64 id : done->held)
+                held << QString::number(id);
+            text += QLatin1Char(' ') +
+                    translated("These records are being edited by another user and were left unchanged: %1")
+                        .arg(held.join(QStringLiteral(", ")));
+        }
+        Messages::show(text, translated("Mass Update"), MessageIcon::Information);
+    }
 }
 
 Result<const query::RegisteredFile *> BrowseBugs::searchFile()

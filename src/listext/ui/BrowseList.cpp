@@ -6,6 +6,7 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -27,6 +28,29 @@ constexpr ButtonDeclaration Buttons[] = {
     {Request::Insert, "Insert", "&Insert"},
     {Request::Change, "Change", "&Change"},
     {Request::Delete, "Delete", "&Delete"},
+};
+
+// Ctrl+Home and Ctrl+End go to the first and the last row in the current column: the view's own
+// keys would also jump to the first or last column and scroll the leading columns out of sight.
+class FirstLastRowKeys final : public QObject {
+  public:
+    FirstLastRowKeys(BrowseList &list, QObject *parent) : QObject(parent), m_list(list) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            const bool ctrl = (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+            if (ctrl && (key->key() == Qt::Key_End || key->key() == Qt::Key_Home)) {
+                m_list.goToRow(key->key() == Qt::Key_End ? m_list.model().rowCount() - 1 : 0);
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    BrowseList &m_list;
 };
 
 } // namespace
@@ -53,6 +77,7 @@ BrowseList::BrowseList(ListDeclaration declaration, RowSource &source, const QSt
     model().setPageSize(m_declaration.pageSize);
     m_xplore->buildPopup();
     connect(m_view, &QTableView::doubleClicked, this, &BrowseList::rowActivated);
+    m_view->installEventFilter(new FirstLastRowKeys(*this, m_view));
     connect(&model(), &QAbstractItemModel::modelReset, this, &BrowseList::stateChanged);
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &BrowseList::stateChanged);

@@ -141,9 +141,9 @@ Result<qint64> ListPrinter::render(QPagedPaintDevice &device)
         p.drawText(QRect(4, 0, page.width() / 2, th), Qt::AlignLeft | Qt::AlignVCenter, caption);
         p.setFont(font);
         p.drawText(QRect(4, th, page.width() / 2, th), Qt::AlignLeft | Qt::AlignVCenter,
-                   QStringLiteral("Date: ") + QLocale().toString(now.date(), QLocale::ShortFormat));
+                   QStringLiteral("Date: ") + Picture::format(now.date(), QStringLiteral("@D017B")));
         p.drawText(QRect(page.width() / 2, th, page.width() / 2, th), Qt::AlignLeft | Qt::AlignVCenter,
-                   QStringLiteral("Time: ") + QLocale().toString(now.time(), QLocale::LongFormat));
+                   QStringLiteral("Time: ") + Picture::format(now.time(), QStringLiteral("@T08B")));
         y = th * 2 + line / 2;
         int x = 0;
         for (const auto &c : m_columns) {

@@ -53,9 +53,11 @@ Result<ProgramTreeSections> addProgramTree(RelationTree &tree, data::Session &se
             QStringLiteral("The program tree needs the files Programs, Releases and Programfiles."));
     auto programFile = std::make_shared<ViewTreeFile>(*programs, QStringLiteral("PRG:KeyPSort"),
                                                       QStringLiteral("PrgName"), QStringLiteral("ID"), true);
-    if (topLimit)
+    if (topLimit) {
         programFile->setTopLimit(
             [limit = std::move(topLimit)](const QVariant &number) { return limit(number.toLongLong()); });
+        programFile->setLiftedOwnerField(QStringLiteral("P"));
+    }
     return addProgramTree(tree, std::move(programFile),
                           std::make_shared<ViewTreeFile>(*releases, QStringLiteral("REL:KeyPrgIDRelease"),
                                                          QStringLiteral("Release"), QString(), false),

@@ -36,7 +36,8 @@ Result<ProgramTreeSections> addProgramTree(RelationTree &tree, std::shared_ptr<R
 // The same over the data files of a session: programs by "PRG:KeyPSort" (owner PRG:P), releases
 // by "REL:KeyPrgIDRelease" and program files by "PFIL:KeyPrgIDFile" (owner the program's ID), each
 // row showing its name. A top-level program is shown only when `topLimit` (when given) accepts
-// its ID; its sub-programs are shown with it.
+// its ID; its sub-programs are shown with it. A sub-program it accepts under programs it refuses
+// is shown at the top level.
 Result<ProgramTreeSections> addProgramTree(RelationTree &tree, data::Session &session,
                                            std::function<bool(qint64 prgId)> topLimit = {});
 

@@ -14,9 +14,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCursor>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -268,16 +271,70 @@ QStringList TagTools::filterParts()
 void TagTools::chooseQuery()
 {
     const query::SavedQueries queries(m_declaration.dataFolder, m_declaration.queryKey);
-    QMenu menu;
-    for (const query::SavedQuery &q : queries.list())
-        menu.addAction(q.description);
-    if (menu.isEmpty()) {
-        Messages::show(translated("No saved queries."), m_window.procedureName(), MessageIcon::Information);
+    const std::vector<query::SavedQuery> saved = queries.list();
+    // Without saved queries the user makes the first one; the menu offers a new one below the others.
+    if (saved.empty()) {
+        makeQuery();
         return;
     }
-    if (QAction *chosen = menu.exec(QCursor::pos()))
+    QMenu menu;
+    for (const query::SavedQuery &q : saved)
+        menu.addAction(q.description);
+    menu.addSeparator();
+    QAction *newQuery = menu.addAction(translated("New Query..."));
+    QAction *chosen = menu.exec(QCursor::pos());
+    if (chosen == newQuery)
+        makeQuery();
+    else if (chosen)
         if (auto r = applyQuery(chosen->text()); !r)
             showError(r.error());
+}
+
+namespace {
+
+std::function<std::optional<query::SavedQuery>(QWidget *)> &queryAsker()
+{
+    static std::function<std::optional<query::SavedQuery>(QWidget *)> asker;
+    return asker;
+}
+
+std::optional<query::SavedQuery> askQuery(QWidget *parent)
+{
+    if (queryAsker())
+        return queryAsker()(parent);
+    bool ok = false;
+    query::SavedQuery q;
+    q.description = QInputDialog::getText(parent, translated("New Query..."), translated("Description:"),
+                                          QLineEdit::Normal, QString(), &ok);
+    if (!ok || q.description.trimmed().isEmpty())
+        return std::nullopt;
+    q.filter = QInputDialog::getText(parent, translated("New Query..."),
+                                     translated("Filter (for example BUG:Status = 'Open'):"),
+                                     QLineEdit::Normal, QString(), &ok);
+    if (!ok || q.filter.trimmed().isEmpty())
+        return std::nullopt;
+    return q;
+}
+
+} // namespace
+
+void TagTools::setQueryAsker(std::function<std::optional<query::SavedQuery>(QWidget *parent)> asker)
+{
+    queryAsker() = std::move(asker);
+}
+
+void TagTools::makeQuery()
+{
+    const std::optional<query::SavedQuery> asked = askQuery(m_window.window());
+    if (!asked)
+        return;
+    query::SavedQueries queries(m_declaration.dataFolder, m_declaration.queryKey);
+    if (auto saved = queries.save(*asked, m_declaration.source->names()); !saved) {
+        showError(saved.error());
+        return;
+    }
+    if (auto r = applyQuery(asked->description); !r)
+        showError(r.error());
 }
 
 Result<void> TagTools::applyQuery(const QString &description)
@@ -360,8 +417,14 @@ void TagTools::askExport()
                                              QStringLiteral("CSV (*.csv)"));
     if (path.isEmpty())
         return;
-    if (auto r = exportTagged(path); !r)
-        showError(r.error());
+    auto written = exportTagged(path);
+    if (!written) {
+        showError(written.error());
+        return;
+    }
+    Messages::show(
+        translated("%1 tagged records written to %2").arg(*written).arg(QDir::toNativeSeparators(path)),
+        translated("Export"), MessageIcon::Information);
 }
 
 void TagTools::askImport()

@@ -3,6 +3,7 @@
 #include "listext/TagQueue.h"
 #include "platform/query/CsvImport.h"
 #include "platform/query/MassUpdate.h"
+#include "platform/query/SavedQueries.h"
 #include "platform/query/TextSearch.h"
 #include "platform/runtime/Result.h"
 
@@ -100,6 +101,11 @@ class TagTools final {
     const QString &queryFilter() const { return m_queryFilter; }
     const QString &queryDescription() const { return m_queryDescription; }
     void chooseQuery();
+    // Asks for a new query (its description and filter), saves it in the data folder and applies
+    // it; nothing when the user cancels.
+    void makeQuery();
+    // Tests answer the new query's questions through this; none: a dialog asks.
+    static void setQueryAsker(std::function<std::optional<query::SavedQuery>(QWidget *parent)> asker);
     Result<void> applyQuery(const QString &description);
     void voidQuery();
     void showTitle();

@@ -23,6 +23,10 @@ class ViewTreeFile : public RelationTreeFile {
     // Keeps only the top-level records whose number it accepts (a user's program limit); the
     // records below them are all shown.
     void setTopLimit(std::function<bool(const QVariant &number)> limit) { m_topLimit = std::move(limit); }
+    // With a top limit: a record below the top that the limit accepts, while it refuses every
+    // record above it, is shown at the top level too, after the others (ownerField names the
+    // owner's number). Otherwise a user limited to a sub-program would see none at all.
+    void setLiftedOwnerField(const QString &ownerField) { m_ownerField = ownerField; }
 
     Result<std::vector<TreeRecord>> records(const TreePath &parents, bool recursion) override;
     QString fileName() const override;
@@ -30,7 +34,14 @@ class ViewTreeFile : public RelationTreeFile {
                    bool empty) override;
 
   private:
+    // Calls visit for every record of the view, a page at a time.
+    static Result<void> forEach(data::View &view, const std::function<void(const data::Record &)> &visit);
+    Result<void> appendLifted(std::vector<TreeRecord> &out);
+    QVariant numberOf(const data::Record &r) const;
+
     data::FileManager &m_file;
+    QString m_key;
+    QString m_ownerField;
     data::View m_view;
     QString m_shown;
     QString m_number;

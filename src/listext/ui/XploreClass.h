@@ -90,6 +90,8 @@ class XploreClass : public QObject {
     // The list keeps sort orders of its own: header clicks only change the sort columns and
     // sortChanged() tells the owner.
     void setOwnSortOrders(bool own) { m_ownSortOrders = own; }
+    // The order the header's sort columns ask for; empty when no column is sorted.
+    std::vector<SortKey> sortKeys() const { return m_sort.keys(m_model->definitions(), m_upper); }
     // A click on a header that cannot be sorted says so.
     void setReorderMessage(bool on) { m_reorderMessage = on; }
     void setAsciiFileName(const QString &path) { m_asciiFileName = path; }

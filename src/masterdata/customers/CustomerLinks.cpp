@@ -27,25 +27,25 @@ bool CustomerLinks::showAddressMap(const MapAddress &address)
     for (const core::CountryQueueEntry &c : core::CountryQueue::global().rows())
         countries.push_back({c.loc, c.locId});
     const core::SettingsValues settings = core::SettingsRecord::instance().values();
-    return Desktop::instance().openUrl(
+    return Desktop::openOrSay(
         AddressLinks::mapUrl(address, settings.language(), settings.location(), countries));
 }
 
 bool CustomerLinks::sendMailTo(const QString &address)
 {
     const QUrl url = AddressLinks::mailUrl(address);
-    return url.isValid() ? Desktop::instance().openUrl(url) : refuseBlank();
+    return url.isValid() ? Desktop::openOrSay(url) : refuseBlank();
 }
 
 bool CustomerLinks::openWebAddress(const QString &address)
 {
     const QUrl url = AddressLinks::webUrl(address);
-    return url.isValid() ? Desktop::instance().openUrl(url) : refuseBlank();
+    return url.isValid() ? Desktop::openOrSay(url) : refuseBlank();
 }
 
 void CustomerLinks::dialPhone(const QString &number)
 {
-    (void)Desktop::instance().openUrl(AddressLinks::telUrl(number));
+    (void)Desktop::openOrSay(AddressLinks::telUrl(number));
 }
 
 } // namespace tarvo::masterdata

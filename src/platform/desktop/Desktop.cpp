@@ -1,6 +1,9 @@
 #include "platform/desktop/Desktop.h"
 
 #include "platform/desktop/QtDesktop.h"
+#include "platform/runtime/Messages.h"
+#include "platform/runtime/ProgramInfo.h"
+#include "platform/runtime/Translator.h"
 
 #include <atomic>
 
@@ -16,6 +19,18 @@ Desktop &Desktop::instance()
         return *desktop;
     static QtDesktop real;
     return real;
+}
+
+bool Desktop::openOrSay(const QUrl &url)
+{
+    if (instance().openUrl(url))
+        return true;
+    const QString address = url.isLocalFile() ? url.toLocalFile() : url.toDisplayString();
+    Messages::show(Translator::instance()
+                       .translate(QStringLiteral("No program on this computer opens \"%1\"."))
+                       .arg(address),
+                   ProgramInfo::productName(), MessageIcon::Exclamation);
+    return false;
 }
 
 void Desktop::setInstance(Desktop *desktop)

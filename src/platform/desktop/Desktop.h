@@ -15,6 +15,10 @@ class Desktop {
     virtual bool openUrl(const QUrl &url) = 0;
     virtual bool openFile(const QString &path) = 0;
 
+    // openUrl on the desktop in force; when nothing takes the address, the user is told so (a
+    // desktop without a mail program, dialer or browser would otherwise leave the button dead).
+    static bool openOrSay(const QUrl &url);
+
     // The desktop in force: the one set last, else the real desktop (QDesktopServices).
     static Desktop &instance();
     // Null restores the real desktop.

@@ -71,7 +71,8 @@ Result<void> CsvExport::end()
 }
 
 Result<int> CsvExport::writeRecords(const RegisteredFile &fields, data::FileManager &file,
-                                    const QString &keyName, const std::vector<qint64> &ids, QIODevice &device)
+                                    const QString &keyName, const std::vector<qint64> &ids, QIODevice &device,
+                                    const std::function<void(data::Record &record)> &complete)
 {
     const data::RecordLayout &layout = file.layout();
     const int key = layout.keyIndex(keyName);
@@ -89,6 +90,8 @@ Result<int> CsvExport::writeRecords(const RegisteredFile &fields, data::FileMana
                 continue; // gone since it was tagged
             return found.error();
         }
+        if (complete)
+            complete(record);
         if (auto r = csv.write(record); !r)
             return r.error();
     }

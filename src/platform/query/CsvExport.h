@@ -3,6 +3,7 @@
 #include "platform/query/CsvWriter.h"
 #include "platform/query/RegisteredFile.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -34,9 +35,10 @@ class CsvExport final {
     // The export of tagged records: each record of the file whose key (of one component) has
     // one of the ids, in the order of the ids; an id no longer found is skipped. The number of
     // records written.
+    // `complete` fills in what a record refers to but does not keep (a program's name).
     static Result<int> writeRecords(const RegisteredFile &fields, data::FileManager &file,
-                                    const QString &keyName, const std::vector<qint64> &ids,
-                                    QIODevice &device);
+                                    const QString &keyName, const std::vector<qint64> &ids, QIODevice &device,
+                                    const std::function<void(data::Record &record)> &complete = {});
 
   private:
     struct Column {

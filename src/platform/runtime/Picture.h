@@ -40,10 +40,12 @@ class Picture final {
     static QString format(const QVariant &value, const QString &picture);
     static QVariant deformat(QStringView text, const QString &picture);
 
+    // Dates and times: the pattern (PictureLocale's letters) that the picture writes and reads.
+    QString pattern(const PictureLocale &locale) const;
+
   private:
     QString formatDate(const QVariant &value, const PictureLocale &locale) const;
     QString formatTime(const QVariant &value, const PictureLocale &locale) const;
-    QString pattern(const PictureLocale &locale) const;
 
     Kind m_kind = Kind::Invalid;
     int m_width = 0;

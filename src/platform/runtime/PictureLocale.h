@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +23,10 @@ struct PictureLocale final {
     static PictureLocale english();
     // dd.MM.yyyy, HH:mm and HH:mm:ss with the German names that the start-up sets.
     static PictureLocale german();
+    // The short and long date formats of the given system locale, years always with four digits
+    // so that what is shown can be typed back; German names for a German locale, English ones
+    // otherwise. The C locale gives english().
+    static PictureLocale fromLocale(const QLocale &locale);
 
     // The formats in force for the whole process. Set them at start-up, before other threads run.
     static PictureLocale current();

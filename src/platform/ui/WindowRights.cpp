@@ -1,5 +1,6 @@
 #include "platform/ui/WindowRights.h"
 
+#include "platform/runtime/Translator.h"
 #include "platform/ui/WindowManager.h"
 
 #include <QAction>
@@ -32,15 +33,24 @@ bool isControlName(const QString &name)
     return !name.isEmpty() && !name.startsWith(QLatin1String("qt_"));
 }
 
+// A control turned off by a right says so, not only by being grey.
+QString deniedHint()
+{
+    return Translator::instance().translate(QStringLiteral("Your user rights do not allow this."));
+}
+
 void deny(QWidget *widget)
 {
     widget->setEnabled(false);
+    widget->setToolTip(deniedHint());
     widget->installEventFilter(new KeepDisabled(widget));
 }
 
 void deny(QAction *action)
 {
     action->setEnabled(false);
+    action->setToolTip(deniedHint());
+    action->setStatusTip(deniedHint());
     QObject::connect(action, &QAction::enabledChanged, action, [action](bool enabled) {
         if (enabled)
             action->setEnabled(false);

@@ -234,6 +234,31 @@ TEST_F(CorrectionsTest, AllResponsiblePersonsIsFilledOnlyWhereEmpty)
     EXPECT_EQ(all[filled.integer(QStringLiteral("ID"))], QStringLiteral("KEEP"));
 }
 
+TEST_F(CorrectionsTest, IssuesWithoutAProgramAreGatheredUnderOneOfTheirOwn)
+{
+    const auto tarvo = add(QStringLiteral("Programs"), {{"PrgName", "Tarvo"}});
+    const qint64 tarvoId = tarvo.integer(QStringLiteral("ID"));
+    const auto kept = add(QStringLiteral("Bugs"), {{"PrgID", tarvoId}, {"Description", "kept"}});
+    for (const char *description : {"lost one", "lost two"})
+        add(QStringLiteral("Bugs"), {{"PrgID", 0}, {"Description", description}});
+    run(16);
+    const auto programs = records(QStringLiteral("Programs"));
+    ASSERT_EQ(programs.size(), 2u);
+    const data::Record &gathered = programs.back();
+    EXPECT_EQ(gathered.text(QStringLiteral("PrgName")).trimmed(), QStringLiteral("Issues without a program"));
+    EXPECT_EQ(gathered.integer(QStringLiteral("P")), 0) << "a top-level program every tree shows";
+    for (const data::Record &bug : records(QStringLiteral("Bugs"))) {
+        SCOPED_TRACE(bug.text(QStringLiteral("Description")).toStdString());
+        const bool lost = bug.integer(QStringLiteral("ID")) != kept.integer(QStringLiteral("ID"));
+        EXPECT_EQ(bug.integer(QStringLiteral("PrgID")),
+                  lost ? gathered.integer(QStringLiteral("ID")) : tarvoId);
+    }
+    EXPECT_EQ(m_counted, 3);
+
+    run(16); // nothing left to gather: no second program
+    EXPECT_EQ(records(QStringLiteral("Programs")).size(), 2u);
+}
+
 TEST_F(CorrectionsTest, SettingsArePrimedAndLocationFollowsTheLanguage)
 {
     const std::vector<std::pair<QString, QString>> cases = {

@@ -51,6 +51,7 @@ TEST_F(RunDataUpgradesTest, NumberedCorrectionsRunOnceTheStatusSortEveryTime)
         "Fixing sort order: Classification...",
         "Fixing Responsible Persons...",
         "Priming Option field...",
+        "Gathering issues without a program...",
     };
     EXPECT_EQ(first.texts, all);
 
@@ -60,7 +61,7 @@ TEST_F(RunDataUpgradesTest, NumberedCorrectionsRunOnceTheStatusSortEveryTime)
         numbers.push_back(r.integer(QStringLiteral("ID")));
         EXPECT_EQ(r.integer(QStringLiteral("FIXED")), 1);
     }
-    EXPECT_EQ(numbers, (std::vector<qint64>{9, 10, 11, 12, 13, 14, 15}));
+    EXPECT_EQ(numbers, (std::vector<qint64>{9, 10, 11, 12, 13, 14, 15, 16}));
     EXPECT_EQ(hotKeys.front().text(QStringLiteral("DESC")),
               QStringLiteral("Correction: Multi-Level Tree settings"));
     EXPECT_EQ(hotKeys.front().integer(QStringLiteral("DATE")), DayDate::fromDate(QDate(2003, 10, 8)));
@@ -147,7 +148,7 @@ TEST_P(InterruptedCorrection, IsNotRecordedAsDoneAndIsFinishedOnceNextTime)
     ASSERT_EQ(m_messages.stops().size(), 1) << qPrintable(m_messages.stops().join(u'\n'));
     EXPECT_TRUE(m_messages.stops().front().contains(QStringLiteral("runs again")))
         << qPrintable(m_messages.stops().front());
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM \"HotKeys\"")).toInt(), 6)
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM \"HotKeys\"")).toInt(), 7)
         << "the others were done";
 
     exec(QStringLiteral("DROP TRIGGER injected"));
@@ -183,8 +184,8 @@ TEST_F(RunDataUpgradesTest, ConversionOfAnEmptyFolderCreatesEveryFile)
     ASSERT_GE(display.events.size(), 2);
     EXPECT_EQ(display.events.front(), QStringLiteral("open conversion"));
     EXPECT_EQ(display.events.back(), QStringLiteral("close conversion"));
-    EXPECT_EQ(display.events.count(QStringLiteral("open progress")), 8);
-    EXPECT_EQ(display.events.count(QStringLiteral("close progress")), 8);
+    EXPECT_EQ(display.events.count(QStringLiteral("open progress")), 9);
+    EXPECT_EQ(display.events.count(QStringLiteral("close progress")), 9);
     for (const char *table : {"Bugs", "Attachments", "AttachmentFiles", "Views", "Parameter", "WebLinks",
                               "History", "HotKeys", "Print"})
         EXPECT_TRUE(scalar(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(QLatin1String(table))).isValid())

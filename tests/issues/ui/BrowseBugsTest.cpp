@@ -14,6 +14,7 @@
 #include "listext/ui/MassUpdateWindow.h"
 #include "listext/ui/RelationTree.h"
 #include "listext/ui/RelationTreeView.h"
+#include "listext/ui/TagTools.h"
 #include "listext/ui/XploreClass.h"
 #include "platform/data/Dictionary.h"
 #include "platform/data/Store.h"
@@ -402,6 +403,14 @@ TEST_P(BrowseBugsWindow, TextSearchTagsAndShowsOnlyWhatItFinds)
 TEST_P(BrowseBugsWindow, MassUpdateChangesTheTaggedIssuesWithTheirHistory)
 {
     issues::BugTagQueue::global().clear();
+    data::FileManager &priorities = issues->file(QStringLiteral("Priority"));
+    int sort = 0;
+    for (const char *name : {"Low", "Medium", "High"}) {
+        data::Record priority = priorities.newRecord();
+        priority.setValue(QStringLiteral("PRIORITY"), QLatin1String(name));
+        priority.setValue(QStringLiteral("PRIORITYSORT"), ++sort);
+        ASSERT_TRUE(priorities.insert(priority).ok());
+    }
     openBrowse();
     ASSERT_TRUE(browse);
     browse->selectCategory(5);
@@ -418,6 +427,12 @@ TEST_P(BrowseBugsWindow, MassUpdateChangesTheTaggedIssuesWithTheirHistory)
     int offered = -1;
     listext::ui::MassUpdateWindow::setAsker([&](QWidget *, query::MassUpdate &update, int tagged) {
         offered = tagged;
+        QStringList priorityChoices;
+        for (const query::FieldEditor &editor : update.editors())
+            if (editor.field->name.compare(QStringLiteral("BUG:Priority"), Qt::CaseInsensitive) == 0)
+                priorityChoices = editor.choices;
+        EXPECT_EQ(priorityChoices,
+                  (QStringList{QStringLiteral("Low"), QStringLiteral("Medium"), QStringLiteral("High")}));
         EXPECT_FALSE(update.setValue(QStringLiteral("BUG:ID"), QStringLiteral("1")).ok());
         EXPECT_TRUE(update.setValue(QStringLiteral("BUG:Description"), QStringLiteral("Checked")).ok());
         EXPECT_TRUE(update.setValue(QStringLiteral("BUG:EstTime"), QStringLiteral("2h")).ok());
@@ -440,7 +455,9 @@ TEST_P(BrowseBugsWindow, MassUpdateChangesTheTaggedIssuesWithTheirHistory)
         5);
     EXPECT_EQ(browse->issueList().model().rawValue(0, QStringLiteral("BUG:Description")).toString(),
               QStringLiteral("Checked"));
-    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(QLatin1Char('\n')).toStdString();
+    // The user is told what the run did.
+    EXPECT_EQ(messages.texts(),
+              QStringList{QStringLiteral("Mass update finished.|3 of 3 tagged issues changed.")});
 }
 
 // The export writes the tagged issues that still exist, quoted as CSV needs, through the file the
@@ -456,6 +473,7 @@ TEST_P(BrowseBugsWindow, ExportWritesTheTaggedIssuesThatExist)
     tags.add(quoted.front().toLongLong());
     tags.add(7);
     tags.add(999999);
+    issues->column(QStringLiteral("UPDATE \"Bugs\" SET \"PrgName\"='' WHERE \"ID\"=7"));
     const QString path = dir.file(QStringLiteral("out.csv"));
     BrowseBugs::setExportPathAsker([&](QWidget *) { return path; });
     registry.post(browse->context().number(), Events::Accepted, QStringLiteral("?EXPORTS"));
@@ -469,8 +487,15 @@ TEST_P(BrowseBugsWindow, ExportWritesTheTaggedIssuesThatExist)
     EXPECT_TRUE(lines.at(0).contains(QStringLiteral("Description")));
     EXPECT_TRUE(lines.at(1).contains(QStringLiteral("Issue number 7")));
     EXPECT_TRUE(lines.at(2).contains(QStringLiteral("\"12\"\" disk\""))) << lines.at(2).toStdString();
+    // The program's name, which the issue does not keep, is written from the program.
+    const int name = lines.at(0).split(u',').indexOf(QStringLiteral("BUG:PrgName"));
+    ASSERT_GE(name, 0) << lines.at(0).toStdString();
+    EXPECT_EQ(lines.at(1).split(u',').value(name), QStringLiteral("Gamma")) << lines.at(1).toStdString();
     EXPECT_EQ(browse->exportTagged(dir.file(QStringLiteral("missing/out.csv"))).ok(), false);
-    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(QLatin1Char('\n')).toStdString();
+    // The user is told what the export did.
+    EXPECT_EQ(
+        messages.texts(),
+        QStringList{QStringLiteral("2 tagged records written to %1").arg(QDir::toNativeSeparators(path))});
 }
 
 // An issue dropped on a program, release or program-file row moves there, or its copy goes there;
@@ -700,6 +725,29 @@ TEST_P(BrowseBugsWindow, SavedQueryNarrowsTheListUntilVoided)
     EXPECT_TRUE(browse->queryFilter().isEmpty());
     EXPECT_EQ(browse->frame()->windowTitle(), base);
     EXPECT_FALSE(browse->frame()->findChild<QPushButton *>(QStringLiteral("?RESET"))->isEnabled());
+}
+
+// The query button of a folder without saved queries lets the user make one: it is kept for the
+// folder and narrows the list at once.
+TEST_P(BrowseBugsWindow, TheFirstQueryIsMadeFromTheQueryButton)
+{
+    openBrowse();
+    ASSERT_TRUE(browse);
+    browse->selectCategory(5);
+    ASSERT_TRUE(browse->selectTreeRow(issues->programId(QStringLiteral("Alpha"))));
+    listext::ui::TagTools::setQueryAsker([](QWidget *) {
+        return std::optional<query::SavedQuery>(
+            {QStringLiteral("High ones"), QStringLiteral("BUG:Priority = 'High'")});
+    });
+    registry.post(browse->context().number(), Events::Accepted, QStringLiteral("?QUERY"));
+    tarvo::test::drainEvents();
+    listext::ui::TagTools::setQueryAsker({});
+    EXPECT_EQ(shownIds(), expectedIds(QStringLiteral("\"PrgID\"=1 AND \"Priority\"='High'")));
+    const query::SavedQueries queries(issues->session().dictionary().dataFolder(),
+                                      QStringLiteral("BROWSEBUGS"));
+    ASSERT_EQ(queries.list().size(), 1U);
+    EXPECT_EQ(queries.list().front().description, QStringLiteral("High ones"));
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(QLatin1Char('\n')).toStdString();
 }
 
 namespace {
@@ -1186,6 +1234,31 @@ TEST_P(BrowseBugsWindow, ColumnFiltersAreMarkedKeptAndVoided)
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(QLatin1Char('\n')).toStdString();
 }
 
+// The column filters are the user's in one data folder: User.ini is the same in every folder, so
+// filters set in another folder are not applied here.
+TEST_P(BrowseBugsWindow, ColumnFiltersStayInTheirDataFolder)
+{
+    openBrowse();
+    ASSERT_TRUE(browse);
+    closeBrowse();
+    IniFile ini(user.userIniPath);
+    const QString here = ini.value(QStringLiteral("BrowseBugs"), QStringLiteral("Last Sort Folder"));
+    ASSERT_FALSE(here.isEmpty());
+    const QString filter = QStringLiteral("BUG:STATUS") + QChar(0xB0) + QStringLiteral("L:") + QChar(0xB0) +
+                           QStringLiteral("H:") + QChar(0xB0) + QStringLiteral("E:Open") + QChar(0xA6);
+    for (const auto &[folder, active] :
+         {std::pair{dir.file(QStringLiteral("elsewhere")), false}, std::pair{here, true}}) {
+        SCOPED_TRACE(folder.toStdString());
+        ASSERT_TRUE(ini.setValue(QStringLiteral("BrowseBugs"), QStringLiteral("Last Sort"), filter).ok());
+        ASSERT_TRUE(
+            ini.setValue(QStringLiteral("BrowseBugs"), QStringLiteral("Last Sort Folder"), folder).ok());
+        openBrowse();
+        ASSERT_TRUE(browse);
+        EXPECT_EQ(browse->filterActiveText(), active ? QStringLiteral("Filter active!") : QString());
+        closeBrowse();
+    }
+}
+
 // "Less than" and "greater than" on the status column compare the statuses' sort numbers; on the
 // popup the statuses of the program can be set on the issue, all but the one it has.
 TEST_P(BrowseBugsWindow, StatusFiltersByOrderAndChangesFromThePopup)
@@ -1407,6 +1480,40 @@ TEST_P(BrowseBugsWindow, FiltersKeepTheCurrentIssue)
     tarvo::test::drainEvents();
     EXPECT_EQ(list.currentRow(), 0);
     EXPECT_EQ(browse->detailPanel()->shownId(), list.currentKey());
+}
+
+// The rows stay in the order the header shows: through a change of tab and after a restart.
+TEST_P(BrowseBugsWindow, TheHeaderSortOrdersTheRowsThroughReloadsAndRestarts)
+{
+    const auto sortedByDescription = [this](const char *when) {
+        SCOPED_TRACE(when);
+        auto &model = browse->issueList().model();
+        ASSERT_GT(model.rowCount(), 2);
+        QString previous;
+        for (int row = 0; row < std::min(model.rowCount(), 20); ++row) {
+            const QString text = model.rawValue(row, QStringLiteral("BUG:Description")).toString().toUpper();
+            EXPECT_LE(previous.compare(text), 0)
+                << previous.toStdString() << " before " << text.toStdString();
+            previous = text;
+        }
+    };
+    openBrowse();
+    ASSERT_TRUE(browse);
+    ASSERT_TRUE(browse->selectTreeRow(issues->programId(QStringLiteral("Alpha"))));
+    auto &list = browse->issueList();
+    list.xplore().headerClicked(list.model().columnOf(QStringLiteral("BUG:Description")));
+    tarvo::test::drainEvents();
+    sortedByDescription("after the click");
+    browse->selectCategory(5);
+    tarvo::test::drainEvents();
+    sortedByDescription("after a change of tab");
+    closeBrowse();
+    openBrowse();
+    ASSERT_TRUE(browse);
+    ASSERT_TRUE(browse->selectTreeRow(issues->programId(QStringLiteral("Alpha"))));
+    tarvo::test::drainEvents();
+    ASSERT_FALSE(browse->issueList().xplore().sort().isEmpty()) << "the header shows the sort again";
+    sortedByDescription("after a restart");
 }
 
 // An issue whose version the form changes leaves the shown release: the row that took its place

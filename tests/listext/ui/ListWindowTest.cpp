@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
@@ -200,6 +201,8 @@ TEST_P(SampleListWindow, PagesBothWaysJumpsToTheEndAndLocates)
     QTest::keyClick(list().view(), Qt::Key_End, Qt::ControlModifier);
     EXPECT_EQ(list().currentRow(), IssueFolder::Issues - 1);
     EXPECT_EQ(currentId(), newest.back().toInt());
+    EXPECT_EQ(list().view()->currentIndex().column(), 0) << "the last row, not the last column";
+    EXPECT_EQ(list().view()->horizontalScrollBar()->value(), 0);
     QTest::keyClick(list().view(), Qt::Key_Home, Qt::ControlModifier);
     EXPECT_EQ(currentId(), newest.front().toInt());
     EXPECT_LE(model().heldCount(), 25 * 10);

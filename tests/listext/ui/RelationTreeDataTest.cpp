@@ -9,6 +9,7 @@
 #include "support/ScriptedMessages.h"
 #include "support/TempDir.h"
 
+#include <QSet>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -124,6 +125,41 @@ TEST_F(ProgramTreeOverTheStore, ItsCaptionsFollowTheLanguage)
     EXPECT_EQ(listext::test::childNames(german, alpha),
               (QStringList{QStringLiteral("Releases"), QStringLiteral("Programmdateien"),
                            QStringLiteral("Alpha Pro")}));
+}
+
+// A program limit names top-level programs; a sub-program it names under a program it does not
+// stands at the top itself, with what it holds.
+TEST_F(ProgramTreeOverTheStore, ALimitedSubProgramUnderAHiddenProgramIsShownAtTheTop)
+{
+    struct Case {
+        QStringList permitted;
+        QStringList top;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("Alpha Pro")}, {QStringLiteral("Alpha Pro")}},
+        {{QStringLiteral("Beta"), QStringLiteral("Alpha Pro")},
+         {QStringLiteral("Beta"), QStringLiteral("Alpha Pro")}},
+        {{QStringLiteral("Alpha"), QStringLiteral("Alpha Pro")}, {QStringLiteral("Alpha")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.permitted.join(u',').toStdString());
+        QSet<qint64> ids;
+        for (const QString &name : c.permitted)
+            ids.insert(folder.programId(name));
+        RelationTree limited;
+        ASSERT_TRUE(
+            addProgramTree(limited, folder.session(), [ids](qint64 prgId) { return ids.contains(prgId); }));
+        limited.refresh(RelationTree::Load);
+        const QModelIndex programs = limited.index(0, 0);
+        EXPECT_EQ(listext::test::childNames(limited, programs), c.top);
+        const QModelIndex pro = listext::test::childNamed(limited, programs, QStringLiteral("Alpha Pro"));
+        if (!pro.isValid())
+            continue;
+        limited.expandNode(pro, false);
+        EXPECT_EQ(listext::test::childNames(
+                      limited, listext::test::childNamed(limited, pro, QStringLiteral("Releases"))),
+                  QStringList{QStringLiteral("5.0")});
+    }
 }
 
 } // namespace

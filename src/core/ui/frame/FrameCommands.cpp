@@ -67,7 +67,8 @@ const QHash<QString, FrameCommands::Action> &FrameCommands::commands()
          [](FrameCommands &c) {
              c.openDocument(QDir::current().filePath(QStringLiteral("Administrator's Guide.pdf")));
          }},
-        {QStringLiteral("HELPTARVOWEB"), [](FrameCommands &) { FrameDesktop::open(QUrl(webPage())); }},
+        {QStringLiteral("HELPTARVOWEB"),
+         [](FrameCommands &) { FrameCommands::openAddress(QUrl(webPage())); }},
         {QStringLiteral("EDITCUT"), [](FrameCommands &c) { c.editCommand("cut"); }},
         {QStringLiteral("EDITCOPY"), [](FrameCommands &c) { c.editCommand("copy"); }},
         {QStringLiteral("EDITPASTE"), [](FrameCommands &c) { c.editCommand("paste"); }},
@@ -105,11 +106,27 @@ void FrameCommands::startOwn(const QString &procedure, bool onFrame)
 // A missing file, or one the desktop cannot open, is named to the user rather than left unanswered.
 void FrameCommands::openDocument(const QString &path)
 {
-    if (QFileInfo(path).isFile() && FrameDesktop::open(QUrl::fromLocalFile(path)))
-        return;
     const Translator &translator = Translator::instance();
-    Messages::show(translator.translate(QStringLiteral("\"%1\" not found!")).arg(QFileInfo(path).fileName()),
-                   translator.translate(QStringLiteral("Error")), MessageIcon::Information);
+    if (!QFileInfo(path).isFile()) {
+        // The whole name, so that the user sees the folder it was looked for in.
+        Messages::show(
+            translator.translate(QStringLiteral("\"%1\" not found!")).arg(QDir::toNativeSeparators(path)),
+            translator.translate(QStringLiteral("Error")), MessageIcon::Information);
+        return;
+    }
+    openAddress(QUrl::fromLocalFile(path));
+}
+
+void FrameCommands::openAddress(const QUrl &url)
+{
+    if (FrameDesktop::open(url))
+        return;
+    const QString address =
+        url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toDisplayString();
+    Messages::show(Translator::instance()
+                       .translate(QStringLiteral("No program on this computer opens \"%1\"."))
+                       .arg(address),
+                   ProgramInfo::productName(), MessageIcon::Exclamation);
 }
 
 void FrameCommands::editCommand(const char *method)

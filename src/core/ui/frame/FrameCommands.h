@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QUrl>
 
 namespace tarvo {
 class Context;
@@ -30,6 +31,7 @@ class FrameCommands final {
 
     void startOwn(const QString &procedure, bool onFrame);
     void openDocument(const QString &path);
+    static void openAddress(const QUrl &url);
     void editCommand(const char *method);
 
     Context &m_frame;

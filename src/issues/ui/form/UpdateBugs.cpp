@@ -156,6 +156,15 @@ void UpdateBugs::start(tarvo::ui::WindowManager &caller, data::Session &session,
 void UpdateBugs::start(Context &context, QWidget *over, data::Session &session, NewIssueValues values,
                        std::function<void(int response)> finished, int statusPosition)
 {
+    if (context.threadRequest() == Request::Insert && values.prgId <= 0 && values.duplicateSource <= 0) {
+        // An issue belongs to a program: one without would be shown by no list.
+        Messages::show(Translator::instance().translate(
+                           QStringLiteral("Please first select a program to add records to!")),
+                       QStringLiteral("Tarvo"), MessageIcon::Exclamation);
+        context.setThreadResponse(Response::Cancelled);
+        finished(Response::Cancelled);
+        return;
+    }
     core::SettingsValues settings = core::SettingsRecord::instance().values();
     if (!settings.record().isValid())
         settings = core::SettingsValues(session.file(QStringLiteral("Parameter"))->newRecord());
@@ -1000,11 +1009,22 @@ void UpdateBugs::fillPersons()
         assign = lists.assign;
         fixedBy = lists.fixed;
         verifiedBy = lists.verified;
-        m_status->setEnabled(false);
+        // The list offers only the statuses the workflow allows this user from the issue's
+        // status, so the control stays open while it offers one: without it no issue could move.
         if (!isViewOnly()) {
-            m_internal->setEnabled(groups.internal);
-            m_fixed->setEnabled(groups.fixed);
-            m_verified->setEnabled(groups.verified);
+            m_status->setEnabled(!m_statuses.empty());
+            m_status->setToolTip(m_statuses.empty()
+                                     ? Translator::instance().translate(QStringLiteral(
+                                           "The workflow offers you no status after this one."))
+                                     : QString());
+            const std::pair<QWidget *, bool WorkflowGroups::*> personGroups[] = {
+                {m_internal, &WorkflowGroups::internal},
+                {m_fixed, &WorkflowGroups::fixed},
+                {m_verified, &WorkflowGroups::verified}};
+            for (const auto &[box, group] : personGroups) {
+                box->setEnabled(groups.*group);
+                box->setToolTip(groups.*group ? QString() : workflow.groupHint(group));
+            }
         }
     }
     auto fill = [](QComboBox *box, const std::vector<core::UserQueueEntry> &rows) {
@@ -1046,7 +1066,8 @@ void UpdateBugs::showIssue()
         const QString label = f->name().toUpper();
         if (!isViewOnly())
             f->setEditable(!m_rules->isReadOnly(label) &&
-                           !(IssueWorkflow(m_settings).enabled() && label == QStringLiteral("BUG:STATUS")));
+                           !(IssueWorkflow(m_settings).enabled() && label == QStringLiteral("BUG:STATUS") &&
+                             m_statuses.empty()));
         if (QWidget *c = f->control())
             c->setStyleSheet(m_rules->isRequired(label) ? QStringLiteral("background-color: #fff5cc;")
                                                         : QString());
@@ -1308,7 +1329,7 @@ void UpdateBugs::surfReporter()
     const QString scheme = url.scheme().toLower();
     if (scheme == QStringLiteral("http") || scheme == QStringLiteral("https") ||
         scheme == QStringLiteral("mailto"))
-        (void)Desktop::instance().openUrl(url);
+        (void)Desktop::openOrSay(url);
 }
 
 void UpdateBugs::mailPerson(const QString &fieldName, QWidget *mailButton)

@@ -66,7 +66,7 @@ UpdateAttachments::UpdateAttachments(Context &context, data::Session &session, S
     build();
     onPrime([this](data::Record &attachment) {
         attachment.setValue(QStringLiteral("ATT:BUGID"), m_owner.issueId);
-        attachment.setValue(QStringLiteral("ATT:PrgID"), m_owner.programId);
+        attachment.setValue(QStringLiteral("ATT:PrgID"), m_owner.issueId != 0 ? 0 : m_owner.programId);
         attachment.setValue(QStringLiteral("ATT:Date"), DayDate::today());
         attachment.setValue(QStringLiteral("ATT:CREATEDATE"), DayDate::today());
         attachment.setValue(QStringLiteral("ATT:CREATEDBY"), m_user.initials());

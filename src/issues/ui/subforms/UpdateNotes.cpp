@@ -28,7 +28,9 @@ UpdateNotes::UpdateNotes(Context &context, data::Session &session, SubFormUser u
     build();
     onPrime([this](data::Record &note) {
         note.setValue(QStringLiteral("NOTE:ID"), m_owner.issueId);
-        note.setValue(QStringLiteral("NOTE:PrgID"), m_owner.programId);
+        // A note is the issue's or the program's, never both: the program's notes pane lists
+        // every note that carries the program.
+        note.setValue(QStringLiteral("NOTE:PrgID"), m_owner.issueId != 0 ? 0 : m_owner.programId);
         note.setValue(QStringLiteral("NOTE:CreatedDate"), DayDate::today());
         note.setValue(QStringLiteral("NOTE:CreatedTime"), DayDate::clock());
         note.setValue(QStringLiteral("NOTE:CREATEDBY"), m_user.initials());

@@ -170,7 +170,7 @@ QWidget *UpdateCustomer::buildHeader(QWidget *window)
     row->addWidget(new QLabel(translated("Last Contact:"), header));
     QLineEdit *lastContact = PersonPages::edit(header, QStringLiteral("CUS:LASTCONTACT"));
     row->addWidget(lastContact);
-    field(QStringLiteral("CUS:LastContact"), lastContact).picture(QStringLiteral("@D6"));
+    field(QStringLiteral("CUS:LastContact"), lastContact).picture(QStringLiteral("@D017B"));
     QPushButton *calendar = PersonPages::button(header, QStringLiteral("CALLOOKUP"), "...");
     row->addWidget(calendar);
     connect(calendar, &QPushButton::clicked, this, [this, lastContact]() {

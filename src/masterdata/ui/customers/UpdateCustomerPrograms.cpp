@@ -34,7 +34,7 @@ QString translated(const char *text)
     return Translator::instance().translate(QString::fromLatin1(text));
 }
 
-const QString DatePicture = QStringLiteral("@D6");
+const QString DatePicture = QStringLiteral("@D017B");
 const QString PricePicture = QStringLiteral("@n12.2");
 
 } // namespace

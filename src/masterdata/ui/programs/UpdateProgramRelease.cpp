@@ -32,7 +32,7 @@ UpdateProgramRelease::UpdateProgramRelease(Context &context, data::Session &sess
     rows()->addRow(QStringLiteral("Description:"), description);
 
     field(QStringLiteral("REL:Release"), m_release);
-    field(QStringLiteral("REL:ReleaseDate"), m_date).picture(QStringLiteral("@D6"));
+    field(QStringLiteral("REL:ReleaseDate"), m_date).picture(QStringLiteral("@D017B"));
     field(QStringLiteral("REL:Description"), description);
     acceptOn(calendar);
     // The program-file form offers a release typed there.

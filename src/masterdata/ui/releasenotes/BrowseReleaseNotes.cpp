@@ -195,6 +195,8 @@ void BrowseReleaseNotes::generate()
         return;
     const QString description =
         Text::clip(list().model().rawValue(row, QStringLiteral("REN:DESCRIPTION")).toString());
+    const QString fileName =
+        Text::clip(list().model().rawValue(row, QStringLiteral("REN:RELEASENOTESFILE")).toString());
     if (Messages::show(translated("Are you sure you want to generate the release notes?"),
                        QStringLiteral("Tarvo"), MessageIcon::Question, Button::Yes | Button::No,
                        Button::No) != Button::Yes)
@@ -208,6 +210,16 @@ void BrowseReleaseNotes::generate()
     });
     const Result<int> run = generator.generate(description);
     QApplication::restoreOverrideCursor();
+    if (run && *run == 0) {
+        // Not a success to report: the file holds no issue, most often because none has this
+        // release as its "fixed in" release or none has release notes.
+        Messages::beep(MessageIcon::Exclamation);
+        Messages::show(translated("No issue of this selection has release notes.") + QLatin1Char('|') +
+                           translated("The file holds only its header and footer:") + QLatin1Char(' ') +
+                           fileName,
+                       QStringLiteral("Tarvo"), MessageIcon::Exclamation);
+        return;
+    }
     if (run) {
         Messages::beep(MessageIcon::Asterisk);
         Messages::show(translated("Release Notes Generation successful.|") + QStringLiteral("|") +

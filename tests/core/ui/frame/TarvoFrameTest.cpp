@@ -20,6 +20,7 @@
 #include "platform/ui/WindowManager.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -322,8 +323,12 @@ TEST_P(FrameDocuments, AMissingDocumentIsNamedAndAPresentOneOpens)
     frame.frameWindow()->action(control)->trigger();
     settle();
     EXPECT_TRUE(opened.isEmpty());
+    // The whole name: the user sees which folder it was looked for in.
+    const QString where = file.startsWith(QLatin1String("help/"))
+                              ? QDir(QCoreApplication::applicationDirPath()).filePath(file)
+                              : QDir::current().filePath(file);
     EXPECT_EQ(m_messages.texts(),
-              QStringList{QStringLiteral("\"%1\" not found!").arg(QFileInfo(file).fileName())});
+              QStringList{QStringLiteral("\"%1\" not found!").arg(QDir::toNativeSeparators(where))});
 
     if (!file.startsWith(QLatin1String("help/"))) { // the program's own folder is not the test's to fill
         QFile made(m_dir.file(file));
@@ -332,6 +337,15 @@ TEST_P(FrameDocuments, AMissingDocumentIsNamedAndAPresentOneOpens)
         frame.frameWindow()->action(control)->trigger();
         settle();
         EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(m_dir.file(file))});
+
+        // A desktop without a program for it: said, not left to stderr.
+        FrameDesktop::setOpener([](const QUrl &) { return false; });
+        m_messages.clear();
+        frame.frameWindow()->action(control)->trigger();
+        settle();
+        EXPECT_EQ(m_messages.texts(),
+                  QStringList{QStringLiteral("No program on this computer opens \"%1\".")
+                                  .arg(QDir::toNativeSeparators(QFileInfo(m_dir.file(file)).filePath()))});
     }
     QDir::setCurrent(previous);
 }

@@ -393,6 +393,22 @@ TEST_P(UpdateBugsTest, CancelledInsertLeavesNothingBehind)
     EXPECT_TRUE(m_mail->asked.isEmpty());
 }
 
+// An issue belongs to a program: without one no list would show it again, so the form does not
+// open for it and says so.
+TEST_P(UpdateBugsTest, AnIssueWithoutAProgramIsRefused)
+{
+    const qint64 before = count(QStringLiteral("Bugs"));
+    m_context->setThreadRequest(Request::Insert);
+    NewIssueValues values = newIssue();
+    values.prgId = 0;
+    int response = -1;
+    UpdateBugs::start(*m_context, nullptr, session(), values, [&response](int r) { response = r; });
+    EXPECT_EQ(response, Response::Cancelled);
+    EXPECT_EQ(m_messages.texts(),
+              QStringList{QStringLiteral("Please first select a program to add records to!")});
+    EXPECT_EQ(count(QStringLiteral("Bugs")), before);
+}
+
 // The notes list runs the note form on the new issue; cancelling the issue takes the note too.
 TEST_P(UpdateBugsTest, NoteEnteredThroughTheListGoesWithACancelledInsert)
 {
@@ -409,6 +425,8 @@ TEST_P(UpdateBugsTest, NoteEnteredThroughTheListGoesWithACancelledInsert)
         ->setPlainText(QStringLiteral("First note"));
     noteWindow->findChild<QPushButton *>(QStringLiteral("OK"))->click();
     EXPECT_EQ(count(QStringLiteral("Notes"), {{QStringLiteral("ID"), id}}), 1);
+    // The issue's note is not the program's: the program's notes pane lists notes by program.
+    EXPECT_EQ(count(QStringLiteral("Notes"), {{QStringLiteral("PrgID"), 1}}), 0);
     ASSERT_TRUE(form.notesList()->isLoaded());
     EXPECT_EQ(form.notesList()->rowCount(), 1);
     EXPECT_EQ(form.notesList()->cells(0).value(3), QStringLiteral("First note"));
@@ -575,8 +593,12 @@ TEST_P(UpdateBugsTest, WorkflowAssignsNewIssuesAndWantsAResponsiblePerson)
     const qint32 id = qint32(form.record().integer(QStringLiteral("ID")));
     EXPECT_EQ(form.record().text(QStringLiteral("Status")), QStringLiteral("Assigned"));
     EXPECT_EQ(form.record().integer(QStringLiteral("StatusSort")), 2);
-    EXPECT_FALSE(form.fieldNamed(QStringLiteral("BUG:Status"))->control()->isEnabled())
-        << "under the workflow the status changes only through it";
+    const auto *status = qobject_cast<QComboBox *>(form.fieldNamed(QStringLiteral("BUG:Status"))->control());
+    ASSERT_NE(status, nullptr);
+    QStringList offered;
+    for (int i = 0; i < status->count(); ++i)
+        offered << status->itemText(i);
+    EXPECT_EQ(offered, QStringList{QStringLiteral("Assigned")}) << "only what the workflow allows";
     button(form, "?OK")->click();
     EXPECT_TRUE(form.isOpen());
     enter(form, QStringLiteral("BUG:Responsible"), QStringLiteral("JDO"));
@@ -585,6 +607,54 @@ TEST_P(UpdateBugsTest, WorkflowAssignsNewIssuesAndWantsAResponsiblePerson)
     const data::Record stored = one(QStringLiteral("Bugs"), {{QStringLiteral("ID"), id}});
     EXPECT_EQ(stored.text(QStringLiteral("Status")), QStringLiteral("Assigned"));
     EXPECT_EQ(stored.text(QStringLiteral("AllResponsiblePersons")), QStringLiteral("JDO"));
+}
+
+// Under the workflow the status list offers what the user may set next; the master may set
+// every status, so no issue is stuck. A group the workflow keeps off says in which statuses it opens.
+TEST_P(UpdateBugsTest, WorkflowLeavesTheMasterAWayAndSaysWhyAGroupIsOff)
+{
+    setSettings({{QStringLiteral("WFENABLE"), 1}});
+    const auto groupOf = [](UpdateBugs &form, const char *field) {
+        QWidget *w = form.fieldNamed(QString::fromLatin1(field))->control();
+        while (w && !qobject_cast<QGroupBox *>(w))
+            w = w->parentWidget();
+        return w;
+    };
+    for (const bool master : {false, true}) {
+        SCOPED_TRACE(master ? "master" : "user without workflow rights");
+        m_access.values.insert(QStringLiteral("IS_MASTER"),
+                               master ? QStringLiteral("1") : QStringLiteral("0"));
+        bugBuffer() = add(QStringLiteral("Bugs"), {{QStringLiteral("Category"), 1},
+                                                   {QStringLiteral("PrgID"), 1},
+                                                   {QStringLiteral("Status"), QStringLiteral("Assigned")},
+                                                   {QStringLiteral("StatusSort"), 2},
+                                                   {QStringLiteral("Responsible"), QStringLiteral("JDO")}});
+        UpdateBugs &form = openForm(Request::Change);
+        ASSERT_TRUE(m_opened);
+        QWidget *status = form.fieldNamed(QStringLiteral("BUG:Status"))->control();
+        QWidget *fixed = groupOf(form, "BUG:FixedBy");
+        ASSERT_NE(fixed, nullptr);
+        EXPECT_FALSE(fixed->isEnabled());
+        EXPECT_EQ(
+            fixed->toolTip(),
+            QStringLiteral("The workflow opens these fields in the status \"Resolved\" or \"Closed\"."));
+        EXPECT_EQ(status->isEnabled(), master);
+        if (!master) {
+            EXPECT_EQ(status->toolTip(), QStringLiteral("The workflow offers you no status after this one."));
+            button(form, "?Cancel")->click();
+            continue;
+        }
+        enter(form, QStringLiteral("BUG:Status"), QStringLiteral("Resolved"));
+        EXPECT_TRUE(fixed->isEnabled()) << "a resolved issue takes its fixer and \"fixed in\" release";
+        EXPECT_TRUE(fixed->toolTip().isEmpty());
+        enter(form, QStringLiteral("BUG:FixedBy"), QStringLiteral("JDO"));
+        button(form, "?OK")->click();
+        EXPECT_FALSE(form.isOpen());
+        EXPECT_EQ(
+            one(QStringLiteral("Bugs"), {{QStringLiteral("ID"), form.record().value(QStringLiteral("ID"))}})
+                .text(QStringLiteral("Status")),
+            QStringLiteral("Resolved"));
+    }
 }
 
 TEST_P(UpdateBugsTest, IssueHeldByAnotherContextOpensForViewingAfterTheMessage)

@@ -16,7 +16,9 @@
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
 #include "platform/query/CsvReader.h"
+#include "platform/runtime/DayDate.h"
 #include "platform/runtime/ErrorClass.h"
+#include "platform/runtime/PictureLocale.h"
 #include "platform/secrets/SecretStore.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempDir.h"
@@ -29,6 +31,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -209,6 +212,37 @@ TEST_F(ProgramForms, AReleaseTextIsRefusedOnlyAsASecondOfTheSameProgram)
         tarvo::test::drainEvents();
     }
     EXPECT_EQ(rows(QStringLiteral("Releases")).size(), 2u);
+}
+
+TEST_F(ProgramForms, AReleaseDateIsTypedAsTheSystemShowsIt)
+{
+    const std::pair<const char *, const char *> cases[] = {{"en_US", "06/15/2026"}, {"de_DE", "15.06.2026"}};
+    for (const auto &[locale, typed] : cases) {
+        SCOPED_TRACE(locale);
+        PictureLocale::setCurrent(PictureLocale::fromLocale(QLocale(QString::fromLatin1(locale))));
+        buffer(QStringLiteral("Releases")).setValue(QStringLiteral("REL:PRGID"), 2);
+        QPointer<UpdateProgramRelease> form = run<UpdateProgramRelease>(Request::Insert);
+        ASSERT_TRUE(form && form->isOpen());
+        control<QLineEdit>(*form, "REL:RELEASE")->setText(QString::fromLatin1(locale));
+        control<QLineEdit>(*form, "REL:RELEASEDATE")->setText(QString::fromLatin1(typed));
+        press(*form, "OK");
+        tarvo::test::drainEvents();
+        EXPECT_TRUE(m_messages.texts().isEmpty()) << m_messages.texts().join(u'|').toStdString();
+        if (form)
+            press(*form, "Cancel");
+        tarvo::test::drainEvents();
+        const data::Record release = rows(QStringLiteral("Releases")).back();
+        EXPECT_EQ(release.value(QStringLiteral("REL:ReleaseDate")).toLongLong(),
+                  DayDate::fromDate(QDate(2026, 6, 15)));
+
+        m_session->file(QStringLiteral("Releases"))->buffer() = release;
+        form = run<UpdateProgramRelease>(Request::Change);
+        ASSERT_TRUE(form && form->isOpen());
+        EXPECT_EQ(control<QLineEdit>(*form, "REL:RELEASEDATE")->text(), QString::fromLatin1(typed));
+        press(*form, "Cancel");
+        tarvo::test::drainEvents();
+    }
+    PictureLocale::setCurrent(PictureLocale::english());
 }
 
 TEST_F(ProgramForms, ADeletedReleaseTakesItsIssuesOnlyWhenTheUserSaysSo)

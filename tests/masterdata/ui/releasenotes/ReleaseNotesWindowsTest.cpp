@@ -115,6 +115,27 @@ TEST_F(ReleaseNotesWindowsTest, ADefinitionWrittenThroughTheFormIsListedAndGener
               QStringLiteral("Release Notes Generation successful.||1 records written."));
 }
 
+TEST_F(ReleaseNotesWindowsTest, ARunThatFindsNoIssueSaysSoInsteadOfSuccess)
+{
+    const QString file = m_dir.path() + QStringLiteral("/none.txt");
+    add("ReleaseNotes", {{"REN:Description", "Nothing fixed"},
+                         {"REN:PrgID", 1},
+                         {"REN:Release", "3.0"},
+                         {"REN:ReleaseNotesFile", file},
+                         {"REN:Detail", "#^BUG:ID^"}});
+    QPointer<BrowseReleaseNotes> browse = openBrowse();
+    ASSERT_TRUE(browse);
+    browse->list().goToRow(0);
+    m_messages.answer(Button::Yes);
+    browse->generate();
+    ASSERT_EQ(m_messages.texts().size(), 2);
+    EXPECT_EQ(
+        m_messages.texts().at(1),
+        QStringLiteral("No issue of this selection has release notes.|The file holds only its header and "
+                       "footer: ") +
+            file);
+}
+
 TEST_F(ReleaseNotesWindowsTest, TheReleaseChoicesEnableEachOtherAndTheRootIsNoProgram)
 {
     QPointer<UpdateReleaseNotes> form = openForm(Request::Insert);
