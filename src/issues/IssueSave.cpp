@@ -160,10 +160,10 @@ Result<IssueRequest> IssueSave::open(IssueRequest request, const NewIssueValues 
             if (read.error().code != data::ErrorCode::RecordHeld)
                 return read.error();
             Messages::beep(MessageIcon::Asterisk);
-            Messages::show(Translator::instance().translate(
-                               QStringLiteral("This record is locked because someone else is editing it!||"
-                                              "It will be opened in view-only mode.")),
-                           QStringLiteral("Tarvo"), MessageIcon::Application);
+            Messages::show(
+                translated(QStringLiteral("This record is locked because someone else is editing it!||"
+                                          "It will be opened in view-only mode.")),
+                QStringLiteral("Tarvo"), MessageIcon::Application);
             m_request = IssueRequest::View;
         }
     }
@@ -275,8 +275,8 @@ SaveResult IssueSave::ok(const IssueFieldRules &rules, const QStringList &alsoRe
         SaveResult r = commit(int(IssueEvent::Entered), [&]() -> Result<void> {
             if (auto added = bugs().insert(issue()); !added)
                 return added;
-            return m_history.add(Translator::instance().translate(QStringLiteral("Record added")),
-                                 QStringLiteral("S255"), QString(), QString());
+            return m_history.add(translated(QStringLiteral("Record added")), QStringLiteral("S255"),
+                                 QString(), QString());
         });
         if (r.outcome == SaveResult::Outcome::Saved) {
             m_primed = false;

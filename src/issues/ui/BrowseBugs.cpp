@@ -83,11 +83,6 @@ namespace {
 
 const QString Section = QStringLiteral("BrowseBugs");
 
-QString translated(const char *text)
-{
-    return Translator::instance().translate(QString::fromLatin1(text));
-}
-
 ColumnDefinition column(const char *field, const char *header, const char *picture, int width)
 {
     ColumnDefinition c =

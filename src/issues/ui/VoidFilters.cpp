@@ -15,11 +15,6 @@ namespace tarvo::issues::ui {
 
 namespace {
 
-QString translated(const char *text)
-{
-    return Translator::instance().translate(QString::fromLatin1(text));
-}
-
 VoidFilters::Asker &asker()
 {
     static VoidFilters::Asker a;

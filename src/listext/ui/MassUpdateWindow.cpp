@@ -24,11 +24,6 @@ MassUpdateWindow::Asker &asker()
     return a;
 }
 
-QString translated(const QString &text)
-{
-    return Translator::instance().translate(text);
-}
-
 } // namespace
 
 void MassUpdateWindow::setAsker(Asker a)

@@ -20,11 +20,6 @@ SflSuchen::Asker &asker()
     return a;
 }
 
-QString translated(const char *text)
-{
-    return Translator::instance().translate(QString::fromLatin1(text));
-}
-
 } // namespace
 
 void SflSuchen::setAsker(Asker a)

@@ -26,11 +26,6 @@ namespace tarvo::listext::ui {
 
 namespace {
 
-QString translated(const char *text)
-{
-    return Translator::instance().translate(QString::fromLatin1(text));
-}
-
 // The wait cursor while a long step runs.
 class WaitCursor final {
   public:
@@ -59,8 +54,8 @@ QLabel *TagTools::makeTagCount(QWidget *parent)
     m_tagCount = new QLabel(parent);
     m_tagCount->setObjectName(QStringLiteral("?STR"));
     // Room for a large count from the start, so that tagging never widens the list's side.
-    m_tagCount->setMinimumWidth(m_tagCount->fontMetrics().horizontalAdvance(TagQueue::countText(
-        999999, [](const QString &text) { return Translator::instance().translate(text); })));
+    m_tagCount->setMinimumWidth(m_tagCount->fontMetrics().horizontalAdvance(
+        TagQueue::countText(999999, [](const QString &text) { return translated(text); })));
     return m_tagCount;
 }
 
@@ -169,8 +164,7 @@ void TagTools::untagAll()
 
 QString TagTools::tagCountText() const
 {
-    return m_declaration.tags->countText(
-        [](const QString &text) { return Translator::instance().translate(text); });
+    return m_declaration.tags->countText([](const QString &text) { return translated(text); });
 }
 
 void TagTools::tagsChanged()

@@ -36,4 +36,14 @@ QString Translator::translate(const QString &text) const
     return m_texts.value(text, text);
 }
 
+QString translated(const QString &text)
+{
+    return Translator::instance().translate(text);
+}
+
+QString translated(const char *text)
+{
+    return Translator::instance().translate(QString::fromUtf8(text));
+}
+
 } // namespace tarvo

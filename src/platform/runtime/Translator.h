@@ -32,4 +32,10 @@ class Translator final {
     QHash<QString, QString> m_texts;
 };
 
+// An interface text in the user's language: the program's translator applied to it. Texts that a
+// window builds or changes after it opened (and messages made from parts) pass through here.
+QString translated(const QString &text);
+// The same for a text written in the source (UTF-8).
+QString translated(const char *text);
+
 } // namespace tarvo

@@ -46,11 +46,6 @@ const QString QueryKey = QStringLiteral("BROWSECUSTOMER");
 // The drag identity of a contact.
 const QString Contacts = QStringLiteral("application/x-tarvo-contacts");
 
-QString translated(const char *text)
-{
-    return Translator::instance().translate(QString::fromLatin1(text));
-}
-
 std::function<QString(QWidget *, bool)> &pathAsker()
 {
     static std::function<QString(QWidget *, bool)> asker;

@@ -38,11 +38,6 @@ using listext::ui::ListDeclaration;
 
 namespace {
 
-QString translated(const char *text)
-{
-    return Translator::instance().translate(QString::fromLatin1(text));
-}
-
 // The called procedures of the form's lists.
 constexpr int UpdateCustomerProgramsProcedure = 1;
 constexpr int UpdateBugsProcedure = 2;

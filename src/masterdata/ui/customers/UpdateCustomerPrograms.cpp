@@ -29,11 +29,6 @@ namespace tarvo::masterdata::ui {
 
 namespace {
 
-QString translated(const char *text)
-{
-    return Translator::instance().translate(QString::fromLatin1(text));
-}
-
 const QString DatePicture = QStringLiteral("@D6");
 const QString PricePicture = QStringLiteral("@n12.2");
 
@@ -171,7 +166,7 @@ void UpdateCustomerPrograms::fillChoices()
 {
     // The program tree of this form alone.
     core::ProgramTreeQueue tree;
-    const auto translate = [](const QString &text) { return Translator::instance().translate(text); };
+    const auto translate = [](const QString &text) { return translated(text); };
     if (auto r = core::FillProgramTree(session(), core::FrameGlobals::instance().secP(), translate, tree); !r)
         Messages::show(r.error().message, procedureName(), MessageIcon::Exclamation);
     for (const core::ProgramTreeQueueEntry &row : tree.rows())

@@ -214,10 +214,10 @@ bool ReferenceForm::open()
 {
     const int request = context().threadRequest();
     const QString noun = latin(table(m_kind).noun);
-    window()->setWindowTitle(Translator::instance().translate(
-        request == Request::Insert   ? QStringLiteral("Add %1...").arg(noun)
-        : request == Request::Change ? QStringLiteral("Change %1...").arg(noun)
-                                     : QStringLiteral("View Record")));
+    window()->setWindowTitle(translated(request == Request::Insert ? QStringLiteral("Add %1...").arg(noun)
+                                        : request == Request::Change
+                                            ? QStringLiteral("Change %1...").arg(noun)
+                                            : QStringLiteral("View Record")));
     if (!UpdateForm::open())
         return false;
     if (isOpen())
@@ -294,8 +294,7 @@ bool ReferenceForm::report(const Result<void> &result)
         return true;
     // The data layer has told the user of a failed read or write; only the list's refusals are told here.
     if (SortedList::isOwnError(result.error()))
-        Messages::show(result.error().message, Translator::instance().translate(QStringLiteral("Tarvo")),
-                       MessageIcon::Exclamation);
+        Messages::show(result.error().message, translated(QStringLiteral("Tarvo")), MessageIcon::Exclamation);
     return false;
 }
 
@@ -321,8 +320,8 @@ void ReferenceForm::takeAccepted(const QString &controlName)
         chosen = colorChooser()(m_color);
     } else {
         const QColor current(int(m_color & 0xFF), int((m_color >> 8) & 0xFF), int((m_color >> 16) & 0xFF));
-        const QColor picked = QColorDialog::getColor(
-            current, window(), Translator::instance().translate(QStringLiteral("Select color...")));
+        const QColor picked =
+            QColorDialog::getColor(current, window(), translated(QStringLiteral("Select color...")));
         if (picked.isValid())
             chosen = qint64(picked.red()) | (qint64(picked.green()) << 8) | (qint64(picked.blue()) << 16);
     }
