@@ -50,7 +50,7 @@ bool MassUpdateWindow::ask(QWidget *parent, query::MassUpdate &update, int tagge
         if (e.kind == query::FieldEditor::Kind::Entry) {
             auto *edit = new QLineEdit(page);
             edit->setObjectName(name);
-            form->addRow(name.mid(name.indexOf(QLatin1Char(':')) + 1), edit);
+            form->addRow(e.field->shownName() + QLatin1Char(':'), edit);
             editors.emplace_back(name, [edit] { return edit->text(); });
         } else {
             auto *combo = new QComboBox(page);
@@ -58,7 +58,7 @@ bool MassUpdateWindow::ask(QWidget *parent, query::MassUpdate &update, int tagge
             combo->setEditable(e.kind == query::FieldEditor::Kind::ComboBox);
             combo->addItem(QString());
             combo->addItems(e.choices);
-            form->addRow(name.mid(name.indexOf(QLatin1Char(':')) + 1), combo);
+            form->addRow(e.field->shownName() + QLatin1Char(':'), combo);
             editors.emplace_back(name, [combo] { return combo->currentText(); });
         }
     }

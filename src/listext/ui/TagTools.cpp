@@ -9,6 +9,7 @@
 #include "platform/query/SavedQueries.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Translator.h"
+#include "platform/ui/MessageTitle.h"
 #include "platform/ui/WindowManager.h"
 
 #include <QApplication>
@@ -90,7 +91,7 @@ bool TagTools::takeAccepted(const QString &upperName)
 
 void TagTools::showError(const Error &error) const
 {
-    Messages::show(error.message, m_window.procedureName(), MessageIcon::Exclamation);
+    Messages::show(error.message, tarvo::ui::messageTitle(m_window), MessageIcon::Exclamation);
 }
 
 TagQueue::Tag TagTools::tagFrom(const std::function<QVariant(const QString &)> &valueOf) const
@@ -266,7 +267,8 @@ void TagTools::chooseQuery()
     for (const query::SavedQuery &q : queries.list())
         menu.addAction(q.description);
     if (menu.isEmpty()) {
-        Messages::show(translated("No saved queries."), m_window.procedureName(), MessageIcon::Information);
+        Messages::show(translated("No saved queries."), tarvo::ui::messageTitle(m_window),
+                       MessageIcon::Information);
         return;
     }
     if (QAction *chosen = menu.exec(QCursor::pos()))

@@ -19,6 +19,7 @@ void Translator::addTable()
 {
     addTable(translationTable());
     addTable(ownTextTable());
+    addTable(windowTextTable());
 }
 
 void Translator::addTable(std::span<const TranslationPair> pairs)

@@ -24,6 +24,8 @@ class Translator final {
     void addTable();
     void addTable(std::span<const TranslationPair> pairs);
     bool hasTable() const { return !m_texts.isEmpty(); }
+    // Back to no table, every text as it is (tests that switch languages).
+    void clear() { m_texts.clear(); }
 
     // The German text of an English key that equals text exactly; any other text unchanged.
     QString translate(const QString &text) const;

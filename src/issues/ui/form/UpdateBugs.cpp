@@ -15,6 +15,7 @@
 #include "core/services/Services.h"
 #include "core/startup/SettingsRecord.h"
 #include "issues/CustomFieldLayout.h"
+#include "issues/IssueFieldCaption.h"
 #include "issues/IssueFormTexts.h"
 #include "issues/IssueLookups.h"
 #include "issues/IssueStatus.h"
@@ -740,7 +741,7 @@ QWidget *UpdateBugs::miscellaneousTab()
                                       return text.left(255);
                                   return Picture::format(text, picture).trimmed();
                               };
-                              return QStringList{Text::clip(r.text(QStringLiteral("FIELD"))),
+                              return QStringList{issueFieldCaption(r.text(QStringLiteral("FIELD"))),
                                                  contents("Contents_Old"),
                                                  contents("Contents_New"),
                                                  shown(r.value(QStringLiteral("DATE")), kDate),

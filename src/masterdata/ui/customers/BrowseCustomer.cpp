@@ -78,7 +78,7 @@ BrowseCustomer::BrowseCustomer(Context &context, data::Session &session, BrowseC
     tools.queryKey = QueryKey;
     tools.title = translated("Customers");
     tools.exportName = QStringLiteral("Customer.csv");
-    tools.importCaption = procedureName();
+    tools.importCaption = translated("Import");
     tools.tagMovesOn = true;
     tools.askPath = [](QWidget *parent, bool save) -> std::optional<QString> {
         if (!pathAsker())

@@ -13,6 +13,7 @@
 #include "platform/runtime/DayDate.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Translator.h"
+#include "platform/ui/MessageTitle.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -168,7 +169,7 @@ void UpdateCustomerPrograms::fillChoices()
     core::ProgramTreeQueue tree;
     const auto translate = [](const QString &text) { return translated(text); };
     if (auto r = core::FillProgramTree(session(), core::FrameGlobals::instance().secP(), translate, tree); !r)
-        Messages::show(r.error().message, procedureName(), MessageIcon::Exclamation);
+        Messages::show(r.error().message, tarvo::ui::messageTitle(*this), MessageIcon::Exclamation);
     for (const core::ProgramTreeQueueEntry &row : tree.rows())
         m_program->addItem(QString(std::abs(row.level) * 2, QLatin1Char(' ')) + row.prgName, row.id);
 
