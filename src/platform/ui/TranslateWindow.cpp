@@ -10,9 +10,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSet>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolBox>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -27,6 +29,22 @@ void apply(const Translator &translator, const QString &text, const std::functio
     const QString translated = translator.translate(text);
     if (translated != text)
         set(translated);
+}
+
+// A prompt or button laid out for its English text keeps the room its German one needs: the
+// longer word must not be cut short.
+void fitToText(QWidget *widget)
+{
+    const auto *label = qobject_cast<QLabel *>(widget);
+    const auto *button = qobject_cast<QAbstractButton *>(widget);
+    if ((!label && !button) || (label && (label->wordWrap() || label->text().isEmpty())) ||
+        (button && button->text().isEmpty()) || qobject_cast<QTabBar *>(widget->parentWidget()))
+        return;
+    const int wanted = widget->sizeHint().width();
+    if (widget->maximumWidth() < wanted)
+        widget->setMaximumWidth(wanted);
+    if (widget->minimumWidth() < wanted)
+        widget->setMinimumWidth(wanted);
 }
 
 // What QAction shows as its tooltip when none was set: the text without accelerators and dots.
@@ -108,6 +126,8 @@ void translateWidget(const Translator &translator, QWidget *widget)
             apply(translator, tabs->tabToolTip(i),
                   [tabs, i](const QString &t) { tabs->setTabToolTip(i, t); });
         }
+        // Every tab stays in sight with its longer caption: no scrolling through a window's tabs.
+        tabs->setMinimumWidth(std::max(tabs->minimumWidth(), tabs->tabBar()->sizeHint().width() + 4));
     } else if (auto *toolBox = qobject_cast<QToolBox *>(widget)) {
         for (int i = 0; i < toolBox->count(); ++i)
             apply(translator, toolBox->itemText(i),
@@ -141,6 +161,8 @@ void translateWindow(QWidget *window, const Translator &translator)
 
     for (QWidget *widget : std::as_const(widgets))
         translateWidget(translator, widget);
+    for (QWidget *widget : std::as_const(widgets))
+        fitToText(widget);
     for (QAction *action : std::as_const(actions))
         translateAction(translator, action);
 }
