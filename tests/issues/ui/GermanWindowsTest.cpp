@@ -46,6 +46,9 @@ QStringList faultsOf(QWidget *window)
             faults << QStringLiteral("%1 shows \"%2\" in English").arg(where, text);
     };
     english(QStringLiteral("title"), window->windowTitle());
+    // The window fits a screen of 1280 pixels with all its texts in German.
+    if (const int needed = window->minimumSizeHint().width(); needed > 1280)
+        faults << QStringLiteral("the window needs %1 pixels").arg(needed);
     for (QWidget *w : window->findChildren<QWidget *>()) {
         if (!w->isVisibleTo(window))
             continue;
