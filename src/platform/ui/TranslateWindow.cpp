@@ -141,7 +141,9 @@ void translateWidget(const Translator &translator, QWidget *widget)
                   [tabs, i](const QString &t) { tabs->setTabToolTip(i, t); });
         }
         // Every tab stays in sight with its longer caption: no scrolling through a window's tabs.
-        tabs->setMinimumWidth(std::max(tabs->minimumWidth(), captionsWidth(tabs->tabBar())));
+        // A minimum width set here replaces what the pages ask for, so it takes their width too.
+        if (const int wanted = captionsWidth(tabs->tabBar()); wanted > tabs->minimumSizeHint().width())
+            tabs->setMinimumWidth(std::max(tabs->minimumWidth(), wanted));
     } else if (auto *toolBox = qobject_cast<QToolBox *>(widget)) {
         for (int i = 0; i < toolBox->count(); ++i)
             apply(translator, toolBox->itemText(i),
