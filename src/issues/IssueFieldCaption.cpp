@@ -8,7 +8,7 @@ namespace tarvo::issues {
 
 namespace {
 
-const QLatin1String kPrefix("BUG:");
+const QLatin1String kIssuePrefix("BUG:");
 
 // Fields of an issue that the list shows no column of.
 struct FormCaption {
@@ -35,12 +35,12 @@ constexpr FormCaption kFormCaptions[] = {
 QString issueFieldCaption(const QString &label)
 {
     const QString field = Text::clip(label);
-    if (!field.startsWith(kPrefix, Qt::CaseInsensitive))
+    if (!field.startsWith(kIssuePrefix, Qt::CaseInsensitive))
         return label;
     for (const listext::ColumnDefinition &column : issueListColumns())
         if (!column.header.isEmpty() && column.field.compare(field, Qt::CaseInsensitive) == 0)
             return translated(column.header);
-    const QString bare = field.mid(kPrefix.size());
+    const QString bare = field.mid(kIssuePrefix.size());
     for (const FormCaption &c : kFormCaptions)
         if (bare.compare(QLatin1String(c.field), Qt::CaseInsensitive) == 0)
             return translated(c.caption);

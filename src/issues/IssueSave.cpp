@@ -27,7 +27,7 @@ namespace {
 
 const QString kBugs = QStringLiteral("Bugs");
 
-QString initials()
+QString saverInitials()
 {
     const core::AccessServices *access = core::Services::access();
     return access ? access->initials() : QString();
@@ -123,7 +123,7 @@ void IssueSave::primeNew(const NewIssueValues &values)
     bug.setValue(QStringLiteral("ReportedDate"), DayDate::today());
     bug.setValue(QStringLiteral("CreateDate"), DayDate::today());
     bug.setValue(QStringLiteral("CreateTime"), DayDate::clock());
-    bug.setValue(QStringLiteral("CreatedBy"), initials());
+    bug.setValue(QStringLiteral("CreatedBy"), saverInitials());
     bug.setValue(QStringLiteral("StartTime"), DayDate::clock());
 }
 
@@ -289,7 +289,7 @@ SaveResult IssueSave::ok(const IssueFieldRules &rules, const QStringList &alsoRe
     if (changed) {
         bug.setValue(QStringLiteral("ChangedDate"), DayDate::today());
         bug.setValue(QStringLiteral("ChangedTime"), DayDate::clock());
-        bug.setValue(QStringLiteral("ChangedBy"), initials());
+        bug.setValue(QStringLiteral("ChangedBy"), saverInitials());
     }
     const bool versionChanged =
         !Text::clip(browseRelease).isEmpty() &&
@@ -360,7 +360,7 @@ SaveResult IssueSave::remove(const std::function<bool()> &confirm)
     data::Record &bug = issue();
     bug.setValue(QStringLiteral("ChangedDate"), DayDate::today());
     bug.setValue(QStringLiteral("ChangedTime"), DayDate::clock());
-    bug.setValue(QStringLiteral("ChangedBy"), initials());
+    bug.setValue(QStringLiteral("ChangedBy"), saverInitials());
     SaveResult r = commit(int(IssueEvent::Deleted), [&] {
         data::Record gone = issue();
         return m_session.relations(kBugs)->remove(gone);

@@ -18,7 +18,7 @@ namespace tarvo::listext::ui {
 
 namespace {
 
-MassUpdateWindow::Asker &asker()
+MassUpdateWindow::Asker &massUpdateAsker()
 {
     static MassUpdateWindow::Asker a;
     return a;
@@ -28,13 +28,13 @@ MassUpdateWindow::Asker &asker()
 
 void MassUpdateWindow::setAsker(Asker a)
 {
-    asker() = std::move(a);
+    massUpdateAsker() = std::move(a);
 }
 
 bool MassUpdateWindow::ask(QWidget *parent, query::MassUpdate &update, int tagged)
 {
-    if (asker())
-        return asker()(parent, update, tagged);
+    if (massUpdateAsker())
+        return massUpdateAsker()(parent, update, tagged);
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("MassUpdate"));
     dialog.setWindowTitle(translated(QStringLiteral("Mass Update")));

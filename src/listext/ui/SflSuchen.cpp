@@ -14,7 +14,7 @@ namespace tarvo::listext::ui {
 
 namespace {
 
-SflSuchen::Asker &asker()
+SflSuchen::Asker &searchAsker()
 {
     static SflSuchen::Asker a;
     return a;
@@ -24,13 +24,13 @@ SflSuchen::Asker &asker()
 
 void SflSuchen::setAsker(Asker a)
 {
-    asker() = std::move(a);
+    searchAsker() = std::move(a);
 }
 
 std::optional<TextSearchRequest> SflSuchen::ask(QWidget *parent)
 {
-    if (asker())
-        return asker()(parent);
+    if (searchAsker())
+        return searchAsker()(parent);
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("SFL_suchen"));
     dialog.setWindowTitle(QStringLiteral("Tarvo"));

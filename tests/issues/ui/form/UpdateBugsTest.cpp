@@ -488,6 +488,12 @@ TEST_P(UpdateBugsTest, ChangeWritesHistoryPerAcceptedEntryAndCancelTakesExactlyT
     EXPECT_EQ(historyOf(id), 3) << "each accepted entry is written at once";
     ASSERT_TRUE(form.historyList()->reload().ok());
     EXPECT_EQ(form.historyList()->rowCount(), 3);
+    // The rows name each field by its column caption, never by its label.
+    QStringList fields;
+    for (int row = 0; row < form.historyList()->rowCount(); ++row)
+        fields << form.historyList()->cells(row).value(0);
+    fields.sort();
+    EXPECT_EQ(fields, (QStringList{"Description", "Est Time", "older"}));
 
     button(form, "?Cancel")->click();
     EXPECT_FALSE(form.isOpen());
