@@ -5,7 +5,10 @@
 #include "issues/ui/BrowseBugs.h"
 #include "issues/ui/form/UpdateBugs.h"
 #include "masterdata/ui/customers/BrowseCustomer.h"
+#include "masterdata/ui/customers/UpdateCustomer.h"
 #include "masterdata/ui/options/OptionsWindow.h"
+#include "masterdata/ui/programs/UpdatePrograms.h"
+#include "masterdata/ui/releasenotes/BrowseReleaseNotes.h"
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/Events.h"
 #include "platform/runtime/Translator.h"
@@ -180,6 +183,27 @@ TEST_P(GermanWindowsTest, TheCustomersShowEveryTranslatedTextInGermanAndWhole)
 TEST_P(GermanWindowsTest, TheOptionsShowEveryTranslatedTextInGermanAndAllTabsWhole)
 {
     expectNoFaults(check([&](Context &c) { return new masterdata::ui::OptionsWindow(c, session()); }));
+}
+
+TEST_P(GermanWindowsTest, TheCustomerFormShowsEveryTranslatedTextInGermanAndWhole)
+{
+    expectNoFaults(check([&](Context &c) {
+        c.setThreadRequest(Request::Insert);
+        return new masterdata::ui::UpdateCustomer(c, session());
+    }));
+}
+
+TEST_P(GermanWindowsTest, TheProgramFormShowsEveryTranslatedTextInGermanAndWhole)
+{
+    expectNoFaults(check([&](Context &c) {
+        c.setThreadRequest(Request::Insert);
+        return new masterdata::ui::UpdatePrograms(c, session());
+    }));
+}
+
+TEST_P(GermanWindowsTest, TheReleaseNotesShowEveryTranslatedTextInGermanAndWhole)
+{
+    expectNoFaults(check([&](Context &c) { return new masterdata::ui::BrowseReleaseNotes(c, session()); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, GermanWindowsTest, ::testing::Values(data::StoreKind::Sqlite),
