@@ -8,7 +8,7 @@ namespace tarvo::access {
 
 namespace {
 
-constexpr QChar kDegree(0x00B0);
+constexpr QChar kValueEnd(0x00B0);
 constexpr QChar kMiddleDot(0x00B7);
 
 // The fixed-width form of a text value (the caller receives the field as stored, blank-padded).
@@ -87,7 +87,7 @@ QString UserValueLookup::value(const QString &key, const QString &userCode)
                 out += Text::clip(u.mak) + u'|';
             else
                 out += Text::clip(u.anrede) + u'|' + Text::clip(u.mak) + u'|' + Text::clip(u.zusatz) + u' ' +
-                       Text::clip(u.name) + kDegree;
+                       Text::clip(u.name) + kValueEnd;
         }
         out.chop(1);
         return out.left(8191);

@@ -11,8 +11,8 @@ namespace {
 
 // The records of `label` that belong to the issue `oldId` (by `keyName`, whose first component
 // is the issue number), read whole before any is added.
-Result<std::vector<data::Record>> childrenOf(data::Session &session, const QString &label,
-                                             const QString &keyName, qint64 oldId)
+Result<std::vector<data::Record>> copiedChildren(data::Session &session, const QString &label,
+                                                 const QString &keyName, qint64 oldId)
 {
     std::vector<data::Record> rows;
     if (auto failed = core::readKeyOrder(session, label, keyName, {oldId},
@@ -46,8 +46,8 @@ Result<qint64> CopyIssue(data::Session &session, const data::Record &issue)
         return added.error();
     const qint64 newId = copy.integer(QStringLiteral("ID"));
 
-    auto persons =
-        childrenOf(session, QStringLiteral("BugsResponsible"), QStringLiteral("BUR:KeyIDResponsible"), oldId);
+    auto persons = copiedChildren(session, QStringLiteral("BugsResponsible"),
+                                  QStringLiteral("BUR:KeyIDResponsible"), oldId);
     if (!persons)
         return persons.error();
     for (data::Record person : *persons) {
@@ -57,8 +57,8 @@ Result<qint64> CopyIssue(data::Session &session, const data::Record &issue)
             return added.error();
     }
 
-    auto files =
-        childrenOf(session, QStringLiteral("Attachments"), QStringLiteral("ATT:KeyBugIDDescription"), oldId);
+    auto files = copiedChildren(session, QStringLiteral("Attachments"),
+                                QStringLiteral("ATT:KeyBugIDDescription"), oldId);
     if (!files)
         return files.error();
     for (data::Record attachment : *files) {

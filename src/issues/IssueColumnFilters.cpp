@@ -1,6 +1,8 @@
 #include "issues/IssueColumnFilters.h"
 
+#include "issues/IssueFieldCaption.h"
 #include "platform/runtime/Picture.h"
+#include "platform/runtime/Translator.h"
 
 namespace tarvo::issues {
 
@@ -110,8 +112,12 @@ std::vector<ActiveFilter> IssueColumnFilters::active(const XploreFilter &filter,
         }
         QString picture;
         for (const listext::ColumnDefinition &c : columns)
-            if (c.filterName() == field)
+            if (c.filterName() == field) {
                 picture = c.picture;
+                row.caption = translated(c.header.isEmpty() ? c.description : c.header);
+            }
+        if (row.caption.isEmpty())
+            row.caption = issueFieldCaption(field);
         if (!picture.isEmpty() && listext::isNumericKind(listext::columnKindOfPicture(picture)))
             value = Picture::format(value.toLongLong(), picture);
         value = value.trimmed();

@@ -11,9 +11,10 @@ namespace tarvo::issues {
 
 // One column filter as the void-filters window lists it.
 struct ActiveFilter final {
-    QString field; // the column's field name
-    QString op;    // ">", "<", "=" or "<>"
-    QString value; // the value as shown, at most 50 characters and "..."
+    QString field;   // the column's field name
+    QString caption; // the column's header as the user reads it
+    QString op;      // ">", "<", "=" or "<>"
+    QString value;   // the value as shown, at most 50 characters and "..."
 };
 
 // The issue list's column filters as the user keeps them between sessions ("Last Sort": per

@@ -20,7 +20,7 @@ const QString kNewestVersion = QStringLiteral("^Newest_Version^");
 const QString kTime = QStringLiteral("^Time^");
 const QString kDate = QStringLiteral("^Date^");
 
-QString initials()
+QString ruleInitials()
 {
     const core::AccessServices *access = core::Services::access();
     return access ? access->initials() : QString();
@@ -74,7 +74,7 @@ std::optional<QVariant> IssueFieldRules::resolve(const QString &value, const dat
 {
     const QString clipped = Text::clip(value);
     if (clipped == kInitials)
-        return initials();
+        return ruleInitials();
     if (clipped == kUserName)
         return loggedInUserName();
     if (!inRule)

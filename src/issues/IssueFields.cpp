@@ -1,5 +1,7 @@
 #include "issues/IssueFields.h"
 
+#include "issues/IssueFieldCaption.h"
+
 namespace tarvo::issues {
 
 namespace {
@@ -82,7 +84,10 @@ QString issueFieldInformation()
 
 Result<query::RegisteredFile> registeredIssues(const data::LayoutPtr &bugsLayout)
 {
-    return query::RegisteredFile::withFieldInformation(bugsLayout, issueFieldInformation());
+    auto file = query::RegisteredFile::withFieldInformation(bugsLayout, issueFieldInformation());
+    if (file)
+        file.value().setCaptions(issueFieldCaption);
+    return file;
 }
 
 } // namespace tarvo::issues

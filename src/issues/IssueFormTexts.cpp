@@ -18,7 +18,7 @@ QString IssueFormTexts::caption(const QString &programName, IssueRequest request
         word = QStringLiteral("View");
     if (category >= 1 && category <= 4)
         word += QString::fromLatin1(categories[category - 1]);
-    return Text::clip(programName) + QStringLiteral(" - ") + Translator::instance().translate(word);
+    return Text::clip(programName) + QStringLiteral(" - ") + translated(word);
 }
 
 QString IssueFormTexts::stampLine(const QString &words, const QString &initials, qint64 date, qint64 time)

@@ -29,7 +29,7 @@ namespace {
 
 const QString kBugs = QStringLiteral("Bugs");
 
-QString initials()
+QString saverInitials()
 {
     const core::AccessServices *access = core::Services::access();
     return access ? access->initials() : QString();
@@ -125,7 +125,7 @@ void IssueSave::primeNew(const NewIssueValues &values)
     bug.setValue(QStringLiteral("ReportedDate"), DayDate::today());
     bug.setValue(QStringLiteral("CreateDate"), DayDate::today());
     bug.setValue(QStringLiteral("CreateTime"), DayDate::clock());
-    bug.setValue(QStringLiteral("CreatedBy"), initials());
+    bug.setValue(QStringLiteral("CreatedBy"), saverInitials());
     bug.setValue(QStringLiteral("StartTime"), DayDate::clock());
 }
 
@@ -162,10 +162,10 @@ Result<IssueRequest> IssueSave::open(IssueRequest request, const NewIssueValues 
             if (read.error().code != data::ErrorCode::RecordHeld)
                 return read.error();
             Messages::beep(MessageIcon::Asterisk);
-            Messages::show(Translator::instance().translate(
-                               QStringLiteral("This record is locked because someone else is editing it!||"
-                                              "It will be opened in view-only mode.")),
-                           QStringLiteral("Tarvo"), MessageIcon::Application);
+            Messages::show(
+                translated(QStringLiteral("This record is locked because someone else is editing it!||"
+                                          "It will be opened in view-only mode.")),
+                QStringLiteral("Tarvo"), MessageIcon::Application);
             m_request = IssueRequest::View;
         }
     }
@@ -297,7 +297,7 @@ SaveResult IssueSave::ok(const IssueFieldRules &rules, const QStringList &alsoRe
     if (changed) {
         bug.setValue(QStringLiteral("ChangedDate"), DayDate::today());
         bug.setValue(QStringLiteral("ChangedTime"), DayDate::clock());
-        bug.setValue(QStringLiteral("ChangedBy"), initials());
+        bug.setValue(QStringLiteral("ChangedBy"), saverInitials());
     }
     const bool versionChanged =
         !Text::clip(browseRelease).isEmpty() &&
@@ -377,7 +377,7 @@ SaveResult IssueSave::remove(const std::function<bool()> &confirm)
     data::Record &bug = issue();
     bug.setValue(QStringLiteral("ChangedDate"), DayDate::today());
     bug.setValue(QStringLiteral("ChangedTime"), DayDate::clock());
-    bug.setValue(QStringLiteral("ChangedBy"), initials());
+    bug.setValue(QStringLiteral("ChangedBy"), saverInitials());
     SaveResult r = commit(int(IssueEvent::Deleted), [&] {
         data::Record gone = issue();
         return m_session.relations(kBugs)->remove(gone);

@@ -32,7 +32,7 @@ QString IssueWorkflow::status(int position)
 {
     if (position < 1 || position > 8)
         return QString();
-    return Translator::instance().translate(QString::fromLatin1(kStatuses[position - 1]));
+    return translated((kStatuses[position - 1]));
 }
 
 int IssueWorkflow::position(const QString &status)

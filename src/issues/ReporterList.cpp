@@ -21,8 +21,7 @@ QString ReporterList::contactName(const data::Record &contact)
 {
     const QString first = Text::clip(contact.text(QStringLiteral("Firstname")));
     const QString last = Text::clip(contact.text(QStringLiteral("Lastname")));
-    if (Text::clip(contact.text(QStringLiteral("Address"))) ==
-        Translator::instance().translate(QStringLiteral("Company")))
+    if (Text::clip(contact.text(QStringLiteral("Address"))) == translated(QStringLiteral("Company")))
         return first.isEmpty() ? last : last + QLatin1Char(' ') + first;
     return first.isEmpty() ? last : first + QLatin1Char(' ') + last;
 }
@@ -73,7 +72,7 @@ Result<std::vector<ReporterRow>> ReporterList::build(data::Session &session, qin
     }
     if (!users.empty()) {
         ReporterRow heading;
-        heading.shown = Translator::instance().translate(QStringLiteral("Internal Users"));
+        heading.shown = translated(QStringLiteral("Internal Users"));
         heading.style = ReporterRow::Heading;
         rows.push_back(heading);
         for (const core::UserQueueEntry &user : users) {

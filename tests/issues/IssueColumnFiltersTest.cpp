@@ -35,6 +35,7 @@ struct FilterCase {
     const char *value;
     const char *lastSort; // the entry as "Last Sort" keeps it
     const char *shownOp;
+    const char *caption; // how the void-filters window names the column
 };
 
 class IssueColumnFiltersCase : public ::testing::TestWithParam<FilterCase> {};
@@ -60,19 +61,20 @@ TEST_P(IssueColumnFiltersCase, KeptAndRestoredAndListed)
     ASSERT_EQ(active.size(), 1U);
     EXPECT_EQ(active.front().field, QString::fromLatin1(c.field).toUpper());
     EXPECT_EQ(active.front().op, QLatin1String(c.shownOp));
+    EXPECT_EQ(active.front().caption, QLatin1String(c.caption));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Operators, IssueColumnFiltersCase,
     ::testing::Values(
         FilterCase{"Equal", "BUG:Status", XploreFilter::Operator::Equal, "Open", "BUG:STATUS°L:°H:°E:Open¦",
-                   "="},
+                   "=", "Status"},
         FilterCase{"NotEqual", "BUG:Status", XploreFilter::Operator::NotEqual, "New",
-                   "BUG:STATUS°L:°H:°E:~New¦", "<>"},
-        FilterCase{"Less", "BUG:ID", XploreFilter::Operator::Less, "100", "BUG:ID°L:°H:100°E:¦", "<"},
-        FilterCase{"Greater", "BUG:ID", XploreFilter::Operator::Greater, "7", "BUG:ID°L:7°H:°E:¦", ">"},
+                   "BUG:STATUS°L:°H:°E:~New¦", "<>", "Status"},
+        FilterCase{"Less", "BUG:ID", XploreFilter::Operator::Less, "100", "BUG:ID°L:°H:100°E:¦", "<", "ID"},
+        FilterCase{"Greater", "BUG:ID", XploreFilter::Operator::Greater, "7", "BUG:ID°L:7°H:°E:¦", ">", "ID"},
         FilterCase{"PatternCharactersStayLiteral", "BUG:Description", XploreFilter::Operator::Equal, "*x<y",
-                   "BUG:DESCRIPTION°L:°H:°E:*x<y¦", "="}),
+                   "BUG:DESCRIPTION°L:°H:°E:*x<y¦", "=", "Description"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // Two filters make two entries; a column the list no longer has, and empty entries, are left out;

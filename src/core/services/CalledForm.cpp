@@ -14,8 +14,8 @@ CalledForm CalledForm::of(int contextNumber, const FormDone &done)
     called.session = called.context ? TarvoData::session(*called.context) : nullptr;
     if (called)
         return called;
-    Messages::show(Translator::instance().translate(QStringLiteral("The data files are not open.")),
-                   QStringLiteral("Tarvo"), MessageIcon::Exclamation);
+    Messages::show(translated(QStringLiteral("The data files are not open.")), QStringLiteral("Tarvo"),
+                   MessageIcon::Exclamation);
     if (done)
         done(Response::Cancelled);
     return {};

@@ -8,7 +8,7 @@ namespace tarvo::core {
 
 QString NotAvailable::text()
 {
-    return Translator::instance().translate(QStringLiteral("This function is not available yet."));
+    return translated(QStringLiteral("This function is not available yet."));
 }
 
 void NotAvailable::say()

@@ -15,11 +15,6 @@ namespace {
 const QString kCursorMark = QStringLiteral("^C^");
 const QString kLineBreak = QStringLiteral("\r\n");
 
-QString tr(const QString &text)
-{
-    return Translator::instance().translate(text);
-}
-
 void replaceFirst(QString &text, const QString &variable, const QString &value)
 {
     const qsizetype at = text.indexOf(variable);
@@ -31,10 +26,11 @@ void reportMissingCursorMark(const StampSource &source)
 {
     Messages::beep(MessageIcon::Exclamation);
     Messages::show(
-        tr(QStringLiteral("The variable ^C^ is missing in the Date & Time Stamp text!||Please do the "
-                          "necessary changes in the")) +
+        translated(QStringLiteral("The variable ^C^ is missing in the Date & Time Stamp text!||Please do the "
+                                  "necessary changes in the")) +
             QLatin1Char(' ') +
-            tr(source.fromUserSettings ? QStringLiteral("User Settings") : QStringLiteral("Options")) +
+            translated(source.fromUserSettings ? QStringLiteral("User Settings")
+                                               : QStringLiteral("Options")) +
             QLatin1Char('.'),
         QStringLiteral("Tarvo"), MessageIcon::Information);
 }
@@ -43,8 +39,9 @@ void reportMissingCursorMark(const StampSource &source)
 void reportTooLong(qsizetype maxLength)
 {
     Messages::show(
-        tr(QStringLiteral("The Date & Time Stamp does not fit into this field.||The field holds at most "
-                          "%1 characters."))
+        translated(
+            QStringLiteral("The Date & Time Stamp does not fit into this field.||The field holds at most "
+                           "%1 characters."))
             .arg(maxLength),
         QStringLiteral("Tarvo"), MessageIcon::Exclamation);
 }

@@ -51,11 +51,6 @@ class MonthGrid final : public QCalendarWidget {
     }
 };
 
-QString translatedText(const char *text)
-{
-    return Translator::instance().translate(QString::fromLatin1(text));
-}
-
 } // namespace
 
 CalendarDialog::CalendarDialog(qint32 date, QWidget *parent)
@@ -91,9 +86,9 @@ void CalendarDialog::buildLayout()
     m_yearSpin->setObjectName(QStringLiteral("YEARNUMBER"));
     m_yearSpin->setRange(0, 9999);
     m_yearSpin->setKeyboardTracking(false);
-    spins->addWidget(new QLabel(translatedText("Month:"), this));
+    spins->addWidget(new QLabel(translated("Month:"), this));
     spins->addWidget(m_monthSpin);
-    spins->addWidget(new QLabel(translatedText("Year:"), this));
+    spins->addWidget(new QLabel(translated("Year:"), this));
     spins->addWidget(m_yearSpin);
     layout->addLayout(spins);
 
@@ -101,7 +96,7 @@ void CalendarDialog::buildLayout()
     headings->setSpacing(0);
     const char *names[] = {"Su", "Mo", "Tu", "We", "Th", "Fr", "Sa"};
     for (int i = 0; i < 7; ++i) {
-        auto *heading = new QLabel(translatedText(names[i]), this);
+        auto *heading = new QLabel(translated(names[i]), this);
         heading->setAlignment(Qt::AlignCenter);
         headings->addWidget(heading, 1);
     }
@@ -217,14 +212,14 @@ void CalendarDialog::yearSpinChanged(int value)
 
 void CalendarDialog::enforceYearRange()
 {
-    const QString title = translatedText("Date Out Of Range");
+    const QString title = translated("Date Out Of Range");
     if (m_year < FirstYear) {
         m_year = FirstYear;
-        Messages::show(translatedText("You cannot use the calendar for dates before the year 1801"), title,
+        Messages::show(translated("You cannot use the calendar for dates before the year 1801"), title,
                        MessageIcon::Application);
     } else if (m_year > LastYear) {
         m_year = LastYear;
-        Messages::show(translatedText("You cannot use the calendar for dates after the year 2099"), title,
+        Messages::show(translated("You cannot use the calendar for dates after the year 2099"), title,
                        MessageIcon::Application);
     }
 }

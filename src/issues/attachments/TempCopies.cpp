@@ -37,8 +37,7 @@ QString plainName(const QString &text)
 
 Error refusal(const char *text, const QString &folder)
 {
-    return makeError(data::ErrorCode::AccessDenied,
-                     Translator::instance().translate(QString::fromUtf8(text)).arg(folder));
+    return makeError(data::ErrorCode::AccessDenied, translated(text).arg(folder));
 }
 
 // A folder of the shared base that the copies may go into: a real folder, not a link another

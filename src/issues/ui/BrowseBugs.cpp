@@ -86,11 +86,6 @@ namespace {
 
 const QString Section = QStringLiteral("BrowseBugs");
 
-QString translated(const char *text)
-{
-    return Translator::instance().translate(QString::fromLatin1(text));
-}
-
 ColumnDefinition column(const char *field, const char *header, const char *picture, int width)
 {
     ColumnDefinition c =
@@ -661,7 +656,8 @@ QWidget *BrowseBugs::buildIssuePanel()
     // The switches go on a row of their own, so that the list can be narrow.
     auto *switches = new QHBoxLayout;
     switches->addWidget(m_tools->makeOnlyTagged(panel));
-    tools->addWidget(m_tools->makeTagCount(panel));
+    // Beside its switch, so that the row of buttons keeps room for their German captions.
+    switches->addWidget(m_tools->makeTagCount(panel));
     tools->addStretch(1);
     switches->addWidget(m_fixed);
     switches->addWidget(m_mine);

@@ -39,7 +39,7 @@ int BrowseBugsService::browseBugs()
     Result<int> started = m_registry.start([](Context &context) {
         data::Session *session = core::TarvoData::session(context);
         if (!session) {
-            Messages::show(Translator::instance().translate(QStringLiteral("The data files are not open.")),
+            Messages::show(translated(QStringLiteral("The data files are not open.")),
                            QStringLiteral("BrowseBugs"), MessageIcon::Exclamation);
             return;
         }

@@ -21,15 +21,6 @@
 
 namespace tarvo::issues::ui {
 
-namespace {
-
-QString translated(const char *text)
-{
-    return Translator::instance().translate(QString::fromLatin1(text));
-}
-
-} // namespace
-
 IssueDetailPanel::IssueDetailPanel(data::Session &session, QWidget *parent)
     : QGroupBox(translated("Internal Information"), parent), m_session(session)
 {

@@ -15,11 +15,6 @@ namespace tarvo::issues::ui {
 
 namespace {
 
-QString translated(const char *text)
-{
-    return Translator::instance().translate(QString::fromLatin1(text));
-}
-
 VoidFilters::Asker &asker()
 {
     static VoidFilters::Asker a;
@@ -45,7 +40,7 @@ VoidFilters::VoidFilters(std::vector<ActiveFilter> &filters, QWidget *parent)
     m_list->header()->resizeSection(0, 150);
     m_list->header()->resizeSection(1, 30);
     for (const ActiveFilter &f : m_filters) {
-        auto *item = new QTreeWidgetItem(m_list, {f.field, f.op, f.value});
+        auto *item = new QTreeWidgetItem(m_list, {f.caption.isEmpty() ? f.field : f.caption, f.op, f.value});
         item->setTextAlignment(1, Qt::AlignCenter);
     }
     if (m_list->topLevelItemCount() > 0)

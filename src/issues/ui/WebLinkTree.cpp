@@ -63,9 +63,6 @@ Result<WebLinkTreeSections> addWebLinkTree(listext::ui::RelationTree &tree,
                                            std::shared_ptr<WebLinkTreeFile> top,
                                            std::shared_ptr<WebLinkTreeFile> children)
 {
-    const auto translated = [](const char *text) {
-        return Translator::instance().translate(QString::fromLatin1(text));
-    };
     WebLinkTreeSections sections;
     tree.setColumnHeaders({translated("Description"), translated("Link")});
     for (WebLinkTreeFile *file : {top.get(), children.get()}) {

@@ -1,6 +1,7 @@
 #include "listext/ui/BrowseListModel.h"
 
 #include "listext/ui/ColourValue.h"
+#include "platform/runtime/Translator.h"
 
 #include <QFont>
 
@@ -86,8 +87,9 @@ QString BrowseListModel::headerText(const QString &field) const
     const auto it = m_decorations.find(field.toUpper());
     if (it != m_decorations.end() && !it->second.header.isEmpty())
         return it->second.header;
+    // The declared header is an interface text; a header the user gave is shown as given.
     const ColumnDefinition *d = definition(field);
-    return d ? d->header : QString();
+    return d ? translated(d->header) : QString();
 }
 
 void BrowseListModel::setColumnColors(const QString &field, int text, int background, int selectedText,

@@ -6,6 +6,7 @@
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/DayDate.h"
 #include "platform/runtime/Messages.h"
+#include "platform/ui/MessageTitle.h"
 
 #include <QPushButton>
 #include <QTabBar>
@@ -134,7 +135,7 @@ bool ListWindow::close()
         return false;
     for (const auto &l : m_lists)
         if (auto r = l->saveLayout(); !r)
-            Messages::show(r.error().message, procedureName());
+            Messages::show(r.error().message, tarvo::ui::messageTitle(*this));
     if (m_tabs && m_userIni)
         (void)m_userIni->setValue(procedureName(), TabKey, QString::number(m_tabs->currentIndex()));
     // The toolbars' record buttons had this window to act on; now they have none.
@@ -157,7 +158,7 @@ void ListWindow::chooseTab(int index)
     BrowseList &first = list(0);
     const qint64 key = first.currentKey();
     if (auto r = first.source().setOrder(m_orders[size_t(index)].keys); !r) {
-        Messages::show(r.error().message, procedureName());
+        Messages::show(r.error().message, tarvo::ui::messageTitle(*this));
         return;
     }
     if (key >= 0)
@@ -312,7 +313,7 @@ void ListWindow::afterForm(BrowseList &list, int request, int response)
 
 void ListWindow::showError(const Error &error) const
 {
-    Messages::show(error.message, procedureName(), MessageIcon::Exclamation);
+    Messages::show(error.message, tarvo::ui::messageTitle(*this), MessageIcon::Exclamation);
 }
 
 } // namespace tarvo::listext::ui

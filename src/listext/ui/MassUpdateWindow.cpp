@@ -18,28 +18,23 @@ namespace tarvo::listext::ui {
 
 namespace {
 
-MassUpdateWindow::Asker &asker()
+MassUpdateWindow::Asker &massUpdateAsker()
 {
     static MassUpdateWindow::Asker a;
     return a;
-}
-
-QString translated(const QString &text)
-{
-    return Translator::instance().translate(text);
 }
 
 } // namespace
 
 void MassUpdateWindow::setAsker(Asker a)
 {
-    asker() = std::move(a);
+    massUpdateAsker() = std::move(a);
 }
 
 bool MassUpdateWindow::ask(QWidget *parent, query::MassUpdate &update, int tagged)
 {
-    if (asker())
-        return asker()(parent, update, tagged);
+    if (massUpdateAsker())
+        return massUpdateAsker()(parent, update, tagged);
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("MassUpdate"));
     dialog.setWindowTitle(translated(QStringLiteral("Mass Update")));
@@ -55,7 +50,7 @@ bool MassUpdateWindow::ask(QWidget *parent, query::MassUpdate &update, int tagge
         if (e.kind == query::FieldEditor::Kind::Entry) {
             auto *edit = new QLineEdit(page);
             edit->setObjectName(name);
-            form->addRow(name.mid(name.indexOf(QLatin1Char(':')) + 1), edit);
+            form->addRow(e.field->shownName() + QLatin1Char(':'), edit);
             editors.emplace_back(name, [edit] { return edit->text(); });
         } else {
             auto *combo = new QComboBox(page);
@@ -63,7 +58,7 @@ bool MassUpdateWindow::ask(QWidget *parent, query::MassUpdate &update, int tagge
             combo->setEditable(e.kind == query::FieldEditor::Kind::ComboBox);
             combo->addItem(QString());
             combo->addItems(e.choices);
-            form->addRow(name.mid(name.indexOf(QLatin1Char(':')) + 1), combo);
+            form->addRow(e.field->shownName() + QLatin1Char(':'), combo);
             editors.emplace_back(name, [combo] { return combo->currentText(); });
         }
     }

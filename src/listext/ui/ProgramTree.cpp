@@ -13,8 +13,7 @@ namespace {
 
 std::shared_ptr<RelationTreeHeader> header(const char *caption)
 {
-    return std::make_shared<RelationTreeHeader>(
-        QStringList{Translator::instance().translate(QString::fromLatin1(caption))});
+    return std::make_shared<RelationTreeHeader>(QStringList{translated(caption)});
 }
 
 } // namespace
@@ -24,7 +23,7 @@ Result<ProgramTreeSections> addProgramTree(RelationTree &tree, std::shared_ptr<R
                                            std::shared_ptr<RelationTreeFile> files)
 {
     ProgramTreeSections sections;
-    tree.setColumnHeaders({Translator::instance().translate(QStringLiteral("Program"))});
+    tree.setColumnHeaders({translated(QStringLiteral("Program"))});
     sections.programs = tree.addFileSection(std::move(programs));
     sections.releases = tree.addFileSection(std::move(releases));
     sections.releasesHeader = tree.addHeaderSection(header("Releases"), sections.releases);

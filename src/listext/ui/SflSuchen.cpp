@@ -14,28 +14,23 @@ namespace tarvo::listext::ui {
 
 namespace {
 
-SflSuchen::Asker &asker()
+SflSuchen::Asker &searchAsker()
 {
     static SflSuchen::Asker a;
     return a;
-}
-
-QString translated(const char *text)
-{
-    return Translator::instance().translate(QString::fromLatin1(text));
 }
 
 } // namespace
 
 void SflSuchen::setAsker(Asker a)
 {
-    asker() = std::move(a);
+    searchAsker() = std::move(a);
 }
 
 std::optional<TextSearchRequest> SflSuchen::ask(QWidget *parent)
 {
-    if (asker())
-        return asker()(parent);
+    if (searchAsker())
+        return searchAsker()(parent);
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("SFL_suchen"));
     dialog.setWindowTitle(QStringLiteral("Tarvo"));

@@ -9,6 +9,7 @@
 #include "platform/query/SavedQueries.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Translator.h"
+#include "platform/ui/MessageTitle.h"
 #include "platform/ui/WindowManager.h"
 
 #include <QApplication>
@@ -28,11 +29,6 @@
 namespace tarvo::listext::ui {
 
 namespace {
-
-QString translated(const char *text)
-{
-    return Translator::instance().translate(QString::fromLatin1(text));
-}
 
 // The wait cursor while a long step runs.
 class WaitCursor final {
@@ -62,8 +58,8 @@ QLabel *TagTools::makeTagCount(QWidget *parent)
     m_tagCount = new QLabel(parent);
     m_tagCount->setObjectName(QStringLiteral("?STR"));
     // Room for a large count from the start, so that tagging never widens the list's side.
-    m_tagCount->setMinimumWidth(m_tagCount->fontMetrics().horizontalAdvance(TagQueue::countText(
-        999999, [](const QString &text) { return Translator::instance().translate(text); })));
+    m_tagCount->setMinimumWidth(m_tagCount->fontMetrics().horizontalAdvance(
+        TagQueue::countText(999999, [](const QString &text) { return translated(text); })));
     return m_tagCount;
 }
 
@@ -98,7 +94,7 @@ bool TagTools::takeAccepted(const QString &upperName)
 
 void TagTools::showError(const Error &error) const
 {
-    Messages::show(error.message, m_window.procedureName(), MessageIcon::Exclamation);
+    Messages::show(error.message, tarvo::ui::messageTitle(m_window), MessageIcon::Exclamation);
 }
 
 TagQueue::Tag TagTools::tagFrom(const std::function<QVariant(const QString &)> &valueOf) const
@@ -172,8 +168,7 @@ void TagTools::untagAll()
 
 QString TagTools::tagCountText() const
 {
-    return m_declaration.tags->countText(
-        [](const QString &text) { return Translator::instance().translate(text); });
+    return m_declaration.tags->countText([](const QString &text) { return translated(text); });
 }
 
 void TagTools::tagsChanged()

@@ -9,6 +9,7 @@
 #include "listext/ui/PopupOnRelease.h"
 #include "listext/ui/ProgressPacer.h"
 #include "platform/runtime/Messages.h"
+#include "platform/runtime/Translator.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -342,7 +343,7 @@ void XploreClass::showSortPopup(int column, const QPoint &globalPos)
 void XploreClass::refreshHeaders()
 {
     for (const auto &d : m_model->definitions())
-        m_model->setHeaderText(d.field, m_sort.decoratedHeader(d.field, columnHeader(d.field)));
+        m_model->setHeaderText(d.field, m_sort.decoratedHeader(d.field, translated(columnHeader(d.field))));
 }
 
 void XploreClass::fitCaptions()

@@ -26,11 +26,6 @@ namespace {
 
 EMailPreview::FileChooser g_chooser;
 
-QString translated(const char *text)
-{
-    return Translator::instance().translate(QLatin1String(text));
-}
-
 QPushButton *button(const QString &name, const QString &text)
 {
     auto *b = new QPushButton(text);

@@ -13,8 +13,8 @@ namespace {
 bool refuseBlank()
 {
     Messages::beep(MessageIcon::Exclamation);
-    Messages::show(Translator::instance().translate(QStringLiteral("No address specified!")),
-                   Translator::instance().translate(QStringLiteral("Error")), MessageIcon::Exclamation);
+    Messages::show(translated(QStringLiteral("No address specified!")), translated(QStringLiteral("Error")),
+                   MessageIcon::Exclamation);
     return false;
 }
 

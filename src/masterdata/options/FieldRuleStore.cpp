@@ -114,7 +114,7 @@ FieldRuleOption fieldRuleOption(const QString &field)
 
 QString requiredRuleValue()
 {
-    return Translator::instance().translate(QStringLiteral("Required"));
+    return translated(QStringLiteral("Required"));
 }
 
 FieldRuleStore::FieldRuleStore(data::Session &session) : m_session(session) {}

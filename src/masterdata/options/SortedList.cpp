@@ -26,7 +26,7 @@ struct SortedKindInfo {
     qint64 highestSort;
 };
 
-SortedKindInfo info(SortedList::Kind kind)
+SortedKindInfo sortedInfo(SortedList::Kind kind)
 {
     switch (kind) {
     case SortedList::Kind::Status:
@@ -77,17 +77,17 @@ SortedList::SortedList(data::Session &session, Kind kind, qint32 programId)
 
 QString SortedList::label() const
 {
-    return QString::fromLatin1(info(m_kind).label);
+    return QString::fromLatin1(sortedInfo(m_kind).label);
 }
 
 QString SortedList::field(const char *name) const
 {
-    return QString::fromLatin1(info(m_kind).prefix) + QLatin1Char(':') + QString::fromLatin1(name);
+    return QString::fromLatin1(sortedInfo(m_kind).prefix) + QLatin1Char(':') + QString::fromLatin1(name);
 }
 
 QString SortedList::textField() const
 {
-    return field(info(m_kind).text);
+    return field(sortedInfo(m_kind).text);
 }
 
 bool SortedList::holdsIssueStatuses() const
@@ -107,7 +107,7 @@ Result<data::Record> SortedList::newEntry() const
 
 Result<std::vector<data::Record>> SortedList::entries() const
 {
-    return readAll(m_session, label(), field(info(m_kind).sortKey), {m_programId});
+    return readAll(m_session, label(), field(sortedInfo(m_kind).sortKey), {m_programId});
 }
 
 Result<qint64> SortedList::insert(data::Record entry, qint64 after)
@@ -116,7 +116,7 @@ Result<qint64> SortedList::insert(data::Record entry, qint64 after)
     if (!read)
         return read.error();
     std::vector<data::Record> order = std::move(read).value();
-    if (qint64(order.size()) >= info(m_kind).highestSort)
+    if (qint64(order.size()) >= sortedInfo(m_kind).highestSort)
         return makeError(ErrorListFull,
                          QStringLiteral("The list %1 has no room for another entry.").arg(label()));
     // After the last entry whose sort is not above `after`: a gap in older data does not matter.
@@ -185,7 +185,7 @@ Result<void> SortedList::rewrite(std::vector<data::Record> order, const data::Re
     // A file whose key holds the sort uniquely (severities, classifications) could refuse a
     // number that another entry still holds, so the moved entries first step aside above the list.
     const bool parkFirst = m_kind != Kind::Status;
-    qint64 park = info(m_kind).highestSort;
+    qint64 park = sortedInfo(m_kind).highestSort;
     for (size_t i = 0; parkFirst && i < order.size(); ++i) {
         data::Record &r = order[i];
         if (r.rowId() == 0 || r.integer(Sort) == qint64(i + 1))

@@ -15,7 +15,7 @@ struct TextKindInfo {
     const char *key;
 };
 
-TextKindInfo info(TextList::Kind kind)
+TextKindInfo textInfo(TextList::Kind kind)
 {
     switch (kind) {
     case TextList::Kind::Reproducible:
@@ -36,12 +36,12 @@ TextList::TextList(data::Session &session, Kind kind) : m_session(session), m_ki
 
 QString TextList::label() const
 {
-    return QString::fromLatin1(info(m_kind).label);
+    return QString::fromLatin1(textInfo(m_kind).label);
 }
 
 QString TextList::textField() const
 {
-    return QString::fromLatin1(info(m_kind).field);
+    return QString::fromLatin1(textInfo(m_kind).field);
 }
 
 Result<std::vector<data::Record>> TextList::entries() const
@@ -51,7 +51,7 @@ Result<std::vector<data::Record>> TextList::entries() const
         return makeError(2, QStringLiteral("The file %1 is not declared").arg(label()));
     if (auto opened = file->open(); !opened)
         return opened.error();
-    const char *key = info(m_kind).key;
+    const char *key = textInfo(m_kind).key;
     data::View view = key ? data::View(*file, QString::fromLatin1(key))
                           : data::View(*file, std::vector<data::KeyComponent>{});
     std::vector<data::Record> rows;

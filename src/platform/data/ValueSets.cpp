@@ -10,7 +10,7 @@ namespace tarvo::data {
 
 namespace {
 
-Result<bool> exists(Connection &connection, bool postgres, const QString &table)
+Result<bool> tableExists(Connection &connection, bool postgres, const QString &table)
 {
     auto q = connection.exec(postgres ? QStringLiteral("SELECT 1 FROM pg_class WHERE relnamespace = "
                                                        "pg_my_temp_schema() AND relname = ?")
@@ -90,7 +90,7 @@ Result<void> ValueSets::make(Connection &connection, const SqlCondition &conditi
     const bool postgres = connection.store().kind() == StoreKind::Postgres;
     bool made = false;
     for (const ValueSet &set : condition.sets) {
-        auto there = exists(connection, postgres, set.table);
+        auto there = tableExists(connection, postgres, set.table);
         if (!there)
             return there.error();
         if (*there)

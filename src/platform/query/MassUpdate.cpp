@@ -1,5 +1,7 @@
 #include "platform/query/MassUpdate.h"
 
+#include "platform/runtime/Translator.h"
+
 namespace tarvo::query {
 
 namespace {
@@ -46,7 +48,7 @@ Result<void> MassUpdate::setValue(const QString &field, const QString &text)
         return makeError(1, QStringLiteral("%1 is not a field the mass update offers").arg(field));
     const FieldEditor e = editor(*f);
     if (e.kind == FieldEditor::Kind::DropList && !e.choices.contains(text))
-        return makeError(1, QStringLiteral("\"%1\" is not one of the values of %2").arg(text, f->name));
+        return makeError(1, translated("\"%1\" is not one of the values of %2").arg(text, f->shownName()));
     auto value = m_file.read(*f, text);
     if (!value)
         return value.error();

@@ -1,6 +1,7 @@
 #include "platform/query/RegisteredFile.h"
 
 #include "platform/runtime/Picture.h"
+#include "platform/runtime/Translator.h"
 
 namespace tarvo::query {
 
@@ -32,6 +33,13 @@ bool QueryField::isText() const
 {
     const Picture p = Picture::parse(picture);
     return !p.isValid() || p.kind() == Picture::Kind::String;
+}
+
+QString QueryField::shownName() const
+{
+    if (!caption.isEmpty())
+        return caption;
+    return name.mid(name.indexOf(QLatin1Char(':')) + 1);
 }
 
 RegisteredFile::RegisteredFile(data::LayoutPtr layout) : m_layout(std::move(layout))
@@ -84,6 +92,12 @@ void RegisteredFile::removeField(const QString &name)
     std::erase_if(m_fields, [&](const QueryField &f) { return f.index == index; });
 }
 
+void RegisteredFile::setCaptions(const std::function<QString(const QString &name)> &captionOf)
+{
+    for (QueryField &f : m_fields)
+        f.caption = captionOf(f.name);
+}
+
 QString RegisteredFile::shown(const QueryField &field, const QVariant &value)
 {
     const Picture picture = Picture::parse(field.picture);
@@ -110,7 +124,8 @@ Result<QVariant> RegisteredFile::read(const QueryField &field, const QString &te
         const QString kept =
             width > 0 && decl.type != data::FieldType::Blob ? data::Record::cutToWidth(text, width) : text;
         if (!text.mid(kept.size()).trimmed().isEmpty())
-            return makeError(1, QStringLiteral("%1 holds at most %2 characters").arg(field.name).arg(width));
+            return makeError(1,
+                             translated("%1 holds at most %2 characters").arg(field.shownName()).arg(width));
         return QVariant(text);
     }
     const QString trimmed = text.trimmed();
@@ -127,7 +142,7 @@ Result<QVariant> RegisteredFile::read(const QueryField &field, const QString &te
             value = number;
     }
     if (!value.isValid())
-        return makeError(1, QStringLiteral("\"%1\" is not a valid value of %2").arg(text, field.name));
+        return makeError(1, translated("\"%1\" is not a valid value of %2").arg(text, field.shownName()));
     return value;
 }
 

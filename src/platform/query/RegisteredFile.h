@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <vector>
 
 namespace tarvo::query {
@@ -20,8 +21,11 @@ struct QueryField final {
     QString picture; // display picture, "@n_7"; empty: the value's plain text
     QString note;
     QStringList choices; // allowed values, when the caller names them
+    QString caption;     // how the user knows the field, when the caller names it
 
     bool isText() const;
+    // The field as windows and messages name it: its caption, else its name without the prefix.
+    QString shownName() const;
 };
 
 // A data file registered for the query, export, import and mass-update wizards: its layout and,
@@ -48,6 +52,8 @@ class RegisteredFile final {
     const QueryField *field(const QString &name) const;
     // Takes a field out of what the wizards offer; an unknown name changes nothing.
     void removeField(const QString &name);
+    // Names every offered field as the user knows it (the caller's caption of a full label).
+    void setCaptions(const std::function<QString(const QString &name)> &captionOf);
 
     // The value as shown: texts as they are, numbers, dates and times through the picture
     // (without the padding of its width); no date or time (0) is blank.

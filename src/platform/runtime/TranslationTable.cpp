@@ -60,7 +60,7 @@ constexpr TranslationPair kTable[] = {
     {"Change Responsible...", "Verantwortlicher · Ändern"},
     {"Function:", "Funktion:"},
     {"Function", "Funktion"},
-    {"Also Responsible:", "Ebenfalls verantwortlich:"},
+    {"Also Responsible:", "Mitverantwortlich:"},
     {"Checking file structures for necessary conversions...",
      "Dateistrukturen werden auf notwendige Konvertierungen geprüft..."},
     {"This window will automatically close when finished file conversions!",

@@ -22,4 +22,8 @@ std::span<const TranslationPair> translationTable();
 // function not built yet, menu items), kept apart from the interface table.
 std::span<const TranslationPair> ownTextTable();
 
+// The English/German pairs of the windows' texts that neither table above holds (buttons, prompts,
+// tabs, list column headers).
+std::span<const TranslationPair> windowTextTable();
+
 } // namespace tarvo

@@ -19,6 +19,7 @@ void Translator::addTable()
 {
     addTable(translationTable());
     addTable(ownTextTable());
+    addTable(windowTextTable());
 }
 
 void Translator::addTable(std::span<const TranslationPair> pairs)
@@ -34,6 +35,16 @@ void Translator::addTable(std::span<const TranslationPair> pairs)
 QString Translator::translate(const QString &text) const
 {
     return m_texts.value(text, text);
+}
+
+QString translated(const QString &text)
+{
+    return Translator::instance().translate(text);
+}
+
+QString translated(const char *text)
+{
+    return Translator::instance().translate(QString::fromUtf8(text));
 }
 
 } // namespace tarvo

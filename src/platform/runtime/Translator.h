@@ -24,6 +24,8 @@ class Translator final {
     void addTable();
     void addTable(std::span<const TranslationPair> pairs);
     bool hasTable() const { return !m_texts.isEmpty(); }
+    // Back to no table, every text as it is (tests that switch languages).
+    void clear() { m_texts.clear(); }
 
     // The German text of an English key that equals text exactly; any other text unchanged.
     QString translate(const QString &text) const;
@@ -31,5 +33,11 @@ class Translator final {
   private:
     QHash<QString, QString> m_texts;
 };
+
+// An interface text in the user's language: the program's translator applied to it. Texts that a
+// window builds or changes after it opened (and messages made from parts) pass through here.
+QString translated(const QString &text);
+// The same for a text written in the source (UTF-8).
+QString translated(const char *text);
 
 } // namespace tarvo

@@ -1,6 +1,8 @@
 #include "platform/ui/FormField.h"
 
 #include "platform/runtime/Text.h"
+#include "platform/runtime/Translator.h"
+#include "platform/ui/ControlPrompt.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -69,6 +71,21 @@ FormField &FormField::accessors(Shows shows, Takes takes)
 QString FormField::name() const
 {
     return isValid() ? m_layout->fullFieldName(m_index) : QString();
+}
+
+FormField &FormField::prompt(const QString &prompt)
+{
+    m_prompt = prompt;
+    return *this;
+}
+
+QString FormField::promptText() const
+{
+    if (const QString shown = controlPrompt(m_control); !shown.isEmpty())
+        return shown;
+    if (!m_prompt.isEmpty())
+        return plainPrompt(translated(m_prompt));
+    return isValid() ? m_layout->field(m_index).name : QString();
 }
 
 bool FormField::isBindable() const

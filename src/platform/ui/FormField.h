@@ -36,11 +36,16 @@ class FormField final {
     FormField &range(double low, double high);
     // In place of the picture the field is declared with.
     FormField &picture(const QString &picture);
+    // The words a message names the field by, where no label on the form names its control.
+    FormField &prompt(const QString &prompt);
     FormField &accessors(Shows shows, Takes takes);
 
     int index() const { return m_index; }
     // The field's full label ("BUG:Status").
     QString name() const;
+    // The field as the user knows it, for messages: the label that names its control on the
+    // window (as translated), else the prompt given, else the field's name without its prefix.
+    QString promptText() const;
     QWidget *control() const { return m_control; }
     bool isRequired() const { return m_required; }
     const std::optional<std::pair<double, double>> &rangeLimits() const { return m_range; }
@@ -66,6 +71,7 @@ class FormField final {
     int m_index;
     QPointer<QWidget> m_control;
     QString m_pictureText;
+    QString m_prompt;
     Picture m_picture;
     bool m_required = false;
     std::optional<std::pair<double, double>> m_range;

@@ -9,10 +9,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QSet>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolBox>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -27,6 +30,35 @@ void apply(const Translator &translator, const QString &text, const std::functio
     const QString translated = translator.translate(text);
     if (translated != text)
         set(translated);
+}
+
+// A prompt (a label ending in ":") or a push button laid out for its English text keeps the room
+// its German one needs: the longer word must not be cut short. Other labels (counts, notes) may
+// still give way to a narrow window.
+void fitToText(QWidget *widget)
+{
+    const auto *label = qobject_cast<QLabel *>(widget);
+    const auto *button = qobject_cast<QPushButton *>(widget);
+    const bool prompt = label && !label->wordWrap() && label->text().trimmed().endsWith(QLatin1Char(':'));
+    if (!prompt && !(button && !button->text().isEmpty()))
+        return;
+    const int wanted = widget->sizeHint().width();
+    if (widget->maximumWidth() < wanted)
+        widget->setMaximumWidth(wanted);
+    if (widget->minimumWidth() < wanted)
+        widget->setMinimumWidth(wanted);
+}
+
+// The room the tabs' captions need side by side, each with the frame a tab draws around it; the
+// tab bar's own size hint may ask for more (tabs made wide on purpose), which a window can shrink.
+int captionsWidth(const QTabBar *bar)
+{
+    int width = 0;
+    for (int i = 0; i < bar->count(); ++i)
+        if (bar->isTabVisible(i))
+            width +=
+                bar->fontMetrics().horizontalAdvance(QString(bar->tabText(i)).remove(QLatin1Char('&'))) + 28;
+    return width;
 }
 
 // What QAction shows as its tooltip when none was set: the text without accelerators and dots.
@@ -108,6 +140,10 @@ void translateWidget(const Translator &translator, QWidget *widget)
             apply(translator, tabs->tabToolTip(i),
                   [tabs, i](const QString &t) { tabs->setTabToolTip(i, t); });
         }
+        // Every tab stays in sight with its longer caption: no scrolling through a window's tabs.
+        // A minimum width set here replaces what the pages ask for, so it takes their width too.
+        if (const int wanted = captionsWidth(tabs->tabBar()); wanted > tabs->minimumSizeHint().width())
+            tabs->setMinimumWidth(std::max(tabs->minimumWidth(), wanted));
     } else if (auto *toolBox = qobject_cast<QToolBox *>(widget)) {
         for (int i = 0; i < toolBox->count(); ++i)
             apply(translator, toolBox->itemText(i),
@@ -141,6 +177,8 @@ void translateWindow(QWidget *window, const Translator &translator)
 
     for (QWidget *widget : std::as_const(widgets))
         translateWidget(translator, widget);
+    for (QWidget *widget : std::as_const(widgets))
+        fitToText(widget);
     for (QAction *action : std::as_const(actions))
         translateAction(translator, action);
 }

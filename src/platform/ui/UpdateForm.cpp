@@ -390,7 +390,7 @@ bool UpdateForm::takeControls()
     data::Record &buffer = record();
     for (const auto &field : m_fields) {
         if (auto taken = field->take(buffer); !taken) {
-            report(FormField::InvalidEntry, taken.error(), field->name(), taken.error().message);
+            report(FormField::InvalidEntry, taken.error(), field->promptText(), taken.error().message);
             selectControl(field->control());
             return false;
         }
@@ -415,14 +415,15 @@ bool UpdateForm::checkFields()
     const data::Record &buffer = record();
     for (const auto &field : m_fields) {
         if (field->isRequired() && field->isEmptyIn(buffer)) {
-            report(MessageRequired, makeError(0, QString()), field->name());
+            report(MessageRequired, makeError(0, QString()), field->promptText());
             selectControl(field->control());
             return false;
         }
     }
     for (const auto &field : m_fields) {
         if (!field->isInRange(buffer)) {
-            report(MessageRange, makeError(0, QString()), field->name(), rangeText(*field->rangeLimits()));
+            report(MessageRange, makeError(0, QString()), field->promptText(),
+                   rangeText(*field->rangeLimits()));
             selectControl(field->control());
             return false;
         }

@@ -409,7 +409,7 @@ TEST_P(SampleForm, AnUnknownFieldNameIsAnErrorAtOnce)
     EXPECT_TRUE(form.isNull()) << "a form that did not open goes by itself";
 }
 
-// What a refused OK shows, and what the user did to get it.
+// What a refused OK shows, and what the user did to get it: the field named by its prompt.
 struct Refusal {
     const char *name;
     const char *description;
@@ -447,10 +447,10 @@ TEST_P(SampleFormRefusal, KeepsTheFormOpenWithItsMessageAndCancelLeavesNoClaimed
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, SampleFormRefusal,
-    testing::Values(Refusal{"Required", "", "1", "", "A value for BUG:Description is required."},
-                    Refusal{"BlankIsEmpty", "   ", "1", "", "A value for BUG:Description is required."},
-                    Refusal{"Range", "Jams", "9", "", "The value of BUG:Category must be in range 1 .. 4."},
-                    Refusal{"Picture", "Jams", "1", "soon", "The entry for BUG:DueDate is not valid: soon"}),
+    testing::Values(Refusal{"Required", "", "1", "", "A value for Description is required."},
+                    Refusal{"BlankIsEmpty", "   ", "1", "", "A value for Description is required."},
+                    Refusal{"Range", "Jams", "9", "", "The value of Category must be in range 1 .. 4."},
+                    Refusal{"Picture", "Jams", "1", "soon", "The entry for Date due is not valid: soon"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

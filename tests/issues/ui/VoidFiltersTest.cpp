@@ -29,9 +29,14 @@ TEST_P(VoidFiltersCase, AnswersAndShortensTheList)
     const VoidCase &c = GetParam();
     std::vector<ActiveFilter> filters;
     for (int i = 0; i < c.rows; ++i)
-        filters.push_back({QStringLiteral("BUG:FIELD%1").arg(i), QStringLiteral("="), QStringLiteral("v")});
+        filters.push_back({QStringLiteral("BUG:FIELD%1").arg(i), QStringLiteral("Field %1").arg(i),
+                           QStringLiteral("="), QStringLiteral("v")});
     VoidFilters window(filters);
     window.show();
+    // The user reads the column's caption; the browse gets the field back.
+    if (c.rows > 0) {
+        EXPECT_EQ(window.list()->topLevelItem(0)->text(0), QStringLiteral("Field 0"));
+    }
     if (c.selected < 0)
         window.list()->setCurrentItem(nullptr);
     else

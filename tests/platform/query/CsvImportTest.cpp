@@ -118,9 +118,9 @@ TEST_P(CsvImportTest, RefusedLinesAreReportedAndTheOthersImported)
     EXPECT_EQ(lines, (std::vector<int>{3, 4, 6, 7, 9}));
     const QString text = report->text();
     EXPECT_TRUE(text.startsWith(QStringLiteral("2 records imported, 5 refused:"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("Line 9: TSK:Title holds at most 40 characters")))
+    EXPECT_TRUE(text.contains(QStringLiteral("Line 9: Title holds at most 40 characters")))
         << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("Line 4: \"high\" is not a valid value of TSK:Priority")))
+    EXPECT_TRUE(text.contains(QStringLiteral("Line 4: \"high\" is not a valid value of Priority")))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Line 7: 4 values where the header names 3")))
         << text.toStdString();

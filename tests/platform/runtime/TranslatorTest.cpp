@@ -188,25 +188,35 @@ TEST(TranslationTable, HoldsEveryKeyInOrderFollowedByTheSlogans)
     EXPECT_STREQ(table[keys.size() + 1].english, kFrameTitleWithSlogan);
 }
 
-TEST(TranslationTable, EveryRowHasAGermanTextThatFitsItsKey)
+// The three tables the program loads: the interface's, its own texts' and the windows' texts'.
+class EveryTable : public testing::TestWithParam<std::span<const TranslationPair> (*)()> {};
+
+TEST_P(EveryTable, EveryRowHasAGermanTextThatFitsItsKey)
 {
     QHash<QString, QString> first;
-    for (const TranslationPair &pair : translationTable()) {
+    for (const TranslationPair &pair : GetParam()()) {
         const QString english = QString::fromUtf8(pair.english);
         const QString text = QString::fromUtf8(pair.german);
         EXPECT_FALSE(text.trimmed().isEmpty()) << pair.english;
         // A repeated key must not hide a different German text behind the first row.
         EXPECT_EQ(first.value(english, text), text) << pair.english;
         first.insert(english, text);
+        // The table that loads first wins: a later row of the same key must agree with it.
+        EXPECT_EQ(german().translate(english), text) << pair.english;
         EXPECT_EQ(text.count(QLatin1Char('|')), english.count(QLatin1Char('|'))) << pair.english;
         EXPECT_EQ(text.count(QStringLiteral("&&")), english.count(QStringLiteral("&&"))) << pair.english;
         EXPECT_EQ(accelerators(text), accelerators(english)) << pair.english;
+        EXPECT_EQ(text.count(QStringLiteral("%1")), english.count(QStringLiteral("%1"))) << pair.english;
+        EXPECT_EQ(text.count(QStringLiteral("%2")), english.count(QStringLiteral("%2"))) << pair.english;
         EXPECT_EQ(text.contains(QStringLiteral("\r\n")), english.contains(QStringLiteral("\r\n")))
             << pair.english;
         // Translating a window twice must not turn a German text into another one.
         EXPECT_EQ(german().translate(text), text) << pair.english;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Tables, EveryTable,
+                         testing::Values(&translationTable, &ownTextTable, &windowTextTable));
 
 TEST(Translator, TranslatesExactKeysOnly)
 {

@@ -43,8 +43,7 @@ void CloseDownService::process()
     QString from = packet.fromNetName;
     while (from.endsWith(u' '))
         from.chop(1);
-    const QString sender =
-        QString(Translator::instance().translate(QStringLiteral("Message sent from")) + u' ' + from).left(80);
+    const QString sender = QString(translated(QStringLiteral("Message sent from")) + u' ' + from).left(80);
     if (packet.command == Warning) {
         show(true, text.isEmpty() ? defaultWarningMessage : text, sender);
         return;

@@ -15,6 +15,7 @@
 #include "core/services/Services.h"
 #include "core/startup/SettingsRecord.h"
 #include "issues/CustomFieldLayout.h"
+#include "issues/IssueFieldCaption.h"
 #include "issues/IssueFormTexts.h"
 #include "issues/IssueLookups.h"
 #include "issues/IssueStatus.h"
@@ -66,11 +67,6 @@ const QString kBugs = QStringLiteral("Bugs");
 const QString kDate = QStringLiteral("@D017B");
 const QString kTime = QStringLiteral("@T08B");
 
-QString tr(const char *text)
-{
-    return Translator::instance().translate(QString::fromUtf8(text));
-}
-
 QString shown(const QVariant &value, const QString &picture)
 {
     return Picture::format(value, picture).trimmed();
@@ -78,7 +74,7 @@ QString shown(const QVariant &value, const QString &picture)
 
 QPushButton *button(const char *name, const char *caption)
 {
-    auto *b = new QPushButton(tr(caption));
+    auto *b = new QPushButton(translated(caption));
     b->setObjectName(QString::fromLatin1(name));
     return b;
 }
@@ -287,7 +283,7 @@ QWidget *UpdateBugs::memo(const QString &fieldName)
     layout->addWidget(text, 1);
     // The caption's ampersand is text, not a shortcut.
     auto *stampButton =
-        new QPushButton(tr("Date & Time Stamp").replace(QLatin1Char('&'), QStringLiteral("&&")));
+        new QPushButton(translated("Date & Time Stamp").replace(QLatin1Char('&'), QStringLiteral("&&")));
     stampButton->setObjectName(fieldName + QStringLiteral(":Stamp"));
     connect(stampButton, &QPushButton::clicked, this, [this, text]() { stamp(text); });
     auto *row = new QHBoxLayout;
@@ -316,7 +312,7 @@ QWidget *UpdateBugs::build()
         {miscellaneousTab(), "Miscellaneous"},
     };
     for (const auto &[page, caption] : tabs)
-        m_sheet->addTab(page, tr(caption));
+        m_sheet->addTab(page, translated(caption));
     connect(m_sheet, &QTabWidget::currentChanged, this, [this]() { markTabs(); });
     // What a sub-form added or removed shows in the tabs' marks at once.
     for (FormList *list : {m_attachments, m_notes, m_mails})
@@ -382,7 +378,7 @@ QWidget *UpdateBugs::generalTab()
     m_category = new QButtonGroup(categories);
     int value = 1;
     for (const char *caption : {"Bug", "Feature", "Support", "To-Do"}) {
-        auto *radio = new QRadioButton(tr(caption));
+        auto *radio = new QRadioButton(translated(caption));
         radio->setObjectName(QStringLiteral("?BUG:Category:%1").arg(value));
         m_category->addButton(radio, value++);
         categoryRow->addWidget(radio);
@@ -400,14 +396,14 @@ QWidget *UpdateBugs::generalTab()
     connect(m_category, &QButtonGroup::idClicked, this, [this](int id) { takeCategory(id); });
     top->addWidget(categories, 0, 1, 1, 3);
 
-    top->addWidget(new QLabel(tr("Description:")), 1, 0);
+    top->addWidget(new QLabel(translated("Description:")), 1, 0);
     m_description = combo(true);
     field(QStringLiteral("BUG:Description"), m_description);
     top->addWidget(m_description, 1, 1, 1, 3);
-    m_identifierPrompt = new QLabel(tr("Identifier:"));
+    m_identifierPrompt = new QLabel(translated("Identifier:"));
     top->addWidget(m_identifierPrompt, 2, 0);
     top->addWidget(entry(QStringLiteral("BUG:Identifier")), 2, 1);
-    top->addWidget(new QLabel(tr("Programfile:")), 2, 2);
+    top->addWidget(new QLabel(translated("Programfile:")), 2, 2);
     m_programFile = combo(true);
     field(QStringLiteral("BUG:Programfile"), m_programFile);
     top->addWidget(m_programFile, 2, 3);
@@ -417,7 +413,7 @@ QWidget *UpdateBugs::generalTab()
                                                            {"Class.:", &m_classification}};
     const char *names[] = {"BUG:Status", "BUG:Priority", "BUG:Severity", "BUG:Classification"};
     for (int i = 0; i < 4; ++i) {
-        top->addWidget(new QLabel(tr(lists[i].first)), 3 + i / 2, (i % 2) * 2);
+        top->addWidget(new QLabel(translated(lists[i].first)), 3 + i / 2, (i % 2) * 2);
         *lists[i].second = combo(false);
         field(QString::fromLatin1(names[i]), *lists[i].second);
         top->addWidget(*lists[i].second, 3 + i / 2, (i % 2) * 2 + 1);
@@ -425,63 +421,63 @@ QWidget *UpdateBugs::generalTab()
     layout->addLayout(top);
 
     auto *groups = new QGridLayout;
-    auto *reporter = new QGroupBox(tr("Reporter Information"));
+    auto *reporter = new QGroupBox(translated("Reporter Information"));
     auto *rep = new QGridLayout(reporter);
-    rep->addWidget(new QLabel(tr("Reported by:")), 0, 0);
+    rep->addWidget(new QLabel(translated("Reported by:")), 0, 0);
     m_reportedBy = combo(true);
     field(QStringLiteral("BUG:ReportedBy"), m_reportedBy);
     connect(m_reportedBy, &QComboBox::activated, this, [this](int row) { chooseReporter(row); });
     rep->addWidget(m_reportedBy, 0, 1, 1, 3);
     auto *customer = button("?CustomerPick", "Customer");
-    customer->setToolTip(tr("Customer"));
+    customer->setToolTip(translated("Customer"));
     connect(customer, &QPushButton::clicked, this, [this]() { pickCustomer(); });
     rep->addWidget(customer, 0, 4);
     auto *reporterMail = button("?ReporterMail", "@");
-    reporterMail->setToolTip(tr("Send EMail"));
+    reporterMail->setToolTip(translated("Send EMail"));
     connect(reporterMail, &QPushButton::clicked, this,
             [this, reporterMail]() { mailReporter(reporterMail); });
     rep->addWidget(reporterMail, 0, 5);
     auto *web = button("?ReporterWeb", "www");
-    web->setToolTip(tr("Surf the web"));
+    web->setToolTip(translated("Surf the web"));
     connect(web, &QPushButton::clicked, this, [this]() { surfReporter(); });
     rep->addWidget(web, 0, 6);
     auto *contact = new QLabel;
     field(QStringLiteral("BUG:ReportedByContact"), contact);
     rep->addWidget(contact, 1, 1, 1, 3);
-    rep->addWidget(new QLabel(tr("Used Version:")), 2, 0);
+    rep->addWidget(new QLabel(translated("Used Version:")), 2, 0);
     m_version = combo(true);
     m_version->setObjectName(QStringLiteral("BUG:Version"));
     field(QStringLiteral("BUG:Version"), m_version);
     rep->addWidget(m_version, 2, 1);
-    rep->addWidget(new QLabel(tr("at:")), 2, 2);
+    rep->addWidget(new QLabel(translated("at:")), 2, 2);
     rep->addWidget(entry(QStringLiteral("BUG:ReportedDate"), kDate), 2, 3);
-    rep->addWidget(new QLabel(tr("Date due:")), 3, 2);
+    rep->addWidget(new QLabel(translated("Date due:")), 3, 2);
     rep->addWidget(entry(QStringLiteral("BUG:DueDate"), kDate), 3, 3);
     groups->addWidget(reporter, 0, 0);
 
-    m_internal = new QGroupBox(tr("Internal Information"));
+    m_internal = new QGroupBox(translated("Internal Information"));
     auto *internal = new QGridLayout(m_internal);
-    internal->addWidget(new QLabel(tr("Responsible:")), 0, 0);
+    internal->addWidget(new QLabel(translated("Responsible:")), 0, 0);
     m_responsibleBox = combo(true);
     field(QStringLiteral("BUG:Responsible"), m_responsibleBox);
     internal->addWidget(m_responsibleBox, 0, 1);
     m_responsibleName = new QLabel;
     internal->addWidget(m_responsibleName, 0, 2);
     auto *responsibleMail = button("?ResponsibleMail", "@");
-    responsibleMail->setToolTip(tr("Send EMail"));
+    responsibleMail->setToolTip(translated("Send EMail"));
     connect(responsibleMail, &QPushButton::clicked, this,
             [this, responsibleMail]() { mailPerson(QStringLiteral("BUG:Responsible"), responsibleMail); });
     internal->addWidget(responsibleMail, 0, 3);
-    internal->addWidget(new QLabel(tr("Also Responsible:")), 1, 0);
+    internal->addWidget(new QLabel(translated("Also Responsible:")), 1, 0);
     m_responsible = new FormList(
-        QStringLiteral("?AlsoResponsible"), {tr("Resp."), tr("Name"), tr("Function")},
+        QStringLiteral("?AlsoResponsible"), {translated("Resp."), translated("Name"), translated("Function")},
         [this]() -> Result<std::vector<FormList::Row>> {
             const auto users = core::UserQueue::global().rows();
             return rowsOf(
                 m_session, QStringLiteral("BugsResponsible"), QStringLiteral("KeyIDResponsible"),
                 {record().value(QStringLiteral("ID"))}, [&users](const data::Record &r) {
                     const QString mak = Text::clip(r.text(QStringLiteral("RESPONSIBLE")));
-                    QString name = tr("-unknown-");
+                    QString name = translated("-unknown-");
                     for (const auto &u : users)
                         if (Text::clip(u.userMak) == mak)
                             name = Text::clip(u.userName);
@@ -493,29 +489,32 @@ QWidget *UpdateBugs::generalTab()
          {std::tuple{"?ResponsibleInsert", "Insert", int(Request::Insert)},
           std::tuple{"?ResponsibleChange", "Change", int(Request::Change)},
           std::tuple{"?ResponsibleDelete", "Delete", int(Request::Delete)}})
-        m_responsible->addButton(QString::fromLatin1(name), tr(caption), request)->setToolTip(tr(caption));
+        m_responsible->addButton(QString::fromLatin1(name), translated(caption), request)
+            ->setToolTip(translated(caption));
     list(m_responsible, UpdateBugsResponsible);
     m_responsible->view()->setMaximumHeight(90);
     internal->addWidget(m_responsible, 1, 1, 1, 2);
-    internal->addWidget(new QLabel(tr("Est. Time:")), 2, 0);
+    internal->addWidget(new QLabel(translated("Est. Time:")), 2, 0);
     internal->addWidget(entry(QStringLiteral("BUG:EstTime")), 2, 1);
-    auto *textPrompt = new QLabel(tr("&Text:"));
+    auto *textPrompt = new QLabel(translated("&Text:"));
     QWidget *bugText = memo(QStringLiteral("BUG:BugText"));
     textPrompt->setBuddy(bugText->findChild<QPlainTextEdit *>());
     internal->addWidget(textPrompt, 3, 0);
     internal->addWidget(bugText, 3, 1, 1, 2);
     groups->addWidget(m_internal, 0, 1, 2, 1);
 
-    m_fixed = personGroup(tr("Fixed"), tr("Fixed By:"), QStringLiteral("BUG:FixedBy"), tr("Fixed date:"),
-                          QStringLiteral("BUG:FixedDate"), QStringLiteral("BUG:FixedVersion"), m_fixedName);
+    m_fixed = personGroup(translated("Fixed"), translated("Fixed By:"), QStringLiteral("BUG:FixedBy"),
+                          translated("Fixed date:"), QStringLiteral("BUG:FixedDate"),
+                          QStringLiteral("BUG:FixedVersion"), m_fixedName);
     auto *fixedGrid = static_cast<QGridLayout *>(m_fixed->layout());
-    fixedGrid->addWidget(new QLabel(tr("Time taken:")), 3, 0);
+    fixedGrid->addWidget(new QLabel(translated("Time taken:")), 3, 0);
     fixedGrid->addWidget(entry(QStringLiteral("BUG:ActTime")), 3, 1);
     m_fixedBy = m_fixed->findChild<QComboBox *>(QStringLiteral("BUG:FixedBy"));
     groups->addWidget(m_fixed, 1, 0);
-    m_verified = personGroup(tr("Verified"), tr("Verified By:"), QStringLiteral("BUG:VerifiedBy"),
-                             tr("Verified date:"), QStringLiteral("BUG:VerifiedDate"),
-                             QStringLiteral("BUG:VerifiedVersion"), m_verifiedName);
+    m_verified =
+        personGroup(translated("Verified"), translated("Verified By:"), QStringLiteral("BUG:VerifiedBy"),
+                    translated("Verified date:"), QStringLiteral("BUG:VerifiedDate"),
+                    QStringLiteral("BUG:VerifiedVersion"), m_verifiedName);
     m_verifiedBy = m_verified->findChild<QComboBox *>(QStringLiteral("BUG:VerifiedBy"));
     groups->addWidget(m_verified, 2, 0);
     layout->addLayout(groups, 1);
@@ -538,12 +537,12 @@ QGroupBox *UpdateBugs::personGroup(const QString &caption, const QString &prompt
     grid->addWidget(name, 0, 2);
     auto *mail = new QPushButton(QStringLiteral("@"));
     mail->setObjectName(fieldName + QStringLiteral(":Mail"));
-    mail->setToolTip(tr("Send EMail"));
+    mail->setToolTip(translated("Send EMail"));
     connect(mail, &QPushButton::clicked, this, [this, fieldName, mail]() { mailPerson(fieldName, mail); });
     grid->addWidget(mail, 0, 3);
     grid->addWidget(new QLabel(datePrompt), 1, 0);
     grid->addWidget(entry(dateField, kDate), 1, 1);
-    grid->addWidget(new QLabel(tr("in Ver.:")), 2, 0);
+    grid->addWidget(new QLabel(translated("in Ver.:")), 2, 0);
     grid->addWidget(entry(versionField), 2, 1);
     return group;
 }
@@ -597,16 +596,16 @@ QWidget *UpdateBugs::hardwareTab()
     for (const auto &[prompt, name] : rows) {
         auto *box = combo(true);
         field(QString::fromLatin1(name), box);
-        form->addRow(tr(prompt), box);
+        form->addRow(translated(prompt), box);
     }
-    auto *network = new QCheckBox(tr("Network"));
+    auto *network = new QCheckBox(translated("Network"));
     field(QStringLiteral("BUG:Network"), network);
     connect(network, &QCheckBox::toggled, this,
             [this](bool on) { m_networkType->setEnabled(on && !isViewOnly()); });
     form->addRow(QString(), network);
     m_networkType = entry(QStringLiteral("BUG:NetworkType"));
-    form->addRow(tr("Network Type:"), m_networkType);
-    form->addRow(tr("Notes:"), memo(QStringLiteral("BUG:EnvironmentText")));
+    form->addRow(translated("Network Type:"), m_networkType);
+    form->addRow(translated("Notes:"), memo(QStringLiteral("BUG:EnvironmentText")));
     return page;
 }
 
@@ -616,7 +615,7 @@ QWidget *UpdateBugs::recreateTab()
     auto *form = new QFormLayout(page);
     m_reproducible = combo(false);
     field(QStringLiteral("BUG:Reproducible"), m_reproducible);
-    form->addRow(tr("Reproducible:"), m_reproducible);
+    form->addRow(translated("Reproducible:"), m_reproducible);
     form->addRow(memo(QStringLiteral("BUG:RecreateText")));
     return page;
 }
@@ -635,21 +634,21 @@ QWidget *UpdateBugs::fixTab()
     auto *form = new QFormLayout(page);
     m_resolution = combo(false);
     field(QStringLiteral("BUG:Resolution"), m_resolution);
-    form->addRow(tr("Resolution:"), m_resolution);
+    form->addRow(translated("Resolution:"), m_resolution);
     form->addRow(memo(QStringLiteral("BUG:ResolutionText")));
-    form->addRow(new QLabel(tr("Release Notes")));
+    form->addRow(new QLabel(translated("Release Notes")));
     form->addRow(memo(QStringLiteral("BUG:ReleaseNotes")));
-    auto *used = new QGroupBox(tr("Used Time"));
+    auto *used = new QGroupBox(translated("Used Time"));
     auto *row = new QHBoxLayout(used);
-    row->addWidget(new QLabel(tr("Start:")));
+    row->addWidget(new QLabel(translated("Start:")));
     row->addWidget(entry(QStringLiteral("BUG:StartTime"), kTime));
-    row->addWidget(new QLabel(tr("End:")));
+    row->addWidget(new QLabel(translated("End:")));
     row->addWidget(entry(QStringLiteral("BUG:EndTime"), kTime));
-    row->addWidget(new QLabel(tr("Used:")));
+    row->addWidget(new QLabel(translated("Used:")));
     m_usedTime = new QLabel;
     m_usedTime->setObjectName(QStringLiteral("?UsedTime"));
     row->addWidget(m_usedTime);
-    row->addWidget(new QLabel(tr("hrs")));
+    row->addWidget(new QLabel(translated("hrs")));
     row->addStretch(1);
     form->addRow(used);
     return page;
@@ -659,9 +658,9 @@ QWidget *UpdateBugs::verificationTab()
 {
     auto *page = new QWidget;
     auto *form = new QFormLayout(page);
-    form->addRow(new QLabel(tr("Testing Plan")));
+    form->addRow(new QLabel(translated("Testing Plan")));
     form->addRow(memo(QStringLiteral("BUG:TestingText")));
-    form->addRow(new QLabel(tr("Verification Results")));
+    form->addRow(new QLabel(translated("Verification Results")));
     form->addRow(memo(QStringLiteral("BUG:VerifiedText")));
     return page;
 }
@@ -672,11 +671,11 @@ QWidget *UpdateBugs::attachmentsTab()
     auto *layout = new QVBoxLayout(page);
     auto *order = new QTabBar;
     order->setExpanding(false);
-    order->addTab(tr("Description"));
-    order->addTab(tr("Date"));
+    order->addTab(translated("Description"));
+    order->addTab(translated("Date"));
     layout->addWidget(order);
     m_attachments = new FormList(
-        QStringLiteral("?AttachmentList"), {tr("Description"), tr("Date")},
+        QStringLiteral("?AttachmentList"), {translated("Description"), translated("Date")},
         [this, order]() -> Result<std::vector<FormList::Row>> {
             const QString key = order->currentIndex() == 1 ? QStringLiteral("KeyBugIDDate")
                                                            : QStringLiteral("KeyBugIDDescription");
@@ -693,12 +692,12 @@ QWidget *UpdateBugs::attachmentsTab()
     connect(order, &QTabBar::currentChanged, m_attachments, [this]() { reload(m_attachments); });
     m_attachments->onFetch(fetchInto(m_session, QStringLiteral("Attachments")));
     m_attachments->onCurrent([this](qint64 key) { showAttachmentNotes(key); });
-    m_attachments->addButton(QStringLiteral("?Insert"), tr("&Insert"), Request::Insert);
-    m_attachments->addButton(QStringLiteral("?Change"), tr("&Change"), Request::Change);
-    m_attachments->addButton(QStringLiteral("?Delete"), tr("&Delete"), Request::Delete);
+    m_attachments->addButton(QStringLiteral("?Insert"), translated("&Insert"), Request::Insert);
+    m_attachments->addButton(QStringLiteral("?Change"), translated("&Change"), Request::Change);
+    m_attachments->addButton(QStringLiteral("?Delete"), translated("&Delete"), Request::Delete);
     list(m_attachments, UpdateAttachments);
     layout->addWidget(m_attachments, 2);
-    layout->addWidget(new QLabel(tr("Notes:")));
+    layout->addWidget(new QLabel(translated("Notes:")));
     m_attachmentNotes = new QLabel;
     m_attachmentNotes->setWordWrap(true);
     m_attachmentNotes->setAlignment(Qt::AlignTop | Qt::AlignLeft);
@@ -706,7 +705,7 @@ QWidget *UpdateBugs::attachmentsTab()
     auto *counter = new QLabel;
     field(QStringLiteral("BUG:AttachCounter"), counter);
     auto *counterRow = new QHBoxLayout;
-    counterRow->addWidget(new QLabel(tr("Attachments")));
+    counterRow->addWidget(new QLabel(translated("Attachments")));
     counterRow->addWidget(counter);
     counterRow->addStretch(1);
     layout->addLayout(counterRow);
@@ -718,7 +717,8 @@ QWidget *UpdateBugs::miscellaneousTab()
     m_miscSheet = new QTabWidget;
     m_miscSheet->setObjectName(QStringLiteral("?Sheet2"));
     m_notes = new FormList(
-        QStringLiteral("?NoteList"), {tr("Date"), tr("Time"), tr("Status"), tr("Note")}, [this]() {
+        QStringLiteral("?NoteList"),
+        {translated("Date"), translated("Time"), translated("Status"), translated("Note")}, [this]() {
             return rowsOf(m_session, QStringLiteral("Notes"), QStringLiteral("KeyIDCreatedDateCreatedTime"),
                           {record().value(QStringLiteral("ID"))}, [](const data::Record &r) {
                               return QStringList{shown(r.value(QStringLiteral("CreatedDate")), kDate),
@@ -728,15 +728,16 @@ QWidget *UpdateBugs::miscellaneousTab()
                           });
         });
     m_notes->onFetch(fetchInto(m_session, QStringLiteral("Notes")));
-    m_notes->addButton(QStringLiteral("?Insert:3"), tr("&Insert"), Request::Insert);
-    m_notes->addButton(QStringLiteral("?Change:3"), tr("&Change"), Request::Change);
-    m_notes->addButton(QStringLiteral("?Delete:4"), tr("&Delete"), Request::Delete);
+    m_notes->addButton(QStringLiteral("?Insert:3"), translated("&Insert"), Request::Insert);
+    m_notes->addButton(QStringLiteral("?Change:3"), translated("&Change"), Request::Change);
+    m_notes->addButton(QStringLiteral("?Delete:4"), translated("&Delete"), Request::Delete);
     list(m_notes, UpdateNotes);
-    m_miscSheet->addTab(m_notes, tr("Notes"));
+    m_miscSheet->addTab(m_notes, translated("Notes"));
 
     m_history = new FormList(
         QStringLiteral("?HistoryList"),
-        {tr("Field"), tr("Old Contents"), tr("New Contents"), tr("Date"), tr("Time"), tr("Initials")},
+        {translated("Field"), translated("Old Contents"), translated("New Contents"), translated("Date"),
+         translated("Time"), translated("Initials")},
         [this]() {
             return rowsOf(m_session, QStringLiteral("History"), QStringLiteral("KeyIDDateTime"),
                           {record().value(QStringLiteral("ID"))}, [](const data::Record &r) {
@@ -749,7 +750,7 @@ QWidget *UpdateBugs::miscellaneousTab()
                                       return text.left(255);
                                   return Picture::format(text, picture).trimmed();
                               };
-                              return QStringList{Text::clip(r.text(QStringLiteral("FIELD"))),
+                              return QStringList{issueFieldCaption(r.text(QStringLiteral("FIELD"))),
                                                  contents("Contents_Old"),
                                                  contents("Contents_New"),
                                                  shown(r.value(QStringLiteral("DATE")), kDate),
@@ -757,14 +758,15 @@ QWidget *UpdateBugs::miscellaneousTab()
                                                  Text::clip(r.text(QStringLiteral("INITIALS")))};
                           });
         });
-    m_miscSheet->addTab(m_history, tr("History"));
+    m_miscSheet->addTab(m_history, translated("History"));
 
     auto *mailPage = new QWidget;
     auto *mailLayout = new QVBoxLayout(mailPage);
     auto *split = new QSplitter(Qt::Vertical);
     m_mails = new FormList(
         QStringLiteral("?EMailList"),
-        {QString(), tr("Date"), tr("Time"), tr("Send by"), tr("To..."), tr("CC..."), tr("Subject")},
+        {QString(), translated("Date"), translated("Time"), translated("Send by"), translated("To..."),
+         translated("CC..."), translated("Subject")},
         [this]() {
             return rowsOf(m_session, QStringLiteral("EMails"), QStringLiteral("KeyIDTypeDateSendTimeSend"),
                           {record().value(QStringLiteral("ID")), 0}, [](const data::Record &r) {
@@ -782,7 +784,7 @@ QWidget *UpdateBugs::miscellaneousTab()
         });
     m_mails->onFetch(fetchInto(m_session, QStringLiteral("EMails")));
     m_mails->onCurrent([this](qint64 key) { showMail(key); });
-    m_mails->addButton(QStringLiteral("?Delete:2"), tr("&Delete"), Request::Delete);
+    m_mails->addButton(QStringLiteral("?Delete:2"), translated("&Delete"), Request::Delete);
     list(m_mails, UpdateEMails);
     split->addWidget(m_mails);
     m_mailText = new QTextBrowser;
@@ -790,7 +792,7 @@ QWidget *UpdateBugs::miscellaneousTab()
     m_mailText->setOpenExternalLinks(false);
     split->addWidget(m_mailText);
     mailLayout->addWidget(split);
-    m_miscSheet->addTab(mailPage, tr("Sent EMails"));
+    m_miscSheet->addTab(mailPage, translated("Sent EMails"));
     connect(m_miscSheet, &QTabWidget::currentChanged, this, [this]() { markTabs(); });
     return m_miscSheet;
 }
@@ -1081,7 +1083,7 @@ void UpdateBugs::showCategory()
     const data::Record &bug = record();
     const int category = int(bug.integer(QStringLiteral("Category")));
     const bool bugCategory = category == 1;
-    m_fixed->setTitle(tr(bugCategory ? "Fixed" : "Completed"));
+    m_fixed->setTitle(translated(bugCategory ? "Fixed" : "Completed"));
     QString program;
     data::FileManager *programs = m_session.file(QStringLiteral("Programs"));
     if (programs) {
@@ -1282,7 +1284,7 @@ std::optional<QString> UpdateBugs::reporterValue(const QString &fieldName)
 void UpdateBugs::sendMail(const QString &address, QWidget *button)
 {
     if (address.isEmpty()) {
-        Messages::show(tr("No address specified!"), tr("Error"), MessageIcon::Information);
+        Messages::show(translated("No address specified!"), translated("Error"), MessageIcon::Information);
         return;
     }
     const QPoint below = button->mapToGlobal(QPoint(0, button->height()));
@@ -1321,7 +1323,7 @@ void UpdateBugs::surfReporter()
     if (!web)
         return;
     if (web->isEmpty()) {
-        Messages::show(tr("No address specified!"), tr("Error"), MessageIcon::Information);
+        Messages::show(translated("No address specified!"), translated("Error"), MessageIcon::Information);
         return;
     }
     // Only web pages and mail addresses are handed on: a stored text never starts a program.
@@ -1458,13 +1460,13 @@ bool UpdateBugs::undo()
 bool UpdateBugs::remove()
 {
     const SaveResult r = m_save.remove([this]() {
-        return Messages::show(tr("Are you sure you want to delete the highlighted record?"),
+        return Messages::show(translated("Are you sure you want to delete the highlighted record?"),
                               window()->windowTitle(), MessageIcon::Question,
                               Button::Yes | Button::No) == Button::Yes;
     });
     if (r.outcome == SaveResult::Outcome::Held) {
         Messages::beep(MessageIcon::Asterisk);
-        Messages::show(tr("This record is locked because someone else is editing it!"),
+        Messages::show(translated("This record is locked because someone else is editing it!"),
                        QStringLiteral("Tarvo"), MessageIcon::Application);
     } else if (r.outcome == SaveResult::Outcome::Failed) {
         Messages::show(r.error.message, QStringLiteral("Tarvo"), MessageIcon::Exclamation);

@@ -4,6 +4,7 @@
 #include "issues/ui/subforms/SubFormTexts.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/runtime/Messages.h"
+#include "platform/runtime/Translator.h"
 
 #include <QButtonGroup>
 #include <QFile>
@@ -44,13 +45,13 @@ AttachmentPreview::AttachmentPreview(CopyMaker copy, QWidget *parent)
     m_windowArea->setWidget(m_windowImage);
     m_windowArea->setAlignment(Qt::AlignCenter);
     windowLayout->addWidget(m_windowArea, 1);
-    m_options = new QGroupBox(SubFormTexts::translated("Preview Options"), m_windowPage);
+    m_options = new QGroupBox(translated("Preview Options"), m_windowPage);
     m_options->setObjectName(QStringLiteral("PreviewOptions"));
     auto *optionLayout = new QHBoxLayout(m_options);
     m_optionButtons = new QButtonGroup(this);
     int option = 1;
     for (const char *caption : {"Stretched", "Centered", "Tiled"}) {
-        auto *radio = new QRadioButton(SubFormTexts::translated(caption), m_options);
+        auto *radio = new QRadioButton(translated(caption), m_options);
         radio->setObjectName(QString::fromLatin1(caption));
         m_optionButtons->addButton(radio, option++);
         optionLayout->addWidget(radio);
@@ -92,7 +93,7 @@ AttachmentPreview::AttachmentPreview(CopyMaker copy, QWidget *parent)
     m_pdfView->setZoomMode(QPdfView::ZoomMode::FitToWidth);
     m_pages->addWidget(m_pdfView);
 
-    m_message = new QLabel(SubFormTexts::translated(noPreviewText().toUtf8().constData()));
+    m_message = new QLabel(translated(noPreviewText()));
     m_message->setObjectName(QStringLiteral("NoPreview"));
     m_message->setAlignment(Qt::AlignCenter);
     m_message->setWordWrap(true);

@@ -16,11 +16,6 @@
 
 namespace tarvo::issues::ui {
 
-QString SubFormTexts::translated(const char *text)
-{
-    return Translator::instance().translate(QString::fromUtf8(text));
-}
-
 QString SubFormTexts::caption(int request, const char *addCaption, const char *changeCaption)
 {
     if (request == Request::Insert)

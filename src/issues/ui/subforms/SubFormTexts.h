@@ -14,7 +14,6 @@ class SubFormTexts final {
   public:
     // "Add Note..." / "Change Note..." / "View Record" for the request, translated.
     static QString caption(int request, const char *addCaption, const char *changeCaption);
-    static QString translated(const char *text);
     // "Created by JDO at 03.12.2026" (or "Changed by"), the words translated.
     static QString dateLine(const char *words, const QString &initials, qint64 date);
     // PAR:COLOR of the settings record (00BBGGRR), the colour of displayed names.

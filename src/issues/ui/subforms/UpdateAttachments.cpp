@@ -13,6 +13,7 @@
 #include "platform/runtime/IniFile.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Text.h"
+#include "platform/runtime/Translator.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -109,7 +110,7 @@ QWidget *UpdateAttachments::buildToolbar(QWidget *parent)
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
     auto button = [bar, row](const char *name, const char *caption) {
-        auto *b = new QPushButton(SubFormTexts::translated(caption), bar);
+        auto *b = new QPushButton(translated(caption), bar);
         b->setObjectName(QLatin1String(name));
         row->addWidget(b);
         return b;
@@ -121,7 +122,7 @@ QWidget *UpdateAttachments::buildToolbar(QWidget *parent)
     m_print = button("Print", "Print");
     m_originalSize = button("OriginalSize", "Original Size");
     m_toWidth = button("SizeToWidth", "Size to Width");
-    m_removeOriginal = new QCheckBox(SubFormTexts::translated("Remove original file after archiving"), bar);
+    m_removeOriginal = new QCheckBox(translated("Remove original file after archiving"), bar);
     m_removeOriginal->setObjectName(QStringLiteral("RemoveOriginalFile"));
     row->addWidget(m_removeOriginal);
     row->addStretch(1);
@@ -166,14 +167,14 @@ void UpdateAttachments::build()
     m_description->setObjectName(QStringLiteral("ATT:Description"));
     m_date = new QLineEdit(general);
     m_date->setObjectName(QStringLiteral("ATT:Date"));
-    fields->addRow(SubFormTexts::translated("Description:"), m_description);
-    fields->addRow(SubFormTexts::translated("Date:"), m_date);
+    fields->addRow(translated("Description:"), m_description);
+    fields->addRow(translated("Date:"), m_date);
     generalLayout->addLayout(fields);
     m_preview = new AttachmentPreview([this] { return temporaryCopy(); }, general);
     generalLayout->addWidget(m_preview, 1);
     connect(m_preview, &AttachmentPreview::optionChosen, this,
             [this](int option) { record().setValue(PreviewField, option); });
-    m_tabs->addTab(general, SubFormTexts::translated("General"));
+    m_tabs->addTab(general, translated("General"));
 
     auto *notes = new QWidget;
     notes->setObjectName(QStringLiteral("?Tab:2"));
@@ -181,15 +182,15 @@ void UpdateAttachments::build()
     m_attachment = new QLabel(notes);
     m_attachment->setObjectName(QStringLiteral("ATT:Attachment"));
     m_attachment->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    notesLayout->addRow(SubFormTexts::translated("Attachment:"), m_attachment);
+    notesLayout->addRow(translated("Attachment:"), m_attachment);
     m_notes = new QPlainTextEdit(notes);
     m_notes->setObjectName(QStringLiteral("ATT:Notes"));
     notesLayout->addRow(m_notes);
-    auto *stampButton = new QPushButton(SubFormTexts::translated("Date && Time Stamp"), notes);
+    auto *stampButton = new QPushButton(translated("Date && Time Stamp"), notes);
     stampButton->setObjectName(QStringLiteral("DateTimeStamp"));
     notesLayout->addRow(stampButton);
     connect(stampButton, &QPushButton::clicked, this, &UpdateAttachments::stamp);
-    m_tabs->addTab(notes, SubFormTexts::translated("Notes"));
+    m_tabs->addTab(notes, translated("Notes"));
     connect(m_tabs, &QTabWidget::currentChanged, this, [this] { colourNotesTab(); });
     layout->addWidget(m_tabs, 1);
 
@@ -203,11 +204,11 @@ void UpdateAttachments::build()
     lines->addWidget(m_changed);
     bottom->addLayout(lines, 1);
     auto *buttons = new QDialogButtonBox(window);
-    auto *ok = buttons->addButton(SubFormTexts::translated("&OK"), QDialogButtonBox::AcceptRole);
+    auto *ok = buttons->addButton(translated("&OK"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("OK"));
-    auto *cancel = buttons->addButton(SubFormTexts::translated("&Cancel"), QDialogButtonBox::RejectRole);
+    auto *cancel = buttons->addButton(translated("&Cancel"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("Cancel"));
-    auto *help = buttons->addButton(SubFormTexts::translated("&Help"), QDialogButtonBox::HelpRole);
+    auto *help = buttons->addButton(translated("&Help"), QDialogButtonBox::HelpRole);
     help->setObjectName(QStringLiteral("Help"));
     bottom->addWidget(buttons);
     layout->addLayout(bottom);
@@ -317,7 +318,7 @@ void UpdateAttachments::selectAttachment()
     const QString filters =
         QStringLiteral("All Files (*.*);;PDF (*.pdf);;JPG (*.jpg);;GIF (*.gif);;BMP (*.bmp);;"
                        "PCX (*.pcx);;HTML (*.htm *.html);;DOC (*.doc);;XLS (*.xls);;TXT (*.txt)");
-    const QString chosen = m_chooser(window(), SubFormTexts::translated("Select Attachment..."),
+    const QString chosen = m_chooser(window(), translated("Select Attachment..."),
                                      ini.value(kAttachmentsSection, QStringLiteral("LastFolder")), filters);
     if (chosen.isEmpty())
         return;
@@ -336,7 +337,7 @@ bool UpdateAttachments::takeFile(const QString &path)
     QApplication::restoreOverrideCursor();
     if (!stored) {
         if (stored.error().code == AttachmentContent::TooLarge)
-            Messages::show(SubFormTexts::translated(AttachmentContent::tooLargeText().toUtf8().constData()),
+            Messages::show(translated(AttachmentContent::tooLargeText().toUtf8().constData()),
                            QStringLiteral("Tarvo"), MessageIcon::Exclamation);
         else
             Messages::stop(stored.error().message);
@@ -379,7 +380,7 @@ void UpdateAttachments::pasteFromClipboard()
             m_contentChanged = true;
             m_copyCurrent = false;
         } else if (png.error().code == AttachmentContent::TooLarge) {
-            Messages::show(SubFormTexts::translated(AttachmentContent::tooLargeText().toUtf8().constData()),
+            Messages::show(translated(AttachmentContent::tooLargeText().toUtf8().constData()),
                            QStringLiteral("Tarvo"), MessageIcon::Exclamation);
         } else {
             Messages::show(QStringLiteral("Error: ") + png.error().message,
@@ -425,10 +426,10 @@ void UpdateAttachments::openAttachment()
         m_save->setEnabled(!isViewOnly());
         return;
     }
-    Messages::show(SubFormTexts::translated(
-                       "No program is associated with this file type. Please specify a file type for") +
-                       QLatin1Char(' ') + path + QLatin1Char('.'),
-                   QStringLiteral("Tarvo"), MessageIcon::Exclamation);
+    Messages::show(
+        translated("No program is associated with this file type. Please specify a file type for") +
+            QLatin1Char(' ') + path + QLatin1Char('.'),
+        QStringLiteral("Tarvo"), MessageIcon::Exclamation);
 }
 
 void UpdateAttachments::saveAttachment()
@@ -447,9 +448,8 @@ bool UpdateAttachments::askToStoreCopy()
     if (entryOf(m_copyPath) == *m_openedEntry)
         return true;
     const int answer = Messages::show(
-        SubFormTexts::translated("Attachment has been changed!|Do you want to save the changes?"),
-        QStringLiteral("Tarvo"), MessageIcon::Question, Button::Yes | Button::No | Button::Cancel,
-        Button::Yes);
+        translated("Attachment has been changed!|Do you want to save the changes?"), QStringLiteral("Tarvo"),
+        MessageIcon::Question, Button::Yes | Button::No | Button::Cancel, Button::Yes);
     if (answer == Button::Cancel)
         return false;
     if (answer == Button::Yes) {

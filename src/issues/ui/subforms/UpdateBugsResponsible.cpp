@@ -6,6 +6,7 @@
 #include "issues/ui/subforms/SubFormTexts.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Text.h"
+#include "platform/runtime/Translator.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -37,7 +38,7 @@ void UpdateBugsResponsible::build()
     auto *tabs = new QTabWidget(window);
     auto *general = new QWidget;
     general->setObjectName(QStringLiteral("?Tab:1"));
-    tabs->addTab(general, SubFormTexts::translated("General"));
+    tabs->addTab(general, translated("General"));
     auto *grid = new QGridLayout(general);
     m_responsible = new QComboBox(general);
     m_responsible->setObjectName(QStringLiteral("BUR:RESPONSIBLE"));
@@ -50,18 +51,18 @@ void UpdateBugsResponsible::build()
     m_function = new QComboBox(general);
     m_function->setObjectName(QStringLiteral("BUR:RESPONSIBLEFUNCTION"));
     m_function->setEditable(true);
-    grid->addWidget(new QLabel(SubFormTexts::translated("Responsible:"), general), 0, 0);
+    grid->addWidget(new QLabel(translated("Responsible:"), general), 0, 0);
     grid->addWidget(m_responsible, 0, 1);
     grid->addWidget(m_name, 0, 2);
     grid->addWidget(m_pick, 0, 3);
-    grid->addWidget(new QLabel(SubFormTexts::translated("Function:"), general), 1, 0);
+    grid->addWidget(new QLabel(translated("Function:"), general), 1, 0);
     grid->addWidget(m_function, 1, 1, 1, 3);
     grid->setRowStretch(2, 1);
     layout->addWidget(tabs, 1);
     auto *buttons = new QDialogButtonBox(window);
-    auto *ok = buttons->addButton(SubFormTexts::translated("&OK"), QDialogButtonBox::AcceptRole);
+    auto *ok = buttons->addButton(translated("&OK"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("OK"));
-    auto *cancel = buttons->addButton(SubFormTexts::translated("&Cancel"), QDialogButtonBox::RejectRole);
+    auto *cancel = buttons->addButton(translated("&Cancel"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("Cancel"));
     layout->addWidget(buttons);
     setWindow(window);

@@ -7,6 +7,7 @@
 #include "platform/data/Session.h"
 #include "platform/runtime/DayDate.h"
 #include "platform/runtime/Text.h"
+#include "platform/runtime/Translator.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -62,12 +63,12 @@ void UpdateNotes::build()
     m_status = new QComboBox(window);
     m_status->setObjectName(QStringLiteral("NOTE:Status"));
     m_status->setEditable(true);
-    form->addRow(SubFormTexts::translated("Status:"), m_status);
+    form->addRow(translated("Status:"), m_status);
     m_note = new QPlainTextEdit(window);
     m_note->setObjectName(QStringLiteral("NOTE:Note"));
-    form->addRow(SubFormTexts::translated("Note:"), m_note);
+    form->addRow(translated("Note:"), m_note);
     layout->addLayout(form, 1);
-    m_stamp = new QPushButton(SubFormTexts::translated("Date && Time Stamp"), window);
+    m_stamp = new QPushButton(translated("Date && Time Stamp"), window);
     m_stamp->setObjectName(QStringLiteral("DateTimeStamp"));
     auto *stampRow = new QHBoxLayout;
     stampRow->addStretch(1);
@@ -80,9 +81,9 @@ void UpdateNotes::build()
     layout->addWidget(m_created);
     layout->addWidget(m_changed);
     auto *buttons = new QDialogButtonBox(window);
-    auto *ok = buttons->addButton(SubFormTexts::translated("&OK"), QDialogButtonBox::AcceptRole);
+    auto *ok = buttons->addButton(translated("&OK"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("OK"));
-    auto *cancel = buttons->addButton(SubFormTexts::translated("&Cancel"), QDialogButtonBox::RejectRole);
+    auto *cancel = buttons->addButton(translated("&Cancel"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("Cancel"));
     layout->addWidget(buttons);
     window->resize(460, 360);
@@ -152,7 +153,7 @@ Result<QStringList> UpdateNotes::noteStatuses(data::Session &session)
 
 QString UpdateNotes::heading(data::Session &session, const data::Record &note)
 {
-    const QString noteFor = SubFormTexts::translated("Note for");
+    const QString noteFor = translated("Note for");
     if (note.integer(QStringLiteral("NOTE:ID")) != 0) {
         data::FileManager *bugs = session.file(QStringLiteral("Bugs"));
         const data::Record issue = bugs ? bugs->buffer() : data::Record();

@@ -46,11 +46,6 @@ const QString QueryKey = QStringLiteral("BROWSECUSTOMER");
 // The drag identity of a contact.
 const QString Contacts = QStringLiteral("application/x-tarvo-contacts");
 
-QString translated(const char *text)
-{
-    return Translator::instance().translate(QString::fromLatin1(text));
-}
-
 std::function<QString(QWidget *, bool)> &pathAsker()
 {
     static std::function<QString(QWidget *, bool)> asker;
@@ -83,7 +78,7 @@ BrowseCustomer::BrowseCustomer(Context &context, data::Session &session, BrowseC
     tools.queryKey = QueryKey;
     tools.title = translated("Customers");
     tools.exportName = QStringLiteral("Customer.csv");
-    tools.importCaption = procedureName();
+    tools.importCaption = translated("Import");
     tools.tagMovesOn = true;
     tools.askPath = [](QWidget *parent, bool save) -> std::optional<QString> {
         if (!pathAsker())

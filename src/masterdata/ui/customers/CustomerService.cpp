@@ -34,7 +34,7 @@ data::Session *sessionOf(Context &context)
 {
     data::Session *session = core::TarvoData::session(context);
     if (!session)
-        Messages::show(Translator::instance().translate(QStringLiteral("The data files are not open.")),
+        Messages::show(translated(QStringLiteral("The data files are not open.")),
                        QStringLiteral("BrowseCustomer"), MessageIcon::Exclamation);
     return session;
 }

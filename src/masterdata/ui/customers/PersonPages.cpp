@@ -23,11 +23,6 @@ namespace tarvo::masterdata::ui {
 
 namespace {
 
-QString translated(const char *text)
-{
-    return Translator::instance().translate(QString::fromLatin1(text));
-}
-
 const QStringList OperatingSystems{QStringLiteral("MS-DOS"),
                                    QStringLiteral("Windows 3.x"),
                                    QStringLiteral("Windows 95"),

@@ -18,6 +18,7 @@
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/ProgramFolder.h"
 #include "platform/runtime/Translator.h"
+#include "platform/ui/MessageTitle.h"
 
 #include <QColor>
 #include <QDialogButtonBox>
@@ -37,11 +38,6 @@ using listext::ui::BrowseList;
 using listext::ui::ListDeclaration;
 
 namespace {
-
-QString translated(const char *text)
-{
-    return Translator::instance().translate(QString::fromLatin1(text));
-}
 
 // The called procedures of the form's lists.
 constexpr int UpdateCustomerProgramsProcedure = 1;
@@ -119,7 +115,7 @@ UpdateCustomer::UpdateCustomer(Context &context, data::Session &session, QObject
         if (!isOpen())
             return;
         if (auto r = filterIssues(); !r)
-            Messages::show(r.error().message, procedureName(), MessageIcon::Exclamation);
+            Messages::show(r.error().message, tarvo::ui::messageTitle(*this), MessageIcon::Exclamation);
         (void)m_issues->refresh(std::nullopt);
     });
     m_sheet->addTab(m_pages->notes(), translated("Notes"));
@@ -291,7 +287,7 @@ bool UpdateCustomer::open()
     const QString userIni = access.makOrdner().isEmpty() ? ProgramFolder::filePath(QStringLiteral("User.ini"))
                                                          : core::FrameUserSettings::userIniPath(access);
     if (auto r = core::IssueRowLook::read(m_look, userIni, 0, true, session(), access); !r)
-        Messages::show(r.error().message, procedureName(), MessageIcon::Exclamation);
+        Messages::show(r.error().message, tarvo::ui::messageTitle(*this), MessageIcon::Exclamation);
     {
         // The state is set before the lists are bound, which read it.
         const QSignalBlocker quiet(m_onlyMine);
@@ -324,7 +320,7 @@ void UpdateCustomer::bindLists()
         source->names().bind(QStringLiteral("SecP"), secP);
         source->names().bind(QStringLiteral("mak"), core::Services::access()->initials());
         if (auto r = filter.isEmpty() ? filterIssues() : source->setBaseFilter(filter); !r)
-            Messages::show(r.error().message, procedureName(), MessageIcon::Exclamation);
+            Messages::show(r.error().message, tarvo::ui::messageTitle(*this), MessageIcon::Exclamation);
     }
     m_issues->model().setRowDecorator([this](const listext::SourceRow &row) {
         listext::ui::RowLook look;

@@ -17,15 +17,6 @@
 
 namespace tarvo::masterdata::ui {
 
-namespace {
-
-QString translated(const char *text)
-{
-    return Translator::instance().translate(QString::fromLatin1(text));
-}
-
-} // namespace
-
 void sendRefreshWhenClosed(tarvo::ui::UpdateForm &form, const QString &files)
 {
     QObject::connect(&form, &tarvo::ui::WindowManager::closed, &form, [&form, files](int response) {

@@ -13,6 +13,7 @@
 #include "platform/runtime/DayDate.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Translator.h"
+#include "platform/ui/MessageTitle.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -28,11 +29,6 @@
 namespace tarvo::masterdata::ui {
 
 namespace {
-
-QString translated(const char *text)
-{
-    return Translator::instance().translate(QString::fromLatin1(text));
-}
 
 const QString DatePicture = QStringLiteral("@D017B");
 const QString PricePicture = QStringLiteral("@n12.2");
@@ -171,9 +167,9 @@ void UpdateCustomerPrograms::fillChoices()
 {
     // The program tree of this form alone.
     core::ProgramTreeQueue tree;
-    const auto translate = [](const QString &text) { return Translator::instance().translate(text); };
+    const auto translate = [](const QString &text) { return translated(text); };
     if (auto r = core::FillProgramTree(session(), core::FrameGlobals::instance().secP(), translate, tree); !r)
-        Messages::show(r.error().message, procedureName(), MessageIcon::Exclamation);
+        Messages::show(r.error().message, tarvo::ui::messageTitle(*this), MessageIcon::Exclamation);
     for (const core::ProgramTreeQueueEntry &row : tree.rows())
         m_program->addItem(QString(std::abs(row.level) * 2, QLatin1Char(' ')) + row.prgName, row.id);
 

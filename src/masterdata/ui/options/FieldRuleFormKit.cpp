@@ -53,11 +53,6 @@ void FieldRuleFormKit::setTitle(tarvo::ui::UpdateForm &form)
                                                                           : "View Record"));
 }
 
-QString FieldRuleFormKit::translated(const char *text)
-{
-    return Translator::instance().translate(QString::fromLatin1(text));
-}
-
 QLabel *FieldRuleFormKit::fieldLabel(const QString &name)
 {
     auto *label = new QLabel;

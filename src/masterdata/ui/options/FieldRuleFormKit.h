@@ -37,7 +37,6 @@ class FieldRuleFormKit final {
     // The window of the form, named after it, set as the form's window.
     static Frame frame(tarvo::ui::UpdateForm &form, const QString &name);
     static void setTitle(tarvo::ui::UpdateForm &form);
-    static QString translated(const char *text);
     // A label showing a field name in the settings' display colour.
     static QLabel *fieldLabel(const QString &name);
     // "<field> equals to..."

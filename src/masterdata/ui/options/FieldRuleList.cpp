@@ -5,6 +5,7 @@
 #include "platform/data/Session.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Text.h"
+#include "platform/runtime/Translator.h"
 #include "platform/ui/FormList.h"
 
 #include <QPointer>
@@ -22,8 +23,7 @@ FieldRuleList::FieldRuleList(Context &context, data::Session &session, QWidget *
     };
     m_list = Kit::rowList(
         session, QStringLiteral("FieldRuleList"),
-        {Kit::translated("Field"), Kit::translated("R."), Kit::translated("F."),
-         Kit::translated("Default value")},
+        {translated("Field"), translated("R."), translated("F."), translated("Default value")},
         QStringLiteral("FieldConfig"), QStringLiteral("KeyField"), []() { return QVariantList(); },
         [mark](const data::Record &r) {
             return QStringList{Text::clip(r.text(QStringLiteral("FIELD"))), mark(r, "REQUIRED"),

@@ -26,12 +26,9 @@ QString stored(const QString &typed)
 OptionsChoices::OptionsChoices(Context &context, const QString &choices, QObject *parent)
     : WindowManager(context, QStringLiteral("Options_Choices"), parent)
 {
-    const auto tr = [](const char *text) {
-        return Translator::instance().translate(QString::fromLatin1(text));
-    };
     auto *dialog = new QDialog;
     dialog->setObjectName(QStringLiteral("Options_Choices"));
-    dialog->setWindowTitle(tr("Choices"));
+    dialog->setWindowTitle(translated("Choices"));
     auto *layout = new QVBoxLayout(dialog);
     m_text = new QPlainTextEdit;
     m_text->setObjectName(QStringLiteral("FIELDCHOICES"));
@@ -41,9 +38,9 @@ OptionsChoices::OptionsChoices(Context &context, const QString &choices, QObject
     m_accepted = stored(shown);
     layout->addWidget(m_text);
     auto *buttons = new QDialogButtonBox;
-    auto *ok = buttons->addButton(tr("&OK"), QDialogButtonBox::AcceptRole);
+    auto *ok = buttons->addButton(translated("&OK"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("OK"));
-    auto *cancel = buttons->addButton(tr("Cancel"), QDialogButtonBox::RejectRole);
+    auto *cancel = buttons->addButton(translated("Cancel"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("Cancel"));
     layout->addWidget(buttons);
     acceptOn(ok);

@@ -12,7 +12,7 @@ void MasterDataService::options()
     Result<int> started = ContextRegistry::instance().start([](Context &context) {
         data::Session *session = core::TarvoData::session(context);
         if (!session) {
-            Messages::show(Translator::instance().translate(QStringLiteral("The data files are not open.")),
+            Messages::show(translated(QStringLiteral("The data files are not open.")),
                            QStringLiteral("Options"), MessageIcon::Exclamation);
             return;
         }

@@ -330,7 +330,7 @@ bool OptionsWindow::open()
 {
     m_charsetAtOpening = m_settings.values().charset();
     m_dialog = new QDialog;
-    m_dialog->setWindowTitle(Translator::instance().translate(Title));
+    m_dialog->setWindowTitle(translated(Title));
     // Wide enough that every tab caption shows without scrolling.
     m_dialog->setMinimumWidth(1000);
     auto *layout = new QVBoxLayout(m_dialog);
@@ -470,8 +470,7 @@ void OptionsWindow::applyRules()
         control(QStringLiteral("FIELD%1").arg(n))->setEnabled(on);
         control(QStringLiteral("FIELDTYPE%1").arg(n))->setEnabled(on);
         auto *prompt = qobject_cast<QLabel *>(control(QStringLiteral("LengthPrompt%1").arg(n)));
-        prompt->setText(
-            Translator::instance().translate(memo ? QStringLiteral("Lines:") : QStringLiteral("Length:")));
+        prompt->setText(translated(memo ? QStringLiteral("Lines:") : QStringLiteral("Length:")));
         prompt->setEnabled(on && hasLength);
         auto *length = qobject_cast<QSpinBox *>(control(QStringLiteral("FIELDLEN%1").arg(n)));
         length->setMaximum(memo ? 25 : 255);
@@ -541,8 +540,7 @@ bool OptionsWindow::ok()
         return false;
     }
     if (m_settings.values().charset() != m_charsetAtOpening)
-        Messages::show(Translator::instance().translate(
-                           QStringLiteral("Some of the settings require a restart of Tarvo!")),
+        Messages::show(translated(QStringLiteral("Some of the settings require a restart of Tarvo!")),
                        QStringLiteral("Tarvo"), MessageIcon::Exclamation);
     ContextRegistry::instance().post(core::FrameGlobals::instance().browseBugsThread(),
                                      Events::SettingsChanged);

@@ -94,7 +94,7 @@ Table table(ReferenceKind kind)
     return {};
 }
 
-QString latin(const char *text)
+QString formText(const char *text)
 {
     return QString::fromLatin1(text);
 }
@@ -114,7 +114,7 @@ void ReferenceForm::setColorChooser(ColorChooser chooser)
 
 ReferenceForm::ReferenceForm(Context &context, data::Session &session, ReferenceKind kind, qint32 programId,
                              data::Record selected, qint64 after, QObject *parent)
-    : UpdateForm(context, latin(table(kind).procedure), session, latin(table(kind).file), parent),
+    : UpdateForm(context, formText(table(kind).procedure), session, formText(table(kind).file), parent),
       m_kind(kind), m_selected(std::move(selected)), m_after(after)
 {
     const Table t = table(kind);
@@ -155,9 +155,9 @@ ReferenceForm::ReferenceForm(Context &context, data::Session &session, Reference
     auto *layout = new QVBoxLayout(window);
     auto *rows = new QFormLayout;
     auto *text = new QLineEdit;
-    text->setObjectName(latin(t.textField).section(QLatin1Char(':'), 1));
-    rows->addRow(latin(t.caption), text);
-    field(latin(t.textField), text).required();
+    text->setObjectName(formText(t.textField).section(QLatin1Char(':'), 1));
+    rows->addRow(formText(t.caption), text);
+    field(formText(t.textField), text).required();
     if (kind == ReferenceKind::Priority) {
         auto *sort = new QSpinBox;
         sort->setObjectName(QStringLiteral("PRIORITYSORT"));
@@ -213,11 +213,11 @@ ReferenceForm::ReferenceForm(Context &context, data::Session &session, Reference
 bool ReferenceForm::open()
 {
     const int request = context().threadRequest();
-    const QString noun = latin(table(m_kind).noun);
-    window()->setWindowTitle(Translator::instance().translate(
-        request == Request::Insert   ? QStringLiteral("Add %1...").arg(noun)
-        : request == Request::Change ? QStringLiteral("Change %1...").arg(noun)
-                                     : QStringLiteral("View Record")));
+    const QString noun = formText(table(m_kind).noun);
+    window()->setWindowTitle(translated(request == Request::Insert ? QStringLiteral("Add %1...").arg(noun)
+                                        : request == Request::Change
+                                            ? QStringLiteral("Change %1...").arg(noun)
+                                            : QStringLiteral("View Record")));
     if (!UpdateForm::open())
         return false;
     if (isOpen())
@@ -263,10 +263,10 @@ bool ReferenceForm::save()
     }
     if (inserting)
         return report(file()->insert(entry));
-    data::RelationManager *relations = session().relations(latin(table(m_kind).file));
+    data::RelationManager *relations = session().relations(formText(table(m_kind).file));
     if (!relations)
         return report(
-            makeError(2, QStringLiteral("The file %1 has no relations").arg(latin(table(m_kind).file))));
+            makeError(2, QStringLiteral("The file %1 has no relations").arg(formText(table(m_kind).file))));
     // A new sort number is carried into the issues by the relation's cascade.
     return report(relations->update(entry));
 }
@@ -280,10 +280,10 @@ bool ReferenceForm::remove()
         return report(m_sorted->remove(m_selected));
     if (m_text)
         return report(m_text->remove(m_selected));
-    data::RelationManager *relations = session().relations(latin(table(m_kind).file));
+    data::RelationManager *relations = session().relations(formText(table(m_kind).file));
     if (!relations)
         return report(
-            makeError(2, QStringLiteral("The file %1 has no relations").arg(latin(table(m_kind).file))));
+            makeError(2, QStringLiteral("The file %1 has no relations").arg(formText(table(m_kind).file))));
     data::Record doomed = m_selected;
     return report(relations->remove(doomed));
 }
@@ -294,8 +294,7 @@ bool ReferenceForm::report(const Result<void> &result)
         return true;
     // The data layer has told the user of a failed read or write; only the list's refusals are told here.
     if (SortedList::isOwnError(result.error()))
-        Messages::show(result.error().message, Translator::instance().translate(QStringLiteral("Tarvo")),
-                       MessageIcon::Exclamation);
+        Messages::show(result.error().message, translated(QStringLiteral("Tarvo")), MessageIcon::Exclamation);
     return false;
 }
 
@@ -321,8 +320,8 @@ void ReferenceForm::takeAccepted(const QString &controlName)
         chosen = colorChooser()(m_color);
     } else {
         const QColor current(int(m_color & 0xFF), int((m_color >> 8) & 0xFF), int((m_color >> 16) & 0xFF));
-        const QColor picked = QColorDialog::getColor(
-            current, window(), Translator::instance().translate(QStringLiteral("Select color...")));
+        const QColor picked =
+            QColorDialog::getColor(current, window(), translated(QStringLiteral("Select color...")));
         if (picked.isValid())
             chosen = qint64(picked.red()) | (qint64(picked.green()) << 8) | (qint64(picked.blue()) << 16);
     }

@@ -97,17 +97,14 @@ QString SelectFields::pick(int wrap, int mode, QWidget *parent)
 {
     if (picker())
         return picker()(wrap, mode);
-    const auto tr = [](const char *text) {
-        return Translator::instance().translate(QString::fromLatin1(text));
-    };
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("SelectFields"));
-    dialog.setWindowTitle(tr("Available fields"));
+    dialog.setWindowTitle(translated("Available fields"));
     auto *layout = new QVBoxLayout(&dialog);
     auto *tabs = new QTabWidget;
     auto *list = new QTreeWidget;
     list->setObjectName(QStringLiteral("FieldList"));
-    list->setHeaderLabels({tr("Field")});
+    list->setHeaderLabels({translated("Field")});
     list->setRootIsDecorated(false);
     if (mode == 1) {
         auto *group = new QTreeWidgetItem(list, {QStringLiteral("Bugs")});
@@ -118,12 +115,13 @@ QString SelectFields::pick(int wrap, int mode, QWidget *parent)
     }
     for (const QString &name : names(mode))
         new QTreeWidgetItem(list, {name});
-    tabs->addTab(list, tr("Field"));
+    tabs->addTab(list, translated("Field"));
     layout->addWidget(tabs);
     auto *buttons = new QDialogButtonBox;
-    auto *select = buttons->addButton(tr("&Select"), QDialogButtonBox::AcceptRole);
+    auto *select = buttons->addButton(translated("&Select"), QDialogButtonBox::AcceptRole);
     select->setObjectName(QStringLiteral("Select"));
-    buttons->addButton(tr("&Close"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("Close"));
+    buttons->addButton(translated("&Close"), QDialogButtonBox::RejectRole)
+        ->setObjectName(QStringLiteral("Close"));
     layout->addWidget(buttons);
     const auto chosen = [list]() {
         const QTreeWidgetItem *item = list->currentItem();

@@ -4,6 +4,7 @@
 #include "masterdata/ui/options/UpdateFieldSetValue.h"
 #include "platform/data/Session.h"
 #include "platform/runtime/Text.h"
+#include "platform/runtime/Translator.h"
 #include "platform/ui/FormList.h"
 
 #include <QGridLayout>
@@ -28,9 +29,8 @@ UpdateFieldConditions::UpdateFieldConditions(Context &context, data::Session &se
     m_condition = new QLineEdit;
     m_condition->setMaxLength(255);
     m_rows = Kit::rowList(
-        session, QStringLiteral("SetValueList"),
-        {Kit::translated("Field"), QString(), Kit::translated("Value")}, QStringLiteral("FieldSetValue"),
-        QStringLiteral("KeyIDRequiredField"),
+        session, QStringLiteral("SetValueList"), {translated("Field"), QString(), translated("Value")},
+        QStringLiteral("FieldSetValue"), QStringLiteral("KeyIDRequiredField"),
         [this]() {
             return std::optional<QVariantList>(QVariantList{record().value(QStringLiteral("FIC:ID"))});
         },
@@ -45,11 +45,11 @@ UpdateFieldConditions::UpdateFieldConditions(Context &context, data::Session &se
         form->openModal(window(), [finished = std::move(finished)](int) { finished(); });
     });
     f.general->addWidget(m_header, 0, 0, 1, 2);
-    f.general->addWidget(new QLabel(Kit::translated("Condition:")), 1, 0);
+    f.general->addWidget(new QLabel(translated("Condition:")), 1, 0);
     f.general->addWidget(m_condition, 1, 1);
     f.general->addWidget(
-        new QLabel(Kit::translated(
-            "These fields are setup as required or will be filled with the specified value:")),
+        new QLabel(
+            translated("These fields are setup as required or will be filled with the specified value:")),
         2, 0, 1, 2);
     f.general->addWidget(m_rows, 3, 0, 1, 2);
     f.general->setRowStretch(3, 1);

@@ -10,6 +10,7 @@
 #include "platform/data/Session.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Text.h"
+#include "platform/runtime/Translator.h"
 #include "platform/ui/FormList.h"
 
 #include <QCheckBox>
@@ -34,16 +35,16 @@ UpdateFieldConfig::UpdateFieldConfig(Context &context, data::Session &session, Q
     const Kit::Frame f = Kit::frame(*this, QStringLiteral("UpdateFieldConfig"));
     m_field = Kit::fieldLabel(Field);
     m_pickField = Kit::selectFieldButton(QStringLiteral("SelectField"));
-    m_required = new QCheckBox(Kit::translated("Required"));
-    m_force = new QCheckBox(Kit::translated("Force selection (no manual entry)"));
+    m_required = new QCheckBox(translated("Required"));
+    m_force = new QCheckBox(translated("Force selection (no manual entry)"));
     m_default = new QLineEdit;
     m_default->setMaxLength(255);
     m_pickDefault = Kit::selectFieldButton(QStringLiteral("SelectDefault"));
-    m_noMassUpdate = new QCheckBox(Kit::translated("Exclude from Mass Update"));
+    m_noMassUpdate = new QCheckBox(translated("Exclude from Mass Update"));
     m_header = new QLabel;
     m_header->setObjectName(QStringLiteral("ConditionHeader"));
     m_conditions = Kit::rowList(
-        session, QStringLiteral("ConditionList"), {Kit::translated("Condition")},
+        session, QStringLiteral("ConditionList"), {translated("Condition")},
         QStringLiteral("FieldConditions"), QStringLiteral("KeyFieldCondition"),
         [this]() -> std::optional<QVariantList> {
             if (ruledField().isEmpty())
@@ -64,19 +65,19 @@ UpdateFieldConfig::UpdateFieldConfig(Context &context, data::Session &session, Q
         form->openModal(window(), [finished = std::move(finished)](int) { finished(); });
     });
 
-    f.general->addWidget(new QLabel(Kit::translated("Field:")), 0, 0);
+    f.general->addWidget(new QLabel(translated("Field:")), 0, 0);
     f.general->addWidget(m_field, 0, 1);
     f.general->addWidget(m_pickField, 0, 2);
     f.general->addWidget(m_required, 1, 1, 1, 2);
     f.general->addWidget(m_force, 2, 1, 1, 2);
-    f.general->addWidget(new QLabel(Kit::translated("Default value:")), 3, 0);
+    f.general->addWidget(new QLabel(translated("Default value:")), 3, 0);
     f.general->addWidget(m_default, 3, 1);
     f.general->addWidget(m_pickDefault, 3, 2);
     f.general->addWidget(m_noMassUpdate, 4, 1, 1, 2);
-    auto *explained = new QGroupBox(Kit::translated("Conditionally..."));
+    auto *explained = new QGroupBox(translated("Conditionally..."));
     auto *texts = new QVBoxLayout(explained);
-    texts->addWidget(new QLabel(Kit::translated("...fill in other fields")));
-    texts->addWidget(new QLabel(Kit::translated("...setup fields as required")));
+    texts->addWidget(new QLabel(translated("...fill in other fields")));
+    texts->addWidget(new QLabel(translated("...setup fields as required")));
     f.general->addWidget(explained, 5, 0, 1, 3);
     f.general->addWidget(m_header, 6, 0, 1, 3);
     f.general->addWidget(m_conditions, 7, 0, 1, 3);

@@ -3,6 +3,7 @@
 #include "masterdata/options/FieldRuleStore.h"
 #include "masterdata/ui/options/FieldRuleFormKit.h"
 #include "masterdata/ui/options/SelectFields.h"
+#include "platform/runtime/Translator.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -26,13 +27,13 @@ UpdateFieldSetValue::UpdateFieldSetValue(Context &context, data::Session &sessio
     const Kit::Frame f = Kit::frame(*this, QStringLiteral("UpdateFieldSetValue"));
     m_field = Kit::fieldLabel(kSetValueField);
     m_pickField = Kit::selectFieldButton(QStringLiteral("SelectField"));
-    m_required = new QCheckBox(Kit::translated("Required"));
-    m_force = new QCheckBox(Kit::translated("Force selection (no manual entry)"));
-    m_valuePrompt = new QLabel(Kit::translated("Value:"));
+    m_required = new QCheckBox(translated("Required"));
+    m_force = new QCheckBox(translated("Force selection (no manual entry)"));
+    m_valuePrompt = new QLabel(translated("Value:"));
     m_value = new QLineEdit;
     m_value->setMaxLength(255);
     m_pickValue = Kit::selectFieldButton(QStringLiteral("SelectValue"));
-    f.general->addWidget(new QLabel(Kit::translated("Field:")), 0, 0);
+    f.general->addWidget(new QLabel(translated("Field:")), 0, 0);
     f.general->addWidget(m_field, 0, 1);
     f.general->addWidget(m_pickField, 0, 2);
     f.general->addWidget(m_required, 1, 1, 1, 2);

@@ -108,7 +108,7 @@ void ProgramEntryForm::offerIssueDeletion()
 void ProgramEntryForm::refuse(const QString &text, QWidget *control)
 {
     Messages::beep(MessageIcon::Exclamation);
-    Messages::show(Translator::instance().translate(text), QStringLiteral("Tarvo"), MessageIcon::Exclamation);
+    Messages::show(translated(text), QStringLiteral("Tarvo"), MessageIcon::Exclamation);
     selectControl(control);
 }
 

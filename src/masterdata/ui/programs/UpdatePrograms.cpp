@@ -620,8 +620,8 @@ void UpdatePrograms::takeAccepted(const QString &controlName)
     const QString homepage = record().text(QStringLiteral("PRG:Homepage")).trimmed();
     if (homepage.isEmpty()) {
         Messages::beep(MessageIcon::Exclamation);
-        Messages::show(Translator::instance().translate(QStringLiteral("No address specified!")),
-                       QStringLiteral("Error"), MessageIcon::Exclamation);
+        Messages::show(translated(QStringLiteral("No address specified!")), QStringLiteral("Error"),
+                       MessageIcon::Exclamation);
         return;
     }
     core::ShellOpen(0, homepage);

@@ -36,7 +36,7 @@ QLineEdit *named(const QString &name, QLineEdit::EchoMode echo = QLineEdit::Norm
 void tell(const QString &text, const QString &title)
 {
     Messages::beep(MessageIcon::Exclamation);
-    Messages::show(Translator::instance().translate(text), title, MessageIcon::Exclamation);
+    Messages::show(translated(text), title, MessageIcon::Exclamation);
 }
 
 } // namespace
@@ -147,8 +147,8 @@ void UpdateWebLinks::showSecrets()
         secret.unreadable = !plain;
         secret.control->setText(plain ? *plain : QString());
         if (!plain)
-            secret.control->setPlaceholderText(Translator::instance().translate(
-                QStringLiteral("Sealed with another user's key: kept unless a new one is typed")));
+            secret.control->setPlaceholderText(
+                translated(QStringLiteral("Sealed with another user's key: kept unless a new one is typed")));
     }
 }
 

@@ -87,7 +87,7 @@ void Vuvuzu_ProgramSelect::fillTree()
     core::ProgramTreeQueue queue;
     if (auto filled = core::FillProgramTree(
             m_session, core::FrameGlobals::instance().secP(),
-            [](const QString &text) { return Translator::instance().translate(text); }, queue);
+            [](const QString &text) { return translated(text); }, queue);
         !filled)
         Messages::show(filled.error().message, QStringLiteral("Tarvo"), MessageIcon::Exclamation);
     std::vector<QTreeWidgetItem *> parents;
@@ -132,8 +132,8 @@ void Vuvuzu_ProgramSelect::takeAccepted(const QString &controlName)
     }
     if (!m_choice.isProgram()) {
         Messages::beep(MessageIcon::Exclamation);
-        Messages::show(Translator::instance().translate(QStringLiteral("Please choose a program.")),
-                       QStringLiteral("Tarvo"), MessageIcon::Exclamation);
+        Messages::show(translated(QStringLiteral("Please choose a program.")), QStringLiteral("Tarvo"),
+                       MessageIcon::Exclamation);
         m_tree->setFocus();
         return;
     }

@@ -27,11 +27,6 @@ namespace tarvo::masterdata::ui {
 
 namespace {
 
-QString translated(const char *text)
-{
-    return Translator::instance().translate(QString::fromLatin1(text));
-}
-
 listext::ColumnDefinition column(const QString &field, const char *header, const char *picture, int width,
                                  bool ofTheFile = true)
 {
@@ -53,8 +48,8 @@ QString userIniPath()
 
 BrowseReleaseNotes::BrowseReleaseNotes(Context &context, data::Session &session, QObject *parent)
     : ListWindow(context, QStringLiteral("BrowseReleaseNotes"), parent), m_session(session),
-      m_rows(std::make_unique<ReleaseNotesRows>(
-          session, [](const QString &text) { return Translator::instance().translate(text); }))
+      m_rows(
+          std::make_unique<ReleaseNotesRows>(session, [](const QString &text) { return translated(text); }))
 {
     listext::ui::ListDeclaration declaration;
     declaration.control = QStringLiteral("?BROWSE:1");

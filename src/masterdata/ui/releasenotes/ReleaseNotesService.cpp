@@ -21,7 +21,7 @@ void MasterDataService::browseReleaseNotes()
     Result<int> started = registry.start([](Context &context) {
         data::Session *session = core::TarvoData::session(context);
         if (!session) {
-            Messages::show(Translator::instance().translate(QStringLiteral("The data files are not open.")),
+            Messages::show(translated(QStringLiteral("The data files are not open.")),
                            QStringLiteral("BrowseReleaseNotes"), MessageIcon::Exclamation);
             return;
         }

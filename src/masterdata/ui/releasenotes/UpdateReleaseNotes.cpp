@@ -36,11 +36,6 @@ namespace tarvo::masterdata::ui {
 
 namespace {
 
-QString translated(const char *text)
-{
-    return Translator::instance().translate(QString::fromLatin1(text));
-}
-
 UpdateReleaseNotes::FileChooser &releaseNotesFileChooser()
 {
     static UpdateReleaseNotes::FileChooser chooser;
@@ -261,7 +256,7 @@ bool UpdateReleaseNotes::open()
         core::ProgramTreeQueue queue;
         const auto filled = core::FillProgramTree(
             session(), core::FrameGlobals::instance().secP(),
-            [](const QString &text) { return Translator::instance().translate(text); }, queue);
+            [](const QString &text) { return translated(text); }, queue);
         m_programs = queue.rows();
         m_program->clear();
         for (const core::ProgramTreeQueueEntry &row : m_programs) {

@@ -558,6 +558,10 @@ TEST_P(UpdateBugsTest, ChangeSavedOnOkKeepsItsHistoryAndStampsTheChange)
     ASSERT_TRUE(m_opened);
     EXPECT_FALSE(changedLine(again)->isHidden());
     EXPECT_TRUE(changedLine(again)->text().startsWith(QStringLiteral("Changed by JDO at ")));
+    ASSERT_TRUE(again.historyList()->reload().ok());
+    ASSERT_EQ(again.historyList()->rowCount(), 1);
+    EXPECT_EQ(again.historyList()->cells(0).value(0), QStringLiteral("Description"))
+        << "the row names its field by its column caption, never by its internal name";
 }
 
 TEST_P(UpdateBugsTest, RequiredFieldAndRefusedPreviewKeepTheFormOpenWithNothingStored)
