@@ -1,6 +1,7 @@
 // tarvo-bench-correct: the status-sort correction that every "/C" runs, through the program's code
 // path against the raw SQL statement that makes the same corrections.
 #include "common/BenchFolder.h"
+#include "common/Median.h"
 #include "common/RawDb.h"
 #include "common/RawStatement.h"
 #include "common/Stopwatch.h"
@@ -20,6 +21,7 @@
 namespace {
 
 using tarvo::bench::BenchFolder;
+using tarvo::bench::median;
 using tarvo::bench::RawDb;
 using tarvo::bench::RawStatement;
 using tarvo::bench::Stopwatch;
@@ -34,12 +36,6 @@ const char *const kRawCorrection =
     "(SELECT SORT FROM Status WHERE PrgID = Bugs.PrgID AND STATUS = Bugs.Status ORDER BY _rid LIMIT 1), "
     "(SELECT SORT FROM Status WHERE PrgID = 0 AND STATUS = Bugs.Status ORDER BY _rid LIMIT 1), "
     "StatusSort) <> StatusSort";
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // Seconds the program's correction takes on the folder.
 double throughProgram(const QString &folder)

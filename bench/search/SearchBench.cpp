@@ -2,6 +2,7 @@
 
 #include "TaggedBench.h"
 #include "common/BenchFolder.h"
+#include "common/Median.h"
 #include "common/RawDb.h"
 #include "common/RawStatement.h"
 #include "common/Stopwatch.h"
@@ -73,12 +74,6 @@ std::string rawParameter(const Case &c)
     if (!c.ignoreCase)
         return c.text.toStdString();
     return isAscii(c.text) ? likePattern(c.text).toStdString() : c.text.toCaseFolded().toStdString();
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 } // namespace

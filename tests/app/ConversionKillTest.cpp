@@ -13,7 +13,7 @@ namespace tarvo::test {
 
 namespace {
 
-constexpr int kIssues = 12000;
+constexpr int kKilledIssues = 12000;
 
 // A data folder the conversion has been run on, with many issues whose responsible persons the
 // correction of all responsible persons has still to list.
@@ -34,7 +34,7 @@ class ConversionKill : public ProgramProcess {
         ASSERT_TRUE(conn.ok());
         data::Transaction tx(**conn);
         ASSERT_TRUE((*conn)->execDirect(QStringLiteral("DELETE FROM \"HotKeys\" WHERE \"ID\" = 14")).ok());
-        for (int i = 0; i < kIssues; ++i) {
+        for (int i = 0; i < kKilledIssues; ++i) {
             data::Record issue = bugs.newRecord();
             issue.setValue(QStringLiteral("PrgID"), 1);
             issue.setValue(QStringLiteral("CreateDate"), 80000);
@@ -101,7 +101,7 @@ TEST_F(ConversionKill, ACorrectionKilledMidwayIsNotDoneAndTheNextRunAppliesItOnc
 
     const ProcessRun again = tarvo({QStringLiteral("/C")});
     ASSERT_EQ(again.exitCode, 0) << again.errors.toStdString();
-    EXPECT_EQ(state(), std::pair(QString::number(kIssues), QStringLiteral("1")));
+    EXPECT_EQ(state(), std::pair(QString::number(kKilledIssues), QStringLiteral("1")));
 }
 
 } // namespace tarvo::test

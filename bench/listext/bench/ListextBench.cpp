@@ -2,6 +2,7 @@
 
 #include "RawExport.h"
 #include "common/BenchFolder.h"
+#include "common/Median.h"
 #include "common/Memory.h"
 #include "common/RawDb.h"
 #include "common/Stopwatch.h"
@@ -35,12 +36,6 @@ QByteArray digest(const QString &path)
     QCryptographicHash hash(QCryptographicHash::Sha1);
     hash.addData(&f);
     return hash.result().toHex();
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 // One timed side: the median of its runs and the highest resident growth of any run.
