@@ -5,10 +5,12 @@
 #include "core/services/RefreshNotices.h"
 #include "core/services/Services.h"
 #include "core/startup/SettingsRecord.h"
+#include "core/ui/WindowOpening.h"
 #include "listext/ui/IssueFolder.h"
 #include "masterdata/ui/customers/UpdateCustomer.h"
 #include "masterdata/ui/customers/UpdateCustomerContacts.h"
 #include "masterdata/ui/customers/UpdateCustomerPrograms.h"
+#include "platform/ui/FormFrame.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempDir.h"
 
@@ -55,6 +57,7 @@ class CustomerForms : public ::testing::Test {
         settings.setValue(QStringLiteral("Currency"), QStringLiteral("EUR"));
         core::SettingsRecord::instance().set(settings);
         core::Services::setRefreshNotices(&notices);
+        tarvo::ui::FormFrame::setRefreshSender(&core::ui::WindowOpening::sendRefresh);
         data::FileManager &customers = data->file(QStringLiteral("Customer"));
         customers.buffer() = customers.newRecord();
         customers.buffer().setValue(QStringLiteral("Lastname"), QStringLiteral("x & rm -rf ~"));
@@ -67,6 +70,7 @@ class CustomerForms : public ::testing::Test {
         drain();
         core::SettingsRecord::instance().clear();
         core::Services::setRefreshNotices(nullptr);
+        tarvo::ui::FormFrame::setRefreshSender({});
     }
 
     template <class Form> Form *open(int request)
@@ -153,7 +157,7 @@ TEST_F(CustomerForms, EachFormsHelpButtonAsksForItsOwnPage)
         tarvo::ui::UpdateForm *opened = opener();
         ASSERT_TRUE(opened->isOpen()) << qPrintable(page);
         messages.clear();
-        auto *help = opened->window()->findChild<QPushButton *>(QStringLiteral("HELP"));
+        auto *help = opened->window()->findChild<QPushButton *>(QStringLiteral("Help"));
         ASSERT_TRUE(help && help->isEnabled()) << qPrintable(page);
         help->click();
         EXPECT_EQ(messages.texts(),
