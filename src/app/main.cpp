@@ -17,6 +17,7 @@
 #include "mail/ui/MailService.h"
 #include "masterdata/ui/MasterDataService.h"
 #include "masterdata/ui/Paths.h"
+#include "platform/data/Record.h"
 #include "platform/runtime/CommandLine.h"
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/Events.h"
@@ -42,6 +43,10 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     using namespace tarvo;
 
+    // A field name its file does not have is a fault of the program: it is said where it happens.
+    data::Record::setUnknownNameHandler([](const QString &layout, const QString &name) {
+        qCritical("No field %s in %s", qUtf8Printable(name), qUtf8Printable(layout));
+    });
     const bool windows = canShowWindows();
     // Without a display, messages go to standard error and are answered with their default.
     ui::MessageBoxHandler messageBoxes;

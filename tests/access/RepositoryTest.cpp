@@ -186,8 +186,11 @@ TEST_P(NewAccessStore, OlderLayoutsAreConvertedOnOpen)
             data::FileManager *fm = session->file(QString::fromLatin1(label));
             data::Record r = fm->newRecord();
             ASSERT_TRUE(fm->primeRecord(r).ok());
-            r.setValue(QStringLiteral("MAK"), QStringLiteral("anna"));
-            r.setValue(QStringLiteral("ID"), 1);
+            // Users are known by their code, the one options record by its number.
+            if (r.has(QStringLiteral("MAK")))
+                r.setValue(QStringLiteral("MAK"), QStringLiteral("anna"));
+            else
+                r.setValue(QStringLiteral("ID"), 1);
             ASSERT_TRUE(fm->insert(r).ok());
         }
         session.reset();

@@ -232,7 +232,9 @@ TEST_P(HoldsTest, ComparesTextsClippedAndNumbersAsDigits)
 {
     static const auto layout = data::RecordLayout::make(core::bugsFile());
     data::Record bug(layout);
-    bug.setValue(QString::fromLatin1(GetParam().label), GetParam().value);
+    // A rule may name a field the issue does not have; the issue keeps no value for it.
+    if (bug.has(QString::fromLatin1(GetParam().label)))
+        bug.setValue(QString::fromLatin1(GetParam().label), GetParam().value);
     EXPECT_EQ(IssueFieldRules::holds(bug, QString::fromLatin1(GetParam().label),
                                      QString::fromLatin1(GetParam().condition)),
               GetParam().holds);

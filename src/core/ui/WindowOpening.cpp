@@ -1,8 +1,10 @@
 #include "core/ui/WindowOpening.h"
 
 #include "core/services/AccessServices.h"
+#include "core/services/RefreshNotices.h"
 #include "core/services/Services.h"
 #include "core/startup/SettingsRecord.h"
+#include "platform/ui/FormFrame.h"
 #include "platform/ui/TranslateWindow.h"
 #include "platform/ui/WindowManager.h"
 #include "platform/ui/WindowRights.h"
@@ -12,11 +14,19 @@ namespace tarvo::core::ui {
 void WindowOpening::install()
 {
     tarvo::ui::WindowManager::setOpenHook(&WindowOpening::prepare);
+    tarvo::ui::FormFrame::setRefreshSender(&WindowOpening::sendRefresh);
 }
 
 void WindowOpening::uninstall()
 {
     tarvo::ui::WindowManager::setOpenHook({});
+    tarvo::ui::FormFrame::setRefreshSender({});
+}
+
+void WindowOpening::sendRefresh(const QString &files)
+{
+    if (RefreshNotices *notices = Services::refreshNotices())
+        notices->sendRefresh(files);
 }
 
 void WindowOpening::prepare(tarvo::ui::WindowManager &manager)

@@ -189,12 +189,12 @@ BrowseBugs::BrowseBugs(Context &context, data::Session &session, BrowseBugsUser 
     : ListWindow(context, QStringLiteral("BrowseBugs"), parent), m_session(session), m_user(std::move(user)),
       m_userIni(m_user.userIniPath), m_programIni(m_user.programIniPath)
 {
-    m_issues = std::make_unique<listext::ViewRowSource>(openFile(session, QStringLiteral("Bugs")),
-                                                        QStringLiteral("BUG:KeyID"));
-    m_notes = std::make_unique<listext::ViewRowSource>(openFile(session, QStringLiteral("Notes")),
-                                                       QStringLiteral("NOTE:KeyPrgIDCreatedDateCreatedTime"));
-    m_attachments = std::make_unique<listext::ViewRowSource>(openFile(session, QStringLiteral("Attachments")),
-                                                             QStringLiteral("ATT:KeyPrgIDDescription"));
+    m_issues = keep(std::make_unique<listext::ViewRowSource>(openFile(session, QStringLiteral("Bugs")),
+                                                             QStringLiteral("BUG:KeyID")));
+    m_notes = keep(std::make_unique<listext::ViewRowSource>(
+        openFile(session, QStringLiteral("Notes")), QStringLiteral("NOTE:KeyPrgIDCreatedDateCreatedTime")));
+    m_attachments = keep(std::make_unique<listext::ViewRowSource>(
+        openFile(session, QStringLiteral("Attachments")), QStringLiteral("ATT:KeyPrgIDDescription")));
     for (const char *label : {"Status", "Releases", "Priority", "Programs", "WebLinks"})
         (void)openFile(session, QString::fromLatin1(label));
 
@@ -206,7 +206,7 @@ BrowseBugs::BrowseBugs(Context &context, data::Session &session, BrowseBugsUser 
     addList(std::move(issues), *m_issues);
     listext::ui::TagToolsDeclaration tools;
     tools.tags = &BugTagQueue::global();
-    tools.source = m_issues.get();
+    tools.source = m_issues;
     tools.idField = QStringLiteral("BUG:ID");
     tools.dataFolder = session.dictionary().dataFolder();
     tools.queryKey = QStringLiteral("BROWSEBUGS");
@@ -257,7 +257,7 @@ BrowseBugs::BrowseBugs(Context &context, data::Session &session, BrowseBugsUser 
             return file.error();
         return query::CsvImport(*m_session.file(QStringLiteral("Bugs")), **file).run(text);
     };
-    m_tools = std::make_unique<listext::ui::TagTools>(*this, list(0), std::move(tools));
+    m_tools = keep(std::make_unique<listext::ui::TagTools>(*this, list(0), std::move(tools)));
     ListDeclaration notes;
     notes.control = QStringLiteral("?List");
     notes.columns = noteColumns();
@@ -296,7 +296,7 @@ BrowseBugs::BrowseBugs(Context &context, data::Session &session, BrowseBugsUser 
                               return SubFormOwner{0, m_filter.prgId};
                           });
 
-    m_tree = std::make_unique<RelationTree>();
+    m_tree = keep(std::make_unique<RelationTree>());
     // The user sees the top-level programs of his program limit, each with all it holds.
     const QString secP = m_user.secP;
     if (auto sections = listext::ui::addProgramTree(*m_tree, session,
@@ -305,7 +305,7 @@ BrowseBugs::BrowseBugs(Context &context, data::Session &session, BrowseBugsUser 
         m_sections = *sections;
     else
         showError(sections.error());
-    m_linkTree = std::make_unique<RelationTree>();
+    m_linkTree = keep(std::make_unique<RelationTree>());
     m_links = std::make_shared<WebLinkTreeFile>(session, true);
     if (auto sections =
             addWebLinkTree(*m_linkTree, m_links, std::make_shared<WebLinkTreeFile>(session, false));
@@ -321,8 +321,6 @@ BrowseBugs::~BrowseBugs()
     for (QWidget *viewport : {m_issueViewport.data(), m_treeViewport.data()})
         if (viewport)
             viewport->removeEventFilter(this);
-    // The view goes with the window before the tree it shows.
-    delete window();
 }
 
 QWidget *BrowseBugs::buildTreePanel()
@@ -349,7 +347,8 @@ QWidget *BrowseBugs::buildTreePanel()
     }
     m_treeUi->setButtons(made[0], made[1], made[2], nullptr);
     connect(made[3], &QPushButton::clicked, this, &BrowseBugs::printPrograms);
-    m_treeForms = std::make_unique<ProgramTreeForms>(context(), m_session, *m_tree, m_sections, m_treeView);
+    m_treeForms =
+        keep(std::make_unique<ProgramTreeForms>(context(), m_session, *m_tree, m_sections, m_treeView));
     m_treeForms->install(*m_treeUi);
     m_treeForms->setProgramFormClosed([browse = QPointer<BrowseBugs>(this)] {
         if (browse) {
@@ -1431,7 +1430,7 @@ Result<void> BrowseBugs::applyIssueFilter()
 
 Result<void> BrowseBugs::applyProgramFilter()
 {
-    for (listext::ViewRowSource *source : {m_notes.get(), m_attachments.get()})
+    for (listext::ViewRowSource *source : {m_notes, m_attachments})
         source->names().bind(QStringLiteral("PrgID"), m_filter.prgId);
     // Notes and attachments that earlier versions stored with both the issue and the program
     // belong to their issue.

@@ -245,15 +245,15 @@ class BrowseBugs final : public listext::ui::ListWindow {
     IniFile m_userIni;
     IniFile m_programIni;
     IssueListFilter m_filter;
-    std::unique_ptr<listext::ViewRowSource> m_issues;
-    std::unique_ptr<listext::ViewRowSource> m_notes;
-    std::unique_ptr<listext::ViewRowSource> m_attachments;
-    std::unique_ptr<listext::ui::RelationTree> m_tree;
+    listext::ViewRowSource *m_issues = nullptr;
+    listext::ViewRowSource *m_notes = nullptr;
+    listext::ViewRowSource *m_attachments = nullptr;
+    listext::ui::RelationTree *m_tree = nullptr;
     listext::ui::ProgramTreeSections m_sections;
-    std::unique_ptr<ProgramTreeForms> m_treeForms;
+    ProgramTreeForms *m_treeForms = nullptr;
     QPointer<listext::ui::RelationTreeView> m_treeUi;
     QPointer<QTreeView> m_treeView;
-    std::unique_ptr<listext::ui::RelationTree> m_linkTree;
+    listext::ui::RelationTree *m_linkTree = nullptr;
     std::shared_ptr<WebLinkTreeFile> m_links; // the top level, which reads the selected program's
     WebLinkTreeSections m_linkSections;
     QPointer<listext::ui::RelationTreeView> m_linkTreeUi;
@@ -270,7 +270,7 @@ class BrowseBugs final : public listext::ui::ListWindow {
     QPointer<QCheckBox> m_mine;
     QPointer<QLabel> m_filterActive;
     QPointer<QPushButton> m_voidFilter;
-    std::unique_ptr<listext::ui::TagTools> m_tools;
+    listext::ui::TagTools *m_tools = nullptr;
     std::unique_ptr<query::RegisteredFile> m_searchFile;
     IssueRowLook m_look;
     QPointer<QSplitter> m_hsplit;

@@ -18,6 +18,9 @@ namespace tarvo::listext::ui {
 
 namespace {
 
+// The property of a Change or Delete button that the list greyed for want of a row.
+constexpr const char *GreyedForNoRow = "greyedForNoRow";
+
 struct ButtonDeclaration {
     int request;
     const char *name;
@@ -81,6 +84,8 @@ BrowseList::BrowseList(ListDeclaration declaration, RowSource &source, const QSt
     connect(&model(), &QAbstractItemModel::modelReset, this, &BrowseList::stateChanged);
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &BrowseList::stateChanged);
+    // First, so that a window that sets the buttons itself has the last word.
+    connect(this, &BrowseList::stateChanged, this, &BrowseList::greyRowButtons);
     if (m_declaration.updateProcedure != 0) {
         auto *row = new QHBoxLayout;
         row->addStretch(1);
@@ -233,6 +238,24 @@ void BrowseList::step(int buttonNumber)
         break;
     default:
         break;
+    }
+}
+
+void BrowseList::greyRowButtons()
+{
+    // Change and Delete act on the current row: without one they are greyed, and only what was
+    // greyed here is given back (a form opened to view keeps its buttons off).
+    const bool row = currentRow() >= 0;
+    for (const auto &[request, button] : m_buttons) {
+        if (request != Request::Change && request != Request::Delete)
+            continue;
+        if (!row && button->isEnabled()) {
+            button->setEnabled(false);
+            button->setProperty(GreyedForNoRow, true);
+        } else if (row && button->property(GreyedForNoRow).toBool()) {
+            button->setProperty(GreyedForNoRow, false);
+            button->setEnabled(true);
+        }
     }
 }
 

@@ -84,6 +84,7 @@ class BrowseList final : public QObject {
     void rowActivated();
 
   private:
+    void greyRowButtons();
     void showError(const Error &error) const;
     int rowsPerPage() const;
 

@@ -53,7 +53,7 @@ BrowseList &ListWindow::addList(ListDeclaration declaration, RowSource &source)
     for (int request : {Request::Insert, Request::Change, Request::Delete})
         if (QPushButton *b = raw->button(request))
             acceptOn(b);
-    m_lists.push_back(std::move(list));
+    m_lists.push_back(keep(std::move(list)));
     if (!m_current)
         m_current = raw;
     return *raw;
@@ -61,8 +61,8 @@ BrowseList &ListWindow::addList(ListDeclaration declaration, RowSource &source)
 
 BrowseList &ListWindow::addList(ListDeclaration declaration, std::unique_ptr<RowSource> source)
 {
-    m_sources.push_back(std::move(source));
-    return addList(std::move(declaration), *m_sources.back());
+    RowSource &kept = *keep(std::move(source));
+    return addList(std::move(declaration), kept);
 }
 
 BrowseList &ListWindow::currentList() const
@@ -272,7 +272,7 @@ void ListWindow::takeAccepted(const QString &controlName)
     }
     for (const auto &l : m_lists)
         if (const int request = l->requestOf(controlName); request != 0) {
-            m_current = l.get();
+            m_current = l;
             callForm(*l, request);
             return;
         }

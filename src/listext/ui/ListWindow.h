@@ -37,7 +37,8 @@ class ListWindow : public tarvo::ui::WindowManager {
     // Adds a list below the tabs; the first one added is the one the tabs and toolbars act on
     // until another takes the focus.
     BrowseList &addList(ListDeclaration declaration, RowSource &source);
-    // The same for a source that the window keeps for as long as the list.
+    // The same for a source that the window keeps: the lists and their sources go after the
+    // window's widgets, so a window owns no source of its own.
     BrowseList &addList(ListDeclaration declaration, std::unique_ptr<RowSource> source);
     BrowseList &list(int index = 0) const { return *m_lists.at(size_t(index)); }
     int listCount() const { return int(m_lists.size()); }
@@ -88,9 +89,9 @@ class ListWindow : public tarvo::ui::WindowManager {
     void updateButtons();
     void afterForm(BrowseList &list, int request, int response);
 
-    // Before the lists, so that every list goes before the source it reads.
-    std::vector<std::unique_ptr<RowSource>> m_sources;
-    std::vector<std::unique_ptr<BrowseList>> m_lists;
+    // Kept by the base (keep()), after their sources, so that every list goes before the source
+    // it reads and both after the window's widgets.
+    std::vector<BrowseList *> m_lists;
     BrowseList *m_current = nullptr;
     std::vector<SortOrder> m_orders;
     QTabBar *m_tabs = nullptr;

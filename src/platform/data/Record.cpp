@@ -51,9 +51,26 @@ Record::Record(LayoutPtr layout) : m_layout(std::move(layout))
         m_values.push_back(emptyValue(m_layout->field(i)));
 }
 
+namespace {
+Record::UnknownNameHandler s_unknownName;
+} // namespace
+
+void Record::setUnknownNameHandler(UnknownNameHandler handler)
+{
+    s_unknownName = std::move(handler);
+}
+
+void Record::reportUnknownName(const QString &layout, const QString &name)
+{
+    if (s_unknownName)
+        s_unknownName(layout, name);
+}
+
 QVariant Record::value(const QString &name) const
 {
     const int i = m_layout ? m_layout->fieldIndex(name) : -1;
+    if (i < 0 && m_layout)
+        reportUnknownName(m_layout->label(), name);
     return i < 0 ? QVariant() : value(i);
 }
 
@@ -72,8 +89,11 @@ bool Record::sameValues(const Record &other) const
 bool Record::setValue(const QString &name, const QVariant &value)
 {
     const int i = m_layout ? m_layout->fieldIndex(name) : -1;
-    if (i < 0)
+    if (i < 0) {
+        if (m_layout)
+            reportUnknownName(m_layout->label(), name);
         return false;
+    }
     setValue(i, value);
     return true;
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <vector>
 
 namespace tarvo::data {
@@ -27,11 +28,13 @@ class Record final {
     const RecordLayout &layout() const { return *m_layout; }
     const LayoutPtr &layoutPtr() const { return m_layout; }
 
+    // Whether the layout has a field of that name: the way to ask, where value() and setValue()
+    // take an unknown name for a fault.
     bool has(const QString &name) const { return m_layout && m_layout->fieldIndex(name) >= 0; }
-    // An invalid QVariant for an unknown name.
+    // An invalid QVariant for an unknown name, which is reported to the unknown-name handler.
     QVariant value(const QString &name) const;
-    // False for an unknown name. The value is converted to the field's type: texts cut to
-    // their width and clipped, integers wrapped to their type, decimals rounded to their places.
+    // False for an unknown name (reported as by value()). The value is converted to the field's type: texts
+    // cut to their width and clipped, integers wrapped to their type, decimals rounded to their places.
     bool setValue(const QString &name, const QVariant &value);
 
     // A partial record keeps no value of the fields it did not read (an invalid QVariant in
@@ -47,6 +50,13 @@ class Record final {
     double real(const QString &name) const { return value(name).toDouble(); }
     QString text(const QString &name) const { return value(name).toString(); }
     QByteArray bytes(const QString &name) const { return value(name).toByteArray(); }
+
+    // Hears of every name that value() or setValue() was given and the layout does not have: a
+    // misspelt name is a fault where it is used, not an empty value. The tests fail on it.
+    using UnknownNameHandler = std::function<void(const QString &layout, const QString &name)>;
+    static void setUnknownNameHandler(UnknownNameHandler handler);
+    // What value() does with an unknown name, for a caller that looks a name up by itself.
+    static void reportUnknownName(const QString &layout, const QString &name);
 
     // Every field back to zero or empty; the row is forgotten.
     void clear();

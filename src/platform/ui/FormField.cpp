@@ -7,15 +7,38 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTextEdit>
 
+#include <utility>
+
 namespace tarvo::ui {
 
 namespace {
+
+// Runs an action when its text control loses the focus: where a memo's entry counts as accepted.
+class FocusOutWatcher final : public QObject {
+  public:
+    FocusOutWatcher(QObject *parent, std::function<void()> action)
+        : QObject(parent), m_action(std::move(action))
+    {
+    }
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusOut)
+            m_action();
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    std::function<void()> m_action;
+};
 
 bool isTextType(data::FieldType type)
 {
@@ -254,6 +277,25 @@ void FormField::setEditable(bool editable) const
         spin->setReadOnly(!editable);
     else if (!qobject_cast<QLabel *>(c))
         c->setEnabled(editable);
+}
+
+QObject *FormField::watchAccepted(QObject *context, std::function<void()> accepted) const
+{
+    QWidget *c = m_control;
+    if (auto *edit = qobject_cast<QLineEdit *>(c)) {
+        QObject::connect(edit, &QLineEdit::editingFinished, context, accepted);
+    } else if (auto *combo = qobject_cast<QComboBox *>(c)) {
+        QObject::connect(combo, &QComboBox::activated, context, accepted);
+        if (combo->lineEdit())
+            QObject::connect(combo->lineEdit(), &QLineEdit::editingFinished, context, accepted);
+    } else if (qobject_cast<QPlainTextEdit *>(c) || qobject_cast<QTextEdit *>(c)) {
+        auto *watcher = new FocusOutWatcher(c, std::move(accepted));
+        c->installEventFilter(watcher);
+        return watcher;
+    } else if (auto *button = qobject_cast<QAbstractButton *>(c)) {
+        QObject::connect(button, &QAbstractButton::toggled, context, accepted);
+    }
+    return nullptr;
 }
 
 } // namespace tarvo::ui

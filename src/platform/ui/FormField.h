@@ -62,6 +62,11 @@ class FormField final {
     bool isInRange(const data::Record &record) const;
     // Read-only or disabled, as the kind of control allows, or editable again.
     void setEditable(bool editable) const;
+    // Runs `accepted` (within `context`) whenever the user's entry in the control counts as
+    // accepted: a one-line entry on Enter or when left, a choice when made, a memo when it loses
+    // the focus, a button when toggled. Returns the memo's focus watcher, which its owner removes
+    // before the control goes (null for other controls).
+    QObject *watchAccepted(QObject *context, std::function<void()> accepted) const;
 
   private:
     void applyWidth() const;

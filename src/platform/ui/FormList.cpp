@@ -29,6 +29,7 @@ FormList::FormList(const QString &name, const QStringList &headers, Loader loade
     m_buttons->addStretch(1);
     layout->addLayout(m_buttons);
     connect(m_view, &QTreeWidget::currentItemChanged, this, [this]() {
+        updateButtons();
         if (m_current)
             m_current(currentKey());
     });
@@ -40,12 +41,27 @@ QPushButton *FormList::addButton(const QString &name, const QString &caption, in
     button->setObjectName(name);
     m_buttons->addWidget(button);
     connect(button, &QPushButton::clicked, this, [this, request]() { press(request); });
+    m_requestButtons.emplace_back(button, request);
+    updateButtons();
     if (request == Request::Change)
         connect(m_view, &QTreeWidget::itemDoubleClicked, button, [button]() {
             if (button->isEnabled())
                 button->click();
         });
     return button;
+}
+
+void FormList::setUsable(bool usable)
+{
+    m_usable = usable;
+    updateButtons();
+}
+
+void FormList::updateButtons()
+{
+    const bool row = currentKey() >= 0;
+    for (const auto &[button, request] : m_requestButtons)
+        button->setEnabled(m_usable && (request == Request::Insert || row));
 }
 
 void FormList::press(int request)
@@ -88,6 +104,7 @@ Result<void> FormList::reload()
         current = items.first();
     if (current)
         m_view->setCurrentItem(current);
+    updateButtons();
     for (int c = 0; c + 1 < m_view->columnCount(); ++c)
         m_view->resizeColumnToContents(c);
     Q_EMIT reloaded();

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 class QBoxLayout;
@@ -33,8 +34,10 @@ class FormList final : public QWidget {
     FormList(const QString &name, const QStringList &headers, Loader loader, QWidget *parent = nullptr);
 
     // A button under the list for a request (Insert, Change, Delete); a change also runs on a
-    // double click.
+    // double click. Change and Delete are usable only while a row is current.
     QPushButton *addButton(const QString &name, const QString &caption, int request);
+    // A list of a form opened to view offers no button at all.
+    void setUsable(bool usable);
     void onFetch(Fetcher fetch) { m_fetch = std::move(fetch); }
     // What the form does with a request of a button.
     void onRequest(std::function<void(int request)> request) { m_request = std::move(request); }
@@ -58,7 +61,11 @@ class FormList final : public QWidget {
     void showEvent(QShowEvent *event) override;
 
   private:
+    void updateButtons();
+
     QTreeWidget *m_view = nullptr;
+    std::vector<std::pair<QPushButton *, int>> m_requestButtons;
+    bool m_usable = true;
     QBoxLayout *m_buttons = nullptr;
     Loader m_loader;
     Fetcher m_fetch;

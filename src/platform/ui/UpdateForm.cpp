@@ -13,15 +13,10 @@
 #include "platform/ui/FormList.h"
 
 #include <QAbstractButton>
-#include <QComboBox>
-#include <QEvent>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTextEdit>
 
 namespace tarvo::ui {
 
@@ -48,33 +43,18 @@ QString rangeText(const std::pair<double, double> &range)
     return QString::number(range.first) + QStringLiteral(" .. ") + QString::number(range.second);
 }
 
-// Runs an action when its text control loses the focus: where a memo's entry counts as accepted.
-class FocusOutWatcher final : public QObject {
-  public:
-    FocusOutWatcher(QObject *parent, std::function<void()> action)
-        : QObject(parent), m_action(std::move(action))
-    {
-    }
-
-  protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::FocusOut)
-            m_action();
-        return QObject::eventFilter(watched, event);
-    }
-
-  private:
-    std::function<void()> m_action;
-};
-
 } // namespace
 
 UpdateForm::UpdateForm(Context &context, QString procedureName, data::Session &session,
                        const QString &fileLabel, QObject *parent)
     : WindowManager(context, std::move(procedureName), parent), m_session(session),
-      m_file(session.file(fileLabel)), m_relations(session.relations(fileLabel))
+      m_file(session.file(fileLabel)), m_relations(session.relations(fileLabel)), m_frame(new FormFrame(this))
 {
+    connect(this, &WindowManager::closed, this, [this](int response) {
+        // A delete tells of its files whether the user confirmed it or not.
+        if ((response == Response::Completed || request() == Request::Delete) && !m_refreshFiles.isEmpty())
+            FormFrame::sendRefresh(m_refreshFiles);
+    });
     if (!m_file) {
         m_tableError = makeError(data::ErrorCode::InvalidRecordDeclaration,
                                  QStringLiteral("The form's file %1 is not declared").arg(fileLabel));
@@ -164,6 +144,20 @@ void UpdateForm::setButtons(QAbstractButton *ok, QAbstractButton *cancel)
         connect(cancel, &QAbstractButton::clicked, this, [this]() { (void)this->cancel(); });
 }
 
+void UpdateForm::setCaptions(const QString &insert, const QString &change, const QString &view)
+{
+    m_frame->setCaptions(insert, change, view);
+}
+
+FormFrame::Buttons UpdateForm::addButtonRow(const QString &helpTopic, FormFrame::Help help, QBoxLayout *into)
+{
+    const FormFrame::Buttons row = FormFrame::makeButtons(window(), help, into);
+    setButtons(row.ok, row.cancel);
+    if (row.help)
+        setHelp(row.help, helpTopic);
+    return row;
+}
+
 const FormField *UpdateForm::fieldNamed(const QString &name) const
 {
     const int index = m_file ? m_file->layout().fieldIndex(name) : -1;
@@ -205,6 +199,8 @@ bool UpdateForm::open()
     m_deleting = request == Request::Delete;
     if (request == Request::View)
         applyViewMode();
+    if (const QString caption = m_frame->caption(request); !caption.isEmpty() && window())
+        window()->setWindowTitle(caption);
     if (!WindowManager::open()) {
         if (m_keeper)
             (void)m_keeper->undo();
@@ -225,7 +221,19 @@ bool UpdateForm::open()
     m_snapshot = record();
     showRecord();
     watchControls();
+    m_frame->watchKeys(
+        window(), [this]() { (void)(isViewOnly() ? cancel() : ok()); }, [this]() { (void)escape(); });
+    focusFirstField();
     return true;
+}
+
+void UpdateForm::focusFirstField()
+{
+    std::vector<QWidget *> controls;
+    for (const auto &field : m_fields)
+        controls.push_back(field->control());
+    if (QWidget *first = FormFrame::firstFocusable(window(), controls))
+        first->setFocus(Qt::OtherFocusReason);
 }
 
 void UpdateForm::watchControls()
@@ -235,21 +243,8 @@ void UpdateForm::watchControls()
     m_watching = true;
     for (const auto &owned : m_fields) {
         const FormField *field = owned.get();
-        QWidget *c = field->control();
-        auto accepted = [this, field]() { accept(*field); };
-        if (auto *edit = qobject_cast<QLineEdit *>(c)) {
-            connect(edit, &QLineEdit::editingFinished, this, accepted);
-        } else if (auto *combo = qobject_cast<QComboBox *>(c)) {
-            connect(combo, &QComboBox::activated, this, accepted);
-            if (combo->lineEdit())
-                connect(combo->lineEdit(), &QLineEdit::editingFinished, this, accepted);
-        } else if (qobject_cast<QPlainTextEdit *>(c) || qobject_cast<QTextEdit *>(c)) {
-            auto *watcher = new FocusOutWatcher(c, accepted);
-            c->installEventFilter(watcher);
+        if (QObject *watcher = field->watchAccepted(this, [this, field]() { accept(*field); }))
             m_focusWatchers.emplace_back(watcher);
-        } else if (auto *button = qobject_cast<QAbstractButton *>(c)) {
-            connect(button, &QAbstractButton::toggled, this, accepted);
-        }
     }
 }
 
@@ -359,6 +354,9 @@ void UpdateForm::applyViewMode()
 {
     for (const auto &field : m_fields)
         field->setEditable(false);
+    for (const auto &list : m_lists)
+        if (list)
+            list->setUsable(false);
     // A viewed record offers nothing that changes data: only buttons marked to stay stay usable.
     if (QWidget *w = window()) {
         for (QAbstractButton *button : w->findChildren<QAbstractButton *>()) {
@@ -537,6 +535,26 @@ bool UpdateForm::cancel()
         m_claimedRow = 0;
     }
     return finish(Response::Cancelled);
+}
+
+bool UpdateForm::hasEntries() const
+{
+    if (!m_file || isViewOnly())
+        return false;
+    data::Record taken = m_file->buffer();
+    for (const auto &field : m_fields)
+        if (!field->take(taken))
+            return true; // An entry that does not fit was typed all the same.
+    return !taken.sameValues(m_snapshot);
+}
+
+bool UpdateForm::escape()
+{
+    if (!isOpen() || m_finishing)
+        return false;
+    if (hasEntries() && report(MessageConfirmCancel, makeError(0, QString())) != Button::Yes)
+        return false;
+    return cancel();
 }
 
 Result<void> UpdateForm::removeClaimed()

@@ -3,6 +3,7 @@
 #include "platform/data/Record.h"
 #include "platform/runtime/Result.h"
 #include "platform/ui/FormField.h"
+#include "platform/ui/FormFrame.h"
 #include "platform/ui/WindowManager.h"
 
 #include <QPointer>
@@ -14,6 +15,7 @@
 #include <vector>
 
 class QAbstractButton;
+class QBoxLayout;
 
 namespace tarvo::data {
 class FileManager;
@@ -68,6 +70,7 @@ class UpdateForm : public WindowManager {
     // Messages of the error object's table that the form shows.
     static constexpr int MessageNotFound = 4;
     static constexpr int MessageFieldNotInFile = 5;
+    static constexpr int MessageConfirmCancel = 10;
     static constexpr int MessageConfirmDelete = 11;
     static constexpr int MessageRequired = 16;
     static constexpr int MessageRange = 18;
@@ -85,6 +88,15 @@ class UpdateForm : public WindowManager {
     // A control that the form shows and reads through the accessors (a group of radio buttons).
     FormField &field(const QString &name, QWidget *control, FormField::Shows shows, FormField::Takes takes);
     void setButtons(QAbstractButton *ok, QAbstractButton *cancel);
+    // The frame every form shares. The caption for the request (set when the form opens).
+    void setCaptions(const QString &insert, const QString &change, const QString &view = {});
+    // OK, Cancel and Help under the window's content (its widget and layout set first) or in
+    // `into`, wired to ok(), cancel() and the help topic (the help's contents for an empty topic).
+    FormFrame::Buttons addButtonRow(const QString &helpTopic, FormFrame::Help help = FormFrame::Help::Shown,
+                                    QBoxLayout *into = nullptr);
+    // The files ("|Customer|") the other windows are told of when the form ended with OK or ran a
+    // delete.
+    void refreshOnClose(const QString &files) { m_refreshFiles = files; }
     void onPrime(PrimeHook hook) { m_prime = std::move(hook); }
     void onCheck(CheckHook hook) { m_check = std::move(hook); }
     void onHistory(WriteHook hook) { m_history = std::move(hook); }
@@ -120,6 +132,10 @@ class UpdateForm : public WindowManager {
     bool ok();
     // Undoes what the form claimed in one transaction and closes; false when that failed.
     bool cancel();
+    // Escape: Cancel, after asking whether to when something was typed.
+    bool escape();
+    // True when the controls or the record hold something else than when the form opened.
+    bool hasEntries() const;
 
     // The record into the controls, and the controls' content into the record; takeControls
     // reports an entry that does not fit its picture and selects its control.
@@ -148,6 +164,7 @@ class UpdateForm : public WindowManager {
     bool finish(int response);
     void watchControls();
     void accept(const FormField &field);
+    void focusFirstField();
 
     data::Session &m_session;
     data::FileManager *m_file = nullptr;
@@ -159,6 +176,8 @@ class UpdateForm : public WindowManager {
     std::optional<Error> m_tableError;
     QPointer<QAbstractButton> m_okButton;
     QPointer<QAbstractButton> m_cancelButton;
+    FormFrame *m_frame = nullptr;
+    QString m_refreshFiles;
     PrimeHook m_prime;
     CheckHook m_check;
     WriteHook m_history;

@@ -42,6 +42,8 @@ WindowManager::~WindowManager()
         m_window->removeEventFilter(this);
         delete m_window.data();
     }
+    while (!m_kept.empty())
+        m_kept.pop_back();
 }
 
 void WindowManager::setWindow(QWidget *window)

@@ -90,6 +90,15 @@ class WindowManager : public QObject {
     void setDeleteOnClose(bool on) { m_deleteOnClose = on; }
     bool deletesOnClose() const { return m_deleteOnClose; }
 
+    // Keeps an object the window's widgets use (a list, the rows it reads) until the window has
+    // gone: what is kept goes after the window, the last kept first.
+    template <class T> T *keep(std::unique_ptr<T> owned)
+    {
+        T *kept = owned.get();
+        m_kept.emplace_back(std::move(owned));
+        return kept;
+    }
+
     // Opens the window; false when it does not open (another instance of a run-once window runs).
     // Overrides build their widgets and then call this.
     virtual bool open();
@@ -155,6 +164,7 @@ class WindowManager : public QObject {
     QStringList m_denied;
     std::vector<std::pair<QString, QStringList>> m_rightsNames;
     std::map<int, ProcedureStarter> m_procedures;
+    std::vector<std::shared_ptr<void>> m_kept;
     Context::ReceiverId m_receiver = 0;
     int m_request = Request::None;
     int m_response = Response::Cancelled;

@@ -689,7 +689,7 @@ TEST_P(BrowseBugsWindow, AnEnteredIssueBecomesTheCurrentRow)
         if (w->objectName() == QStringLiteral("UpdateBugs") && w->isVisible())
             form = w;
     ASSERT_TRUE(form);
-    form->findChild<QPushButton *>(QStringLiteral("?OK"))->click();
+    form->findChild<QPushButton *>(QStringLiteral("OK"))->click();
     tarvo::test::drainEvents();
     const QVariantList newest = issues->column(QStringLiteral("SELECT MAX(\"ID\") FROM \"Bugs\""));
     EXPECT_EQ(shownIds().front().toLongLong(), newest.front().toLongLong());
@@ -1547,7 +1547,7 @@ TEST_P(BrowseBugsWindow, TheIssueFormsChangesReachTheTreeAndTheNextStep)
     version->lineEdit()->setText(QStringLiteral("7.7"));
     Q_EMIT version->lineEdit()->editingFinished();
     tarvo::test::drainEvents();
-    form->findChild<QPushButton *>(QStringLiteral("?OK"))->click();
+    form->findChild<QPushButton *>(QStringLiteral("OK"))->click();
     tarvo::test::drainEvents();
     core::Services::setMasterData(nullptr);
     core::Services::setAccess(nullptr);

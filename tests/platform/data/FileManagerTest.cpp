@@ -132,7 +132,17 @@ TEST_P(FileManagerTest, TextsAreStoredCutAndClippedAndComeBackWhole)
     EXPECT_TRUE(back.sameValues(r));
     EXPECT_EQ(back.bytes("BUG:Data"), blob);
     EXPECT_FALSE(back.has("NoSuchField"));
-    EXPECT_FALSE(back.setValue("PRN:Title", "x")) << "another file's prefix";
+    // A name of another file's prefix is refused, and reported as the fault it is.
+    QStringList unknown;
+    Record::setUnknownNameHandler([&unknown](const QString &layout, const QString &name) {
+        unknown << layout + QLatin1Char('.') + name;
+    });
+    EXPECT_FALSE(back.setValue("PRN:Title", "x"));
+    EXPECT_FALSE(back.value("NoSuchField").isValid());
+    Record::setUnknownNameHandler([](const QString &layout, const QString &name) {
+        ADD_FAILURE() << "no field " << name.toStdString() << " in " << layout.toStdString();
+    });
+    EXPECT_EQ(unknown, (QStringList{QStringLiteral("Issue.PRN:Title"), QStringLiteral("Issue.NoSuchField")}));
 
     // A surrogate pair counts as one character of the width.
     EXPECT_EQ(Record::cutToWidth(QString::fromUtf8("a😀bc"), 2), QString::fromUtf8("a😀"));

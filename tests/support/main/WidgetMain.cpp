@@ -1,4 +1,5 @@
 #include "PrivateHome.h"
+#include "platform/data/Record.h"
 
 #include <QApplication>
 
@@ -12,5 +13,9 @@ int main(int argc, char **argv)
     usePrivateHome();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    // A field name that its file does not have is a fault wherever a test meets it.
+    tarvo::data::Record::setUnknownNameHandler([](const QString &layout, const QString &name) {
+        ADD_FAILURE() << "no field " << name.toStdString() << " in " << layout.toStdString();
+    });
     return RUN_ALL_TESTS();
 }

@@ -127,8 +127,11 @@ UpdateBugs::UpdateBugs(Context &context, data::Session &session, core::SettingsV
 {
     setKeeper(this);
     setWindow(build());
-    setHelp(window()->findChild<QPushButton *>(QStringLiteral("?Help")),
-            QStringLiteral("Adding Bugs Features Support Requests.htm"));
+    const tarvo::ui::FormFrame::Buttons row =
+        addButtonRow(QStringLiteral("Adding Bugs Features Support Requests.htm"),
+                     tarvo::ui::FormFrame::Help::Shown, m_buttonRow);
+    m_ok = row.ok;
+    m_cancel = row.cancel;
     registerSubForms();
     onChange(
         [this](const tarvo::ui::FormField &field, const QVariant &before) { takeChange(field, before); });
@@ -337,11 +340,7 @@ QWidget *UpdateBugs::build()
     auto *buttons = new QHBoxLayout;
     m_duplicate = button("?Duplicate", "&Duplicate");
     auto *print = button("?Print", "&Print");
-    m_ok = button("?OK", "&OK");
-    m_cancel = button("?Cancel", "&Cancel");
-    auto *help = button("?Help", "&Help");
     print->setProperty(KeepInViewMode, true);
-    m_ok->setDefault(true);
     connect(print, &QPushButton::clicked, this, [this]() {
         if (core::ReportServices *reports = core::Services::reports())
             reports->browseReports(m_session.context(), 11, nullptr, QString());
@@ -352,11 +351,9 @@ QWidget *UpdateBugs::build()
     buttons->addWidget(m_duplicate);
     buttons->addWidget(print);
     buttons->addStretch(1);
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
-    buttons->addWidget(help);
+    // OK, Cancel and Help join the row once the window is the form's.
+    m_buttonRow = buttons;
     layout->addLayout(buttons);
-    setButtons(m_ok, m_cancel);
     window->resize(860, 640);
     return window;
 }

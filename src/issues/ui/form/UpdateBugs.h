@@ -19,6 +19,7 @@
 class QButtonGroup;
 class QComboBox;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -191,6 +192,7 @@ class UpdateBugs final : public tarvo::ui::UpdateForm, private tarvo::ui::Record
     QTextBrowser *m_mailText = nullptr;
     QPushButton *m_duplicate = nullptr;
     QPushButton *m_ok = nullptr;
+    QHBoxLayout *m_buttonRow = nullptr;
     QPushButton *m_cancel = nullptr;
     tarvo::ui::FormList *m_responsible = nullptr;
     tarvo::ui::FormList *m_attachments = nullptr;

@@ -1,12 +1,9 @@
 #include "issues/ui/subforms/SubFormTexts.h"
 
-#include "core/services/RefreshNotices.h"
-#include "core/services/Services.h"
 #include "core/stamp/StampSource.h"
 #include "core/startup/SettingsRecord.h"
 #include "core/ui/StampTextControl.h"
 #include "issues/ui/subforms/SubFormUser.h"
-#include "platform/runtime/Context.h"
 #include "platform/runtime/Picture.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Translator.h"
@@ -15,15 +12,6 @@
 #include <QWidget>
 
 namespace tarvo::issues::ui {
-
-QString SubFormTexts::caption(int request, const char *addCaption, const char *changeCaption)
-{
-    if (request == Request::Insert)
-        return translated(addCaption);
-    if (request == Request::Change)
-        return translated(changeCaption);
-    return translated("View Record");
-}
 
 QString SubFormTexts::dateLine(const char *words, const QString &initials, qint64 date)
 {
@@ -57,12 +45,6 @@ bool SubFormTexts::stamp(QWidget *control, const SubFormUser &user, qsizetype ma
     fallback.insertPosition = int(settings.integer(QStringLiteral("PAR:DateTimeStampInsPos")));
     const core::StampSource source = core::readStampSource(user.userIniPath, fallback);
     return core::ui::insertDateTimeStamp(control, source, core::currentStampValues(user.mak), maxLength);
-}
-
-void SubFormTexts::sendRefresh(const QString &files)
-{
-    if (core::RefreshNotices *notices = core::Services::refreshNotices())
-        notices->sendRefresh(files);
 }
 
 } // namespace tarvo::issues::ui

@@ -18,7 +18,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -203,24 +202,17 @@ void UpdateAttachments::build()
     lines->addWidget(m_created);
     lines->addWidget(m_changed);
     bottom->addLayout(lines, 1);
-    auto *buttons = new QDialogButtonBox(window);
-    auto *ok = buttons->addButton(translated("&OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("OK"));
-    auto *cancel = buttons->addButton(translated("&Cancel"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("Cancel"));
-    auto *help = buttons->addButton(translated("&Help"), QDialogButtonBox::HelpRole);
-    help->setObjectName(QStringLiteral("Help"));
-    bottom->addWidget(buttons);
     layout->addLayout(bottom);
     window->resize(760, 580);
     setWindow(window);
-    setHelp(help, QStringLiteral("UpdateAttachments.htm"));
+    addButtonRow(QStringLiteral("UpdateAttachments.htm"), tarvo::ui::FormFrame::Help::Shown, bottom);
+    setCaptions(QStringLiteral("Add Attachment..."), QStringLiteral("Change Attachment..."));
+    refreshOnClose(QStringLiteral("|Attachments|"));
 
     field(QStringLiteral("ATT:Description"), m_description);
     field(QStringLiteral("ATT:Date"), m_date).picture(QStringLiteral("@D017B"));
     field(NameField, m_attachment);
     field(QStringLiteral("ATT:Notes"), m_notes);
-    setButtons(ok, cancel);
 }
 
 QString UpdateAttachments::baseFolder() const
@@ -236,7 +228,6 @@ bool UpdateAttachments::open()
     if (isOpen())
         return true;
     const int request = context().threadRequest();
-    window()->setWindowTitle(SubFormTexts::caption(request, "Add Attachment...", "Change Attachment..."));
     if (!UpdateForm::open())
         return false;
     if (request == Request::Delete)
@@ -492,8 +483,6 @@ void UpdateAttachments::afterClose(int response)
                 QStringLiteral("Tarvo"), MessageIcon::Exclamation);
     }
     m_sourcesToRemove.clear();
-    if (response == Response::Completed || request() == Request::Delete)
-        SubFormTexts::sendRefresh(QStringLiteral("|Attachments|"));
 }
 
 bool UpdateAttachments::eventFilter(QObject *watched, QEvent *event)

@@ -9,7 +9,6 @@
 #include "platform/runtime/Translator.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -59,16 +58,11 @@ void UpdateBugsResponsible::build()
     grid->addWidget(m_function, 1, 1, 1, 3);
     grid->setRowStretch(2, 1);
     layout->addWidget(tabs, 1);
-    auto *buttons = new QDialogButtonBox(window);
-    auto *ok = buttons->addButton(translated("&OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("OK"));
-    auto *cancel = buttons->addButton(translated("&Cancel"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("Cancel"));
-    layout->addWidget(buttons);
     setWindow(window);
+    addButtonRow(QString(), tarvo::ui::FormFrame::Help::None);
+    setCaptions(QStringLiteral("Add Responsible..."), QStringLiteral("Change Responsible..."));
     field(QStringLiteral("BUR:RESPONSIBLE"), m_responsible);
     field(QStringLiteral("BUR:RESPONSIBLEFUNCTION"), m_function);
-    setButtons(ok, cancel);
     connect(m_responsible->lineEdit(), &QLineEdit::editingFinished, this,
             &UpdateBugsResponsible::acceptResponsible);
     connect(m_responsible, &QComboBox::activated, this, [this](int) { acceptResponsible(); });
@@ -88,8 +82,6 @@ bool UpdateBugsResponsible::open()
 {
     if (isOpen())
         return true;
-    const int request = context().threadRequest();
-    window()->setWindowTitle(SubFormTexts::caption(request, "Add Responsible...", "Change Responsible..."));
     m_users = core::UserQueue::global().rows();
     m_responsible->clear();
     for (const core::UserQueueEntry &user : m_users)
@@ -100,7 +92,7 @@ bool UpdateBugsResponsible::open()
     SubFormTexts::colourText(m_name, SubFormTexts::displayColour());
     if (!UpdateForm::open())
         return false;
-    if (request != Request::Delete) {
+    if (request() != Request::Delete) {
         // The drop-downs' choices must not replace the stored values.
         showRecord();
         if (const core::UserQueueEntry *user = userOf(record().text(QStringLiteral("BUR:RESPONSIBLE"))))

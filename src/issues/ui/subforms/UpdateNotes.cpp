@@ -10,7 +10,6 @@
 #include "platform/runtime/Translator.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -44,11 +43,7 @@ UpdateNotes::UpdateNotes(Context &context, data::Session &session, SubFormUser u
         }
         return true;
     });
-    connect(this, &WindowManager::closed, this, [this](int response) {
-        // A delete sends the notice whether the user confirmed it or not.
-        if (response == Response::Completed || request() == Request::Delete)
-            SubFormTexts::sendRefresh(QStringLiteral("|Notes|"));
-    });
+    refreshOnClose(QStringLiteral("|Notes|"));
 }
 
 void UpdateNotes::build()
@@ -80,17 +75,12 @@ void UpdateNotes::build()
     m_changed->setObjectName(QStringLiteral("ChangedLine"));
     layout->addWidget(m_created);
     layout->addWidget(m_changed);
-    auto *buttons = new QDialogButtonBox(window);
-    auto *ok = buttons->addButton(translated("&OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("OK"));
-    auto *cancel = buttons->addButton(translated("&Cancel"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("Cancel"));
-    layout->addWidget(buttons);
     window->resize(460, 360);
     setWindow(window);
+    addButtonRow(QString(), tarvo::ui::FormFrame::Help::None);
+    setCaptions(QStringLiteral("Add Note..."), QStringLiteral("Change Note..."));
     field(QStringLiteral("NOTE:Status"), m_status);
     field(QStringLiteral("NOTE:Note"), m_note);
-    setButtons(ok, cancel);
     connect(m_stamp, &QPushButton::clicked, this, [this] {
         if (!takeControls())
             return;
@@ -103,7 +93,6 @@ bool UpdateNotes::open()
     if (isOpen())
         return true;
     const int request = context().threadRequest();
-    window()->setWindowTitle(SubFormTexts::caption(request, "Add Note...", "Change Note..."));
     if (request != Request::Delete) {
         auto statuses = noteStatuses(session());
         m_status->clear();

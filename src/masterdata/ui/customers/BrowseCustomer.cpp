@@ -59,10 +59,10 @@ BrowseCustomer::BrowseCustomer(Context &context, data::Session &session, BrowseC
     : ListWindow(context, Section, parent), m_session(session), m_user(std::move(user)),
       m_userIni(m_user.userIniPath), m_tasks(session), m_picker(context.threadRequest() == Request::Select)
 {
-    m_customers = std::make_unique<listext::ViewRowSource>(opened(session, "Customer"),
-                                                           QStringLiteral("CUS:KeySearchname"));
-    m_contacts = std::make_unique<listext::ViewRowSource>(opened(session, "CustomerContacts"),
-                                                          QStringLiteral("CCO:KeyID"));
+    m_customers = keep(std::make_unique<listext::ViewRowSource>(opened(session, "Customer"),
+                                                                QStringLiteral("CUS:KeySearchname")));
+    m_contacts = keep(std::make_unique<listext::ViewRowSource>(opened(session, "CustomerContacts"),
+                                                               QStringLiteral("CCO:KeyID")));
     (void)opened(session, "CustomerPrograms");
     ListDeclaration customers;
     customers.control = QStringLiteral("?Browse:1");
@@ -72,7 +72,7 @@ BrowseCustomer::BrowseCustomer(Context &context, data::Session &session, BrowseC
     addList(std::move(customers), *m_customers);
     listext::ui::TagToolsDeclaration tools;
     tools.tags = &CustomerTagQueue::global();
-    tools.source = m_customers.get();
+    tools.source = m_customers;
     tools.idField = QStringLiteral("CUS:ID");
     tools.dataFolder = session.dictionary().dataFolder();
     tools.queryKey = QueryKey;
@@ -95,7 +95,7 @@ BrowseCustomer::BrowseCustomer(Context &context, data::Session &session, BrowseC
         return m_tasks.exportCustomers(ids, out);
     };
     tools.readCsv = [this](const QString &text) { return m_tasks.importCustomers(text); };
-    m_tools = std::make_unique<listext::ui::TagTools>(*this, list(0), std::move(tools));
+    m_tools = keep(std::make_unique<listext::ui::TagTools>(*this, list(0), std::move(tools)));
     ListDeclaration contacts;
     contacts.control = QStringLiteral("?List");
     contacts.columns = CustomerColumns::contacts();
@@ -140,7 +140,6 @@ BrowseCustomer::~BrowseCustomer()
     for (QWidget *viewport : {m_customerViewport.data(), m_contactViewport.data()})
         if (viewport)
             viewport->removeEventFilter(this);
-    delete window();
 }
 
 void BrowseCustomer::setPathAsker(std::function<QString(QWidget *parent, bool save)> asker)

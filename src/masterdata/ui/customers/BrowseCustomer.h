@@ -94,12 +94,12 @@ class BrowseCustomer final : public listext::ui::ListWindow {
     BrowseCustomerUser m_user;
     IniFile m_userIni;
     CustomerTasks m_tasks;
-    std::unique_ptr<listext::ViewRowSource> m_customers;
-    std::unique_ptr<listext::ViewRowSource> m_contacts;
+    listext::ViewRowSource *m_customers = nullptr;
+    listext::ViewRowSource *m_contacts = nullptr;
     QPointer<QSplitter> m_hsplit;
     QPointer<QWidget> m_contactViewport;
     QPointer<QWidget> m_customerViewport;
-    std::unique_ptr<listext::ui::TagTools> m_tools;
+    listext::ui::TagTools *m_tools = nullptr;
     QString m_otherPrograms; // the picker leaves out these customers ("|3|7|")
     QPoint m_dragStart;
     Qt::MouseButton m_dragButton = Qt::NoButton;

@@ -21,7 +21,6 @@
 #include "platform/ui/MessageTitle.h"
 
 #include <QColor>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -49,44 +48,44 @@ constexpr int UpdateCustomerContactsProcedure = 3;
 UpdateCustomer::UpdateCustomer(Context &context, data::Session &session, QObject *parent)
     : UpdateForm(context, QStringLiteral("UpdateCustomer"), session, QStringLiteral("Customer"), parent)
 {
-    m_contactRows = std::make_unique<listext::ViewRowSource>(opened(session, "CustomerContacts"),
-                                                             QStringLiteral("CCO:KeyID"));
-    m_programRows = std::make_unique<listext::ViewRowSource>(opened(session, "CustomerPrograms"),
-                                                             QStringLiteral("CUP:KeyIDPrgIDPurchasedDate"));
-    m_issueRows = std::make_unique<listext::ViewRowSource>(opened(session, "Bugs"),
-                                                           QStringLiteral("BUG:KEYREPORTEDBYID"));
-    m_contacts = std::make_unique<BrowseList>(ListDeclaration{QStringLiteral("?List:3"),
-                                                              CustomerColumns::formContacts(),
-                                                              0x0E1FFEF7,
-                                                              UpdateCustomerContactsProcedure,
-                                                              QStringLiteral("|CustomerContacts|"),
-                                                              false,
-                                                              50,
-                                                              {}},
-                                              *m_contactRows, QStringLiteral(":3"), this);
-    m_programs = std::make_unique<BrowseList>(ListDeclaration{QStringLiteral("?List"),
-                                                              CustomerColumns::purchases(),
-                                                              0x0E1FFEF7,
-                                                              UpdateCustomerProgramsProcedure,
-                                                              QStringLiteral("|CustomerPrograms|"),
-                                                              false,
-                                                              50,
-                                                              {}},
-                                              *m_programRows, QString(), this);
+    m_contactRows = keep(std::make_unique<listext::ViewRowSource>(opened(session, "CustomerContacts"),
+                                                                  QStringLiteral("CCO:KeyID")));
+    m_programRows = keep(std::make_unique<listext::ViewRowSource>(
+        opened(session, "CustomerPrograms"), QStringLiteral("CUP:KeyIDPrgIDPurchasedDate")));
+    m_issueRows = keep(std::make_unique<listext::ViewRowSource>(opened(session, "Bugs"),
+                                                                QStringLiteral("BUG:KEYREPORTEDBYID")));
+    m_contacts = keep(std::make_unique<BrowseList>(ListDeclaration{QStringLiteral("?List:3"),
+                                                                   CustomerColumns::formContacts(),
+                                                                   0x0E1FFEF7,
+                                                                   UpdateCustomerContactsProcedure,
+                                                                   QStringLiteral("|CustomerContacts|"),
+                                                                   false,
+                                                                   50,
+                                                                   {}},
+                                                   *m_contactRows, QStringLiteral(":3"), this));
+    m_programs = keep(std::make_unique<BrowseList>(ListDeclaration{QStringLiteral("?List"),
+                                                                   CustomerColumns::purchases(),
+                                                                   0x0E1FFEF7,
+                                                                   UpdateCustomerProgramsProcedure,
+                                                                   QStringLiteral("|CustomerPrograms|"),
+                                                                   false,
+                                                                   50,
+                                                                   {}},
+                                                   *m_programRows, QString(), this));
     // The issues the customer reported can only be opened from here, not added or deleted.
-    m_issues = std::make_unique<BrowseList>(ListDeclaration{QStringLiteral("?List:2"),
-                                                            CustomerColumns::reportedIssues(),
-                                                            0x0E1FFEF7,
-                                                            UpdateBugsProcedure,
-                                                            QStringLiteral("|Bugs|"),
-                                                            false,
-                                                            50,
-                                                            {Request::Change}},
-                                            *m_issueRows, QStringLiteral(":2"), this);
+    m_issues = keep(std::make_unique<BrowseList>(ListDeclaration{QStringLiteral("?List:2"),
+                                                                 CustomerColumns::reportedIssues(),
+                                                                 0x0E1FFEF7,
+                                                                 UpdateBugsProcedure,
+                                                                 QStringLiteral("|Bugs|"),
+                                                                 false,
+                                                                 50,
+                                                                 {Request::Change}},
+                                                 *m_issueRows, QStringLiteral(":2"), this));
     if (QPushButton *b = m_issues->button(Request::Change))
         connect(b, &QPushButton::clicked, this, &UpdateCustomer::callIssue);
-    connect(m_issues.get(), &BrowseList::rowActivated, this, &UpdateCustomer::callIssue);
-    for (BrowseList *list : {m_contacts.get(), m_programs.get()}) {
+    connect(m_issues, &BrowseList::rowActivated, this, &UpdateCustomer::callIssue);
+    for (BrowseList *list : {m_contacts, m_programs}) {
         for (int request : {Request::Insert, Request::Change, Request::Delete})
             if (QPushButton *b = list->button(request))
                 connect(b, &QPushButton::clicked, this,
@@ -98,9 +97,9 @@ UpdateCustomer::UpdateCustomer(Context &context, data::Session &session, QObject
     window->setObjectName(procedureName());
     auto *layout = new QVBoxLayout(window);
     // Customers in the United Kingdom are addressed by county.
-    m_pages = std::make_unique<PersonPages>(*this, QStringLiteral("CUS"),
-                                            core::SettingsRecord::instance().values().language() ==
-                                                QLatin1String("English (UK)"));
+    m_pages = keep(std::make_unique<PersonPages>(*this, QStringLiteral("CUS"),
+                                                 core::SettingsRecord::instance().values().language() ==
+                                                     QLatin1String("English (UK)")));
     layout->addWidget(buildHeader(window));
     m_sheet = new QTabWidget(window);
     m_sheet->setObjectName(QStringLiteral("SHEET1"));
@@ -120,17 +119,9 @@ UpdateCustomer::UpdateCustomer(Context &context, data::Session &session, QObject
     });
     m_sheet->addTab(m_pages->notes(), translated("Notes"));
     layout->addWidget(m_sheet, 1);
-    auto *buttons = new QDialogButtonBox(window);
-    QPushButton *ok = PersonPages::button(window, QStringLiteral("OK"), "&OK");
-    QPushButton *cancel = PersonPages::button(window, QStringLiteral("Cancel"), "&Cancel");
-    QPushButton *help = PersonPages::button(window, QStringLiteral("HELP"), "&Help");
-    buttons->addButton(ok, QDialogButtonBox::AcceptRole);
-    buttons->addButton(cancel, QDialogButtonBox::RejectRole);
-    buttons->addButton(help, QDialogButtonBox::HelpRole);
-    layout->addWidget(buttons);
     setWindow(window);
-    setButtons(ok, cancel);
-    setHelp(help, QStringLiteral("Adding Updating Customers.htm"));
+    addButtonRow(QStringLiteral("Adding Updating Customers.htm"));
+    setCaptions(QStringLiteral("Add Customer..."), QStringLiteral("Change Customer..."));
     window->resize(900, 640);
 
     // A company has a name, not a last and a first name.
@@ -145,14 +136,10 @@ UpdateCustomer::UpdateCustomer(Context &context, data::Session &session, QObject
             m_searchname->setText(m_pages->lastname()->text());
     });
     connect(m_sheet, &QTabWidget::currentChanged, this, &UpdateCustomer::showTabColours);
-    sendRefreshWhenClosed(*this, QStringLiteral("|Customer|CustomerPrograms|Bugs|CustomerContacts|"));
+    refreshOnClose(QStringLiteral("|Customer|CustomerPrograms|Bugs|CustomerContacts|"));
 }
 
-UpdateCustomer::~UpdateCustomer()
-{
-    // The lists' views go with the window before the lists.
-    delete window();
-}
+UpdateCustomer::~UpdateCustomer() = default;
 
 QWidget *UpdateCustomer::buildHeader(QWidget *window)
 {
@@ -280,7 +267,6 @@ bool UpdateCustomer::open()
         return false;
     if (!isOpen())
         return true;
-    setFormCaption(*this, "Add Customer...", "Change Customer...");
     m_pages->applyNetwork();
     readProgramNames();
     core::AccessServices &access = *core::Services::access();
@@ -302,7 +288,7 @@ bool UpdateCustomer::close()
 {
     if (!isOpen())
         return UpdateForm::close();
-    for (BrowseList *list : {m_contacts.get(), m_programs.get(), m_issues.get()})
+    for (BrowseList *list : {m_contacts, m_programs, m_issues})
         (void)list->saveLayout();
     return UpdateForm::close();
 }
@@ -312,9 +298,9 @@ void UpdateCustomer::bindLists()
     const qint64 id = record().integer(QStringLiteral("ID"));
     const QString secP = core::FrameGlobals::instance().secP();
     const std::pair<listext::ViewRowSource *, QString> filters[] = {
-        {m_contactRows.get(), QStringLiteral("CCO:ID = CusID")},
-        {m_programRows.get(), QStringLiteral("CUP:ID = CusID")},
-        {m_issueRows.get(), QString()}};
+        {m_contactRows, QStringLiteral("CCO:ID = CusID")},
+        {m_programRows, QStringLiteral("CUP:ID = CusID")},
+        {m_issueRows, QString()}};
     for (const auto &[source, filter] : filters) {
         source->names().bind(QStringLiteral("CusID"), id);
         source->names().bind(QStringLiteral("SecP"), secP);
@@ -347,7 +333,7 @@ void UpdateCustomer::bindLists()
             it == m_programNames.end() ? QStringLiteral("<unknown>") : it->second;
         return look;
     });
-    for (BrowseList *list : {m_contacts.get(), m_programs.get(), m_issues.get()})
+    for (BrowseList *list : {m_contacts, m_programs, m_issues})
         (void)list->reload();
 }
 
@@ -375,9 +361,9 @@ void UpdateCustomer::showTabColours()
     const qint32 bgr = core::FrameGlobals::instance().tabColor();
     const QColor filled(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
     const std::tuple<QTabWidget *, QWidget *, BrowseList *> lists[] = {
-        {m_sheet, m_issues->panel(), m_issues.get()},
-        {m_inner, m_contacts->panel()->parentWidget(), m_contacts.get()},
-        {m_inner, m_programs->panel(), m_programs.get()}};
+        {m_sheet, m_issues->panel(), m_issues},
+        {m_inner, m_contacts->panel()->parentWidget(), m_contacts},
+        {m_inner, m_programs->panel(), m_programs}};
     for (const auto &[sheet, page, list] : lists)
         sheet->tabBar()->setTabTextColor(sheet->indexOf(page),
                                          list->model().rowCount() > 0 ? filled : QColor());

@@ -49,13 +49,13 @@ class UpdateCustomer final : public tarvo::ui::UpdateForm {
     // The notes tab is red while there are notes; the lists' tabs have the tab colour while they hold rows.
     void showTabColours();
 
-    std::unique_ptr<PersonPages> m_pages;
-    std::unique_ptr<listext::ViewRowSource> m_contactRows;
-    std::unique_ptr<listext::ViewRowSource> m_programRows;
-    std::unique_ptr<listext::ViewRowSource> m_issueRows;
-    std::unique_ptr<listext::ui::BrowseList> m_contacts;
-    std::unique_ptr<listext::ui::BrowseList> m_programs;
-    std::unique_ptr<listext::ui::BrowseList> m_issues;
+    PersonPages *m_pages = nullptr;
+    listext::ViewRowSource *m_contactRows = nullptr;
+    listext::ViewRowSource *m_programRows = nullptr;
+    listext::ViewRowSource *m_issueRows = nullptr;
+    listext::ui::BrowseList *m_contacts = nullptr;
+    listext::ui::BrowseList *m_programs = nullptr;
+    listext::ui::BrowseList *m_issues = nullptr;
     std::map<qint64, QString> m_programNames;
     QPointer<QTabWidget> m_sheet;
     QPointer<QTabWidget> m_inner;

@@ -1,14 +1,11 @@
 #include "masterdata/ui/customers/UpdateCustomerContacts.h"
 
-#include "core/services/RefreshNotices.h"
-#include "core/services/Services.h"
 #include "masterdata/customers/CustomerLinks.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
 #include "platform/runtime/Translator.h"
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -17,23 +14,6 @@
 
 namespace tarvo::masterdata::ui {
 
-void sendRefreshWhenClosed(tarvo::ui::UpdateForm &form, const QString &files)
-{
-    QObject::connect(&form, &tarvo::ui::WindowManager::closed, &form, [&form, files](int response) {
-        if (response != Response::Completed && form.request() != Request::Delete)
-            return;
-        if (core::RefreshNotices *notices = core::Services::refreshNotices())
-            notices->sendRefresh(files, 0);
-    });
-}
-
-void setFormCaption(tarvo::ui::UpdateForm &form, const char *insertCaption, const char *changeCaption)
-{
-    const int request = form.context().threadRequest();
-    form.window()->setWindowTitle(translated(request == Request::View     ? "View Record"
-                                             : request == Request::Insert ? insertCaption
-                                                                          : changeCaption));
-}
 
 UpdateCustomerContacts::UpdateCustomerContacts(Context &context, data::Session &session, QObject *parent)
     : UpdateForm(context, QStringLiteral("UpdateCustomerContacts"), session,
@@ -67,22 +47,14 @@ UpdateCustomerContacts::UpdateCustomerContacts(Context &context, data::Session &
     keyContact->setObjectName(QStringLiteral("CCO:KEYCONTACT"));
     header->addWidget(keyContact, 0, 5);
 
-    auto *buttons = new QDialogButtonBox(window);
-    QPushButton *ok = PersonPages::button(window, QStringLiteral("OK"), "&OK");
-    QPushButton *cancel = PersonPages::button(window, QStringLiteral("Cancel"), "&Cancel");
-    QPushButton *help = PersonPages::button(window, QStringLiteral("HELP"), "&Help");
-    buttons->addButton(ok, QDialogButtonBox::AcceptRole);
-    buttons->addButton(cancel, QDialogButtonBox::RejectRole);
-    buttons->addButton(help, QDialogButtonBox::HelpRole);
-    layout->addWidget(buttons);
     setWindow(window);
     // The contact has no page of its own in the help: its button opens the help's contents.
-    setHelp(help, QString());
+    addButtonRow(QString());
+    setCaptions(QStringLiteral("Add Contact..."), QStringLiteral("Change Contact..."));
     window->resize(760, 480);
 
     field(QStringLiteral("CCO:CID"), id);
     field(QStringLiteral("CCO:KEYCONTACT"), keyContact);
-    setButtons(ok, cancel);
     // A new contact belongs to the customer the caller has chosen.
     onPrime([&session](data::Record &contact) {
         contact.setValue(QStringLiteral("ID"),
@@ -93,7 +65,7 @@ UpdateCustomerContacts::UpdateCustomerContacts(Context &context, data::Session &
             CustomerLinks::showAddressMap(
                 AddressLinks::contactAddress(record(), session.file(QStringLiteral("Customer"))->buffer()));
     });
-    sendRefreshWhenClosed(*this, QStringLiteral("|CustomerContacts|"));
+    refreshOnClose(QStringLiteral("|CustomerContacts|"));
 }
 
 UpdateCustomerContacts::~UpdateCustomerContacts() = default;
@@ -102,10 +74,8 @@ bool UpdateCustomerContacts::open()
 {
     if (!UpdateForm::open())
         return false;
-    if (isOpen()) {
-        setFormCaption(*this, "Add Contact...", "Change Contact...");
+    if (isOpen())
         m_pages->applyNetwork();
-    }
     return true;
 }
 

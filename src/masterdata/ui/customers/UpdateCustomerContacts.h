@@ -21,9 +21,4 @@ class UpdateCustomerContacts final : public tarvo::ui::UpdateForm {
     std::unique_ptr<PersonPages> m_pages;
 };
 
-// Says which data files a form changed once it has ended with Completed, or after a delete.
-void sendRefreshWhenClosed(tarvo::ui::UpdateForm &form, const QString &files);
-// The caption of a form for its request: "View Record", or the insert or change caption.
-void setFormCaption(tarvo::ui::UpdateForm &form, const char *insertCaption, const char *changeCaption);
-
 } // namespace tarvo::masterdata::ui

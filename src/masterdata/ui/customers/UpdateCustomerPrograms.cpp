@@ -6,7 +6,6 @@
 #include "core/ui/PickDate.h"
 #include "masterdata/customers/CustomerProgramCommand.h"
 #include "masterdata/ui/customers/PersonPages.h"
-#include "masterdata/ui/customers/UpdateCustomerContacts.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
 #include "platform/data/View.h"
@@ -16,7 +15,6 @@
 #include "platform/ui/MessageTitle.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -125,17 +123,9 @@ UpdateCustomerPrograms::UpdateCustomerPrograms(Context &context, data::Session &
     field(QStringLiteral("CUP:Notes"), notes);
     sheet->addTab(notesPage, translated("Notes"));
 
-    auto *buttons = new QDialogButtonBox(window);
-    QPushButton *ok = PersonPages::button(window, QStringLiteral("OK"), "&OK");
-    QPushButton *cancel = PersonPages::button(window, QStringLiteral("Cancel"), "&Cancel");
-    QPushButton *help = PersonPages::button(window, QStringLiteral("HELP"), "&Help");
-    buttons->addButton(ok, QDialogButtonBox::AcceptRole);
-    buttons->addButton(cancel, QDialogButtonBox::RejectRole);
-    buttons->addButton(help, QDialogButtonBox::HelpRole);
-    layout->addWidget(buttons);
     setWindow(window);
-    setButtons(ok, cancel);
-    setHelp(help, QStringLiteral("UpdatingCustomerPrograms.htm"));
+    addButtonRow(QStringLiteral("UpdatingCustomerPrograms.htm"));
+    setCaptions(QStringLiteral("Add Customer program..."), QStringLiteral("Change Customer program..."));
 
     fillChoices();
     // The program is chosen by its number behind the name the list shows.
@@ -160,7 +150,7 @@ UpdateCustomerPrograms::UpdateCustomerPrograms(Context &context, data::Session &
         purchase.setValue(QStringLiteral("ContractPeriod"), m_period->itemText(0));
     });
     connect(command, &QPushButton::clicked, this, &UpdateCustomerPrograms::runCommand);
-    sendRefreshWhenClosed(*this, QStringLiteral("|CustomerPrograms|"));
+    refreshOnClose(QStringLiteral("|CustomerPrograms|"));
 }
 
 void UpdateCustomerPrograms::fillChoices()
@@ -188,15 +178,6 @@ void UpdateCustomerPrograms::fillChoices()
     }
     m_period->addItems(
         translated("monthly|quarterly|half-yearly|yearly|").split(QLatin1Char('|'), Qt::SkipEmptyParts));
-}
-
-bool UpdateCustomerPrograms::open()
-{
-    if (!UpdateForm::open())
-        return false;
-    if (isOpen())
-        setFormCaption(*this, "Add Customer program...", "Change Customer program...");
-    return true;
 }
 
 void UpdateCustomerPrograms::chooseProgram(int index)

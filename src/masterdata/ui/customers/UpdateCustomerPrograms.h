@@ -16,7 +16,6 @@ class UpdateCustomerPrograms final : public tarvo::ui::UpdateForm {
   public:
     UpdateCustomerPrograms(Context &context, data::Session &session, QObject *parent = nullptr);
 
-    bool open() override;
     QComboBox *programChoice() const { return m_program; }
     // The settings' program for customer programs with this purchase; a failure is shown and
     // the form stays open.

@@ -11,7 +11,6 @@
 #include "platform/ui/FormList.h"
 #include "platform/ui/UpdateForm.h"
 
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPalette>
@@ -21,36 +20,20 @@
 
 namespace tarvo::masterdata::ui {
 
-FieldRuleFormKit::Frame FieldRuleFormKit::frame(tarvo::ui::UpdateForm &form, const QString &name)
+QGridLayout *FieldRuleFormKit::generalTab(tarvo::ui::UpdateForm &form, const QString &name)
 {
-    Frame f;
-    f.window = new QWidget;
-    f.window->setObjectName(name);
+    auto *window = new QWidget;
+    window->setObjectName(name);
     // Wide enough for a field name, a special value and the buttons beside them.
-    f.window->setMinimumWidth(520);
-    auto *layout = new QVBoxLayout(f.window);
-    auto *tabs = new QTabWidget(f.window);
+    window->setMinimumWidth(520);
+    auto *layout = new QVBoxLayout(window);
+    auto *tabs = new QTabWidget(window);
     auto *general = new QWidget;
     general->setObjectName(QStringLiteral("?Tab:1"));
     tabs->addTab(general, translated("General"));
-    f.general = new QGridLayout(general);
     layout->addWidget(tabs, 1);
-    auto *buttons = new QDialogButtonBox(f.window);
-    f.ok = buttons->addButton(translated("&OK"), QDialogButtonBox::AcceptRole);
-    f.ok->setObjectName(QStringLiteral("OK"));
-    f.cancel = buttons->addButton(translated("Cancel"), QDialogButtonBox::RejectRole);
-    f.cancel->setObjectName(QStringLiteral("Cancel"));
-    layout->addWidget(buttons);
-    form.setWindow(f.window);
-    return f;
-}
-
-void FieldRuleFormKit::setTitle(tarvo::ui::UpdateForm &form)
-{
-    const int request = form.context().threadRequest();
-    form.window()->setWindowTitle(translated(request == Request::Insert   ? "Add field config..."
-                                             : request == Request::Change ? "Change field config..."
-                                                                          : "View Record"));
+    form.setWindow(window);
+    return new QGridLayout(general);
 }
 
 QLabel *FieldRuleFormKit::fieldLabel(const QString &name)

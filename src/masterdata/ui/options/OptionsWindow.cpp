@@ -80,8 +80,11 @@ void OptionsWindow::bind(const QString &field, QWidget *widget)
 {
     widget->setObjectName(field);
     const data::Record &record = m_settings.values().record();
-    m_fields.push_back(std::make_unique<tarvo::ui::FormField>(
-        record.layoutPtr(), record.layout().fieldIndex(QStringLiteral("PAR:") + field), widget));
+    const int index = record.layout().fieldIndex(QStringLiteral("PAR:") + field);
+    // A misspelt name is a fault here, not a control that silently shows and keeps nothing.
+    if (index < 0)
+        data::Record::reportUnknownName(record.layout().label(), QStringLiteral("PAR:") + field);
+    m_fields.push_back(std::make_unique<tarvo::ui::FormField>(record.layoutPtr(), index, widget));
 }
 
 // A radio group that stores the number of the chosen button, counted from 1.

@@ -8,7 +8,6 @@
 
 #include <QCheckBox>
 #include <QColorDialog>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -197,27 +196,15 @@ ReferenceForm::ReferenceForm(Context &context, data::Session &session, Reference
         }
     }
     layout->addLayout(rows);
-    auto *buttons = new QDialogButtonBox;
-    auto *ok = new QPushButton(QStringLiteral("&OK"));
-    ok->setObjectName(QStringLiteral("OK"));
-    auto *cancel = new QPushButton(QStringLiteral("&Cancel"));
-    cancel->setObjectName(QStringLiteral("Cancel"));
-    buttons->addButton(ok, QDialogButtonBox::AcceptRole);
-    buttons->addButton(cancel, QDialogButtonBox::RejectRole);
-    layout->addWidget(buttons);
     setWindow(window);
-    setButtons(ok, cancel);
+    addButtonRow(QString(), tarvo::ui::FormFrame::Help::None);
+    const QString noun = formText(table(m_kind).noun);
+    setCaptions(QStringLiteral("Add %1...").arg(noun), QStringLiteral("Change %1...").arg(noun));
     setKeeper(this);
 }
 
 bool ReferenceForm::open()
 {
-    const int request = context().threadRequest();
-    const QString noun = formText(table(m_kind).noun);
-    window()->setWindowTitle(translated(request == Request::Insert ? QStringLiteral("Add %1...").arg(noun)
-                                        : request == Request::Change
-                                            ? QStringLiteral("Change %1...").arg(noun)
-                                            : QStringLiteral("View Record")));
     if (!UpdateForm::open())
         return false;
     if (isOpen())

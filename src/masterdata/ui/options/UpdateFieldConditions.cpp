@@ -24,7 +24,7 @@ UpdateFieldConditions::UpdateFieldConditions(Context &context, data::Session &se
                  parent)
 {
     using Kit = FieldRuleFormKit;
-    const Kit::Frame f = Kit::frame(*this, QStringLiteral("UpdateFieldConditions"));
+    QGridLayout *general = Kit::generalTab(*this, QStringLiteral("UpdateFieldConditions"));
     m_header = Kit::fieldLabel(QStringLiteral("FieldHeader"));
     m_condition = new QLineEdit;
     m_condition->setMaxLength(255);
@@ -44,18 +44,18 @@ UpdateFieldConditions::UpdateFieldConditions(Context &context, data::Session &se
                                              record().integer(QStringLiteral("FIC:ID")));
         form->openModal(window(), [finished = std::move(finished)](int) { finished(); });
     });
-    f.general->addWidget(m_header, 0, 0, 1, 2);
-    f.general->addWidget(new QLabel(translated("Condition:")), 1, 0);
-    f.general->addWidget(m_condition, 1, 1);
-    f.general->addWidget(
-        new QLabel(
-            translated("These fields are setup as required or will be filled with the specified value:")),
-        2, 0, 1, 2);
-    f.general->addWidget(m_rows, 3, 0, 1, 2);
-    f.general->setRowStretch(3, 1);
+    general->addWidget(m_header, 0, 0, 1, 2);
+    general->addWidget(new QLabel(translated("Condition:")), 1, 0);
+    general->addWidget(m_condition, 1, 1);
+    general->addWidget(new QLabel(translated(
+                           "These fields are setup as required or will be filled with the specified value:")),
+                       2, 0, 1, 2);
+    general->addWidget(m_rows, 3, 0, 1, 2);
+    general->setRowStretch(3, 1);
     m_condition->setObjectName(QStringLiteral("FIC:CONDITION"));
     field(QStringLiteral("FIC:CONDITION"), m_condition);
-    setButtons(f.ok, f.cancel);
+    addButtonRow(QString(), tarvo::ui::FormFrame::Help::None);
+    setCaptions(QStringLiteral("Add field config..."), QStringLiteral("Change field config..."));
     onPrime([ruledField](data::Record &condition) {
         condition.setValue(QStringLiteral("FIC:FIELD"), ruledField);
     });
@@ -65,7 +65,6 @@ bool UpdateFieldConditions::open()
 {
     if (isOpen())
         return true;
-    FieldRuleFormKit::setTitle(*this);
     if (!UpdateForm::open())
         return false;
     m_header->setText(FieldRuleFormKit::equalsTo(record().text(QStringLiteral("FIC:FIELD"))));

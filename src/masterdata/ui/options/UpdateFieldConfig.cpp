@@ -32,7 +32,7 @@ UpdateFieldConfig::UpdateFieldConfig(Context &context, data::Session &session, Q
     : UpdateForm(context, QStringLiteral("UpdateFieldConfig"), session, QStringLiteral("FieldConfig"), parent)
 {
     using Kit = FieldRuleFormKit;
-    const Kit::Frame f = Kit::frame(*this, QStringLiteral("UpdateFieldConfig"));
+    QGridLayout *general = Kit::generalTab(*this, QStringLiteral("UpdateFieldConfig"));
     m_field = Kit::fieldLabel(Field);
     m_pickField = Kit::selectFieldButton(QStringLiteral("SelectField"));
     m_required = new QCheckBox(translated("Required"));
@@ -65,24 +65,24 @@ UpdateFieldConfig::UpdateFieldConfig(Context &context, data::Session &session, Q
         form->openModal(window(), [finished = std::move(finished)](int) { finished(); });
     });
 
-    f.general->addWidget(new QLabel(translated("Field:")), 0, 0);
-    f.general->addWidget(m_field, 0, 1);
-    f.general->addWidget(m_pickField, 0, 2);
-    f.general->addWidget(m_required, 1, 1, 1, 2);
-    f.general->addWidget(m_force, 2, 1, 1, 2);
-    f.general->addWidget(new QLabel(translated("Default value:")), 3, 0);
-    f.general->addWidget(m_default, 3, 1);
-    f.general->addWidget(m_pickDefault, 3, 2);
-    f.general->addWidget(m_noMassUpdate, 4, 1, 1, 2);
+    general->addWidget(new QLabel(translated("Field:")), 0, 0);
+    general->addWidget(m_field, 0, 1);
+    general->addWidget(m_pickField, 0, 2);
+    general->addWidget(m_required, 1, 1, 1, 2);
+    general->addWidget(m_force, 2, 1, 1, 2);
+    general->addWidget(new QLabel(translated("Default value:")), 3, 0);
+    general->addWidget(m_default, 3, 1);
+    general->addWidget(m_pickDefault, 3, 2);
+    general->addWidget(m_noMassUpdate, 4, 1, 1, 2);
     auto *explained = new QGroupBox(translated("Conditionally..."));
     auto *texts = new QVBoxLayout(explained);
     texts->addWidget(new QLabel(translated("...fill in other fields")));
     texts->addWidget(new QLabel(translated("...setup fields as required")));
-    f.general->addWidget(explained, 5, 0, 1, 3);
-    f.general->addWidget(m_header, 6, 0, 1, 3);
-    f.general->addWidget(m_conditions, 7, 0, 1, 3);
-    f.general->setRowStretch(7, 1);
-    f.general->setColumnStretch(1, 1);
+    general->addWidget(explained, 5, 0, 1, 3);
+    general->addWidget(m_header, 6, 0, 1, 3);
+    general->addWidget(m_conditions, 7, 0, 1, 3);
+    general->setRowStretch(7, 1);
+    general->setColumnStretch(1, 1);
     m_field->setObjectName(Field);
     field(Field, m_field);
     m_required->setObjectName(QStringLiteral("FIE:REQUIRED"));
@@ -93,7 +93,8 @@ UpdateFieldConfig::UpdateFieldConfig(Context &context, data::Session &session, Q
     field(QStringLiteral("FIE:DEFAULT"), m_default);
     m_noMassUpdate->setObjectName(QStringLiteral("FIE:NOMASSUPDATE"));
     field(QStringLiteral("FIE:NOMASSUPDATE"), m_noMassUpdate);
-    setButtons(f.ok, f.cancel);
+    addButtonRow(QString(), tarvo::ui::FormFrame::Help::None);
+    setCaptions(QStringLiteral("Add field config..."), QStringLiteral("Change field config..."));
     onCheck([this](data::Record &rule) {
         if (!Text::clip(rule.text(Field)).isEmpty())
             return true;
@@ -114,7 +115,6 @@ bool UpdateFieldConfig::open()
 {
     if (isOpen())
         return true;
-    FieldRuleFormKit::setTitle(*this);
     if (!UpdateForm::open())
         return false;
     if (request() == Request::Change || request() == Request::View) {

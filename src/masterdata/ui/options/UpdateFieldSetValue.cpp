@@ -24,7 +24,7 @@ UpdateFieldSetValue::UpdateFieldSetValue(Context &context, data::Session &sessio
                  parent)
 {
     using Kit = FieldRuleFormKit;
-    const Kit::Frame f = Kit::frame(*this, QStringLiteral("UpdateFieldSetValue"));
+    QGridLayout *general = Kit::generalTab(*this, QStringLiteral("UpdateFieldSetValue"));
     m_field = Kit::fieldLabel(kSetValueField);
     m_pickField = Kit::selectFieldButton(QStringLiteral("SelectField"));
     m_required = new QCheckBox(translated("Required"));
@@ -33,16 +33,16 @@ UpdateFieldSetValue::UpdateFieldSetValue(Context &context, data::Session &sessio
     m_value = new QLineEdit;
     m_value->setMaxLength(255);
     m_pickValue = Kit::selectFieldButton(QStringLiteral("SelectValue"));
-    f.general->addWidget(new QLabel(translated("Field:")), 0, 0);
-    f.general->addWidget(m_field, 0, 1);
-    f.general->addWidget(m_pickField, 0, 2);
-    f.general->addWidget(m_required, 1, 1, 1, 2);
-    f.general->addWidget(m_force, 2, 1, 1, 2);
-    f.general->addWidget(m_valuePrompt, 3, 0);
-    f.general->addWidget(m_value, 3, 1);
-    f.general->addWidget(m_pickValue, 3, 2);
-    f.general->setRowStretch(4, 1);
-    f.general->setColumnStretch(1, 1);
+    general->addWidget(new QLabel(translated("Field:")), 0, 0);
+    general->addWidget(m_field, 0, 1);
+    general->addWidget(m_pickField, 0, 2);
+    general->addWidget(m_required, 1, 1, 1, 2);
+    general->addWidget(m_force, 2, 1, 1, 2);
+    general->addWidget(m_valuePrompt, 3, 0);
+    general->addWidget(m_value, 3, 1);
+    general->addWidget(m_pickValue, 3, 2);
+    general->setRowStretch(4, 1);
+    general->setColumnStretch(1, 1);
     m_field->setObjectName(kSetValueField);
     field(kSetValueField, m_field);
     m_required->setObjectName(QStringLiteral("FIS:REQUIRED"));
@@ -51,7 +51,8 @@ UpdateFieldSetValue::UpdateFieldSetValue(Context &context, data::Session &sessio
     field(QStringLiteral("FIS:READONLY"), m_force);
     m_value->setObjectName(Value);
     field(Value, m_value);
-    setButtons(f.ok, f.cancel);
+    addButtonRow(QString(), tarvo::ui::FormFrame::Help::None);
+    setCaptions(QStringLiteral("Add field config..."), QStringLiteral("Change field config..."));
     onPrime([condition](data::Record &row) { row.setValue(QStringLiteral("FIS:ID"), condition); });
     connect(m_pickField, &QPushButton::clicked, this, &UpdateFieldSetValue::pickField);
     connect(m_pickValue, &QPushButton::clicked, this, &UpdateFieldSetValue::pickValue);
@@ -62,7 +63,6 @@ bool UpdateFieldSetValue::open()
 {
     if (isOpen())
         return true;
-    FieldRuleFormKit::setTitle(*this);
     if (!UpdateForm::open())
         return false;
     FieldRuleFormKit::applyOptionRule(record().text(kSetValueField), m_force, m_pickValue);

@@ -5,10 +5,8 @@
 #include "platform/data/Session.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Translator.h"
-#include "platform/ui/NamedButton.h"
 
 #include <QApplication>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -18,13 +16,10 @@
 
 namespace tarvo::masterdata::ui {
 
-using tarvo::ui::namedButton;
-
 ProgramEntryForm::ProgramEntryForm(Context &context, const QString &procedureName, data::Session &session,
                                    const QString &fileLabel, const QString &programField, Texts texts,
                                    QObject *parent)
-    : UpdateForm(context, procedureName, session, fileLabel, parent), m_programField(programField),
-      m_texts(std::move(texts))
+    : UpdateForm(context, procedureName, session, fileLabel, parent), m_programField(programField)
 {
     m_programId = record().isValid() ? record().integer(m_programField) : 0;
     keepOnPrime(m_programField);
@@ -41,14 +36,10 @@ ProgramEntryForm::ProgramEntryForm(Context &context, const QString &procedureNam
     m_rows->addRow(m_programName);
     m_tabs->addTab(general, QStringLiteral("General"));
     layout->addWidget(m_tabs);
-    auto *buttons = new QDialogButtonBox;
-    m_ok = namedButton(QStringLiteral("OK"), QStringLiteral("&OK"));
-    auto *cancel = namedButton(QStringLiteral("Cancel"), QStringLiteral("&Cancel"));
-    buttons->addButton(m_ok, QDialogButtonBox::AcceptRole);
-    buttons->addButton(cancel, QDialogButtonBox::RejectRole);
-    layout->addWidget(buttons);
     setWindow(window);
-    setButtons(m_ok, cancel);
+    // The entries have no page of their own in the help: Help opens its contents.
+    m_ok = addButtonRow(QString()).ok;
+    setCaptions(texts.addCaption, texts.changeCaption);
     connect(this, &WindowManager::closed, this, [this](int response) {
         if (request() == Request::Delete && response == Response::Completed && m_removeIssues)
             offerIssueDeletion();
@@ -66,10 +57,6 @@ void ProgramEntryForm::keepOnPrime(const QString &field)
 
 bool ProgramEntryForm::open()
 {
-    const int request = context().threadRequest();
-    window()->setWindowTitle(request == Request::Insert   ? m_texts.addCaption
-                             : request == Request::Change ? m_texts.changeCaption
-                                                          : QStringLiteral("View Record"));
     if (data::FileManager *programs = session().file(QStringLiteral("Programs"))) {
         data::Record &program = programs->buffer();
         if (!program.isValid())

@@ -17,7 +17,7 @@ class QTabWidget;
 namespace tarvo::masterdata::ui {
 
 // The base of the forms of one entry of a program (a release, a program file): a "General" tab
-// that names the program, OK and Cancel, and the caption of the request. The program is
+// that names the program above the entry's rows. The program is
 // the one the caller put into the entry's buffer.
 class ProgramEntryForm : public tarvo::ui::UpdateForm {
     Q_OBJECT
@@ -52,7 +52,6 @@ class ProgramEntryForm : public tarvo::ui::UpdateForm {
     QString m_programField;
     RemoveIssues m_removeIssues;
     std::vector<std::pair<QString, QVariant>> m_kept;
-    Texts m_texts;
     qint64 m_programId = 0;
     QTabWidget *m_tabs = nullptr;
     QFormLayout *m_rows = nullptr;

@@ -26,7 +26,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -185,20 +184,15 @@ UpdatePrograms::UpdatePrograms(Context &context, data::Session &session, QObject
                      QStringLiteral("Classification"));
     m_tabs->addTab(settings, QStringLiteral("Settings"));
 
-    auto *buttons = new QDialogButtonBox;
-    auto *ok = namedButton(QStringLiteral("OK"), QStringLiteral("&OK"));
-    auto *cancel = namedButton(QStringLiteral("Cancel"), QStringLiteral("&Cancel"));
-    buttons->addButton(ok, QDialogButtonBox::AcceptRole);
-    buttons->addButton(cancel, QDialogButtonBox::RejectRole);
-    layout->addWidget(buttons);
     setWindow(window);
+    addButtonRow(QString(), tarvo::ui::FormFrame::Help::None);
+    setCaptions(QStringLiteral("Add Program..."), QStringLiteral("Change Program..."));
 
     field(QStringLiteral("PRG:PrgName"), name).required();
     field(QStringLiteral("PRG:Status"), m_status);
     field(QStringLiteral("PRG:ID"), id);
     field(QStringLiteral("PRG:Homepage"), m_homepage);
     field(QStringLiteral("PRG:Description"), description);
-    setButtons(ok, cancel);
     acceptOn(surf);
     onPrime([this](data::Record &program) {
         program.setValue(QStringLiteral("PRG:P"), m_parent);
@@ -208,11 +202,7 @@ UpdatePrograms::UpdatePrograms(Context &context, data::Session &session, QObject
     });
 }
 
-UpdatePrograms::~UpdatePrograms()
-{
-    // The views go with the window before the sources they show.
-    delete window();
-}
+UpdatePrograms::~UpdatePrograms() = default;
 
 QWidget *UpdatePrograms::addList(int number, const QString &label, const QString &key,
                                  const QString &programField,
@@ -243,11 +233,11 @@ QWidget *UpdatePrograms::addBrowse(int number, const QString &label, const QStri
                                    const QString &programField, listext::ui::ListDeclaration declaration)
 {
     List entry{number, programField + QStringLiteral("=PrgID"), nullptr, nullptr};
-    entry.source = std::make_unique<listext::ViewRowSource>(*session().file(label), key);
+    entry.source = keep(std::make_unique<listext::ViewRowSource>(*session().file(label), key));
     const bool withForm = declaration.updateProcedure != 0;
     declaration.control = QStringLiteral("?LIST") + suffix(number);
     declaration.locator = false;
-    entry.list = std::make_unique<listext::ui::BrowseList>(declaration, *entry.source, suffix(number));
+    entry.list = keep(std::make_unique<listext::ui::BrowseList>(declaration, *entry.source, suffix(number)));
     listext::ui::BrowseList &list = *entry.list;
     for (int request : {Request::Insert, Request::Change, Request::Delete})
         if (QPushButton *button = list.button(request))
@@ -338,7 +328,7 @@ QWidget *UpdatePrograms::addCustomerList()
     listext::ui::BrowseList &customers = *list(CustomerList);
     listext::ui::TagToolsDeclaration tools;
     tools.tags = &CustomerTagQueue::global();
-    tools.source = m_lists.back().source.get();
+    tools.source = m_lists.back().source;
     // One customer may have bought the program more than once: each purchase is tagged.
     tools.idField = QStringLiteral("CUP:ID");
     tools.tagFields = {QStringLiteral("CUP:PrgID"), QStringLiteral("CUP:PurchasedDate")};
@@ -353,7 +343,7 @@ QWidget *UpdatePrograms::addCustomerList()
     tools.writeTagged = [this](const std::vector<listext::TagQueue::Tag> &tags, QIODevice &out) {
         return exportPurchases(tags, out);
     };
-    m_tagTools = std::make_unique<listext::ui::TagTools>(*this, customers, std::move(tools));
+    m_tagTools = keep(std::make_unique<listext::ui::TagTools>(*this, customers, std::move(tools)));
     QLabel *count = m_tagTools->makeTagCount(page);
     // Named as the form's other controls are.
     count->setObjectName(QStringLiteral("STR"));
@@ -435,16 +425,12 @@ listext::ui::BrowseList *UpdatePrograms::list(int number) const
 {
     for (const List &entry : m_lists)
         if (entry.number == number)
-            return entry.list.get();
+            return entry.list;
     return nullptr;
 }
 
 bool UpdatePrograms::open()
 {
-    const int request = context().threadRequest();
-    window()->setWindowTitle(request == Request::Insert   ? QStringLiteral("Add Program...")
-                             : request == Request::Change ? QStringLiteral("Change Program...")
-                                                          : QStringLiteral("View Record"));
     fillProgramStatuses();
     if (!UpdateForm::open())
         return false;
@@ -466,7 +452,7 @@ bool UpdatePrograms::open()
                               core::SettingsRecord::instance().integer(QStringLiteral("PAR:WFEnable")) == 0);
     // A new program's entries would be left behind by Cancel: they are added once it is saved.
     for (int tab = 1; tab < m_tabs->count(); ++tab)
-        m_tabs->setTabEnabled(tab, request != Request::Insert);
+        m_tabs->setTabEnabled(tab, request() != Request::Insert);
     return true;
 }
 

@@ -60,8 +60,9 @@ class UpdatePrograms final : public tarvo::ui::UpdateForm {
     struct List {
         int number;
         QString filter;
-        std::unique_ptr<listext::ViewRowSource> source;
-        std::unique_ptr<listext::ui::BrowseList> list;
+        // Both kept by the base, so that they go after the window that shows them.
+        listext::ViewRowSource *source = nullptr;
+        listext::ui::BrowseList *list = nullptr;
     };
     struct Move {
         QString up;
@@ -94,7 +95,7 @@ class UpdatePrograms final : public tarvo::ui::UpdateForm {
     QLineEdit *m_homepage = nullptr;
     std::vector<List> m_lists;
     bool m_formRunning = false;
-    std::unique_ptr<listext::ui::TagTools> m_tagTools;
+    listext::ui::TagTools *m_tagTools = nullptr;
     // The entry a status, severity or classification form changes, and the sort a new one follows.
     data::Record m_referenceEntry;
     qint64 m_referenceAfter = 0;

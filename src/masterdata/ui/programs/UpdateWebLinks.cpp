@@ -8,7 +8,6 @@
 #include "platform/ui/NamedButton.h"
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -82,20 +81,15 @@ UpdateWebLinks::UpdateWebLinks(Context &context, data::Session &session, qint64 
     notes->setObjectName(QStringLiteral("WEB:NOTES"));
     tabs->addTab(notes, QStringLiteral("Notes"));
     layout->addWidget(tabs);
-    auto *buttons = new QDialogButtonBox;
-    auto *ok = namedButton(QStringLiteral("OK"), QStringLiteral("&OK"));
-    auto *cancel = namedButton(QStringLiteral("Cancel"), QStringLiteral("&Cancel"));
-    buttons->addButton(ok, QDialogButtonBox::AcceptRole);
-    buttons->addButton(cancel, QDialogButtonBox::RejectRole);
-    layout->addWidget(buttons);
     setWindow(window);
+    addButtonRow(QString(), tarvo::ui::FormFrame::Help::None);
+    setCaptions(QStringLiteral("Add Web Link..."), QStringLiteral("Change Web Link..."));
 
     field(QStringLiteral("WEB:Description"), description);
     field(QStringLiteral("WEB:Link"), m_link);
     field(QStringLiteral("WEB:UserName"), user);
     field(QStringLiteral("WEB:Notes"), notes);
     m_secrets = {{QStringLiteral("WEB:Password"), password}, {QStringLiteral("WEB:PIN"), pin}};
-    setButtons(ok, cancel);
     acceptOn(surf);
     connect(m_folder, &QCheckBox::toggled, this, [this]() { applyFolderRule(); });
     onPrime([this](data::Record &entry) {
@@ -111,9 +105,6 @@ UpdateWebLinks::UpdateWebLinks(Context &context, data::Session &session, qint64 
 bool UpdateWebLinks::open()
 {
     const int request = context().threadRequest();
-    window()->setWindowTitle(request == Request::Insert   ? QStringLiteral("Add Web Link...")
-                             : request == Request::Change ? QStringLiteral("Change Web Link...")
-                                                          : QStringLiteral("View Record"));
     if (!UpdateForm::open())
         return false;
     if (!isOpen())

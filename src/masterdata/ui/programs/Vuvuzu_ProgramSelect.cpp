@@ -4,8 +4,8 @@
 #include "core/lists/FillProgramTree.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Translator.h"
+#include "platform/ui/FormFrame.h"
 
-#include <QDialogButtonBox>
 #include <QEventLoop>
 #include <QLabel>
 #include <QPushButton>
@@ -62,15 +62,11 @@ void Vuvuzu_ProgramSelect::build()
     rows->addWidget(m_tree);
     tabs->addTab(general, QStringLiteral("General"));
     layout->addWidget(tabs);
-    auto *buttons = new QDialogButtonBox;
-    auto *ok = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("OK"));
-    auto *cancel = buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("Cancel"));
-    layout->addWidget(buttons);
+    const tarvo::ui::FormFrame::Buttons row =
+        tarvo::ui::FormFrame::makeButtons(window, tarvo::ui::FormFrame::Help::None);
     setWindow(window);
-    acceptOn(ok);
-    acceptOn(cancel);
+    acceptOn(row.ok);
+    acceptOn(row.cancel);
     connect(m_tree, &QTreeWidget::itemClicked, this, [this]() { choose(); });
     connect(m_tree, &QTreeWidget::itemActivated, this, [this]() { choose(); });
 }

@@ -47,9 +47,7 @@ QString userIniPath()
 } // namespace
 
 BrowseReleaseNotes::BrowseReleaseNotes(Context &context, data::Session &session, QObject *parent)
-    : ListWindow(context, QStringLiteral("BrowseReleaseNotes"), parent), m_session(session),
-      m_rows(
-          std::make_unique<ReleaseNotesRows>(session, [](const QString &text) { return translated(text); }))
+    : ListWindow(context, QStringLiteral("BrowseReleaseNotes"), parent), m_session(session)
 {
     listext::ui::ListDeclaration declaration;
     declaration.control = QStringLiteral("?BROWSE:1");
@@ -61,7 +59,9 @@ BrowseReleaseNotes::BrowseReleaseNotes(Context &context, data::Session &session,
     };
     declaration.updateProcedure = UpdateReleaseNotes;
     declaration.watchedFiles = QStringLiteral("|ReleaseNotes|Programs|");
-    addList(std::move(declaration), *m_rows);
+    addList(std::move(declaration), std::make_unique<ReleaseNotesRows>(session, [](const QString &text) {
+                return Translator::instance().translate(text);
+            }));
     setUserIni(IniFile(userIniPath()));
     setProcedure(UpdateReleaseNotes, [this](std::function<void()> finished) {
         const int request = this->context().threadRequest();
@@ -79,10 +79,7 @@ BrowseReleaseNotes::BrowseReleaseNotes(Context &context, data::Session &session,
     });
 }
 
-BrowseReleaseNotes::~BrowseReleaseNotes()
-{
-    delete window();
-}
+BrowseReleaseNotes::~BrowseReleaseNotes() = default;
 
 QWidget *BrowseReleaseNotes::buildWindow()
 {

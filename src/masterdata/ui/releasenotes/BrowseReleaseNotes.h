@@ -39,7 +39,6 @@ class BrowseReleaseNotes final : public listext::ui::ListWindow {
     bool readSelected();
 
     data::Session &m_session;
-    std::unique_ptr<ReleaseNotesRows> m_rows;
     QPointer<QPushButton> m_generate;
 };
 

@@ -12,7 +12,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -218,16 +217,10 @@ void UpdateReleaseNotes::build()
     m_sheet->addTab(texts, translated("Additional Text"));
     layout->addWidget(m_sheet, 1);
 
-    auto *buttons = new QDialogButtonBox(window);
-    auto *ok = buttons->addButton(translated("&OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("OK"));
-    auto *cancel = buttons->addButton(translated("&Cancel"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("Cancel"));
-    auto *help = buttons->addButton(translated("&Help"), QDialogButtonBox::HelpRole);
-    help->setObjectName(QStringLiteral("Help"));
-    layout->addWidget(buttons);
     window->resize(520, 440);
     setWindow(window);
+    addButtonRow(helpTopic());
+    setCaptions(QStringLiteral("Add Release Notes File..."), QStringLiteral("Change Release Notes File..."));
 
     field(QStringLiteral("REN:Description"), description);
     field(QStringLiteral("REN:LatestRelease"), m_latest);
@@ -237,8 +230,6 @@ void UpdateReleaseNotes::build()
     field(QStringLiteral("REN:AppendToFile"), append);
     for (QPlainTextEdit *edit : m_texts)
         field(edit->objectName(), edit);
-    setButtons(ok, cancel);
-    setHelp(help, helpTopic());
 
     connect(m_latest, &QCheckBox::toggled, this, &UpdateReleaseNotes::applyEnabling);
     connect(m_all, &QCheckBox::toggled, this, &UpdateReleaseNotes::applyEnabling);
@@ -267,9 +258,6 @@ bool UpdateReleaseNotes::open()
         if (!filled)
             Messages::show(filled.error().message, QStringLiteral("Tarvo"), MessageIcon::Exclamation);
     }
-    window()->setWindowTitle(request == Request::Insert   ? translated("Add Release Notes File...")
-                             : request == Request::Change ? translated("Change Release Notes File...")
-                                                          : translated("View Record"));
     if (!UpdateForm::open())
         return false;
     if (request == Request::Delete)

@@ -126,7 +126,7 @@ TEST_P(FieldRulesFromOptionsTest, ARuleSetInTheWindowIsObeyedByTheIssueForm)
     EXPECT_EQ(form.record().text(QStringLiteral("BUG:Resolution")).trimmed(), QStringLiteral("Fixed"));
     EXPECT_FALSE(form.fieldNamed(QStringLiteral("BUG:FixedBy"))->control()->styleSheet().isEmpty())
         << "the condition made the fixer required";
-    form.window()->findChild<QPushButton *>(QStringLiteral("?Cancel"))->click();
+    form.window()->findChild<QPushButton *>(QStringLiteral("Cancel"))->click();
 }
 
 TARVO_REAL_STORE_SUITE(FieldRulesFromOptionsTest);

@@ -225,7 +225,7 @@ TEST_P(UpdateBugsTest, InsertShowsTheNineTabsAndStoresTheIssueWithRecordAddedAnd
 
     enter(form, QStringLiteral("BUG:Description"), QStringLiteral("Crash on start"));
     enter(form, QStringLiteral("BUG:BugText"), QStringLiteral("It crashes."));
-    button(form, "?OK")->click();
+    button(form, "OK")->click();
 
     EXPECT_FALSE(form.isOpen());
     EXPECT_EQ(m_context->threadResponse(), Response::Completed);
@@ -259,7 +259,7 @@ TEST_P(UpdateBugsTest, CustomFieldsAreBuiltFromTheSettingsAndStored)
     const qint32 id = qint32(form.record().integer(QStringLiteral("ID")));
     enter(form, QStringLiteral("BUG:CustomField2"), QStringLiteral("Premium"));
     enter(form, QStringLiteral("BUG:CustomField3"), QStringLiteral("Call first"));
-    button(form, "?OK")->click();
+    button(form, "OK")->click();
     const data::Record stored = one(QStringLiteral("Bugs"), {{QStringLiteral("ID"), id}});
     EXPECT_EQ(stored.text(QStringLiteral("CustomField2")), QStringLiteral("Premium"));
     EXPECT_EQ(stored.text(QStringLiteral("CustomField3")), QStringLiteral("Call first"));
@@ -279,12 +279,12 @@ TEST_P(UpdateBugsTest, TypedReleaseAndProgramFileGoToTheMasterDataForms)
         ASSERT_TRUE(m_opened);
         enter(form, QStringLiteral("BUG:Version"), QStringLiteral("2.0"));
         EXPECT_EQ(masterData.releases, disabled ? QStringList{} : QStringList{QStringLiteral("1:2.0")});
-        button(form, "?Cancel")->click();
+        button(form, "Cancel")->click();
     }
     UpdateBugs &form = openForm(Request::Insert, newIssue());
     enter(form, QStringLiteral("BUG:Programfile"), QStringLiteral("main.c"));
     EXPECT_EQ(masterData.files, QStringList{QStringLiteral("1:main.c")});
-    button(form, "?Cancel")->click();
+    button(form, "Cancel")->click();
 }
 
 // The reporter's web address is opened only as a web page or a mail address.
@@ -317,7 +317,7 @@ TEST_P(UpdateBugsTest, APickedCustomerOrContactBecomesTheReporterAndOnlyANewName
     from = 2;
     button(form, "?CustomerPick")->click();
     EXPECT_EQ(historyOf(id), 0) << "the entry waits for OK";
-    button(form, "?OK")->click();
+    button(form, "OK")->click();
     EXPECT_FALSE(form.isOpen());
     const data::Record stored = one(QStringLiteral("Bugs"), {{QStringLiteral("ID"), id}});
     EXPECT_EQ(stored.text(QStringLiteral("ReportedBy")), QStringLiteral("Nordwind"));
@@ -352,7 +352,7 @@ TEST_P(UpdateBugsTest, SurfTheWebOpensOnlyWebAndMailAddresses)
         button(form, "?ReporterWeb")->click();
         EXPECT_EQ(desktop.opened, opened ? QStringList{QString::fromLatin1(opened)} : QStringList{}) << web;
         EXPECT_EQ(m_messages.texts().size(), *web ? 0 : 1) << "an empty address is said so";
-        button(form, "?Cancel")->click();
+        button(form, "Cancel")->click();
     }
 }
 
@@ -385,7 +385,7 @@ TEST_P(UpdateBugsTest, CancelledInsertLeavesNothingBehind)
     ASSERT_TRUE(m_opened);
     const qint32 id = qint32(form.record().integer(QStringLiteral("ID")));
     enter(form, QStringLiteral("BUG:Description"), QStringLiteral("Never stored"));
-    button(form, "?Cancel")->click();
+    button(form, "Cancel")->click();
     EXPECT_FALSE(form.isOpen());
     EXPECT_EQ(m_context->threadResponse(), Response::Cancelled);
     EXPECT_EQ(count(QStringLiteral("Bugs")), before);
@@ -431,7 +431,7 @@ TEST_P(UpdateBugsTest, NoteEnteredThroughTheListGoesWithACancelledInsert)
     EXPECT_EQ(form.notesList()->rowCount(), 1);
     EXPECT_EQ(form.notesList()->cells(0).value(3), QStringLiteral("First note"));
 
-    button(form, "?Cancel")->click();
+    button(form, "Cancel")->click();
     EXPECT_EQ(count(QStringLiteral("Bugs"), {{QStringLiteral("ID"), id}}), 0);
     EXPECT_EQ(count(QStringLiteral("Notes"), {{QStringLiteral("ID"), id}}), 0);
 }
@@ -504,7 +504,7 @@ TEST_P(UpdateBugsTest, ChangeWritesNoHistoryBeforeOkAndNoneOnCancel)
     enter(form, QStringLiteral("BUG:EstTime"), QStringLiteral("2h"));
     EXPECT_EQ(historyOf(id), 1) << "an entry waits for OK";
 
-    button(form, "?Cancel")->click();
+    button(form, "Cancel")->click();
     EXPECT_FALSE(form.isOpen());
     EXPECT_EQ(historyOf(id), 1);
     EXPECT_EQ(count(QStringLiteral("History"), {{QStringLiteral("FIELD"), QStringLiteral("older")}}), 1);
@@ -526,7 +526,7 @@ TEST_P(UpdateBugsTest, ChosenCategoryRenamesTheFormAndItsFixedGroupAndGoesToTheH
     form.window()->findChild<QAbstractButton *>(QStringLiteral("?BUG:Category:2"))->click();
     EXPECT_EQ(form.window()->windowTitle(), QStringLiteral("Tarvo - Change Feature..."));
     EXPECT_EQ(fixed->title(), QStringLiteral("Completed"));
-    button(form, "?OK")->click();
+    button(form, "OK")->click();
     EXPECT_EQ(count(QStringLiteral("History"),
                     {{QStringLiteral("ID"), id}, {QStringLiteral("FIELD"), QStringLiteral("BUG:Category")}}),
               1);
@@ -546,7 +546,7 @@ TEST_P(UpdateBugsTest, ChangeSavedOnOkKeepsItsHistoryAndStampsTheChange)
     EXPECT_TRUE(changedLine(form)->isHidden())
         << "never changed: " << changedLine(form)->text().toStdString();
     enter(form, QStringLiteral("BUG:Description"), QStringLiteral("Crash on exit"));
-    button(form, "?OK")->click();
+    button(form, "OK")->click();
     EXPECT_FALSE(form.isOpen());
     const data::Record stored = one(QStringLiteral("Bugs"), {{QStringLiteral("ID"), id}});
     EXPECT_EQ(stored.text(QStringLiteral("Description")), QStringLiteral("Crash on exit"));
@@ -576,12 +576,12 @@ TEST_P(UpdateBugsTest, RequiredFieldAndRefusedPreviewKeepTheFormOpenWithNothingS
     EXPECT_TRUE(form.rules().isRequired(QStringLiteral("BUG:Responsible")));
     enter(form, QStringLiteral("BUG:Description"), QStringLiteral("Crash on exit"));
 
-    button(form, "?OK")->click();
+    button(form, "OK")->click();
     EXPECT_TRUE(form.isOpen()) << "the empty required field stops OK";
     EXPECT_TRUE(m_mail->asked.isEmpty());
 
     enter(form, QStringLiteral("BUG:Responsible"), QStringLiteral("JDO"));
-    button(form, "?OK")->click();
+    button(form, "OK")->click();
     EXPECT_TRUE(form.isOpen()) << "the cancelled preview stops OK";
     EXPECT_EQ(m_mail->asked, QStringList{QStringLiteral("changed")});
     EXPECT_TRUE(m_mail->sent.isEmpty());
@@ -603,10 +603,10 @@ TEST_P(UpdateBugsTest, WorkflowAssignsNewIssuesAndWantsAResponsiblePerson)
     for (int i = 0; i < status->count(); ++i)
         offered << status->itemText(i);
     EXPECT_EQ(offered, QStringList{QStringLiteral("Assigned")}) << "only what the workflow allows";
-    button(form, "?OK")->click();
+    button(form, "OK")->click();
     EXPECT_TRUE(form.isOpen());
     enter(form, QStringLiteral("BUG:Responsible"), QStringLiteral("JDO"));
-    button(form, "?OK")->click();
+    button(form, "OK")->click();
     EXPECT_FALSE(form.isOpen());
     const data::Record stored = one(QStringLiteral("Bugs"), {{QStringLiteral("ID"), id}});
     EXPECT_EQ(stored.text(QStringLiteral("Status")), QStringLiteral("Assigned"));
@@ -645,14 +645,14 @@ TEST_P(UpdateBugsTest, WorkflowLeavesTheMasterAWayAndSaysWhyAGroupIsOff)
         EXPECT_EQ(status->isEnabled(), master);
         if (!master) {
             EXPECT_EQ(status->toolTip(), QStringLiteral("The workflow offers you no status after this one."));
-            button(form, "?Cancel")->click();
+            button(form, "Cancel")->click();
             continue;
         }
         enter(form, QStringLiteral("BUG:Status"), QStringLiteral("Resolved"));
         EXPECT_TRUE(fixed->isEnabled()) << "a resolved issue takes its fixer and \"fixed in\" release";
         EXPECT_TRUE(fixed->toolTip().isEmpty());
         enter(form, QStringLiteral("BUG:FixedBy"), QStringLiteral("JDO"));
-        button(form, "?OK")->click();
+        button(form, "OK")->click();
         EXPECT_FALSE(form.isOpen());
         EXPECT_EQ(
             one(QStringLiteral("Bugs"), {{QStringLiteral("ID"), form.record().value(QStringLiteral("ID"))}})
@@ -674,13 +674,13 @@ TEST_P(UpdateBugsTest, IssueHeldByAnotherContextOpensForViewingAfterTheMessage)
     EXPECT_TRUE(m_messages.texts().front().contains(QStringLiteral("locked because someone else")));
     EXPECT_EQ(form.request(), Request::View);
     EXPECT_EQ(form.window()->windowTitle(), QStringLiteral("Tarvo - View Bug..."));
-    EXPECT_TRUE(button(form, "?OK")->isHidden());
-    EXPECT_EQ(button(form, "?Cancel")->text(), QStringLiteral("&Close"));
+    EXPECT_TRUE(button(form, "OK")->isHidden());
+    EXPECT_EQ(button(form, "Cancel")->text(), QStringLiteral("&Close"));
     EXPECT_FALSE(button(form, "?Duplicate")->isEnabled());
-    EXPECT_TRUE(button(form, "?Help")->isEnabled());
+    EXPECT_TRUE(button(form, "Help")->isEnabled());
     // The button and the help key ask for the form's page of the help, which is missing here.
     m_messages.clear();
-    button(form, "?Help")->click();
+    button(form, "Help")->click();
     QTest::keyClick(form.fieldNamed(QStringLiteral("BUG:Description"))->control(), Qt::Key_F1);
     const QString missing =
         QStringLiteral(
@@ -690,7 +690,7 @@ TEST_P(UpdateBugsTest, IssueHeldByAnotherContextOpensForViewingAfterTheMessage)
     EXPECT_TRUE(form.fieldNamed(QStringLiteral("BUG:Description"))->control()->isEnabled() == false ||
                 qobject_cast<QComboBox *>(form.fieldNamed(QStringLiteral("BUG:Description"))->control()) ==
                     nullptr);
-    button(form, "?Cancel")->click();
+    button(form, "Cancel")->click();
     EXPECT_FALSE(form.isOpen());
     EXPECT_EQ(historyOf(id), 0);
 }
@@ -719,7 +719,7 @@ TEST_P(UpdateBugsTest, IssueHeldByAnotherProcessOpensForViewingUntilThatCopyIsGo
     ASSERT_EQ(m_messages.texts().size(), 1);
     EXPECT_TRUE(m_messages.texts().front().contains(QStringLiteral("locked because someone else")));
     EXPECT_EQ(viewing.request(), Request::View);
-    button(viewing, "?Cancel")->click();
+    button(viewing, "Cancel")->click();
 
     peer.kill();
     ASSERT_TRUE(peer.waitForFinished(30000));
@@ -740,7 +740,7 @@ TEST_P(UpdateBugsTest, IssueHeldByAnotherProcessOpensForViewingUntilThatCopyIsGo
     EXPECT_EQ(m_messages.texts().size(), 1) << m_messages.texts().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(changing.request(), Request::Change);
     enter(changing, QStringLiteral("BUG:Description"), QStringLiteral("Crash after the other copy died"));
-    button(changing, "?OK")->click();
+    button(changing, "OK")->click();
     EXPECT_FALSE(changing.isOpen());
     EXPECT_EQ(one(QStringLiteral("Bugs"), {{QStringLiteral("ID"), id}}).value(QStringLiteral("Description")),
               QVariant(QStringLiteral("Crash after the other copy died")));

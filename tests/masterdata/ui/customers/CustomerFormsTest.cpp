@@ -6,11 +6,13 @@
 #include "core/services/RefreshNotices.h"
 #include "core/services/Services.h"
 #include "core/startup/SettingsRecord.h"
+#include "core/ui/WindowOpening.h"
 #include "listext/ui/IssueFolder.h"
 #include "masterdata/ui/customers/UpdateCustomer.h"
 #include "masterdata/ui/customers/UpdateCustomerContacts.h"
 #include "masterdata/ui/customers/UpdateCustomerPrograms.h"
 #include "platform/data/Dictionary.h"
+#include "platform/ui/FormFrame.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempDir.h"
 
@@ -82,6 +84,7 @@ class CustomerForms : public ::testing::Test {
         settings.setValue(QStringLiteral("Currency"), QStringLiteral("EUR"));
         core::SettingsRecord::instance().set(settings);
         core::Services::setRefreshNotices(&notices);
+        tarvo::ui::FormFrame::setRefreshSender(&core::ui::WindowOpening::sendRefresh);
         data::FileManager &customers = data->file(QStringLiteral("Customer"));
         customers.buffer() = customers.newRecord();
         customers.buffer().setValue(QStringLiteral("Lastname"), QStringLiteral("x & rm -rf ~"));
@@ -94,6 +97,7 @@ class CustomerForms : public ::testing::Test {
         drain();
         core::SettingsRecord::instance().clear();
         core::Services::setRefreshNotices(nullptr);
+        tarvo::ui::FormFrame::setRefreshSender({});
     }
 
     template <class Form> Form *open(int request)
@@ -250,7 +254,7 @@ TEST_F(CustomerForms, EachFormsHelpButtonAsksForItsOwnPage)
         tarvo::ui::UpdateForm *opened = opener();
         ASSERT_TRUE(opened->isOpen()) << qPrintable(page);
         messages.clear();
-        auto *help = opened->window()->findChild<QPushButton *>(QStringLiteral("HELP"));
+        auto *help = opened->window()->findChild<QPushButton *>(QStringLiteral("Help"));
         ASSERT_TRUE(help && help->isEnabled()) << qPrintable(page);
         help->click();
         EXPECT_EQ(messages.texts(),

@@ -1,0 +1,170 @@
+#include "platform/ui/FormFrame.h"
+
+#include "platform/runtime/Context.h"
+
+#include <QAbstractItemView>
+#include <QBoxLayout>
+#include <QDialogButtonBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QToolButton>
+
+#include <algorithm>
+#include <utility>
+
+namespace tarvo::ui {
+
+namespace {
+
+FormFrame::RefreshSender s_refreshSender;
+
+QPushButton *rowButton(QDialogButtonBox *box, const QString &name, const QString &text,
+                       QDialogButtonBox::ButtonRole role)
+{
+    auto *button = new QPushButton(text, box);
+    button->setObjectName(name);
+    box->addButton(button, role);
+    return button;
+}
+
+bool isEditable(const QWidget *control)
+{
+    if (auto *edit = qobject_cast<const QLineEdit *>(control))
+        return !edit->isReadOnly();
+    if (auto *plain = qobject_cast<const QPlainTextEdit *>(control))
+        return !plain->isReadOnly();
+    if (auto *text = qobject_cast<const QTextEdit *>(control))
+        return !text->isReadOnly();
+    return true;
+}
+
+bool takesFocus(QWidget *window, const QWidget *control)
+{
+    return control->isEnabled() && control->isVisibleTo(window) && (control->focusPolicy() & Qt::TabFocus);
+}
+
+// The control of the list that holds the widget (a combo box's own line edit), or null.
+QWidget *controlOf(QWidget *widget, QWidget *window, const std::vector<QWidget *> &controls)
+{
+    for (QWidget *w = widget; w && w != window; w = w->parentWidget())
+        if (std::find(controls.begin(), controls.end(), w) != controls.end())
+            return w;
+    return nullptr;
+}
+
+} // namespace
+
+FormFrame::FormFrame(QObject *parent) : QObject(parent) {}
+
+void FormFrame::setCaptions(const QString &insert, const QString &change, const QString &view)
+{
+    m_insert = insert;
+    m_change = change;
+    m_view = view;
+}
+
+QString FormFrame::caption(int request) const
+{
+    if (m_insert.isEmpty() && m_change.isEmpty() && m_view.isEmpty())
+        return {};
+    switch (request) {
+    case Request::Insert:
+        return m_insert;
+    case Request::View:
+        return m_view.isEmpty() ? QStringLiteral("View Record") : m_view;
+    default:
+        return m_change;
+    }
+}
+
+FormFrame::Buttons FormFrame::makeButtons(QWidget *window, Help help, QBoxLayout *into)
+{
+    Buttons row;
+    row.box = new QDialogButtonBox(window);
+    row.ok = rowButton(row.box, QStringLiteral("OK"), QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
+    row.cancel =
+        rowButton(row.box, QStringLiteral("Cancel"), QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
+    if (help == Help::Shown)
+        row.help =
+            rowButton(row.box, QStringLiteral("Help"), QStringLiteral("&Help"), QDialogButtonBox::HelpRole);
+    if (!into)
+        into = qobject_cast<QBoxLayout *>(window->layout());
+    if (into)
+        into->addWidget(row.box);
+    return row;
+}
+
+void FormFrame::watchKeys(QWidget *window, std::function<void()> enter, std::function<void()> escape)
+{
+    m_enter = std::move(enter);
+    m_escape = std::move(escape);
+    if (m_window == window)
+        return;
+    if (m_window)
+        m_window->removeEventFilter(this);
+    m_window = window;
+    if (window)
+        window->installEventFilter(this);
+}
+
+bool FormFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    // Keys that no control of the window took come up to the window itself.
+    if (watched != m_window || event->type() != QEvent::KeyPress)
+        return QObject::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    if (modifiers != Qt::NoModifier)
+        return QObject::eventFilter(watched, event);
+    if (key->key() == Qt::Key_Escape && m_escape) {
+        m_escape();
+        return true;
+    }
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+        return QObject::eventFilter(watched, event);
+    QWidget *focus = m_window->focusWidget();
+    // A list's Enter is its own (it chose the row).
+    for (QWidget *w = focus; w && w != m_window; w = w->parentWidget())
+        if (qobject_cast<QAbstractItemView *>(w))
+            return QObject::eventFilter(watched, event);
+    if (qobject_cast<QPushButton *>(focus) || qobject_cast<QToolButton *>(focus)) {
+        static_cast<QAbstractButton *>(focus)->click();
+        return true;
+    }
+    if (m_enter)
+        m_enter();
+    return true;
+}
+
+QWidget *FormFrame::firstFocusable(QWidget *window, const std::vector<QWidget *> &controls)
+{
+    if (!window)
+        return nullptr;
+    QWidget *fallback = nullptr;
+    for (QWidget *w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
+        QWidget *control = controlOf(w, window, controls);
+        if (!control || !takesFocus(window, control))
+            continue;
+        if (isEditable(control))
+            return control;
+        if (!fallback)
+            fallback = control;
+    }
+    return fallback;
+}
+
+void FormFrame::setRefreshSender(RefreshSender sender)
+{
+    s_refreshSender = std::move(sender);
+}
+
+void FormFrame::sendRefresh(const QString &files)
+{
+    if (s_refreshSender)
+        s_refreshSender(files);
+}
+
+} // namespace tarvo::ui

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class QBoxLayout;
+class QDialogButtonBox;
+class QPushButton;
+class QWidget;
+
+namespace tarvo::ui {
+
+// The frame an update form stands in, the same for every form: its caption for the request, the
+// row of OK, Cancel and Help, the focus on the first field that can take it, Enter to accept and
+// Escape to cancel, and the notice to the other windows of the files the form changed.
+class FormFrame final : public QObject {
+    Q_OBJECT
+
+  public:
+    // The standard row; help is null in a row without Help.
+    struct Buttons final {
+        QDialogButtonBox *box = nullptr;
+        QPushButton *ok = nullptr;
+        QPushButton *cancel = nullptr;
+        QPushButton *help = nullptr;
+    };
+    enum class Help { Shown, None };
+    // Tells the other windows and the running copies which files changed ("|Customer|").
+    using RefreshSender = std::function<void(const QString &files)>;
+
+    explicit FormFrame(QObject *parent = nullptr);
+
+    // "Add ..." for an insert, "Change ..." for a change; a view shows `view`, or "View Record".
+    void setCaptions(const QString &insert, const QString &change, const QString &view = {});
+    // The caption for the request; empty when the form set none (it keeps the title it has).
+    QString caption(int request) const;
+
+    // OK, Cancel and, unless left out, Help: added to `into`, or at the bottom of the window's
+    // layout when that is a box layout, else left for the window to place.
+    static Buttons makeButtons(QWidget *window, Help help, QBoxLayout *into = nullptr);
+
+    // Enter and Escape in the window run these (once per window, however often it is called).
+    // Enter on a focused push button other than OK presses that button; a multi-line entry and
+    // a list keep their Enter.
+    void watchKeys(QWidget *window, std::function<void()> enter, std::function<void()> escape);
+
+    // The first of the controls, in the window's tab order, that is shown, enabled and takes
+    // the focus from the keyboard, preferring one that can be edited; null when there is none.
+    static QWidget *firstFocusable(QWidget *window, const std::vector<QWidget *> &controls);
+
+    // The program registers how refresh notices go out; without it none are sent.
+    static void setRefreshSender(RefreshSender sender);
+    static void sendRefresh(const QString &files);
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+  private:
+    QString m_insert;
+    QString m_change;
+    QString m_view;
+    QPointer<QWidget> m_window;
+    std::function<void()> m_enter;
+    std::function<void()> m_escape;
+};
+
+} // namespace tarvo::ui

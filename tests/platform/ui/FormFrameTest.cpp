@@ -1,0 +1,127 @@
+#include "platform/ui/FormFrame.h"
+
+#include "platform/runtime/Context.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace tarvo::ui {
+namespace {
+
+// A form's window as the frame sees it: a read-only entry, a one-line entry on the second row,
+// a memo, a check box, a list and the standard row; Enter and Escape counted.
+class FrameWindow : public testing::Test {
+  protected:
+    void SetUp() override
+    {
+        auto *layout = new QVBoxLayout(window.get());
+        readOnly = new QLineEdit(window.get());
+        readOnly->setReadOnly(true);
+        hidden = new QLineEdit(window.get());
+        hidden->hide();
+        line = new QLineEdit(window.get());
+        memo = new QPlainTextEdit(window.get());
+        check = new QCheckBox(window.get());
+        list = new QListWidget(window.get());
+        list->addItem(QStringLiteral("row"));
+        for (QWidget *w :
+             {static_cast<QWidget *>(readOnly), static_cast<QWidget *>(hidden), static_cast<QWidget *>(line),
+              static_cast<QWidget *>(memo), static_cast<QWidget *>(check), static_cast<QWidget *>(list)})
+            layout->addWidget(w);
+        buttons = FormFrame::makeButtons(window.get(), FormFrame::Help::Shown);
+        QObject::connect(buttons.help, &QPushButton::clicked, [this]() { ++helped; });
+        frame.watchKeys(
+            window.get(), [this]() { ++entered; }, [this]() { ++escaped; });
+        window->show();
+    }
+
+    // A key goes to the control that has the focus.
+    static void press(QWidget *control, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        control->setFocus();
+        QTest::keyClick(control, key, modifiers);
+    }
+
+    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
+    FormFrame frame;
+    FormFrame::Buttons buttons;
+    QLineEdit *readOnly = nullptr;
+    QLineEdit *hidden = nullptr;
+    QLineEdit *line = nullptr;
+    QPlainTextEdit *memo = nullptr;
+    QCheckBox *check = nullptr;
+    QListWidget *list = nullptr;
+    int entered = 0;
+    int escaped = 0;
+    int helped = 0;
+};
+
+TEST_F(FrameWindow, TheStandardRowIsNamedAndPlacedUnderTheContent)
+{
+    EXPECT_EQ(buttons.ok->objectName(), QStringLiteral("OK"));
+    EXPECT_EQ(buttons.cancel->objectName(), QStringLiteral("Cancel"));
+    EXPECT_EQ(buttons.help->objectName(), QStringLiteral("Help"));
+    EXPECT_EQ(window->layout()->itemAt(window->layout()->count() - 1)->widget(), buttons.box);
+    QWidget other;
+    new QVBoxLayout(&other);
+    EXPECT_EQ(FormFrame::makeButtons(&other, FormFrame::Help::None).help, nullptr);
+}
+
+// The first control that can be edited takes the focus; a read-only or hidden one is passed
+// over, and a control that is not the form's field counts only when no field can take it.
+TEST_F(FrameWindow, TheFocusGoesToTheFirstShownEditableField)
+{
+    EXPECT_EQ(FormFrame::firstFocusable(window.get(), {memo, hidden, readOnly, line}), line);
+    EXPECT_EQ(FormFrame::firstFocusable(window.get(), {readOnly}), readOnly);
+    line->setEnabled(false);
+    EXPECT_EQ(FormFrame::firstFocusable(window.get(), {line, memo}), memo);
+    EXPECT_EQ(FormFrame::firstFocusable(window.get(), {}), nullptr);
+}
+
+// Where Enter and Escape go from each control: a one-line entry and a check box accept, a memo
+// and a list keep Enter for themselves, a focused button other than OK is pressed; Escape cancels
+// from everywhere.
+TEST_F(FrameWindow, EnterAcceptsWhereNoControlNeedsItAndEscapeCancels)
+{
+    press(line, Qt::Key_Return);
+    press(check, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(entered, 2);
+    press(memo, Qt::Key_Return);
+    press(list, Qt::Key_Return);
+    EXPECT_EQ(entered, 2);
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("\n"));
+    press(buttons.help, Qt::Key_Return);
+    EXPECT_EQ(helped, 1);
+    EXPECT_EQ(entered, 2);
+    press(line, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(entered, 2);
+    for (QWidget *w :
+         {static_cast<QWidget *>(line), static_cast<QWidget *>(memo), static_cast<QWidget *>(list)})
+        press(w, Qt::Key_Escape);
+    EXPECT_EQ(escaped, 3);
+}
+
+TEST(FormFrameCaption, EachRequestHasItsCaptionAndAFormWithoutCaptionsKeepsItsTitle)
+{
+    FormFrame frame;
+    EXPECT_TRUE(frame.caption(Request::Insert).isEmpty());
+    frame.setCaptions(QStringLiteral("Add Note..."), QStringLiteral("Change Note..."));
+    EXPECT_EQ(frame.caption(Request::Insert), QStringLiteral("Add Note..."));
+    EXPECT_EQ(frame.caption(Request::Change), QStringLiteral("Change Note..."));
+    EXPECT_EQ(frame.caption(Request::View), QStringLiteral("View Record"));
+    frame.setCaptions(QStringLiteral("Add Bug..."), QStringLiteral("Change Bug..."),
+                      QStringLiteral("View Bug..."));
+    EXPECT_EQ(frame.caption(Request::View), QStringLiteral("View Bug..."));
+}
+
+} // namespace
+} // namespace tarvo::ui
