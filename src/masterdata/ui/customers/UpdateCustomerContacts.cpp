@@ -14,7 +14,6 @@
 
 namespace tarvo::masterdata::ui {
 
-
 UpdateCustomerContacts::UpdateCustomerContacts(Context &context, data::Session &session, QObject *parent)
     : UpdateForm(context, QStringLiteral("UpdateCustomerContacts"), session,
                  QStringLiteral("CustomerContacts"), parent)
