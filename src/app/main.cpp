@@ -14,6 +14,7 @@
 #include "core/ui/WindowOpening.h"
 #include "core/ui/frame/Tarvo.h"
 #include "issues/ui/BrowseBugsService.h"
+#include "mail/MailDelivery.h"
 #include "mail/ui/MailService.h"
 #include "masterdata/ui/MasterDataService.h"
 #include "masterdata/ui/Paths.h"
@@ -93,6 +94,8 @@ int main(int argc, char *argv[])
     core::StartupParts parts = core::StartupParts::forProgram();
     parts.prompt.canAsk = [windows] { return windows; };
     const int code = core::ProgramMain(first, CommandLine::fromProcess(), parts);
+    // A notification still on its way is given a minute to leave and be logged while the store is open.
+    mail::MailDelivery::finishPending(60000);
     // The contexts and the store go before the application object, which their connections need.
     registry.end(ContextRegistry::FrameNumber);
     core::TarvoData::close(&registry);

@@ -5,8 +5,10 @@
 #include "platform/runtime/Translator.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QHostInfo>
+#include <QMutex>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QThread>
@@ -80,6 +82,22 @@ Result<void> MailDelivery::deliver(const MimeContent &content, const QStringList
     return client.send(SmtpEnvelope{settings.from, recipients, *data});
 }
 
+namespace {
+
+// The deliveries on their way; guarded, as a worker takes itself off when it ends.
+struct Pending {
+    QMutex mutex;
+    QList<QThread *> workers;
+};
+
+Pending &pending()
+{
+    static Pending p;
+    return p;
+}
+
+} // namespace
+
 void MailDelivery::start(const core::MailMessage &message, const MailSettings &settings, QObject *receiver,
                          Done done)
 {
@@ -92,8 +110,34 @@ void MailDelivery::start(const core::MailMessage &message, const MailSettings &s
             QMetaObject::invokeMethod(
                 target.data(), [done, outcome] { done(outcome); }, Qt::QueuedConnection);
     });
-    QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    {
+        QMutexLocker lock(&pending().mutex);
+        pending().workers.append(worker);
+    }
+    QObject::connect(worker, &QThread::finished, worker, [worker] {
+        {
+            QMutexLocker lock(&pending().mutex);
+            pending().workers.removeOne(worker);
+        }
+        worker->deleteLater();
+    });
     worker->start();
+}
+
+bool MailDelivery::finishPending(int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    QList<QThread *> workers;
+    {
+        QMutexLocker lock(&pending().mutex);
+        workers = pending().workers;
+    }
+    bool all = true;
+    // The workers are deleted only by this thread's events, which are not handled while waiting.
+    for (QThread *worker : workers)
+        all = worker->wait(deadline) && all;
+    QCoreApplication::sendPostedEvents();
+    return all;
 }
 
 Result<void> MailDelivery::run(const core::MailMessage &message, const MailSettings &settings)

@@ -25,6 +25,10 @@ class MailDelivery final {
     // Runs the delivery on a worker thread; done is called on `receiver`'s thread.
     static void start(const core::MailMessage &message, const MailSettings &settings, QObject *receiver,
                       Done done);
+    // Waits up to `timeoutMs` for the deliveries still on their way and hands their outcomes to
+    // their receivers, so that a mail sent just before the program ends is logged with its outcome.
+    // Answers whether every delivery ended.
+    static bool finishPending(int timeoutMs);
     // The same, waiting for the outcome while the calling thread's events keep being handled.
     static Result<void> run(const core::MailMessage &message, const MailSettings &settings);
 

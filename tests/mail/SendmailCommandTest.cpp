@@ -1,6 +1,7 @@
 #include "mail/SendmailCommand.h"
 
 #include "core/conversions/TarvoDataFixture.h"
+#include "mail/MailDelivery.h"
 #include "mail/MailLog.h"
 #include "mail/MailSend.h"
 
@@ -23,16 +24,19 @@ class SendmailCommandTest : public test::TarvoDataFixture {
         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
         const QByteArray dir = m_dir.path().toUtf8();
         script.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + dir +
-                     "/args'\ncat > '" + dir + "/message'\nexit $(cat '" + dir + "/exit')\n");
+                     "/args'\nsleep $(cat '" + dir + "/delay' 2>/dev/null || echo 0)\ncat > '" + dir +
+                     "/message'\nexit $(cat '" + dir + "/exit')\n");
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
-    void exitWith(int code)
+    void exitWith(int code, int delaySeconds = 0)
     {
-        QFile f(m_dir.file(QStringLiteral("exit")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray::number(code));
+        for (const auto &[name, value] : {std::pair("exit", code), std::pair("delay", delaySeconds)}) {
+            QFile f(m_dir.file(QLatin1String(name)));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray::number(value));
+        }
     }
 
     QByteArray written(const char *name)
@@ -106,6 +110,27 @@ TEST_F(SendmailCommandTest, EMailSendThroughTheCommandLogsItsTrueOutcome)
     EXPECT_EQ(m_messages.requests().front().title, QStringLiteral("MAPI Error"));
     EXPECT_TRUE(
         m_messages.texts().at(1).startsWith(QStringLiteral("Unable to connect to the mail server! Error: ")));
+}
+
+TEST_F(SendmailCommandTest, AMailOnItsWayWhenTheProgramEndsLeavesAndIsLogged)
+{
+    core::MailMessage m;
+    m.logKind = 2;
+    m.to = QStringLiteral("anna@example.org");
+    m.subject = QStringLiteral("Closing");
+    m.text = QStringLiteral("Sent just before the end");
+    exitWith(0, 1);
+    QObject receiver;
+    int result = -1;
+    MailSend::sendInBackground([this] { return &session(); }, m, settings(m_program), &receiver,
+                               [&result](int r) { result = r; });
+    // No event loop runs any more: the program is ending.
+    EXPECT_TRUE(MailDelivery::finishPending(30000));
+    EXPECT_EQ(result, MailSend::Sent);
+    EXPECT_TRUE(written("message").contains("Sent just before the end"));
+    const std::vector<data::Record> log = records(QStringLiteral("EMails"));
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log.front().integer(QStringLiteral("Status")), MailLog::Sent);
 }
 
 } // namespace
