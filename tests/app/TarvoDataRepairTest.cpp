@@ -24,7 +24,7 @@ namespace tarvo::test {
 
 namespace {
 
-constexpr int kIssues = 5000;
+constexpr int kRepairIssues = 5000;
 constexpr int kPageSize = 4096;
 
 // The text that only issue `n` holds, found by the text search.
@@ -50,7 +50,7 @@ class TarvoDataRepair : public ::testing::Test {
         auto conn = session->connection();
         ASSERT_TRUE(conn.ok());
         data::Transaction tx(**conn);
-        for (int i = 1; i <= kIssues; ++i) {
+        for (int i = 1; i <= kRepairIssues; ++i) {
             data::Record issue = bugs.newRecord();
             issue.setValue(QStringLiteral("Description"), QStringLiteral("Ärger Nummer %1").arg(i));
             issue.setValue(QStringLiteral("BugText"),
@@ -107,7 +107,7 @@ class TarvoDataRepair : public ::testing::Test {
     {
         std::map<qint64, QString> issues;
         reading(path, [&](QSqlQuery &q) {
-            for (qint64 row = 1; row <= kIssues; ++row) {
+            for (qint64 row = 1; row <= kRepairIssues; ++row) {
                 q.prepare(QStringLiteral("SELECT \"ID\", \"BugText\" FROM \"Bugs\" WHERE \"_rid\" = ?"));
                 q.addBindValue(row);
                 if (q.exec() && q.next())
@@ -206,7 +206,7 @@ TEST_F(TarvoDataRepair, TheLogOfACopyThatEndedIsTakenIntoTheFile)
     EXPECT_EQ(QDir(left.path()).entryList(QDir::Files | QDir::Hidden),
               (QStringList{QStringLiteral("Tarvo.db"), QFileInfo(report->backupFile).fileName()}));
     const std::map<qint64, QString> issues = readableIssues(copy);
-    EXPECT_EQ(issues.size(), size_t(kIssues));
+    EXPECT_EQ(issues.size(), size_t(kRepairIssues));
     reading(copy, [](QSqlQuery &q) {
         ASSERT_TRUE(
             q.exec(QStringLiteral("SELECT COUNT(*) FROM \"Bugs\" WHERE \"BugText\" = 'Only in the log'")));
@@ -229,8 +229,8 @@ TEST_F(TarvoDataRepair, ThreeDamagedPagesKeepEveryReadableIssueAndItsTextSearch)
     const QStringList settings = indexSettings();
     damageThreeIssuePages();
     const std::map<qint64, QString> readable = readableIssues(file());
-    ASSERT_LT(readable.size(), size_t(kIssues)) << "the garbage missed the issues";
-    ASSERT_GT(readable.size(), size_t(kIssues * 9 / 10));
+    ASSERT_LT(readable.size(), size_t(kRepairIssues)) << "the garbage missed the issues";
+    ASSERT_GT(readable.size(), size_t(kRepairIssues * 9 / 10));
 
     auto report = access::DataFileRepair::repairSqlite(file());
     ASSERT_TRUE(report.ok()) << qPrintable(report.error().message);
@@ -242,7 +242,7 @@ TEST_F(TarvoDataRepair, ThreeDamagedPagesKeepEveryReadableIssueAndItsTextSearch)
     EXPECT_EQ(indexSettings(), settings);
     reading(file(), [](QSqlQuery &q) {
         ASSERT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM \"Notes\"")) && q.next());
-        EXPECT_EQ(q.value(0).toInt(), kIssues / 10);
+        EXPECT_EQ(q.value(0).toInt(), kRepairIssues / 10);
     });
 
     // The program opens the repaired file, keeps it sound, and its text search finds each kept
@@ -255,7 +255,7 @@ TEST_F(TarvoDataRepair, ThreeDamagedPagesKeepEveryReadableIssueAndItsTextSearch)
         ASSERT_TRUE(bugs.open().ok());
         auto conn = session->connection();
         ASSERT_TRUE(conn.ok());
-        for (qint64 id = 1; id <= kIssues; id += 7) {
+        for (qint64 id = 1; id <= kRepairIssues; id += 7) {
             auto lookup = data::TextIndex::lookup(**conn, bugs.layout(), marker(id), false);
             ASSERT_TRUE(lookup.ok() && lookup->has_value()) << id;
             auto found = (*conn)->exec((*lookup)->foundRows.sql, (*lookup)->foundRows.params);
