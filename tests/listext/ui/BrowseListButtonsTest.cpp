@@ -3,6 +3,7 @@
 #include "platform/runtime/Context.h"
 
 #include <QPushButton>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,10 @@ TEST(BrowseListButtons, ChangeAndDeleteWaitForARowAndAButtonSwitchedOffStaysOff)
     ListDeclaration declaration;
     declaration.columns = {id};
     declaration.updateProcedure = 1;
+    // The panel belongs to whoever shows it; here a host that outlives the list.
+    QWidget host;
     BrowseList list(declaration, source, QString());
+    list.panel()->setParent(&host);
     ASSERT_TRUE(list.reload().ok());
     EXPECT_TRUE(list.button(Request::Insert)->isEnabled());
     EXPECT_FALSE(list.button(Request::Change)->isEnabled());

@@ -98,7 +98,7 @@ TEST_F(PacketCodecTest, EveryDamagedOrForeignDatagramIsRefusedWithItsReason)
         {"empty", DropReason::Malformed, [](const NetKeys &, const QByteArray &) { return QByteArray(); }},
         {"cut short", DropReason::Malformed, [](const NetKeys &, const QByteArray &d) { return d.left(40); }},
         {"oversized", DropReason::Oversized,
-         [](const NetKeys &, const QByteArray &d) {
+         [](const NetKeys &, const QByteArray &d) -> QByteArray {
              return d + QByteArray(PacketCodec::DatagramLimit, 'z');
          }},
         {"other magic", DropReason::Malformed,
