@@ -24,7 +24,7 @@
 #include "issues/IssueListColumns.h"
 #include "issues/IssueMassUpdate.h"
 #include "issues/IssueSave.h"
-#include "issues/IssueStatus.h"
+#include "issues/IssueStatusChange.h"
 #include "issues/ui/IssueDetailPanel.h"
 #include "issues/ui/ProgramTreeForms.h"
 #include "issues/ui/VoidFilters.h"
@@ -929,51 +929,13 @@ void BrowseBugs::buildStatusPopup()
 
 void BrowseBugs::changeStatus(qint64 id, int position)
 {
-    data::FileManager &bugs = *m_session.file(QStringLiteral("Bugs"));
-    data::Record &buffer = bugs.buffer();
-    buffer = bugs.newRecord();
-    buffer.setValue(QStringLiteral("ID"), id);
-    if (id <= 0 || !bugs.fetch(QStringLiteral("BUG:KeyID"), buffer))
+    const IssueStatusChange::Outcome changed =
+        IssueStatusChange::change(m_session, core::SettingsRecord::instance().values(), id, m_look.statuses,
+                                  position, m_filter.release);
+    if (changed.error)
+        showError(*changed.error);
+    if (!changed.tried)
         return;
-    IssueSave save(m_session, core::SettingsRecord::instance().values());
-    auto opened = save.open(IssueRequest::Change);
-    if (!opened) {
-        showError(opened.error());
-        return;
-    }
-    if (*opened != IssueRequest::Change)
-        return; // held by another user: the form said so
-    const QString before = save.issue().text(QStringLiteral("Status"));
-    if (!IssueStatus::takePosition(save.issue(), m_look.statuses, position)) {
-        (void)save.cancel();
-        return;
-    }
-    // The same history entry as the status typed in the form.
-    const int status = bugs.layout().fieldIndex(QStringLiteral("Status"));
-    (void)save.history().add(bugs.layout().fullFieldName(status), bugs.layout().field(status).picture, before,
-                             save.issue().text(QStringLiteral("Status")));
-    QStringList also;
-    if (std::optional<Error> failed = core::readKeyOrder(
-            m_session, QStringLiteral("BugsResponsible"), QStringLiteral("BUR:KeyIDResponsible"), {id},
-            [&also](const data::Record &r) { also << r.text(QStringLiteral("RESPONSIBLE")).trimmed(); })) {
-        (void)save.cancel();
-        showError(*failed);
-        return;
-    }
-    auto config = loadFieldConfig(m_session);
-    auto rules = loadFieldRules(m_session);
-    if (!config || !rules) {
-        (void)save.cancel();
-        showError(!config ? config.error() : rules.error());
-        return;
-    }
-    const IssueFieldRules fieldRules(m_session, std::move(config).value(), std::move(rules).value());
-    const SaveResult saved =
-        save.ok(fieldRules, also, core::PriorityQueue::global().rows(), m_filter.release);
-    if (saved.outcome == SaveResult::Outcome::Failed)
-        showError(saved.error);
-    else if (saved.outcome != SaveResult::Outcome::Saved)
-        (void)save.cancel();
     m_detail->showIssue(0);
     reloadIssues();
 }

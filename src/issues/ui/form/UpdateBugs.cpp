@@ -19,6 +19,7 @@
 #include "issues/IssueFormTexts.h"
 #include "issues/IssueLookups.h"
 #include "issues/IssueStatus.h"
+#include "issues/IssueStatusChange.h"
 #include "issues/IssueTabMarks.h"
 #include "issues/IssueWorkflow.h"
 #include "issues/UsedTime.h"
@@ -810,17 +811,14 @@ bool UpdateBugs::open()
 {
     if (isOpen())
         return true;
-    auto config = loadFieldConfig(m_session);
-    auto rules = loadFieldRules(m_session);
-    if (!config || !rules) {
-        Messages::show((!config ? config.error() : rules.error()).message, QStringLiteral("Tarvo"),
-                       MessageIcon::Exclamation);
+    auto rules = IssueStatusChange::loadRules(m_session);
+    if (!rules) {
+        Messages::show(rules.error().message, QStringLiteral("Tarvo"), MessageIcon::Exclamation);
         if (deletesOnClose())
             deleteLater();
         return false;
     }
-    m_rules =
-        std::make_unique<IssueFieldRules>(m_session, std::move(config).value(), std::move(rules).value());
+    m_rules = std::move(rules).value();
     if (m_statusPosition > 0)
         window()->setAttribute(Qt::WA_DontShowOnScreen, true);
     if (!UpdateForm::open())
@@ -1391,13 +1389,8 @@ void UpdateBugs::pressDuplicate()
 
 Result<QStringList> UpdateBugs::alsoResponsible() const
 {
-    QStringList out;
-    const QVariant id = const_cast<UpdateBugs *>(this)->record().value(QStringLiteral("ID"));
-    if (const auto failed = core::readKeyOrder(
-            m_session, QStringLiteral("BugsResponsible"), QStringLiteral("KeyIDResponsible"), {id},
-            [&out](const data::Record &r) { out << Text::clip(r.text(QStringLiteral("RESPONSIBLE"))); }))
-        return *failed;
-    return out;
+    return IssueStatusChange::alsoResponsible(
+        m_session, const_cast<UpdateBugs *>(this)->record().value(QStringLiteral("ID")));
 }
 
 void UpdateBugs::selectLabel(const QString &label)
