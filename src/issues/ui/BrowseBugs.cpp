@@ -25,6 +25,7 @@
 #include "issues/IssueMassUpdate.h"
 #include "issues/IssueSave.h"
 #include "issues/IssueStatusChange.h"
+#include "issues/ui/BrowseWebLinks.h"
 #include "issues/ui/IssueDetailPanel.h"
 #include "issues/ui/ProgramTreeForms.h"
 #include "issues/ui/VoidFilters.h"
@@ -305,14 +306,7 @@ BrowseBugs::BrowseBugs(Context &context, data::Session &session, BrowseBugsUser 
         m_sections = *sections;
     else
         showError(sections.error());
-    m_linkTree = keep(std::make_unique<RelationTree>());
-    m_links = std::make_shared<WebLinkTreeFile>(session, true);
-    if (auto sections =
-            addWebLinkTree(*m_linkTree, m_links, std::make_shared<WebLinkTreeFile>(session, false));
-        sections)
-        m_linkSections = *sections;
-    else
-        showError(sections.error());
+    m_webLinks = keep(std::make_unique<BrowseWebLinks>(*this, session, [this] { return m_filter.prgId; }));
 }
 
 BrowseBugs::~BrowseBugs()
@@ -378,88 +372,13 @@ QWidget *BrowseBugs::buildSheet()
     };
     addTab(notesList().panel(), "?TAB6", "Notes");
     addTab(attachmentsList().panel(), "?TAB7", "Attachments");
-    m_linkPage = buildWebLinksPage();
+    m_linkPage = m_webLinks->buildPage();
     addTab(m_linkPage, "?TAB8", "Web Links");
     connect(m_sheet, &QTabWidget::currentChanged, this, [this]() {
         if (m_sheet->currentWidget() == m_linkPage)
-            loadWebLinks();
+            m_webLinks->load();
     });
     return m_sheet;
-}
-
-QWidget *BrowseBugs::buildWebLinksPage()
-{
-    auto *page = new QWidget;
-    auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_linkView = new QTreeView(page);
-    m_linkView->setObjectName(QStringLiteral("?ULTRATREE:2"));
-    m_linkTreeUi = new listext::ui::RelationTreeView(*m_linkTree, m_linkView, this);
-    layout->addWidget(m_linkView, 1);
-    auto *buttons = new QHBoxLayout;
-    const std::pair<const char *, const char *> names[] = {
-        {"?INSERT:5", "&Insert"}, {"?CHANGE:5", "&Change"},     {"?DELETE:5", "&Delete"},
-        {"?WLTREEUP", "Move Up"}, {"?WLTREEDOWN", "Move Down"}, {"?LINK", "Follow Link"}};
-    QPushButton *made[6] = {};
-    int i = 0;
-    for (const auto &[name, caption] : names) {
-        made[i] = new QPushButton(translated(caption), page);
-        made[i]->setObjectName(QLatin1String(name));
-        buttons->addWidget(made[i]);
-        ++i;
-    }
-    buttons->addStretch(1);
-    layout->addLayout(buttons);
-    m_linkTreeUi->setButtons(made[0], made[1], made[2], nullptr);
-    m_linkTreeUi->setRunner(
-        [this](int, int request, std::function<void(int)> done) { runWebLinkForm(request, done); });
-    const auto pressMoveLink = [this](int step) {
-        if (auto r = moveWebLink(step); !r)
-            showError(r.error());
-    };
-    connect(made[3], &QPushButton::clicked, this, [pressMoveLink] { pressMoveLink(-1); });
-    connect(made[4], &QPushButton::clicked, this, [pressMoveLink] { pressMoveLink(+1); });
-    connect(made[5], &QPushButton::clicked, this, &BrowseBugs::followLink);
-    // The tree's popup: the form's three items, then following the link and the moves.
-    for (const char *item : {"Insert", "Change", "Delete"})
-        m_linkTreeUi->addPopupItem(translated(item), QLatin1String(item));
-    m_linkTreeUi->popup()->addSeparator();
-    connect(m_linkTreeUi->addPopupItem(translated("Follow Link"), QStringLiteral("FollowLink")),
-            &QAction::triggered, this, &BrowseBugs::followLink);
-    m_linkTreeUi->popup()->addSeparator();
-    connect(m_linkTreeUi->addPopupItem(translated("Up"), QStringLiteral("Up")), &QAction::triggered, this,
-            [pressMoveLink] { pressMoveLink(-1); });
-    connect(m_linkTreeUi->addPopupItem(translated("Down"), QStringLiteral("Down")), &QAction::triggered, this,
-            [pressMoveLink] { pressMoveLink(+1); });
-    m_linkTreeUi->popup()->addSeparator();
-    QMenu *more = m_linkTreeUi->popup()->addMenu(translated("Additional functions"));
-    const std::pair<const char *, const char *> moreItems[] = {{"Explode All", "ExpandAll"},
-                                                               {"Collapse All", "ContractAll"},
-                                                               {nullptr, nullptr},
-                                                               {"Explode Node", "ExpandNode"},
-                                                               {"Collapse Node", "ContractNode"}};
-    for (const auto &[caption, name] : moreItems) {
-        if (caption)
-            more->addAction(translated(caption))->setObjectName(QLatin1String(name));
-        else
-            more->addSeparator();
-    }
-    // The moves and the link act on a link row only, and a move only where a sibling of its kind
-    // lies that way.
-    const auto canMoveLink = [this](int step) {
-        return [this, step](const QModelIndex &current) {
-            return currentWebLink() != 0 && m_linkTreeUi->canMove(current, step) &&
-                   !isDenied(step < 0 ? QStringLiteral("MoveUpWL") : QStringLiteral("MoveDownWL"));
-        };
-    };
-    const auto canFollow = [this](const QModelIndex &) { return canFollowLink(); };
-    m_linkTreeUi->addRowControl(made[3], canMoveLink(-1));
-    m_linkTreeUi->addRowControl(made[4], canMoveLink(+1));
-    m_linkTreeUi->addRowControl(made[5], canFollow);
-    m_linkTreeUi->addRowControl(m_linkTreeUi->popupItem(QStringLiteral("Up")), canMoveLink(-1));
-    m_linkTreeUi->addRowControl(m_linkTreeUi->popupItem(QStringLiteral("Down")), canMoveLink(+1));
-    m_linkTreeUi->addRowControl(m_linkTreeUi->popupItem(QStringLiteral("FollowLink")), canFollow);
-    return page;
 }
 
 void BrowseBugs::declareTreeRights()
@@ -493,94 +412,9 @@ void BrowseBugs::applyTreeRights()
     apply(*m_tree, {m_sections.programs}, "PUT");
     apply(*m_tree, {m_sections.releases}, "RUT");
     apply(*m_tree, {m_sections.files}, "PFUT");
-    apply(*m_linkTree, {m_linkSections.top, m_linkSections.children}, "WL");
+    apply(m_webLinks->tree(), {m_webLinks->sections().top, m_webLinks->sections().children}, "WL");
     m_treeUi->setPopupState();
-    m_linkTreeUi->setPopupState();
-}
-
-void BrowseBugs::loadWebLinks()
-{
-    m_links->setProgram(m_filter.prgId);
-    m_linkTreeUi->takeEvent(Events::TreeLoad);
-    m_linkView->expandToDepth(0);
-}
-
-qint64 BrowseBugs::currentWebLink() const
-{
-    const QModelIndex current = m_linkView ? m_linkView->currentIndex() : QModelIndex();
-    if (!current.isValid() || !m_linkSections.isEntry(m_linkTree->sectionOf(current)))
-        return 0;
-    const TreePath path = m_linkTree->fetchRow(current);
-    return path.empty() ? 0 : path.back().second.values.value(WebLinkTreeFile::Id).toLongLong();
-}
-
-bool BrowseBugs::canFollowLink() const
-{
-    if (currentWebLink() == 0)
-        return false;
-    const TreePath path = m_linkTree->fetchRow(m_linkView->currentIndex());
-    return !path.empty() && !path.back().second.values.value(WebLinkTreeFile::Link).toString().isEmpty();
-}
-
-void BrowseBugs::runWebLinkForm(int request, const std::function<void(int)> &done)
-{
-    data::FileManager &links = *m_session.file(QStringLiteral("WebLinks"));
-    data::Record &buffer = links.buffer();
-    buffer = links.newRecord();
-    if (request == 1) {
-        // On the caption row a top-level entry, on an entry one under it.
-        buffer.setValue(QStringLiteral("PrgID"), m_filter.prgId);
-        buffer.setValue(QStringLiteral("P"), currentWebLink());
-    } else {
-        buffer.setValue(QStringLiteral("ID"), currentWebLink());
-        if (!links.fetch(QStringLiteral("WEB:KeyID"), buffer))
-            return;
-    }
-    const int before = context().threadRequest();
-    context().setThreadRequest(request);
-    context().setThreadResponse(0);
-    // The form is window-modal and reports its end later; the browse may be gone by then.
-    QPointer<BrowseBugs> self(this);
-    core::Services::masterData()->updateWebLinks(context().number(), qint32(m_filter.prgId),
-                                                 [self, before, done](int response) {
-                                                     if (self)
-                                                         self->context().setThreadRequest(before);
-                                                     done(response);
-                                                 });
-}
-
-Result<void> BrowseBugs::moveWebLink(int step)
-{
-    const qint64 id = currentWebLink();
-    if (id == 0 || isDenied(step < 0 ? QStringLiteral("MoveUpWL") : QStringLiteral("MoveDownWL")))
-        return {};
-    const int row = m_linkView->currentIndex().row();
-    const QModelIndex parent = m_linkView->currentIndex().parent();
-    const QString parentKey = m_linkTree->rowKey(parent);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    auto moved =
-        TreeMoves(m_session, QStringLiteral("WebLinks"), QStringLiteral("WEB"), QStringLiteral("PrgID"))
-            .moveAmongSiblings(id, step);
-    if (moved && *moved == TreeMoves::Outcome::Moved) {
-        m_linkTree->refresh(listext::ui::RelationTree::Reload);
-        // The moved entry stays selected: it is now the row one above or below.
-        const QModelIndex under = m_linkTree->findRow(parentKey);
-        const QModelIndex target = m_linkTree->index(row + step, 0, under);
-        if (target.isValid())
-            m_linkView->setCurrentIndex(target);
-    }
-    QApplication::restoreOverrideCursor();
-    if (!moved)
-        return moved.error();
-    return {};
-}
-
-void BrowseBugs::followLink()
-{
-    if (!canFollowLink())
-        return;
-    const TreePath path = m_linkTree->fetchRow(m_linkView->currentIndex());
-    core::ShellOpen(0, path.back().second.values.value(WebLinkTreeFile::Link).toString());
+    m_webLinks->treeUi()->setPopupState();
 }
 
 QWidget *BrowseBugs::buildIssuePanel()
@@ -1253,7 +1087,7 @@ void BrowseBugs::takeTreeRow(const TreePath &path)
         (void)notesList().reload();
         (void)attachmentsList().reload();
         if (m_sheet->currentWidget() == m_linkPage)
-            loadWebLinks();
+            m_webLinks->load();
         reloadIssues();
     }
     Q_EMIT programSelected(m_filter.prgId);
@@ -1429,7 +1263,7 @@ void BrowseBugs::applySettings()
         for (int l = 0; l < listCount(); ++l)
             if (QPushButton *b = list(l).button(i + 1))
                 b->setText(text);
-        for (listext::ui::RelationTreeView *tree : {m_treeUi.data(), m_linkTreeUi.data()})
+        for (listext::ui::RelationTreeView *tree : {m_treeUi.data(), m_webLinks->treeUi()})
             if (QAction *item = tree ? tree->popupItem(QLatin1String(popupItems[i])) : nullptr)
                 item->setText(text);
     }

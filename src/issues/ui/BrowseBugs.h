@@ -4,8 +4,8 @@
 #include "issues/IssueListFilter.h"
 #include "issues/IssueRowLook.h"
 #include "issues/IssueSave.h"
+#include "issues/ui/BrowseWebLinks.h"
 #include "issues/ui/IssueDetailPanel.h"
-#include "issues/ui/WebLinkTree.h"
 #include "listext/ViewRowSource.h"
 #include "listext/ui/ListWindow.h"
 #include "listext/ui/ProgramTree.h"
@@ -177,13 +177,13 @@ class BrowseBugs final : public listext::ui::ListWindow {
     void showDemoFeature();
 
     // The web links of the selected program (tab "Web Links"), read when the tab shows.
-    listext::ui::RelationTree &webLinkTree() const { return *m_linkTree; }
-    QTreeView *webLinkView() const { return m_linkView; }
+    listext::ui::RelationTree &webLinkTree() const { return m_webLinks->tree(); }
+    QTreeView *webLinkView() const { return m_webLinks->view(); }
     QTabWidget *sheet() const { return m_sheet; }
     // Move Up (-1) and Move Down (+1) of the selected web link among its siblings; it stays selected.
-    Result<void> moveWebLink(int step);
+    Result<void> moveWebLink(int step) { return m_webLinks->move(step); }
     // Opens the selected web link with the desktop's program (?LINK).
-    void followLink();
+    void followLink() { m_webLinks->follow(); }
 
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -197,7 +197,6 @@ class BrowseBugs final : public listext::ui::ListWindow {
     QWidget *buildTreePanel();
     QWidget *buildSheet();
     QWidget *buildIssuePanel();
-    QWidget *buildWebLinksPage();
     // The rights of the trees' rows and moves, asked as the window opens, then applied to the
     // trees' sections.
     void declareTreeRights();
@@ -205,12 +204,6 @@ class BrowseBugs final : public listext::ui::ListWindow {
     // issue that left the shown release kept for the next step forward.
     void takeFormChanges();
     void applyTreeRights();
-    void loadWebLinks();
-    void runWebLinkForm(int request, const std::function<void(int)> &done);
-    // The ID of the selected web link, 0 on the caption row or none.
-    qint64 currentWebLink() const;
-    // The selected row is a web link with an address to open.
-    bool canFollowLink() const;
     void restoreState();
     void saveState();
     void restoreBars();
@@ -253,11 +246,7 @@ class BrowseBugs final : public listext::ui::ListWindow {
     ProgramTreeForms *m_treeForms = nullptr;
     QPointer<listext::ui::RelationTreeView> m_treeUi;
     QPointer<QTreeView> m_treeView;
-    listext::ui::RelationTree *m_linkTree = nullptr;
-    std::shared_ptr<WebLinkTreeFile> m_links; // the top level, which reads the selected program's
-    WebLinkTreeSections m_linkSections;
-    QPointer<listext::ui::RelationTreeView> m_linkTreeUi;
-    QPointer<QTreeView> m_linkView;
+    BrowseWebLinks *m_webLinks = nullptr;
     QPointer<QWidget> m_linkPage;
     // Compared by address in the event filter, which still sees events while the window's
     // children are destroyed and the views behind them are gone.
