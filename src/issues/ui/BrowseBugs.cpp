@@ -2,21 +2,17 @@
 
 #include "core/frame/FrameGlobals.h"
 #include "core/frame/RecordButtons.h"
-#include "core/helpers/ShellOpen.h"
 #include "core/lists/FillPriorityList.h"
 #include "core/lists/FillStatusList.h"
 #include "core/lists/ReadKeyOrder.h"
-#include "core/lists/TreeMoves.h"
 #include "core/lists/UserQueue.h"
 #include "core/services/AccessServices.h"
 #include "core/services/MailServices.h"
-#include "core/services/MasterDataServices.h"
 #include "core/services/ReportServices.h"
 #include "core/services/Services.h"
 #include "core/startup/SettingsRecord.h"
 #include "core/ui/frame/FrameMdi.h"
 #include "issues/BugTagQueue.h"
-#include "issues/CopyIssue.h"
 #include "issues/FieldRules.h"
 #include "issues/IssueColumnFilters.h"
 #include "issues/IssueFieldRules.h"
@@ -25,9 +21,10 @@
 #include "issues/IssueMassUpdate.h"
 #include "issues/IssueSave.h"
 #include "issues/IssueStatusChange.h"
+#include "issues/ui/BrowseBars.h"
+#include "issues/ui/BrowseProgramTree.h"
 #include "issues/ui/BrowseWebLinks.h"
 #include "issues/ui/IssueDetailPanel.h"
-#include "issues/ui/ProgramTreeForms.h"
 #include "issues/ui/VoidFilters.h"
 #include "issues/ui/form/UpdateBugs.h"
 #include "issues/ui/subforms/IssueSubForms.h"
@@ -46,24 +43,18 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
-#include <QDrag>
-#include <QDropEvent>
 #include <QEvent>
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QMimeData>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
-#include <QSet>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
@@ -74,7 +65,6 @@
 
 namespace tarvo::issues::ui {
 
-using core::TreeMoves;
 using listext::ColumnDefinition;
 using listext::ColumnDefinitions;
 using listext::SortKey;
@@ -297,69 +287,17 @@ BrowseBugs::BrowseBugs(Context &context, data::Session &session, BrowseBugsUser 
                               return SubFormOwner{0, m_filter.prgId};
                           });
 
-    m_tree = keep(std::make_unique<RelationTree>());
-    // The user sees the top-level programs of his program limit, each with all it holds.
     const QString secP = m_user.secP;
-    if (auto sections = listext::ui::addProgramTree(*m_tree, session,
-                                                    [secP](qint64 prgId) { return secPAllows(secP, prgId); });
-        sections)
-        m_sections = *sections;
-    else
-        showError(sections.error());
+    m_bars =
+        std::make_unique<BrowseBars>(m_programIni, Section, [this](const Error &error) { showError(error); });
+    m_programTree = keep(std::make_unique<BrowseProgramTree>(
+        *this, session, [secP](qint64 prgId) { return secPAllows(secP, prgId); }));
     m_webLinks = keep(std::make_unique<BrowseWebLinks>(*this, session, [this] { return m_filter.prgId; }));
 }
 
 BrowseBugs::~BrowseBugs()
 {
-    // The filter is taken off before the views go, so that it never sees a half-destroyed view.
-    for (QWidget *viewport : {m_issueViewport.data(), m_treeViewport.data()})
-        if (viewport)
-            viewport->removeEventFilter(this);
-}
-
-QWidget *BrowseBugs::buildTreePanel()
-{
-    auto *panel = new QWidget;
-    auto *layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_treeView = new QTreeView(panel);
-    m_treeView->setObjectName(QStringLiteral("?ULTRATREE"));
-    m_treeUi = new listext::ui::RelationTreeView(*m_tree, m_treeView, this);
-    connect(m_treeUi, &listext::ui::RelationTreeView::rowFetched, this, &BrowseBugs::takeTreeRow);
-    layout->addWidget(m_treeView, 1);
-    auto *buttons = new QGridLayout;
-    const std::pair<const char *, const char *> names[] = {
-        {"?INSERT:4", "&Insert"}, {"?CHANGE:4", "&Change"}, {"?DELETE:4", "&Delete"},
-        {"?PRINTTREE", "&Print"}, {"?TREEUP", "Move Up"},   {"?TREEDOWN", "Move Down"}};
-    QPushButton *made[6] = {};
-    int i = 0;
-    for (const auto &[name, caption] : names) {
-        made[i] = new QPushButton(translated(caption), panel);
-        made[i]->setObjectName(QLatin1String(name));
-        buttons->addWidget(made[i], i / 3, i % 3);
-        ++i;
-    }
-    m_treeUi->setButtons(made[0], made[1], made[2], nullptr);
-    connect(made[3], &QPushButton::clicked, this, &BrowseBugs::printPrograms);
-    m_treeForms =
-        keep(std::make_unique<ProgramTreeForms>(context(), m_session, *m_tree, m_sections, m_treeView));
-    m_treeForms->install(*m_treeUi);
-    m_treeForms->setProgramFormClosed([browse = QPointer<BrowseBugs>(this)] {
-        if (browse) {
-            (void)browse->notesList().reload();
-            (void)browse->attachmentsList().reload();
-        }
-    });
-    connect(made[4], &QPushButton::clicked, this, [this] { pressMove(-1); });
-    connect(made[5], &QPushButton::clicked, this, [this] { pressMove(+1); });
-    // A program moves among the programs beside it.
-    for (const int step : {-1, +1})
-        m_treeUi->addRowControl(made[step < 0 ? 4 : 5], [this, step](const QModelIndex &current) {
-            return programOf(current) != 0 && m_treeUi->canMove(current, step) &&
-                   !isDenied(step < 0 ? QStringLiteral("MoveUpPUT") : QStringLiteral("MoveDownPUT"));
-        });
-    layout->addLayout(buttons);
-    return panel;
+    m_programTree->stopWatching();
 }
 
 QWidget *BrowseBugs::buildSheet()
@@ -409,11 +347,12 @@ void BrowseBugs::applyTreeRights()
                 section->allowDelete = section->allowDelete && !denied("Delete");
             }
     };
-    apply(*m_tree, {m_sections.programs}, "PUT");
-    apply(*m_tree, {m_sections.releases}, "RUT");
-    apply(*m_tree, {m_sections.files}, "PFUT");
+    const listext::ui::ProgramTreeSections &sections = m_programTree->sections();
+    apply(m_programTree->tree(), {sections.programs}, "PUT");
+    apply(m_programTree->tree(), {sections.releases}, "RUT");
+    apply(m_programTree->tree(), {sections.files}, "PFUT");
     apply(m_webLinks->tree(), {m_webLinks->sections().top, m_webLinks->sections().children}, "WL");
-    m_treeUi->setPopupState();
+    m_programTree->treeUi()->setPopupState();
     m_webLinks->treeUi()->setPopupState();
 }
 
@@ -515,7 +454,14 @@ QWidget *BrowseBugs::buildWindow()
     m_hsplit->setObjectName(QStringLiteral("?HSPLIT"));
     m_vsplitA = new QSplitter(Qt::Horizontal, m_hsplit);
     m_vsplitA->setObjectName(QStringLiteral("?VSPLITA"));
-    m_vsplitA->addWidget(buildTreePanel());
+    m_vsplitA->addWidget(m_programTree->buildPanel());
+    connect(m_programTree, &BrowseProgramTree::rowFetched, this, &BrowseBugs::takeTreeRow);
+    connect(m_programTree, &BrowseProgramTree::printPressed, this, &BrowseBugs::printPrograms);
+    connect(m_programTree, &BrowseProgramTree::issueDropped, this, &BrowseBugs::reloadIssues);
+    connect(m_programTree, &BrowseProgramTree::programFormClosed, this, [this] {
+        (void)notesList().reload();
+        (void)attachmentsList().reload();
+    });
     m_vsplitA->addWidget(buildSheet());
     m_vsplit = new QSplitter(Qt::Horizontal, m_hsplit);
     m_vsplit->setObjectName(QStringLiteral("?VSPLIT"));
@@ -536,16 +482,11 @@ QWidget *BrowseBugs::buildWindow()
     layout->addWidget(m_hsplit);
     for (QSplitter *s : {m_hsplit.data(), m_vsplit.data(), m_vsplitA.data()})
         connect(s, &QSplitter::splitterMoved, this, [this, s]() {
-            saveBar(s);
+            m_bars->save(s);
             fitFrame();
         });
     // Issues are dragged from the list onto the program tree.
-    m_issueViewport = issueList().view()->viewport();
-    m_issueViewport->installEventFilter(this);
-    m_treeView->setAcceptDrops(true);
-    m_treeView->viewport()->setAcceptDrops(true);
-    m_treeViewport = m_treeView->viewport();
-    m_treeViewport->installEventFilter(this);
+    m_programTree->watchDrags(issueList());
     return core::ui::FrameMdi::addWindow(content, context());
 }
 
@@ -777,7 +718,7 @@ void BrowseBugs::changeStatus(qint64 id, int position)
 bool BrowseBugs::takeEvent(int event, const QVariant &data)
 {
     if (event == TreeLoad) {
-        m_treeUi->takeEvent(event);
+        m_programTree->treeUi()->takeEvent(event);
         // The restore follows once the tree has shown its first rows, as a new selection would.
         if (std::exchange(m_treeFirstLoad, false))
             QMetaObject::invokeMethod(this, &BrowseBugs::restoreSelection, Qt::QueuedConnection);
@@ -923,88 +864,8 @@ void BrowseBugs::fitFrame()
 
 void BrowseBugs::restoreBars()
 {
-    const auto position = [this](const char *key, const char *fallback) {
-        return m_programIni.value(Section, QLatin1String(key), QLatin1String(fallback)).toInt();
-    };
-    m_barPositions = {{m_hsplit, position("HSplit Pos", "106")},
-                      {m_vsplitA, position("VSplitA Pos", "331")},
-                      {m_vsplit, position("VSplit Pos", "0")}};
-    for (QSplitter *splitter : {m_hsplit.data(), m_vsplitA.data(), m_vsplit.data()}) {
-        // The panes before the bars keep their size when the window grows: the lists take the rest.
-        splitter->setStretchFactor(0, 0);
-        splitter->setStretchFactor(1, 1);
-        splitter->installEventFilter(this);
-        placeBar(splitter);
-    }
-}
-
-void BrowseBugs::placeBar(QSplitter *splitter)
-{
-    // A bar keeps its place from the window's edge while the window changes its size; the panes
-    // after it take the difference. A bar at 0 stays where the layout puts it.
-    const auto it = m_barPositions.find(splitter);
-    if (it == m_barPositions.end() || it->second <= 0)
-        return;
-    const int total = splitter->orientation() == Qt::Vertical ? splitter->height() : splitter->width();
-    const int rest = total - it->second - splitter->handleWidth();
-    if (rest > 0)
-        splitter->setSizes({it->second, rest});
-}
-
-namespace {
-
-const QString MoveBugs = QStringLiteral("application/x-tarvo-movebugs");
-const QString MoveTreeRow = QStringLiteral("application/x-tarvo-movetreerow");
-
-} // namespace
-
-bool BrowseBugs::eventFilter(QObject *watched, QEvent *event)
-{
-    if (m_treeViewport && watched == m_treeViewport.data()) {
-        if (event->type() == QEvent::MouseButtonPress) {
-            const auto *press = static_cast<QMouseEvent *>(event);
-            m_dragStart = press->position().toPoint();
-            m_treeDragRow = m_treeView->indexAt(m_dragStart);
-        } else if (event->type() == QEvent::MouseMove) {
-            const auto *move = static_cast<QMouseEvent *>(event);
-            if ((move->buttons() & Qt::LeftButton) &&
-                (move->position().toPoint() - m_dragStart).manhattanLength() >=
-                    QApplication::startDragDistance())
-                dragTreeRow();
-        }
-        return takeTreeDrop(event) || ListWindow::eventFilter(watched, event);
-    }
-    if (m_issueViewport && watched == m_issueViewport.data()) {
-        if (event->type() == QEvent::MouseButtonPress) {
-            const auto *press = static_cast<QMouseEvent *>(event);
-            m_dragStart = press->position().toPoint();
-            m_dragButton = press->button();
-        } else if (event->type() == QEvent::MouseMove) {
-            const auto *move = static_cast<QMouseEvent *>(event);
-            if ((move->buttons() & (Qt::LeftButton | Qt::RightButton)) &&
-                (move->position().toPoint() - m_dragStart).manhattanLength() >=
-                    QApplication::startDragDistance())
-                dragIssue();
-        }
-    }
-    if (event->type() == QEvent::Resize)
-        if (auto *splitter = qobject_cast<QSplitter *>(watched))
-            placeBar(splitter);
-    return ListWindow::eventFilter(watched, event);
-}
-
-void BrowseBugs::saveBar(QSplitter *splitter)
-{
-    const std::pair<const char *, QSplitter *> bars[] = {
-        {"HSplit Pos", m_hsplit}, {"VSplitA Pos", m_vsplitA}, {"VSplit Pos", m_vsplit}};
-    for (const auto &[key, bar] : bars) {
-        if (bar != splitter || splitter->count() < 2)
-            continue;
-        const int position = splitter->sizes().front();
-        m_barPositions[splitter] = position;
-        if (auto r = m_programIni.setValue(Section, QLatin1String(key), QString::number(position)); !r)
-            showError(r.error());
-    }
+    m_bars->restore(
+        {{"HSplit Pos", "106", m_hsplit}, {"VSplitA Pos", "331", m_vsplitA}, {"VSplit Pos", "0", m_vsplit}});
 }
 
 void BrowseBugs::selectCategory(int tab)
@@ -1061,14 +922,15 @@ void BrowseBugs::takeTreeRow(const TreePath &path)
     next.prgId = 0;
     next.release.clear();
     next.programFile.clear();
+    const listext::ui::ProgramTreeSections &sections = m_programTree->sections();
     for (const auto &[section, record] : path) {
-        if (section == m_sections.programs) {
+        if (section == sections.programs) {
             next.prgId = record.values.value(0).toLongLong();
             next.release.clear();
             next.programFile.clear();
-        } else if (section == m_sections.releases) {
+        } else if (section == sections.releases) {
             next.release = record.values.value(1).toString().trimmed();
-        } else if (section == m_sections.files) {
+        } else if (section == sections.files) {
             next.programFile = record.values.value(1).toString().trimmed();
         }
     }
@@ -1093,75 +955,16 @@ void BrowseBugs::takeTreeRow(const TreePath &path)
     Q_EMIT programSelected(m_filter.prgId);
 }
 
-QModelIndex BrowseBugs::findTreeRow(qint64 prgId, const QString &release, const QString &programFile)
-{
-    // Walks down to the program, reading only the nodes on the way to it: the program and those
-    // above it are known first, so that no other program's releases and files are read (opening
-    // every program on the way took 200 statements for the largest of 50).
-    QSet<qint64> onTheWay;
-    if (data::FileManager *programs = m_session.file(QStringLiteral("Programs")))
-        for (qint64 id = prgId; id > 0 && !onTheWay.contains(id);) {
-            onTheWay.insert(id);
-            data::Record program = programs->newRecord();
-            program.setValue(QStringLiteral("ID"), id);
-            if (!programs->fetch(QStringLiteral("KeyID"), program))
-                break;
-            id = program.integer(QStringLiteral("P"));
-        }
-    std::function<QModelIndex(const QModelIndex &)> find = [&](const QModelIndex &parent) -> QModelIndex {
-        if (m_tree->canFetchMore(parent))
-            m_tree->fetchMore(parent);
-        for (int r = 0; r < m_tree->rowCount(parent); ++r) {
-            const QModelIndex row = m_tree->index(r, 0, parent);
-            const TreePath path = m_tree->fetchRow(row);
-            const int section = m_tree->sectionOf(row);
-            qint64 program = 0;
-            for (const auto &[s, record] : path)
-                if (s == m_sections.programs)
-                    program = record.values.value(0).toLongLong();
-            const QString shown =
-                path.empty() ? QString() : path.back().second.values.value(1).toString().trimmed();
-            if (m_tree->isHeaderRow(row)) {
-                if (program == prgId || section == m_sections.programsHeader)
-                    if (QModelIndex found = find(row); found.isValid())
-                        return found;
-            } else if (section == m_sections.programs) {
-                if (program == prgId && release.isEmpty() && programFile.isEmpty())
-                    return row;
-                if (!onTheWay.contains(program))
-                    continue;
-                if (QModelIndex found = find(row); found.isValid())
-                    return found;
-            } else if ((section == m_sections.releases && program == prgId && programFile.isEmpty() &&
-                        shown == release) ||
-                       (section == m_sections.files && program == prgId && shown == programFile)) {
-                return row;
-            }
-        }
-        return {};
-    };
-    return prgId > 0 ? find({}) : QModelIndex();
-}
-
-bool BrowseBugs::selectTreeRow(qint64 prgId, const QString &release, const QString &programFile)
-{
-    const QModelIndex found = findTreeRow(prgId, release.trimmed(), programFile.trimmed());
-    if (!found.isValid())
-        return false;
-    m_treeView->setCurrentIndex(found);
-    m_treeView->scrollTo(found);
-    return true;
-}
-
 void BrowseBugs::restoreSelection()
 {
     const IssueListFilter last = m_lastSelection.value_or(IssueListFilter{});
     m_lastSelection.reset();
     // A user without a last program starts on the first program, or on the "Programs" row when
     // there is none.
-    if (last.prgId <= 0 && m_tree->rowCount() > 0) {
-        const QModelIndex top = m_tree->index(0, 0);
-        m_treeView->setCurrentIndex(m_tree->rowCount(top) > 0 ? m_tree->index(0, 0, top) : top);
+    const listext::ui::RelationTree &tree = m_programTree->tree();
+    if (last.prgId <= 0 && tree.rowCount() > 0) {
+        const QModelIndex top = tree.index(0, 0);
+        m_programTree->view()->setCurrentIndex(tree.rowCount(top) > 0 ? tree.index(0, 0, top) : top);
         return;
     }
     if (secPAllows(m_filter.secP, last.prgId) && selectTreeRow(last.prgId, last.release, last.programFile))
@@ -1263,7 +1066,7 @@ void BrowseBugs::applySettings()
         for (int l = 0; l < listCount(); ++l)
             if (QPushButton *b = list(l).button(i + 1))
                 b->setText(text);
-        for (listext::ui::RelationTreeView *tree : {m_treeUi.data(), m_webLinks->treeUi()})
+        for (listext::ui::RelationTreeView *tree : {m_programTree->treeUi(), m_webLinks->treeUi()})
             if (QAction *item = tree ? tree->popupItem(QLatin1String(popupItems[i])) : nullptr)
                 item->setText(text);
     }
@@ -1388,7 +1191,7 @@ void BrowseBugs::takeFormChanges()
     if (changes.programChanged) {
         // The tree shows the added release or program file; the selection stays.
         const IssueListFilter selection = m_filter;
-        m_tree->refresh(listext::ui::RelationTree::Reload);
+        m_programTree->tree().refresh(listext::ui::RelationTree::Reload);
         selectTreeRow(selection.prgId, selection.release, selection.programFile);
     }
 }
@@ -1476,173 +1279,6 @@ void BrowseBugs::printPrograms()
     core::Services::reports()->browseReports(context().number(), core::ReportType::Programs, nullptr,
                                              QString());
     reloadIssues();
-}
-
-void BrowseBugs::dragIssue()
-{
-    const int row = issueList().currentRow();
-    if (row < 0)
-        return;
-    auto *mime = new QMimeData;
-    const qint64 id = issueList().model().rawValue(row, QStringLiteral("BUG:ID")).toLongLong();
-    // A drag with the right button offers to copy as well as to move.
-    const bool copyOnDrop = m_dragButton == Qt::RightButton;
-    mime->setData(MoveBugs, QByteArray::number(id) + (copyOnDrop ? "/copy" : "/move"));
-    auto *drag = new QDrag(issueList().view());
-    drag->setMimeData(mime);
-    drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
-}
-
-void BrowseBugs::dragTreeRow()
-{
-    if (programOf(m_treeDragRow) == 0)
-        return;
-    auto *mime = new QMimeData;
-    mime->setData(MoveTreeRow, QByteArray::number(programOf(m_treeDragRow)));
-    auto *drag = new QDrag(m_treeView);
-    drag->setMimeData(mime);
-    drag->exec(Qt::MoveAction, Qt::MoveAction);
-}
-
-qint64 BrowseBugs::programOf(const QModelIndex &row) const
-{
-    if (!row.isValid() || m_tree->sectionOf(row) != m_sections.programs)
-        return 0;
-    const auto path = m_tree->fetchRow(row);
-    return path.empty() ? 0 : path.back().second.values.value(0).toLongLong();
-}
-
-void BrowseBugs::pressMove(int step)
-{
-    if (auto r = moveTreeRow(step); !r)
-        showError(r.error());
-}
-
-Result<void> BrowseBugs::moveTreeRow(int step)
-{
-    const qint64 id = programOf(m_treeView->currentIndex());
-    if (id == 0 || isDenied(step < 0 ? QStringLiteral("MoveUpPUT") : QStringLiteral("MoveDownPUT")))
-        return {};
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    auto moved =
-        TreeMoves(m_session, QStringLiteral("Programs"), QStringLiteral("PRG")).moveAmongSiblings(id, step);
-    if (moved && *moved == TreeMoves::Outcome::Moved) {
-        m_tree->refresh(listext::ui::RelationTree::Reload);
-        selectTreeRow(id);
-    }
-    QApplication::restoreOverrideCursor();
-    if (!moved)
-        return moved.error();
-    return {};
-}
-
-Result<void> BrowseBugs::dropTreeRow(const QModelIndex &dragged, const QModelIndex &target)
-{
-    const qint64 id = programOf(dragged);
-    const qint64 parent = programOf(target);
-    const bool onTop = !target.isValid() || m_tree->sectionOf(target) == m_sections.programsHeader;
-    if (id == 0 || (!onTop && parent == 0)) {
-        Messages::beep(MessageIcon::Exclamation);
-        return {};
-    }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    auto moved = TreeMoves(m_session, QStringLiteral("Programs"), QStringLiteral("PRG")).reparent(id, parent);
-    if (moved && *moved == TreeMoves::Outcome::Moved) {
-        m_tree->refresh(listext::ui::RelationTree::Reload);
-        if (parent != 0 && selectTreeRow(parent))
-            m_tree->expandNode(m_treeView->currentIndex(), true);
-    }
-    QApplication::restoreOverrideCursor();
-    if (!moved)
-        return moved.error();
-    if (*moved != TreeMoves::Outcome::Moved)
-        Messages::beep(MessageIcon::Exclamation);
-    return {};
-}
-
-bool BrowseBugs::takeTreeDrop(QEvent *event)
-{
-    switch (event->type()) {
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        auto *drag = static_cast<QDropEvent *>(event);
-        if (!drag->mimeData()->hasFormat(MoveBugs) && !drag->mimeData()->hasFormat(MoveTreeRow))
-            return false;
-        drag->acceptProposedAction();
-        return true;
-    }
-    case QEvent::Drop: {
-        auto *drop = static_cast<QDropEvent *>(event);
-        if (drop->mimeData()->hasFormat(MoveTreeRow)) {
-            drop->acceptProposedAction();
-            const QModelIndex target = m_treeView->indexAt(drop->position().toPoint());
-            if (auto r = dropTreeRow(m_treeDragRow, target); !r)
-                showError(r.error());
-            return true;
-        }
-        if (!drop->mimeData()->hasFormat(MoveBugs))
-            return false;
-        const QList<QByteArray> parts = drop->mimeData()->data(MoveBugs).split('/');
-        const qint64 id = parts.value(0).toLongLong();
-        const QModelIndex target = m_treeView->indexAt(drop->position().toPoint());
-        drop->acceptProposedAction();
-        bool copy = false;
-        if (parts.value(1) == "copy") {
-            QMenu menu;
-            QAction *copyHere = menu.addAction(translated("Copy here"));
-            QAction *moveHere = menu.addAction(translated("Move here"));
-            menu.addSeparator();
-            menu.addAction(translated("Cancel"));
-            QAction *chosen = menu.exec(m_treeView->viewport()->mapToGlobal(drop->position().toPoint()));
-            if (chosen != copyHere && chosen != moveHere)
-                return true;
-            copy = chosen == copyHere;
-        }
-        if (target.isValid())
-            m_treeView->setCurrentIndex(target);
-        if (auto r = dropIssue(id, target, copy); !r)
-            showError(r.error());
-        return true;
-    }
-    default:
-        return false;
-    }
-}
-
-Result<qint64> BrowseBugs::dropIssue(qint64 id, const QModelIndex &target, bool copy)
-{
-    if (!target.isValid() || m_tree->isHeaderRow(target)) {
-        QApplication::beep();
-        return qint64(0);
-    }
-    data::FileManager &bugs = *m_session.file(QStringLiteral("Bugs"));
-    data::Record issue = bugs.newRecord();
-    issue.setValue(QStringLiteral("ID"), id);
-    if (!bugs.fetch(QStringLiteral("BUG:KeyID"), issue))
-        return qint64(0);
-    const int section = m_tree->sectionOf(target);
-    for (const auto &[s, record] : m_tree->fetchRow(target)) {
-        if (s == m_sections.programs) {
-            issue.setValue(QStringLiteral("PrgID"), record.values.value(0).toLongLong());
-            issue.setValue(QStringLiteral("PrgName"), record.values.value(1).toString());
-        }
-    }
-    const QString shown = m_tree->fetchRow(target).back().second.values.value(1).toString();
-    if (section == m_sections.releases)
-        issue.setValue(QStringLiteral("Version"), shown);
-    else if (section == m_sections.files)
-        issue.setValue(QStringLiteral("Programfile"), shown);
-    qint64 number = id;
-    if (copy) {
-        auto copied = CopyIssue(m_session, issue);
-        if (!copied)
-            return copied.error();
-        number = *copied;
-    } else if (auto moved = bugs.update(issue); !moved) {
-        return moved.error();
-    }
-    reloadIssues();
-    return number;
 }
 
 } // namespace tarvo::issues::ui

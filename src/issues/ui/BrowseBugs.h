@@ -4,6 +4,8 @@
 #include "issues/IssueListFilter.h"
 #include "issues/IssueRowLook.h"
 #include "issues/IssueSave.h"
+#include "issues/ui/BrowseBars.h"
+#include "issues/ui/BrowseProgramTree.h"
 #include "issues/ui/BrowseWebLinks.h"
 #include "issues/ui/IssueDetailPanel.h"
 #include "listext/ViewRowSource.h"
@@ -44,8 +46,6 @@ class RelationTreeView;
 
 namespace tarvo::issues::ui {
 
-class ProgramTreeForms;
-
 // Who works in the browse, and where the user's and the program's settings are kept.
 struct BrowseBugsUser final {
     QString mak;                   // the user's code
@@ -84,8 +84,8 @@ class BrowseBugs final : public listext::ui::ListWindow {
     listext::ui::BrowseList &issueList() const { return list(0); }
     listext::ui::BrowseList &notesList() const { return list(1); }
     listext::ui::BrowseList &attachmentsList() const { return list(2); }
-    listext::ui::RelationTree &programTree() const { return *m_tree; }
-    QTreeView *programTreeView() const { return m_treeView; }
+    listext::ui::RelationTree &programTree() const { return m_programTree->tree(); }
+    QTreeView *programTreeView() const { return m_programTree->view(); }
     QTabBar *categoryTabs() const { return m_categories; }
     IssueDetailPanel *detailPanel() const { return m_detail; }
 
@@ -123,13 +123,19 @@ class BrowseBugs final : public listext::ui::ListWindow {
     // An issue dropped on a row of the program tree: it moves (or, copied, its copy goes) to the
     // row's program, release or program file. The issue's number (the copy's when copied); 0 when
     // the row takes no issues (a header) or the issue is gone.
-    Result<qint64> dropIssue(qint64 id, const QModelIndex &target, bool copy);
+    Result<qint64> dropIssue(qint64 id, const QModelIndex &target, bool copy)
+    {
+        return m_programTree->dropIssue(id, target, copy);
+    }
     // Move Up (`step` -1) and Move Down (+1) of the selected program among its siblings; the
     // program stays selected. Other rows do not move.
-    Result<void> moveTreeRow(int step);
+    Result<void> moveTreeRow(int step) { return m_programTree->moveRow(step); }
     // A program dragged onto another program row goes last under it; onto no row it becomes a
     // top-level program. Any other drag, and one onto itself or its own descendant, only beeps.
-    Result<void> dropTreeRow(const QModelIndex &dragged, const QModelIndex &target);
+    Result<void> dropTreeRow(const QModelIndex &dragged, const QModelIndex &target)
+    {
+        return m_programTree->dropRow(dragged, target);
+    }
     // Applies the saved query of that description (?QUERY) to the issue list, or voids the query
     // (?RESET); the window's title names the query applied.
     Result<void> applyQuery(const QString &description) { return m_tools->applyQuery(description); }
@@ -138,7 +144,10 @@ class BrowseBugs final : public listext::ui::ListWindow {
     // "Show only tagged records" (?SFLFILTER).
     void setOnlyTagged(bool on) { m_tools->setOnlyTagged(on); }
     const IssueRowLook &rowLook() const { return m_look; }
-    bool selectTreeRow(qint64 prgId, const QString &release = {}, const QString &programFile = {});
+    bool selectTreeRow(qint64 prgId, const QString &release = {}, const QString &programFile = {})
+    {
+        return m_programTree->selectRow(prgId, release, programFile);
+    }
 
     // "Filter active!" while the issue list has column filters, else blank.
     QString filterActiveText() const;
@@ -185,16 +194,12 @@ class BrowseBugs final : public listext::ui::ListWindow {
     // Opens the selected web link with the desktop's program (?LINK).
     void followLink() { m_webLinks->follow(); }
 
-  protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
   Q_SIGNALS:
     // The program tree's selection was taken over into the lists.
     void programSelected(qint64 prgId);
 
   private:
     QWidget *buildWindow();
-    QWidget *buildTreePanel();
     QWidget *buildSheet();
     QWidget *buildIssuePanel();
     // The rights of the trees' rows and moves, asked as the window opens, then applied to the
@@ -207,24 +212,15 @@ class BrowseBugs final : public listext::ui::ListWindow {
     void restoreState();
     void saveState();
     void restoreBars();
-    void saveBar(QSplitter *splitter);
-    void placeBar(QSplitter *splitter);
     // Takes the tree row's records as the selection (program, release or program file).
     void takeTreeRow(const listext::ui::TreePath &path);
     // After the tree's first load: the program of the last session, or none when it is gone.
     void restoreSelection();
-    QModelIndex findTreeRow(qint64 prgId, const QString &release, const QString &programFile);
     // Binds the selection and switches and sets the issue list's order and filter.
     Result<void> applyIssueFilter();
     Result<void> applyProgramFilter();
     void reloadIssues();
     void readRowLook();
-    void dragIssue();
-    void dragTreeRow();
-    // The program ID of a program row, 0 for any other row.
-    qint64 programOf(const QModelIndex &row) const;
-    void pressMove(int step);
-    bool takeTreeDrop(QEvent *event);
     Result<const query::RegisteredFile *> searchFile();
     listext::ui::RowLook lookOf(const listext::SourceRow &row) const;
     void fitFrame();
@@ -241,17 +237,10 @@ class BrowseBugs final : public listext::ui::ListWindow {
     listext::ViewRowSource *m_issues = nullptr;
     listext::ViewRowSource *m_notes = nullptr;
     listext::ViewRowSource *m_attachments = nullptr;
-    listext::ui::RelationTree *m_tree = nullptr;
-    listext::ui::ProgramTreeSections m_sections;
-    ProgramTreeForms *m_treeForms = nullptr;
-    QPointer<listext::ui::RelationTreeView> m_treeUi;
-    QPointer<QTreeView> m_treeView;
+    BrowseProgramTree *m_programTree = nullptr;
     BrowseWebLinks *m_webLinks = nullptr;
+    std::unique_ptr<BrowseBars> m_bars;
     QPointer<QWidget> m_linkPage;
-    // Compared by address in the event filter, which still sees events while the window's
-    // children are destroyed and the views behind them are gone.
-    QPointer<QWidget> m_issueViewport;
-    QPointer<QWidget> m_treeViewport;
     QPointer<QTabBar> m_categories;
     QPointer<QTabWidget> m_sheet;
     QPointer<IssueDetailPanel> m_detail;
@@ -265,8 +254,6 @@ class BrowseBugs final : public listext::ui::ListWindow {
     QPointer<QSplitter> m_hsplit;
     QPointer<QSplitter> m_vsplit;
     QPointer<QSplitter> m_vsplitA;
-    // Where the bars are: the size of the pane before each, kept while the window resizes.
-    std::map<QSplitter *, int> m_barPositions;
     // The selection saved by the last session, until the tree's first load has taken it.
     std::optional<IssueListFilter> m_lastSelection;
     bool m_treeFirstLoad = true;
@@ -276,10 +263,6 @@ class BrowseBugs final : public listext::ui::ListWindow {
     std::optional<qint64> m_leftReleaseAt;
     // The issue last current in the list, kept across the list's resets.
     qint64 m_lastIssueKey = 0;
-    QPoint m_dragStart;
-    // The tree row under the last press in the tree: the row a tree drag carries.
-    QPersistentModelIndex m_treeDragRow;
-    Qt::MouseButton m_dragButton = Qt::NoButton;
 };
 
 } // namespace tarvo::issues::ui
