@@ -23,6 +23,7 @@
 #include "issues/IssueStatusChange.h"
 #include "issues/ui/BrowseBars.h"
 #include "issues/ui/BrowseProgramTree.h"
+#include "issues/ui/BrowseStatusMenu.h"
 #include "issues/ui/BrowseWebLinks.h"
 #include "issues/ui/IssueDetailPanel.h"
 #include "issues/ui/VoidFilters.h"
@@ -287,6 +288,12 @@ BrowseBugs::BrowseBugs(Context &context, data::Session &session, BrowseBugsUser 
                               return SubFormOwner{0, m_filter.prgId};
                           });
 
+    m_statusMenu = keep(std::make_unique<BrowseStatusMenu>(*this, issueList(), session, m_look,
+                                                           [this] { return m_filter.release; }));
+    connect(m_statusMenu, &BrowseStatusMenu::statusChanged, this, [this] {
+        m_detail->showIssue(0);
+        reloadIssues();
+    });
     const QString secP = m_user.secP;
     m_bars =
         std::make_unique<BrowseBars>(m_programIni, Section, [this](const Error &error) { showError(error); });
@@ -522,9 +529,8 @@ bool BrowseBugs::open()
         (void)xplore.applyFilter();
     connect(&xplore, &listext::ui::XploreClass::filterApplied, this, &BrowseBugs::showFilterActive);
     showFilterActive();
-    routeStatusFilters();
+    m_statusMenu->install();
     applySettings();
-    connect(xplore.popup(), &QMenu::aboutToShow, this, &BrowseBugs::buildStatusPopup);
     connect(this, &ListWindow::formFinished, this, &BrowseBugs::takeFormChanges);
     connect(m_categories, &QTabBar::currentChanged, this, [this](int index) { selectCategory(index + 1); });
     connect(m_fixed, &QCheckBox::toggled, this, &BrowseBugs::setShowFixed);
@@ -620,99 +626,6 @@ void BrowseBugs::voidColumnFilters(const QString &answer)
         return;
     (void)xplore.applyFilter();
     showFilterActive();
-}
-
-void BrowseBugs::routeStatusFilters()
-{
-    // The popup's "less than" and "greater than" items on the status column bound the status's
-    // sort number instead of comparing the status texts; on every other column they stay the
-    // extension's own.
-    listext::ui::XploreClass &xplore = issueList().xplore();
-    const std::pair<const char *, int> items[] = {{"ADDF2", -1}, {"ADDF3", +1}};
-    for (const auto &[name, direction] : items) {
-        QAction *item = xplore.popupItem(QLatin1String(name));
-        if (!item)
-            continue;
-        QObject::disconnect(item, &QAction::triggered, &xplore, nullptr);
-        const int event =
-            direction < 0 ? listext::ui::XploreEvent::FilterLess : listext::ui::XploreEvent::FilterGreater;
-        connect(item, &QAction::triggered, this, [this, event, direction = direction]() {
-            listext::ui::XploreClass &x = issueList().xplore();
-            if (x.currentField().trimmed().toUpper() == QLatin1String("BUG:STATUS"))
-                filterByStatusOrder(direction);
-            else
-                x.takeEvent(event);
-        });
-    }
-}
-
-void BrowseBugs::filterByStatusOrder(int direction)
-{
-    const int row = issueList().currentRow();
-    if (row < 0)
-        return;
-    listext::ui::XploreClass &xplore = issueList().xplore();
-    // The list reads only the columns it shows; the sort number comes from the issue itself.
-    data::FileManager &bugs = *m_session.file(QStringLiteral("Bugs"));
-    data::Record issue = bugs.newRecord();
-    issue.setValue(QStringLiteral("ID"), issueList().model().rawValue(row, QStringLiteral("BUG:ID")));
-    if (!bugs.fetch(QStringLiteral("BUG:KeyID"), issue))
-        return;
-    const QString sort = QString::number(issue.integer(QStringLiteral("StatusSort")));
-    xplore.filter().setValueFilter(QStringLiteral("BUG:STATUSSORT"),
-                                   direction < 0 ? listext::XploreFilter::Operator::Less
-                                                 : listext::XploreFilter::Operator::Greater,
-                                   sort, false);
-    (void)xplore.applyFilter();
-}
-
-void BrowseBugs::buildStatusPopup()
-{
-    QMenu *popup = issueList().xplore().popup();
-    for (QAction *old : popup->actions())
-        if (old->objectName() == QLatin1String("StatusSep") ||
-            old->objectName() == QLatin1String("SetStatus")) {
-            popup->removeAction(old);
-            // The sub-menu owns its own item; the separator is the popup's.
-            if (QMenu *sub = old->menu())
-                delete sub;
-            else
-                delete old;
-        }
-    // With the workflow the status goes only through the issue form.
-    QPushButton *change = issueList().button(2);
-    const int row = issueList().currentRow();
-    if (m_look.workflowOn || row < 0 || (change && !change->isEnabled()))
-        return;
-    const qint64 id = issueList().model().rawValue(row, QStringLiteral("BUG:ID")).toLongLong();
-    const QString current =
-        issueList().model().rawValue(row, QStringLiteral("BUG:Status")).toString().trimmed();
-    popup->addSeparator()->setObjectName(QStringLiteral("StatusSep"));
-    QMenu *statuses = popup->addMenu(translated("Set Status"));
-    statuses->menuAction()->setObjectName(QStringLiteral("SetStatus"));
-    // From the last entry to the first: item 20000 + k stands for the entry at (count - k).
-    const int count = int(m_look.statuses.size());
-    for (int k = 0; k < count; ++k) {
-        const int position = count - k;
-        const QString status = m_look.statuses.at(size_t(position - 1)).status.trimmed();
-        QAction *item = status.isEmpty() ? statuses->addSeparator() : statuses->addAction(status);
-        item->setObjectName(QString::number(20000 + k));
-        item->setEnabled(status.isEmpty() || status != current);
-        connect(item, &QAction::triggered, this, [this, id, position]() { changeStatus(id, position); });
-    }
-}
-
-void BrowseBugs::changeStatus(qint64 id, int position)
-{
-    const IssueStatusChange::Outcome changed =
-        IssueStatusChange::change(m_session, core::SettingsRecord::instance().values(), id, m_look.statuses,
-                                  position, m_filter.release);
-    if (changed.error)
-        showError(*changed.error);
-    if (!changed.tried)
-        return;
-    m_detail->showIssue(0);
-    reloadIssues();
 }
 
 bool BrowseBugs::takeEvent(int event, const QVariant &data)

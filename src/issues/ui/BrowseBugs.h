@@ -6,6 +6,7 @@
 #include "issues/IssueSave.h"
 #include "issues/ui/BrowseBars.h"
 #include "issues/ui/BrowseProgramTree.h"
+#include "issues/ui/BrowseStatusMenu.h"
 #include "issues/ui/BrowseWebLinks.h"
 #include "issues/ui/IssueDetailPanel.h"
 #include "listext/ViewRowSource.h"
@@ -155,12 +156,12 @@ class BrowseBugs final : public listext::ui::ListWindow {
     void voidColumnFilters(const QString &answer);
     // The "less than" (-1) and "greater than" (+1) filters of the status column compare the
     // statuses' sort numbers: the current issue's sort number becomes the bound.
-    void filterByStatusOrder(int direction);
+    void filterByStatusOrder(int direction) { m_statusMenu->filterByOrder(direction); }
     // Sets the status at a position (from 1) of the status list on the issue and saves it, as
     // the popup's "Set Status" does; an issue that cannot be read is left alone.
-    void changeStatus(qint64 id, int position);
+    void changeStatus(qint64 id, int position) { m_statusMenu->change(id, position); }
     // Rebuilds the popup's "Set Status" part for the current issue.
-    void buildStatusPopup();
+    void buildStatusPopup() { m_statusMenu->build(); }
 
     // "Send EMail" of the detail panel: the responsible person's address goes to the mail
     // module's choice; without one the user is told.
@@ -227,7 +228,6 @@ class BrowseBugs final : public listext::ui::ListWindow {
     void chooseAttachment(qint64 bugId);
     void showFilterActive();
     void voidFiltersAsked();
-    void routeStatusFilters();
 
     data::Session &m_session;
     BrowseBugsUser m_user;
@@ -239,6 +239,7 @@ class BrowseBugs final : public listext::ui::ListWindow {
     listext::ViewRowSource *m_attachments = nullptr;
     BrowseProgramTree *m_programTree = nullptr;
     BrowseWebLinks *m_webLinks = nullptr;
+    BrowseStatusMenu *m_statusMenu = nullptr;
     std::unique_ptr<BrowseBars> m_bars;
     QPointer<QWidget> m_linkPage;
     QPointer<QTabBar> m_categories;
