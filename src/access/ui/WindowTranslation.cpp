@@ -27,6 +27,9 @@ void translateWindow(QWidget *window)
         for (int i = 0; i < table->columnCount(); ++i)
             if (auto *header = table->horizontalHeaderItem(i))
                 header->setText(AccessSession::tr(header->text()));
+    // Room for the caption beside the title bar's buttons, so that a small dialog's title is whole.
+    const int captionRoom = window->fontMetrics().horizontalAdvance(window->windowTitle()) + 140;
+    window->setMinimumWidth(qMax(window->minimumWidth(), captionRoom));
 }
 
 } // namespace tarvo::access

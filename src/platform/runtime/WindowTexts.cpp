@@ -167,6 +167,23 @@ constexpr TranslationPair kWindowTexts[] = {
     {"\"%1\" is not one of the values of %2", "\"%1\" ist keiner der Werte von %2"},
     {"Release Notes File...", "Datei der Versionshinweise..."},
     {"All Files", "Alle Dateien"},
+    // Rights, the workflow, links and the browse's reports of what it did.
+    {"Your user rights do not allow this.", "Ihre Benutzerrechte erlauben dies nicht."},
+    {"The workflow offers you no status after this one.",
+     "Der Workflow bietet Ihnen nach diesem keinen Status an."},
+    {"The workflow opens these fields in the status", "Der Workflow gibt diese Felder frei im Status"},
+    {"or", "oder"},
+    {"No program on this computer opens \"%1\".", "Kein Programm auf diesem Computer öffnet \"%1\"."},
+    {"No issue of this selection has release notes.", "Kein Vorgang dieser Auswahl hat Versionshinweise."},
+    {"The file holds only its header and footer:", "Die Datei enthält nur Kopf und Fuß:"},
+    {"New Query...", "Neue Abfrage..."},
+    {"Filter (for example BUG:Status = 'Open'):", "Filter (zum Beispiel BUG:Status = 'Open'):"},
+    {"Mass update finished.", "Massen-Aktualisierung beendet."},
+    {"%1 of %2 tagged issues changed.", "%1 von %2 markierten Vorgängen geändert."},
+    {"%1 no longer exist.", "%1 gibt es nicht mehr."},
+    {"%1 tagged records written to %2", "%1 markierte Datensätze nach %2 geschrieben"},
+    {"These records are being edited by another user and were left unchanged: %1",
+     "Diese Datensätze werden von einem anderen Benutzer bearbeitet und blieben unverändert: %1"},
 };
 
 } // namespace
