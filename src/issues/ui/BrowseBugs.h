@@ -4,8 +4,11 @@
 #include "issues/IssueListFilter.h"
 #include "issues/IssueRowLook.h"
 #include "issues/IssueSave.h"
+#include "issues/ui/BrowseBars.h"
+#include "issues/ui/BrowseProgramTree.h"
+#include "issues/ui/BrowseStatusMenu.h"
+#include "issues/ui/BrowseWebLinks.h"
 #include "issues/ui/IssueDetailPanel.h"
-#include "issues/ui/WebLinkTree.h"
 #include "listext/ViewRowSource.h"
 #include "listext/ui/ListWindow.h"
 #include "listext/ui/ProgramTree.h"
@@ -43,8 +46,6 @@ class RelationTreeView;
 } // namespace tarvo::listext::ui
 
 namespace tarvo::issues::ui {
-
-class ProgramTreeForms;
 
 // Who works in the browse, and where the user's and the program's settings are kept.
 struct BrowseBugsUser final {
@@ -84,8 +85,8 @@ class BrowseBugs final : public listext::ui::ListWindow {
     listext::ui::BrowseList &issueList() const { return list(0); }
     listext::ui::BrowseList &notesList() const { return list(1); }
     listext::ui::BrowseList &attachmentsList() const { return list(2); }
-    listext::ui::RelationTree &programTree() const { return *m_tree; }
-    QTreeView *programTreeView() const { return m_treeView; }
+    listext::ui::RelationTree &programTree() const { return m_programTree->tree(); }
+    QTreeView *programTreeView() const { return m_programTree->view(); }
     QTabBar *categoryTabs() const { return m_categories; }
     IssueDetailPanel *detailPanel() const { return m_detail; }
 
@@ -123,13 +124,19 @@ class BrowseBugs final : public listext::ui::ListWindow {
     // An issue dropped on a row of the program tree: it moves (or, copied, its copy goes) to the
     // row's program, release or program file. The issue's number (the copy's when copied); 0 when
     // the row takes no issues (a header) or the issue is gone.
-    Result<qint64> dropIssue(qint64 id, const QModelIndex &target, bool copy);
+    Result<qint64> dropIssue(qint64 id, const QModelIndex &target, bool copy)
+    {
+        return m_programTree->dropIssue(id, target, copy);
+    }
     // Move Up (`step` -1) and Move Down (+1) of the selected program among its siblings; the
     // program stays selected. Other rows do not move.
-    Result<void> moveTreeRow(int step);
+    Result<void> moveTreeRow(int step) { return m_programTree->moveRow(step); }
     // A program dragged onto another program row goes last under it; onto no row it becomes a
     // top-level program. Any other drag, and one onto itself or its own descendant, only beeps.
-    Result<void> dropTreeRow(const QModelIndex &dragged, const QModelIndex &target);
+    Result<void> dropTreeRow(const QModelIndex &dragged, const QModelIndex &target)
+    {
+        return m_programTree->dropRow(dragged, target);
+    }
     // Applies the saved query of that description (?QUERY) to the issue list, or voids the query
     // (?RESET); the window's title names the query applied.
     Result<void> applyQuery(const QString &description) { return m_tools->applyQuery(description); }
@@ -138,7 +145,10 @@ class BrowseBugs final : public listext::ui::ListWindow {
     // "Show only tagged records" (?SFLFILTER).
     void setOnlyTagged(bool on) { m_tools->setOnlyTagged(on); }
     const IssueRowLook &rowLook() const { return m_look; }
-    bool selectTreeRow(qint64 prgId, const QString &release = {}, const QString &programFile = {});
+    bool selectTreeRow(qint64 prgId, const QString &release = {}, const QString &programFile = {})
+    {
+        return m_programTree->selectRow(prgId, release, programFile);
+    }
 
     // "Filter active!" while the issue list has column filters, else blank.
     QString filterActiveText() const;
@@ -146,12 +156,12 @@ class BrowseBugs final : public listext::ui::ListWindow {
     void voidColumnFilters(const QString &answer);
     // The "less than" (-1) and "greater than" (+1) filters of the status column compare the
     // statuses' sort numbers: the current issue's sort number becomes the bound.
-    void filterByStatusOrder(int direction);
+    void filterByStatusOrder(int direction) { m_statusMenu->filterByOrder(direction); }
     // Sets the status at a position (from 1) of the status list on the issue and saves it, as
     // the popup's "Set Status" does; an issue that cannot be read is left alone.
-    void changeStatus(qint64 id, int position);
+    void changeStatus(qint64 id, int position) { m_statusMenu->change(id, position); }
     // Rebuilds the popup's "Set Status" part for the current issue.
-    void buildStatusPopup();
+    void buildStatusPopup() { m_statusMenu->build(); }
 
     // "Send EMail" of the detail panel: the responsible person's address goes to the mail
     // module's choice; without one the user is told.
@@ -177,16 +187,13 @@ class BrowseBugs final : public listext::ui::ListWindow {
     void showDemoFeature();
 
     // The web links of the selected program (tab "Web Links"), read when the tab shows.
-    listext::ui::RelationTree &webLinkTree() const { return *m_linkTree; }
-    QTreeView *webLinkView() const { return m_linkView; }
+    listext::ui::RelationTree &webLinkTree() const { return m_webLinks->tree(); }
+    QTreeView *webLinkView() const { return m_webLinks->view(); }
     QTabWidget *sheet() const { return m_sheet; }
     // Move Up (-1) and Move Down (+1) of the selected web link among its siblings; it stays selected.
-    Result<void> moveWebLink(int step);
+    Result<void> moveWebLink(int step) { return m_webLinks->move(step); }
     // Opens the selected web link with the desktop's program (?LINK).
-    void followLink();
-
-  protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void followLink() { m_webLinks->follow(); }
 
   Q_SIGNALS:
     // The program tree's selection was taken over into the lists.
@@ -194,10 +201,8 @@ class BrowseBugs final : public listext::ui::ListWindow {
 
   private:
     QWidget *buildWindow();
-    QWidget *buildTreePanel();
     QWidget *buildSheet();
     QWidget *buildIssuePanel();
-    QWidget *buildWebLinksPage();
     // The rights of the trees' rows and moves, asked as the window opens, then applied to the
     // trees' sections.
     void declareTreeRights();
@@ -205,40 +210,24 @@ class BrowseBugs final : public listext::ui::ListWindow {
     // issue that left the shown release kept for the next step forward.
     void takeFormChanges();
     void applyTreeRights();
-    void loadWebLinks();
-    void runWebLinkForm(int request, const std::function<void(int)> &done);
-    // The ID of the selected web link, 0 on the caption row or none.
-    qint64 currentWebLink() const;
-    // The selected row is a web link with an address to open.
-    bool canFollowLink() const;
     void restoreState();
     void saveState();
     void restoreBars();
-    void saveBar(QSplitter *splitter);
-    void placeBar(QSplitter *splitter);
     // Takes the tree row's records as the selection (program, release or program file).
     void takeTreeRow(const listext::ui::TreePath &path);
     // After the tree's first load: the program of the last session, or none when it is gone.
     void restoreSelection();
-    QModelIndex findTreeRow(qint64 prgId, const QString &release, const QString &programFile);
     // Binds the selection and switches and sets the issue list's order and filter.
     Result<void> applyIssueFilter();
     Result<void> applyProgramFilter();
     void reloadIssues();
     void readRowLook();
-    void dragIssue();
-    void dragTreeRow();
-    // The program ID of a program row, 0 for any other row.
-    qint64 programOf(const QModelIndex &row) const;
-    void pressMove(int step);
-    bool takeTreeDrop(QEvent *event);
     Result<const query::RegisteredFile *> searchFile();
     listext::ui::RowLook lookOf(const listext::SourceRow &row) const;
     void fitFrame();
     void chooseAttachment(qint64 bugId);
     void showFilterActive();
     void voidFiltersAsked();
-    void routeStatusFilters();
 
     data::Session &m_session;
     BrowseBugsUser m_user;
@@ -248,21 +237,11 @@ class BrowseBugs final : public listext::ui::ListWindow {
     listext::ViewRowSource *m_issues = nullptr;
     listext::ViewRowSource *m_notes = nullptr;
     listext::ViewRowSource *m_attachments = nullptr;
-    listext::ui::RelationTree *m_tree = nullptr;
-    listext::ui::ProgramTreeSections m_sections;
-    ProgramTreeForms *m_treeForms = nullptr;
-    QPointer<listext::ui::RelationTreeView> m_treeUi;
-    QPointer<QTreeView> m_treeView;
-    listext::ui::RelationTree *m_linkTree = nullptr;
-    std::shared_ptr<WebLinkTreeFile> m_links; // the top level, which reads the selected program's
-    WebLinkTreeSections m_linkSections;
-    QPointer<listext::ui::RelationTreeView> m_linkTreeUi;
-    QPointer<QTreeView> m_linkView;
+    BrowseProgramTree *m_programTree = nullptr;
+    BrowseWebLinks *m_webLinks = nullptr;
+    BrowseStatusMenu *m_statusMenu = nullptr;
+    std::unique_ptr<BrowseBars> m_bars;
     QPointer<QWidget> m_linkPage;
-    // Compared by address in the event filter, which still sees events while the window's
-    // children are destroyed and the views behind them are gone.
-    QPointer<QWidget> m_issueViewport;
-    QPointer<QWidget> m_treeViewport;
     QPointer<QTabBar> m_categories;
     QPointer<QTabWidget> m_sheet;
     QPointer<IssueDetailPanel> m_detail;
@@ -276,8 +255,6 @@ class BrowseBugs final : public listext::ui::ListWindow {
     QPointer<QSplitter> m_hsplit;
     QPointer<QSplitter> m_vsplit;
     QPointer<QSplitter> m_vsplitA;
-    // Where the bars are: the size of the pane before each, kept while the window resizes.
-    std::map<QSplitter *, int> m_barPositions;
     // The selection saved by the last session, until the tree's first load has taken it.
     std::optional<IssueListFilter> m_lastSelection;
     bool m_treeFirstLoad = true;
@@ -287,10 +264,6 @@ class BrowseBugs final : public listext::ui::ListWindow {
     std::optional<qint64> m_leftReleaseAt;
     // The issue last current in the list, kept across the list's resets.
     qint64 m_lastIssueKey = 0;
-    QPoint m_dragStart;
-    // The tree row under the last press in the tree: the row a tree drag carries.
-    QPersistentModelIndex m_treeDragRow;
-    Qt::MouseButton m_dragButton = Qt::NoButton;
 };
 
 } // namespace tarvo::issues::ui

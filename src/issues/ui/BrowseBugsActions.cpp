@@ -1,0 +1,142 @@
+// What the issue browse does for the issue list's buttons: mail, attachments, mass update, print.
+#include "issues/ui/BrowseBugs.h"
+#include "issues/ui/BrowseBugsParts.h"
+
+namespace tarvo::issues::ui {
+
+using namespace browse;
+
+void BrowseBugs::sendEMail(const QString &responsible, const QPoint &below)
+{
+    core::AccessServices *access = core::Services::access();
+    const QString address =
+        responsible.trimmed().isEmpty() || !access
+            ? QString()
+            : access->getValue(QStringLiteral("BEN:EMail"), responsible.trimmed()).trimmed();
+    core::MailServices *mail = core::Services::mail();
+    if (address.isEmpty() || !mail) {
+        Messages::show(translated("No address specified!"), translated("Error"), MessageIcon::Exclamation);
+        return;
+    }
+    mail->sendEMail(context().number(), address, below.x(), below.y());
+}
+
+Result<std::vector<std::pair<qint64, QString>>> BrowseBugs::attachmentsOf(qint64 bugId) const
+{
+    std::vector<std::pair<qint64, QString>> attachments;
+    if (std::optional<Error> failed = core::readKeyOrder(
+            m_session, QStringLiteral("Attachments"), QStringLiteral("ATT:KeyBugIDDescription"), {bugId},
+            [&attachments](const data::Record &r) {
+                attachments.emplace_back(r.integer(QStringLiteral("ID")),
+                                         r.text(QStringLiteral("Description")).trimmed());
+            }))
+        return *failed;
+    return attachments;
+}
+
+void BrowseBugs::chooseAttachment(qint64 bugId)
+{
+    auto attachments = attachmentsOf(bugId);
+    if (!attachments) {
+        showError(attachments.error());
+        return;
+    }
+    // Every attachment is offered, however many there are, each by its own number.
+    QMenu menu;
+    for (const auto &[id, description] : *attachments) {
+        QString text = description;
+        menu.addAction(text.replace(QLatin1Char('&'), QStringLiteral("&&")))->setData(id);
+    }
+    if (QAction *chosen = menu.exec(QCursor::pos()))
+        openAttachment(chosen->data().toLongLong());
+}
+
+void BrowseBugs::openAttachment(qint64 attachmentId)
+{
+    data::FileManager &attachments = *m_session.file(QStringLiteral("Attachments"));
+    data::Record &buffer = attachments.buffer();
+    buffer = attachments.newRecord();
+    buffer.setValue(QStringLiteral("ID"), attachmentId);
+    if (!attachments.fetch(QStringLiteral("ATT:KeyID"), buffer))
+        return;
+    const int before = context().threadRequest();
+    context().setThreadRequest(2);
+    runProcedure(UpdateAttachments, [this, before]() { context().setThreadRequest(before); });
+}
+
+void BrowseBugs::massUpdate()
+{
+    data::Record settings = core::SettingsRecord::instance().record();
+    if (!settings.isValid())
+        settings = m_session.file(QStringLiteral("Parameter"))->newRecord();
+    IssueMassUpdate run(m_session, settings);
+    // The priorities are offered and sorted by the list that otherwise only colouring fills.
+    if (auto r = core::FillPriorityList(m_session); !r) {
+        showError(r.error());
+        return;
+    }
+    auto file = run.offeredFields();
+    if (!file) {
+        showError(file.error());
+        return;
+    }
+    auto choices = run.choices(m_filter.prgId, m_look.statuses, core::PriorityQueue::global().rows(),
+                               core::UserQueue::global().rows());
+    if (!choices) {
+        showError(choices.error());
+        return;
+    }
+    query::MassUpdate update(*file, std::move(choices).value());
+    std::optional<IssueMassUpdate::Outcome> done;
+    std::size_t tagged = 0;
+    m_tools->massUpdate(update, [&](const std::vector<qint64> &ids, const query::MassUpdate &values) {
+        auto outcome = run.run(ids, values, m_look.statuses, core::PriorityQueue::global().rows());
+        if (!outcome)
+            return Result<void>(outcome.error());
+        done = *outcome;
+        tagged = ids.size();
+        return Result<void>();
+    });
+    if (done) {
+        QString text = translated("Mass update finished.") + QLatin1Char('|') +
+                       translated("%1 of %2 tagged issues changed.").arg(done->changed).arg(tagged);
+        if (done->missing > 0)
+            text += QLatin1Char(' ') + translated("%1 no longer exist.").arg(done->missing);
+        if (!done->held.empty()) {
+            QStringList held;
+            for (qint64 id : done->held)
+                held << QString::number(id);
+            text += QLatin1Char(' ') +
+                    translated("These records are being edited by another user and were left unchanged: %1")
+                        .arg(held.join(QStringLiteral(", ")));
+        }
+        Messages::show(text, translated("Mass Update"), MessageIcon::Information);
+    }
+}
+
+Result<const query::RegisteredFile *> BrowseBugs::searchFile()
+{
+    if (!m_searchFile) {
+        auto file = registeredIssues(m_session.file(QStringLiteral("Bugs"))->layoutPtr());
+        if (!file)
+            return file.error();
+        m_searchFile = std::make_unique<query::RegisteredFile>(std::move(file).value());
+    }
+    return m_searchFile.get();
+}
+
+void BrowseBugs::printIssues()
+{
+    core::Services::reports()->browseReports(context().number(), core::ReportType::Issues, &m_issues->view(),
+                                             m_tools->queryDescription());
+    reloadIssues();
+}
+
+void BrowseBugs::printPrograms()
+{
+    core::Services::reports()->browseReports(context().number(), core::ReportType::Programs, nullptr,
+                                             QString());
+    reloadIssues();
+}
+
+} // namespace tarvo::issues::ui

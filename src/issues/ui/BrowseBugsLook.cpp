@@ -1,0 +1,118 @@
+// The issue browse's settings: captions, field rules, row colours and pictures.
+#include "issues/ui/BrowseBugs.h"
+#include "issues/ui/BrowseBugsParts.h"
+
+namespace tarvo::issues::ui {
+
+using namespace browse;
+
+void BrowseBugs::applySettings()
+{
+    const core::SettingsValues settings = core::SettingsRecord::instance().values();
+    // The record buttons of the three lists and the trees' popup items take the captions the
+    // settings give them.
+    const std::pair<bool, QString> captions[] = {
+        {settings.overrideInsert(), settings.insertText().trimmed()},
+        {settings.overrideChange(), settings.changeText().trimmed()},
+        {settings.overrideDelete(), settings.deleteText().trimmed()}};
+    const char *popupItems[] = {"Insert", "Change", "Delete"};
+    for (int i = 0; i < 3; ++i) {
+        const auto &[override, text] = captions[i];
+        if (!override || text.isEmpty())
+            continue;
+        for (int l = 0; l < listCount(); ++l)
+            if (QPushButton *b = list(l).button(i + 1))
+                b->setText(text);
+        for (listext::ui::RelationTreeView *tree : {m_programTree->treeUi(), m_webLinks->treeUi()})
+            if (QAction *item = tree ? tree->popupItem(QLatin1String(popupItems[i])) : nullptr)
+                item->setText(text);
+    }
+    if (auto rules = loadFieldRules(m_session); rules)
+        m_fieldRules = std::move(rules).value();
+    else
+        showError(rules.error());
+    readRowLook();
+    listext::ui::XploreClass &xplore = issueList().xplore();
+    xplore.setAllowMultiSortOrders(
+        m_userIni.value(Section, QStringLiteral("AllowMultiSortOrders"), QStringLiteral("1")).toInt() != 0);
+    xplore.setMultiSortOrdersReverse(
+        m_userIni.value(Section, QStringLiteral("MultiSortOrdersReverse"), QStringLiteral("0")).toInt() != 0);
+    if (isOpen()) {
+        (void)notesList().reload();
+        (void)attachmentsList().reload();
+        reloadIssues();
+        issueList().model().redecorate();
+    }
+}
+
+void BrowseBugs::showDemoFeature()
+{
+    core::FrameGlobals &globals = core::FrameGlobals::instance();
+    const int feature = globals.demoFeature();
+    const std::map<int, const char *> buttons{
+        {1, "?PRINT"}, {4, "?CHANGE"}, {6, "?QUERY"}, {7, "?IMPORTS"}, {8, "?EXPORTS"}};
+    if (feature == 99) {
+        globals.setDemoFeature(0);
+        issueList().view()->setFocus();
+        return;
+    }
+    const auto it = buttons.find(feature);
+    if (it == buttons.end())
+        return;
+    QPushButton *button =
+        feature == 4 ? issueList().button(2) : window()->findChild<QPushButton *>(QLatin1String(it->second));
+    if (!button || !button->isEnabled()) {
+        globals.setDemoFeature(0);
+        Messages::beep(MessageIcon::Exclamation);
+        return;
+    }
+    // The issue form that a change opens still shows the feature; the others end it here.
+    if (feature != 1 && feature != 4)
+        globals.setDemoFeature(0);
+    button->click();
+}
+
+void BrowseBugs::readRowLook()
+{
+    const IniFile &ini = m_userIni;
+    m_look.colorMode =
+        ini.value(QStringLiteral("User Settings"), QStringLiteral("Color Mode"), QStringLiteral("1")).toInt();
+    m_look.workflowOn = core::WorkflowSettings::fromSettingsRecord().enabled;
+    m_look.statuses.clear();
+    if (auto r = core::FillStatusList(m_look.statuses, qint32(m_filter.prgId), false, m_session,
+                                      core::accessWorkflowRights(*core::Services::access()));
+        !r)
+        showError(r.error());
+    if (m_look.colorMode == IssueRowLook::ByPriority ||
+        m_look.colorMode == IssueRowLook::ByPriorityAndStatus) {
+        if (auto r = core::FillPriorityList(m_session); !r)
+            showError(r.error());
+        m_look.priorities = core::PriorityQueue::global().rows();
+    }
+}
+
+listext::ui::RowLook BrowseBugs::lookOf(const listext::SourceRow &row) const
+{
+    const listext::ui::BrowseListModel &model = issueList().model();
+    listext::ui::RowLook look;
+    const bool tagged =
+        BugTagQueue::global().contains(model.fieldValue(row, QStringLiteral("BUG:ID")).toLongLong());
+    look.values[QStringLiteral("TagField")] = tagged ? QStringLiteral("*") : QString();
+    if (tagged)
+        look.icons[QStringLiteral("TagField")] = icon(1);
+    if (const int c =
+            IssueRowLook::categoryIcon(model.fieldValue(row, QStringLiteral("BUG:Category")).toInt()))
+        look.icons[QStringLiteral("BUG:Category")] = icon(c);
+    const QString priority = model.fieldValue(row, QStringLiteral("BUG:Priority")).toString();
+    const int p = IssueRowLook::priorityIcon(priority);
+    look.values[QStringLiteral("PriorityIcon")] = p;
+    if (p)
+        look.icons[QStringLiteral("PriorityIcon")] = icon(p);
+    const qint32 colour =
+        m_look.colour(model.fieldValue(row, QStringLiteral("BUG:Status")).toString(), priority);
+    if (colour != -1)
+        look.colors = {colour, 0xFFFFFF, 0xFFFFFF, colour};
+    return look;
+}
+
+} // namespace tarvo::issues::ui
