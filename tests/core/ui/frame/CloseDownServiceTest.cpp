@@ -109,6 +109,8 @@ TEST_F(CloseDownReceiver, ACloseDownEndsAnOpenWarningThenClosesTheFrameFirst)
     // The next request's network event ends the warning before it is taken.
     EXPECT_TRUE(m_service->takeEvent(m_service->event()));
     ASSERT_TRUE(eventually([&] { return m_service->notice() == nullptr; }));
+    // Long enough for the notice to be seen before its timer ends it, however slow the machine.
+    m_service->closeDownTimer = 200;
     receive(2, {});
     MaintenanceNotice *closing = shown();
     ASSERT_NE(closing, nullptr);
