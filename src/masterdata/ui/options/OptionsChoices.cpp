@@ -1,6 +1,7 @@
 #include "masterdata/ui/options/OptionsChoices.h"
 
 #include "platform/runtime/Translator.h"
+#include "platform/ui/AcceptedControls.h"
 #include "platform/ui/FormFrame.h"
 
 #include <QDialog>
@@ -70,14 +71,16 @@ QString OptionsChoices::choices() const
 
 void OptionsChoices::takeAccepted(const QString &controlName)
 {
-    if (controlName == QLatin1String("OK")) {
-        setResponse(Response::Completed);
-        close();
-    } else if (controlName == QLatin1String("Cancel")) {
-        close();
-    } else {
+    static const tarvo::ui::AcceptedControl<OptionsChoices> controls[] = {
+        {"OK",
+         [](OptionsChoices &w) {
+             w.setResponse(Response::Completed);
+             (void)w.close();
+         }},
+        {"Cancel", [](OptionsChoices &w) { (void)w.close(); }},
+    };
+    if (!tarvo::ui::runAccepted(*this, controls, controlName))
         WindowManager::takeAccepted(controlName);
-    }
 }
 
 } // namespace tarvo::masterdata::ui

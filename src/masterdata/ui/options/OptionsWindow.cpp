@@ -12,6 +12,7 @@
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/RunOnce.h"
 #include "platform/runtime/Translator.h"
+#include "platform/ui/AcceptedControls.h"
 #include "platform/ui/FormFrame.h"
 
 #include <QButtonGroup>
@@ -498,11 +499,11 @@ void OptionsWindow::editChoices(int field)
 
 void OptionsWindow::takeAccepted(const QString &controlName)
 {
-    if (controlName == QLatin1String("OK"))
-        ok();
-    else if (controlName == QLatin1String("Cancel"))
-        close();
-    else
+    static const tarvo::ui::AcceptedControl<OptionsWindow> controls[] = {
+        {"OK", [](OptionsWindow &w) { (void)w.ok(); }},
+        {"Cancel", [](OptionsWindow &w) { (void)w.close(); }},
+    };
+    if (!tarvo::ui::runAccepted(*this, controls, controlName))
         ListWindow::takeAccepted(controlName);
 }
 
