@@ -254,6 +254,8 @@ const std::vector<std::pair<QString, QString>> &Phrases::table()
         {u"Gesperrter Archiv Ordner · Ändern"_s, u"Blocked archive folder · Change"_s},
         {u"Sind Sie sicher, dass Sie diesen Datensatz löschen möchten?"_s,
          u"Are you sure you want to delete the highlighted record?"_s},
+        // Escape in a window that holds typed entries.
+        {u"Sind Sie sicher, dass Sie abbrechen möchten?"_s, u"Are you sure you want to cancel?"_s},
     };
     return rows;
 }

@@ -48,12 +48,18 @@ QPushButton *AccessHelp::install(QWidget *window, std::function<QString()> topic
 {
     auto *button = new QPushButton(QStringLiteral("&Hilfe"), window);
     button->setObjectName(QStringLiteral("Help"));
-    button->setAutoDefault(false);
+    bind(window, button, std::move(topic));
+    return button;
+}
+
+void AccessHelp::bind(QWidget *window, QAbstractButton *button, std::function<QString()> topic)
+{
+    if (auto *push = qobject_cast<QPushButton *>(button))
+        push->setAutoDefault(false);
     ui::HelpKey::bind(window, button, [topic = std::move(topic)] {
         if (const QString t = topic(); !t.isEmpty())
             show(t);
     });
-    return button;
 }
 
 } // namespace tarvo::access

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QAbstractButton;
 class QPushButton;
 class QWidget;
 
@@ -21,6 +22,8 @@ class AccessHelp final {
     // The window's "&Hilfe" button (named "Help") and its help key (F1), both opening the topic
     // that `topic` names at the moment; an empty topic opens nothing.
     static QPushButton *install(QWidget *window, std::function<QString()> topic);
+    // The same for a Help button the window already has (its frame's row).
+    static void bind(QWidget *window, QAbstractButton *button, std::function<QString()> topic);
 };
 
 } // namespace tarvo::access

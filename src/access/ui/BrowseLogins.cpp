@@ -5,8 +5,6 @@
 #include "access/DayClock.h"
 #include "access/VuvuzuPaths.h"
 #include "access/ui/AccessHelp.h"
-#include "access/ui/WindowPlace.h"
-#include "access/ui/WindowTranslation.h"
 #include "platform/runtime/IniFile.h"
 #include "platform/runtime/Picture.h"
 
@@ -19,13 +17,9 @@
 
 namespace tarvo::access {
 
-namespace {
-const QString kBrowseLogins = QStringLiteral("BrowseLogins");
-}
-
-BrowseLogins::BrowseLogins(QWidget *parent) : QDialog(parent), m_list(new QTableWidget(this))
+BrowseLogins::BrowseLogins(QWidget *parent)
+    : AccessWindow(QStringLiteral("BrowseLogins"), parent), m_list(new QTableWidget(this))
 {
-    setObjectName(kBrowseLogins);
     setWindowTitle(QStringLiteral("Benutzer-Anmeldungen"));
     auto *tab = new QTabBar(this);
     tab->addTab(QStringLiteral("MAK"));
@@ -53,12 +47,12 @@ BrowseLogins::BrowseLogins(QWidget *parent) : QDialog(parent), m_list(new QTable
     layout->addWidget(tab);
     layout->addWidget(m_list);
     layout->addLayout(buttons);
-    translateWindow(this);
+    setFields({m_list}, Escape::Closes);
+    frameWindow();
     if (const QString caption =
             IniFile(VuvuzuPaths::vuvuzuIni()).value(QStringLiteral("Vuvuzu"), QStringLiteral("Delete"));
         !caption.isEmpty())
         remove->setText(caption);
-    WindowPlace::restore(this, kBrowseLogins);
     fill();
 }
 
@@ -94,12 +88,6 @@ void BrowseLogins::deleteRow()
     if (auto removed = AccessSession::repository()->removeLogin(m_rows[size_t(row)]); !removed)
         AccessMessages::error(removed.error().message);
     fill();
-}
-
-void BrowseLogins::done(int result)
-{
-    WindowPlace::store(this, kBrowseLogins);
-    QDialog::done(result);
 }
 
 } // namespace tarvo::access

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "access/AccessRecords.h"
-
-#include <QDialog>
+#include "access/ui/AccessWindow.h"
 
 #include <vector>
 
@@ -12,7 +11,7 @@ namespace tarvo::access {
 
 // The login log "Benutzer-Anmeldungen": the successful logins, by code and newest first; rows
 // can only be deleted.
-class BrowseLogins final : public QDialog {
+class BrowseLogins final : public AccessWindow {
     Q_OBJECT
   public:
     explicit BrowseLogins(QWidget *parent = nullptr);
@@ -21,7 +20,6 @@ class BrowseLogins final : public QDialog {
     void fill();
     // Asks, then deletes the selected row.
     void deleteRow();
-    void done(int result) override;
 
   private:
     QTableWidget *m_list;

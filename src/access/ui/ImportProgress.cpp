@@ -1,7 +1,6 @@
 #include "access/ui/ImportProgress.h"
 
 #include "access/SecurityImport.h"
-#include "access/ui/WindowTranslation.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -12,9 +11,9 @@
 namespace tarvo::access {
 
 ImportProgress::ImportProgress(QWidget *parent)
-    : QDialog(parent), m_bar(new QProgressBar(this)), m_percent(new QLabel(QStringLiteral("0%"), this))
+    : AccessWindow(QStringLiteral("ImportSec"), parent), m_bar(new QProgressBar(this)),
+      m_percent(new QLabel(QStringLiteral("0%"), this))
 {
-    setObjectName(QStringLiteral("ImportSec"));
     setWindowTitle(QStringLiteral("Vuvuzussystem"));
     auto *text = new QLabel(QStringLiteral("Vuvuzusinformationen werden importiert..."), this);
     m_bar->setObjectName(QStringLiteral("Progress"));
@@ -28,7 +27,7 @@ ImportProgress::ImportProgress(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(text);
     layout->addLayout(row);
-    translateWindow(this);
+    frameWindow(Place::None);
     setMinimumWidth(360);
 }
 

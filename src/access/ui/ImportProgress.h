@@ -1,8 +1,7 @@
 #pragma once
 
 #include "access/AccessRepository.h"
-
-#include <QDialog>
+#include "access/ui/AccessWindow.h"
 
 class QLabel;
 class QProgressBar;
@@ -10,7 +9,7 @@ class QProgressBar;
 namespace tarvo::access {
 
 // The window that shows how far the import of the security file has come.
-class ImportProgress final : public QDialog {
+class ImportProgress final : public AccessWindow {
     Q_OBJECT
   public:
     explicit ImportProgress(QWidget *parent = nullptr);

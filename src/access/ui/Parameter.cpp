@@ -4,14 +4,9 @@
 #include "access/AccessSession.h"
 #include "access/DayClock.h"
 #include "access/OptionsChange.h"
-#include "access/ui/AccessHelp.h"
-#include "access/ui/DialogButtons.h"
-#include "access/ui/WindowPlace.h"
-#include "access/ui/WindowTranslation.h"
 #include "platform/runtime/Picture.h"
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -24,8 +19,6 @@
 namespace tarvo::access {
 
 namespace {
-
-const QString kParameter = QStringLiteral("Parameter");
 
 // The check boxes of the first tab: caption, control name, field.
 struct Switch {
@@ -48,10 +41,9 @@ const Switch Numbers[] = {
 } // namespace
 
 Parameter::Parameter(QWidget *parent)
-    : QDialog(parent), m_tabs(new QTabWidget(this)), m_masterCode(new QLineEdit(this)),
-      m_masterPassword(new QLineEdit(this))
+    : AccessWindow(QStringLiteral("Parameter"), parent), m_tabs(new QTabWidget(this)),
+      m_masterCode(new QLineEdit(this)), m_masterPassword(new QLineEdit(this))
 {
-    setObjectName(kParameter);
     setWindowTitle(QStringLiteral("Allgemeine Vuvuzuseinstellungen"));
     auto stored = AccessSession::repository()->options();
     if (!stored) {
@@ -61,6 +53,7 @@ Parameter::Parameter(QWidget *parent)
     m_before = *stored;
     m_options = m_before.value_or(AccessSession::state().options);
 
+    std::vector<QWidget *> fields;
     auto *general = new QWidget(this);
     auto *generalLayout = new QVBoxLayout(general);
     for (const Switch &s : Switches) {
@@ -69,6 +62,7 @@ Parameter::Parameter(QWidget *parent)
         box->setChecked(m_options.*s.field != 0);
         connect(box, &QCheckBox::toggled, this, &Parameter::applyRules);
         generalLayout->addWidget(box);
+        fields.push_back(box);
     }
     auto *numbers = new QGroupBox(general);
     auto *numberForm = new QFormLayout(numbers);
@@ -77,6 +71,7 @@ Parameter::Parameter(QWidget *parent)
         spin->setObjectName(QLatin1String(n.name));
         spin->setRange(0, 999);
         spin->setValue(m_options.*n.field);
+        fields.push_back(spin);
         numberForm->addRow(new QLabel(QString::fromUtf8(n.caption), numbers), spin);
     }
     m_numbers = numbers;
@@ -112,23 +107,19 @@ Parameter::Parameter(QWidget *parent)
     m_master = master;
     m_tabs->addTab(master, QStringLiteral("Not-Vuvuzu"));
 
-    const DialogButtons dialogButtons = okCancelButtons(this);
-    QDialogButtonBox *buttons = dialogButtons.box;
-    buttons->addButton(AccessHelp::install(this,
-                                           [this, master] {
-                                               return m_tabs->currentWidget() == master
-                                                          ? QStringLiteral("NewTopic9.htm")
-                                                          : QStringLiteral("NewTopic8.htm");
-                                           }),
-                       QDialogButtonBox::HelpRole);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
-    layout->addWidget(buttons);
-    translateWindow(this);
+    addButtonRow([this, master] {
+        return m_tabs->currentWidget() == master ? QStringLiteral("NewTopic9.htm")
+                                                 : QStringLiteral("NewTopic8.htm");
+    });
+    fields.push_back(m_masterCode);
+    fields.push_back(m_masterPassword);
+    setFields(fields);
+    frameWindow();
     if (!AccessSession::state().masterLogin)
         m_tabs->removeTab(m_tabs->indexOf(master));
     applyRules();
-    WindowPlace::restore(this, kParameter);
     m_ready = true;
 }
 
@@ -174,12 +165,6 @@ void Parameter::accept()
         return;
     }
     QDialog::accept();
-}
-
-void Parameter::done(int result)
-{
-    WindowPlace::store(this, kParameter);
-    QDialog::done(result);
 }
 
 bool Parameter::run(QWidget *parent)

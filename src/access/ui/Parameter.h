@@ -1,8 +1,7 @@
 #pragma once
 
 #include "access/AccessRecords.h"
-
-#include <QDialog>
+#include "access/ui/AccessWindow.h"
 
 #include <optional>
 
@@ -16,7 +15,7 @@ namespace tarvo::access {
 // The options form "Allgemeine Vuvuzuseinstellungen": the one Options record that governs the
 // access system. Only a master login sees the master access; its password field starts empty
 // and means "set a new master password".
-class Parameter final : public QDialog {
+class Parameter final : public AccessWindow {
     Q_OBJECT
   public:
     explicit Parameter(QWidget *parent = nullptr);
@@ -31,7 +30,6 @@ class Parameter final : public QDialog {
     QLineEdit *masterPassword() const { return m_masterPassword; }
 
     void accept() override;
-    void done(int result) override;
 
   private:
     void applyRules();

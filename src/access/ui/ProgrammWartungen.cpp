@@ -5,8 +5,6 @@
 #include "access/NetCloseAppClient.h"
 #include "access/NetKeysStore.h"
 #include "access/VuvuzuPaths.h"
-#include "access/ui/WindowPlace.h"
-#include "access/ui/WindowTranslation.h"
 #include "platform/net/NetNode.h"
 #include "platform/runtime/IniFile.h"
 
@@ -51,8 +49,8 @@ QString ProgrammWartungen::defaultWarning(const QString &product)
 }
 
 ProgrammWartungen::ProgrammWartungen(QWidget *parent)
-    : QDialog(parent), m_list(new QTreeWidget(this)), m_warning(new QPlainTextEdit(this)),
-      m_send(new QPushButton(QStringLiteral("&Warnung senden"), this)),
+    : AccessWindow(QStringLiteral("ProgrammWartungen"), parent), m_list(new QTreeWidget(this)),
+      m_warning(new QPlainTextEdit(this)), m_send(new QPushButton(QStringLiteral("&Warnung senden"), this)),
       m_close(new QPushButton(QStringLiteral("Programme &schließen"), this))
 {
     setObjectName(kProgrammWartungen);
@@ -114,8 +112,8 @@ ProgrammWartungen::ProgrammWartungen(QWidget *parent)
     stored.replace(QChar(StoredCr), u'\r').replace(QChar(StoredLf), u'\n');
     m_warning->setPlainText(stored.remove(u'\r'));
 
-    translateWindow(this);
-    WindowPlace::restore(this, kProgrammWartungen);
+    setFields({m_list, m_warning}, Escape::Closes);
+    frameWindow();
 
     // This window only sends; the administrator's key signs what it sends.
     auto keys = NetKeysStore::read(state.pfad, NetKeysStore::Admin::With);
@@ -236,8 +234,7 @@ void ProgrammWartungen::done(int result)
     (void)IniFile(VuvuzuPaths::vuvuzuIni()).setValue(kProgrammWartungen, kWarningKey, stored);
     if (m_client)
         m_client->kill();
-    WindowPlace::store(this, kProgrammWartungen);
-    QDialog::done(result);
+    AccessWindow::done(result);
 }
 
 } // namespace tarvo::access

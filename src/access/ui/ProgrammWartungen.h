@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "access/ui/AccessWindow.h"
 
 #include <memory>
 
@@ -18,7 +18,7 @@ class NetCloseAppClient;
 
 // "Programm-Wartungen": the running copies of the product on this data folder, to which the
 // administrator sends a warning or which he closes down before maintenance.
-class ProgrammWartungen final : public QDialog {
+class ProgrammWartungen final : public AccessWindow {
     Q_OBJECT
   public:
     explicit ProgrammWartungen(QWidget *parent = nullptr);
@@ -32,6 +32,7 @@ class ProgrammWartungen final : public QDialog {
     void refresh();
     void sendWarning();
     void closeDown();
+    // Keeps the warning text for the next opening.
     void done(int result) override;
 
   private:

@@ -1,13 +1,9 @@
 #include "access/ui/ResUserCopy.h"
 
 #include "access/AccessSession.h"
-#include "access/ui/DialogButtons.h"
 #include "access/ui/Vuvuzu_BrowseUsers.h"
-#include "access/ui/WindowPlace.h"
-#include "access/ui/WindowTranslation.h"
 #include "platform/runtime/Text.h"
 
-#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,21 +12,15 @@
 
 namespace tarvo::access {
 
-namespace {
-const QString kResUserCopy = QStringLiteral("ResUserCopy");
-}
-
-ResUserCopy::ResUserCopy(QWidget *parent) : QDialog(parent), m_code(new QLineEdit(this))
+ResUserCopy::ResUserCopy(QWidget *parent)
+    : AccessWindow(QStringLiteral("ResUserCopy"), parent), m_code(new QLineEdit(this))
 {
-    setObjectName(kResUserCopy);
     setWindowTitle(QStringLiteral("Zugriffsrechte übernehmen..."));
     m_code->setObjectName(QStringLiteral("MAK"));
     m_code->setMaxLength(35);
     auto *lookup = new QPushButton(QStringLiteral("..."), this);
     lookup->setObjectName(QStringLiteral("Lookup"));
     lookup->setAutoDefault(false);
-    const DialogButtons dialogButtons = okCancelButtons(this);
-    QDialogButtonBox *buttons = dialogButtons.box;
     connect(lookup, &QPushButton::clicked, this, &ResUserCopy::pick);
     connect(m_code, &QLineEdit::editingFinished, this, &ResUserCopy::codeLeft);
     auto *row = new QHBoxLayout();
@@ -39,9 +29,9 @@ ResUserCopy::ResUserCopy(QWidget *parent) : QDialog(parent), m_code(new QLineEdi
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Zugriffsrechte von folgendem Benutzer übernehmen:"), this));
     layout->addLayout(row);
-    layout->addWidget(buttons);
-    translateWindow(this);
-    WindowPlace::restore(this, kResUserCopy);
+    addButtonRow();
+    setFields({m_code});
+    frameWindow();
 }
 
 void ResUserCopy::codeLeft()
@@ -76,8 +66,7 @@ void ResUserCopy::done(int result)
 {
     if (result != Accepted)
         m_result.clear();
-    WindowPlace::store(this, kResUserCopy);
-    QDialog::done(result);
+    AccessWindow::done(result);
 }
 
 QString ResUserCopy::choose(QWidget *parent)

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QDialog>
+#include "access/ui/AccessWindow.h"
 
 class QLineEdit;
 
 namespace tarvo::access {
 
 // Asks for the user whose rights the user form takes over.
-class ResUserCopy final : public QDialog {
+class ResUserCopy final : public AccessWindow {
     Q_OBJECT
   public:
     explicit ResUserCopy(QWidget *parent = nullptr);

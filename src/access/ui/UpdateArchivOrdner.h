@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QDialog>
+#include "access/ui/AccessWindow.h"
 
 class QLineEdit;
 
 namespace tarvo::access {
 
 // The form of one blocked archive folder: its name, picked through the host's lookup, and its number.
-class UpdateArchivOrdner final : public QDialog {
+class UpdateArchivOrdner final : public AccessWindow {
     Q_OBJECT
   public:
     // request 1 insert, 2 change; row is the stored value on change.
@@ -18,7 +18,6 @@ class UpdateArchivOrdner final : public QDialog {
     QString result() const { return m_result; }
     void lookup();
     void accept() override;
-    void done(int result) override;
 
   private:
     int m_category;

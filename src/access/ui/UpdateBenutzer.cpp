@@ -10,11 +10,8 @@
 #include "access/ui/AccessHelp.h"
 #include "access/ui/AddressLink.h"
 #include "access/ui/ArchiveFoldersTab.h"
-#include "access/ui/DialogButtons.h"
 #include "access/ui/RightsTree.h"
 #include "access/ui/VerifyPasswort.h"
-#include "access/ui/WindowPlace.h"
-#include "access/ui/WindowTranslation.h"
 #include "platform/runtime/IniFile.h"
 #include "platform/runtime/Picture.h"
 #include "platform/runtime/Text.h"
@@ -22,7 +19,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -41,7 +37,6 @@ namespace tarvo::access {
 
 namespace {
 
-const QString kUpdateBenutzer = QStringLiteral("UpdateBenutzer");
 // The history never shows a password, not even its length.
 const QString Mask = QStringLiteral("********");
 const QChar ProgramSeparator = QChar(0xB0);
@@ -88,12 +83,10 @@ void captionFromIni(QPushButton *button, const QString &key)
 } // namespace
 
 UpdateBenutzer::UpdateBenutzer(int request, const QString &userCode, QWidget *parent)
-    : QDialog(parent), m_request(request), m_account(UserAccount::fresh())
+    : AccessWindow(QStringLiteral("UpdateBenutzer"), parent), m_request(request),
+      m_account(UserAccount::fresh())
 {
-    setObjectName(kUpdateBenutzer);
-    setWindowTitle(request == Insert ? QStringLiteral("Benutzer · Neuanlage")
-                   : request == View ? QStringLiteral("View Record")
-                                     : QStringLiteral("Benutzer · Ändern"));
+    setCaptions(request, QStringLiteral("Benutzer · Neuanlage"), QStringLiteral("Benutzer · Ändern"));
     if (request != Insert) {
         auto loaded = UserAccount::load(*AccessSession::repository(), userCode);
         if (!loaded) {
@@ -128,18 +121,22 @@ UpdateBenutzer::UpdateBenutzer(int request, const QString &userCode, QWidget *pa
             m_rights->fill();
     });
 
-    const DialogButtons dialogButtons = okCancelButtons(this);
-    QDialogButtonBox *buttons = dialogButtons.box;
-    buttons->addButton(AccessHelp::install(this, [this] { return helpTopic(); }), QDialogButtonBox::HelpRole);
-    dialogButtons.ok->setEnabled(request != View);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
-    layout->addWidget(buttons);
-
-    translateWindow(this);
+    addButtonRow([this] { return helpTopic(); }).ok->setEnabled(request != View);
+    std::vector<QWidget *> fields{
+        m_typ,      m_gueltigBis, m_inaktiv,   m_anrede,    m_name,   m_vorname,      m_strasse,  m_lkz,
+        m_plz,      m_ort,        m_telefon,   m_fax,       m_mobil,  m_email,        m_internet, m_code,
+        m_password, m_mayChange,  m_permanent, m_renewDays, m_expiry, m_bindComputer, m_computer};
+    fields.insert(fields.end(), m_workflow.begin(), m_workflow.end());
+    for (QWidget *field : {static_cast<QWidget *>(m_ownOnly), static_cast<QWidget *>(m_fromAgent),
+                           static_cast<QWidget *>(m_toAgent), static_cast<QWidget *>(m_seeAllEditOwn)})
+        if (field)
+            fields.push_back(field);
+    setFields(fields);
+    frameWindow();
     showAccount();
     applyRules();
-    WindowPlace::restore(this, kUpdateBenutzer);
     m_ready = true;
 }
 
@@ -624,12 +621,6 @@ void UpdateBenutzer::accept()
     }
     m_password->clear();
     QDialog::accept();
-}
-
-void UpdateBenutzer::done(int result)
-{
-    WindowPlace::store(this, kUpdateBenutzer);
-    QDialog::done(result);
 }
 
 bool UpdateBenutzer::confirmDelete()

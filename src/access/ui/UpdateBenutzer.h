@@ -1,8 +1,8 @@
 #pragma once
 
 #include "access/UserAccount.h"
-
-#include <QDialog>
+#include "access/ui/AccessWindow.h"
+#include "platform/runtime/Context.h"
 
 class QCheckBox;
 class QComboBox;
@@ -23,10 +23,14 @@ class RightsTree;
 // The user form: address, account rules, password, workflow options, program limits, rights and
 // password history of one user. Everything is held in the form until OK saves it in one
 // transaction; Cancel writes nothing. No stored password is ever put into a control.
-class UpdateBenutzer final : public QDialog {
+class UpdateBenutzer final : public AccessWindow {
     Q_OBJECT
   public:
-    enum Request { Insert = 1, Change = 2, Delete = 3, View = 6 };
+    // The requests the form runs under.
+    static constexpr int Insert = Request::Insert;
+    static constexpr int Change = Request::Change;
+    static constexpr int Delete = Request::Delete;
+    static constexpr int View = Request::View;
 
     UpdateBenutzer(int request, const QString &userCode, QWidget *parent = nullptr);
     ~UpdateBenutzer() override;
@@ -48,7 +52,6 @@ class UpdateBenutzer final : public QDialog {
     void setVerifier(std::function<QString()> verifier) { m_verifier = std::move(verifier); }
 
     void accept() override;
-    void done(int result) override;
     // Asks, then deletes the user with its dependent rows; true when it was deleted.
     bool confirmDelete();
 

@@ -1,29 +1,25 @@
 #include "access/ui/VerifyPasswort.h"
 
 #include "access/AccessMessages.h"
-#include "access/ui/DialogButtons.h"
-#include "access/ui/WindowTranslation.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
-#include <QPushButton>
 
 namespace tarvo::access {
 
-VerifyPasswort::VerifyPasswort(QWidget *parent) : QDialog(parent), m_password(new QLineEdit(this))
+VerifyPasswort::VerifyPasswort(QWidget *parent)
+    : AccessWindow(QStringLiteral("VerifyPasswort"), parent), m_password(new QLineEdit(this))
 {
-    setObjectName(QStringLiteral("VerifyPasswort"));
     setWindowTitle(QStringLiteral("Passwort-Überprüfung"));
     m_password->setObjectName(QStringLiteral("Passwort"));
     m_password->setEchoMode(QLineEdit::Password);
     m_password->setMaxLength(35);
-    const DialogButtons dialogButtons = okCancelButtons(this);
-    QDialogButtonBox *buttons = dialogButtons.box;
     auto *form = new QFormLayout(this);
     form->addRow(QStringLiteral("Passwort:"), m_password);
-    form->addRow(buttons);
-    translateWindow(this);
+    form->addRow(addButtonRow().box);
+    setFields({m_password}, Escape::Closes);
+    frameWindow(Place::None);
 }
 
 void VerifyPasswort::accept()

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QDialog>
+#include "access/ui/AccessWindow.h"
 
 class QLineEdit;
 
 namespace tarvo::access {
 
 // Asks for a new password a second time ("Passwort-Überprüfung").
-class VerifyPasswort final : public QDialog {
+class VerifyPasswort final : public AccessWindow {
     Q_OBJECT
   public:
     explicit VerifyPasswort(QWidget *parent = nullptr);

@@ -13,8 +13,6 @@
 #include "access/ui/Parameter.h"
 #include "access/ui/ProgrammWartungen.h"
 #include "access/ui/UpdateBenutzer.h"
-#include "access/ui/WindowPlace.h"
-#include "access/ui/WindowTranslation.h"
 #include "platform/runtime/IniFile.h"
 
 #include <QHBoxLayout>
@@ -51,9 +49,8 @@ QString typeText(qint32 typ)
 } // namespace
 
 VuvuzuAdministration::VuvuzuAdministration(QWidget *parent)
-    : QDialog(parent), m_order(new QTabBar(this)), m_list(new QTableWidget(this))
+    : AccessWindow(kAdministration, parent), m_order(new QTabBar(this)), m_list(new QTableWidget(this))
 {
-    setObjectName(kAdministration);
     setWindowTitle(QStringLiteral("Vuvuzussystem"));
     auto *menuBar = new QMenuBar(this);
     auto *file = menuBar->addMenu(AccessSession::tr(QStringLiteral("&Datei")));
@@ -116,7 +113,9 @@ VuvuzuAdministration::VuvuzuAdministration(QWidget *parent)
     // last opening comes in now, granted to every user. The import reports its own failures.
     (void)ImportProgress::import(*AccessSession::repository(), AccessSession::state().securityFile, this);
 
-    translateWindow(this);
+    setFields({m_list}, Escape::Closes);
+    resize(760, 420);
+    frameWindow();
     IniFile ini(VuvuzuPaths::vuvuzuIni());
     const std::pair<QPushButton *, QString> captions[] = {{insert, QStringLiteral("Insert")},
                                                           {change, QStringLiteral("Change")},
@@ -124,8 +123,6 @@ VuvuzuAdministration::VuvuzuAdministration(QWidget *parent)
     for (const auto &[b, key] : captions)
         if (const QString caption = ini.value(kAdministration, key); !caption.isEmpty())
             b->setText(caption);
-    resize(760, 420);
-    WindowPlace::restore(this, kAdministration);
     fill();
 }
 
@@ -246,12 +243,6 @@ void VuvuzuAdministration::openMaintenance()
 {
     ProgrammWartungen window(this);
     window.exec();
-}
-
-void VuvuzuAdministration::done(int result)
-{
-    WindowPlace::store(this, kAdministration);
-    QDialog::done(result);
 }
 
 } // namespace tarvo::access

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "access/AccessRecords.h"
-
-#include <QDialog>
+#include "access/ui/AccessWindow.h"
 
 #include <vector>
 
@@ -14,7 +13,7 @@ namespace tarvo::access {
 
 // The administration window "Vuvuzu": every user of the access system, from which users are
 // entered, changed and deleted, called or mailed, and the options and the login log are reached.
-class VuvuzuAdministration final : public QDialog {
+class VuvuzuAdministration final : public AccessWindow {
     Q_OBJECT
   public:
     explicit VuvuzuAdministration(QWidget *parent = nullptr);
@@ -35,8 +34,6 @@ class VuvuzuAdministration final : public QDialog {
     void openOptions();
     void openLogins();
     void openMaintenance();
-
-    void done(int result) override;
 
   private:
     QPushButton *button(const QString &caption, const char *name, void (VuvuzuAdministration::*action)());

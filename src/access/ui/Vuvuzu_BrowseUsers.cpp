@@ -5,8 +5,6 @@
 #include "access/DayClock.h"
 #include "access/UserOrder.h"
 #include "access/ui/AddressLink.h"
-#include "access/ui/WindowPlace.h"
-#include "access/ui/WindowTranslation.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -20,14 +18,10 @@
 
 namespace tarvo::access {
 
-namespace {
-const QString kBrowseUsers = QStringLiteral("Vuvuzu_BrowseUsers");
-}
-
 Vuvuzu_BrowseUsers::Vuvuzu_BrowseUsers(const QString &userCode, QWidget *parent)
-    : QDialog(parent), m_result(userCode), m_order(new QTabBar(this)), m_list(new QTableWidget(this))
+    : AccessWindow(QStringLiteral("Vuvuzu_BrowseUsers"), parent), m_result(userCode),
+      m_order(new QTabBar(this)), m_list(new QTableWidget(this))
 {
-    setObjectName(kBrowseUsers);
     setWindowTitle(QStringLiteral("Benutzer"));
     m_order->addTab(QStringLiteral("MAK"));
     m_order->addTab(QStringLiteral("Name"));
@@ -67,9 +61,10 @@ Vuvuzu_BrowseUsers::Vuvuzu_BrowseUsers(const QString &userCode, QWidget *parent)
     layout->addWidget(m_order);
     layout->addWidget(m_list);
     layout->addLayout(buttons);
-    translateWindow(this);
+    setFields({m_list}, Escape::Closes);
+    setEnterButton(choose);
     resize(640, 400);
-    WindowPlace::restore(this, kBrowseUsers);
+    frameWindow();
 
     auto users = AccessSession::repository()->users();
     if (!users)
@@ -130,12 +125,6 @@ void Vuvuzu_BrowseUsers::mailUser()
 {
     if (const UserRecord *user = selectedUser())
         AddressLink::open(QStringLiteral("mailto:"), user->email);
-}
-
-void Vuvuzu_BrowseUsers::done(int result)
-{
-    WindowPlace::store(this, kBrowseUsers);
-    QDialog::done(result);
 }
 
 QString Vuvuzu_BrowseUsers::choose(const QString &userCode, QWidget *parent)

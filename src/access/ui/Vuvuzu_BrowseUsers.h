@@ -1,8 +1,7 @@
 #pragma once
 
 #include "access/AccessRecords.h"
-
-#include <QDialog>
+#include "access/ui/AccessWindow.h"
 
 #include <vector>
 
@@ -12,7 +11,7 @@ class QTableWidget;
 namespace tarvo::access {
 
 // The user picker: every user of the access system (deactivated ones too), by code or by name.
-class Vuvuzu_BrowseUsers final : public QDialog {
+class Vuvuzu_BrowseUsers final : public AccessWindow {
     Q_OBJECT
   public:
     explicit Vuvuzu_BrowseUsers(const QString &userCode, QWidget *parent = nullptr);
@@ -27,7 +26,6 @@ class Vuvuzu_BrowseUsers final : public QDialog {
     // The telephone and e-mail buttons: the selected user's number or address to the desktop.
     void callUser();
     void mailUser();
-    void done(int result) override;
 
   private:
     void fill();

@@ -1,8 +1,6 @@
 #include "access/ui/Vuvuzu_ChangePassword.h"
 
-#include "access/ui/DialogButtons.h"
 #include "access/ui/VerifyPasswort.h"
-#include "access/ui/WindowTranslation.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -13,10 +11,9 @@ namespace tarvo::access {
 
 Vuvuzu_ChangePassword::Vuvuzu_ChangePassword(const QString &userCode, bool master, bool forced,
                                              QWidget *parent)
-    : QDialog(parent), m_changer(userCode, master), m_forced(forced), m_old(new QLineEdit(this)),
-      m_new(new QLineEdit(this))
+    : AccessWindow(QStringLiteral("Vuvuzu_ChangePassword"), parent), m_changer(userCode, master),
+      m_forced(forced), m_old(new QLineEdit(this)), m_new(new QLineEdit(this))
 {
-    setObjectName(QStringLiteral("Vuvuzu_ChangePassword"));
     setWindowTitle(QStringLiteral("Passwort ändern"));
     for (auto *field : {m_old, m_new}) {
         field->setEchoMode(QLineEdit::Password);
@@ -24,16 +21,16 @@ Vuvuzu_ChangePassword::Vuvuzu_ChangePassword(const QString &userCode, bool maste
     }
     m_old->setObjectName(QStringLiteral("AltesPasswort"));
     m_new->setObjectName(QStringLiteral("NeuesPasswort"));
-    const DialogButtons dialogButtons = okCancelButtons(this);
-    QDialogButtonBox *buttons = dialogButtons.box;
-    m_cancel = dialogButtons.cancel;
-    m_cancel->setEnabled(!forced);
     auto *form = new QFormLayout(this);
     form->addRow(QStringLiteral("Altes Passwort:"), m_old);
     form->addRow(QStringLiteral("Neues Passwort:"), m_new);
-    form->addRow(buttons);
+    const ui::FormFrame::Buttons buttons = addButtonRow();
+    form->addRow(buttons.box);
+    m_cancel = buttons.cancel;
+    m_cancel->setEnabled(!forced);
     m_verifier = [this] { return VerifyPasswort::ask(this); };
-    translateWindow(this);
+    setFields({m_old, m_new}, Escape::Closes);
+    frameWindow(Place::None);
 }
 
 void Vuvuzu_ChangePassword::accept()
@@ -51,7 +48,7 @@ void Vuvuzu_ChangePassword::reject()
 {
     // Forced, only a successful change closes the dialog (Escape and Cancel do nothing).
     if (!m_forced)
-        QDialog::reject();
+        AccessWindow::reject();
 }
 
 bool Vuvuzu_ChangePassword::run(const QString &userCode, bool master, bool forced, QWidget *parent)

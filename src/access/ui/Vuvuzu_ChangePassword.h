@@ -1,8 +1,7 @@
 #pragma once
 
 #include "access/PasswordChanger.h"
-
-#include <QDialog>
+#include "access/ui/AccessWindow.h"
 
 class QLineEdit;
 class QPushButton;
@@ -10,7 +9,7 @@ class QPushButton;
 namespace tarvo::access {
 
 // The change-password dialog: old and new password; forced, it closes only after a change.
-class Vuvuzu_ChangePassword final : public QDialog {
+class Vuvuzu_ChangePassword final : public AccessWindow {
     Q_OBJECT
   public:
     Vuvuzu_ChangePassword(const QString &userCode, bool master, bool forced, QWidget *parent = nullptr);

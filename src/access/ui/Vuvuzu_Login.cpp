@@ -1,7 +1,6 @@
 #include "access/ui/Vuvuzu_Login.h"
 
 #include "access/AccessSession.h"
-#include "access/ui/WindowTranslation.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -20,9 +19,9 @@ const char *kPrompt = "Bitte geben Sie Ihre Benutzerdaten ein, um sich am System
 } // namespace
 
 Vuvuzu_Login::Vuvuzu_Login(LoginService &service, QWidget *parent)
-    : QDialog(parent), m_service(service), m_sheet(new QStackedWidget(this))
+    : AccessWindow(QStringLiteral("Vuvuzu_Login"), parent), m_service(service),
+      m_sheet(new QStackedWidget(this))
 {
-    setObjectName(QStringLiteral("Vuvuzu_Login"));
     setWindowTitle(QStringLiteral("Vuvuzussystem"));
     m_plain = buildPage(QString(), false);
     m_product = buildPage(QStringLiteral("2"), true);
@@ -113,7 +112,9 @@ void Vuvuzu_Login::pressOk()
         accept();
         return;
     }
-    (m_service.focus() == LoginService::Field::Code ? codeField() : passwordField())->setFocus();
+    QLineEdit *field = m_service.focus() == LoginService::Field::Code ? codeField() : passwordField();
+    setFields({field}, Escape::Closes);
+    field->setFocus();
 }
 
 bool Vuvuzu_Login::run()
@@ -131,15 +132,17 @@ bool Vuvuzu_Login::run()
     } else if (name == u"MORVANE.SEC") {
         setWindowTitle(QStringLiteral("Morvane"));
     }
-    // Enter in either field presses OK through the dialog's default button, and only through it:
-    // a field that pressed OK as well would make one typed attempt count as two failed logins.
-    // A dialog has one default button, so it is the OK of the page in use.
+    // Enter in either field presses OK, and only once: a field that pressed OK as well would make
+    // one typed attempt count as two failed logins. It is the OK of the page in use.
     current().ok->setDefault(true);
-    translateWindow(this);
+    setEnterButton(current().ok);
+    frameWindow(Place::None);
     if (switches.user) {
         for (auto *field : {m_plain.code, m_product.code})
             field->setText(*switches.user);
-        m_product.password->setFocus();
+        setFields({current().password}, Escape::Closes);
+    } else {
+        setFields({current().code, current().password}, Escape::Closes);
     }
     if (switches.password)
         for (auto *field : {m_plain.password, m_product.password})

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "access/LoginService.h"
-
-#include <QDialog>
+#include "access/ui/AccessWindow.h"
 
 class QLabel;
 class QLineEdit;
@@ -13,7 +12,7 @@ namespace tarvo::access {
 
 // The login window: a sheet without tab headers holding the plain page and the product page
 // (Tarvo's layout); the checks themselves are LoginService's.
-class Vuvuzu_Login final : public QDialog {
+class Vuvuzu_Login final : public AccessWindow {
     Q_OBJECT
   public:
     explicit Vuvuzu_Login(LoginService &service, QWidget *parent = nullptr);

@@ -3,8 +3,6 @@
 #include "access/AccessMessages.h"
 #include "access/AccessSession.h"
 #include "access/DataFileRepair.h"
-#include "access/ui/WindowPlace.h"
-#include "access/ui/WindowTranslation.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Text.h"
 
@@ -21,16 +19,11 @@
 
 namespace tarvo::access {
 
-namespace {
-const QString kTpsFix = QStringLiteral("Vuvuzu_TPSFIX");
-}
-
 Vuvuzu_TPSFIX::Vuvuzu_TPSFIX(QWidget *parent)
-    : QDialog(parent), m_file(new QLineEdit(this)), m_start(new QPushButton(QStringLiteral("&Start"), this)),
-      m_log(new QPlainTextEdit(this)),
+    : AccessWindow(QStringLiteral("Vuvuzu_TPSFIX"), parent), m_file(new QLineEdit(this)),
+      m_start(new QPushButton(QStringLiteral("&Start"), this)), m_log(new QPlainTextEdit(this)),
       m_noErrors(new QLabel(QStringLiteral("Keine Fehler in der Datei gefunden."), this))
 {
-    setObjectName(kTpsFix);
     setWindowTitle(QStringLiteral("Dateireparatur"));
     auto *header = new QLabel(QStringLiteral("Dateiüberprüfung/-Reparatur"), this);
     m_file->setObjectName(QStringLiteral("Datei"));
@@ -67,9 +60,10 @@ Vuvuzu_TPSFIX::Vuvuzu_TPSFIX(QWidget *parent)
     layout->addLayout(fileRow);
     layout->addWidget(logGroup, 1);
     layout->addLayout(buttons);
-    translateWindow(this);
+    setFields({m_file}, Escape::Closes);
+    setEnterButton(m_start);
     resize(560, 380);
-    WindowPlace::restore(this, kTpsFix);
+    frameWindow();
 }
 
 void Vuvuzu_TPSFIX::pickFile()
@@ -115,12 +109,6 @@ void Vuvuzu_TPSFIX::start()
             {QStringLiteral("Die Datei wurde neu aufgebaut."), QStringLiteral("|"),
              QStringLiteral("Bitte starten Sie das Programm neu, bevor Sie weiterarbeiten, "
                             "damit es die neu aufgebaute Datei verwendet.")});
-}
-
-void Vuvuzu_TPSFIX::done(int result)
-{
-    WindowPlace::store(this, kTpsFix);
-    QDialog::done(result);
 }
 
 } // namespace tarvo::access

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "access/ui/AccessWindow.h"
 
 class QLabel;
 class QLineEdit;
@@ -11,7 +11,7 @@ namespace tarvo::access {
 
 // The data-file repair window "Dateireparatur": picks a data file, checks and, when damaged,
 // rebuilds it, and shows what was found.
-class Vuvuzu_TPSFIX final : public QDialog {
+class Vuvuzu_TPSFIX final : public AccessWindow {
     Q_OBJECT
   public:
     explicit Vuvuzu_TPSFIX(QWidget *parent = nullptr);
@@ -23,7 +23,6 @@ class Vuvuzu_TPSFIX final : public QDialog {
 
     // "&Start": checks and repairs the chosen file.
     void start();
-    void done(int result) override;
 
   private:
     void pickFile();

@@ -1,6 +1,7 @@
 #include "issues/ui/BrowseBugs.h"
 
 #include "issues/ui/BrowseBugsParts.h"
+#include "platform/ui/AcceptedControls.h"
 
 namespace tarvo::issues::ui {
 
@@ -316,13 +317,12 @@ void BrowseBugs::takeAccepted(const QString &controlName)
             issueList().goToRow(issueList().currentRow() - 1);
         m_leftReleaseAt.reset();
     }
-    if (name == QLatin1String("?AKTUALISIEREN"))
-        massUpdate();
-    else if (name == QLatin1String("?VOIDFILTER"))
-        voidFiltersAsked();
-    else if (name == QLatin1String("?PRINT"))
-        printIssues();
-    else
+    static const tarvo::ui::AcceptedControl<BrowseBugs> controls[] = {
+        {"?AKTUALISIEREN", [](BrowseBugs &w) { w.massUpdate(); }},
+        {"?VOIDFILTER", [](BrowseBugs &w) { w.voidFiltersAsked(); }},
+        {"?PRINT", [](BrowseBugs &w) { w.printIssues(); }},
+    };
+    if (!tarvo::ui::runAccepted(*this, controls, name))
         ListWindow::takeAccepted(controlName);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Translator.h"
+#include "platform/ui/FormFrame.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -65,9 +66,11 @@ bool MassUpdateWindow::ask(QWidget *parent, query::MassUpdate &update, int tagge
     scroll->setWidget(page);
     scroll->setWidgetResizable(true);
     layout->addWidget(scroll, 1);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
+    const auto buttons = tarvo::ui::FormFrame::makeButtons(
+        &dialog, tarvo::ui::FormFrame::Help::None, layout,
+        {translated(QStringLiteral("&OK")), translated(QStringLiteral("&Cancel")), {}});
+    QObject::connect(buttons.box, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(buttons.box, &QDialogButtonBox::accepted, &dialog, [&] {
         // A value that does not fit its field keeps the dialog open with the field's message.
         for (const auto &[name, text] : editors) {
             const QString value = text();
@@ -80,7 +83,6 @@ bool MassUpdateWindow::ask(QWidget *parent, query::MassUpdate &update, int tagge
         }
         dialog.accept();
     });
-    layout->addWidget(buttons);
     dialog.resize(420, 560);
     return dialog.exec() == QDialog::Accepted;
 }

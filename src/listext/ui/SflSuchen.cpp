@@ -1,6 +1,7 @@
 #include "listext/ui/SflSuchen.h"
 
 #include "platform/runtime/Translator.h"
+#include "platform/ui/FormFrame.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -45,12 +46,10 @@ std::optional<TextSearchRequest> SflSuchen::ask(QWidget *parent)
     auto *ignoreCase = new QCheckBox(translated("Case Insensitive"), &dialog);
     ignoreCase->setChecked(true);
     layout->addWidget(ignoreCase);
-    auto *buttons = new QDialogButtonBox(&dialog);
-    buttons->addButton(translated("&OK"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(translated("&Cancel"), QDialogButtonBox::RejectRole);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    layout->addWidget(buttons);
+    const auto buttons = tarvo::ui::FormFrame::makeButtons(&dialog, tarvo::ui::FormFrame::Help::None, layout,
+                                                           {translated("&OK"), translated("&Cancel"), {}});
+    QObject::connect(buttons.box, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons.box, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return TextSearchRequest{text->text(), ignoreCase->isChecked()};

@@ -9,6 +9,7 @@
 #include "platform/query/SavedQueries.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Translator.h"
+#include "platform/ui/AcceptedControls.h"
 #include "platform/ui/MessageTitle.h"
 #include "platform/ui/WindowManager.h"
 
@@ -70,26 +71,21 @@ void TagTools::watchOnlyTagged()
 
 bool TagTools::takeAccepted(const QString &upperName)
 {
-    if (upperName == QLatin1String("?DASTAG"))
-        tagCurrent(m_declaration.tagMovesOn);
-    else if (upperName == QLatin1String("?DASTAGALL"))
-        tagAll();
-    else if (upperName == QLatin1String("?DASUNTAGALL"))
-        untagAll();
-    else if (upperName == QLatin1String("?SEARCHBUTTON")) {
-        if (const auto asked = SflSuchen::ask(m_window.window()))
-            searchText(asked->text, asked->ignoreCase);
-    } else if (upperName == QLatin1String("?QUERY"))
-        chooseQuery();
-    else if (upperName == QLatin1String("?RESET"))
-        voidQuery();
-    else if (upperName == QLatin1String("?EXPORTS"))
-        askExport();
-    else if (upperName == QLatin1String("?IMPORTS"))
-        askImport();
-    else
-        return false;
-    return true;
+    static const tarvo::ui::AcceptedControl<TagTools> controls[] = {
+        {"?DASTAG", [](TagTools &t) { t.tagCurrent(t.m_declaration.tagMovesOn); }},
+        {"?DASTAGALL", [](TagTools &t) { t.tagAll(); }},
+        {"?DASUNTAGALL", [](TagTools &t) { t.untagAll(); }},
+        {"?SEARCHBUTTON",
+         [](TagTools &t) {
+             if (const auto asked = SflSuchen::ask(t.m_window.window()))
+                 t.searchText(asked->text, asked->ignoreCase);
+         }},
+        {"?QUERY", [](TagTools &t) { t.chooseQuery(); }},
+        {"?RESET", [](TagTools &t) { t.voidQuery(); }},
+        {"?EXPORTS", [](TagTools &t) { t.askExport(); }},
+        {"?IMPORTS", [](TagTools &t) { t.askImport(); }},
+    };
+    return tarvo::ui::runAccepted(*this, controls, upperName);
 }
 
 void TagTools::showError(const Error &error) const

@@ -2,6 +2,7 @@
 
 #include "core/startup/LoadDataPath.h"
 #include "platform/runtime/Messages.h"
+#include "platform/ui/FormFrame.h"
 #include "platform/ui/HelpKey.h"
 #include "platform/ui/TranslateWindow.h"
 #include "platform/ui/WindowManager.h"
@@ -31,14 +32,6 @@ QString chooseFolder(QWidget *parent, const QString &title, const QString &start
     return QFileDialog::getExistingDirectory(parent, title, start, QFileDialog::ShowDirsOnly);
 }
 
-QPushButton *button(const QString &name, const QString &text)
-{
-    auto *b = new QPushButton(text);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 Paths::Paths(int mode, const QString &pathFile, QWidget *parent)
@@ -59,14 +52,13 @@ Paths::Paths(int mode, const QString &pathFile, QWidget *parent)
     m_dirLook->setIcon(style()->standardIcon(QStyle::SP_DirIcon));
     m_dirLook->setToolTip(QStringLiteral("Lookup Directory..."));
 
-    auto *ok = button(QStringLiteral("OK"), QStringLiteral("&OK"));
+    const auto buttons = tarvo::ui::FormFrame::makeButtons(this, tarvo::ui::FormFrame::Help::Shown);
+    QPushButton *ok = buttons.ok;
+    QPushButton *cancel = buttons.cancel;
+    QPushButton *help = buttons.help;
+    for (QPushButton *b : {ok, cancel, help})
+        b->setAutoDefault(false);
     ok->setDefault(true);
-    auto *cancel = button(QStringLiteral("Cancel"), QStringLiteral("&Cancel"));
-    auto *help = button(QStringLiteral("Help"), QStringLiteral("&Help"));
-    auto *buttons = new QDialogButtonBox;
-    buttons->addButton(ok, QDialogButtonBox::AcceptRole);
-    buttons->addButton(cancel, QDialogButtonBox::RejectRole);
-    buttons->addButton(help, QDialogButtonBox::HelpRole);
 
     auto *row = new QGridLayout;
     row->addWidget(pathLabel, 0, 0);
@@ -75,7 +67,7 @@ Paths::Paths(int mode, const QString &pathFile, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(prompt);
     layout->addLayout(row);
-    layout->addWidget(buttons);
+    layout->addWidget(buttons.box);
 
     connect(ok, &QPushButton::clicked, this, &Paths::accept);
     connect(cancel, &QPushButton::clicked, this, &Paths::reject);

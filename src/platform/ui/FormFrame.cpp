@@ -82,14 +82,19 @@ QString FormFrame::caption(int request) const
 
 FormFrame::Buttons FormFrame::makeButtons(QWidget *window, Help help, QBoxLayout *into)
 {
+    return makeButtons(window, help, into,
+                       Captions{QStringLiteral("&OK"), QStringLiteral("&Cancel"), QStringLiteral("&Help")});
+}
+
+FormFrame::Buttons FormFrame::makeButtons(QWidget *window, Help help, QBoxLayout *into,
+                                          const Captions &captions)
+{
     Buttons row;
     row.box = new QDialogButtonBox(window);
-    row.ok = rowButton(row.box, QStringLiteral("OK"), QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-    row.cancel =
-        rowButton(row.box, QStringLiteral("Cancel"), QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
+    row.ok = rowButton(row.box, QStringLiteral("OK"), captions.ok, QDialogButtonBox::AcceptRole);
+    row.cancel = rowButton(row.box, QStringLiteral("Cancel"), captions.cancel, QDialogButtonBox::RejectRole);
     if (help == Help::Shown)
-        row.help =
-            rowButton(row.box, QStringLiteral("Help"), QStringLiteral("&Help"), QDialogButtonBox::HelpRole);
+        row.help = rowButton(row.box, QStringLiteral("Help"), captions.help, QDialogButtonBox::HelpRole);
     if (!into)
         into = qobject_cast<QBoxLayout *>(window->layout());
     if (into)

@@ -29,6 +29,13 @@ class FormFrame final : public QObject {
         QPushButton *help = nullptr;
     };
     enum class Help { Shown, None };
+    // The texts of the row's buttons; a library with texts of its own in another language passes
+    // them (the translator of that library translates them with the rest of its window).
+    struct Captions final {
+        QString ok;
+        QString cancel;
+        QString help;
+    };
     // Tells the other windows and the running copies which files changed ("|Customer|").
     using RefreshSender = std::function<void(const QString &files)>;
 
@@ -42,6 +49,7 @@ class FormFrame final : public QObject {
     // OK, Cancel and, unless left out, Help: added to `into`, or at the bottom of the window's
     // layout when that is a box layout, else left for the window to place.
     static Buttons makeButtons(QWidget *window, Help help, QBoxLayout *into = nullptr);
+    static Buttons makeButtons(QWidget *window, Help help, QBoxLayout *into, const Captions &captions);
 
     // Enter and Escape in the window run these (once per window, however often it is called).
     // Enter on a focused push button other than OK presses that button; a multi-line entry and

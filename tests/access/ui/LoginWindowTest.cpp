@@ -125,8 +125,11 @@ TEST_F(LoginWindow, AFailedAutoLoginShowsTheWindow)
     later([&] {
         QWidget *window = activeDialog("Vuvuzu_Login");
         shown = window != nullptr;
-        if (window)
-            window->findChild<QPushButton *>(QStringLiteral("Cancel2"))->click();
+        if (!window)
+            return;
+        // The refusal leaves the focus on the field to correct.
+        EXPECT_EQ(window->focusWidget()->objectName(), QStringLiteral("Passwort2"));
+        window->findChild<QPushButton *>(QStringLiteral("Cancel2"))->click();
     });
     EXPECT_EQ(VUVUZU_LOGIN(QStringLiteral("Tarvo.sec"), QStringLiteral("English"), QStringLiteral("4.1")), 0);
     EXPECT_TRUE(shown);
@@ -141,6 +144,7 @@ TEST_F(LoginWindow, TypingAndPressingLogin)
         QWidget *window = activeDialog("Vuvuzu_Login");
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->windowTitle(), QStringLiteral("Tarvo"));
+        EXPECT_EQ(window->focusWidget()->objectName(), QStringLiteral("MAK2"));
         window->findChild<QLineEdit *>(QStringLiteral("MAK2"))->setText(QStringLiteral("ANNA"));
         window->findChild<QLineEdit *>(QStringLiteral("Passwort2"))->setText(QStringLiteral("pw"));
         window->findChild<QPushButton *>(QStringLiteral("OK2"))->click();

@@ -1,5 +1,7 @@
 #include "core/ui/frame/MaintenanceNotice.h"
 
+#include "platform/ui/AcceptedControls.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QHBoxLayout>
@@ -73,8 +75,11 @@ bool MaintenanceNotice::open()
 
 void MaintenanceNotice::takeAccepted(const QString &controlName)
 {
-    if (controlName == QLatin1String("Close") || controlName == QLatin1String("Exit"))
-        (void)close();
+    static const tarvo::ui::AcceptedControl<MaintenanceNotice> controls[] = {
+        {"Close", [](MaintenanceNotice &w) { (void)w.close(); }},
+        {"Exit", [](MaintenanceNotice &w) { (void)w.close(); }},
+    };
+    (void)tarvo::ui::runAccepted(*this, controls, controlName);
 }
 
 } // namespace tarvo::core::ui

@@ -98,6 +98,10 @@ class UpdateBugs final : public tarvo::ui::UpdateForm, private tarvo::ui::Record
     // The note, attachment and responsible-person forms as the procedures of the form's lists.
     void registerSubForms();
     QWidget *generalTab();
+    QWidget *categoryChooser();
+    QGroupBox *reporterGroup();
+    QGroupBox *internalGroup();
+    QWidget *alsoResponsibleList();
     QWidget *customFieldsTab();
     QWidget *hardwareTab();
     QWidget *recreateTab();
@@ -111,6 +115,8 @@ class UpdateBugs final : public tarvo::ui::UpdateForm, private tarvo::ui::Record
                            QLabel *&name);
     QWidget *memo(const QString &field);
     QComboBox *combo(bool editable);
+    // A combo box bound to the field.
+    QComboBox *comboField(const QString &field, bool editable);
     QLineEdit *entry(const QString &field, const QString &picture = {});
 
     // What the open event does once the window stands: rules, lists, the new issue's status.

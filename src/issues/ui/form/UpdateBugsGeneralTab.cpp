@@ -49,16 +49,59 @@ QWidget *UpdateBugs::memo(const QString &fieldName)
     return box;
 }
 
+QComboBox *UpdateBugs::comboField(const QString &fieldName, bool editable)
+{
+    QComboBox *box = combo(editable);
+    field(fieldName, box);
+    return box;
+}
+
 QWidget *UpdateBugs::generalTab()
 {
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
-
-    auto *top = new QGridLayout;
     auto *id = new QLabel;
     id->setObjectName(QStringLiteral("?BUG:ID"));
     field(QStringLiteral("BUG:ID"), id);
-    top->addWidget(id, 0, 0);
+    QWidget *categories = categoryChooser();
+    m_identifierPrompt = new QLabel(translated("Identifier:"));
+    auto *top = new QGridLayout;
+    addRows(top,
+            {{nullptr, id, 0, 0},
+             {nullptr, categories, 0, 1, 3},
+             {"Description:", m_description = comboField(QStringLiteral("BUG:Description"), true), 1, 0, 3},
+             {nullptr, m_identifierPrompt, 2, 0},
+             {nullptr, entry(QStringLiteral("BUG:Identifier")), 2, 1},
+             {"Programfile:", m_programFile = comboField(QStringLiteral("BUG:Programfile"), true), 2, 2},
+             {"Status:", m_status = comboField(QStringLiteral("BUG:Status"), false), 3, 0},
+             {"Priority:", m_priority = comboField(QStringLiteral("BUG:Priority"), false), 3, 2},
+             {"Severity:", m_severity = comboField(QStringLiteral("BUG:Severity"), false), 4, 0},
+             {"Class.:", m_classification = comboField(QStringLiteral("BUG:Classification"), false), 4, 2}});
+    layout->addLayout(top);
+
+    auto *groups = new QGridLayout;
+    groups->addWidget(reporterGroup(), 0, 0);
+    groups->addWidget(internalGroup(), 0, 1, 2, 1);
+    m_fixed = personGroup(translated("Fixed"), translated("Fixed By:"), QStringLiteral("BUG:FixedBy"),
+                          translated("Fixed date:"), QStringLiteral("BUG:FixedDate"),
+                          QStringLiteral("BUG:FixedVersion"), m_fixedName);
+    addRows(static_cast<QGridLayout *>(m_fixed->layout()),
+            {{"Time taken:", entry(QStringLiteral("BUG:ActTime")), 3, 0}});
+    m_fixedBy = m_fixed->findChild<QComboBox *>(QStringLiteral("BUG:FixedBy"));
+    groups->addWidget(m_fixed, 1, 0);
+    m_verified =
+        personGroup(translated("Verified"), translated("Verified By:"), QStringLiteral("BUG:VerifiedBy"),
+                    translated("Verified date:"), QStringLiteral("BUG:VerifiedDate"),
+                    QStringLiteral("BUG:VerifiedVersion"), m_verifiedName);
+    m_verifiedBy = m_verified->findChild<QComboBox *>(QStringLiteral("BUG:VerifiedBy"));
+    groups->addWidget(m_verified, 2, 0);
+    layout->addLayout(groups, 1);
+    return page;
+}
+
+QWidget *UpdateBugs::categoryChooser()
+{
+    // One radio button per category, shown and taken as the field's number.
     auto *categories = new QWidget;
     categories->setObjectName(QStringLiteral("?BUG:Category"));
     auto *categoryRow = new QHBoxLayout(categories);
@@ -82,81 +125,66 @@ QWidget *UpdateBugs::generalTab()
         },
         [this](const QWidget *) { return QVariant(std::max(m_category->checkedId(), 0)); });
     connect(m_category, &QButtonGroup::idClicked, this, [this](int id) { takeCategory(id); });
-    top->addWidget(categories, 0, 1, 1, 3);
+    return categories;
+}
 
-    top->addWidget(new QLabel(translated("Description:")), 1, 0);
-    m_description = combo(true);
-    field(QStringLiteral("BUG:Description"), m_description);
-    top->addWidget(m_description, 1, 1, 1, 3);
-    m_identifierPrompt = new QLabel(translated("Identifier:"));
-    top->addWidget(m_identifierPrompt, 2, 0);
-    top->addWidget(entry(QStringLiteral("BUG:Identifier")), 2, 1);
-    top->addWidget(new QLabel(translated("Programfile:")), 2, 2);
-    m_programFile = combo(true);
-    field(QStringLiteral("BUG:Programfile"), m_programFile);
-    top->addWidget(m_programFile, 2, 3);
-    const std::pair<const char *, QComboBox **> lists[] = {{"Status:", &m_status},
-                                                           {"Priority:", &m_priority},
-                                                           {"Severity:", &m_severity},
-                                                           {"Class.:", &m_classification}};
-    const char *names[] = {"BUG:Status", "BUG:Priority", "BUG:Severity", "BUG:Classification"};
-    for (int i = 0; i < 4; ++i) {
-        top->addWidget(new QLabel(translated(lists[i].first)), 3 + i / 2, (i % 2) * 2);
-        *lists[i].second = combo(false);
-        field(QString::fromLatin1(names[i]), *lists[i].second);
-        top->addWidget(*lists[i].second, 3 + i / 2, (i % 2) * 2 + 1);
-    }
-    layout->addLayout(top);
-
-    auto *groups = new QGridLayout;
+QGroupBox *UpdateBugs::reporterGroup()
+{
     auto *reporter = new QGroupBox(translated("Reporter Information"));
-    auto *rep = new QGridLayout(reporter);
-    rep->addWidget(new QLabel(translated("Reported by:")), 0, 0);
-    m_reportedBy = combo(true);
-    field(QStringLiteral("BUG:ReportedBy"), m_reportedBy);
+    m_reportedBy = comboField(QStringLiteral("BUG:ReportedBy"), true);
     connect(m_reportedBy, &QComboBox::activated, this, [this](int row) { chooseReporter(row); });
-    rep->addWidget(m_reportedBy, 0, 1, 1, 3);
     auto *customer = button("?CustomerPick", "Customer");
     customer->setToolTip(translated("Customer"));
     connect(customer, &QPushButton::clicked, this, [this]() { pickCustomer(); });
-    rep->addWidget(customer, 0, 4);
     auto *reporterMail = button("?ReporterMail", "@");
     reporterMail->setToolTip(translated("Send EMail"));
     connect(reporterMail, &QPushButton::clicked, this,
             [this, reporterMail]() { mailReporter(reporterMail); });
-    rep->addWidget(reporterMail, 0, 5);
     auto *web = button("?ReporterWeb", "www");
     web->setToolTip(translated("Surf the web"));
     connect(web, &QPushButton::clicked, this, [this]() { surfReporter(); });
-    rep->addWidget(web, 0, 6);
     auto *contact = new QLabel;
     field(QStringLiteral("BUG:ReportedByContact"), contact);
-    rep->addWidget(contact, 1, 1, 1, 3);
-    rep->addWidget(new QLabel(translated("Used Version:")), 2, 0);
     m_version = combo(true);
     m_version->setObjectName(QStringLiteral("BUG:Version"));
     field(QStringLiteral("BUG:Version"), m_version);
-    rep->addWidget(m_version, 2, 1);
-    rep->addWidget(new QLabel(translated("at:")), 2, 2);
-    rep->addWidget(entry(QStringLiteral("BUG:ReportedDate"), kDate), 2, 3);
-    rep->addWidget(new QLabel(translated("Date due:")), 3, 2);
-    rep->addWidget(entry(QStringLiteral("BUG:DueDate"), kDate), 3, 3);
-    groups->addWidget(reporter, 0, 0);
+    addRows(new QGridLayout(reporter), {{"Reported by:", m_reportedBy, 0, 0, 3},
+                                        {nullptr, customer, 0, 4},
+                                        {nullptr, reporterMail, 0, 5},
+                                        {nullptr, web, 0, 6},
+                                        {nullptr, contact, 1, 1, 3},
+                                        {"Used Version:", m_version, 2, 0},
+                                        {"at:", entry(QStringLiteral("BUG:ReportedDate"), kDate), 2, 2},
+                                        {"Date due:", entry(QStringLiteral("BUG:DueDate"), kDate), 3, 2}});
+    return reporter;
+}
 
+QGroupBox *UpdateBugs::internalGroup()
+{
     m_internal = new QGroupBox(translated("Internal Information"));
-    auto *internal = new QGridLayout(m_internal);
-    internal->addWidget(new QLabel(translated("Responsible:")), 0, 0);
-    m_responsibleBox = combo(true);
-    field(QStringLiteral("BUG:Responsible"), m_responsibleBox);
-    internal->addWidget(m_responsibleBox, 0, 1);
+    m_responsibleBox = comboField(QStringLiteral("BUG:Responsible"), true);
     m_responsibleName = new QLabel;
-    internal->addWidget(m_responsibleName, 0, 2);
     auto *responsibleMail = button("?ResponsibleMail", "@");
     responsibleMail->setToolTip(translated("Send EMail"));
     connect(responsibleMail, &QPushButton::clicked, this,
             [this, responsibleMail]() { mailPerson(QStringLiteral("BUG:Responsible"), responsibleMail); });
-    internal->addWidget(responsibleMail, 0, 3);
-    internal->addWidget(new QLabel(translated("Also Responsible:")), 1, 0);
+    QWidget *alsoResponsible = alsoResponsibleList();
+    QWidget *estTime = entry(QStringLiteral("BUG:EstTime"));
+    auto *textPrompt = new QLabel(translated("&Text:"));
+    QWidget *bugText = memo(QStringLiteral("BUG:BugText"));
+    textPrompt->setBuddy(bugText->findChild<QPlainTextEdit *>());
+    addRows(new QGridLayout(m_internal), {{"Responsible:", m_responsibleBox, 0, 0},
+                                          {nullptr, m_responsibleName, 0, 2},
+                                          {nullptr, responsibleMail, 0, 3},
+                                          {"Also Responsible:", alsoResponsible, 1, 0, 2},
+                                          {"Est. Time:", estTime, 2, 0},
+                                          {nullptr, textPrompt, 3, 0},
+                                          {nullptr, bugText, 3, 1, 2}});
+    return m_internal;
+}
+
+QWidget *UpdateBugs::alsoResponsibleList()
+{
     m_responsible = new FormList(
         QStringLiteral("?AlsoResponsible"), {translated("Resp."), translated("Name"), translated("Function")},
         [this]() -> Result<std::vector<FormList::Row>> {
@@ -181,32 +209,7 @@ QWidget *UpdateBugs::generalTab()
             ->setToolTip(translated(caption));
     list(m_responsible, UpdateBugsResponsible);
     m_responsible->view()->setMaximumHeight(90);
-    internal->addWidget(m_responsible, 1, 1, 1, 2);
-    internal->addWidget(new QLabel(translated("Est. Time:")), 2, 0);
-    internal->addWidget(entry(QStringLiteral("BUG:EstTime")), 2, 1);
-    auto *textPrompt = new QLabel(translated("&Text:"));
-    QWidget *bugText = memo(QStringLiteral("BUG:BugText"));
-    textPrompt->setBuddy(bugText->findChild<QPlainTextEdit *>());
-    internal->addWidget(textPrompt, 3, 0);
-    internal->addWidget(bugText, 3, 1, 1, 2);
-    groups->addWidget(m_internal, 0, 1, 2, 1);
-
-    m_fixed = personGroup(translated("Fixed"), translated("Fixed By:"), QStringLiteral("BUG:FixedBy"),
-                          translated("Fixed date:"), QStringLiteral("BUG:FixedDate"),
-                          QStringLiteral("BUG:FixedVersion"), m_fixedName);
-    auto *fixedGrid = static_cast<QGridLayout *>(m_fixed->layout());
-    fixedGrid->addWidget(new QLabel(translated("Time taken:")), 3, 0);
-    fixedGrid->addWidget(entry(QStringLiteral("BUG:ActTime")), 3, 1);
-    m_fixedBy = m_fixed->findChild<QComboBox *>(QStringLiteral("BUG:FixedBy"));
-    groups->addWidget(m_fixed, 1, 0);
-    m_verified =
-        personGroup(translated("Verified"), translated("Verified By:"), QStringLiteral("BUG:VerifiedBy"),
-                    translated("Verified date:"), QStringLiteral("BUG:VerifiedDate"),
-                    QStringLiteral("BUG:VerifiedVersion"), m_verifiedName);
-    m_verifiedBy = m_verified->findChild<QComboBox *>(QStringLiteral("BUG:VerifiedBy"));
-    groups->addWidget(m_verified, 2, 0);
-    layout->addLayout(groups, 1);
-    return page;
+    return m_responsible;
 }
 
 QGroupBox *UpdateBugs::personGroup(const QString &caption, const QString &prompt, const QString &fieldName,

@@ -111,6 +111,27 @@ inline FormList::Fetcher fetchInto(data::Session &session, const QString &label)
     };
 }
 
+// A prompt and its control in a grid: the prompt at (row, column), the control beside it over
+// `span` columns. A row without a prompt holds the control alone at (row, column).
+struct Prompted final {
+    const char *prompt;
+    QWidget *control;
+    int row;
+    int column;
+    int span = 1;
+};
+
+// The rows of a grid in the order they are given (the order the focus goes through them).
+inline void addRows(QGridLayout *grid, std::initializer_list<Prompted> rows)
+{
+    for (const Prompted &r : rows) {
+        const int at = r.prompt ? r.column + 1 : r.column;
+        if (r.prompt)
+            grid->addWidget(new QLabel(translated(r.prompt)), r.row, r.column);
+        grid->addWidget(r.control, r.row, at, 1, r.span);
+    }
+}
+
 // A list reads its rows again; what stops it is said.
 inline void reload(FormList *list)
 {

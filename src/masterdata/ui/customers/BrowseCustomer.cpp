@@ -15,6 +15,7 @@
 #include "platform/runtime/DayDate.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Translator.h"
+#include "platform/ui/AcceptedControls.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -375,19 +376,22 @@ void BrowseCustomer::takeAccepted(const QString &controlName)
     const QString name = controlName.toUpper();
     if (m_tools->takeAccepted(name))
         return;
-    if (name == QLatin1String("?AKTUALISIEREN"))
-        massUpdate();
-    else if (name == QLatin1String("?PRINT")) {
-        // The reports print the customers as the list holds them.
-        core::Services::reports()->browseReports(context().number(), core::ReportType::Customers,
-                                                 &m_customers->view(), QString());
-        reloadCustomers();
-    } else if (name == QLatin1String("?SELECT"))
-        pick(PickedCustomer);
-    else if (name == QLatin1String("?SELECT:2"))
-        pick(PickedContact);
-    else if (name.startsWith(QLatin1String("?WAHL")) || name.startsWith(QLatin1String("?INTERNETLINK")) ||
-             name.startsWith(QLatin1String("?IL")))
+    static const tarvo::ui::AcceptedControl<BrowseCustomer> controls[] = {
+        {"?AKTUALISIEREN", [](BrowseCustomer &w) { w.massUpdate(); }},
+        {"?PRINT",
+         [](BrowseCustomer &w) {
+             // The reports print the customers as the list holds them.
+             core::Services::reports()->browseReports(w.context().number(), core::ReportType::Customers,
+                                                      &w.m_customers->view(), QString());
+             w.reloadCustomers();
+         }},
+        {"?SELECT", [](BrowseCustomer &w) { w.pick(PickedCustomer); }},
+        {"?SELECT:2", [](BrowseCustomer &w) { w.pick(PickedContact); }},
+    };
+    if (tarvo::ui::runAccepted(*this, controls, name))
+        return;
+    if (name.startsWith(QLatin1String("?WAHL")) || name.startsWith(QLatin1String("?INTERNETLINK")) ||
+        name.startsWith(QLatin1String("?IL")))
         linkOf(name);
     else
         ListWindow::takeAccepted(controlName);

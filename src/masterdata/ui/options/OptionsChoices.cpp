@@ -1,6 +1,8 @@
 #include "masterdata/ui/options/OptionsChoices.h"
 
 #include "platform/runtime/Translator.h"
+#include "platform/ui/AcceptedControls.h"
+#include "platform/ui/FormFrame.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -37,14 +39,10 @@ OptionsChoices::OptionsChoices(Context &context, const QString &choices, QObject
     m_text->setPlainText(shown);
     m_accepted = stored(shown);
     layout->addWidget(m_text);
-    auto *buttons = new QDialogButtonBox;
-    auto *ok = buttons->addButton(translated("&OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("OK"));
-    auto *cancel = buttons->addButton(translated("Cancel"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("Cancel"));
-    layout->addWidget(buttons);
-    acceptOn(ok);
-    acceptOn(cancel);
+    const auto buttons = tarvo::ui::FormFrame::makeButtons(dialog, tarvo::ui::FormFrame::Help::None, layout,
+                                                           {translated("&OK"), translated("Cancel"), {}});
+    acceptOn(buttons.ok);
+    acceptOn(buttons.cancel);
     connect(dialog, &QDialog::rejected, this, [this]() { close(); });
     connect(m_text, &QPlainTextEdit::textChanged, this, &OptionsChoices::keepWithinLength);
     dialog->resize(320, 300);
@@ -73,14 +71,16 @@ QString OptionsChoices::choices() const
 
 void OptionsChoices::takeAccepted(const QString &controlName)
 {
-    if (controlName == QLatin1String("OK")) {
-        setResponse(Response::Completed);
-        close();
-    } else if (controlName == QLatin1String("Cancel")) {
-        close();
-    } else {
+    static const tarvo::ui::AcceptedControl<OptionsChoices> controls[] = {
+        {"OK",
+         [](OptionsChoices &w) {
+             w.setResponse(Response::Completed);
+             (void)w.close();
+         }},
+        {"Cancel", [](OptionsChoices &w) { (void)w.close(); }},
+    };
+    if (!tarvo::ui::runAccepted(*this, controls, controlName))
         WindowManager::takeAccepted(controlName);
-    }
 }
 
 } // namespace tarvo::masterdata::ui

@@ -12,6 +12,8 @@
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/RunOnce.h"
 #include "platform/runtime/Translator.h"
+#include "platform/ui/AcceptedControls.h"
+#include "platform/ui/FormFrame.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -391,14 +393,10 @@ bool OptionsWindow::open()
             (void)list->refresh();
     });
     layout->addWidget(m_tabs);
-    auto *buttons = new QDialogButtonBox;
-    auto *okButton = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-    okButton->setObjectName(QStringLiteral("OK"));
-    auto *cancelButton = buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
-    cancelButton->setObjectName(QStringLiteral("Cancel"));
-    layout->addWidget(buttons);
-    acceptOn(okButton);
-    acceptOn(cancelButton);
+    const auto buttons =
+        tarvo::ui::FormFrame::makeButtons(m_dialog, tarvo::ui::FormFrame::Help::None, layout);
+    acceptOn(buttons.ok);
+    acceptOn(buttons.cancel);
     connect(m_dialog, &QDialog::rejected, this, [this]() { close(); });
     setWindow(m_dialog);
     for (const auto &field : m_fields) {
@@ -501,11 +499,11 @@ void OptionsWindow::editChoices(int field)
 
 void OptionsWindow::takeAccepted(const QString &controlName)
 {
-    if (controlName == QLatin1String("OK"))
-        ok();
-    else if (controlName == QLatin1String("Cancel"))
-        close();
-    else
+    static const tarvo::ui::AcceptedControl<OptionsWindow> controls[] = {
+        {"OK", [](OptionsWindow &w) { (void)w.ok(); }},
+        {"Cancel", [](OptionsWindow &w) { (void)w.close(); }},
+    };
+    if (!tarvo::ui::runAccepted(*this, controls, controlName))
         ListWindow::takeAccepted(controlName);
 }
 

@@ -4,6 +4,7 @@
 #include "core/lists/FillProgramTree.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Translator.h"
+#include "platform/ui/AcceptedControls.h"
 #include "platform/ui/FormFrame.h"
 
 #include <QEventLoop>
@@ -117,25 +118,28 @@ void Vuvuzu_ProgramSelect::choose()
 
 void Vuvuzu_ProgramSelect::takeAccepted(const QString &controlName)
 {
-    if (controlName.compare(QStringLiteral("Cancel"), Qt::CaseInsensitive) == 0) {
-        m_result.clear();
-        close();
-        return;
-    }
-    if (controlName.compare(QStringLiteral("OK"), Qt::CaseInsensitive) != 0) {
+    static const tarvo::ui::AcceptedControl<Vuvuzu_ProgramSelect> controls[] = {
+        {"OK",
+         [](Vuvuzu_ProgramSelect &w) {
+             if (!w.m_choice.isProgram()) {
+                 Messages::beep(MessageIcon::Exclamation);
+                 Messages::show(translated(QStringLiteral("Please choose a program.")),
+                                QStringLiteral("Tarvo"), MessageIcon::Exclamation);
+                 w.m_tree->setFocus();
+                 return;
+             }
+             w.m_result = w.m_choice.text();
+             w.setResponse(Response::Completed);
+             (void)w.close();
+         }},
+        {"Cancel",
+         [](Vuvuzu_ProgramSelect &w) {
+             w.m_result.clear();
+             (void)w.close();
+         }},
+    };
+    if (!tarvo::ui::runAccepted(*this, controls, controlName))
         WindowManager::takeAccepted(controlName);
-        return;
-    }
-    if (!m_choice.isProgram()) {
-        Messages::beep(MessageIcon::Exclamation);
-        Messages::show(translated(QStringLiteral("Please choose a program.")), QStringLiteral("Tarvo"),
-                       MessageIcon::Exclamation);
-        m_tree->setFocus();
-        return;
-    }
-    m_result = m_choice.text();
-    setResponse(Response::Completed);
-    close();
 }
 
 } // namespace tarvo::masterdata::ui

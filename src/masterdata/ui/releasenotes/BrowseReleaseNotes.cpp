@@ -15,6 +15,7 @@
 #include "platform/runtime/ProgramFolder.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Translator.h"
+#include "platform/ui/AcceptedControls.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -155,15 +156,12 @@ bool BrowseReleaseNotes::takeEvent(int event, const QVariant &data)
 
 void BrowseReleaseNotes::takeAccepted(const QString &controlName)
 {
-    if (controlName.compare(QLatin1String("Generate"), Qt::CaseInsensitive) == 0) {
-        generate();
-        return;
-    }
-    if (controlName.compare(QLatin1String("Close"), Qt::CaseInsensitive) == 0) {
-        (void)close();
-        return;
-    }
-    ListWindow::takeAccepted(controlName);
+    static const tarvo::ui::AcceptedControl<BrowseReleaseNotes> controls[] = {
+        {"Generate", [](BrowseReleaseNotes &w) { w.generate(); }},
+        {"Close", [](BrowseReleaseNotes &w) { (void)w.close(); }},
+    };
+    if (!tarvo::ui::runAccepted(*this, controls, controlName))
+        ListWindow::takeAccepted(controlName);
 }
 
 bool BrowseReleaseNotes::readSelected()

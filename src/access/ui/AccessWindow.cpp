@@ -1,0 +1,152 @@
+#include "access/ui/AccessWindow.h"
+
+#include "access/AccessMessages.h"
+#include "access/AccessSession.h"
+#include "access/ui/AccessHelp.h"
+#include "access/ui/VuvuzuPositions.h"
+#include "platform/runtime/Context.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTableWidget>
+
+namespace tarvo::access {
+
+namespace {
+
+// The library's texts of a window, through its translator.
+void translateTexts(QWidget *window)
+{
+    window->setWindowTitle(AccessSession::tr(window->windowTitle()));
+    for (auto *label : window->findChildren<QLabel *>())
+        label->setText(AccessSession::tr(label->text()));
+    for (auto *button : window->findChildren<QAbstractButton *>())
+        button->setText(AccessSession::tr(button->text()));
+    for (auto *group : window->findChildren<QGroupBox *>())
+        group->setTitle(AccessSession::tr(group->title()));
+    for (auto *tabs : window->findChildren<QTabBar *>())
+        for (int i = 0; i < tabs->count(); ++i)
+            tabs->setTabText(i, AccessSession::tr(tabs->tabText(i)));
+    for (auto *table : window->findChildren<QTableWidget *>())
+        for (int i = 0; i < table->columnCount(); ++i)
+            if (auto *header = table->horizontalHeaderItem(i))
+                header->setText(AccessSession::tr(header->text()));
+    // Room for the caption beside the title bar's buttons, so that a small dialog's title is whole.
+    const int captionRoom = window->fontMetrics().horizontalAdvance(window->windowTitle()) + 140;
+    window->setMinimumWidth(qMax(window->minimumWidth(), captionRoom));
+}
+
+QString contentOf(const QWidget *field)
+{
+    if (auto *line = qobject_cast<const QLineEdit *>(field))
+        return line->text();
+    if (auto *plain = qobject_cast<const QPlainTextEdit *>(field))
+        return plain->toPlainText();
+    if (auto *combo = qobject_cast<const QComboBox *>(field))
+        return combo->currentText();
+    if (auto *spin = qobject_cast<const QAbstractSpinBox *>(field))
+        return spin->text();
+    if (auto *button = qobject_cast<const QAbstractButton *>(field))
+        return button->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    return {};
+}
+
+} // namespace
+
+AccessWindow::AccessWindow(const QString &name, QWidget *parent) : QDialog(parent)
+{
+    setObjectName(name);
+}
+
+void AccessWindow::setCaptions(int request, const QString &insert, const QString &change, const QString &view)
+{
+    m_frame.setCaptions(insert, change, view);
+    setWindowTitle(m_frame.caption(request));
+}
+
+ui::FormFrame::Buttons AccessWindow::addButtonRow(std::function<QString()> helpTopic, QBoxLayout *into)
+{
+    const auto help = helpTopic ? ui::FormFrame::Help::Shown : ui::FormFrame::Help::None;
+    const ui::FormFrame::Buttons row = ui::FormFrame::makeButtons(
+        this, help, into, {QStringLiteral("&OK"), QStringLiteral("&Abbruch"), QStringLiteral("&Hilfe")});
+    row.ok->setDefault(true);
+    connect(row.box, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(row.box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    if (row.help)
+        AccessHelp::bind(this, row.help, std::move(helpTopic));
+    m_enter = row.ok;
+    return row;
+}
+
+void AccessWindow::setFields(std::vector<QWidget *> fields, Escape escape)
+{
+    m_fields.assign(fields.begin(), fields.end());
+    m_escape = escape;
+}
+
+void AccessWindow::frameWindow(Place place)
+{
+    translateTexts(this);
+    m_frame.watchKeys(
+        this,
+        [this] {
+            if (m_enter && m_enter->isEnabled() && m_enter->isVisible())
+                m_enter->click();
+        },
+        [this] { escape(); });
+    m_place = place;
+    if (place == Place::Kept)
+        if (const auto saved = VuvuzuPositions().load(objectName()))
+            setGeometry(saved->geometry);
+}
+
+void AccessWindow::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    std::vector<QWidget *> fields;
+    for (const auto &field : m_fields)
+        if (field)
+            fields.push_back(field);
+    if (QWidget *first = ui::FormFrame::firstFocusable(this, fields))
+        first->setFocus(Qt::OtherFocusReason);
+    m_shown = contents();
+}
+
+QStringList AccessWindow::contents() const
+{
+    QStringList held;
+    for (const auto &field : m_fields)
+        held << (field ? contentOf(field) : QString());
+    return held;
+}
+
+bool AccessWindow::hasEntries() const
+{
+    return contents() != m_shown;
+}
+
+void AccessWindow::escape()
+{
+    if (m_escape == Escape::Asks && hasEntries() &&
+        !AccessMessages::ask({QStringLiteral("Sind Sie sicher, dass Sie abbrechen möchten?")}, false))
+        return;
+    reject();
+}
+
+void AccessWindow::done(int result)
+{
+    if (m_place == Place::Kept)
+        VuvuzuPositions().save(objectName(), ui::WindowPosition{geometry(), false});
+    QDialog::done(result);
+}
+
+} // namespace tarvo::access

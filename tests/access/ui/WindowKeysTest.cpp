@@ -1,0 +1,146 @@
+#include "../AccessFixture.h"
+#include "access/AccessSession.h"
+#include "access/ui/Parameter.h"
+#include "access/ui/ResUserCopy.h"
+#include "access/ui/UpdateArchivOrdner.h"
+#include "access/ui/UpdateBenutzer.h"
+#include "access/ui/VerifyPasswort.h"
+#include "access/ui/Vuvuzu_BrowseUsers.h"
+#include "access/ui/Vuvuzu_ChangePassword.h"
+#include "access/ui/Vuvuzu_TPSFIX.h"
+#include "platform/runtime/Messages.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace tarvo::access::test {
+
+namespace {
+
+// One window of the library and how its keys behave.
+struct KeysCase {
+    const char *window;
+    std::function<std::unique_ptr<AccessWindow>()> make;
+    // The control the focus starts on.
+    const char *firstField;
+    // A field to type into; null for a window without one.
+    const char *typedField;
+    // The button Enter presses.
+    const char *enterButton;
+    // Escape asks before throwing away what was typed.
+    bool asks;
+};
+
+class WindowKeys : public AccessFixture, public ::testing::WithParamInterface<KeysCase> {
+  protected:
+    void SetUp() override
+    {
+        AccessFixture::SetUp();
+        createStore();
+        addUser(QStringLiteral("anna"), QStringLiteral("pw"));
+    }
+
+    // A fresh window of the case, shown.
+    std::unique_ptr<AccessWindow> shown() const
+    {
+        auto window = GetParam().make();
+        window->show();
+        return window;
+    }
+
+    static void type(QWidget *field)
+    {
+        field->setFocus();
+        if (qobject_cast<QLineEdit *>(field) || qobject_cast<QAbstractSpinBox *>(field))
+            QTest::keyClicks(field, QStringLiteral("7"));
+        else if (auto *button = qobject_cast<QAbstractButton *>(field))
+            button->click();
+    }
+};
+
+std::string caseName(const ::testing::TestParamInfo<KeysCase> &info)
+{
+    return info.param.window;
+}
+
+} // namespace
+
+TEST_P(WindowKeys, FocusStartsOnTheFirstFieldEnterAcceptsEscapeCancels)
+{
+    const KeysCase &c = GetParam();
+    const QString cancelQuestion =
+        AccessSession::tr(QStringLiteral("Sind Sie sicher, dass Sie abbrechen möchten?"));
+
+    // Untouched: the focus is on the first field, and Escape closes without a question.
+    auto untouched = shown();
+    ASSERT_NE(untouched->focusWidget(), nullptr);
+    EXPECT_EQ(untouched->focusWidget()->objectName(), QLatin1String(c.firstField));
+    QTest::keyClick(untouched->focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(untouched->isVisible());
+    EXPECT_EQ(untouched->result(), QDialog::Rejected);
+    EXPECT_TRUE(m_messages.texts().isEmpty()) << qPrintable(m_messages.texts().join(u'\n'));
+
+    // Typed into: Escape asks first where the window says so; No keeps the entries.
+    if (c.typedField) {
+        auto typedInto = shown();
+        auto *field = typedInto->findChild<QWidget *>(QLatin1String(c.typedField));
+        ASSERT_NE(field, nullptr);
+        type(field);
+        if (c.asks) {
+            m_messages.answer(Button::No);
+            QTest::keyClick(field, Qt::Key_Escape);
+            EXPECT_TRUE(typedInto->isVisible());
+            EXPECT_EQ(m_messages.texts(), QStringList{cancelQuestion});
+            m_messages.answer(Button::Yes);
+        }
+        QTest::keyClick(field, Qt::Key_Escape);
+        EXPECT_FALSE(typedInto->isVisible());
+        EXPECT_EQ(typedInto->result(), QDialog::Rejected);
+        m_messages.clear();
+    }
+
+    // Enter in the first field presses the window's button, once.
+    auto entered = shown();
+    auto *button = entered->findChild<QAbstractButton *>(QLatin1String(c.enterButton));
+    ASSERT_NE(button, nullptr);
+    QSignalSpy pressed(button, &QAbstractButton::clicked);
+    QTest::keyClick(entered->focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(pressed.count(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AccessWindows, WindowKeys,
+    ::testing::Values(
+        KeysCase{"UpdateBenutzer",
+                 [] { return std::make_unique<UpdateBenutzer>(UpdateBenutzer::Insert, QString()); }, "Typ",
+                 "NAME", "OK", true},
+        KeysCase{"Parameter", [] { return std::make_unique<Parameter>(); }, "DISABLESECCHECK",
+                 "DISABLESECCHECK", "OK", true},
+        KeysCase{"UpdateArchivOrdner",
+                 [] { return std::make_unique<UpdateArchivOrdner>(Request::Insert, 1, QString()); }, "Ordner",
+                 "Ordner", "OK", true},
+        KeysCase{"ResUserCopy", [] { return std::make_unique<ResUserCopy>(); }, "MAK", "MAK", "OK", true},
+        KeysCase{"VerifyPasswort", [] { return std::make_unique<VerifyPasswort>(); }, "Passwort", "Passwort",
+                 "OK", false},
+        KeysCase{"Vuvuzu_ChangePassword",
+                 [] {
+                     auto window =
+                         std::make_unique<Vuvuzu_ChangePassword>(QStringLiteral("anna"), false, false);
+                     window->setVerifier([] { return QString(); });
+                     return window;
+                 },
+                 "AltesPasswort", "NeuesPasswort", "OK", false},
+        KeysCase{"Vuvuzu_BrowseUsers",
+                 [] { return std::make_unique<Vuvuzu_BrowseUsers>(QStringLiteral("anna")); }, "List", nullptr,
+                 "Select", false},
+        KeysCase{"Vuvuzu_TPSFIX", [] { return std::make_unique<Vuvuzu_TPSFIX>(); }, "Datei", "Datei", "Start",
+                 false}),
+    caseName);
+
+} // namespace tarvo::access::test
