@@ -205,7 +205,9 @@ Result<QStringList> HtmlExport::writeMhtml(const QString &file, bool allInOne) c
                      id + ">\r\n\r\n" + net::base64Lines(jpeg) + "\r\n";
             return QStringLiteral("cid:") + QString::fromLatin1(id);
         };
-        const QByteArray page = html(first, first + step, pictureSource).toUtf8();
+        const QByteArray page = html(first, first + step, pictureSource)
+                                    .replace(QLatin1Char('\n'), QLatin1String("\r\n"))
+                                    .toUtf8();
         QByteArray out = "MIME-Version: 1.0\r\nContent-Type: multipart/related; boundary=\"" + boundary +
                          "\"; type=\"text/html\"\r\n\r\n";
         out += "--" + boundary +
