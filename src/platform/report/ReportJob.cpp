@@ -231,13 +231,12 @@ int ReportJob::print()
     }
     switch (m_layout.type) {
     case ProjectType::List:
-        if (!m_pageOpen || m_pageFull) {
-            startPage();
-            drawObjects(m_document.pages.size() == 1 ? Appear::First : Appear::Every, {});
-            if (m_document.pages.size() == 1) {
-                drawObjects(Appear::Every, {});
-            }
+        // Every call after the first is a page break.
+        startPage();
+        if (m_document.pages.size() == 1) {
+            drawObjects(Appear::First, {});
         }
+        drawObjects(Appear::Every, {});
         return ResultCode::Ok;
     case ProjectType::FileCard:
         startPage();
@@ -354,7 +353,10 @@ int ReportJob::printFieldsEnd()
     if (main == nullptr || main->footer.isEmpty() || m_layout.type != ProjectType::List) {
         return ResultCode::Ok;
     }
-    if (!m_pageOpen || m_pageFull) {
+    if (m_pageFull) {
+        return ResultCode::PageFull;
+    }
+    if (!m_pageOpen) {
         print();
     }
     TableState &s = state(*main);

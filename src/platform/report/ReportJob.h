@@ -58,8 +58,9 @@ class ReportJob final {
     void defineVariable(const QString &name, const QString &contents, ValueType type = ValueType::Text);
     QString userVariableContents(const QString &name) const;
 
-    // Prints the variables: a list's page objects when a page starts (after "page full" the next
-    // page), a file card's card, a label's label. 0, or a negative result.
+    // Prints the variables: a list's page objects on a new page (every call after the first is a
+    // page break: after "page full", or to repeat a record on the next page), a file card's card,
+    // a label's label (on the next page when the grid is full). 0, or a negative result.
     int print();
     // One row of fields into the enabled tables: the main table, or the named tables that are
     // enabled. -998 when the row does not fit and the table already holds rows (nothing drawn).
@@ -96,9 +97,9 @@ class ReportJob final {
         ValueType type = ValueType::Text;
     };
     struct TableState {
-        bool enabled = true;
-        double cursor = 0; // mm from the page top where the next row goes
-        int rows = 0;      // rows on this page
+        bool enabled = false; // named tables take rows only while enabled
+        double cursor = 0;    // mm from the page top where the next row goes
+        int rows = 0;         // rows on this page
     };
 
     QString fill(const QString &text, bool fieldsFirst) const;
