@@ -122,7 +122,8 @@ QString ReportJob::lookup(const QString &name, bool fieldsFirst) const
     if (auto it = second.constFind(key); it != second.constEnd()) {
         return it->contents;
     }
-    if (key == QLatin1String("@PAGE")) {
+    // The engine's own page number; "@Page" too while the print job does not set it.
+    if (key == QLatin1String("LL.PAGE") || key == QLatin1String("@PAGE")) {
         return QString::number(m_document.pages.size());
     }
     return {};
