@@ -32,8 +32,8 @@ int pdfPages(const QString &pdf)
     QProcess process;
     process.start(QStringLiteral("pdfinfo"), {pdf});
     process.waitForFinished(60000);
-    const auto match =
-        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(process.readAllStandardOutput()));
+    const auto match = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
+                           .match(QString::fromUtf8(process.readAllStandardOutput()));
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
@@ -72,7 +72,8 @@ void enginePath(bench::BenchFolder &folder, const QString &layoutFolder, const Q
     bench::Memory::resetPeak();
     bench::Stopwatch watch;
     report::ReportJob job;
-    if (job.printStart(QDir(layoutFolder).filePath(QStringLiteral("Issue_List.rpt")), report::ProjectType::List) != 0) {
+    if (job.printStart(QDir(layoutFolder).filePath(QStringLiteral("Issue_List.rpt")),
+                       report::ProjectType::List) != 0) {
         throw std::runtime_error("the issue list layout does not load");
     }
     job.setTarget(report::Target::Pdf);
@@ -124,8 +125,10 @@ int main(int argc, char **argv)
     parser.addHelpOption();
     parser.addOption({QStringLiteral("folder"), QStringLiteral("A data folder filled by tarvo-generate."),
                       QStringLiteral("dir")});
-    parser.addOption({QStringLiteral("side"), QStringLiteral("list, engine or both (both)."), QStringLiteral("side"),
-                      QStringLiteral("both")});
+    parser.addOption({QStringLiteral("side"), QStringLiteral("list, engine or both (both)."),
+                      QStringLiteral("side"), QStringLiteral("both")});
+    parser.addOption(
+        {QStringLiteral("out"), QStringLiteral("Keep the PDFs in this folder."), QStringLiteral("dir")});
     parser.process(app);
     if (!parser.isSet(QStringLiteral("folder"))) {
         std::fprintf(stderr, "tarvo-bench-reports: --folder is required\n");
@@ -133,16 +136,18 @@ int main(int argc, char **argv)
     }
     try {
         bench::BenchFolder folder(parser.value(QStringLiteral("folder")));
-        QTemporaryDir out;
+        QTemporaryDir temporary;
+        const QDir out(parser.isSet(QStringLiteral("out")) ? parser.value(QStringLiteral("out"))
+                                                           : temporary.path());
         const QString side = parser.value(QStringLiteral("side"));
         if (side != QLatin1String("engine")) {
             listWindowPath(folder, out.filePath(QStringLiteral("list.pdf")));
         }
         if (side != QLatin1String("list")) {
-            if (!reports::DefaultReports::ensure(folder.session(), out.path()).ok()) {
+            if (!reports::DefaultReports::ensure(folder.session(), temporary.path()).ok()) {
                 throw std::runtime_error("the default layouts cannot be written");
             }
-            enginePath(folder, out.path(), out.filePath(QStringLiteral("engine.pdf")));
+            enginePath(folder, temporary.path(), out.filePath(QStringLiteral("engine.pdf")));
         }
         return 0;
     } catch (const std::exception &e) {
