@@ -209,7 +209,7 @@ int PrintReport::run(const data::Record &definition, const PrintRequest &request
             if (target == report::Target::Printer) {
                 test(m_outputs.print(m_job->document(), title));
             } else if (target == report::Target::Preview) {
-                m_outputs.preview(m_job->document(), m_job->previewFile(), title);
+                m_outputs.previewDocument(m_job->document(), m_job->previewFile(), title);
             } else if (target != report::Target::File) {
                 if (m_definition.integer(QStringLiteral("PRN:EXPORTSHOWRESULT")) != 0 &&
                     !m_job->writtenFileList().isEmpty()) {

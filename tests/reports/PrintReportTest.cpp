@@ -46,7 +46,7 @@ class AnsweringOutputs final : public reports::ReportOutputs {
         printedPages = int(document.pages.size());
         return printerResult;
     }
-    void preview(const report::ReportDocument &, const QString &pdfFile, const QString &) override
+    void preview(const QString &pdfFile, const QString &) override
     {
         previewExisted = QFile::exists(pdfFile);
     }
