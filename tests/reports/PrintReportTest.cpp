@@ -11,7 +11,10 @@
 #include "reports/ReportFields.h"
 #include "reports/ReportOutputs.h"
 
+#include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QProcess>
 #include <QRegularExpression>
@@ -394,4 +397,74 @@ TEST(ReportFieldsTest, UsedTimeCountsWholeSeconds)
               14);
     EXPECT_EQ(reports::ReportFields::names(QStringLiteral("Customer"), QStringLiteral("V")).size(), 35);
     EXPECT_TRUE(reports::ReportFields::names(QStringLiteral("Bugs"), QStringLiteral("X")).isEmpty());
+}
+
+TEST_F(PrintReportTest, TheAttachmentSheetShowsTheStoredPictureAndRemovesItsCopy)
+{
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    const data::Record attachment =
+        add(QStringLiteral("Attachments"),
+            {{QStringLiteral("PrgID"), 1},
+             {QStringLiteral("Description"), QStringLiteral("Screenshot")},
+             {QStringLiteral("Attachment"), QStringLiteral("C:\\shots\\screen.png")}});
+    add(QStringLiteral("AttachmentFiles"),
+        {{QStringLiteral("ID"), attachment.integer(QStringLiteral("ATT:ID"))},
+         {QStringLiteral("ATTACHEDFILE"), png}});
+    session().file(QStringLiteral("Attachments"))->buffer() = attachment;
+    PrintReport job(session(), m_outputs, nullptr);
+    ASSERT_EQ(job.run(definition(QStringLiteral("Attachment Sheet"), QStringLiteral("PDF"),
+                                 QStringLiteral("sheet.pdf")),
+                      request(5)),
+              0)
+        << m_messages.texts().join('\n').toStdString();
+    const QString pdf = m_dir.file(QStringLiteral("sheet.pdf"));
+    const QString text = QString::fromUtf8(pdfLines(pdf));
+    EXPECT_TRUE(text.contains(QStringLiteral("Attachment: Screenshot"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Program: Tarvo")));
+    const QStringList images =
+        QString::fromUtf8(tool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}))
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(images.size(), 3) << images.join('\n').toStdString(); // two heading lines and the picture
+    EXPECT_TRUE(QDir(m_dir.file(QStringLiteral("Temp"))).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(PrintReportTest, ACustomerRowIsFollowedByItsContactsAndPrograms)
+{
+    test::writeTestFile(
+        m_dir.file(QStringLiteral("sub.rpt")),
+        "[List description]\n[Table:]\nRect=10,10,190,200\nRowHeight=5\nWidths=40,50,50,50\n"
+        "Cells={File}|{Customer.Lastname}|{CustomerContacts.Lastname}|{CustomerPrograms.PrgName}\n");
+    add(QStringLiteral("CustomerContacts"),
+        {{QStringLiteral("ID"), 1}, {QStringLiteral("Lastname"), QStringLiteral("Berger")}});
+    add(QStringLiteral("CustomerContacts"),
+        {{QStringLiteral("ID"), 1}, {QStringLiteral("Lastname"), QStringLiteral("Adler")}});
+    add(QStringLiteral("CustomerContacts"),
+        {{QStringLiteral("ID"), 2}, {QStringLiteral("Lastname"), QStringLiteral("Other")}});
+    add(QStringLiteral("CustomerPrograms"), {{QStringLiteral("ID"), 1}, {QStringLiteral("PrgID"), 1}});
+    data::View customers(*session().file(QStringLiteral("Customer")), QStringLiteral("CUS:KeyID"));
+    customers.setRange({1});
+    PrintRequest r = request(2);
+    r.view = &customers;
+    data::Record d =
+        definition(QStringLiteral("Customer List"), QStringLiteral("HTML"), QStringLiteral("sub.html"));
+    d.setValue(QStringLiteral("PRN:FILENAME"), QStringLiteral("sub.rpt"));
+    PrintReport job(session(), m_outputs, nullptr);
+    ASSERT_EQ(job.run(d, r), 0) << m_messages.texts().join('\n').toStdString();
+    const QByteArray html = readFile(m_dir.file(QStringLiteral("sub.html")));
+    const qsizetype customer = html.indexOf("<tr><td></td><td>Customer 01</td>");
+    const qsizetype first = html.indexOf("<td>CustomerContacts</td>");
+    const qsizetype berger = html.indexOf("<td>Berger</td>");
+    const qsizetype program =
+        html.indexOf("<td>CustomerPrograms</td><td>Customer 01</td><td></td><td>Tarvo</td>");
+    EXPECT_GE(customer, 0) << html.toStdString();
+    EXPECT_LT(customer, first);
+    EXPECT_LT(first, berger);
+    EXPECT_LT(berger, program);
+    EXPECT_EQ(html.count("<tr>"), 4);
+    EXPECT_FALSE(html.contains("Other"));
 }
