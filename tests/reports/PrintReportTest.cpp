@@ -8,6 +8,7 @@
 #include "platform/data/View.h"
 #include "platform/runtime/PictureLocale.h"
 #include "reports/DefaultReports.h"
+#include "reports/ReportExportSettings.h"
 #include "reports/ReportFields.h"
 #include "reports/ReportOutputs.h"
 
@@ -467,4 +468,72 @@ TEST_F(PrintReportTest, ACustomerRowIsFollowedByItsContactsAndPrograms)
     EXPECT_LT(berger, program);
     EXPECT_EQ(html.count("<tr>"), 4);
     EXPECT_FALSE(html.contains("Other"));
+}
+
+TEST_F(PrintReportTest, ExportParametersComeFromTheDefinitionInEitherLanguage)
+{
+    const struct {
+        const char *output;
+        const char *exportFile;
+        const char *colourDepth;
+        const char *fontMode;
+        const char *target;
+        const char *path;
+        const char *file;
+        const char *bits;
+        const char *mode;
+    } cases[] = {
+        {"PDF", "C:\\out\\r.pdf", "256 Colors", "Embed True Types", "PDF", "C:/out/", "r.pdf", "8", "1"},
+        {"PDF", "/tmp/r.pdf", "256 Farben", "True-Type Schriftarten einbetten", "PDF", "/tmp/", "r.pdf", "8",
+         "1"},
+        {"PDF", "r.pdf", "Lots", "Nothing", "PDF", "", "r.pdf", "", ""},
+        {"RTF", "C:\\out\\r.rtf", "", "", "RTF", "", "C:/out/r.rtf", "", ""},
+        {"JPEG", "/tmp/pages/p.jpg", "", "", "PICTURE_JPEG", "/tmp/pages/", "p.jpg", "", ""},
+        {"Drucker", "", "", "", "", "", "", "", ""},
+    };
+    for (const auto &c : cases) {
+        data::Record d = session().file(QStringLiteral("Print"))->newRecord();
+        d.setValue(QStringLiteral("PRN:OUTPUT"), QString::fromUtf8(c.output));
+        d.setValue(QStringLiteral("PRN:EXPORTFILE"), QString::fromUtf8(c.exportFile));
+        d.setValue(QStringLiteral("PRN:COLORDEPTH"), QString::fromUtf8(c.colourDepth));
+        d.setValue(QStringLiteral("PRN:PDFFONTEMBEDDING"), QString::fromUtf8(c.fontMode));
+        d.setValue(QStringLiteral("PRN:JPEGQUALITY"), 85);
+        report::ReportJob job;
+        reports::ReportExportSettings::apply(job, d);
+        SCOPED_TRACE(c.exportFile);
+        EXPECT_EQ(job.target().toStdString(), c.target);
+        EXPECT_EQ(job.parameter(QStringLiteral("Export.Path")).toStdString(), c.path);
+        EXPECT_EQ(job.parameter(QStringLiteral("Export.File")).toStdString(), c.file);
+        EXPECT_EQ(job.parameter(QStringLiteral("Picture.BitsPerPixel")).toStdString(), c.bits);
+        EXPECT_EQ(job.parameter(QStringLiteral("PDF.FontMode")).toStdString(), c.mode);
+        if (QByteArray(c.target) == "PICTURE_JPEG") {
+            EXPECT_EQ(job.parameter(QStringLiteral("Picture.JPEGQuality")), QStringLiteral("85"));
+        }
+    }
+}
+
+TEST_F(PrintReportTest, AnAbortedPrintEndsWithoutAMessageAndLeavesNoPreview)
+{
+    class Aborting final : public reports::ReportOutputs {
+      public:
+        int design(report::ReportJob &, const QString &, report::ProjectType, const QString &) override
+        {
+            return 0;
+        }
+        int printerSetup(report::ReportJob &, const QString &, bool &) override { return 0; }
+        bool progress(const QString &, int) override { return false; }
+        int print(const report::ReportDocument &, const QString &) override { return 0; }
+        void preview(const QString &, const QString &) override { previewed = true; }
+        QString printerFile(const QString &) override { return {}; }
+        void showResult(const QString &) override {}
+        bool previewed = false;
+    } aborting;
+    data::View customers(*session().file(QStringLiteral("Customer")), QStringLiteral("CUS:KeySearchname"));
+    PrintRequest r = request(2);
+    r.view = &customers;
+    PrintReport job(session(), aborting, nullptr);
+    EXPECT_EQ(job.run(definition(QStringLiteral("Customer List"), QStringLiteral("Preview")), r), -99);
+    EXPECT_FALSE(aborting.previewed);
+    EXPECT_TRUE(m_messages.texts().isEmpty());
+    EXPECT_TRUE(job.job().previewFile().isEmpty());
 }
