@@ -281,6 +281,11 @@ QString ReportFields::programName(qint64 programId)
     data::FileManager *programs = m_session.file(QStringLiteral("Programs"));
     (void)programs->open();
     data::Record &program = programs->buffer();
+    // The program the buffer holds from the row before is not read again: a list of one
+    // program's issues would otherwise read it once per row.
+    if (program.rowId() != 0 && program.integer(QStringLiteral("PRG:ID")) == programId && programId != 0) {
+        return Text::clip(program.text(QStringLiteral("PRG:PrgName")));
+    }
     program.clear();
     program.setValue(QStringLiteral("PRG:ID"), programId);
     if (!programs->fetch(QStringLiteral("PRG:KeyID"), program)) {
