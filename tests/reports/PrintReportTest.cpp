@@ -537,3 +537,28 @@ TEST_F(PrintReportTest, AnAbortedPrintEndsWithoutAMessageAndLeavesNoPreview)
     EXPECT_TRUE(m_messages.texts().isEmpty());
     EXPECT_TRUE(job.job().previewFile().isEmpty());
 }
+
+TEST_F(PrintReportTest, PageBreaksSendEachIssueAgainOnTheNextPages)
+{
+    test::writeTestFile(m_dir.file(QStringLiteral("breaks.rpt")),
+                        "[List description]\nUserVariable.@Pagebreaks=2\n"
+                        "[Object:Page]\nKind=Text\nRect=10,10,100,6\nText=Issue page {@Page}\n"
+                        "[Table:]\nRect=10,20,190,200\nRowHeight=5\nWidths=100\nCells={Bugs.Description}\n");
+    data::View issues(*session().file(QStringLiteral("Bugs")), QStringLiteral("BUG:KeyID"));
+    PrintRequest r = request(1);
+    r.view = &issues;
+    r.taggedIssues = {7, 8};
+    data::Record d =
+        definition(QStringLiteral("Issue List"), QStringLiteral("PDF"), QStringLiteral("breaks.pdf"));
+    d.setValue(QStringLiteral("PRN:FILENAME"), QStringLiteral("breaks.rpt"));
+    PrintReport job(session(), m_outputs, nullptr);
+    ASSERT_EQ(job.run(d, r), 0) << m_messages.texts().join('\n').toStdString();
+    const QString pdf = m_dir.file(QStringLiteral("breaks.pdf"));
+    EXPECT_EQ(pdfPages(pdf), 6);
+    EXPECT_EQ(QString::fromUtf8(pdfLines(pdf)).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+              (QStringList{
+                  QStringLiteral("Issue page 1"), QStringLiteral("Issue 08"), QStringLiteral("Issue page 2"),
+                  QStringLiteral("Issue 08"), QStringLiteral("Issue page 3"), QStringLiteral("Issue 08"),
+                  QStringLiteral("Issue page 1"), QStringLiteral("Issue 07"), QStringLiteral("Issue page 2"),
+                  QStringLiteral("Issue 07"), QStringLiteral("Issue page 3"), QStringLiteral("Issue 07")}));
+}
