@@ -50,14 +50,6 @@ constexpr ToolButton kButtons[] = {
     {"HorizontalRule", "Horizontal Rule", "", "\u2015", 0},
 };
 
-// The toolbar keeps its place in User.ini, not with the windows in "Tarvo.INI".
-class NoPositions final : public tarvo::ui::WindowPositionStore {
-  public:
-    std::optional<tarvo::ui::WindowPosition> load(const QString &) const override { return std::nullopt; }
-    void save(const QString &, const tarvo::ui::WindowPosition &) override {}
-};
-NoPositions g_noPositions;
-
 const QString kSection = QStringLiteral("Toolbar_HTML");
 constexpr int kDefaultPlace = 30;
 
@@ -102,7 +94,8 @@ HtmlToolbar::HtmlToolbar(Context &context) : WindowManager(context, QStringLiter
         acceptOn(button);
     }
     setWindow(window);
-    setPositionStore(&g_noPositions);
+    // The toolbar keeps its place in User.ini, not with the windows in "Tarvo.INI".
+    setPositionStore(&tarvo::ui::NoWindowPositions::instance());
 }
 
 HtmlToolbar::~HtmlToolbar() = default;
