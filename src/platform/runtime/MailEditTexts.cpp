@@ -53,6 +53,16 @@ constexpr TranslationPair kMailEditTexts[] = {
     {"Save the HTML source in the program that shows it, then choose OK to take it back.",
      "Speichern Sie den HTML-Quelltext in dem Programm, das ihn zeigt, und wählen Sie dann OK, um ihn zu "
      "übernehmen."},
+    // The template windows, the logged mail and the address book.
+    {"Format:", "Format:"},
+    {"Normal", "Normal"},
+    {"Time:", "Uhrzeit:"},
+    {"Send by:", "Gesendet von:"},
+    {"CC:", "CC:"},
+    {"Cc...", "Cc..."},
+    {"The text is too long: it holds %1 characters, but only %2 can be stored. Please shorten it.",
+     "Der Text ist zu lang: Er enthält %1 Zeichen, gespeichert werden können aber nur %2. Bitte kürzen Sie "
+     "ihn."},
 };
 
 } // namespace

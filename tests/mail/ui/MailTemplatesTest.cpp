@@ -1,4 +1,5 @@
 #include "core/conversions/TarvoDataFixture.h"
+#include "mail/ui/Addressbook.h"
 #include "mail/ui/BrowseEMailTemplates.h"
 #include "mail/ui/HtmlEditor.h"
 #include "mail/ui/SelectFields.h"
@@ -25,6 +26,7 @@
 
 namespace tarvo::test {
 
+using mail::ui::Addressbook;
 using mail::ui::BrowseEMailTemplates;
 using mail::ui::HtmlEditor;
 using mail::ui::SelectFields;
@@ -350,6 +352,41 @@ TEST_F(MailTemplatesTest, ALoggedMailIsOnlyViewedOrDeleted)
     // Viewed, the form only closes.
     view->window()->findChild<QPushButton *>(QStringLiteral("Cancel"))->click();
     EXPECT_FALSE(view->isOpen());
+}
+
+TEST_F(MailTemplatesTest, AddressbookHandsBackAPersonNeverAHeading)
+{
+    using Row = mail::AddressbookRows::Row;
+    const std::vector<Row> rows = {{"Internal Users", {}, 0, mail::AddressbookRows::BoldGrey, true},
+                                   {"Anna Berg", "anna@example.org", 1, mail::AddressbookRows::Grey, false}};
+    const auto run = [&](const std::function<void(Addressbook &)> &act) {
+        auto *book = new Addressbook(*m_context, 3, rows);
+        QString result = QStringLiteral("<none>");
+        book->openModal(nullptr, [&result, book](int) { result = book->result(); });
+        act(*book);
+        QApplication::processEvents();
+        return result;
+    };
+    const auto button = [](Addressbook &b, const char *name) {
+        return b.window()->findChild<QPushButton *>(QLatin1String(name));
+    };
+    // A heading: Select is off and a double click does nothing; Close gives nothing.
+    EXPECT_EQ(run([&](Addressbook &b) {
+                  EXPECT_FALSE(button(b, "Select")->isEnabled());
+                  Q_EMIT b.list()->itemDoubleClicked(b.list()->topLevelItem(0), 0);
+                  EXPECT_TRUE(b.isOpen());
+                  button(b, "Close")->click();
+              }),
+              QString());
+    EXPECT_EQ(run([&](Addressbook &b) {
+                  b.list()->setCurrentItem(b.list()->topLevelItem(1));
+                  Q_EMIT b.list()->itemDoubleClicked(b.list()->topLevelItem(1), 0);
+              }),
+              QStringLiteral("anna@example.org"));
+    EXPECT_EQ(Addressbook::appended(QStringLiteral("a@x.example  "), QStringLiteral("^Responsible^")),
+              QStringLiteral("a@x.example,^Responsible^"));
+    EXPECT_EQ(Addressbook::appended(QString(), QStringLiteral("b@x.example")), QStringLiteral("b@x.example"));
+    EXPECT_EQ(Addressbook::appended(QStringLiteral("a@x.example"), QString()), QStringLiteral("a@x.example"));
 }
 
 } // namespace tarvo::test
