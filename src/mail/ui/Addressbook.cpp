@@ -92,6 +92,14 @@ QString Addressbook::appended(const QString &field, const QString &entry)
     return clipped.isEmpty() ? entry : clipped + QLatin1Char(',') + entry;
 }
 
+bool Addressbook::open()
+{
+    if (!WindowManager::open())
+        return false;
+    m_list->setFocus();
+    return true;
+}
+
 const AddressbookRows::Row *Addressbook::current() const
 {
     const QTreeWidgetItem *item = m_list->currentItem();

@@ -29,6 +29,7 @@ class Addressbook final : public tarvo::ui::WindowManager {
     // else the field, a comma and the entry; the field unchanged for an empty entry.
     static QString appended(const QString &field, const QString &entry);
 
+    bool open() override;
     void takeAccepted(const QString &controlName) override;
     QString result() const { return m_result; }
     QTreeWidget *list() const { return m_list; }

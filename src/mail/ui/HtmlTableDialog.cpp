@@ -1,5 +1,7 @@
 #include "mail/ui/HtmlTableDialog.h"
 
+#include "platform/runtime/Translator.h"
+
 #include <QComboBox>
 #include <QDialog>
 #include <QFormLayout>
@@ -42,16 +44,17 @@ HtmlTableDialog::HtmlTableDialog(Context &context) : WindowManager(context, QStr
     auto *layoutForm = new QFormLayout(layoutBox);
     m_alignment = new QComboBox;
     m_alignment->setObjectName(QStringLiteral("Alignment"));
-    m_alignment->addItems({QStringLiteral("Left"), QStringLiteral("Right"), QStringLiteral("Center"),
-                           QStringLiteral("Justify")});
-    m_alignment->setCurrentIndex(m_alignment->findText(defaults.alignment));
+    // The window's translation leaves the entries of a list alone: they are translated here.
+    m_alignment->addItems(
+        {translated("Left"), translated("Right"), translated("Center"), translated("Justify")});
+    m_alignment->setCurrentIndex(2); // Center
     m_border = spinBox(QStringLiteral("BorderSize"), 0, 99, defaults.borderSize);
     m_padding = spinBox(QStringLiteral("CellPadding"), 0, 99, defaults.cellPadding);
     m_spacing = spinBox(QStringLiteral("CellSpacing"), 0, 99, defaults.cellSpacing);
     m_width = spinBox(QStringLiteral("TableWidth"), 1, 9999, defaults.width);
     m_unit = new QComboBox;
     m_unit->setObjectName(QStringLiteral("WidthUnit"));
-    m_unit->addItems({QStringLiteral("Percent"), QStringLiteral("Pixel")});
+    m_unit->addItems({translated("Percent"), translated("Pixel")});
     auto *widthRow = new QHBoxLayout;
     widthRow->addWidget(m_width);
     widthRow->addWidget(m_unit);

@@ -73,6 +73,15 @@ void SelectFields::pick(Context &context, int wrap, int mode, QWidget *caller, C
     picker->openModal(caller, [picker, chosen = std::move(chosen)](int) { chosen(picker->result()); });
 }
 
+bool SelectFields::open()
+{
+    if (!WindowManager::open())
+        return false;
+    // The keyboard moves through the fields at once; Enter chooses.
+    m_list->setFocus();
+    return true;
+}
+
 QString SelectFields::chosenName() const
 {
     const QTreeWidgetItem *item = m_list->currentItem();

@@ -23,6 +23,7 @@ class SelectFields final : public tarvo::ui::WindowManager {
     // Opens the picker window-modal to the caller and hands the result to chosen when it closes.
     static void pick(Context &context, int wrap, int mode, QWidget *caller, Chosen chosen);
 
+    bool open() override;
     void takeAccepted(const QString &controlName) override;
     QString result() const { return m_result; }
     QTreeWidget *list() const { return m_list; }
