@@ -37,6 +37,9 @@ class HtmlEditorTest : public ::testing::Test {
         test::eventually([] { return HtmlToolbar::current() == nullptr; });
         qputenv("TMPDIR", m_oldTemp);
         qunsetenv("VISUAL");
+        qunsetenv("EDITOR");
+        if (!m_oldPath.isEmpty())
+            qputenv("PATH", m_oldPath);
         tarvo::ui::WindowManager::setDefaultPositionStore(nullptr);
     }
 
@@ -78,6 +81,7 @@ class HtmlEditorTest : public ::testing::Test {
     test::ScriptedMessages m_messages;
     test::TempDir m_temp;
     QByteArray m_oldTemp;
+    QByteArray m_oldPath;
     int m_scripts = 0;
     std::vector<std::unique_ptr<HtmlEditor>> m_editors;
 };
@@ -193,6 +197,34 @@ TEST_F(HtmlEditorTest, FailedOrCancelledSourceEditKeepsTheText)
         EXPECT_FALSE(e->isReadOnly()) << c.what;
         EXPECT_EQ(m_messages.requests().size(), c.message ? 1U : 0U) << c.what;
         EXPECT_TRUE(sourceFiles().isEmpty()) << c.what;
+    }
+}
+
+TEST_F(HtmlEditorTest, WithoutAnEditorOfItsOwnTheDesktopOpensTheFileAndTheUserSaysWhenDone)
+{
+    // The desktop's opener hands the file on and returns at once: the user confirms the edit.
+    qunsetenv("VISUAL");
+    qunsetenv("EDITOR");
+    const QString bin = m_temp.file(QStringLiteral("bin"));
+    QDir().mkpath(bin);
+    QFile opener(bin + QStringLiteral("/xdg-open"));
+    ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+    opener.write("#!/bin/sh\nprintf '<div>opened</div>' >> \"$1\"\n");
+    opener.close();
+    opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    m_oldPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin) + ':' + m_oldPath);
+
+    for (const int answer : {Button::Cancel, Button::Ok}) {
+        m_messages.clear();
+        m_messages.answer(answer);
+        HtmlEditor *e = editor(QStringLiteral("<div>mine</div>"));
+        e->editSource();
+        ASSERT_TRUE(test::eventually([e] { return !e->isEditingSource(); }));
+        EXPECT_EQ(m_messages.requests().size(), 1U);
+        EXPECT_EQ(e->toPlainText(),
+                  answer == Button::Ok ? QStringLiteral("mine\nopened") : QStringLiteral("mine"));
+        EXPECT_TRUE(sourceFiles().isEmpty());
     }
 }
 
