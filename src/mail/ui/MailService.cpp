@@ -17,6 +17,7 @@
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/RunOnce.h"
 #include "platform/runtime/Text.h"
+#include "platform/runtime/Translator.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -168,8 +169,11 @@ void MailService::browseEMailTemplates()
     static RunOnce once(ContextRegistry::instance());
     Result<int> started = ContextRegistry::instance().start([](Context &context) {
         data::Session *session = core::TarvoData::session(context);
-        if (!session)
+        if (!session) {
+            Messages::show(translated("The data files are not open."), QStringLiteral("BrowseEMailTemplates"),
+                           MessageIcon::Exclamation);
             return;
+        }
         context.setThreadRequest(Request::None);
         auto *list = new ui::BrowseEMailTemplates(context, *session);
         list->setRunOnce(&once);
