@@ -89,6 +89,8 @@ UpdateEMailTemplates::UpdateEMailTemplates(Context &context, data::Session &sess
     connect(m_format, &QComboBox::currentTextChanged, this, [this] { showFormat(); });
     connect(m_priority, &QComboBox::currentTextChanged, this, [this] { colourPriority(); });
     onCheck([this](data::Record &record) { return takeText(record); });
+    // The text is no field of the base: a text typed asks before Escape throws it away.
+    onEntries([this] { return isHtml() ? m_html->changed() : m_plain->toPlainText() != m_loadedPlain; });
 }
 
 bool UpdateEMailTemplates::open()
@@ -104,6 +106,7 @@ bool UpdateEMailTemplates::open()
         m_html->load(text);
     else
         m_plain->setPlainText(text);
+    m_loadedPlain = m_plain->toPlainText();
     m_text->setCurrentWidget(isHtml() ? static_cast<QWidget *>(m_html) : m_plain);
     // The format is chosen only when the template is entered.
     m_format->setEnabled(request() == Request::Insert);

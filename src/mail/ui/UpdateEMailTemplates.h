@@ -45,6 +45,7 @@ class UpdateEMailTemplates final : public tarvo::ui::UpdateForm {
     QPlainTextEdit *m_plain = nullptr;
     HtmlEditor *m_html = nullptr;
     QString m_shownFormat;
+    QString m_loadedPlain;
 };
 
 } // namespace tarvo::mail::ui

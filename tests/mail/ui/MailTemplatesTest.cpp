@@ -221,6 +221,19 @@ TEST_F(MailTemplatesTest, ATextThatDoesNotFitIsRefusedNeverCut)
     }
 }
 
+TEST_F(MailTemplatesTest, EscapeAsksBeforeATypedTextIsThrownAway)
+{
+    UpdateEMailTemplates *form = openForm(Request::Insert);
+    QTest::keyClicks(form->htmlEditor(), QStringLiteral("A long letter"));
+    m_errors.answers = {Button::No};
+    QTest::keyClick(form->window(), Qt::Key_Escape);
+    QApplication::processEvents();
+    ASSERT_EQ(m_errors.errors.size(), 1U);
+    EXPECT_EQ(m_errors.errors.front().messageNumber, tarvo::ui::UpdateForm::MessageConfirmCancel);
+    EXPECT_TRUE(form->isOpen());
+    EXPECT_EQ(form->htmlEditor()->toPlainText(), QStringLiteral("A long letter"));
+}
+
 TEST_F(MailTemplatesTest, AChangeKeepsTheStoredTextUntilTheTextIsEdited)
 {
     const QString original = QStringLiteral("<p>Hello <b>you</b></p>");
