@@ -26,4 +26,7 @@ std::span<const TranslationPair> ownTextTable();
 // tabs, list column headers).
 std::span<const TranslationPair> windowTextTable();
 
+// The English/German pairs of the HTML editor and the mail template windows.
+std::span<const TranslationPair> mailEditTextTable();
+
 } // namespace tarvo

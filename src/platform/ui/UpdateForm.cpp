@@ -541,6 +541,8 @@ bool UpdateForm::hasEntries() const
 {
     if (!m_file || isViewOnly())
         return false;
+    if (m_entries && m_entries())
+        return true;
     data::Record taken = m_file->buffer();
     for (const auto &field : m_fields)
         if (!field->take(taken))

@@ -66,6 +66,8 @@ class UpdateForm : public WindowManager {
     using ChangeHook = std::function<void(const FormField &field, const QVariant &before)>;
     // The request to go on with when another user holds the record (View, or None not to open).
     using HeldHook = std::function<int()>;
+    // True when a control the form keeps itself, bound to no field, holds the user's entries.
+    using EntriesHook = std::function<bool()>;
 
     // Messages of the error object's table that the form shows.
     static constexpr int MessageNotFound = 4;
@@ -103,6 +105,7 @@ class UpdateForm : public WindowManager {
     void onCancel(WriteHook hook) { m_cancelled = std::move(hook); }
     void onHeld(HeldHook hook) { m_held = std::move(hook); }
     void onChange(ChangeHook hook) { m_change = std::move(hook); }
+    void onEntries(EntriesHook hook) { m_entries = std::move(hook); }
     // The record is kept by `keeper` (which outlives the form's use of it), not by the base.
     void setKeeper(RecordKeeper *keeper) { m_keeper = keeper; }
     // A list of rows of the record on the form: its buttons run the called procedure under their
@@ -184,6 +187,7 @@ class UpdateForm : public WindowManager {
     WriteHook m_cancelled;
     HeldHook m_held;
     ChangeHook m_change;
+    EntriesHook m_entries;
     RecordKeeper *m_keeper = nullptr;
     std::vector<QPointer<FormList>> m_lists;
     qint64 m_heldRow = 0;

@@ -216,7 +216,8 @@ TEST_P(EveryTable, EveryRowHasAGermanTextThatFitsItsKey)
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, EveryTable,
-                         testing::Values(&translationTable, &ownTextTable, &windowTextTable));
+                         testing::Values(&translationTable, &ownTextTable, &windowTextTable,
+                                         &mailEditTextTable));
 
 TEST(Translator, TranslatesExactKeysOnly)
 {
