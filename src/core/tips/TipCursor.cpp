@@ -18,11 +18,18 @@ Tip tipOf(const data::Record &record)
                record.text(QStringLiteral("TIP:Tip"))};
 }
 
-std::optional<Tip> firstOf(const std::vector<data::Record> &rows)
+// The row nearest to `id` on the side asked for; rows with that very number do not count.
+std::optional<Tip> nearest(const std::vector<data::Record> &rows, qint32 id, bool above)
 {
-    if (rows.empty())
-        return std::nullopt;
-    return tipOf(rows.front());
+    std::optional<Tip> found;
+    for (const data::Record &row : rows) {
+        const Tip tip = tipOf(row);
+        if (above ? tip.id <= id : tip.id >= id)
+            continue;
+        if (!found || (above ? tip.id < found->id : tip.id > found->id))
+            found = tip;
+    }
+    return found;
 }
 
 } // namespace
@@ -45,16 +52,17 @@ Result<std::optional<Tip>> TipCursor::numbered(qint32 id)
     return std::optional<Tip>(tipOf(record));
 }
 
-// An anchor of key values alone stands just before the rows with those values.
+// Two rows from an anchor of key values alone: with or without the row of that number itself, the
+// nearest other one is among them.
 Result<std::optional<Tip>> TipCursor::after(qint32 id)
 {
     data::View view(m_tips, KeyId);
     data::Record anchor = m_tips.newRecord();
-    anchor.setValue(QStringLiteral("TIP:ID"), qint64(id) + 1);
-    Result<std::vector<data::Record>> rows = view.rowsAfter(&anchor, 1);
+    anchor.setValue(QStringLiteral("TIP:ID"), id);
+    Result<std::vector<data::Record>> rows = view.rowsAfter(&anchor, 2);
     if (!rows)
         return rows.error();
-    return firstOf(*rows);
+    return nearest(*rows, id, true);
 }
 
 Result<std::optional<Tip>> TipCursor::before(qint32 id)
@@ -62,10 +70,10 @@ Result<std::optional<Tip>> TipCursor::before(qint32 id)
     data::View view(m_tips, KeyId);
     data::Record anchor = m_tips.newRecord();
     anchor.setValue(QStringLiteral("TIP:ID"), id);
-    Result<std::vector<data::Record>> rows = view.rowsBefore(&anchor, 1);
+    Result<std::vector<data::Record>> rows = view.rowsBefore(&anchor, 2);
     if (!rows)
         return rows.error();
-    return firstOf(*rows);
+    return nearest(*rows, id, false);
 }
 
 } // namespace tarvo::core
