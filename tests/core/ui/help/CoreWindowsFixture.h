@@ -14,6 +14,7 @@
 #include "support/TempDir.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QPointer>
 
 #include <gtest/gtest.h>
@@ -59,6 +60,8 @@ class CoreWindowsFixture : public testing::Test {
             if (window && window->isOpen())
                 window->WindowManager::close();
         settle();
+        // The windows go before the sessions they use.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         for (int number : m_started)
             m_registry.end(number);
         settle();
