@@ -2,6 +2,7 @@
 
 #include "core/help/FeedbackMail.h"
 #include "core/helpers/ShellOpen.h"
+#include "core/ui/frame/FrameDialog.h"
 #include "platform/runtime/ProgramInfo.h"
 #include "platform/runtime/TranslationTable.h"
 #include "platform/runtime/Translator.h"
@@ -35,7 +36,7 @@ QString linkOf(const QString &controlName)
 
 AboutWindow::AboutWindow(Context &context) : WindowManager(context, QStringLiteral("About"))
 {
-    auto *dialog = new QDialog;
+    auto *dialog = frameDialog();
     dialog->setObjectName(QStringLiteral("About"));
     dialog->setWindowTitle(QStringLiteral("Tarvo"));
     auto *rows = new QVBoxLayout(dialog);

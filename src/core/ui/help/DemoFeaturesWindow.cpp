@@ -2,6 +2,7 @@
 
 #include "core/frame/FrameGlobals.h"
 #include "core/help/FeedbackMail.h"
+#include "core/ui/frame/FrameDialog.h"
 #include "core/ui/frame/FrameMdi.h"
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/Events.h"
@@ -102,7 +103,7 @@ DemoFeaturesWindow::DemoFeaturesWindow(Context &context, QString userIniPath, bo
     : WindowManager(context, QStringLiteral("Demo_Features")), m_userIniPath(std::move(userIniPath)),
       m_german(german)
 {
-    auto *dialog = new QDialog(nullptr, Qt::Tool);
+    auto *dialog = frameDialog(Qt::Tool);
     dialog->setObjectName(QStringLiteral("Demo_Features"));
     dialog->setWindowTitle(german ? QString::fromUtf8("Tarvo · Wichtige Merkmale")
                                   : QStringLiteral("Key Features"));

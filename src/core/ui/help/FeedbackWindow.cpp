@@ -4,6 +4,7 @@
 #include "core/services/AccessServices.h"
 #include "core/services/MailServices.h"
 #include "core/services/Services.h"
+#include "core/ui/frame/FrameDialog.h"
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/ProgramInfo.h"
@@ -37,7 +38,7 @@ QString title()
 FeedbackWindow::FeedbackWindow(Context &context) : WindowManager(context, QStringLiteral("Feedback"))
 {
     setRunOnce(&runOnce());
-    auto *dialog = new QDialog;
+    auto *dialog = frameDialog();
     dialog->setObjectName(QStringLiteral("Feedback"));
     dialog->setWindowTitle(QStringLiteral("Feedback"));
     dialog->setSizeGripEnabled(true);

@@ -1,5 +1,6 @@
 #include "core/ui/help/TipOfTheDayWindow.h"
 
+#include "core/ui/frame/FrameDialog.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
 #include "platform/runtime/IniFile.h"
@@ -42,7 +43,7 @@ TipOfTheDayWindow::TipOfTheDayWindow(Context &context, data::Session &session, Q
             return qint32(QRandomGenerator::global()->bounded(qint64(1), count + 1));
         };
 
-    auto *dialog = new QDialog;
+    auto *dialog = frameDialog();
     dialog->setObjectName(QStringLiteral("Tip_of_the_Day"));
     dialog->setWindowTitle(QStringLiteral("Tip of the Day"));
     dialog->resize(520, 300);

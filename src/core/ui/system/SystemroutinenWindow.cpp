@@ -4,6 +4,7 @@
 #include "core/services/AccessServices.h"
 #include "core/services/IssueServices.h"
 #include "core/services/Services.h"
+#include "core/ui/frame/FrameDialog.h"
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/Events.h"
 
@@ -30,7 +31,7 @@ QPushButton *button(const QString &name, const QString &caption)
 SystemroutinenWindow::SystemroutinenWindow(Context &context, Resort resort)
     : WindowManager(context, QStringLiteral("Systemroutinen")), m_resort(std::move(resort))
 {
-    auto *dialog = new QDialog;
+    auto *dialog = frameDialog();
     dialog->setObjectName(QStringLiteral("Systemroutinen"));
     dialog->setWindowTitle(QStringLiteral("System"));
     auto *rows = new QVBoxLayout(dialog);

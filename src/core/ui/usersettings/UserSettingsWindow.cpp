@@ -1,6 +1,7 @@
 #include "core/ui/usersettings/UserSettingsWindow.h"
 
 #include "core/frame/FrameGlobals.h"
+#include "core/ui/frame/FrameDialog.h"
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/Events.h"
 #include "platform/runtime/IniFile.h"
@@ -88,7 +89,7 @@ UserSettingsWindow::UserSettingsWindow(Context &context, QString userIniPath, QS
     m_colourDialog = [](QWidget *parent, const QColor &current) {
         return QColorDialog::getColor(current, parent, translated(QStringLiteral("Select color...")));
     };
-    auto *dialog = new QDialog;
+    auto *dialog = frameDialog();
     dialog->setObjectName(QStringLiteral("UserSettings"));
     dialog->setWindowTitle(QStringLiteral("User Settings"));
     auto *rows = new QVBoxLayout(dialog);
