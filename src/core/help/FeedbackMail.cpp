@@ -18,6 +18,7 @@ MailMessage FeedbackMail::message() const
     const QString crlf = QStringLiteral("\r\n");
     MailMessage mail;
     mail.logKind = 0;
+    mail.from = sender.trimmed();
     mail.to = MakerAddresses::support();
     mail.subject = QStringLiteral("Tarvo Feedback");
     mail.format = QStringLiteral("Text");

@@ -34,6 +34,7 @@ TEST(FeedbackMail, GoesToSupportAsTextWithTheVersionAndPathsFirst)
                           QStringLiteral("/srv/data")};
     const MailMessage mail = feedback.message();
     EXPECT_EQ(mail.logKind, 0);
+    EXPECT_EQ(mail.from, QStringLiteral("anna@example.org"));
     EXPECT_EQ(mail.to, MakerAddresses::support());
     EXPECT_TRUE(mail.cc.isEmpty());
     EXPECT_EQ(mail.subject, QStringLiteral("Tarvo Feedback"));

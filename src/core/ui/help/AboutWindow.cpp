@@ -93,6 +93,14 @@ AboutWindow::AboutWindow(Context &context) : WindowManager(context, QStringLiter
     setWindow(dialog);
 }
 
+bool AboutWindow::open()
+{
+    if (!WindowManager::open())
+        return false;
+    activate();
+    return true;
+}
+
 void AboutWindow::openLink(const QString &controlName)
 {
     const QString address = linkOf(controlName);

@@ -12,6 +12,7 @@ class AboutWindow final : public tarvo::ui::WindowManager {
   public:
     explicit AboutWindow(Context &context);
 
+    bool open() override;
     void takeAccepted(const QString &controlName) override;
     // Opens the link of one of the three labels ("Support", "Sales", "Web").
     void openLink(const QString &controlName);

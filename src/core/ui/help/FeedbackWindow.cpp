@@ -96,6 +96,7 @@ bool FeedbackWindow::open()
     if (!WindowManager::open())
         return false;
     (m_sender->text().isEmpty() ? static_cast<QWidget *>(m_sender) : m_text)->setFocus();
+    activate();
     return true;
 }
 

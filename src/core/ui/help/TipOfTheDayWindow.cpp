@@ -130,6 +130,7 @@ bool TipOfTheDayWindow::open()
     if (!WindowManager::open())
         return false;
     show(m_tip);
+    activate();
     return true;
 }
 

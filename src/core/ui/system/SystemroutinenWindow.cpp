@@ -62,6 +62,7 @@ bool SystemroutinenWindow::open()
     if (!WindowManager::open())
         return false;
     closeOtherWindows();
+    activate();
     return true;
 }
 

@@ -92,6 +92,7 @@ UserSettingsWindow::UserSettingsWindow(Context &context, QString userIniPath, QS
     auto *dialog = frameDialog();
     dialog->setObjectName(QStringLiteral("UserSettings"));
     dialog->setWindowTitle(QStringLiteral("User Settings"));
+    dialog->setMinimumWidth(640);
     auto *rows = new QVBoxLayout(dialog);
     m_tabs = new QTabWidget;
     m_tabs->setObjectName(QStringLiteral("Sheet"));
@@ -146,7 +147,8 @@ QWidget *UserSettingsWindow::generalTab(const QStringList &profiles)
     m_profiles->setObjectName(QStringLiteral("PROFILE"));
     m_profiles->addItems(profiles);
     m_profiles->setMaximumHeight(90);
-    profile->layout()->addWidget(new QLabel(QStringLiteral("Available Profiles")));
+    m_profilesLabel = new QLabel(QStringLiteral("Available Profiles"));
+    profile->layout()->addWidget(m_profilesLabel);
     profile->layout()->addWidget(m_profiles);
     connect(m_profileChoice, &QButtonGroup::idClicked, this, [this]() { applyProfileRules(); });
     rows->addWidget(profile);
@@ -184,7 +186,8 @@ QWidget *UserSettingsWindow::stampTab()
 {
     auto *tab = new QWidget;
     auto *rows = new QVBoxLayout(tab);
-    rows->addWidget(new QLabel(QStringLiteral("Text to insert by pressing the Date && Time Stamp:")));
+    m_stampPrompt = new QLabel(QStringLiteral("Text to insert by pressing the Date && Time Stamp:"));
+    rows->addWidget(m_stampPrompt);
     m_stamp = new QPlainTextEdit;
     m_stamp->setObjectName(QStringLiteral("DateTimeStamp"));
     rows->addWidget(m_stamp);
@@ -273,6 +276,9 @@ bool UserSettingsWindow::open()
         return false;
     applyProfileRules();
     m_reverseSort->setEnabled(m_multiSort->isChecked());
+    // A prompt shows "&&" as it stands; the tab caption takes it as one "&".
+    m_stampPrompt->setText(m_stampPrompt->text().replace(QStringLiteral("&&"), QStringLiteral("&")));
+    activate();
     return true;
 }
 
@@ -326,6 +332,7 @@ void UserSettingsWindow::applyProfileRules()
         choice->setEnabled(m_mailCommand);
     m_profiles->setEnabled(m_mailCommand);
     m_profiles->setVisible(!m_mailCommand || m_profileChoice->checkedId() == 2);
+    m_profilesLabel->setVisible(m_profiles->isVisibleTo(m_profilesLabel->parentWidget()));
 }
 
 void UserSettingsWindow::chooseFolder()

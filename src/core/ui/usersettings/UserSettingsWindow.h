@@ -71,6 +71,8 @@ class UserSettingsWindow final : public tarvo::ui::WindowManager {
     QTabWidget *m_tabs = nullptr;
     QButtonGroup *m_profileChoice = nullptr;
     QListWidget *m_profiles = nullptr;
+    QLabel *m_profilesLabel = nullptr;
+    QLabel *m_stampPrompt = nullptr;
     QLineEdit *m_tempPath = nullptr;
     QCheckBox *m_minimizeToTray = nullptr;
     QCheckBox *m_startIconized = nullptr;
