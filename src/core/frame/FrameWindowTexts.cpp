@@ -27,6 +27,7 @@ constexpr TranslationPair kTexts[] = {
      "Die folgenden Funktionen sollten nur benutzt werden, wenn Sie von einem Mitarbeiter des Veltrax "
      "Supports dazu angeleitet wurden."},
     {"Repair corrupted files", "Beschädigte Dateien reparieren"},
+    {"Close", "Schließen"},
     {"Resort \"BUG:StatusSort\"", "Statussortierung neu aufbauen"},
     // User settings.
     {"&OK", "&OK"},

@@ -72,13 +72,13 @@ const std::vector<ShippedTips::Entry> &ShippedTips::german()
         {"Mehrere Sortierungen",
          "Sortieren Sie die Vorgangsliste nach einer Spalte und fügen Sie weitere Spalten zur Sortierung "
          "hinzu. Ob Sortierungen sich addieren und in welcher Reihenfolge sie gelten, legen Sie unter "
-         "<b>Extra &gt; Benutzereinstellungen</b> fest."},
+         "<b>Extra &gt; Benutzer-Einstellungen</b> fest."},
         {"Datums- und Zeitstempel",
          "Mit dem Datums- und Zeitstempel fügen Sie in ein Textfeld Datum, Uhrzeit und Ihr Kürzel ein. "
-         "Welchen Text er einfügt und wohin, bestimmen Sie unter <b>Extra &gt; Benutzereinstellungen</b>, "
+         "Welchen Text er einfügt und wohin, bestimmen Sie unter <b>Extra &gt; Benutzer-Einstellungen</b>, "
          "Karteikarte <i>Datums- &amp; Zeitstempel</i>."},
         {"Automatische EMail-Benachrichtigungen",
-         "Unter <b>Durchsuchen &gt; EMail-Benachrichtigung</b> senden Regeln eine Mail, wenn ein Vorgang "
+         "Unter <b>Listen &gt; EMail-Benachrichtigung</b> senden Regeln eine Mail, wenn ein Vorgang "
          "erfasst, geändert oder gelöscht wird oder sich ein Feld ändert: an den Verantwortlichen, den "
          "Melder oder jede andere Adresse."},
         {"Dateien beim Vorgang",
@@ -87,13 +87,13 @@ const std::vector<ShippedTips::Entry> &ShippedTips::german()
          "Bilder, PDF, HTML und Text."},
         {"Vorgänge duplizieren",
          "<b>Duplizieren</b> im Vorgangsformular legt aus dem angezeigten Vorgang einen neuen an. Welche "
-         "Karteikarten mitkopiert werden, legen Sie unter <b>Extra &gt; Benutzereinstellungen</b>, "
+         "Karteikarten mitkopiert werden, legen Sie unter <b>Extra &gt; Benutzer-Einstellungen</b>, "
          "Karteikarte <i>Vorgänge duplizieren</i>, fest."},
         {"Kunden und ihre Programme",
-         "<b>Durchsuchen &gt; Kunden</b> verwaltet Ihre Kunden mit Ansprechpartnern, gekauften Programmen, "
+         "<b>Listen &gt; Kunde</b> verwaltet Ihre Kunden mit Ansprechpartnern, gekauften Programmen, "
          "Wartungsverträgen und der Hard- und Software, mit der sie arbeiten."},
         {"Release Notes",
-         "<b>Durchsuchen &gt; Release Notes erstellen</b> schreibt die erledigten Vorgänge eines Releases in "
+         "<b>Listen &gt; Release Notes erzeugen</b> schreibt die erledigten Vorgänge eines Releases in "
          "eine Textdatei, aufgebaut aus Kopf-, Gruppen-, Detail- und Fußtexten, die Sie anpassen können."},
         {"Rechte für jede Schaltfläche",
          "Das Sicherheitssystem unter <b>Extra &gt; Sicherheitssystem</b> legt für jeden Benutzer fest, "
@@ -101,9 +101,9 @@ const std::vector<ShippedTips::Entry> &ShippedTips::german()
         {"Farben der Vorgangsliste",
          "Die Vorgangsliste färbt ihre Zeilen nach Status, nach Priorität oder nach beidem. Den Farbmodus "
          "und die Farbe von Karteikarten mit Inhalt wählen Sie unter <b>Extra &gt; "
-         "Benutzereinstellungen</b>, Karteikarte <i>Farben</i>."},
-        {"Serien-EMails",
-         "<b>Durchsuchen &gt; Serien-EMails</b> sendet einen Newsletter oder eine Update-Nachricht an eine "
+         "Benutzer-Einstellungen</b>, Karteikarte <i>Farben</i>."},
+        {"Massen-EMails",
+         "<b>Listen &gt; Massen-EMails</b> sendet einen Newsletter oder eine Update-Nachricht an eine "
          "Auswahl Ihrer Kunden und vermerkt jede versandte Mail."},
         {"Eigene Berichte",
          "Jede Liste lässt sich drucken, in der Vorschau zeigen oder exportieren. In der Druckliste öffnet "

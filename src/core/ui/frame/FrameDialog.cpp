@@ -13,4 +13,10 @@ QDialog *frameDialog(Qt::WindowFlags flags)
     return new QDialog(area ? area->window() : nullptr, flags);
 }
 
+void fitContents(QWidget *window)
+{
+    if (window)
+        window->resize(window->size().expandedTo(window->sizeHint()));
+}
+
 } // namespace tarvo::core::ui

@@ -40,6 +40,8 @@ AboutWindow::AboutWindow(Context &context) : WindowManager(context, QStringLiter
     dialog->setObjectName(QStringLiteral("About"));
     dialog->setWindowTitle(QStringLiteral("Tarvo"));
     auto *rows = new QVBoxLayout(dialog);
+    // A place stored while the texts were in the other language never cuts them.
+    rows->setSizeConstraint(QLayout::SetMinimumSize);
     auto *head = new QHBoxLayout;
     auto *icon = new QLabel;
     icon->setPixmap(QApplication::windowIcon().isNull()
@@ -97,6 +99,7 @@ bool AboutWindow::open()
 {
     if (!WindowManager::open())
         return false;
+    fitContents(window());
     activate();
     return true;
 }

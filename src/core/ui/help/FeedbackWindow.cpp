@@ -44,6 +44,8 @@ FeedbackWindow::FeedbackWindow(Context &context) : WindowManager(context, QStrin
     dialog->setSizeGripEnabled(true);
     dialog->resize(520, 380);
     auto *rows = new QVBoxLayout(dialog);
+    // A place stored while the texts were in the other language never cuts them.
+    rows->setSizeConstraint(QLayout::SetMinimumSize);
     auto *intro = new QLabel(QString::fromUtf8(
         "Your feedback is very important to improve Tarvo's functionality. If there are some features "
         "missing or you've got ideas to enhance existing features, please use the following form to tell "
@@ -96,6 +98,7 @@ bool FeedbackWindow::open()
     if (!WindowManager::open())
         return false;
     (m_sender->text().isEmpty() ? static_cast<QWidget *>(m_sender) : m_text)->setFocus();
+    fitContents(window());
     activate();
     return true;
 }

@@ -48,6 +48,8 @@ TipOfTheDayWindow::TipOfTheDayWindow(Context &context, data::Session &session, Q
     dialog->setWindowTitle(QStringLiteral("Tip of the Day"));
     dialog->resize(520, 300);
     auto *rows = new QVBoxLayout(dialog);
+    // A place stored while the texts were in the other language never cuts them.
+    rows->setSizeConstraint(QLayout::SetMinimumSize);
     auto *panel = new QHBoxLayout;
     auto *bulb = new QLabel;
     bulb->setPixmap(dialog->style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(48, 48));
@@ -130,6 +132,7 @@ bool TipOfTheDayWindow::open()
     if (!WindowManager::open())
         return false;
     show(m_tip);
+    fitContents(window());
     activate();
     return true;
 }

@@ -35,10 +35,13 @@ SystemroutinenWindow::SystemroutinenWindow(Context &context, Resort resort)
     dialog->setObjectName(QStringLiteral("Systemroutinen"));
     dialog->setWindowTitle(QStringLiteral("System"));
     auto *rows = new QVBoxLayout(dialog);
+    // A place stored while the texts were in the other language never cuts them.
+    rows->setSizeConstraint(QLayout::SetMinimumSize);
     auto *warning = new QLabel(QStringLiteral("The following functions should only be used when you were "
                                               "instructed to use them by a Veltrax Support member."));
     warning->setObjectName(QStringLiteral("Warning"));
     warning->setWordWrap(true);
+    warning->setMinimumWidth(380);
     rows->addWidget(warning);
     auto *repair = button(QStringLiteral("RepairCorruptedFiles"), QStringLiteral("Repair corrupted files"));
     auto *resortButton =
@@ -62,6 +65,7 @@ bool SystemroutinenWindow::open()
     if (!WindowManager::open())
         return false;
     closeOtherWindows();
+    fitContents(window());
     activate();
     return true;
 }

@@ -94,6 +94,8 @@ UserSettingsWindow::UserSettingsWindow(Context &context, QString userIniPath, QS
     dialog->setWindowTitle(QStringLiteral("User Settings"));
     dialog->setMinimumWidth(640);
     auto *rows = new QVBoxLayout(dialog);
+    // A place stored while the texts were in the other language never cuts them.
+    rows->setSizeConstraint(QLayout::SetMinimumSize);
     m_tabs = new QTabWidget;
     m_tabs->setObjectName(QStringLiteral("Sheet"));
     m_tabs->addTab(generalTab(profiles), QStringLiteral("General"));
@@ -278,6 +280,7 @@ bool UserSettingsWindow::open()
     m_reverseSort->setEnabled(m_multiSort->isChecked());
     // A prompt shows "&&" as it stands; the tab caption takes it as one "&".
     m_stampPrompt->setText(m_stampPrompt->text().replace(QStringLiteral("&&"), QStringLiteral("&")));
+    fitContents(window());
     activate();
     return true;
 }
