@@ -12,6 +12,7 @@
 #include "core/startup/TarvoData.h"
 #include "core/startup/ThreadHooks.h"
 #include "core/ui/ConversionWindows.h"
+#include "core/ui/CoreWindows.h"
 #include "core/ui/WindowOpening.h"
 #include "core/ui/frame/Tarvo.h"
 #include "issues/ui/BrowseBugsService.h"
@@ -85,6 +86,7 @@ int main(int argc, char *argv[])
     ContextRegistry &registry = ContextRegistry::instance();
     core::ThreadHooks::install(registry);
     core::ui::WindowOpening::install();
+    core::ui::CoreWindows::install();
     Context &first = registry.openFirst();
     // Only a frame that takes events can close down; before it opens, SIGTERM ends the process.
     app::SessionEndSignal sessionEnd([&registry] {

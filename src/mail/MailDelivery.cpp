@@ -77,7 +77,7 @@ Result<void> MailDelivery::deliver(const MimeContent &content, const QStringList
     if (!data)
         return data.error();
     if (settings.transport == MailSettings::MailCommand)
-        return SendmailCommand(settings.mailCommand).send(settings.from, recipients, *data);
+        return SendmailCommand(settings.mailCommand, settings.account).send(settings.from, recipients, *data);
     SmtpClient client(settings.smtp);
     return client.send(SmtpEnvelope{settings.from, recipients, *data});
 }

@@ -2,6 +2,9 @@
 
 #include "core/services/AccessServices.h"
 #include "core/startup/SettingsValues.h"
+#include "core/usersettings/UserIni.h"
+#include "core/usersettings/UserSettingsValues.h"
+#include "platform/runtime/IniFile.h"
 #include "platform/runtime/Text.h"
 #include "platform/secrets/SecretStore.h"
 
@@ -28,6 +31,9 @@ Result<MailSettings> MailSettings::read(const core::SettingsValues &values, core
         s.from = Text::clip(access->getValue(QStringLiteral("BEN:EMAIL"))).trimmed();
         s.sendBy = access->mak().left(3);
     }
+    const core::UserSettingsValues user = core::UserSettingsValues::read(IniFile(core::currentUserIniPath()));
+    if (user.emailProfile == 2)
+        s.account = user.profile.trimmed();
     return s;
 }
 

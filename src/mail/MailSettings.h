@@ -20,11 +20,12 @@ struct MailSettings final {
     SmtpServer smtp;
     QString from;                                               // the logged-in user's address
     QString mailCommand = QStringLiteral("/usr/sbin/sendmail"); // sendmail-compatible
-    QString sendBy;                                             // the first three characters of MAK
+    QString account; // the user's chosen mail profile: an account of msmtp
+    QString sendBy;  // the first three characters of MAK
     QString mailer = QStringLiteral("Tarvo");
 
     // The settings record's mail fields, the sealed SMTP password opened, the sender's address
-    // and code from the access system.
+    // and code from the access system, and the mail profile the user chose in "User.ini".
     static Result<MailSettings> read(const core::SettingsValues &values, core::AccessServices *access);
 };
 

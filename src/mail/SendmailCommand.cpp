@@ -83,6 +83,10 @@ Result<void> SendmailCommand::send(const QString &from, const QStringList &recip
                                    const QByteArray &message) const
 {
     QStringList arguments{QStringLiteral("-i")};
+    // A name that could pass for an option or hold a line break is no account of the configuration.
+    if (!m_account.isEmpty() && !m_account.startsWith(u'-') && !m_account.contains(u'\n') &&
+        !m_account.contains(u'\r'))
+        arguments << QStringLiteral("-a") << m_account;
     const QList<MailAddress> sender = MailAddress::parseList(from);
     if (!sender.isEmpty() && sender.first().isSafe())
         arguments << QStringLiteral("-f") << sender.first().address;

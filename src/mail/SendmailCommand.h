@@ -16,7 +16,11 @@ class SendmailCommand final {
     // Codes of the results, as the mail system numbers them.
     static constexpr int LogonFailure = 3;
 
-    explicit SendmailCommand(QString program) : m_program(std::move(program)) {}
+    // account: the msmtp account the user chose as mail profile (its "-a"); empty for the default.
+    explicit SendmailCommand(QString program, QString account = {})
+        : m_program(std::move(program)), m_account(std::move(account))
+    {
+    }
 
     Result<void> send(const QString &from, const QStringList &recipients, const QByteArray &message) const;
 
@@ -27,6 +31,7 @@ class SendmailCommand final {
 
   private:
     QString m_program;
+    QString m_account;
 };
 
 } // namespace tarvo::mail

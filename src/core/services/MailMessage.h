@@ -27,6 +27,8 @@ struct MailMessage final {
     // How the mail is logged: 0 not at all, 1 notification rule, 2 template, 3 report, 4 mass mail.
     int logKind = 0;
     MailLogOwner owner;
+    // The sender when it is not the logged-in user's own address (a feedback typed by the user).
+    QString from;
     QString to; // comma-separated
     QString cc; // comma-separated
     QString subject;

@@ -1,5 +1,6 @@
 #include "core/startup/LanguageTables.h"
 
+#include "core/frame/FrameWindowTexts.h"
 #include "core/startup/GermanButtonTexts.h"
 #include "core/startup/ProgramGlobals.h"
 #include "platform/runtime/DayDate.h"
@@ -17,6 +18,7 @@ void LanguageTables::apply(bool german)
         return;
     }
     Translator::instance().addTable();
+    Translator::instance().addTable(frameWindowTexts());
     PictureLocale locale = PictureLocale::current();
     const PictureLocale names = PictureLocale::german();
     locale.monthNames = names.monthNames;

@@ -2,6 +2,7 @@
 
 #include "core/dictionary/TarvoDictionary.h"
 #include "core/startup/SettingsRecord.h"
+#include "core/tips/ShippedTips.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Dictionary.h"
 #include "platform/data/ErrorCode.h"
@@ -9,6 +10,8 @@
 #include "platform/data/Session.h"
 #include "platform/data/TableSchema.h"
 #include "platform/data/View.h"
+#include "platform/runtime/Messages.h"
+#include "platform/runtime/ProgramInfo.h"
 
 #include <QFileInfo>
 
@@ -76,7 +79,26 @@ Result<void> StoreSettingsFile::addDefaults()
     if (auto added = m_file->insert(record); !added)
         return added;
     SettingsRecord::instance().set(record);
+    addTips(SettingsRecord::instance().values().isGerman());
     return {};
+}
+
+// A new data folder starts with the program's tips in its language; without them the program
+// runs on, after saying so.
+void StoreSettingsFile::addTips(bool german)
+{
+    data::FileManager *tips = m_session->file(QStringLiteral("Tips"));
+    if (!tips)
+        return;
+    Result<void> added = tips->open();
+    if (added) {
+        added = ShippedTips::fill(*tips, german);
+        tips->close();
+    }
+    if (!added)
+        Messages::show(QStringLiteral("The tips could not be added to \"%1\".|Error: %2")
+                           .arg(tips->storedName(), added.error().message),
+                       ProgramInfo::productName(), MessageIcon::Exclamation);
 }
 
 Result<void> StoreSettingsFile::close()
@@ -134,9 +156,29 @@ Result<void> StoreSettingsFile::switchToGerman(const QString &dataFolder)
         if (auto written = settings.m_file->update(record); !written)
             outcome = makeError(written.error().code,
                                 notSwitched + QStringLiteral("Error: ") + written.error().message);
+        else
+            outcome = settings.switchTips();
     }
     (void)settings.close(); // nothing was written that a failed close could lose
     return outcome;
+}
+
+// The tips the folder was given in English follow the switch; tips the users wrote stay.
+Result<void> StoreSettingsFile::switchTips()
+{
+    data::FileManager *tips = m_session->file(QStringLiteral("Tips"));
+    if (!tips)
+        return {};
+    Result<void> switched = tips->open();
+    if (switched) {
+        switched = ShippedTips::switchLanguage(*tips, true);
+        tips->close();
+    }
+    if (!switched)
+        return makeError(switched.error().code,
+                         QStringLiteral("The tips were not switched to German.|Error: ") +
+                             switched.error().message);
+    return {};
 }
 
 } // namespace tarvo::core

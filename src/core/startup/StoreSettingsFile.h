@@ -33,6 +33,9 @@ class StoreSettingsFile final : public SettingsFile {
     static Result<void> switchToGerman(const QString &dataFolder);
 
   private:
+    void addTips(bool german);
+    Result<void> switchTips();
+
     std::unique_ptr<data::Session> m_session;
     data::FileManager *m_file = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "mail/MailComposer.h"
 #include "mail/MailSend.h"
 #include "mail/MailSettings.h"
+#include "mail/mime/MailAddress.h"
 #include "mail/ui/BrowseEMailTemplates.h"
 #include "mail/ui/EMailPreview.h"
 #include "mail/ui/SendEMail.h"
@@ -123,10 +124,20 @@ int MailService::emailPreview(int contextNumber, int kind, const QString &to, co
 
 int MailService::emailSend(int contextNumber, const core::MailMessage &message)
 {
-    auto settings = currentSettings();
-    if (!settings)
-        return MailSend::finish(sessionOf(contextNumber), message, MailSettings(), settings.error());
-    return MailSend::send(sessionOf(contextNumber), message, *settings);
+    auto read = currentSettings();
+    if (!read)
+        return MailSend::finish(sessionOf(contextNumber), message, MailSettings(), read.error());
+    MailSettings settings = *read;
+    if (const QString from = message.from.trimmed(); !from.isEmpty()) {
+        // Only one plain address may stand in for the user's own.
+        const QList<MailAddress> given = MailAddress::parseList(from);
+        if (given.size() != 1 || !given.front().isSafe() || !given.front().name.isEmpty())
+            return MailSend::finish(
+                sessionOf(contextNumber), message, settings,
+                makeError(-37, QStringLiteral("The address \"%1\" cannot be used as the sender").arg(from)));
+        settings.from = given.front().address;
+    }
+    return MailSend::send(sessionOf(contextNumber), message, settings);
 }
 
 void MailService::sendEMail(int contextNumber, const QString &address, int x, int y)

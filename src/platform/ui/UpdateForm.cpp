@@ -628,6 +628,15 @@ bool UpdateForm::close()
     return cancel();
 }
 
+bool UpdateForm::takeEvent(int event, const QVariant &data)
+{
+    if (event == Events::CloseWindow) {
+        (void)escape();
+        return true;
+    }
+    return WindowManager::takeEvent(event, data);
+}
+
 void UpdateForm::takeAccepted(const QString &controlName)
 {
     if (m_okButton && controlName.compare(m_okButton->objectName(), Qt::CaseInsensitive) == 0)

@@ -129,6 +129,9 @@ class UpdateForm : public WindowManager {
     bool open() override;
     // Closing the window any other way than OK is Cancel.
     bool close() override;
+    // Asked to close by another window (the close-window event), the form asks first when
+    // something was typed, as Escape does, and stays open when the user says no.
+    bool takeEvent(int event, const QVariant &data) override;
     void takeAccepted(const QString &controlName) override;
     // Checks the record and writes it in one transaction; false (and the form stays open) when
     // a check refuses or the write fails.

@@ -4,7 +4,11 @@
 #include "core/stamp/InsertDateTimeStamp.h"
 #include "core/startup/SettingsRecord.h"
 #include "core/startup/ThreadHooks.h"
+#include "core/tips/ShippedTips.h"
+#include "core/tips/TipCursor.h"
 #include "platform/data/Dictionary.h"
+#include "platform/data/FileManager.h"
+#include "platform/data/Session.h"
 #include "platform/runtime/Context.h"
 #include "platform/runtime/ErrorClass.h"
 #include "support/TempDir.h"
@@ -125,6 +129,32 @@ TEST_F(StoreSettingsFileTest, GermanSwitchChangesAnExistingRecordAndCreatesNothi
     EXPECT_EQ(r.integer(QStringLiteral("OVERRIDEINSERT")), 0);
     EXPECT_EQ(r.text(QStringLiteral("INSERTTEXT")), QString());
     EXPECT_EQ(r.integer(QStringLiteral("EMailServerPort")), 25); // the rest stays
+}
+
+TEST_F(StoreSettingsFileTest, ANewDataFolderStartsWithTheTipsAndTheGermanSwitchTranslatesThem)
+{
+    const auto firstCaption = [this]() {
+        auto d = dictionary();
+        auto session = d->createSession(2, nullptr);
+        data::FileManager *tips = session->file(QStringLiteral("Tips"));
+        EXPECT_TRUE(tips && tips->open());
+        TipCursor cursor(*tips);
+        EXPECT_EQ(*cursor.count(), qint64(ShippedTips::english().size()));
+        const Result<std::optional<Tip>> first = cursor.numbered(1);
+        tips->close();
+        return first && *first ? (*first)->caption : QString();
+    };
+    {
+        auto d = dictionary();
+        StoreSettingsFile settings(*d, 1);
+        ASSERT_TRUE(settings.create());
+        ASSERT_TRUE(settings.open());
+        ASSERT_TRUE(settings.addDefaults());
+        ASSERT_TRUE(settings.close());
+    }
+    EXPECT_EQ(firstCaption(), QString::fromUtf8(ShippedTips::english()[0].caption));
+    ASSERT_TRUE(StoreSettingsFile::switchToGerman(m_dir.path()));
+    EXPECT_EQ(firstCaption(), QString::fromUtf8(ShippedTips::german()[0].caption));
 }
 
 TEST_F(StoreSettingsFileTest, DamagedStoreIsReportedAsNotOpenedAndLeftAlone)

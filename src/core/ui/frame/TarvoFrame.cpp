@@ -2,6 +2,7 @@
 
 #include "core/frame/FrameEvents.h"
 #include "core/frame/FrameGlobals.h"
+#include "core/frame/FrameProcedures.h"
 #include "core/frame/MenuRights.h"
 #include "core/frame/ProgramLimits.h"
 #include "core/frame/RecordButtons.h"
@@ -27,6 +28,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+
+#include <utility>
 
 namespace tarvo::core::ui {
 
@@ -227,6 +230,20 @@ void TarvoFrame::showAtChainEnd()
     // The issue browse opens once the frame is there to hold it, so that what it says on opening
     // stands in front of the frame rather than behind it.
     startBrowseBugs();
+    startTipOfTheDay();
+}
+
+// The tip of the day follows the issue browse once per run, when the user asked for it.
+void TarvoFrame::startTipOfTheDay()
+{
+    if (std::exchange(m_tipStarted, true))
+        return;
+    if (IniFile(m_userIniPath)
+            .intValue(QStringLiteral("Tip_of_the_Day"), QStringLiteral("Show on Start-Up"), 1) != 1)
+        return;
+    const FrameProcedures::Procedure tip = FrameProcedures::get(QStringLiteral("Tip_of_the_Day"));
+    if (ContextRegistry *registry = context().registry(); tip && registry)
+        (void)registry->start(tip);
 }
 
 void TarvoFrame::createTray()

@@ -57,6 +57,7 @@ class TarvoFrame final : public tarvo::ui::WindowManager {
     void showDemoFeature();
     void finishReset();
     void startBrowseBugs();
+    void startTipOfTheDay();
     void post(int event, const QVariant &data = {});
 
     FrameSetup m_setup;
@@ -74,6 +75,7 @@ class TarvoFrame final : public tarvo::ui::WindowManager {
     bool m_opening = false;
     bool m_closing = false;
     bool m_maximized = false;
+    bool m_tipStarted = false;
 };
 
 } // namespace tarvo::core::ui

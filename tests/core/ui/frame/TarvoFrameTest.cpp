@@ -224,6 +224,8 @@ class FrameCommandTable : public FrameFixture, public testing::WithParamInterfac
     {
         if (!built)
             return;
+        // The tip of the day at start-up would be one more call.
+        userIni(QStringLiteral("Tip_of_the_Day"), QStringLiteral("Show on Start-Up"), QStringLiteral("0"));
         Services::setMasterData(&m_master);
         Services::setMail(&m_mail);
         for (const char *procedure :
@@ -253,6 +255,22 @@ TEST_P(FrameCommandTable, ABuiltFunctionRunsThroughItsService)
     trigger(frame);
     EXPECT_EQ(m_calls, QStringList{QString::fromLatin1(GetParam().call)});
     EXPECT_TRUE(m_messages.texts().isEmpty());
+}
+
+TEST_F(FrameWindows, TheTipOfTheDayFollowsTheIssueBrowseWhenTheUserAskedForIt)
+{
+    for (const char *show : {"", "0"}) {
+        if (*show)
+            userIni(QStringLiteral("Tip_of_the_Day"), QStringLiteral("Show on Start-Up"),
+                    QString::fromLatin1(show));
+        int tips = 0;
+        FrameProcedures::set(QStringLiteral("Tip_of_the_Day"), [&tips](Context &) { ++tips; });
+        openFrame();
+        EXPECT_EQ(tips, *show ? 0 : 1) << show;
+        closeFrame();
+        m_frame.reset();
+        settle();
+    }
 }
 
 TEST_P(FrameCommandTable, AFunctionNotBuiltSaysSoInOneMessageAndOpensNothing)

@@ -1,0 +1,125 @@
+#include "core/ui/help/FeedbackWindow.h"
+
+#include "CoreWindowsFixture.h"
+#include "core/services/MailStandIn.h"
+#include "core/ui/usersettings/UserSettingsWindow.h"
+#include "platform/runtime/Messages.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace tarvo::core::ui::test {
+namespace {
+
+// The mail core as the feedback sees it: notes each mail and answers as told.
+class NotedMail final : public MailStandIn {
+  public:
+    int emailSend(int, const MailMessage &message) override
+    {
+        sent.push_back(message);
+        return answer;
+    }
+    std::vector<MailMessage> sent;
+    int answer = 1;
+};
+
+class Feedback : public CoreWindowsFixture {
+  protected:
+    void SetUp() override
+    {
+        CoreWindowsFixture::SetUp();
+        Services::setMail(&m_mail);
+    }
+    void TearDown() override
+    {
+        CoreWindowsFixture::TearDown();
+        Services::setMail(nullptr);
+    }
+    FeedbackWindow *openFeedback()
+    {
+        return start<FeedbackWindow>([](Context &context) { return new FeedbackWindow(context); });
+    }
+    static void press(FeedbackWindow *window, const char *button)
+    {
+        window->window()->findChild<QPushButton *>(QLatin1String(button))->click();
+    }
+
+    NotedMail m_mail;
+};
+
+TEST_F(Feedback, IsRefusedWithoutAnAddressOrATextAndStaysOpen)
+{
+    FeedbackWindow *feedback = openFeedback();
+    EXPECT_TRUE(feedback->sender()->text().isEmpty()); // the user has no address in the access library
+    feedback->text()->setPlainText(QStringLiteral("Please add a dark mode."));
+    press(feedback, "SendFeedback");
+    feedback->sender()->setText(QStringLiteral("anna@example.org"));
+    feedback->text()->clear();
+    press(feedback, "SendFeedback");
+    EXPECT_EQ(m_messages.texts(), (QStringList{QStringLiteral("You have to enter your EMail address!"),
+                                               QStringLiteral("You have to enter an EMail text!")}));
+    EXPECT_TRUE(m_mail.sent.empty());
+    EXPECT_TRUE(feedback->isOpen());
+}
+
+TEST_F(Feedback, AMailThatDidNotLeaveKeepsTheTextAndOneThatLeftCloses)
+{
+    FeedbackWindow *feedback = openFeedback();
+    feedback->sender()->setText(QStringLiteral("anna@example.org"));
+    feedback->text()->setPlainText(QStringLiteral("Please add a dark mode."));
+    m_mail.answer = 2;
+    press(feedback, "SendFeedback");
+    ASSERT_EQ(m_mail.sent.size(), 1u);
+    EXPECT_TRUE(feedback->isOpen());
+    EXPECT_EQ(feedback->text()->toPlainText(), QStringLiteral("Please add a dark mode."));
+
+    m_mail.answer = 1;
+    press(feedback, "SendFeedback");
+    ASSERT_EQ(m_mail.sent.size(), 2u);
+    EXPECT_FALSE(feedback->isOpen());
+    const MailMessage &mail = m_mail.sent.back();
+    EXPECT_EQ(mail.subject, QStringLiteral("Tarvo Feedback"));
+    EXPECT_TRUE(mail.text.startsWith(QStringLiteral("Version: 4.1\r\nEMail: anna@example.org\r\n")));
+    EXPECT_TRUE(mail.text.endsWith(QStringLiteral("\r\n\r\nPlease add a dark mode.")));
+    EXPECT_TRUE(mail.text.contains(QStringLiteral("Data path: ") + m_dir.path()));
+    EXPECT_TRUE(m_messages.texts().isEmpty()); // nothing asked on the close after sending
+}
+
+TEST_F(Feedback, ClosingAsksOnlyWhenTextWasWritten)
+{
+    FeedbackWindow *feedback = openFeedback();
+    feedback->text()->setPlainText(QStringLiteral("Half a thought"));
+    m_messages.answer(Button::No);
+    press(feedback, "Close");
+    EXPECT_TRUE(feedback->isOpen());
+    EXPECT_EQ(m_messages.texts(),
+              QStringList{QStringLiteral("Are you sure you want to close without sending the feedback?")});
+    feedback->text()->clear();
+    press(feedback, "Close");
+    EXPECT_FALSE(feedback->isOpen());
+    EXPECT_EQ(m_messages.texts().size(), 1);
+}
+
+// Feedback and user settings run once: a second start brings the first to the front.
+TEST_F(Feedback, ASecondStartOfARunOnceWindowOpensNoOther)
+{
+    for (const bool settings : {false, true}) {
+        const auto make = [this, settings](Context &context) -> tarvo::ui::WindowManager * {
+            if (settings)
+                return new UserSettingsWindow(context, userIni(), {}, true);
+            return new FeedbackWindow(context);
+        };
+        tarvo::ui::WindowManager *first = start<tarvo::ui::WindowManager>(make);
+        ASSERT_TRUE(first->isOpen());
+        first->window()->showMinimized();
+        tarvo::ui::WindowManager *second = start<tarvo::ui::WindowManager>(make);
+        EXPECT_TRUE(!second || !second->isOpen());
+        EXPECT_TRUE(tarvo::test::eventually([first]() { return !first->window()->isMinimized(); }));
+        first->WindowManager::close();
+        settle();
+    }
+}
+
+} // namespace
+} // namespace tarvo::core::ui::test

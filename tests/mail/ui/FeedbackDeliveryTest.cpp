@@ -1,0 +1,95 @@
+#include "core/help/FeedbackMail.h"
+#include "core/services/AccessStandIn.h"
+#include "core/services/Services.h"
+#include "core/startup/SettingsRecord.h"
+#include "core/startup/SettingsValues.h"
+#include "core/startup/TarvoData.h"
+#include "mail/SmtpPeerFixture.h"
+#include "mail/ui/MailService.h"
+#include "platform/data/FileManager.h"
+#include "platform/data/Session.h"
+#include "platform/runtime/ContextRegistry.h"
+#include "support/ScriptedMessages.h"
+#include "support/TempDir.h"
+
+#include <QJsonArray>
+
+#include <gtest/gtest.h>
+
+namespace tarvo::mail {
+namespace {
+
+// A user who has no mail address in the access system.
+class WithoutAddress final : public core::AccessStandIn {
+  public:
+    QString getValue(const QString &, const QString &) override { return {}; }
+    QString mak() const override { return QStringLiteral("JMU"); }
+};
+
+// The feedback leaves through the mail core from the address the user typed.
+class FeedbackDelivery : public ::testing::Test, public test::SmtpPeerHarness {
+  protected:
+    void SetUp() override
+    {
+        ContextRegistry::instance().openFirst();
+        ASSERT_TRUE(core::TarvoData::open(m_dir.path()).ok());
+        Context *frame = ContextRegistry::instance().context(ContextRegistry::FrameNumber);
+        ASSERT_NE(frame, nullptr);
+        data::Session *session = core::TarvoData::session(*frame);
+        core::Services::setAccess(&m_access);
+        startPeer({});
+        core::SettingsValues v(session->file(QStringLiteral("Parameter"))->newRecord());
+        v.setEmailType(2);
+        v.setEmailServer(QStringLiteral("127.0.0.1"));
+        v.setEmailServerPort(m_peer->port());
+        v.setEmailSecurity(3);
+        core::SettingsRecord::instance().set(v.record());
+    }
+    void TearDown() override
+    {
+        core::Services::setAccess(nullptr);
+        core::SettingsRecord::instance().clear();
+        core::TarvoData::close();
+    }
+    core::MailMessage feedback(const QString &sender) const
+    {
+        core::FeedbackMail mail{sender, QStringLiteral("Please add a dark mode."), QStringLiteral("4.1"),
+                                QStringLiteral("/opt/tarvo"), m_dir.path()};
+        return mail.message();
+    }
+
+    test::TempDir m_dir;
+    test::ScriptedMessages m_messages;
+    WithoutAddress m_access;
+};
+
+TEST_F(FeedbackDelivery, GoesToSupportFromTheTypedAddress)
+{
+    MailService service;
+    ASSERT_EQ(service.emailSend(ContextRegistry::FrameNumber, feedback(QStringLiteral(" anna@example.org "))),
+              1)
+        << m_messages.texts().join('\n').toStdString();
+    ASSERT_EQ(m_peer->received(), 1);
+    const QJsonObject envelope = m_peer->envelope(1);
+    EXPECT_EQ(envelope.value(QStringLiteral("from")).toString(), QStringLiteral("anna@example.org"));
+    EXPECT_EQ(envelope.value(QStringLiteral("to")).toArray().first().toString(),
+              core::MakerAddresses::support());
+    const QJsonObject mail = parsed(1);
+    EXPECT_EQ(mail.value(QStringLiteral("subject")).toString(), QStringLiteral("Tarvo Feedback"));
+    EXPECT_TRUE(m_messages.texts().isEmpty());
+}
+
+TEST_F(FeedbackDelivery, ASenderThatCouldCarryASecondLineOrAddressIsRefused)
+{
+    MailService service;
+    for (const QString &sender : {QStringLiteral("anna@example.org\r\nBcc: eve@example.org"),
+                                  QStringLiteral("anna@example.org, eve@example.org")}) {
+        m_messages.clear();
+        EXPECT_EQ(service.emailSend(ContextRegistry::FrameNumber, feedback(sender)), 2);
+        EXPECT_EQ(m_messages.texts().size(), 1);
+    }
+    EXPECT_EQ(m_peer->received(), 0);
+}
+
+} // namespace
+} // namespace tarvo::mail
