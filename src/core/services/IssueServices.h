@@ -20,6 +20,8 @@ class IssueServices {
     // Attachments buffer; one that carries no issue belongs to the program it names.
     virtual void updateNotes(int contextNumber, FormDone done) = 0;
     virtual void updateAttachments(int contextNumber, FormDone done) = 0;
+    // How many issues are tagged in the issue browse (BugTagQueue); none while it is not built.
+    virtual int taggedIssueCount() const { return 0; }
 };
 
 } // namespace tarvo::core

@@ -26,4 +26,7 @@ std::span<const TranslationPair> ownTextTable();
 // tabs, list column headers).
 std::span<const TranslationPair> windowTextTable();
 
+// The English/German pairs of the report windows (list, definition form, duplicate, designer).
+std::span<const TranslationPair> reportTextTable();
+
 } // namespace tarvo

@@ -101,6 +101,9 @@ class UpdateForm : public WindowManager {
     void onCheck(CheckHook hook) { m_check = std::move(hook); }
     void onHistory(WriteHook hook) { m_history = std::move(hook); }
     void onCancel(WriteHook hook) { m_cancelled = std::move(hook); }
+    // Runs inside the transaction of a delete, after the record was removed (with the record as
+    // it was read, twice); an error rolls the delete back.
+    void onRemoved(WriteHook hook) { m_removed = std::move(hook); }
     void onHeld(HeldHook hook) { m_held = std::move(hook); }
     void onChange(ChangeHook hook) { m_change = std::move(hook); }
     // The record is kept by `keeper` (which outlives the form's use of it), not by the base.
@@ -182,6 +185,7 @@ class UpdateForm : public WindowManager {
     CheckHook m_check;
     WriteHook m_history;
     WriteHook m_cancelled;
+    WriteHook m_removed;
     HeldHook m_held;
     ChangeHook m_change;
     RecordKeeper *m_keeper = nullptr;
