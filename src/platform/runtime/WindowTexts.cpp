@@ -7,6 +7,18 @@ namespace {
 // The windows' texts that the interface table has no row for: buttons, prompts, tabs and the
 // column headers of the lists, and the messages that name a field.
 constexpr TranslationPair kWindowTexts[] = {
+    // The report engine's print job, its preview and printer.
+    {"Printing", "Drucke"},
+    {"Print Preview", "Druckvorschau"},
+    {"Print...", "Drucken..."},
+    {"Zoom In", "Vergrößern"},
+    {"Zoom Out", "Verkleinern"},
+    {"Fit Width", "Seitenbreite"},
+    {"Previous Page", "Vorherige Seite"},
+    {"Next Page", "Nächste Seite"},
+    {"Page %1 of %2", "Seite %1 von %2"},
+    {"Printer File", "Druckdatei"},
+    {"PDF Files", "PDF-Dateien"},
     // The issue browse.
     {"Issues", "Vorgänge"},
     {"Search...", "Suchen..."},

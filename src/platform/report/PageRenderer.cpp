@@ -1,0 +1,123 @@
+#include "platform/report/PageRenderer.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFont>
+#include <QImage>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QTextDocument>
+
+namespace tarvo::report {
+
+namespace {
+
+QFont fontOf(const FontSpec &spec)
+{
+    QFont font(spec.family);
+    font.setPointSizeF(spec.pointSize);
+    font.setBold(spec.bold);
+    font.setItalic(spec.italic);
+    return font;
+}
+
+int alignFlags(HAlign align)
+{
+    switch (align) {
+    case HAlign::Center:
+        return Qt::AlignHCenter;
+    case HAlign::Right:
+        return Qt::AlignRight;
+    case HAlign::Left:
+        break;
+    }
+    return Qt::AlignLeft;
+}
+
+} // namespace
+
+void PageRenderer::paintPage(QPainter &painter, const ReportPage &page, double dotsPerMm)
+{
+    for (const PageItem &item : page.items) {
+        const QRectF rect(item.rect.x() * dotsPerMm, item.rect.y() * dotsPerMm, item.rect.width() * dotsPerMm,
+                          item.rect.height() * dotsPerMm);
+        painter.save();
+        switch (item.kind) {
+        case PageItem::Kind::Text:
+        case PageItem::Kind::Cell: {
+            painter.setClipRect(rect.adjusted(-1, -1, 1, 1));
+            painter.setFont(fontOf(item.font));
+            painter.setPen(Qt::black);
+            const int wrap = item.kind == PageItem::Kind::Text ? int(Qt::TextWordWrap) : 0;
+            painter.drawText(rect, alignFlags(item.align) | Qt::AlignTop | wrap, item.text);
+            break;
+        }
+        case PageItem::Kind::Html: {
+            painter.setClipRect(rect);
+            QTextDocument html;
+            html.setDefaultFont(fontOf(item.font));
+            html.setHtml(item.text);
+            // The document lays out in points; scale it onto the device.
+            const double scale = dotsPerMm * 25.4 / 72.0;
+            html.setTextWidth(rect.width() / scale);
+            painter.translate(rect.topLeft());
+            painter.scale(scale, scale);
+            html.drawContents(&painter, QRectF(0, 0, rect.width() / scale, rect.height() / scale));
+            break;
+        }
+        case PageItem::Kind::Picture: {
+            const QImage image(item.text);
+            if (!image.isNull()) {
+                const QSizeF fitted = QSizeF(image.size()).scaled(rect.size(), Qt::KeepAspectRatio);
+                painter.drawImage(QRectF(rect.topLeft(), fitted), image);
+            }
+            break;
+        }
+        case PageItem::Kind::Line:
+            painter.setPen(QPen(Qt::black, std::max(1.0, item.pen * dotsPerMm)));
+            painter.drawLine(rect.topLeft(), rect.bottomRight());
+            break;
+        case PageItem::Kind::Rect:
+            painter.setPen(QPen(Qt::black, std::max(1.0, item.pen * dotsPerMm)));
+            painter.drawRect(rect);
+            break;
+        }
+        painter.restore();
+    }
+}
+
+bool PageRenderer::paintDocument(QPagedPaintDevice &device, const ReportDocument &document)
+{
+    QPainter painter;
+    if (!painter.begin(&device)) {
+        return false;
+    }
+    const double dotsPerMm = device.logicalDpiX() / 25.4;
+    // The device's own margins are zero; positions are from the paper's edge.
+    for (std::size_t i = 0; i < document.pages.size(); ++i) {
+        if (i > 0 && !device.newPage()) {
+            return false;
+        }
+        paintPage(painter, document.pages[i], dotsPerMm);
+    }
+    return painter.end();
+}
+
+QImage PageRenderer::pageImage(const ReportDocument &document, std::size_t page, int dpi)
+{
+    const double dotsPerMm = dpi / 25.4;
+    QImage image(QSize(int(document.pageSize.width() * dotsPerMm + 0.5),
+                       int(document.pageSize.height() * dotsPerMm + 0.5)),
+                 QImage::Format_RGB32);
+    image.setDotsPerMeterX(int(dpi / 0.0254 + 0.5));
+    image.setDotsPerMeterY(int(dpi / 0.0254 + 0.5));
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    if (page < document.pages.size()) {
+        paintPage(painter, document.pages[page], dotsPerMm);
+    }
+    return image;
+}
+
+} // namespace tarvo::report

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/report/ReportDocument.h"
+#include "platform/runtime/Result.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+namespace tarvo::report {
+
+// Writes a finished report to a file target: PDF, HTML, MHTML, RTF, JPEG, BMP or EMF, by the
+// job's export parameters (keys in capitals). Pages after the first of a target that writes a file
+// per page are named with their number after the file's stem (report.jpg, report2.jpg ...); the
+// list of written files holds the names as finally written, the first page first.
+class ReportExport final {
+  public:
+    ReportExport(const ReportDocument &document, const QHash<QString, QString> &parameters);
+
+    Result<QStringList> write(const QString &target) const;
+    // The PDF of a preview under a unique name in that folder.
+    Result<QString> writePdfTemporary(const QString &folder) const;
+
+    // The export file: "Export.Path" followed by "Export.File" (or that alone).
+    QString exportFile() const;
+    // The name of page k (1-based) of a file-per-page export of that file.
+    static QString pageFileName(const QString &file, int page);
+
+  private:
+    Result<void> writePdf(const QString &path) const;
+    Result<QStringList> writePictures(const QString &format) const;
+    QString parameter(const char *key) const;
+    int intParameter(const char *key, int defaultValue) const;
+
+    const ReportDocument &m_document;
+    const QHash<QString, QString> &m_parameters;
+};
+
+} // namespace tarvo::report

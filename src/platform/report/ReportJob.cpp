@@ -1,0 +1,441 @@
+#include "platform/report/ReportJob.h"
+
+#include "platform/report/LayoutFile.h"
+#include "platform/report/ReportExport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPageSize>
+
+namespace tarvo::report {
+
+namespace {
+
+QSizeF paperSize(const PageSetup &page)
+{
+    QPageSize::PageSizeId id = QPageSize::A4;
+    if (page.paper == QLatin1String("A3")) {
+        id = QPageSize::A3;
+    } else if (page.paper == QLatin1String("A5")) {
+        id = QPageSize::A5;
+    } else if (page.paper == QLatin1String("Letter")) {
+        id = QPageSize::Letter;
+    } else if (page.paper == QLatin1String("Legal")) {
+        id = QPageSize::Legal;
+    }
+    const QSizeF size = QPageSize(id).size(QPageSize::Millimeter);
+    return page.landscape ? size.transposed() : size;
+}
+
+// A row of a table with its column texts; the row's own height and column widths from the table.
+PageItem cell(const LayoutObject &table, const QRectF &rect, const QString &text, int row, int column)
+{
+    PageItem item;
+    item.kind = PageItem::Kind::Cell;
+    item.rect = rect;
+    item.font = table.font;
+    item.text = text;
+    item.table = table.name;
+    item.row = row;
+    item.column = column;
+    return item;
+}
+
+constexpr int headerRow = -1;
+constexpr int footerRow = -2;
+
+} // namespace
+
+ReportJob::ReportJob(bool german) : m_german(german) {}
+
+int ReportJob::printStart(const QString &layoutFile, ProjectType type)
+{
+    m_layoutFile = layoutFile;
+    auto layout = LayoutFile::read(layoutFile, type);
+    if (!layout.ok()) {
+        return layout.error().code;
+    }
+    m_layout = std::move(layout).value();
+    if (m_layout.objects.empty()) {
+        return ResultCode::NoObjects;
+    }
+    if (m_layout.type == ProjectType::List && !m_layout.hasTable()) {
+        return ResultCode::NoTable;
+    }
+    m_fieldNames = m_layout.fieldNames();
+    m_variableNames = m_layout.variableNames();
+    m_document.pageSize = paperSize(m_layout.page);
+    m_document.pages.clear();
+    m_tables.clear();
+    m_writtenFiles.clear();
+    m_pageOpen = false;
+    m_pageFull = false;
+    m_labelSlot = 0;
+    m_printing = true;
+    return ResultCode::Ok;
+}
+
+bool ReportJob::isFieldUsed(const QString &name) const
+{
+    return m_designer || m_fieldNames.contains(name.toUpper());
+}
+
+bool ReportJob::isVariableUsed(const QString &name) const
+{
+    return m_designer || m_variableNames.contains(name.toUpper());
+}
+
+void ReportJob::defineField(const QString &name, const QString &contents, ValueType type)
+{
+    m_fields.insert(name.toUpper(), Value{contents, type});
+}
+
+void ReportJob::defineVariable(const QString &name, const QString &contents, ValueType type)
+{
+    m_variables.insert(name.toUpper(), Value{contents, type});
+}
+
+QString ReportJob::userVariableContents(const QString &name) const
+{
+    return m_layout.userVariable(name);
+}
+
+void ReportJob::setParameter(const QString &key, const QString &value)
+{
+    m_parameters.insert(key.toUpper(), value);
+}
+
+QString ReportJob::parameter(const QString &key) const
+{
+    return m_parameters.value(key.toUpper());
+}
+
+QString ReportJob::lookup(const QString &name, bool fieldsFirst) const
+{
+    const QString key = name.toUpper();
+    const QHash<QString, Value> &first = fieldsFirst ? m_fields : m_variables;
+    const QHash<QString, Value> &second = fieldsFirst ? m_variables : m_fields;
+    if (auto it = first.constFind(key); it != first.constEnd()) {
+        return it->contents;
+    }
+    if (auto it = second.constFind(key); it != second.constEnd()) {
+        return it->contents;
+    }
+    if (key == QLatin1String("@PAGE")) {
+        return QString::number(m_document.pages.size());
+    }
+    return {};
+}
+
+QString ReportJob::fill(const QString &text, bool fieldsFirst) const
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('{') && i + 1 < text.size() && text[i + 1] == QLatin1Char('{')) {
+            out += c;
+            ++i;
+        } else if (c == QLatin1Char('}') && i + 1 < text.size() && text[i + 1] == QLatin1Char('}')) {
+            out += c;
+            ++i;
+        } else if (c == QLatin1Char('{')) {
+            const qsizetype end = text.indexOf(QLatin1Char('}'), i + 1);
+            if (end < 0) {
+                out += text.mid(i);
+                break;
+            }
+            out += lookup(text.mid(i + 1, end - i - 1).trimmed(), fieldsFirst);
+            i = end;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString ReportJob::picturePath(const QString &source, bool fieldsFirst) const
+{
+    const QString name = fill(source, fieldsFirst).trimmed();
+    if (name.isEmpty() || QFileInfo(name).isAbsolute()) {
+        return name;
+    }
+    const QString beside = QFileInfo(m_layoutFile).absoluteDir().filePath(name);
+    if (QFileInfo::exists(beside)) {
+        return beside;
+    }
+    return QStringLiteral(":/tarvo/report/pictures/") + name;
+}
+
+void ReportJob::drawObject(const LayoutObject &object, QPointF offset)
+{
+    PageItem item;
+    item.rect = object.rect.translated(offset);
+    item.font = object.font;
+    item.align = object.align;
+    item.pen = object.penWidth;
+    switch (object.kind) {
+    case ObjectKind::Text:
+        item.kind = PageItem::Kind::Text;
+        item.text = fill(object.text, false);
+        break;
+    case ObjectKind::Html:
+        item.kind = PageItem::Kind::Html;
+        item.text = fill(object.text, false);
+        break;
+    case ObjectKind::Picture:
+        item.kind = PageItem::Kind::Picture;
+        item.text = picturePath(object.text, false);
+        if (item.text.isEmpty()) {
+            return;
+        }
+        break;
+    case ObjectKind::Line:
+        item.kind = PageItem::Kind::Line;
+        break;
+    case ObjectKind::Rect:
+        item.kind = PageItem::Kind::Rect;
+        break;
+    case ObjectKind::Table:
+        return;
+    }
+    m_document.pages.back().items.push_back(std::move(item));
+}
+
+void ReportJob::drawObjects(Appear when, QPointF offset)
+{
+    for (const LayoutObject &object : m_layout.objects) {
+        const bool cardOrLabel = m_layout.type != ProjectType::List;
+        if (!object.isTable() && (cardOrLabel ? when != Appear::Last : object.appear == when)) {
+            drawObject(object, offset);
+        }
+    }
+}
+
+void ReportJob::startPage()
+{
+    m_document.pages.emplace_back();
+    m_pageOpen = true;
+    m_pageFull = false;
+    for (TableState &table : m_tables) {
+        table.rows = 0;
+        table.cursor = 0;
+    }
+}
+
+int ReportJob::print()
+{
+    if (!m_printing) {
+        return ResultCode::NotPrinting;
+    }
+    switch (m_layout.type) {
+    case ProjectType::List:
+        // Every call after the first is a page break.
+        startPage();
+        if (m_document.pages.size() == 1) {
+            drawObjects(Appear::First, {});
+        }
+        drawObjects(Appear::Every, {});
+        return ResultCode::Ok;
+    case ProjectType::FileCard:
+        startPage();
+        drawObjects(Appear::Every, {});
+        return ResultCode::Ok;
+    case ProjectType::Label: {
+        const LabelGrid &grid = m_layout.labels;
+        if (!m_pageOpen || m_labelSlot >= grid.perPage()) {
+            startPage();
+            m_labelSlot = 0;
+        }
+        const int column = m_labelSlot % grid.columns;
+        const int row = m_labelSlot / grid.columns;
+        const QPointF origin(m_layout.page.marginLeft + column * (grid.width + grid.gapX),
+                             m_layout.page.marginTop + row * (grid.height + grid.gapY));
+        ++m_labelSlot;
+        drawObjects(Appear::Every, origin);
+        return ResultCode::Ok;
+    }
+    }
+    return ResultCode::BadType;
+}
+
+ReportJob::TableState &ReportJob::state(const LayoutObject &table)
+{
+    return m_tables[table.name.toUpper()];
+}
+
+const ReportJob::TableState *ReportJob::stateOf(const LayoutObject &table) const
+{
+    auto it = m_tables.constFind(table.name.toUpper());
+    return it == m_tables.constEnd() ? nullptr : &*it;
+}
+
+double ReportJob::tableTop(const LayoutObject &table) const
+{
+    return table.rect.top() + (table.header.isEmpty() ? 0 : table.rowHeight);
+}
+
+void ReportJob::drawRow(const LayoutObject &table, const QStringList &texts, int row, double top)
+{
+    double x = table.rect.left();
+    for (qsizetype column = 0; column < table.widths.size(); ++column) {
+        const double width = table.widths[column];
+        if (column < texts.size()) {
+            const QString text =
+                row == headerRow || row == footerRow ? fill(texts[column], false) : fill(texts[column], true);
+            m_document.pages.back().items.push_back(
+                cell(table, QRectF(x, top, width, table.rowHeight), text, row, int(column)));
+        }
+        x += width;
+    }
+}
+
+int ReportJob::printFields()
+{
+    if (!m_printing) {
+        return ResultCode::NotPrinting;
+    }
+    if (m_layout.type == ProjectType::List && (!m_pageOpen || m_pageFull)) {
+        if (m_pageFull) {
+            return ResultCode::PageFull;
+        }
+        print();
+    }
+    if (!m_pageOpen) {
+        return ResultCode::NotPrinting;
+    }
+    std::vector<const LayoutObject *> targets;
+    for (const LayoutObject &object : m_layout.objects) {
+        if (object.isTable() && !object.name.isEmpty() && state(object).enabled) {
+            targets.push_back(&object);
+        }
+    }
+    if (targets.empty()) {
+        const LayoutObject *main = m_layout.table(QString());
+        if (main == nullptr) {
+            return ResultCode::NoTable;
+        }
+        targets.push_back(main);
+    }
+    // A row goes in whole or not at all: first see that it fits every table it goes into.
+    for (const LayoutObject *table : targets) {
+        const TableState &s = state(*table);
+        const double top = s.rows == 0 ? tableTop(*table) : s.cursor;
+        if (s.rows > 0 && top + table->rowHeight > table->rect.bottom() + 1e-6) {
+            if (m_layout.type == ProjectType::List && table->name.isEmpty()) {
+                m_pageFull = true;
+            }
+            return ResultCode::PageFull;
+        }
+    }
+    for (const LayoutObject *table : targets) {
+        TableState &s = state(*table);
+        if (s.rows == 0) {
+            if (!table->header.isEmpty()) {
+                drawRow(*table, table->header, headerRow, table->rect.top());
+            }
+            s.cursor = tableTop(*table);
+        }
+        drawRow(*table, table->cells, s.rows, s.cursor);
+        s.cursor += table->rowHeight;
+        ++s.rows;
+    }
+    return ResultCode::Ok;
+}
+
+int ReportJob::printFieldsEnd()
+{
+    if (!m_printing) {
+        return ResultCode::NotPrinting;
+    }
+    const LayoutObject *main = m_layout.table(QString());
+    if (main == nullptr || main->footer.isEmpty() || m_layout.type != ProjectType::List) {
+        return ResultCode::Ok;
+    }
+    if (m_pageFull) {
+        return ResultCode::PageFull;
+    }
+    if (!m_pageOpen) {
+        print();
+    }
+    TableState &s = state(*main);
+    const double top = s.rows == 0 ? tableTop(*main) : s.cursor;
+    if (s.rows > 0 && top + main->rowHeight > main->rect.bottom() + 1e-6) {
+        m_pageFull = true;
+        return ResultCode::PageFull;
+    }
+    drawRow(*main, main->footer, footerRow, top);
+    s.cursor = top + main->rowHeight;
+    return ResultCode::Ok;
+}
+
+int ReportJob::enableObject(const QString &table, bool enabled)
+{
+    const LayoutObject *object = m_layout.table(table);
+    if (object == nullptr) {
+        return ResultCode::NoTable;
+    }
+    state(*object).enabled = enabled;
+    return ResultCode::Ok;
+}
+
+int ReportJob::remainingRows(const QString &table) const
+{
+    const LayoutObject *object = m_layout.table(table);
+    if (object == nullptr || !m_pageOpen) {
+        return 0;
+    }
+    const TableState *s = stateOf(*object);
+    const double top = s == nullptr || s->rows == 0 ? tableTop(*object) : s->cursor;
+    return std::max(0, int((object->rect.bottom() - top + 1e-6) / object->rowHeight));
+}
+
+int ReportJob::printEnd()
+{
+    if (!m_printing) {
+        return ResultCode::NotPrinting;
+    }
+    m_printing = false;
+    if (m_layout.type == ProjectType::List && m_pageOpen) {
+        drawObjects(Appear::Last, {});
+    }
+    return writeTarget();
+}
+
+int ReportJob::writeTarget()
+{
+    ReportExport exporter(m_document, m_parameters);
+    if (m_target == Target::Printer) {
+        return ResultCode::Ok;
+    }
+    if (m_target == Target::Preview) {
+        const QString folder =
+            QDir::tempPath() + QStringLiteral("/tarvo-preview-") + qEnvironmentVariable("USER");
+        QDir().mkpath(folder);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        auto written = exporter.writePdfTemporary(folder);
+        if (!written.ok()) {
+            return ResultCode::NoPreviewFiles;
+        }
+        m_previewFile = written.value();
+        m_writtenFiles = {m_previewFile};
+        return ResultCode::Ok;
+    }
+    auto written = exporter.write(m_target);
+    if (!written.ok()) {
+        return written.error().code;
+    }
+    m_writtenFiles = written.value();
+    return ResultCode::Ok;
+}
+
+void ReportJob::deletePreviewFiles()
+{
+    if (!m_previewFile.isEmpty()) {
+        QFile::remove(m_previewFile);
+        m_previewFile.clear();
+    }
+}
+
+} // namespace tarvo::report

@@ -1,0 +1,137 @@
+#pragma once
+
+#include "platform/report/ReportDocument.h"
+#include "platform/report/ReportLayout.h"
+#include "platform/report/ResultCode.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace tarvo::report {
+
+// The type of a field's or variable's contents.
+enum class ValueType { Text, Numeric, Boolean, Drawing, Html };
+
+// Where a print goes: the engine's names of its targets.
+namespace Target {
+inline const QString Printer = QStringLiteral("PRN");
+inline const QString Preview = QStringLiteral("PRV");
+inline const QString File = QStringLiteral("FILE");
+inline const QString Pdf = QStringLiteral("PDF");
+inline const QString Html = QStringLiteral("HTML");
+inline const QString Mhtml = QStringLiteral("MHTML");
+inline const QString Rtf = QStringLiteral("RTF");
+inline const QString Jpeg = QStringLiteral("PICTURE_JPEG");
+inline const QString Bmp = QStringLiteral("PICTURE_BMP");
+inline const QString Emf = QStringLiteral("PICTURE_EMF");
+} // namespace Target
+
+// One print job of the report engine: the layout, the fields and variables of the current record,
+// the page being filled and the pages made so far, and where they go at the end. Every job keeps
+// its own state, so two jobs never mix. The calls and their result codes are those the print
+// module drives: start the print, define the record's names, print the variables, print a row of
+// fields ("page full" when it does not fit, so the caller starts a new page and sends it again),
+// end, and write the target.
+class ReportJob final {
+  public:
+    explicit ReportJob(bool german = false);
+
+    bool german() const { return m_german; }
+
+    // While the designer is open every name counts as used, so it is offered the whole list.
+    void setDesignerMode(bool designer) { m_designer = designer; }
+
+    // Loads the layout and starts the print: -22 missing, -24 damaged or of another type, -29 no
+    // objects, -28 a list without a table.
+    int printStart(const QString &layoutFile, ProjectType type);
+    const ReportLayout &layout() const { return m_layout; }
+    const QString &layoutFile() const { return m_layoutFile; }
+    bool printing() const { return m_printing; }
+
+    // Names are compared without regard to case.
+    bool isFieldUsed(const QString &name) const;
+    bool isVariableUsed(const QString &name) const;
+    void defineField(const QString &name, const QString &contents, ValueType type = ValueType::Text);
+    void defineVariable(const QString &name, const QString &contents, ValueType type = ValueType::Text);
+    QString userVariableContents(const QString &name) const;
+
+    // Prints the variables: a list's page objects on a new page (every call after the first is a
+    // page break: after "page full", or to repeat a record on the next page), a file card's card,
+    // a label's label (on the next page when the grid is full). 0, or a negative result.
+    int print();
+    // One row of fields into the enabled tables: the main table, or the named tables that are
+    // enabled. -998 when the row does not fit and the table already holds rows (nothing drawn).
+    int printFields();
+    // The main table's footer; -998 when it needs the next page.
+    int printFieldsEnd();
+    // 0 when the table exists (and is now enabled or disabled), -28 otherwise.
+    int enableObject(const QString &table, bool enabled);
+    // The rows that still fit into the table on the current page.
+    int remainingRows(const QString &table) const;
+
+    // The target ("PDF", "PICTURE_JPEG" ...) and its parameters ("Export.Path", "Export.File",
+    // "Export.AllInOneFile", "HTML.Title", "Picture.JPEGQuality", "Resolution", ...).
+    void setTarget(const QString &target) { m_target = target; }
+    const QString &target() const { return m_target; }
+    void setParameter(const QString &key, const QString &value);
+    QString parameter(const QString &key) const;
+    void setTitle(const QString &title) { m_document.title = title; }
+
+    // Ends the print and writes file targets (export, "FILE" and the preview's PDF); the
+    // printer's pages stay in document() for the printer. 0 or a negative result.
+    int printEnd();
+    const ReportDocument &document() const { return m_document; }
+    // The files written, separated by ";", as finally named.
+    QString writtenFiles() const { return m_writtenFiles.join(QLatin1Char(';')); }
+    QStringList writtenFileList() const { return m_writtenFiles; }
+    // The preview's PDF in the per-user temporary folder (after printEnd with "PRV").
+    QString previewFile() const { return m_previewFile; }
+    void deletePreviewFiles();
+
+  private:
+    struct Value {
+        QString contents;
+        ValueType type = ValueType::Text;
+    };
+    struct TableState {
+        bool enabled = false; // named tables take rows only while enabled
+        double cursor = 0;    // mm from the page top where the next row goes
+        int rows = 0;         // rows on this page
+    };
+
+    QString fill(const QString &text, bool fieldsFirst) const;
+    QString lookup(const QString &name, bool fieldsFirst) const;
+    QString picturePath(const QString &source, bool fieldsFirst) const;
+    void startPage();
+    void drawObjects(Appear when, QPointF offset);
+    void drawObject(const LayoutObject &object, QPointF offset);
+    void drawRow(const LayoutObject &table, const QStringList &texts, int row, double top);
+    double tableTop(const LayoutObject &table) const;
+    TableState &state(const LayoutObject &table);
+    const TableState *stateOf(const LayoutObject &table) const;
+    int writeTarget();
+
+    bool m_german;
+    bool m_designer = false;
+    bool m_printing = false;
+    bool m_pageFull = false;
+    bool m_pageOpen = false;
+    int m_labelSlot = 0;
+    QString m_layoutFile;
+    ReportLayout m_layout;
+    QSet<QString> m_fieldNames;
+    QSet<QString> m_variableNames;
+    QHash<QString, Value> m_fields;
+    QHash<QString, Value> m_variables;
+    QHash<QString, TableState> m_tables;
+    QString m_target = Target::Preview;
+    QHash<QString, QString> m_parameters;
+    ReportDocument m_document;
+    QStringList m_writtenFiles;
+    QString m_previewFile;
+};
+
+} // namespace tarvo::report

@@ -1,0 +1,510 @@
+#include "reports/PrintReport.h"
+
+#include "core/services/MailServices.h"
+#include "platform/data/FileManager.h"
+#include "platform/data/Session.h"
+#include "platform/data/View.h"
+#include "platform/report/LayoutFile.h"
+#include "platform/runtime/Messages.h"
+#include "platform/runtime/Text.h"
+#include "platform/runtime/Translator.h"
+#include "reports/ReportExportSettings.h"
+#include "reports/ReportFields.h"
+#include "reports/ReportOutputs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTemporaryFile>
+
+#include <unordered_set>
+
+namespace tarvo::reports {
+
+using report::ProjectType;
+using report::ResultCode::PageFull;
+namespace ResultCode = report::ResultCode;
+
+namespace {
+
+constexpr int pageOfRows = 200;
+
+QStringList filesOf(int reportType)
+{
+    switch (reportType) {
+    case 1:
+        return {QStringLiteral("Bugs"), QStringLiteral("Attachments"), QStringLiteral("Notes"),
+                QStringLiteral("Programs")};
+    case 2:
+        return {QStringLiteral("Customer"), QStringLiteral("CustomerContacts"),
+                QStringLiteral("CustomerPrograms"), QStringLiteral("Programs")};
+    case 3:
+        return {QStringLiteral("Programs"), QStringLiteral("Releases"), QStringLiteral("Programfiles")};
+    case 4:
+        return {QStringLiteral("EMailEvents")};
+    case 5:
+        return {QStringLiteral("Programs"), QStringLiteral("Bugs"), QStringLiteral("Attachments"),
+                QStringLiteral("AttachmentFiles")};
+    default:
+        return {};
+    }
+}
+
+// Every row of the view from its start, a page at a time; false stops.
+Result<void> forEachRow(data::View &view, const std::function<bool(const data::Record &)> &row)
+{
+    std::optional<data::Record> anchor;
+    for (;;) {
+        auto rows = view.rowsAfter(anchor ? &*anchor : nullptr, pageOfRows);
+        if (!rows.ok()) {
+            return rows.error();
+        }
+        for (const data::Record &record : rows.value()) {
+            if (!row(record)) {
+                return {};
+            }
+        }
+        if (int(rows->size()) < pageOfRows) {
+            return {};
+        }
+        anchor = rows->back();
+    }
+}
+
+ProjectType storedType(qint64 printType)
+{
+    return printType == 2 ? ProjectType::FileCard : printType == 3 ? ProjectType::Label : ProjectType::List;
+}
+
+} // namespace
+
+PrintReport::PrintReport(data::Session &session, ReportOutputs &outputs, core::MailServices *mail)
+    : m_session(session), m_outputs(outputs), m_mail(mail)
+{
+}
+
+PrintReport::~PrintReport() = default;
+
+QString PrintReport::layoutPath() const
+{
+    const QString name = Text::clip(m_definition.text(QStringLiteral("PRN:FILENAME")));
+    if (name.isEmpty() || QFileInfo(name).isAbsolute() || m_request.layoutFolder.isEmpty()) {
+        return name;
+    }
+    return QDir(m_request.layoutFolder).filePath(name);
+}
+
+bool PrintReport::test(int result)
+{
+    m_result = result;
+    if (result >= 0) {
+        return true;
+    }
+    if (result == ResultCode::Cancelled) {
+        if (m_job->printing()) {
+            m_job->setTarget(report::Target::Printer); // nothing is written for a cancelled print
+            m_result = m_job->printEnd();
+            m_result = ResultCode::Cancelled;
+        }
+        return false;
+    }
+    Messages::beep(MessageIcon::Exclamation);
+    Messages::show(report::resultMessage(result, layoutPath(), m_request.german), QStringLiteral("Tarvo"),
+                   MessageIcon::Exclamation, Button::Ok);
+    return false;
+}
+
+int PrintReport::run(const data::Record &definition, const PrintRequest &request)
+{
+    m_definition = definition;
+    m_request = request;
+    m_result = 0;
+    m_printed = 0;
+    m_firstRecord = true;
+    m_job = std::make_unique<report::ReportJob>(request.german);
+    m_fields = std::make_unique<ReportFields>(m_session, *m_job);
+    for (const QString &label : filesOf(request.reportType)) {
+        (void)m_session.file(label)->open();
+    }
+    const QString layout = layoutPath();
+    const auto headerType = report::LayoutFile::projectType(layout);
+    if (headerType) {
+        m_definition.setValue(QStringLiteral("PRN:PRINTTYPE"), int(*headerType));
+    }
+    const ProjectType type = storedType(m_definition.integer(QStringLiteral("PRN:PRINTTYPE")));
+    const QString title = Text::clip(m_definition.text(QStringLiteral("PRN:DESCRIPTION")));
+    m_job->setTitle(title);
+    m_attachmentOfIssue =
+        request.reportType == 5 &&
+        m_session.file(QStringLiteral("Attachments"))->buffer().integer(QStringLiteral("ATT:BUGID")) != 0;
+
+    if (request.designer) {
+        m_job->setDesignerMode(true);
+        test(m_outputs.design(*m_job, layout, type, title));
+        finish();
+        return m_result;
+    }
+
+    if (!test(m_job->printStart(layout, type))) {
+        finish();
+        return m_result;
+    }
+    // The record count.
+    if (request.reportType == 1) {
+        m_records = request.currentIssueOnly ? 1 : qint64(request.taggedIssues.size());
+    } else if (request.reportType == 5) {
+        m_records = 1;
+    } else if (request.view != nullptr) {
+        auto count = request.view->count();
+        m_records = count.ok() ? count.value() : 0;
+    }
+    // Where the pages go.
+    const QString output = Text::clip(m_definition.text(QStringLiteral("PRN:OUTPUT")));
+    if (output == translated("Printer")) {
+        m_job->setTarget(report::Target::Printer);
+    } else if (output == translated("Preview")) {
+        m_job->setTarget(report::Target::Preview);
+    } else if (output == translated("File")) {
+        const QString file = m_outputs.printerFile(title);
+        if (file.isEmpty()) {
+            finish();
+            return ResultCode::Cancelled;
+        }
+        m_job->setTarget(report::Target::File);
+        m_job->setParameter(QStringLiteral("Export.File"), file);
+    } else {
+        ReportExportSettings::apply(*m_job, m_definition);
+    }
+    if (m_definition.integer(QStringLiteral("PRN:PRINTERSETUP")) != 0) {
+        const QString count = QLocale(QLocale::German).toString(m_records);
+        const QString text = title + QStringLiteral("\r\n(") + count + QLatin1Char(' ') +
+                             (m_records == 1 ? translated("record") : translated("records")) +
+                             QLatin1Char(')');
+        bool toPreview = false;
+        const int setup = m_outputs.printerSetup(*m_job, text, toPreview);
+        if (setup == ResultCode::Cancelled) {
+            finish();
+            return setup;
+        }
+        if (!test(setup)) {
+            finish();
+            return m_result;
+        }
+        if (toPreview) {
+            m_job->setTarget(report::Target::Preview);
+        }
+    }
+    if (printRecords() >= 0) {
+        if (type == ProjectType::List) {
+            int result = m_job->printFieldsEnd();
+            if (result == PageFull) {
+                if (test(m_job->print())) {
+                    result = m_job->printFieldsEnd();
+                }
+            }
+        }
+        if (test(m_job->printEnd())) {
+            const QString target = m_job->target();
+            if (target == report::Target::Printer) {
+                test(m_outputs.print(m_job->document(), title));
+            } else if (target == report::Target::Preview) {
+                m_outputs.preview(m_job->previewFile(), title);
+            } else if (target != report::Target::File) {
+                if (m_definition.integer(QStringLiteral("PRN:EXPORTSHOWRESULT")) != 0 &&
+                    !m_job->writtenFileList().isEmpty()) {
+                    m_outputs.showResult(m_job->writtenFileList().constFirst());
+                }
+                if (m_mail != nullptr) {
+                    ReportExportSettings::mail(*m_mail, request.contextNumber, m_definition,
+                                               m_job->writtenFiles());
+                }
+            }
+        }
+    }
+    finish();
+    return m_result;
+}
+
+int PrintReport::printRecords()
+{
+    const QString progressText = translated("Printing") + QLatin1Char(' ') +
+                                 Text::clip(m_definition.text(QStringLiteral("PRN:DESCRIPTION"))) +
+                                 QStringLiteral("...");
+    // Tagged issues print in the order of the issue list's view.
+    if (m_request.reportType == 1 && !m_request.currentIssueOnly) {
+        m_printOrder.clear();
+        std::unordered_set<qint64> tagged(m_request.taggedIssues.begin(), m_request.taggedIssues.end());
+        std::unordered_set<qint64> placed;
+        if (m_request.view != nullptr) {
+            (void)forEachRow(*m_request.view, [&](const data::Record &row) {
+                const qint64 id = row.integer(QStringLiteral("BUG:ID"));
+                if (tagged.count(id) != 0 && placed.insert(id).second) {
+                    m_printOrder.push_back(id);
+                }
+                return placed.size() < tagged.size();
+            });
+        }
+        for (qint64 id : m_request.taggedIssues) {
+            if (placed.insert(id).second) {
+                m_printOrder.push_back(id);
+            }
+        }
+    }
+    std::vector<data::Record> rows;
+    std::optional<data::Record> anchor;
+    std::size_t next = 0;
+    for (qint64 v = 1; v <= m_records; ++v) {
+        // The next record of the view, a page at a time.
+        if (m_request.reportType >= 2 && m_request.reportType <= 4) {
+            if (next == rows.size()) {
+                if (m_request.view == nullptr) {
+                    break;
+                }
+                auto page = m_request.view->rowsAfter(anchor ? &*anchor : nullptr, pageOfRows);
+                if (!page.ok() || page->empty()) {
+                    break;
+                }
+                rows = std::move(page).value();
+                anchor = rows.back();
+                next = 0;
+            }
+            const QString label = filesOf(m_request.reportType).constFirst();
+            m_session.file(label)->buffer() = rows[next++];
+        }
+        int pageBreaks = 0;
+        if (m_request.reportType == 1) {
+            const QString breaks = m_job->userVariableContents(QStringLiteral("@Pagebreaks")).trimmed();
+            if (!breaks.isEmpty()) {
+                m_firstRecord = true;
+                pageBreaks = breaks.toInt();
+            }
+            m_job->defineVariable(QStringLiteral("@Page"), QStringLiteral("1"), report::ValueType::Numeric);
+            if (!fetchRecord(v)) {
+                continue;
+            }
+        }
+        if (!m_outputs.progress(progressText,
+                                int(std::min<qint64>(100, v * 100 / std::max<qint64>(1, m_records))))) {
+            m_result = ResultCode::Cancelled;
+            return m_result;
+        }
+        int page = 1;
+        for (;;) {
+            if (m_request.reportType == 2 || m_request.reportType == 3) {
+                m_fileField.clear();
+            }
+            if (m_request.reportType == 5) {
+                prepareAttachment();
+            }
+            if (printRecord(true) < 0) {
+                return m_result;
+            }
+            if (m_request.reportType == 1 && printIssueTables() < 0) {
+                return m_result;
+            }
+            if ((m_request.reportType == 2 || m_request.reportType == 3) && printSubRows() < 0) {
+                return m_result;
+            }
+            if (pageBreaks <= 0) {
+                break;
+            }
+            defineVariables();
+            m_job->defineVariable(QStringLiteral("@Page"), QString::number(++page),
+                                  report::ValueType::Numeric);
+            if (!test(m_job->print())) {
+                return m_result;
+            }
+            --pageBreaks;
+        }
+        ++m_printed;
+    }
+    return m_result;
+}
+
+bool PrintReport::fetchRecord(qint64 v)
+{
+    if (m_request.currentIssueOnly) {
+        return true;
+    }
+    if (v < 1 || v > qint64(m_printOrder.size())) {
+        return false;
+    }
+    data::FileManager *bugs = m_session.file(QStringLiteral("Bugs"));
+    data::Record &bug = bugs->buffer();
+    bug.clear();
+    bug.setValue(QStringLiteral("BUG:ID"), m_printOrder[std::size_t(v - 1)]);
+    return bugs->fetch(QStringLiteral("BUG:KeyID"), bug).ok();
+}
+
+void PrintReport::defineVariables()
+{
+    m_fields->defineTypeVariables(m_request.reportType, m_records, m_request.queryDescription,
+                                  m_attachmentOfIssue, m_attachmentCopy);
+}
+
+int PrintReport::sendFields()
+{
+    m_subRows = m_subRows || false;
+    m_fields->defineTypeFields(m_request.reportType, m_job->isFieldUsed(QStringLiteral("File")),
+                               m_attachmentOfIssue);
+    if ((m_request.reportType == 2 || m_request.reportType == 3) &&
+        m_job->isFieldUsed(QStringLiteral("File"))) {
+        m_job->defineField(QStringLiteral("File"), m_fileField);
+    }
+    return 0;
+}
+
+int PrintReport::printRecord(bool)
+{
+    sendFields();
+    const bool list = m_job->layout().type == ProjectType::List;
+    if (m_firstRecord || !list) {
+        m_firstRecord = false;
+        defineVariables();
+        int result = m_job->print();
+        while (result == PageFull) {
+            result = m_job->print();
+            if (!test(result)) {
+                return m_result;
+            }
+        }
+        if (result != 0 && result != ResultCode::NoTable && !test(result)) {
+            return m_result;
+        }
+    }
+    if (list) {
+        if (m_request.reportType == 1) {
+            m_job->enableObject(QStringLiteral(":Attachments"), false);
+            m_job->enableObject(QStringLiteral(":Notes"), false);
+        }
+        int result = m_job->printFields();
+        while (result == PageFull) {
+            if (!test(m_job->print())) {
+                return m_result;
+            }
+            result = m_job->printFields();
+        }
+        if (result != 0 && result != ResultCode::NoTable && !test(result)) {
+            return m_result;
+        }
+    }
+    return 0;
+}
+
+int PrintReport::printIssueTables()
+{
+    const qint64 issue = m_session.file(QStringLiteral("Bugs"))->buffer().integer(QStringLiteral("BUG:ID"));
+    const struct {
+        const char *table;
+        const char *label;
+        const char *key;
+    } tables[] = {{":Attachments", "Attachments", "ATT:KeyBugIDDescription"},
+                  {":Notes", "Notes", "NOTE:KeyIDCreatedDateCreatedTime"}};
+    for (const auto &t : tables) {
+        const QString table = QString::fromLatin1(t.table);
+        if (m_job->enableObject(table, true) == 0) {
+            data::FileManager *file = m_session.file(QString::fromLatin1(t.label));
+            data::View rows(*file, QString::fromLatin1(t.key));
+            rows.setRange({issue});
+            (void)forEachRow(rows, [&](const data::Record &row) {
+                if (m_job->remainingRows(table) == 0) {
+                    return false;
+                }
+                file->buffer() = row;
+                sendFields();
+                return m_job->printFields() >= 0;
+            });
+        }
+        m_job->enableObject(table, false);
+    }
+    m_job->enableObject(QStringLiteral(":Attachments"), true);
+    return 0;
+}
+
+int PrintReport::printRows(const QString &label, const QString &key, const QString &parentField,
+                           qint64 parent)
+{
+    Q_UNUSED(parentField);
+    m_fileField = label;
+    data::FileManager *file = m_session.file(label);
+    data::View rows(*file, key);
+    rows.setRange({parent});
+    int result = 0;
+    (void)forEachRow(rows, [&](const data::Record &row) {
+        file->buffer() = row;
+        result = printRecord(false);
+        return result >= 0;
+    });
+    return result;
+}
+
+int PrintReport::printSubRows()
+{
+    if (!m_job->isFieldUsed(QStringLiteral("File"))) {
+        return 0;
+    }
+    if (m_request.reportType == 2) {
+        const qint64 customer =
+            m_session.file(QStringLiteral("Customer"))->buffer().integer(QStringLiteral("CUS:ID"));
+        if (printRows(QStringLiteral("CustomerContacts"), QStringLiteral("CCO:KeyID"), {}, customer) < 0) {
+            return m_result;
+        }
+        return printRows(QStringLiteral("CustomerPrograms"), QStringLiteral("CUP:KeyIDPrgIDPurchasedDate"),
+                         {}, customer);
+    }
+    const qint64 program =
+        m_session.file(QStringLiteral("Programs"))->buffer().integer(QStringLiteral("PRG:ID"));
+    if (printRows(QStringLiteral("Releases"), QStringLiteral("REL:KeyPrgIDRelease"), {}, program) < 0) {
+        return m_result;
+    }
+    return printRows(QStringLiteral("Programfiles"), QStringLiteral("PFIL:KeyPrgIDFile"), {}, program);
+}
+
+void PrintReport::prepareAttachment()
+{
+    const data::Record &attachment = m_session.file(QStringLiteral("Attachments"))->buffer();
+    data::FileManager *programs = m_session.file(QStringLiteral("Programs"));
+    data::Record &program = programs->buffer();
+    program.clear();
+    program.setValue(
+        QStringLiteral("PRG:ID"),
+        m_attachmentOfIssue
+            ? m_session.file(QStringLiteral("Bugs"))->buffer().integer(QStringLiteral("BUG:PRGID"))
+            : attachment.integer(QStringLiteral("ATT:PRGID")));
+    if (!programs->fetch(QStringLiteral("PRG:KeyID"), program)) {
+        program.clear();
+    }
+    if (!m_attachmentCopy.isEmpty()) {
+        return;
+    }
+    data::FileManager *files = m_session.file(QStringLiteral("AttachmentFiles"));
+    data::Record stored = files->newRecord();
+    stored.setValue(QStringLiteral("ATF:ID"), attachment.integer(QStringLiteral("ATT:ID")));
+    if (!files->fetch(QStringLiteral("ATF:KeyID"), stored)) {
+        return;
+    }
+    // A name of its own, so that two jobs never write over each other's copy; the original name
+    // stays at its end so that the picture keeps its type.
+    QString name = Text::clip(attachment.text(QStringLiteral("ATT:ATTACHMENT")));
+    name = name.mid(std::max(name.lastIndexOf(QLatin1Char('\\')), name.lastIndexOf(QLatin1Char('/'))) + 1);
+    QDir().mkpath(m_request.temporaryFolder);
+    QTemporaryFile copy(QDir(m_request.temporaryFolder).filePath(QStringLiteral("XXXXXX-") + name));
+    copy.setAutoRemove(false);
+    if (copy.open()) {
+        copy.write(stored.bytes(QStringLiteral("ATF:ATTACHEDFILE")));
+        m_attachmentCopy = copy.fileName();
+        copy.close();
+    }
+}
+
+void PrintReport::finish()
+{
+    m_job->deletePreviewFiles();
+    if (!m_attachmentCopy.isEmpty()) {
+        QFile::remove(m_attachmentCopy);
+        m_attachmentCopy.clear();
+    }
+}
+
+} // namespace tarvo::reports

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/data/Record.h"
+#include "platform/report/ReportJob.h"
+#include "reports/PrintRequest.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace tarvo::data {
+class Session;
+}
+namespace tarvo::core {
+class MailServices;
+}
+
+namespace tarvo::reports {
+
+class ReportFields;
+class ReportOutputs;
+
+// PrintReport: one report definition (a Print record) in the designer, or printed record by
+// record to the printer, the preview, a printer file or an export, which it then mails when the
+// definition says so. Each call is one job with its own engine job and state.
+class PrintReport final {
+  public:
+    PrintReport(data::Session &session, ReportOutputs &outputs, core::MailServices *mail);
+    ~PrintReport();
+
+    // Runs the job; the last result (negative: an error, already shown to the user).
+    int run(const data::Record &definition, const PrintRequest &request);
+
+    const report::ReportJob &job() const { return *m_job; }
+    // The records sent (main records, not sub-rows).
+    qint64 printed() const { return m_printed; }
+
+  private:
+    bool test(int result);
+    int printRecords();
+    int printRecord(bool mainRecord);
+    int printIssueTables();
+    int printSubRows();
+    int printRows(const QString &label, const QString &key, const QString &parentField, qint64 parent);
+    int sendFields();
+    void defineVariables();
+    bool fetchRecord(qint64 v);
+    void prepareAttachment();
+    void finish();
+    QString layoutPath() const;
+
+    data::Session &m_session;
+    ReportOutputs &m_outputs;
+    core::MailServices *m_mail;
+    std::unique_ptr<report::ReportJob> m_job;
+    std::unique_ptr<ReportFields> m_fields;
+    data::Record m_definition;
+    PrintRequest m_request;
+    int m_result = 0;
+    bool m_firstRecord = true;
+    bool m_subRows = false;
+    bool m_attachmentOfIssue = false;
+    qint64 m_records = 0;
+    qint64 m_printed = 0;
+    QString m_attachmentCopy;
+    QString m_fileField;
+    std::vector<qint64> m_printOrder;
+};
+
+} // namespace tarvo::reports

@@ -1,0 +1,435 @@
+#include "reports/ReportFields.h"
+
+#include "platform/data/FileManager.h"
+#include "platform/data/Session.h"
+#include "platform/runtime/Picture.h"
+#include "platform/runtime/Text.h"
+
+namespace tarvo::reports {
+
+using report::ValueType;
+
+namespace {
+
+// How a name's contents are made: t text, n number, b flag, d date, c clock time, m memo, and the
+// names made by the job itself (x derived text, g derived picture).
+struct Member {
+    const char *label;
+    const char *prefix;
+    // "Name:kind", in the order of definition; "F" or "V" after the kind: only there.
+    std::initializer_list<const char *> names;
+};
+
+const Member members[] = {
+    {"Notes",
+     "NOTE",
+     {"Status:t", "Note:m", "CreatedDate:d", "CreatedTime:c", "CreatedBy:t", "ChangedDate:d", "ChangedTime:c",
+      "ChangedBy:t"}},
+    {"Attachments",
+     "ATT",
+     {"AttachmentGraphic:gV", "Description:t", "Date:d", "Attachment:t", "Notes:m", "CreateDate:d",
+      "CreatedBy:t", "ChangedDate:d", "ChangedBy:t"}},
+    {"CustomerContacts",
+     "CCO",
+     {"CID:n",       "Status:t",      "KeyContact:b",      "Address:t",
+      "Firstname:t", "Lastname:t",    "Department:t",      "Address1:t",
+      "Address2:t",  "City:t",        "State:t",           "Zip:t",
+      "Province:t",  "Country:t",     "Phone:t",           "Fax:t",
+      "Mobile:t",    "Pager:t",       "EMail:t",           "Web:t",
+      "Notes:m",     "Hardware:t",    "OperatingSystem:t", "OperatingSystemServicePack:t",
+      "Network:b",   "NetworkType:t", "EnvironmentText:m", "CreateDate:d",
+      "CreatedBy:t", "ChangedDate:d", "ChangedBy:t"}},
+    {"CustomerPrograms",
+     "CUP",
+     {"PrgID:n", "PurchasedDate:d", "PurchasedLicenses:n", "PurchasedPrice:n", "PurchasedCurrency:t",
+      "RegCode:t", "ContractType:t", "ContractValidFrom:d", "ContractValidTo:d", "ContractPrice:n",
+      "ContractCurrency:t", "ContractPeriod:t", "Notes:m", "PrgName:xF"}},
+    {"Releases", "REL", {"PrgID:n", "Release:t", "ReleaseDate:d", "Description:m"}},
+    {"Programs", "PRG", {"ID:n", "P:n", "Sort:n", "PrgName:t", "Homepage:t", "Status:t", "Description:m"}},
+    {"Programfiles", "PFIL", {"PrgID:n", "File:t", "SinceRelease:t", "Description:m"}},
+    {"EMailEvents",
+     "EME",
+     {"Category:n", "Description:t", "EventField:t", "EventValue:t", "EventInsert:b", "EMailFormat:t",
+      "EMailPriority:t", "EMailAddress:t", "EMailCC:t", "EMailSubject:t", "EMailText:x", "EMailHTML:x",
+      "CategoryPicture:g"}},
+    {"Customer",
+     "CUS",
+     {"ID:n",
+      "Searchname:t",
+      "LastContact:d",
+      "Identifier:t",
+      "Status:t",
+      "Address:t",
+      "Firstname:t",
+      "Lastname:t",
+      "Department:t",
+      "Address1:t",
+      "Address2:t",
+      "City:t",
+      "State:t",
+      "Zip:t",
+      "Province:t",
+      "Country:t",
+      "Phone:t",
+      "Fax:t",
+      "Mobile:t",
+      "Pager:t",
+      "EMail:t",
+      "Web:t",
+      "Source:t",
+      "Notes:m",
+      "Hardware:t",
+      "OperatingSystem:t",
+      "OperatingSystemServicePack:t",
+      "Network:b",
+      "NetworkType:t",
+      "EnvironmentText:m",
+      "Direction:m",
+      "CreateDate:d",
+      "CreatedBy:t",
+      "ChangedDate:d",
+      "ChangedBy:t"}},
+    {"Bugs",
+     "BUG",
+     {"ID:n",
+      "Identifier:t",
+      "Category:n",
+      "Description:t",
+      "Status:t",
+      "StatusSort:n",
+      "Gray:b",
+      "Priority:t",
+      "PrioritySort:n",
+      "Severity:t",
+      "Classification:t",
+      "Version:t",
+      "Programfile:t",
+      "Responsible:t",
+      "AllResponsiblePersons:t",
+      "EstTime:t",
+      "ActTime:t",
+      "DueDate:d",
+      "ReportedBy:t",
+      "ReportedByID:n",
+      "ReportedByContact:t",
+      "ReportedByCID:n",
+      "ReportedDate:d",
+      "FixedBy:t",
+      "FixedDate:d",
+      "FixedVersion:t",
+      "VerifiedBy:t",
+      "VerifiedDate:d",
+      "VerifiedVersion:t",
+      "StartTime:c",
+      "EndTime:c",
+      "Hardware:t",
+      "OperatingSystem:t",
+      "OperatingSystemServicePack:t",
+      "Network:b",
+      "NetworkType:t",
+      "EnvironmentText:m",
+      "BugText:m",
+      "RecreateText:m",
+      "WorkaroundText:m",
+      "ResolutionText:m",
+      "ReleaseNotes:m",
+      "VerifiedText:m",
+      "TestingText:m",
+      "Reproducible:t",
+      "Resolution:t",
+      "CustomField1:m",
+      "CustomField2:m",
+      "CustomField3:m",
+      "CustomField4:m",
+      "CustomField5:m",
+      "CustomField6:m",
+      "CustomField7:m",
+      "CustomField8:m",
+      "CustomField9:m",
+      "CustomField10:m",
+      "AttachCounter:n",
+      "CreateDate:d",
+      "CreateTime:c",
+      "CreatedBy:t",
+      "ChangedDate:d",
+      "ChangedTime:c",
+      "ChangedBy:t",
+      "CategoryPicture:g",
+      "PriorityPicture:g",
+      "UsedTime:x",
+      "PrgName:x",
+      "Picture_Bug:gF",
+      "Picture_Feature:gF",
+      "Picture_Support:gF",
+      "Picture_ToDo:gF"}},
+};
+
+// Longer contents are cut as the engine's value buffer cuts them.
+constexpr qsizetype maxContents = 16383;
+
+const Member *memberOf(const QString &label)
+{
+    for (const Member &member : members) {
+        if (label.compare(QLatin1String(member.label), Qt::CaseInsensitive) == 0) {
+            return &member;
+        }
+    }
+    return nullptr;
+}
+
+QString categoryPicture(qint64 category)
+{
+    switch (category) {
+    case 1:
+        return QStringLiteral("Bug.bmp");
+    case 2:
+        return QStringLiteral("Feature.bmp");
+    case 3:
+        return QStringLiteral("Support.bmp");
+    case 4:
+        return QStringLiteral("To-Do.bmp");
+    default:
+        return {};
+    }
+}
+
+ValueType typeOf(char kind)
+{
+    switch (kind) {
+    case 'n':
+        return ValueType::Numeric;
+    case 'b':
+        return ValueType::Boolean;
+    case 'g':
+        return ValueType::Drawing;
+    default:
+        return ValueType::Text;
+    }
+}
+
+} // namespace
+
+ReportFields::ReportFields(data::Session &session, report::ReportJob &job) : m_session(session), m_job(job) {}
+
+QStringList ReportFields::names(const QString &label, const QString &letter)
+{
+    QStringList result;
+    const Member *member = memberOf(label);
+    if (member == nullptr || (letter != QLatin1String("F") && letter != QLatin1String("V"))) {
+        return result;
+    }
+    for (const char *entry : member->names) {
+        const QString text = QString::fromLatin1(entry);
+        const QString only = text.section(QLatin1Char(':'), 1).mid(1);
+        if (only.isEmpty() || only == letter) {
+            result.append(QString::fromLatin1(member->label) + QLatin1Char('.') +
+                          text.section(QLatin1Char(':'), 0, 0));
+        }
+    }
+    return result;
+}
+
+QString ReportFields::usedTime(qint64 start, qint64 end)
+{
+    if (start <= 0 || end <= 0 || end < start) {
+        return {};
+    }
+    const qint64 d = end - start;
+    return QStringLiteral("%1:%2:%3")
+        .arg(d / 360000, 2, 10, QLatin1Char('0'))
+        .arg((d / 6000) % 60, 2, 10, QLatin1Char('0'))
+        .arg((d / 100) % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString ReportFields::programName(qint64 programId)
+{
+    data::FileManager *programs = m_session.file(QStringLiteral("Programs"));
+    (void)programs->open();
+    data::Record &program = programs->buffer();
+    program.clear();
+    program.setValue(QStringLiteral("PRG:ID"), programId);
+    if (!programs->fetch(QStringLiteral("PRG:KeyID"), program)) {
+        program.clear();
+        return {};
+    }
+    return Text::clip(program.text(QStringLiteral("PRG:PrgName")));
+}
+
+void ReportFields::define(const QString &label, const QString &letter, const QString &picturePath)
+{
+    const Member *member = memberOf(label);
+    const bool fields = letter == QLatin1String("F");
+    if (member == nullptr || (!fields && letter != QLatin1String("V"))) {
+        return;
+    }
+    data::FileManager *file = m_session.file(QString::fromLatin1(member->label));
+    const data::Record &record = file->buffer();
+    const QString prefix = QString::fromLatin1(member->prefix) + QLatin1Char(':');
+    const QString fileLabel = QString::fromLatin1(member->label);
+    for (const char *entry : member->names) {
+        const QString text = QString::fromLatin1(entry);
+        const QString field = text.section(QLatin1Char(':'), 0, 0);
+        const QString spec = text.section(QLatin1Char(':'), 1);
+        char kind = spec.at(0).toLatin1();
+        if (spec.size() > 1 && spec.at(1) != letter.at(0)) {
+            continue;
+        }
+        const QString name = fileLabel + QLatin1Char('.') + field;
+        const QString stored = prefix + field;
+        ValueType type = typeOf(kind);
+        // The program's name is looked up whether or not it is used: the lookup fills the
+        // Programs buffer, which later names may read.
+        QString derived;
+        if (field == QLatin1String("PrgName") && kind == 'x') {
+            derived = programName(record.integer(prefix + QStringLiteral("PRGID")));
+        }
+        if (field == QLatin1String("AttachmentGraphic")) {
+            if (!Text::clip(picturePath).isEmpty()) {
+                m_job.defineVariable(name, Text::clip(picturePath), ValueType::Drawing);
+            }
+            continue;
+        }
+        const bool used = fields ? m_job.isFieldUsed(name) : m_job.isVariableUsed(name);
+        if (!used) {
+            continue;
+        }
+        QString contents;
+        const bool storedField = kind != 'g' && kind != 'x';
+        if (storedField && !record.has(stored)) {
+            kind = 'e';
+        }
+        switch (kind) {
+        case 'e':
+            break;
+        case 'd':
+            contents = Picture::format(record.value(stored), QStringLiteral("@D017B"));
+            break;
+        case 'c':
+            contents = Picture::format(record.value(stored), QStringLiteral("@T08B"));
+            break;
+        case 'n':
+        case 'b':
+            contents = record.has(stored) ? record.value(stored).toString() : QString();
+            break;
+        case 'g':
+            if (field == QLatin1String("CategoryPicture")) {
+                contents = categoryPicture(record.integer(prefix + QStringLiteral("CATEGORY")));
+            } else if (field == QLatin1String("PriorityPicture")) {
+                const QString priority = Text::clip(record.text(QStringLiteral("BUG:PRIORITY"))).toUpper();
+                contents = priority == QLatin1String("LOW")    ? QStringLiteral("Low.bmp")
+                           : priority == QLatin1String("HIGH") ? QStringLiteral("High.bmp")
+                                                               : QString();
+            } else {
+                contents = categoryPicture(field == QLatin1String("Picture_Bug")       ? 1
+                                           : field == QLatin1String("Picture_Feature") ? 2
+                                           : field == QLatin1String("Picture_Support") ? 3
+                                                                                       : 4);
+            }
+            break;
+        case 'x':
+            if (field == QLatin1String("UsedTime")) {
+                contents = usedTime(record.integer(QStringLiteral("BUG:STARTTIME")),
+                                    record.integer(QStringLiteral("BUG:ENDTIME")));
+            } else if (field == QLatin1String("PrgName")) {
+                contents = derived;
+            } else {
+                // The mail text of a rule goes to the name of its format; the other is empty.
+                const bool textFormat =
+                    Text::clip(record.text(QStringLiteral("EME:EMAILFORMAT"))) == QLatin1String("Text");
+                const bool html = field == QLatin1String("EMailHTML");
+                type = html ? ValueType::Html : ValueType::Text;
+                if (textFormat != html) {
+                    contents = Text::clip(record.text(QStringLiteral("EME:EMAILTEXT")));
+                }
+            }
+            break;
+        default:
+            contents = record.has(stored) ? Text::clip(record.text(stored)) : QString();
+            break;
+        }
+        contents.truncate(maxContents);
+        if (fields) {
+            m_job.defineField(name, contents, type);
+        } else {
+            m_job.defineVariable(name, contents, type);
+        }
+    }
+}
+
+void ReportFields::defineTypeFields(int reportType, bool withSubRows, bool attachmentOfIssue)
+{
+    if (m_job.layout().type != report::ProjectType::List) {
+        return;
+    }
+    const QString f = QStringLiteral("F");
+    switch (reportType) {
+    case 1:
+        define(QStringLiteral("Bugs"), f);
+        define(QStringLiteral("Attachments"), f);
+        define(QStringLiteral("Notes"), f);
+        break;
+    case 2:
+        define(QStringLiteral("Customer"), f);
+        if (withSubRows) {
+            define(QStringLiteral("CustomerContacts"), f);
+            define(QStringLiteral("CustomerPrograms"), f);
+        }
+        break;
+    case 3:
+        define(QStringLiteral("Programs"), f);
+        if (withSubRows) {
+            define(QStringLiteral("Releases"), f);
+            define(QStringLiteral("Programfiles"), f);
+        }
+        break;
+    case 4:
+        define(QStringLiteral("EMailEvents"), f);
+        break;
+    case 5:
+        define(QStringLiteral("Programs"), f);
+        if (attachmentOfIssue) {
+            define(QStringLiteral("Bugs"), f);
+        }
+        define(QStringLiteral("Attachments"), f);
+        break;
+    default:
+        break;
+    }
+}
+
+void ReportFields::defineTypeVariables(int reportType, qint64 records, const QString &queryDescription,
+                                       bool attachmentOfIssue, const QString &attachmentCopy)
+{
+    if (m_job.isVariableUsed(QStringLiteral("LL.Records"))) {
+        m_job.defineVariable(QStringLiteral("LL.Records"), QString::number(records), ValueType::Numeric);
+    }
+    if (m_job.isVariableUsed(QStringLiteral("LL.QueryDescription"))) {
+        m_job.defineVariable(QStringLiteral("LL.QueryDescription"), Text::clip(queryDescription));
+    }
+    const QString v = QStringLiteral("V");
+    switch (reportType) {
+    case 1:
+        define(QStringLiteral("Bugs"), v);
+        break;
+    case 2:
+        define(QStringLiteral("Customer"), v);
+        break;
+    case 3:
+        define(QStringLiteral("Programs"), v);
+        break;
+    case 4:
+        define(QStringLiteral("EMailEvents"), v);
+        break;
+    case 5:
+        define(QStringLiteral("Programs"), v);
+        if (attachmentOfIssue) {
+            define(QStringLiteral("Bugs"), v);
+        }
+        define(QStringLiteral("Attachments"), v, attachmentCopy);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace tarvo::reports

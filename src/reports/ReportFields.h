@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/report/ReportJob.h"
+
+#include <QString>
+
+namespace tarvo::data {
+class Session;
+}
+
+namespace tarvo::reports {
+
+// The names a report layout can place, per data file ("Bugs.Description", "Customer.Lastname"),
+// with their contents from the file's record buffer and their types; each is handed to the job
+// only when the layout uses it (DefineReportFields, DefineTypeFields, DefineTypeVariables).
+class ReportFields final {
+  public:
+    ReportFields(data::Session &session, report::ReportJob &job);
+
+    // One data file's names: letter "F" its fields, "V" its variables; any other letter nothing.
+    // The picture path is the attachment copy's name (Attachments only).
+    void define(const QString &label, const QString &letter, const QString &picturePath = {});
+    // The fields of a report type (list projects only).
+    void defineTypeFields(int reportType, bool withSubRows, bool attachmentOfIssue);
+    // "LL.Records" and "LL.QueryDescription", then the variables of a report type.
+    void defineTypeVariables(int reportType, qint64 records, const QString &queryDescription,
+                             bool attachmentOfIssue, const QString &attachmentCopy);
+
+    // The names of one data file in the order they are defined, for the designer's list.
+    static QStringList names(const QString &label, const QString &letter);
+    // "Bugs.UsedTime": hh:mm:ss between two times (hundredths since midnight plus one).
+    static QString usedTime(qint64 start, qint64 end);
+
+  private:
+    QString programName(qint64 programId);
+
+    data::Session &m_session;
+    report::ReportJob &m_job;
+};
+
+} // namespace tarvo::reports

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/report/ReportJob.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace tarvo::test {
+
+// Runs a program of the test machine (pdftotext, pdfinfo) and gives its standard output.
+QByteArray runTool(const QString &program, const QStringList &arguments);
+// The text of a PDF as pdftotext reads it, and its page count as pdfinfo tells it.
+QString pdfText(const QString &pdf);
+int pdfPages(const QString &pdf);
+// Every line of text that starts with the prefix, in order.
+QStringList linesStartingWith(const QString &text, const QString &prefix);
+
+QByteArray readFile(const QString &path);
+void writeFile(const QString &path, const QByteArray &contents);
+// Compares with the golden file tests/platform/report/golden/<name> (rewritten instead when
+// TARVO_UPDATE_GOLDEN is set).
+void expectGolden(const QString &name, const QByteArray &actual);
+
+// Sends rows through a list job the way the print module does: the variables with the first row,
+// each row sent again on a new page when the page is full, the footer last.
+int printRows(report::ReportJob &job, const QString &field, const QStringList &rows);
+
+} // namespace tarvo::test
