@@ -113,9 +113,12 @@ void BrowseBugsService::updateAttachments(int contextNumber, core::FormDone done
                std::move(done));
 }
 
-int BrowseBugsService::taggedIssueCount() const
+std::vector<qint64> BrowseBugsService::taggedIssues() const
 {
-    return BugTagQueue::global().size();
+    std::vector<qint64> ids;
+    for (const listext::TagQueue::Tag &tag : BugTagQueue::global().tags())
+        ids.push_back(tag.id);
+    return ids;
 }
 
 } // namespace tarvo::issues::ui

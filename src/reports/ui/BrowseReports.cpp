@@ -310,7 +310,7 @@ void BrowseReports::print()
         return;
     const ReportGlobals &globals = ReportGlobals::instance();
     if (globals.typeLoc == core::ReportType::Issues && !globals.currentBugOnly &&
-        core::Services::issues()->taggedIssueCount() == 0) {
+        core::Services::issues()->taggedIssues().empty()) {
         Messages::beep(MessageIcon::Information);
         Messages::show(translated("You have to tag the records that should be printed."),
                        QStringLiteral("Tarvo"), MessageIcon::Information);

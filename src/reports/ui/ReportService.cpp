@@ -2,15 +2,26 @@
 
 #include "core/frame/FrameUserSettings.h"
 #include "core/services/AccessServices.h"
+#include "core/services/IssueServices.h"
 #include "core/services/Services.h"
+#include "core/startup/SettingsRecord.h"
 #include "core/startup/TarvoData.h"
+#include "platform/data/FileManager.h"
+#include "platform/data/Session.h"
 #include "platform/runtime/ContextRegistry.h"
+#include "platform/runtime/IniFile.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/ProgramFolder.h"
 #include "platform/runtime/Translator.h"
+#include "reports/PrintReport.h"
+#include "reports/PrintReportCall.h"
+#include "reports/ReportFiles.h"
+#include "reports/ReportGlobals.h"
 #include "reports/ui/BrowseReports.h"
+#include "reports/ui/ReportWindowOutputs.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QPointer>
 
@@ -25,7 +36,42 @@ QString reportUserIni()
                                                     : core::FrameUserSettings::userIniPath(*access);
 }
 
+// PrintReport for the definition in the context's Print buffer, with what the report list left.
+int runPrintReport(Context &context, data::Session &session, int mode, const QString &description)
+{
+    const ReportGlobals &globals = ReportGlobals::instance();
+    PrintRequest request;
+    request.reportType = globals.typeLoc;
+    request.designer = mode == PrintReportCall::Design;
+    request.queryDescription = description;
+    // The job only reads the caller's rows, from their start.
+    request.view = const_cast<data::View *>(globals.view);
+    request.taggedIssues = core::Services::issues()->taggedIssues();
+    request.currentIssueOnly = globals.currentBugOnly;
+    request.layoutFolder = ReportFiles::folder();
+    const QString attachPath =
+        IniFile(reportUserIni()).value(QStringLiteral("User Settings"), QStringLiteral("AttachPath"));
+    request.temporaryFolder = attachPath.trimmed().isEmpty()
+                                  ? QDir(ReportFiles::folder()).filePath(QStringLiteral("Temp"))
+                                  : attachPath.trimmed();
+    request.german = isGermanLanguage(core::SettingsRecord::instance().values().language());
+    request.contextNumber = context.number();
+    ReportWindowOutputs outputs(context, globals.typeLoc);
+    PrintReport job(session, outputs, core::Services::mail());
+    return job.run(session.file(QStringLiteral("Print"))->buffer(), request);
+}
+
 } // namespace
+
+ReportService::ReportService()
+{
+    PrintReportCall::set(runPrintReport);
+}
+
+ReportService::~ReportService()
+{
+    PrintReportCall::set({});
+}
 
 void ReportService::browseReports(int contextNumber, int reportType, const data::View *view,
                                   const QString &queryDescription)

@@ -33,8 +33,8 @@ namespace {
 
 class TaggedIssues final : public core::IssueStandIn {
   public:
-    int taggedIssueCount() const override { return tagged; }
-    int tagged = 0;
+    std::vector<qint64> taggedIssues() const override { return tagged; }
+    std::vector<qint64> tagged;
 };
 
 struct PrintCall {
@@ -173,7 +173,7 @@ TEST_F(ReportWindowsTest, PrintingIssuesNeedsTagsUnlessOnlyTheCurrentIssuePrints
     EXPECT_TRUE(m_printed.empty());
     EXPECT_EQ(m_messages.texts(), QStringList{"You have to tag the records that should be printed."});
 
-    m_issues.tagged = 2;
+    m_issues.tagged = {4, 2};
     browse->button("DRUCKE")->click();
     ASSERT_EQ(m_printed.size(), 1u);
     EXPECT_EQ(m_printed[0].mode, PrintReportCall::Print);
@@ -182,7 +182,7 @@ TEST_F(ReportWindowsTest, PrintingIssuesNeedsTagsUnlessOnlyTheCurrentIssuePrints
     browse->button("Close")->click();
     test::drainEvents();
 
-    m_issues.tagged = 0;
+    m_issues.tagged.clear();
     browse = openBrowse(core::ReportType::CurrentIssueOnly);
     ASSERT_TRUE(browse);
     browse->list().goToRow(0);
