@@ -38,7 +38,7 @@ Kind=Text
 Rect=12,200,273,6
 Font=DejaVu Sans,8
 Align=right
-Text=Page {@Page}
+Text=Page {LL.Page}
 
 [Table:]
 Rect=12,22,273,176
@@ -125,7 +125,7 @@ Kind=Text
 Rect=12,200,273,6
 Font=DejaVu Sans,8
 Align=right
-Text=Page {@Page}
+Text=Page {LL.Page}
 
 [Table:]
 Rect=12,22,273,176

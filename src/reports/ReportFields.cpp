@@ -358,7 +358,9 @@ void ReportFields::define(const QString &label, const QString &letter, const QSt
 
 void ReportFields::defineTypeFields(int reportType, bool withSubRows, bool attachmentOfIssue)
 {
-    if (m_job.layout().type != report::ProjectType::List) {
+    // Fields fill table rows: a file card's tables (an issue's attachments and notes) get them
+    // too, or their rows would print empty.
+    if (!m_job.layout().hasTable()) {
         return;
     }
     const QString f = QStringLiteral("F");

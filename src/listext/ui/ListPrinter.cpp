@@ -1,11 +1,12 @@
 #include "listext/ui/ListPrinter.h"
 
+#include "platform/report/PageRenderer.h"
+#include "platform/report/ReportJob.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Picture.h"
 
 #include <QDateTime>
 #include <QPagedPaintDevice>
-#include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTableView>
@@ -111,98 +112,103 @@ Result<qint64> ListPrinter::render(QPagedPaintDevice &device)
     else
         rows = std::make_unique<LoadedRows>(*m_list.model(), columns, pageRows(m_list));
 
-    QPainter p;
-    if (!p.begin(&device))
-        return makeError(1, QStringLiteral("The printer could not be started."));
-    const QRect page(0, 0, p.viewport().width(), p.viewport().height());
-    const double pointsWide = page.width() * 72.0 / device.logicalDpiX();
+    // The list as a report layout: the caption, date and time on every page, the shown columns as
+    // the table, the totals as its footer and the number of records at the end.
+    const QSizeF paper = device.pageLayout().fullRectPoints().size() * (25.4 / 72.0);
+    constexpr double margin = 10;
+    const double width = paper.width() - 2 * margin;
     const int size =
-        fontSizeFor(characters, static_cast<int>(m_columns.size()), static_cast<int>(pointsWide));
-    QFont font = m_list.list()->font();
-    font.setPointSize(size);
-    QFont title = font;
-    title.setBold(true);
-    title.setPointSize(std::max(size, 10) + 2);
-    const int line = QFontMetrics(font, &device).height() + 2;
-    const double unit = characters > 0 ? static_cast<double>(page.width()) / characters : 0;
-    const QString caption = m_list.caption();
+        fontSizeFor(characters, static_cast<int>(m_columns.size()), static_cast<int>(width * 72.0 / 25.4));
+    const double line = size * 1.5 * 25.4 / 72.0;
+    const double titleLine = (std::max(size, 10) + 2) * 1.5 * 25.4 / 72.0;
+    const QString family = m_list.list()->font().family();
+    report::ReportLayout layout;
+    layout.page.landscape = paper.width() > paper.height();
+    auto text = [&](const QString &name, const QRectF &rect, const QString &contents, int points, bool bold,
+                    report::Appear appear) {
+        report::LayoutObject object;
+        object.name = name;
+        object.rect = rect;
+        object.text = contents;
+        object.font = report::FontSpec{family, double(points), bold, false};
+        object.appear = appear;
+        layout.objects.push_back(object);
+    };
     const QDateTime now = QDateTime::currentDateTime();
+    text(QStringLiteral("Caption"), QRectF(margin, margin, width / 2, titleLine),
+         m_list.caption().replace('{', "{{"), std::max(size, 10) + 2, true, report::Appear::Every);
+    text(QStringLiteral("Date"), QRectF(margin, margin + titleLine, width / 2, line),
+         QStringLiteral("Date: ") + Picture::format(now.date(), QStringLiteral("@D017B")), size, false,
+         report::Appear::Every);
+    text(QStringLiteral("Time"), QRectF(margin + width / 2, margin + titleLine, width / 2, line),
+         QStringLiteral("Time: ") + Picture::format(now.time(), QStringLiteral("@T08B")), size, false,
+         report::Appear::Every);
+    const double tableTop = margin + titleLine + line * 1.5;
+    const double tableBottom = paper.height() - margin - 2 * line;
+    text(QStringLiteral("Records"), QRectF(margin, tableBottom + line, width, line),
+         QStringLiteral("{Records} Records"), size, false, report::Appear::Last);
+    report::LayoutObject table;
+    table.kind = report::ObjectKind::Table;
+    table.rect = QRectF(margin, tableTop, width, tableBottom - tableTop);
+    table.rowHeight = line;
+    table.font = report::FontSpec{family, double(size), false, false};
+    const double unit = characters > 0 ? width / characters : 0;
+    bool totals = false;
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        const Column &c = m_columns[i];
+        table.widths.append((c.characters + 1) * unit);
+        table.header.append(QString(c.column.header).replace('{', "{{").replace('}', "}}"));
+        table.cells.append(QStringLiteral("{C%1}").arg(i));
+        const QChar j = c.justification.toUpper();
+        table.aligns.append(j == 'R' || j == 'D' ? report::HAlign::Right
+                            : j == 'C'           ? report::HAlign::Center
+                                                 : report::HAlign::Left);
+        totals = totals || c.total;
+    }
+    if (m_mode == XploreClass::PrintMode::View && totals) {
+        for (size_t i = 0; i < m_columns.size(); ++i)
+            table.footer.append(QStringLiteral("{T%1}").arg(i));
+    }
+    layout.objects.push_back(table);
+
+    report::ReportJob job;
+    job.setTarget(report::Target::Printer);
+    if (job.printStart(layout) != 0)
+        return makeError(1, QStringLiteral("The printer could not be started."));
     qint64 count = 0;
-    int y = 0;
-    // Half a character of space on either side of a cell, so that a right-aligned number and the
-    // left-aligned text beside it do not run together.
-    const int pad = static_cast<int>(unit / 2);
-    auto cellBox = [&](int x, int w) { return QRect(x + pad, y, std::max(w - 2 * pad, 1), line); };
-
-    auto header = [&]() {
-        p.setFont(title);
-        const int th = QFontMetrics(title, &device).height();
-        p.fillRect(0, 0, page.width(), th * 2, QColor(230, 230, 230));
-        p.drawText(QRect(4, 0, page.width() / 2, th), Qt::AlignLeft | Qt::AlignVCenter, caption);
-        p.setFont(font);
-        p.drawText(QRect(4, th, page.width() / 2, th), Qt::AlignLeft | Qt::AlignVCenter,
-                   QStringLiteral("Date: ") + Picture::format(now.date(), QStringLiteral("@D017B")));
-        p.drawText(QRect(page.width() / 2, th, page.width() / 2, th), Qt::AlignLeft | Qt::AlignVCenter,
-                   QStringLiteral("Time: ") + Picture::format(now.time(), QStringLiteral("@T08B")));
-        y = th * 2 + line / 2;
-        int x = 0;
-        for (const auto &c : m_columns) {
-            const int w = static_cast<int>((c.characters + 1) * unit);
-            p.drawText(cellBox(x, w), BrowseListModel::alignmentOf(c.justification), c.column.header);
-            x += w;
-        }
-        y += line;
-        p.drawLine(0, y, page.width(), y);
-    };
-    auto footer = [&]() {
-        p.setFont(font);
-        p.drawText(QRect(0, page.height() - line, page.width(), line), Qt::AlignLeft | Qt::AlignVCenter,
-                   QString::number(count) + QStringLiteral(" Records"));
-    };
-    auto printCells = [&](const QStringList &cells) {
-        if (y + line > page.height() - 2 * line) {
-            footer();
-            device.newPage();
-            header();
-        }
-        int x = 0;
-        for (size_t i = 0; i < m_columns.size(); ++i) {
-            const int w = static_cast<int>((m_columns[i].characters + 1) * unit);
-            p.drawText(cellBox(x, w), BrowseListModel::alignmentOf(m_columns[i].justification),
-                       cells.value(static_cast<int>(i)));
-            x += w;
-        }
-        y += line;
-    };
-
-    header();
     QStringList cells;
+    job.print();
     for (;;) {
         auto more = rows->next(cells);
-        if (!more) {
-            p.end();
+        if (!more)
             return more.error();
-        }
         if (!*more)
             break;
-        ++count;
-        for (size_t i = 0; i < m_columns.size(); ++i)
+        for (size_t i = 0; i < m_columns.size(); ++i) {
+            job.defineField(QStringLiteral("C%1").arg(i), cells.value(static_cast<int>(i)));
             if (m_columns[i].total) {
                 m_columns[i].sum += rows->value(static_cast<int>(i)).toDouble();
                 m_columns[i].hasSum = true;
             }
-        printCells(cells);
+        }
+        ++count;
+        if (job.printFields() == report::ResultCode::PageFull) {
+            job.print();
+            job.printFields();
+        }
     }
-    if (m_mode == XploreClass::PrintMode::View &&
-        std::any_of(m_columns.begin(), m_columns.end(), [](const Column &c) { return c.total; })) {
-        QStringList totals;
-        for (const auto &c : m_columns)
-            totals << (c.total ? Picture::format(c.sum, c.column.picture).trimmed() : QString());
-        p.drawLine(0, y, page.width(), y);
-        printCells(totals);
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        const Column &c = m_columns[i];
+        job.defineVariable(QStringLiteral("T%1").arg(i),
+                           c.total ? Picture::format(c.sum, c.column.picture).trimmed() : QString());
     }
-    footer();
-    p.end();
+    job.defineVariable(QStringLiteral("Records"), QString::number(count));
+    if (job.printFieldsEnd() == report::ResultCode::PageFull) {
+        job.print();
+        job.printFieldsEnd();
+    }
+    if (job.printEnd() != 0 || !report::PageRenderer::paintDocument(device, job.document()))
+        return makeError(1, QStringLiteral("The printer could not be started."));
     return count;
 }
 

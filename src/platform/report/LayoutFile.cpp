@@ -309,6 +309,15 @@ bool applyObjectKey(LayoutObject &object, const QString &key, const QString &val
         object.cells = splitTexts(value);
     } else if (is("Footer")) {
         object.footer = splitTexts(value);
+    } else if (is("Aligns")) {
+        object.aligns.clear();
+        for (const QString &word : splitTexts(value)) {
+            const auto align = wordToEnum(word, alignWords);
+            if (!align) {
+                return false;
+            }
+            object.aligns.append(*align);
+        }
     }
     return true;
 }
@@ -453,6 +462,13 @@ QByteArray LayoutFile::serialize(const ReportLayout &layout)
             lines << QStringLiteral("Widths=") + joinNumbers(object.widths);
             lines << QStringLiteral("Cells=") + joinTexts(object.cells);
             lines << QStringLiteral("Footer=") + joinTexts(object.footer);
+            if (!object.aligns.isEmpty()) {
+                QStringList words;
+                for (HAlign align : object.aligns) {
+                    words.append(enumToWord(align, alignWords));
+                }
+                lines << QStringLiteral("Aligns=") + words.join(QLatin1Char('|'));
+            }
             continue;
         }
         lines << QStringLiteral("[Object:") + object.name + QLatin1Char(']');

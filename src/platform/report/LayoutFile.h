@@ -14,9 +14,9 @@ namespace tarvo::report {
 // project ("[List description]", "[File Card description]", "[Label description]"), then the
 // layout's own keys, then one section per object ("[Object:Title]") or table ("[Table:]" for the
 // main table, "[Table::Attachments]"). Rectangles are "x,y,width,height" in millimetres; lists of
-// texts are separated by "|"; in texts "\n" is a line break and "\|", "\\" stand for themselves.
-// Errors carry the engine's result codes: -22 for a file that cannot be read, -24 for a damaged
-// file or one of another kind than asked for.
+// texts are separated by "|" (a table's "Aligns=left|right|center" too); in texts "\n" is a line break and
+// "\|", "\\" stand for themselves. Errors carry the engine's result codes: -22 for a file that cannot be
+// read, -24 for a damaged file or one of another kind than asked for.
 class LayoutFile final {
   public:
     // The kind of project a file's first line names; none for a missing or unreadable file or

@@ -47,8 +47,15 @@ void PageRenderer::paintPage(QPainter &painter, const ReportPage &page, double d
             painter.setClipRect(rect.adjusted(-1, -1, 1, 1));
             painter.setFont(fontOf(item.font));
             painter.setPen(Qt::black);
-            const int wrap = item.kind == PageItem::Kind::Text ? int(Qt::TextWordWrap) : 0;
-            painter.drawText(rect, alignFlags(item.align) | Qt::AlignTop | wrap, item.text);
+            const bool cell = item.kind == PageItem::Kind::Cell;
+            // A cell keeps a little space on either side, so that neighbours never run together.
+            const double pad = cell ? std::min(0.8 * dotsPerMm, rect.width() / 4) : 0;
+            const QRectF box = rect.adjusted(pad, 0, -pad, 0);
+            if (cell) {
+                painter.setClipRect(box);
+            }
+            painter.drawText(box, alignFlags(item.align) | Qt::AlignTop | (cell ? 0 : int(Qt::TextWordWrap)),
+                             item.text);
             break;
         }
         case PageItem::Kind::Html: {
@@ -92,7 +99,8 @@ bool PageRenderer::paintDocument(QPagedPaintDevice &device, const ReportDocument
         return false;
     }
     const double dotsPerMm = device.logicalDpiX() / 25.4;
-    // The device's own margins are zero; positions are from the paper's edge.
+    // Positions are from the paper's edge; the painter starts at the device's margins.
+    painter.translate(-QPointF(device.pageLayout().paintRectPixels(device.logicalDpiX()).topLeft()));
     for (std::size_t i = 0; i < document.pages.size(); ++i) {
         if (i > 0 && !device.newPage()) {
             return false;

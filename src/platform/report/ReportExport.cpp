@@ -137,6 +137,13 @@ Result<QStringList> ReportExport::writePictures(const QString &format) const
 
 Result<QStringList> ReportExport::write(const QString &target) const
 {
+    static const QStringList targets{QStringLiteral("PDF"),         QStringLiteral("FILE"),
+                                     QStringLiteral("HTML"),        QStringLiteral("MHTML"),
+                                     QStringLiteral("RTF"),         QStringLiteral("PICTURE_JPEG"),
+                                     QStringLiteral("PICTURE_BMP"), QStringLiteral("PICTURE_EMF")};
+    if (!targets.contains(target)) {
+        return makeError(ResultCode::BadType, resultMessage(ResultCode::BadType, {}, false));
+    }
     const QString file = exportFile();
     if (file.isEmpty()) {
         return makeError(ResultCode::PrinterError, QStringLiteral("No export file was given."));

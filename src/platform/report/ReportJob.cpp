@@ -56,7 +56,12 @@ int ReportJob::printStart(const QString &layoutFile, ProjectType type)
     if (!layout.ok()) {
         return layout.error().code;
     }
-    m_layout = std::move(layout).value();
+    return printStart(layout.value());
+}
+
+int ReportJob::printStart(const ReportLayout &layout)
+{
+    m_layout = layout;
     if (m_layout.objects.empty()) {
         return ResultCode::NoObjects;
     }
@@ -122,7 +127,8 @@ QString ReportJob::lookup(const QString &name, bool fieldsFirst) const
     if (auto it = second.constFind(key); it != second.constEnd()) {
         return it->contents;
     }
-    if (key == QLatin1String("@PAGE")) {
+    // The engine's own page number; "@Page" too while the print job does not set it.
+    if (key == QLatin1String("LL.PAGE") || key == QLatin1String("@PAGE")) {
         return QString::number(m_document.pages.size());
     }
     return {};
@@ -284,8 +290,9 @@ void ReportJob::drawRow(const LayoutObject &table, const QStringList &texts, int
         if (column < texts.size()) {
             const QString text =
                 row == headerRow || row == footerRow ? fill(texts[column], false) : fill(texts[column], true);
-            m_document.pages.back().items.push_back(
-                cell(table, QRectF(x, top, width, table.rowHeight), text, row, int(column)));
+            PageItem item = cell(table, QRectF(x, top, width, table.rowHeight), text, row, int(column));
+            item.align = table.aligns.value(column, HAlign::Left);
+            m_document.pages.back().items.push_back(std::move(item));
         }
         x += width;
     }

@@ -47,6 +47,8 @@ class ReportJob final {
     // Loads the layout and starts the print: -22 missing, -24 damaged or of another type, -29 no
     // objects, -28 a list without a table.
     int printStart(const QString &layoutFile, ProjectType type);
+    // The same for a layout made in memory (a list window's columns).
+    int printStart(const ReportLayout &layout);
     const ReportLayout &layout() const { return m_layout; }
     const QString &layoutFile() const { return m_layoutFile; }
     bool printing() const { return m_printing; }

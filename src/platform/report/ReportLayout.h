@@ -53,6 +53,7 @@ struct LayoutObject {
     QStringList header;
     QStringList cells;
     QStringList footer;
+    QList<HAlign> aligns; // per column; missing columns align left
 
     bool isTable() const { return kind == ObjectKind::Table; }
     bool operator==(const LayoutObject &) const = default;

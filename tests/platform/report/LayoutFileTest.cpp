@@ -42,6 +42,7 @@ ReportLayout everyKindOfObject()
     table.rowHeight = 4.5;
     table.header = {QStringLiteral("Description"), QStringLiteral("Date|Time"), QStringLiteral("File")};
     table.widths = {90, 30, 60};
+    table.aligns = {HAlign::Left, HAlign::Right, HAlign::Center};
     table.cells = {QStringLiteral("{Attachments.Description}"), QStringLiteral("{Attachments.Date}"),
                    QStringLiteral("{Attachments.Attachment}")};
     layout.objects = {title, line, picture, table};

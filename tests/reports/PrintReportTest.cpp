@@ -1,0 +1,397 @@
+#include "reports/PrintReport.h"
+
+#include "core/conversions/TarvoDataFixture.h"
+#include "core/services/MailServices.h"
+#include "mail/MailSend.h"
+#include "mail/SmtpPeerFixture.h"
+#include "platform/data/FileManager.h"
+#include "platform/data/View.h"
+#include "platform/runtime/PictureLocale.h"
+#include "reports/DefaultReports.h"
+#include "reports/ReportFields.h"
+#include "reports/ReportOutputs.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using namespace tarvo;
+using reports::PrintReport;
+using reports::PrintRequest;
+
+namespace {
+
+// Answers the print job's windows: no set-up, no abort; the printer answers with `printerResult`.
+class AnsweringOutputs final : public reports::ReportOutputs {
+  public:
+    int design(report::ReportJob &, const QString &, report::ProjectType, const QString &) override
+    {
+        return 0;
+    }
+    int printerSetup(report::ReportJob &, const QString &text, bool &) override
+    {
+        setupTexts.append(text);
+        return 0;
+    }
+    bool progress(const QString &, int percent) override
+    {
+        percents.append(percent);
+        return true;
+    }
+    int print(const report::ReportDocument &document, const QString &) override
+    {
+        printedPages = int(document.pages.size());
+        return printerResult;
+    }
+    void preview(const QString &pdfFile, const QString &) override
+    {
+        previewExisted = QFile::exists(pdfFile);
+    }
+    QString printerFile(const QString &) override { return {}; }
+    void showResult(const QString &) override {}
+
+    int printerResult = 0;
+    int printedPages = -1;
+    bool previewExisted = false;
+    QStringList setupTexts;
+    QList<int> percents;
+};
+
+// The mail preview of a report as the mail subsystem answers it without asking: the mail with the
+// exported files attached goes straight to the SMTP server.
+class SendingMail final : public core::MailServices {
+  public:
+    SendingMail(data::Session &session, mail::MailSettings settings)
+        : m_session(session), m_settings(std::move(settings))
+    {
+    }
+    int emailPreview(int, int kind, const QString &to, const QString &cc, const QString &subject,
+                     const QString &attachments, const QString &priority, const QString &text) override
+    {
+        core::MailMessage m;
+        m.logKind = 3;
+        m.owner.type = kind;
+        m.to = to;
+        m.cc = cc;
+        m.subject = subject;
+        m.priority = priority;
+        m.text = text;
+        m.attachments = attachments.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        attached = m.attachments;
+        return mail::MailSend::send(&m_session, m, m_settings);
+    }
+    core::NotificationMail decideNotification(int) override { return {}; }
+    int sendNotification(int, const core::NotificationMail &) override { return 0; }
+    void sendEMail(int, const QString &, int, int) override {}
+    int emailSend(int, const core::MailMessage &) override { return 0; }
+    void updateEMails(int) override {}
+    void browseEMailEvents() override {}
+    void browseEMailTemplates() override {}
+    void browseMassEMails() override {}
+
+    QStringList attached;
+
+  private:
+    data::Session &m_session;
+    mail::MailSettings m_settings;
+};
+
+QByteArray tool(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(60000);
+    return process.readAllStandardOutput();
+}
+
+// The PDF's text as pdftotext reads it, a line per text line, blank lines left out.
+QByteArray pdfLines(const QString &pdf)
+{
+    QByteArray out;
+    for (const QByteArray &line :
+         tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
+             .split('\n')) {
+        const QByteArray trimmed = line.trimmed();
+        if (!trimmed.isEmpty() && trimmed != "\f") {
+            out += trimmed.simplified() + '\n';
+        }
+    }
+    return out;
+}
+
+int pdfPages(const QString &pdf)
+{
+    const QString info = QString::fromUtf8(tool(QStringLiteral("pdfinfo"), {pdf}));
+    const auto match = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void expectGolden(const QString &name, const QByteArray &actual)
+{
+    const QString path =
+        qEnvironmentVariable("TARVO_SOURCE_DIR") + QStringLiteral("/tests/reports/golden/") + name;
+    if (qEnvironmentVariableIsSet("TARVO_UPDATE_GOLDEN")) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(actual);
+    }
+    EXPECT_EQ(actual.toStdString(), readFile(path).toStdString()) << name.toStdString();
+}
+
+QString twoDigits(int i)
+{
+    return QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+// A small data folder with the shipped layouts: one program, 40 issues (issue 2 with five
+// attachments and three notes) and 30 customers.
+class PrintReportTest : public test::TarvoDataFixture, public test::SmtpPeerHarness {
+  protected:
+    void SetUp() override
+    {
+        TarvoDataFixture::SetUp();
+        PictureLocale::setCurrent(PictureLocale::english());
+        ASSERT_TRUE(reports::DefaultReports::ensure(session(), m_dir.path()).ok());
+        add(QStringLiteral("Programs"), {{QStringLiteral("PrgName"), QStringLiteral("Tarvo")}});
+        for (int i = 1; i <= 40; ++i) {
+            add(QStringLiteral("Bugs"),
+                {{QStringLiteral("Description"), QString(QStringLiteral("Issue ") + twoDigits(i))},
+                 {QStringLiteral("Status"), i % 2 ? QStringLiteral("Open") : QStringLiteral("Fixed")},
+                 {QStringLiteral("Priority"), QStringLiteral("High")},
+                 {QStringLiteral("PrgID"), 1},
+                 {QStringLiteral("Category"), 2},
+                 {QStringLiteral("Responsible"), QStringLiteral("WKZ")},
+                 {QStringLiteral("BugText"), QStringLiteral("It fails when it starts.")}});
+        }
+        for (int i = 1; i <= 5; ++i) {
+            add(QStringLiteral("Attachments"),
+                {{QStringLiteral("BUGID"), 2},
+                 {QStringLiteral("Description"), QStringLiteral("Attachment %1").arg(i)},
+                 {QStringLiteral("Attachment"), QStringLiteral("file%1.txt").arg(i)}});
+        }
+        for (int i = 1; i <= 3; ++i) {
+            add(QStringLiteral("Notes"), {{QStringLiteral("ID"), 2},
+                                          {QStringLiteral("CreatedDate"), 80000 + i},
+                                          {QStringLiteral("CreatedBy"), QStringLiteral("AB")},
+                                          {QStringLiteral("Note"), QStringLiteral("Note %1").arg(i)}});
+        }
+        for (int i = 1; i <= 30; ++i) {
+            add(QStringLiteral("Customer"),
+                {{QStringLiteral("Searchname"), QString(QStringLiteral("CUST") + twoDigits(i))},
+                 {QStringLiteral("Lastname"), QString(QStringLiteral("Customer ") + twoDigits(i))},
+                 {QStringLiteral("Firstname"), QStringLiteral("Anna")},
+                 {QStringLiteral("Address1"), QStringLiteral("Main Street %1").arg(i)},
+                 {QStringLiteral("Zip"), QStringLiteral("1000")},
+                 {QStringLiteral("City"), QStringLiteral("Vienna")}});
+        }
+    }
+
+    // The shipped definition of that description, sent to an export file in the test folder.
+    data::Record definition(const QString &description, const QString &output, const QString &exportFile = {})
+    {
+        for (const data::Record &row : records(QStringLiteral("Print"), QStringLiteral("PRN:KeyTypeSort"))) {
+            if (row.text(QStringLiteral("PRN:DESCRIPTION")) == description) {
+                data::Record d = row;
+                d.setValue(QStringLiteral("PRN:OUTPUT"), output);
+                d.setValue(QStringLiteral("PRN:EXPORTFILE"),
+                           exportFile.isEmpty() ? QString() : m_dir.file(exportFile));
+                return d;
+            }
+        }
+        ADD_FAILURE() << "no definition " << description.toStdString();
+        return {};
+    }
+
+    PrintRequest request(int type)
+    {
+        PrintRequest r;
+        r.reportType = type;
+        r.layoutFolder = m_dir.path();
+        r.temporaryFolder = m_dir.file(QStringLiteral("Temp"));
+        return r;
+    }
+
+    AnsweringOutputs m_outputs;
+};
+
+TEST_F(PrintReportTest, TaggedIssuesPrintInTheListsOrderEachOnce)
+{
+    data::View issues(*session().file(QStringLiteral("Bugs")), QStringLiteral("BUG:KeyID")); // newest first
+    PrintRequest r = request(1);
+    r.view = &issues;
+    r.queryDescription = QStringLiteral("(open and fixed)");
+    for (int id = 1; id <= 40; ++id) {
+        if (id != 2) {
+            r.taggedIssues.push_back(id); // tagged oldest first
+        }
+    }
+    PrintReport job(session(), m_outputs, nullptr);
+    ASSERT_EQ(
+        job.run(definition(QStringLiteral("Issue List"), QStringLiteral("PDF"), QStringLiteral("issues.pdf")),
+                r),
+        0)
+        << m_messages.texts().join('\n').toStdString();
+    EXPECT_EQ(job.printed(), 39);
+    const QString pdf = m_dir.file(QStringLiteral("issues.pdf"));
+    EXPECT_EQ(pdfPages(pdf), 2);
+    expectGolden(QStringLiteral("issue-list.txt"), pdfLines(pdf));
+    EXPECT_EQ(m_outputs.percents.size(), 39);
+    EXPECT_EQ(m_outputs.percents.back(), 100);
+}
+
+TEST_F(PrintReportTest, AnIssuesFileCardShowsItsAttachmentsAndNewestNotesFirst)
+{
+    data::FileManager &bugs = *session().file(QStringLiteral("Bugs"));
+    bugs.buffer().setValue(QStringLiteral("BUG:ID"), 2);
+    ASSERT_TRUE(bugs.fetch(QStringLiteral("BUG:KeyID"), bugs.buffer()).ok());
+    PrintRequest r = request(1);
+    r.currentIssueOnly = true;
+    PrintReport job(session(), m_outputs, nullptr);
+    ASSERT_EQ(job.run(definition(QStringLiteral("Issue File Card"), QStringLiteral("PDF"),
+                                 QStringLiteral("card.pdf")),
+                      r),
+              0)
+        << m_messages.texts().join('\n').toStdString();
+    const QString pdf = m_dir.file(QStringLiteral("card.pdf"));
+    EXPECT_EQ(pdfPages(pdf), 1);
+    expectGolden(QStringLiteral("issue-card.txt"), pdfLines(pdf));
+    EXPECT_EQ(m_outputs.percents, QList<int>{100});
+}
+
+TEST_F(PrintReportTest, CustomerLabelsFillTwoPages)
+{
+    data::View customers(*session().file(QStringLiteral("Customer")), QStringLiteral("CUS:KeySearchname"));
+    PrintRequest r = request(2);
+    r.view = &customers;
+    PrintReport job(session(), m_outputs, nullptr);
+    data::Record labels =
+        definition(QStringLiteral("Customer Labels"), QStringLiteral("PDF"), QStringLiteral("labels.pdf"));
+    labels.setValue(QStringLiteral("PRN:PRINTERSETUP"), 1);
+    ASSERT_EQ(job.run(labels, r), 0) << m_messages.texts().join('\n').toStdString();
+    const QString pdf = m_dir.file(QStringLiteral("labels.pdf"));
+    EXPECT_EQ(pdfPages(pdf), 2);
+    expectGolden(QStringLiteral("customer-labels.txt"), pdfLines(pdf));
+    EXPECT_EQ(m_outputs.setupTexts, QStringList{QStringLiteral("Customer Labels\r\n(30 records)")});
+}
+
+TEST_F(PrintReportTest, AMailedPictureExportArrivesWithItsPagesAsNamed)
+{
+    startPeer({});
+    mail::MailSettings settings;
+    settings.transport = mail::MailSettings::Smtp;
+    settings.smtp = serverFor(mail::SmtpSecurity::None);
+    settings.from = QStringLiteral("reports@example.org");
+    SendingMail mailer(session(), settings);
+
+    data::View customers(*session().file(QStringLiteral("Customer")), QStringLiteral("CUS:KeySearchname"));
+    PrintRequest r = request(2);
+    r.view = &customers;
+    data::Record labels =
+        definition(QStringLiteral("Customer Labels"), QStringLiteral("JPEG"), QStringLiteral("labels.jpg"));
+    labels.setValue(QStringLiteral("PRN:EMAIL"), 1);
+    labels.setValue(QStringLiteral("PRN:EMAILADDRESS"), QStringLiteral("anna@example.org"));
+    labels.setValue(QStringLiteral("PRN:EMAILSUBJECT"), QStringLiteral("Labels"));
+    labels.setValue(QStringLiteral("PRN:EMAILTEXT"), QStringLiteral("The labels."));
+    PrintReport job(session(), m_outputs, &mailer);
+    ASSERT_EQ(job.run(labels, r), 0) << m_messages.texts().join('\n').toStdString();
+
+    EXPECT_EQ(mailer.attached, (QStringList{m_dir.file(QStringLiteral("labels.jpg")),
+                                            m_dir.file(QStringLiteral("labels2.jpg"))}));
+    ASSERT_EQ(m_peer->received(), 1);
+    const QJsonObject mail = parsed(1);
+    EXPECT_EQ(mail.value(QStringLiteral("subject")).toString(), QStringLiteral("Labels"));
+    QStringList names;
+    for (const QJsonValue &part : mail.value(QStringLiteral("parts")).toArray()) {
+        const QString name = part.toObject().value(QStringLiteral("filename")).toString();
+        if (!name.isEmpty()) {
+            names.append(name);
+            const QByteArray data =
+                QByteArray::fromBase64(part.toObject().value(QStringLiteral("data")).toString().toLatin1());
+            EXPECT_EQ(data, readFile(m_dir.file(name)));
+        }
+    }
+    EXPECT_EQ(names, (QStringList{QStringLiteral("labels.jpg"), QStringLiteral("labels2.jpg")}));
+}
+
+TEST_F(PrintReportTest, LayoutsAndPrintersThatFailGiveTheirMessage)
+{
+    test::writeTestFile(m_dir.file(QStringLiteral("damaged.rpt")),
+                        "[List description]\n[Object:X]\nRect=1\n");
+    test::writeTestFile(m_dir.file(QStringLiteral("labels.rpt")),
+                        "[Label description]\n[Object:X]\nText=x\n");
+    const struct {
+        const char *file;
+        const char *output;
+        int result;
+        const char *message;
+    } cases[] = {
+        {"damaged.rpt", "Preview", -24,
+         "The project file \"%1\" has an invalid file format or is corrupted. (-24)"},
+        {"labels.rpt", "Preview", -24,
+         "The project file \"%1\" has an invalid file format or is corrupted. (-24)"},
+        {"missing.rpt", "Preview", -22, "The project file \"%1\" can not be found. (-22)"},
+        {"Customer_List.rpt", "Printer", -11,
+         "Unable to print because no printer is installed on your system. (-11)"},
+        {"Customer_List.rpt", "Word", -3, "The passed type is incorrect. (-3)"},
+    };
+    m_outputs.printerResult = -11;
+    data::View customers(*session().file(QStringLiteral("Customer")), QStringLiteral("CUS:KeySearchname"));
+    for (const auto &c : cases) {
+        PrintRequest r = request(2);
+        r.view = &customers;
+        data::Record d = definition(QStringLiteral("Customer List"), QString::fromLatin1(c.output));
+        d.setValue(QStringLiteral("PRN:FILENAME"), QString::fromLatin1(c.file));
+        const int before = int(m_messages.texts().size());
+        PrintReport job(session(), m_outputs, nullptr);
+        EXPECT_EQ(job.run(d, r), c.result) << c.file;
+        ASSERT_EQ(m_messages.texts().size(), before + 1) << c.file;
+        EXPECT_EQ(m_messages.texts().back().toStdString(),
+                  QString::fromLatin1(c.message).arg(m_dir.file(QString::fromLatin1(c.file))).toStdString());
+    }
+    EXPECT_EQ(m_outputs.printedPages, 1);
+}
+
+TEST_F(PrintReportTest, ThePreviewIsShownAndItsFileRemovedAfterwards)
+{
+    data::View customers(*session().file(QStringLiteral("Customer")), QStringLiteral("CUS:KeySearchname"));
+    PrintRequest r = request(2);
+    r.view = &customers;
+    PrintReport job(session(), m_outputs, nullptr);
+    ASSERT_EQ(job.run(definition(QStringLiteral("Customer List"), QStringLiteral("Preview")), r), 0);
+    EXPECT_TRUE(m_outputs.previewExisted);
+    EXPECT_TRUE(job.job().previewFile().isEmpty());
+}
+
+TEST(ReportFieldsTest, UsedTimeCountsWholeSeconds)
+{
+    const struct {
+        qint64 start, end;
+        const char *text;
+    } cases[] = {
+        {8 * 360000 + 1, 9 * 360000 + 30 * 6000 + 15 * 100 + 50 + 1, "01:30:15"},
+        {1, 1, "00:00:00"},
+        {0, 100, ""},
+        {500, 100, ""},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(reports::ReportFields::usedTime(c.start, c.end).toStdString(), c.text);
+    }
+    EXPECT_EQ(reports::ReportFields::names(QStringLiteral("Bugs"), QStringLiteral("F")).size(), 71);
+    EXPECT_EQ(reports::ReportFields::names(QStringLiteral("Bugs"), QStringLiteral("V")).size(), 67);
+    EXPECT_EQ(reports::ReportFields::names(QStringLiteral("Attachments"), QStringLiteral("V")).size(), 9);
+    EXPECT_EQ(reports::ReportFields::names(QStringLiteral("CustomerPrograms"), QStringLiteral("F")).size(),
+              14);
+    EXPECT_EQ(reports::ReportFields::names(QStringLiteral("Customer"), QStringLiteral("V")).size(), 35);
+    EXPECT_TRUE(reports::ReportFields::names(QStringLiteral("Bugs"), QStringLiteral("X")).isEmpty());
+}
