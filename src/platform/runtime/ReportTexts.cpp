@@ -57,7 +57,7 @@ constexpr TranslationPair kReportTexts[] = {
     {"Alignment:", "Ausrichtung:"},
     {"Left|Center|Right", "Links|Zentriert|Rechts"},
     {"Appears on:", "Erscheint auf:"},
-    {"First page|Every page|Last page", "Erster Seite|Jeder Seite|Letzter Seite"},
+    {"First page|Every page|Last page", "der ersten Seite|jeder Seite|der letzten Seite"},
     {"Contents:", "Inhalt:"},
     {"Row height:", "Zeilenhöhe:"},
     {"Column widths:", "Spaltenbreiten:"},

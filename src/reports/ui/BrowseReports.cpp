@@ -77,7 +77,7 @@ BrowseReports::BrowseReports(Context &context, data::Session &session, int repor
     };
     listext::ColumnDefinition printerSetup = column(QStringLiteral("PRN:PRINTERSETUP"), "", "@n3", 24);
     printerSetup.icon = true;
-    listext::ColumnDefinition typeText = column(TypeColumn, "Type", "@s10", 60);
+    listext::ColumnDefinition typeText = column(TypeColumn, "Type", "@s10", 90);
     typeText.viewField = false;
     declaration.columns = {printerSetup,
                            column(QStringLiteral("PRN:DESCRIPTION"), "Description", "@s255", 220), typeText,

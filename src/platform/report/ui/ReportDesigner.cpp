@@ -156,6 +156,7 @@ void ReportDesigner::build(const QStringList &names)
     scroll->setWidgetResizable(true);
     m_properties = new DesignerProperties(m_type);
     scroll->setWidget(m_properties);
+    scroll->setMinimumWidth(m_properties->sizeHint().width() + 24);
     connect(m_properties, &DesignerProperties::objectEdited, this, &ReportDesigner::takeProperties);
     connect(m_properties, &DesignerProperties::pageEdited, this, &ReportDesigner::pageEdited);
 
@@ -163,7 +164,7 @@ void ReportDesigner::build(const QStringList &names)
     splitter->addWidget(m_view);
     splitter->addWidget(scroll);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({170, 700, 300});
+    splitter->setSizes({170, 660, 390});
     layout->addWidget(splitter, 1);
     window->resize(1240, 860);
     setWindow(window);
