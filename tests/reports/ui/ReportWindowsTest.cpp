@@ -7,11 +7,13 @@
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/IniFile.h"
 #include "platform/runtime/Text.h"
+#include "reports/DefaultReports.h"
 #include "reports/PrintReportCall.h"
 #include "reports/ReportFiles.h"
 #include "reports/ReportGlobals.h"
 #include "reports/ui/BrowseReports.h"
 #include "reports/ui/DuplicateReport.h"
+#include "reports/ui/ReportService.h"
 #include "reports/ui/UpdateReport.h"
 #include "support/TestFolder.h"
 
@@ -22,6 +24,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
@@ -363,6 +366,64 @@ TEST_F(ReportWindowsTest, DuplicatingCopiesTheLayoutAndAddsADefinitionBelow)
     EXPECT_EQ(m_messages.stops().size(), 1) << "a missing layout ends in the stop box";
     EXPECT_FALSE(dialog && dialog->isOpen());
     EXPECT_EQ(issueReports().size(), 5);
+}
+
+} // namespace
+} // namespace tarvo::reports::ui
+
+namespace tarvo::reports::ui {
+namespace {
+
+// The program's print job behind the report list: the current issue's file card, exported to PDF.
+class ReportListPrintTest : public test::TarvoDataFixture {
+  protected:
+    void TearDown() override
+    {
+        for (int number : registry.numbers())
+            registry.post(number, Events::CloseWindow);
+        test::drainEvents();
+    }
+    ContextRegistry registry;
+};
+
+TEST_F(ReportListPrintTest, TheCurrentIssuesCardPrintsThroughTheJobWithWhatTheListLeft)
+{
+    core::DataFileNames::nameAll(m_dir.path());
+    ASSERT_TRUE(DefaultReports::ensure(session(), ReportFiles::folder()).ok());
+    const QString pdf = m_dir.path() + QStringLiteral("/card.pdf");
+    for (data::Record r : records("Print", "PRN:KeyTypeSort")) {
+        if (r.integer("PRN:TYPE") != 1 || r.integer("PRN:PRINTTYPE") != 2)
+            continue;
+        const data::Record read = r;
+        r.setValue("PRN:OUTPUT", "PDF");
+        r.setValue("PRN:EXPORTFILE", pdf);
+        r.setValue("PRN:EXPORTQUIET", 1);
+        r.setValue("PRN:EXPORTSHOWRESULT", 0);
+        ASSERT_TRUE(session().file("Print")->update(r, read).ok());
+    }
+    const data::Record issue = add("Bugs", {{"BUG:ID", 7}, {"BUG:Description", "Printer jams daily"}});
+    ReportService service; // registers the program's print job
+    QPointer<BrowseReports> browse;
+    auto started = registry.start([&](Context &c) {
+        session().file("Bugs")->buffer() = issue;
+        browse = new BrowseReports(c, session(), core::ReportType::CurrentIssueOnly, nullptr, QString(),
+                                   m_dir.path() + "/User.ini");
+        EXPECT_TRUE(browse->open());
+    });
+    ASSERT_TRUE(started.ok());
+    test::drainEvents();
+    ASSERT_TRUE(browse);
+    for (int row = 0; row < browse->list().model().rowCount(); ++row)
+        if (browse->list().model().rawValue(row, "PRN:PRINTTYPE").toInt() == 2)
+            browse->list().goToRow(row);
+    browse->button("DRUCKE")->click();
+    QFile file(pdf);
+    ASSERT_TRUE(file.exists()) << m_messages.texts().join(" / ").toStdString();
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(printed.contains(QStringLiteral("Issue 7: Printer jams daily"))) << printed.toStdString();
 }
 
 } // namespace
