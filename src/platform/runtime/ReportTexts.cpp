@@ -29,6 +29,7 @@ constexpr TranslationPair kReportTexts[] = {
     {"Should the report file", "Soll die Berichtsdatei"},
     {"also be deleted?", "ebenfalls gelöscht werden?"},
     {"Confirm Delete", "Löschen bestätigen"},
+    {"Cc...", "Cc..."},
     // Duplicating a report.
     {"Duplicate report...", "Bericht duplizieren..."},
     {"The file name %1 is not valid.", "Der Dateiname %1 ist ungültig."},

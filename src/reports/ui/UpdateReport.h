@@ -12,11 +12,16 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QTabWidget;
 class QToolButton;
+
+namespace tarvo::ui {
+class FormList;
+}
 
 namespace tarvo::reports::ui {
 
@@ -27,6 +32,7 @@ namespace tarvo::reports::ui {
 class UpdateReport final : public tarvo::ui::UpdateForm {
     Q_OBJECT
   public:
+    static constexpr int UpdateEMailsProcedure = 1;
     // Asks for a file (title, current name, filters); empty when cancelled.
     using FileChooser =
         std::function<QString(QWidget *parent, const QString &current, const QString &filters)>;
@@ -52,6 +58,7 @@ class UpdateReport final : public tarvo::ui::UpdateForm {
     QWidget *exportGroup() const { return m_exportGroup; }
     QWidget *pageFileNote() const { return m_pageNote; }
     QComboBox *priorityBox() const { return m_priority; }
+    tarvo::ui::FormList *sentMails() const { return m_sent; }
     QRadioButton *typeButton(int printType) const;
 
     // The rules that follow an accepted entry.
@@ -69,6 +76,8 @@ class UpdateReport final : public tarvo::ui::UpdateForm {
     QWidget *buildOptionSheet(QWidget *parent);
     QWidget *buildEMailPage();
     QWidget *buildNotesPage();
+    QWidget *buildSentPage();
+    void showSentMail(qint64 key);
     void bindFields();
     // The delete went through: offer to remove the layout file that no other definition uses.
     void offerLayoutRemoval();
@@ -100,6 +109,9 @@ class UpdateReport final : public tarvo::ui::UpdateForm {
     QCheckBox *m_email = nullptr;
     QGroupBox *m_emailGroup = nullptr;
     QComboBox *m_priority = nullptr;
+    tarvo::ui::FormList *m_sent = nullptr;
+    QLabel *m_sentSubject = nullptr;
+    QPlainTextEdit *m_sentText = nullptr;
 };
 
 } // namespace tarvo::reports::ui

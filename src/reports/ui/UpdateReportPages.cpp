@@ -1,7 +1,14 @@
+#include "core/lists/ReadKeyOrder.h"
+#include "core/services/MailServices.h"
 #include "core/services/Services.h"
 #include "core/startup/SettingsRecord.h"
 #include "core/ui/StampTextControl.h"
+#include "platform/data/FileManager.h"
+#include "platform/data/Session.h"
+#include "platform/runtime/Picture.h"
+#include "platform/runtime/Text.h"
 #include "platform/runtime/Translator.h"
+#include "platform/ui/FormList.h"
 #include "reports/ui/UpdateReport.h"
 
 #include <QButtonGroup>
@@ -253,6 +260,72 @@ QWidget *UpdateReport::buildNotesPage()
     return page;
 }
 
+QWidget *UpdateReport::buildSentPage()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("TAB3"));
+    auto *layout = new QVBoxLayout(page);
+    const QStringList headers = {translated("Date"), translated("Time"), translated("Send by"),
+                                 translated("To..."), translated("Cc...")};
+    m_sent = new tarvo::ui::FormList(
+        QStringLiteral("?SentList"), headers, [this]() -> Result<std::vector<tarvo::ui::FormList::Row>> {
+            // The mails of this definition, newest first.
+            std::vector<tarvo::ui::FormList::Row> rows;
+            const QVariantList range = {record().value(QStringLiteral("PRN:TYPE")),
+                                        record().value(QStringLiteral("PRN:SORT"))};
+            if (auto failed = core::readKeyOrder(
+                    session(), QStringLiteral("EMails"), QStringLiteral("EMA:KEYTYPESORTDATESENDTIMESEND"),
+                    range, [&rows](const data::Record &r) {
+                        rows.push_back({r.rowId(),
+                                        {Picture::format(r.value(QStringLiteral("EMA:DateSend")),
+                                                         QStringLiteral("@D017B")),
+                                         Picture::format(r.value(QStringLiteral("EMA:TimeSend")),
+                                                         QStringLiteral("@T07B")),
+                                         Text::clip(r.text(QStringLiteral("EMA:SendBy"))),
+                                         Text::clip(r.text(QStringLiteral("EMA:ADDRESS"))),
+                                         Text::clip(r.text(QStringLiteral("EMA:CC")))}});
+                    }))
+                return *failed;
+            return rows;
+        });
+    m_sent->onFetch([this](qint64 key) -> Result<void> {
+        data::FileManager *mails = session().file(QStringLiteral("EMails"));
+        return mails->fetchRow(key, mails->buffer());
+    });
+    m_sent->onCurrent([this](qint64 key) { showSentMail(key); });
+    const core::SettingsValues settings = core::SettingsRecord::instance().values();
+    m_sent->addButton(QStringLiteral("?Delete:2"),
+                      settings.overrideDelete() ? Text::clip(settings.deleteText()) : translated("&Delete"),
+                      Request::Delete);
+    list(m_sent, UpdateEMailsProcedure);
+    setProcedure(UpdateEMailsProcedure, [this](std::function<void()> finished) {
+        core::Services::mail()->updateEMails(context().number());
+        finished();
+    });
+    layout->addWidget(m_sent, 2);
+    m_sentSubject = new QLabel(page);
+    m_sentSubject->setObjectName(QStringLiteral("SentSubject"));
+    layout->addWidget(m_sentSubject);
+    m_sentText = named<QPlainTextEdit>(page, "SentText");
+    m_sentText->setReadOnly(true);
+    layout->addWidget(m_sentText, 1);
+    return page;
+}
+
+void UpdateReport::showSentMail(qint64 key)
+{
+    QString subject;
+    QString text;
+    data::FileManager *mails = session().file(QStringLiteral("EMails"));
+    data::Record mail = mails->newRecord();
+    if (key > 0 && mails->fetchRow(key, mail)) {
+        subject = Text::clip(mail.text(QStringLiteral("EMA:SUBJECT")));
+        text = mail.text(QStringLiteral("EMA:Text"));
+    }
+    m_sentSubject->setText(translated("Subject:") + QLatin1Char(' ') + subject);
+    m_sentText->setPlainText(text);
+}
+
 void UpdateReport::build()
 {
     auto *window = new QWidget;
@@ -261,6 +334,7 @@ void UpdateReport::build()
     m_sheet = named<QTabWidget>(window, "SHEET1");
     m_sheet->addTab(buildGeneralPage(), translated("General"));
     m_sheet->addTab(buildEMailPage(), translated("EMail"));
+    m_sheet->addTab(buildSentPage(), translated("Sent EMails"));
     m_sheet->addTab(buildNotesPage(), translated("Notes"));
     layout->addWidget(m_sheet, 1);
     window->resize(560, 600);

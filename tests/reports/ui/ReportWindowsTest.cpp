@@ -7,6 +7,7 @@
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/IniFile.h"
 #include "platform/runtime/Text.h"
+#include "platform/ui/FormList.h"
 #include "reports/DefaultReports.h"
 #include "reports/PrintReportCall.h"
 #include "reports/ReportFiles.h"
@@ -28,6 +29,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -275,6 +277,29 @@ TEST_F(ReportWindowsTest, TheOutputChoosesTheExportOptionsAndTheMailTab)
     }
     form->emailBox()->setChecked(false);
     EXPECT_FALSE(form->emailGroup()->isEnabled());
+}
+
+TEST_F(ReportWindowsTest, TheSentMailsOfTheDefinitionAreListedNewestFirst)
+{
+    add("EMails", {{"EMA:Type", 1},
+                   {"EMA:SORT", 2},
+                   {"EMA:DateSend", 80000},
+                   {"EMA:SUBJECT", "Older"},
+                   {"EMA:ADDRESS", "a@example.com"}});
+    add("EMails", {{"EMA:Type", 1},
+                   {"EMA:SORT", 2},
+                   {"EMA:DateSend", 80001},
+                   {"EMA:SUBJECT", "Newer"},
+                   {"EMA:Text", "The report"}});
+    add("EMails", {{"EMA:Type", 1}, {"EMA:SORT", 3}, {"EMA:DateSend", 80002}, {"EMA:SUBJECT", "Of C"}});
+    QPointer<UpdateReport> form = openForm(Request::Change, "B");
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(form->sentMails()->reload().ok());
+    ASSERT_EQ(form->sentMails()->rowCount(), 2);
+    EXPECT_EQ(form->sentMails()->cells(1).at(3), QStringLiteral("a@example.com"));
+    form->sentMails()->view()->setCurrentItem(form->sentMails()->view()->topLevelItem(0));
+    EXPECT_EQ(form->window()->findChild<QPlainTextEdit *>("SentText")->toPlainText(),
+              QStringLiteral("The report"));
 }
 
 TEST_F(ReportWindowsTest, DeletingAsksAboutTheLayoutOnlyWhenNoOtherDefinitionUsesIt)
