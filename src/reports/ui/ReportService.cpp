@@ -8,6 +8,7 @@
 #include "core/startup/TarvoData.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
+#include "platform/data/View.h"
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/IniFile.h"
 #include "platform/runtime/Messages.h"
@@ -25,6 +26,8 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QPointer>
+
+#include <optional>
 
 namespace tarvo::reports::ui {
 
@@ -45,8 +48,23 @@ int runPrintReport(Context &context, data::Session &session, int mode, const QSt
     request.reportType = globals.typeLoc;
     request.designer = mode == PrintReportCall::Design;
     request.queryDescription = description;
-    // The job only reads the caller's rows, from their start.
+    // The job only reads the caller's rows, from their start. A caller that has no list of its
+    // own to hand over (the program tree) prints the whole file in its natural order.
     request.view = const_cast<data::View *>(globals.view);
+    std::optional<data::View> wholeFile;
+    if (!request.view && !request.designer) {
+        const std::pair<const char *, const char *> files[] = {{"Customer", "CUS:KeySearchname"},
+                                                               {"Programs", "PRG:KeyPrgName"},
+                                                               {"EMailEvents", "EME:KeyDescription"}};
+        if (globals.typeLoc >= core::ReportType::Customers &&
+            globals.typeLoc <= core::ReportType::NotificationRules) {
+            const auto &[label, key] = files[globals.typeLoc - core::ReportType::Customers];
+            if (data::FileManager *file = session.file(QLatin1String(label)); file && file->open()) {
+                wholeFile.emplace(*file, QLatin1String(key));
+                request.view = &*wholeFile;
+            }
+        }
+    }
     request.taggedIssues = core::Services::issues()->taggedIssues();
     request.currentIssueOnly = globals.currentBugOnly;
     request.layoutFolder = ReportFiles::folder();

@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -411,21 +412,60 @@ class ReportListPrintTest : public test::TarvoDataFixture {
     ContextRegistry registry;
 };
 
-TEST_F(ReportListPrintTest, TheCurrentIssuesCardPrintsThroughTheJobWithWhatTheListLeft)
+// Every shipped definition of the type exports to that PDF file, quietly.
+void exportTo(data::Session &session, int type, const QString &pdf)
 {
-    core::DataFileNames::nameAll(m_dir.path());
-    ASSERT_TRUE(DefaultReports::ensure(session(), ReportFiles::folder()).ok());
-    const QString pdf = m_dir.path() + QStringLiteral("/card.pdf");
-    for (data::Record r : records("Print", "PRN:KeyTypeSort")) {
-        if (r.integer("PRN:TYPE") != 1 || r.integer("PRN:PRINTTYPE") != 2)
+    core::DataFileNames::nameAll(QFileInfo(pdf).absolutePath());
+    ASSERT_TRUE(DefaultReports::ensure(session, ReportFiles::folder()).ok());
+    data::FileManager &file = *session.file("Print");
+    data::Record r = file.newRecord();
+    for (int sort = 1; sort < 5; ++sort) {
+        r.setValue("PRN:TYPE", type);
+        r.setValue("PRN:SORT", sort);
+        if (!file.fetch("PRN:KeyTypeSort", r))
             continue;
         const data::Record read = r;
         r.setValue("PRN:OUTPUT", "PDF");
         r.setValue("PRN:EXPORTFILE", pdf);
         r.setValue("PRN:EXPORTQUIET", 1);
         r.setValue("PRN:EXPORTSHOWRESULT", 0);
-        ASSERT_TRUE(session().file("Print")->update(r, read).ok());
+        ASSERT_TRUE(file.update(r, read).ok());
     }
+}
+
+QString pdfText(const QString &pdf)
+{
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    return text.waitForFinished(30000) ? QString::fromUtf8(text.readAllStandardOutput()) : QString();
+}
+
+TEST_F(ReportListPrintTest, AProgramListWithoutACallersViewPrintsEveryProgram)
+{
+    const QString pdf = m_dir.path() + QStringLiteral("/programs.pdf");
+    exportTo(session(), core::ReportType::Programs, pdf);
+    add("Programs", {{"PRG:ID", 1}, {"PRG:PrgName", "Tarvo"}});
+    add("Programs", {{"PRG:ID", 2}, {"PRG:PrgName", "Vuvuzu"}});
+    ReportService service;
+    QPointer<BrowseReports> browse;
+    auto started = registry.start([&](Context &c) {
+        browse = new BrowseReports(c, session(), core::ReportType::Programs, nullptr, QString(),
+                                   m_dir.path() + "/User.ini");
+        EXPECT_TRUE(browse->open());
+    });
+    ASSERT_TRUE(started.ok());
+    test::drainEvents();
+    ASSERT_TRUE(browse);
+    browse->list().goToRow(0);
+    browse->button("DRUCKE")->click();
+    const QString printed = pdfText(pdf);
+    EXPECT_TRUE(printed.contains("Tarvo") && printed.contains("Vuvuzu")) << printed.toStdString();
+}
+
+TEST_F(ReportListPrintTest, TheCurrentIssuesCardPrintsThroughTheJobWithWhatTheListLeft)
+{
+    const QString pdf = m_dir.path() + QStringLiteral("/card.pdf");
+    exportTo(session(), core::ReportType::Issues, pdf);
     const data::Record issue = add("Bugs", {{"BUG:ID", 7}, {"BUG:Description", "Printer jams daily"}});
     ReportService service; // registers the program's print job
     QPointer<BrowseReports> browse;
@@ -442,12 +482,8 @@ TEST_F(ReportListPrintTest, TheCurrentIssuesCardPrintsThroughTheJobWithWhatTheLi
         if (browse->list().model().rawValue(row, "PRN:PRINTTYPE").toInt() == 2)
             browse->list().goToRow(row);
     browse->button("DRUCKE")->click();
-    QFile file(pdf);
-    ASSERT_TRUE(file.exists()) << m_messages.texts().join(" / ").toStdString();
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    ASSERT_TRUE(text.waitForFinished(30000));
-    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    ASSERT_TRUE(QFile::exists(pdf)) << m_messages.texts().join(" / ").toStdString();
+    const QString printed = pdfText(pdf);
     EXPECT_TRUE(printed.contains(QStringLiteral("Issue 7: Printer jams daily"))) << printed.toStdString();
 }
 

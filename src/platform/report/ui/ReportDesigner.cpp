@@ -1,6 +1,8 @@
 #include "platform/report/ui/ReportDesigner.h"
 
+#include "platform/desktop/Desktop.h"
 #include "platform/report/LayoutFile.h"
+#include "platform/report/ReportJob.h"
 #include "platform/report/ui/DesignerItem.h"
 #include "platform/report/ui/DesignerProperties.h"
 #include "platform/runtime/Messages.h"
@@ -22,7 +24,9 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QTemporaryFile>
 #include <QToolBar>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -63,6 +67,7 @@ ReportDesigner::ReportDesigner(Context &context, QString layoutFile, ProjectType
       m_type(type)
 {
     m_layout.type = type;
+    m_nameList = names;
     if (type == ProjectType::Label)
         m_layout.labels = LabelGrid{3, 8, 63.5, 33.9, 2.5, 0};
     build(names);
@@ -122,6 +127,13 @@ void ReportDesigner::build(const QStringList &names)
     remove->setShortcut(QKeySequence::Delete);
     connect(remove, &QAction::triggered, this, &ReportDesigner::removeSelected);
     tools->addSeparator();
+    QAction *previewAction =
+        tools->addAction(QIcon::fromTheme(QStringLiteral("document-print-preview")), translated("Preview"));
+    previewAction->setObjectName(QStringLiteral("Preview"));
+    connect(previewAction, &QAction::triggered, this, [this] {
+        if (preview() == 0)
+            (void)Desktop::openOrSay(QUrl::fromLocalFile(m_previewFile));
+    });
     QAction *saveAction =
         tools->addAction(QIcon::fromTheme(QStringLiteral("document-save")), translated("Save"));
     saveAction->setObjectName(QStringLiteral("Save"));
@@ -428,6 +440,38 @@ void ReportDesigner::nameActivated(QListWidgetItem *chosen)
         return;
     }
     addField(chosen->text());
+}
+
+int ReportDesigner::preview()
+{
+    // Beside the layout, so that its pictures are found as they will be when it prints.
+    QTemporaryFile copy(QFileInfo(m_layoutFile).absolutePath() + QStringLiteral("/.designer-XXXXXX.rpt"));
+    int result = ResultCode::LayoutMissing;
+    if (copy.open() && copy.write(LayoutFile::serialize(m_layout)) >= 0 && copy.flush()) {
+        ReportJob job;
+        for (const QString &name : m_nameList) {
+            job.defineField(name, name);
+            job.defineVariable(name, name);
+        }
+        result = job.printStart(copy.fileName(), m_layout.type);
+        if (result == 0)
+            result = job.print();
+        // A few rows of the list's tables, as far as they fit on the first page.
+        for (int row = 0; result == 0 && m_layout.type == ProjectType::List && m_layout.hasTable() && row < 3;
+             ++row)
+            result = job.printFields();
+        if (result == ResultCode::PageFull)
+            result = 0;
+        if (result == 0) {
+            job.setTarget(Target::Preview);
+            result = job.printEnd();
+        }
+        m_previewFile = result == 0 ? job.previewFile() : QString();
+    }
+    if (result < 0 && result != ResultCode::Cancelled)
+        Messages::show(resultMessage(result, m_layoutFile, Translator::instance().hasTable()),
+                       translated("Report Designer"), MessageIcon::Exclamation);
+    return result;
 }
 
 bool ReportDesigner::save()

@@ -59,6 +59,11 @@ class ReportDesigner final : public tarvo::ui::WindowManager {
     void takeProperties();
     // Writes the layout file; false after a message when it could not be written.
     bool save();
+    // Page 1 of the layout as it is now, each name standing for its own contents, shown in the
+    // preview; the engine's result code.
+    int preview();
+    // The PDF of the last preview.
+    const QString &previewFile() const { return m_previewFile; }
 
     QGraphicsScene *scene() const { return m_scene; }
     QGraphicsView *view() const { return m_view; }
@@ -76,6 +81,8 @@ class ReportDesigner final : public tarvo::ui::WindowManager {
     void setModified(bool modified);
 
     QString m_layoutFile;
+    QString m_previewFile;
+    QStringList m_nameList;
     ProjectType m_type;
     ReportLayout m_layout;
     int m_openResult = 0;

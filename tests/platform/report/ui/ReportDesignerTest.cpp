@@ -11,6 +11,7 @@
 #include "support/TestFolder.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QGraphicsView>
 #include <QImage>
 #include <QLineEdit>
@@ -120,6 +121,11 @@ TEST_F(ReportDesignerTest, ANewListWithTextTableAndPictureIsSavedReopenedEqualAn
     QPointer<ReportDesigner> again = openDesigner(file, ProjectType::List);
     ASSERT_TRUE(again);
     EXPECT_EQ(again->layout(), saved) << "re-opened as it was saved";
+
+    // The preview of page 1 shows each name for its contents.
+    ASSERT_EQ(again->preview(), 0);
+    EXPECT_TRUE(test::pdfText(again->previewFile()).contains(QStringLiteral("Issues.Title")));
+    QFile::remove(again->previewFile());
 
     ReportJob job;
     ASSERT_EQ(job.printStart(file, ProjectType::List), 0);
