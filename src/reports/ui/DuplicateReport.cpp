@@ -2,6 +2,7 @@
 
 #include "core/startup/SettingsRecord.h"
 #include "listext/ui/ColourValue.h"
+#include "listext/ui/TextContrast.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
 #include "platform/runtime/Messages.h"
@@ -56,7 +57,11 @@ void DuplicateReport::build()
     const qint32 colour = core::SettingsRecord::instance().values().colour();
     if (colour >= 0) {
         QPalette palette = m_current->palette();
-        palette.setColor(QPalette::Base, listext::ui::colourOf(colour));
+        const QColor background = listext::ui::colourOf(colour);
+        palette.setColor(QPalette::Base, background);
+        // The name stays readable on a dark colour.
+        palette.setColor(QPalette::Text,
+                         listext::ui::readableTextColour(background, palette.color(QPalette::Text)));
         m_current->setPalette(palette);
     }
     form->addRow(translated("Current:"), m_current);
