@@ -1,5 +1,6 @@
 #include "RunningCopies.h"
 #include "SessionEndSignal.h"
+#include "ShippedReports.h"
 #include "VuvuzuAccess.h"
 #include "core/conversions/Datenkonvertieren.h"
 #include "core/services/Services.h"
@@ -73,6 +74,7 @@ int main(int argc, char *argv[])
         setup.language = core::SettingsRecord::instance().values().language();
         setup.weekdayNames = core::ProgramGlobals::weekdayNames();
         setup.closeDown = &runningCopies;
+        app::addShippedReports(first);
         core::ui::TARVO(first, setup);
     });
     core::ProgramProcedures::setDatenkonvertieren([](Context &first) {

@@ -209,7 +209,7 @@ int PrintReport::run(const data::Record &definition, const PrintRequest &request
             if (target == report::Target::Printer) {
                 test(m_outputs.print(m_job->document(), title));
             } else if (target == report::Target::Preview) {
-                m_outputs.preview(m_job->previewFile(), title);
+                m_outputs.previewDocument(m_job->document(), m_job->previewFile(), title);
             } else if (target != report::Target::File) {
                 if (m_definition.integer(QStringLiteral("PRN:EXPORTSHOWRESULT")) != 0 &&
                     !m_job->writtenFileList().isEmpty()) {
@@ -293,11 +293,12 @@ int PrintReport::printRecords()
         for (;;) {
             if (m_request.reportType == 2 || m_request.reportType == 3) {
                 m_fileField.clear();
+                clearSubRowBuffers();
             }
             if (m_request.reportType == 5) {
                 prepareAttachment();
             }
-            if (printRecord(true) < 0) {
+            if (printRecord() < 0) {
                 return m_result;
             }
             if (m_request.reportType == 1 && printIssueTables() < 0) {
@@ -345,7 +346,6 @@ void PrintReport::defineVariables()
 
 int PrintReport::sendFields()
 {
-    m_subRows = m_subRows || false;
     m_fields->defineTypeFields(m_request.reportType, m_job->isFieldUsed(QStringLiteral("File")),
                                m_attachmentOfIssue);
     if ((m_request.reportType == 2 || m_request.reportType == 3) &&
@@ -355,7 +355,7 @@ int PrintReport::sendFields()
     return 0;
 }
 
-int PrintReport::printRecord(bool)
+int PrintReport::printRecord()
 {
     sendFields();
     const bool list = m_job->layout().type == ProjectType::List;
@@ -422,10 +422,8 @@ int PrintReport::printIssueTables()
     return 0;
 }
 
-int PrintReport::printRows(const QString &label, const QString &key, const QString &parentField,
-                           qint64 parent)
+int PrintReport::printRows(const QString &label, const QString &key, qint64 parent)
 {
-    Q_UNUSED(parentField);
     m_fileField = label;
     data::FileManager *file = m_session.file(label);
     data::View rows(*file, key);
@@ -433,10 +431,24 @@ int PrintReport::printRows(const QString &label, const QString &key, const QStri
     int result = 0;
     (void)forEachRow(rows, [&](const data::Record &row) {
         file->buffer() = row;
-        result = printRecord(false);
+        result = printRecord();
         return result >= 0;
     });
+    // A row of the next file shows none of this file's last record.
+    file->buffer().clear();
     return result;
+}
+
+void PrintReport::clearSubRowBuffers()
+{
+    // The customer's or program's own row shows nothing of the previous one's sub-rows.
+    const QStringList labels =
+        m_request.reportType == 2
+            ? QStringList{QStringLiteral("CustomerContacts"), QStringLiteral("CustomerPrograms")}
+            : QStringList{QStringLiteral("Releases"), QStringLiteral("Programfiles")};
+    for (const QString &label : labels) {
+        m_session.file(label)->buffer().clear();
+    }
 }
 
 int PrintReport::printSubRows()
@@ -447,18 +459,18 @@ int PrintReport::printSubRows()
     if (m_request.reportType == 2) {
         const qint64 customer =
             m_session.file(QStringLiteral("Customer"))->buffer().integer(QStringLiteral("CUS:ID"));
-        if (printRows(QStringLiteral("CustomerContacts"), QStringLiteral("CCO:KeyID"), {}, customer) < 0) {
+        if (printRows(QStringLiteral("CustomerContacts"), QStringLiteral("CCO:KeyID"), customer) < 0) {
             return m_result;
         }
         return printRows(QStringLiteral("CustomerPrograms"), QStringLiteral("CUP:KeyIDPrgIDPurchasedDate"),
-                         {}, customer);
+                         customer);
     }
     const qint64 program =
         m_session.file(QStringLiteral("Programs"))->buffer().integer(QStringLiteral("PRG:ID"));
-    if (printRows(QStringLiteral("Releases"), QStringLiteral("REL:KeyPrgIDRelease"), {}, program) < 0) {
+    if (printRows(QStringLiteral("Releases"), QStringLiteral("REL:KeyPrgIDRelease"), program) < 0) {
         return m_result;
     }
-    return printRows(QStringLiteral("Programfiles"), QStringLiteral("PFIL:KeyPrgIDFile"), {}, program);
+    return printRows(QStringLiteral("Programfiles"), QStringLiteral("PFIL:KeyPrgIDFile"), program);
 }
 
 void PrintReport::prepareAttachment()

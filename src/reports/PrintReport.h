@@ -38,10 +38,11 @@ class PrintReport final {
   private:
     bool test(int result);
     int printRecords();
-    int printRecord(bool mainRecord);
+    int printRecord();
     int printIssueTables();
     int printSubRows();
-    int printRows(const QString &label, const QString &key, const QString &parentField, qint64 parent);
+    void clearSubRowBuffers();
+    int printRows(const QString &label, const QString &key, qint64 parent);
     int sendFields();
     void defineVariables();
     bool fetchRecord(qint64 v);
@@ -58,7 +59,6 @@ class PrintReport final {
     PrintRequest m_request;
     int m_result = 0;
     bool m_firstRecord = true;
-    bool m_subRows = false;
     bool m_attachmentOfIssue = false;
     qint64 m_records = 0;
     qint64 m_printed = 0;

@@ -5,6 +5,8 @@
 #include "platform/runtime/Picture.h"
 #include "platform/runtime/Text.h"
 
+#include <map>
+
 namespace tarvo::reports {
 
 using report::ValueType;
@@ -177,6 +179,39 @@ const Member *memberOf(const QString &label)
     return nullptr;
 }
 
+// One name of a member, parsed once: the field, the name the layout uses, the stored field's
+// name, its kind and the letter it is limited to (0: both).
+struct Entry {
+    QString field;
+    QString name;
+    QString stored;
+    char kind = 't';
+    char only = 0;
+};
+
+const std::vector<Entry> &entriesOf(const Member &member)
+{
+    static const std::map<const Member *, std::vector<Entry>> parsed = [] {
+        std::map<const Member *, std::vector<Entry>> all;
+        for (const Member &m : members) {
+            std::vector<Entry> &entries = all[&m];
+            for (const char *text : m.names) {
+                const QString entry = QString::fromLatin1(text);
+                const QString spec = entry.section(QLatin1Char(':'), 1);
+                Entry e;
+                e.field = entry.section(QLatin1Char(':'), 0, 0);
+                e.name = QString::fromLatin1(m.label) + QLatin1Char('.') + e.field;
+                e.stored = QString::fromLatin1(m.prefix) + QLatin1Char(':') + e.field;
+                e.kind = spec.at(0).toLatin1();
+                e.only = spec.size() > 1 ? spec.at(1).toLatin1() : 0;
+                entries.push_back(e);
+            }
+        }
+        return all;
+    }();
+    return parsed.at(&member);
+}
+
 QString categoryPicture(qint64 category)
 {
     switch (category) {
@@ -246,6 +281,11 @@ QString ReportFields::programName(qint64 programId)
     data::FileManager *programs = m_session.file(QStringLiteral("Programs"));
     (void)programs->open();
     data::Record &program = programs->buffer();
+    // The program the buffer holds from the row before is not read again: a list of one
+    // program's issues would otherwise read it once per row.
+    if (program.rowId() != 0 && program.integer(QStringLiteral("PRG:ID")) == programId && programId != 0) {
+        return Text::clip(program.text(QStringLiteral("PRG:PrgName")));
+    }
     program.clear();
     program.setValue(QStringLiteral("PRG:ID"), programId);
     if (!programs->fetch(QStringLiteral("PRG:KeyID"), program)) {
@@ -262,20 +302,16 @@ void ReportFields::define(const QString &label, const QString &letter, const QSt
     if (member == nullptr || (!fields && letter != QLatin1String("V"))) {
         return;
     }
-    data::FileManager *file = m_session.file(QString::fromLatin1(member->label));
-    const data::Record &record = file->buffer();
+    const data::Record &record = m_session.file(QString::fromLatin1(member->label))->buffer();
     const QString prefix = QString::fromLatin1(member->prefix) + QLatin1Char(':');
-    const QString fileLabel = QString::fromLatin1(member->label);
-    for (const char *entry : member->names) {
-        const QString text = QString::fromLatin1(entry);
-        const QString field = text.section(QLatin1Char(':'), 0, 0);
-        const QString spec = text.section(QLatin1Char(':'), 1);
-        char kind = spec.at(0).toLatin1();
-        if (spec.size() > 1 && spec.at(1) != letter.at(0)) {
+    for (const Entry &entry : entriesOf(*member)) {
+        if (entry.only != 0 && entry.only != letter.at(0).toLatin1()) {
             continue;
         }
-        const QString name = fileLabel + QLatin1Char('.') + field;
-        const QString stored = prefix + field;
+        char kind = entry.kind;
+        const QString &field = entry.field;
+        const QString &name = entry.name;
+        const QString &stored = entry.stored;
         ValueType type = typeOf(kind);
         // The program's name is looked up whether or not it is used: the lookup fills the
         // Programs buffer, which later names may read.

@@ -23,6 +23,14 @@ class ReportOutputs {
     virtual int print(const report::ReportDocument &document, const QString &title) = 0;
     // Shows the preview's PDF until the user closes it.
     virtual void preview(const QString &pdfFile, const QString &title) = 0;
+    // The same with the pages, so that the preview can print them (report::ui::ReportPreviewWindow
+    // with report::ui::ReportPrinter); by default the PDF alone.
+    virtual void previewDocument(const report::ReportDocument &document, const QString &pdfFile,
+                                 const QString &title)
+    {
+        (void)document;
+        preview(pdfFile, title);
+    }
     // A printer file's name chosen by the user; empty when cancelled.
     virtual QString printerFile(const QString &title) = 0;
     // Opens an export's main file through the desktop.

@@ -8,10 +8,14 @@
 #include "platform/data/View.h"
 #include "platform/runtime/PictureLocale.h"
 #include "reports/DefaultReports.h"
+#include "reports/ReportExportSettings.h"
 #include "reports/ReportFields.h"
 #include "reports/ReportOutputs.h"
 
+#include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QProcess>
 #include <QRegularExpression>
@@ -394,4 +398,167 @@ TEST(ReportFieldsTest, UsedTimeCountsWholeSeconds)
               14);
     EXPECT_EQ(reports::ReportFields::names(QStringLiteral("Customer"), QStringLiteral("V")).size(), 35);
     EXPECT_TRUE(reports::ReportFields::names(QStringLiteral("Bugs"), QStringLiteral("X")).isEmpty());
+}
+
+TEST_F(PrintReportTest, TheAttachmentSheetShowsTheStoredPictureAndRemovesItsCopy)
+{
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    const data::Record attachment =
+        add(QStringLiteral("Attachments"),
+            {{QStringLiteral("PrgID"), 1},
+             {QStringLiteral("Description"), QStringLiteral("Screenshot")},
+             {QStringLiteral("Attachment"), QStringLiteral("C:\\shots\\screen.png")}});
+    add(QStringLiteral("AttachmentFiles"),
+        {{QStringLiteral("ID"), attachment.integer(QStringLiteral("ATT:ID"))},
+         {QStringLiteral("ATTACHEDFILE"), png}});
+    session().file(QStringLiteral("Attachments"))->buffer() = attachment;
+    PrintReport job(session(), m_outputs, nullptr);
+    ASSERT_EQ(job.run(definition(QStringLiteral("Attachment Sheet"), QStringLiteral("PDF"),
+                                 QStringLiteral("sheet.pdf")),
+                      request(5)),
+              0)
+        << m_messages.texts().join('\n').toStdString();
+    const QString pdf = m_dir.file(QStringLiteral("sheet.pdf"));
+    const QString text = QString::fromUtf8(pdfLines(pdf));
+    EXPECT_TRUE(text.contains(QStringLiteral("Attachment: Screenshot"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Program: Tarvo")));
+    const QStringList images =
+        QString::fromUtf8(tool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}))
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(images.size(), 3) << images.join('\n').toStdString(); // two heading lines and the picture
+    EXPECT_TRUE(QDir(m_dir.file(QStringLiteral("Temp"))).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(PrintReportTest, ACustomerRowIsFollowedByItsContactsAndPrograms)
+{
+    test::writeTestFile(
+        m_dir.file(QStringLiteral("sub.rpt")),
+        "[List description]\n[Table:]\nRect=10,10,190,200\nRowHeight=5\nWidths=40,50,50,50\n"
+        "Cells={File}|{Customer.Lastname}|{CustomerContacts.Lastname}|{CustomerPrograms.PrgName}\n");
+    add(QStringLiteral("CustomerContacts"),
+        {{QStringLiteral("ID"), 1}, {QStringLiteral("Lastname"), QStringLiteral("Berger")}});
+    add(QStringLiteral("CustomerContacts"),
+        {{QStringLiteral("ID"), 1}, {QStringLiteral("Lastname"), QStringLiteral("Adler")}});
+    add(QStringLiteral("CustomerContacts"),
+        {{QStringLiteral("ID"), 2}, {QStringLiteral("Lastname"), QStringLiteral("Other")}});
+    add(QStringLiteral("CustomerPrograms"), {{QStringLiteral("ID"), 1}, {QStringLiteral("PrgID"), 1}});
+    data::View customers(*session().file(QStringLiteral("Customer")), QStringLiteral("CUS:KeyID"));
+    customers.setRange({1});
+    PrintRequest r = request(2);
+    r.view = &customers;
+    data::Record d =
+        definition(QStringLiteral("Customer List"), QStringLiteral("HTML"), QStringLiteral("sub.html"));
+    d.setValue(QStringLiteral("PRN:FILENAME"), QStringLiteral("sub.rpt"));
+    PrintReport job(session(), m_outputs, nullptr);
+    ASSERT_EQ(job.run(d, r), 0) << m_messages.texts().join('\n').toStdString();
+    const QByteArray html = readFile(m_dir.file(QStringLiteral("sub.html")));
+    const qsizetype customer = html.indexOf("<tr><td></td><td>Customer 01</td>");
+    const qsizetype first = html.indexOf("<td>CustomerContacts</td>");
+    const qsizetype berger = html.indexOf("<td>Berger</td>");
+    const qsizetype program =
+        html.indexOf("<td>CustomerPrograms</td><td>Customer 01</td><td></td><td>Tarvo</td>");
+    EXPECT_GE(customer, 0) << html.toStdString();
+    EXPECT_LT(customer, first);
+    EXPECT_LT(first, berger);
+    EXPECT_LT(berger, program);
+    EXPECT_EQ(html.count("<tr>"), 4);
+    EXPECT_FALSE(html.contains("Other"));
+}
+
+TEST_F(PrintReportTest, ExportParametersComeFromTheDefinitionInEitherLanguage)
+{
+    const struct {
+        const char *output;
+        const char *exportFile;
+        const char *colourDepth;
+        const char *fontMode;
+        const char *target;
+        const char *path;
+        const char *file;
+        const char *bits;
+        const char *mode;
+    } cases[] = {
+        {"PDF", "C:\\out\\r.pdf", "256 Colors", "Embed True Types", "PDF", "C:/out/", "r.pdf", "8", "1"},
+        {"PDF", "/tmp/r.pdf", "256 Farben", "True-Type Schriftarten einbetten", "PDF", "/tmp/", "r.pdf", "8",
+         "1"},
+        {"PDF", "r.pdf", "Lots", "Nothing", "PDF", "", "r.pdf", "", ""},
+        {"RTF", "C:\\out\\r.rtf", "", "", "RTF", "", "C:/out/r.rtf", "", ""},
+        {"JPEG", "/tmp/pages/p.jpg", "", "", "PICTURE_JPEG", "/tmp/pages/", "p.jpg", "", ""},
+        {"Drucker", "", "", "", "", "", "", "", ""},
+    };
+    for (const auto &c : cases) {
+        data::Record d = session().file(QStringLiteral("Print"))->newRecord();
+        d.setValue(QStringLiteral("PRN:OUTPUT"), QString::fromUtf8(c.output));
+        d.setValue(QStringLiteral("PRN:EXPORTFILE"), QString::fromUtf8(c.exportFile));
+        d.setValue(QStringLiteral("PRN:COLORDEPTH"), QString::fromUtf8(c.colourDepth));
+        d.setValue(QStringLiteral("PRN:PDFFONTEMBEDDING"), QString::fromUtf8(c.fontMode));
+        d.setValue(QStringLiteral("PRN:JPEGQUALITY"), 85);
+        report::ReportJob job;
+        reports::ReportExportSettings::apply(job, d);
+        SCOPED_TRACE(c.exportFile);
+        EXPECT_EQ(job.target().toStdString(), c.target);
+        EXPECT_EQ(job.parameter(QStringLiteral("Export.Path")).toStdString(), c.path);
+        EXPECT_EQ(job.parameter(QStringLiteral("Export.File")).toStdString(), c.file);
+        EXPECT_EQ(job.parameter(QStringLiteral("Picture.BitsPerPixel")).toStdString(), c.bits);
+        EXPECT_EQ(job.parameter(QStringLiteral("PDF.FontMode")).toStdString(), c.mode);
+        if (QByteArray(c.target) == "PICTURE_JPEG") {
+            EXPECT_EQ(job.parameter(QStringLiteral("Picture.JPEGQuality")), QStringLiteral("85"));
+        }
+    }
+}
+
+TEST_F(PrintReportTest, AnAbortedPrintEndsWithoutAMessageAndLeavesNoPreview)
+{
+    class Aborting final : public reports::ReportOutputs {
+      public:
+        int design(report::ReportJob &, const QString &, report::ProjectType, const QString &) override
+        {
+            return 0;
+        }
+        int printerSetup(report::ReportJob &, const QString &, bool &) override { return 0; }
+        bool progress(const QString &, int) override { return false; }
+        int print(const report::ReportDocument &, const QString &) override { return 0; }
+        void preview(const QString &, const QString &) override { previewed = true; }
+        QString printerFile(const QString &) override { return {}; }
+        void showResult(const QString &) override {}
+        bool previewed = false;
+    } aborting;
+    data::View customers(*session().file(QStringLiteral("Customer")), QStringLiteral("CUS:KeySearchname"));
+    PrintRequest r = request(2);
+    r.view = &customers;
+    PrintReport job(session(), aborting, nullptr);
+    EXPECT_EQ(job.run(definition(QStringLiteral("Customer List"), QStringLiteral("Preview")), r), -99);
+    EXPECT_FALSE(aborting.previewed);
+    EXPECT_TRUE(m_messages.texts().isEmpty());
+    EXPECT_TRUE(job.job().previewFile().isEmpty());
+}
+
+TEST_F(PrintReportTest, PageBreaksSendEachIssueAgainOnTheNextPages)
+{
+    test::writeTestFile(m_dir.file(QStringLiteral("breaks.rpt")),
+                        "[List description]\nUserVariable.@Pagebreaks=2\n"
+                        "[Object:Page]\nKind=Text\nRect=10,10,100,6\nText=Issue page {@Page}\n"
+                        "[Table:]\nRect=10,20,190,200\nRowHeight=5\nWidths=100\nCells={Bugs.Description}\n");
+    data::View issues(*session().file(QStringLiteral("Bugs")), QStringLiteral("BUG:KeyID"));
+    PrintRequest r = request(1);
+    r.view = &issues;
+    r.taggedIssues = {7, 8};
+    data::Record d =
+        definition(QStringLiteral("Issue List"), QStringLiteral("PDF"), QStringLiteral("breaks.pdf"));
+    d.setValue(QStringLiteral("PRN:FILENAME"), QStringLiteral("breaks.rpt"));
+    PrintReport job(session(), m_outputs, nullptr);
+    ASSERT_EQ(job.run(d, r), 0) << m_messages.texts().join('\n').toStdString();
+    const QString pdf = m_dir.file(QStringLiteral("breaks.pdf"));
+    EXPECT_EQ(pdfPages(pdf), 6);
+    EXPECT_EQ(QString::fromUtf8(pdfLines(pdf)).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+              (QStringList{
+                  QStringLiteral("Issue page 1"), QStringLiteral("Issue 08"), QStringLiteral("Issue page 2"),
+                  QStringLiteral("Issue 08"), QStringLiteral("Issue page 3"), QStringLiteral("Issue 08"),
+                  QStringLiteral("Issue page 1"), QStringLiteral("Issue 07"), QStringLiteral("Issue page 2"),
+                  QStringLiteral("Issue 07"), QStringLiteral("Issue page 3"), QStringLiteral("Issue 07")}));
 }

@@ -292,6 +292,7 @@ void ReportJob::drawRow(const LayoutObject &table, const QStringList &texts, int
                 row == headerRow || row == footerRow ? fill(texts[column], false) : fill(texts[column], true);
             PageItem item = cell(table, QRectF(x, top, width, table.rowHeight), text, row, int(column));
             item.align = table.aligns.value(column, HAlign::Left);
+            item.font.bold = item.font.bold || row == headerRow;
             m_document.pages.back().items.push_back(std::move(item));
         }
         x += width;

@@ -152,3 +152,35 @@ TEST(ReportExportTest, AnUnwritableTargetIsReportedNotSucceeded)
               ResultCode::PrinterError);
     EXPECT_TRUE(job.writtenFiles().isEmpty());
 }
+
+TEST(ReportExportTest, PicturesGoIntoEveryTextTargetAsJpeg)
+{
+    TempDir dir;
+    QImage logo(20, 10, QImage::Format_RGB32);
+    logo.fill(Qt::blue);
+    ASSERT_TRUE(logo.save(dir.file(QStringLiteral("logo.png"))));
+    const QString layout = dir.file(QStringLiteral("card.rpt"));
+    tarvo::test::writeFile(
+        layout, "[File Card description]\n[Object:Logo]\nKind=Picture\nRect=10,10,40,20\n"
+                "Text=logo.png\n[Object:Missing]\nKind=Picture\nRect=10,40,40,20\nText={Nothing}\n");
+    const struct {
+        const char *target;
+        const char *file;
+        const char *expected;
+    } cases[] = {{"HTML", "card.html", "<img src=\"card_picture1.jpg\">"},
+                 {"MHTML", "card.mht", "Content-ID: <picture1@report>"},
+                 {"RTF", "card.rtf", "{\\pict\\jpegblip\\picw20\\pich10"}};
+    for (const auto &c : cases) {
+        ReportJob job;
+        ASSERT_EQ(job.printStart(layout, ProjectType::FileCard), 0);
+        job.setTarget(QString::fromLatin1(c.target));
+        job.setParameter(QStringLiteral("Export.File"), dir.file(QString::fromLatin1(c.file)));
+        ASSERT_EQ(job.print(), 0);
+        ASSERT_EQ(job.printEnd(), 0);
+        const QByteArray written = tarvo::test::readFile(dir.file(QString::fromLatin1(c.file)));
+        EXPECT_TRUE(written.contains(c.expected)) << c.target << "\n" << written.left(600).toStdString();
+    }
+    EXPECT_EQ(QImage(dir.file(QStringLiteral("card_picture1.jpg"))).size(), QSize(20, 10));
+    EXPECT_TRUE(tarvo::test::readFile(dir.file(QStringLiteral("card.mht")))
+                    .contains("src=3D\"cid:picture1@report\""));
+}
