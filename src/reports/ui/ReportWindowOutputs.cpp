@@ -1,18 +1,20 @@
 #include "reports/ui/ReportWindowOutputs.h"
 
 #include "platform/desktop/Desktop.h"
-#include "platform/report/PageRenderer.h"
+#include "platform/report/ResultCode.h"
 #include "platform/report/ui/ReportDesigner.h"
+#include "platform/report/ui/ReportPreviewWindow.h"
+#include "platform/report/ui/ReportPrinter.h"
 #include "platform/runtime/Context.h"
+#include "platform/runtime/Messages.h"
 #include "platform/runtime/Translator.h"
 #include "reports/ReportFields.h"
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QPageSize>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QUrl>
 
 namespace tarvo::reports::ui {
@@ -66,7 +68,7 @@ int ReportWindowOutputs::design(report::ReportJob &, const QString &layoutFile, 
 int ReportWindowOutputs::printerSetup(report::ReportJob &, const QString &, bool &toPreview)
 {
     toPreview = false;
-    if (QPrinterInfo::availablePrinters().isEmpty())
+    if (!report::ui::ReportPrinter::hasPrinter())
         return 0; // the print itself says that there is no printer
     QPrinter printer;
     QPrintDialog dialog(&printer, QApplication::activeWindow());
@@ -80,17 +82,30 @@ bool ReportWindowOutputs::progress(const QString &, int)
 
 int ReportWindowOutputs::print(const report::ReportDocument &document, const QString &title)
 {
-    if (QPrinterInfo::availablePrinters().isEmpty())
-        return -11;
-    QPrinter printer;
-    printer.setDocName(title);
-    printer.setPageSize(QPageSize(document.pageSize, QPageSize::Millimeter));
-    return report::PageRenderer::paintDocument(printer, document) ? 0 : -12;
+    return report::ui::ReportPrinter::print(document, title, QApplication::activeWindow(), false);
 }
 
-void ReportWindowOutputs::preview(const QString &pdfFile, const QString &)
+void ReportWindowOutputs::preview(const QString &pdfFile, const QString &title)
 {
-    (void)Desktop::openOrSay(QUrl::fromLocalFile(pdfFile));
+    report::ui::ReportPreviewWindow window(pdfFile, title, {}, QApplication::activeWindow());
+    window.exec();
+}
+
+void ReportWindowOutputs::previewDocument(const report::ReportDocument &document, const QString &pdfFile,
+                                          const QString &title)
+{
+    QPointer<report::ui::ReportPreviewWindow> window;
+    report::ui::ReportPreviewWindow shown(
+        pdfFile, title,
+        [&document, &title, &window] {
+            const int printed = report::ui::ReportPrinter::print(document, title, window, true);
+            if (printed < 0 && printed != report::ResultCode::Cancelled)
+                Messages::show(report::resultMessage(printed, QString(), Translator::instance().hasTable()),
+                               title, MessageIcon::Exclamation);
+        },
+        QApplication::activeWindow());
+    window = &shown;
+    shown.exec();
 }
 
 QString ReportWindowOutputs::printerFile(const QString &title)

@@ -23,6 +23,8 @@ class ReportWindowOutputs final : public ReportOutputs {
     bool progress(const QString &text, int percent) override;
     int print(const report::ReportDocument &document, const QString &title) override;
     void preview(const QString &pdfFile, const QString &title) override;
+    void previewDocument(const report::ReportDocument &document, const QString &pdfFile,
+                         const QString &title) override;
     QString printerFile(const QString &title) override;
     void showResult(const QString &file) override;
 
