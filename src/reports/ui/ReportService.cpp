@@ -14,7 +14,6 @@
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/ProgramFolder.h"
 #include "platform/runtime/Translator.h"
-#include "reports/DefaultReports.h"
 #include "reports/PrintReport.h"
 #include "reports/PrintReportCall.h"
 #include "reports/ReportFiles.h"
@@ -102,9 +101,6 @@ void ReportService::browseReports(int contextNumber, int reportType, const data:
                        MessageIcon::Exclamation);
         return;
     }
-    // A data folder without definitions of its own prints with the layouts the program ships.
-    if (auto ensured = DefaultReports::ensure(*session, ReportFiles::folder()); !ensured)
-        Messages::show(ensured.error().message, QStringLiteral("BrowseReports"), MessageIcon::Exclamation);
     // The caller's request comes back to it as it was.
     const int request = context->threadRequest();
     context->setThreadRequest(Request::None);
@@ -117,6 +113,8 @@ void ReportService::browseReports(int contextNumber, int reportType, const data:
     if (opened && reports && reports->isOpen())
         loop.exec();
     delete reports.data();
+    // The caller's view may go with the caller: nothing keeps pointing at it.
+    ReportGlobals::instance().view = nullptr;
     context->setThreadRequest(request);
 }
 
