@@ -54,9 +54,10 @@ class AnsweringOutputs final : public reports::ReportOutputs {
     {
         previewExisted = QFile::exists(pdfFile);
     }
-    QString printerFile(const QString &) override { return {}; }
+    QString printerFile(const QString &) override { return chosenFile; }
     void showResult(const QString &) override {}
 
+    QString chosenFile;
     int printerResult = 0;
     int printedPages = -1;
     bool previewExisted = false;
@@ -561,4 +562,20 @@ TEST_F(PrintReportTest, PageBreaksSendEachIssueAgainOnTheNextPages)
                   QStringLiteral("Issue 08"), QStringLiteral("Issue page 3"), QStringLiteral("Issue 08"),
                   QStringLiteral("Issue page 1"), QStringLiteral("Issue 07"), QStringLiteral("Issue page 2"),
                   QStringLiteral("Issue 07"), QStringLiteral("Issue page 3"), QStringLiteral("Issue 07")}));
+}
+
+TEST_F(PrintReportTest, APrinterFileGoesWhereTheUserChoseOrNowhere)
+{
+    data::View customers(*session().file(QStringLiteral("Customer")), QStringLiteral("CUS:KeySearchname"));
+    PrintRequest r = request(2);
+    r.view = &customers;
+    {
+        PrintReport job(session(), m_outputs, nullptr);
+        EXPECT_EQ(job.run(definition(QStringLiteral("Customer List"), QStringLiteral("File")), r), -99);
+    }
+    m_outputs.chosenFile = m_dir.file(QStringLiteral("chosen.pdf"));
+    PrintReport job(session(), m_outputs, nullptr);
+    ASSERT_EQ(job.run(definition(QStringLiteral("Customer List"), QStringLiteral("File")), r), 0);
+    EXPECT_EQ(pdfPages(m_outputs.chosenFile), 1);
+    EXPECT_TRUE(m_messages.texts().isEmpty());
 }
