@@ -26,6 +26,7 @@
 #include "platform/runtime/Events.h"
 #include "platform/runtime/Messages.h"
 #include "platform/ui/MessageBoxHandler.h"
+#include "reports/ui/ReportService.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -65,6 +66,8 @@ int main(int argc, char *argv[])
     core::Services::setIssues(&issueServices);
     mail::MailService mailService;
     core::Services::setMail(&mailService);
+    reports::ui::ReportService reportService;
+    core::Services::setReports(&reportService);
     // The subsystems not built yet answer through the stand-ins that Services gives in their place.
     core::Services::setRefreshNotices(&runningCopies);
     core::ProgramProcedures::setTarvo([&runningCopies](Context &first) {

@@ -2,6 +2,10 @@
 
 #include "core/services/CalledForm.h"
 
+#include <QtGlobal>
+
+#include <vector>
+
 namespace tarvo::core {
 
 // What the application core, the master data and the reports call of the issue tracking.
@@ -20,6 +24,9 @@ class IssueServices {
     // Attachments buffer; one that carries no issue belongs to the program it names.
     virtual void updateNotes(int contextNumber, FormDone done) = 0;
     virtual void updateAttachments(int contextNumber, FormDone done) = 0;
+    // The IDs of the issues tagged in the issue browse (BugTagQueue), in the order they were
+    // tagged; none while it is not built.
+    virtual std::vector<qint64> taggedIssues() const { return {}; }
 };
 
 } // namespace tarvo::core

@@ -5,6 +5,7 @@
 #include "core/services/AccessServices.h"
 #include "core/services/Services.h"
 #include "core/startup/TarvoData.h"
+#include "issues/BugTagQueue.h"
 #include "issues/ui/BrowseBugs.h"
 #include "issues/ui/form/UpdateBugs.h"
 #include "issues/ui/subforms/IssueSubForms.h"
@@ -110,6 +111,14 @@ void BrowseBugsService::updateAttachments(int contextNumber, core::FormDone done
                                        QStringLiteral("ATT:BUGID"), QStringLiteral("ATT:PRGID"));
     openCalled(new UpdateAttachments(*called.context, *called.session, SubFormUser::current(), owner),
                std::move(done));
+}
+
+std::vector<qint64> BrowseBugsService::taggedIssues() const
+{
+    std::vector<qint64> ids;
+    for (const listext::TagQueue::Tag &tag : BugTagQueue::global().tags())
+        ids.push_back(tag.id);
+    return ids;
 }
 
 } // namespace tarvo::issues::ui

@@ -28,5 +28,7 @@ std::span<const TranslationPair> windowTextTable();
 
 // The English/German pairs of the HTML editor and the mail template windows.
 std::span<const TranslationPair> mailEditTextTable();
+// The English/German pairs of the report windows (list, definition form, duplicate, designer).
+std::span<const TranslationPair> reportTextTable();
 
 } // namespace tarvo

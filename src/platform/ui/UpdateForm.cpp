@@ -343,9 +343,28 @@ void UpdateForm::runDelete()
     data::Record &buffer = record();
     int response = Response::Cancelled;
     if (report(MessageConfirmDelete, makeError(0, QString())) == Button::Yes) {
-        const auto removed = m_relations ? m_relations->remove(buffer) : m_file->remove(buffer);
+        // The managers report what refused the delete; what the hook refused is reported here.
+        bool hookFailed = false;
+        const auto remove = [&]() -> Result<void> {
+            const data::Record read = buffer;
+            if (auto removed = m_relations ? m_relations->remove(buffer) : m_file->remove(buffer); !removed)
+                return removed;
+            auto hooked = m_removed ? m_removed(read, read) : Result<void>{};
+            hookFailed = !hooked;
+            return hooked;
+        };
+        Result<void> removed;
+        if (!m_removed) {
+            removed = remove();
+        } else if (auto conn = m_session.connection(); !conn) {
+            removed = conn.error();
+        } else {
+            removed = data::Transaction::run(**conn, remove);
+        }
         if (removed)
             response = Response::Completed;
+        else if (hookFailed)
+            report(MessageDatabase, removed.error());
     }
     finish(response);
 }

@@ -103,6 +103,9 @@ class UpdateForm : public WindowManager {
     void onCheck(CheckHook hook) { m_check = std::move(hook); }
     void onHistory(WriteHook hook) { m_history = std::move(hook); }
     void onCancel(WriteHook hook) { m_cancelled = std::move(hook); }
+    // Runs inside the transaction of a delete, after the record was removed (with the record as
+    // it was read, twice); an error rolls the delete back.
+    void onRemoved(WriteHook hook) { m_removed = std::move(hook); }
     void onHeld(HeldHook hook) { m_held = std::move(hook); }
     void onChange(ChangeHook hook) { m_change = std::move(hook); }
     void onEntries(EntriesHook hook) { m_entries = std::move(hook); }
@@ -188,6 +191,7 @@ class UpdateForm : public WindowManager {
     CheckHook m_check;
     WriteHook m_history;
     WriteHook m_cancelled;
+    WriteHook m_removed;
     HeldHook m_held;
     ChangeHook m_change;
     EntriesHook m_entries;

@@ -1,0 +1,31 @@
+#include "reports/PrintReportCall.h"
+
+#include "core/services/NotAvailable.h"
+
+namespace tarvo::reports {
+
+namespace {
+
+PrintReportCall::Job &registeredJob()
+{
+    static PrintReportCall::Job job;
+    return job;
+}
+
+} // namespace
+
+void PrintReportCall::set(Job job)
+{
+    registeredJob() = std::move(job);
+}
+
+int PrintReportCall::run(Context &context, data::Session &session, int mode, const QString &description)
+{
+    if (!registeredJob()) {
+        core::NotAvailable::say();
+        return -1;
+    }
+    return registeredJob()(context, session, mode, description);
+}
+
+} // namespace tarvo::reports

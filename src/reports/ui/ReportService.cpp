@@ -1,0 +1,121 @@
+#include "reports/ui/ReportService.h"
+
+#include "core/frame/FrameUserSettings.h"
+#include "core/services/AccessServices.h"
+#include "core/services/IssueServices.h"
+#include "core/services/Services.h"
+#include "core/startup/SettingsRecord.h"
+#include "core/startup/TarvoData.h"
+#include "platform/data/FileManager.h"
+#include "platform/data/Session.h"
+#include "platform/data/View.h"
+#include "platform/runtime/ContextRegistry.h"
+#include "platform/runtime/IniFile.h"
+#include "platform/runtime/Messages.h"
+#include "platform/runtime/ProgramFolder.h"
+#include "platform/runtime/Translator.h"
+#include "reports/PrintReport.h"
+#include "reports/PrintReportCall.h"
+#include "reports/ReportFiles.h"
+#include "reports/ReportGlobals.h"
+#include "reports/ui/BrowseReports.h"
+#include "reports/ui/ReportWindowOutputs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QPointer>
+
+#include <optional>
+
+namespace tarvo::reports::ui {
+
+namespace {
+
+QString reportUserIni()
+{
+    core::AccessServices *access = core::Services::access();
+    return !access || access->makOrdner().isEmpty() ? ProgramFolder::filePath(QStringLiteral("User.ini"))
+                                                    : core::FrameUserSettings::userIniPath(*access);
+}
+
+// PrintReport for the definition in the context's Print buffer, with what the report list left.
+int runPrintReport(Context &context, data::Session &session, int mode, const QString &description)
+{
+    const ReportGlobals &globals = ReportGlobals::instance();
+    PrintRequest request;
+    request.reportType = globals.typeLoc;
+    request.designer = mode == PrintReportCall::Design;
+    request.queryDescription = description;
+    // The job only reads the caller's rows, from their start. A caller that has no list of its
+    // own to hand over (the program tree) prints the whole file in its natural order.
+    request.view = const_cast<data::View *>(globals.view);
+    std::optional<data::View> wholeFile;
+    if (!request.view && !request.designer) {
+        const std::pair<const char *, const char *> files[] = {{"Customer", "CUS:KeySearchname"},
+                                                               {"Programs", "PRG:KeyPrgName"},
+                                                               {"EMailEvents", "EME:KeyDescription"}};
+        if (globals.typeLoc >= core::ReportType::Customers &&
+            globals.typeLoc <= core::ReportType::NotificationRules) {
+            const auto &[label, key] = files[globals.typeLoc - core::ReportType::Customers];
+            if (data::FileManager *file = session.file(QLatin1String(label)); file && file->open()) {
+                wholeFile.emplace(*file, QLatin1String(key));
+                request.view = &*wholeFile;
+            }
+        }
+    }
+    request.taggedIssues = core::Services::issues()->taggedIssues();
+    request.currentIssueOnly = globals.currentBugOnly;
+    request.layoutFolder = ReportFiles::folder();
+    const QString attachPath =
+        IniFile(reportUserIni()).value(QStringLiteral("User Settings"), QStringLiteral("AttachPath"));
+    request.temporaryFolder = attachPath.trimmed().isEmpty()
+                                  ? QDir(ReportFiles::folder()).filePath(QStringLiteral("Temp"))
+                                  : attachPath.trimmed();
+    request.german = isGermanLanguage(core::SettingsRecord::instance().values().language());
+    request.contextNumber = context.number();
+    ReportWindowOutputs outputs(context, globals.typeLoc);
+    PrintReport job(session, outputs, core::Services::mail());
+    return job.run(session.file(QStringLiteral("Print"))->buffer(), request);
+}
+
+} // namespace
+
+ReportService::ReportService()
+{
+    PrintReportCall::set(runPrintReport);
+}
+
+ReportService::~ReportService()
+{
+    PrintReportCall::set({});
+}
+
+void ReportService::browseReports(int contextNumber, int reportType, const data::View *view,
+                                  const QString &queryDescription)
+{
+    Context *context = ContextRegistry::instance().context(contextNumber);
+    data::Session *session = context ? core::TarvoData::session(*context) : nullptr;
+    if (!session) {
+        Messages::show(translated("The data files are not open."), QStringLiteral("BrowseReports"),
+                       MessageIcon::Exclamation);
+        return;
+    }
+    // The caller's request comes back to it as it was.
+    const int request = context->threadRequest();
+    context->setThreadRequest(Request::None);
+    context->setThreadResponse(Response::None);
+    QPointer<BrowseReports> reports =
+        new BrowseReports(*context, *session, reportType, view, queryDescription, reportUserIni());
+    reports->setDeleteOnClose(false);
+    QEventLoop loop;
+    const bool opened = reports->openModal(QApplication::activeWindow(), [&loop](int) { loop.quit(); });
+    if (opened && reports && reports->isOpen())
+        loop.exec();
+    delete reports.data();
+    // The caller's view may go with the caller: nothing keeps pointing at it.
+    ReportGlobals::instance().view = nullptr;
+    context->setThreadRequest(request);
+}
+
+} // namespace tarvo::reports::ui

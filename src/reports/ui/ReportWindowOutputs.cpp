@@ -1,0 +1,122 @@
+#include "reports/ui/ReportWindowOutputs.h"
+
+#include "platform/desktop/Desktop.h"
+#include "platform/report/ResultCode.h"
+#include "platform/report/ui/ReportDesigner.h"
+#include "platform/report/ui/ReportPreviewWindow.h"
+#include "platform/report/ui/ReportPrinter.h"
+#include "platform/runtime/Context.h"
+#include "platform/runtime/Messages.h"
+#include "platform/runtime/Translator.h"
+#include "reports/ReportFields.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QUrl>
+
+namespace tarvo::reports::ui {
+
+namespace {
+
+// The data files whose names a layout of each report type places.
+QStringList reportFiles(int reportType)
+{
+    switch (reportType) {
+    case 1:
+        return {QStringLiteral("Bugs"), QStringLiteral("Attachments"), QStringLiteral("Notes"),
+                QStringLiteral("Programs")};
+    case 2:
+        return {QStringLiteral("Customer"), QStringLiteral("CustomerContacts"),
+                QStringLiteral("CustomerPrograms")};
+    case 3:
+        return {QStringLiteral("Programs"), QStringLiteral("Releases"), QStringLiteral("Programfiles")};
+    case 4:
+        return {QStringLiteral("EMailEvents")};
+    case 5:
+        return {QStringLiteral("Programs"), QStringLiteral("Bugs"), QStringLiteral("Attachments")};
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+ReportWindowOutputs::ReportWindowOutputs(Context &context, int reportType)
+    : m_context(context), m_reportType(reportType)
+{
+}
+
+QStringList ReportWindowOutputs::namesOf(int reportType)
+{
+    QStringList names;
+    for (const QString &label : reportFiles(reportType))
+        names << ReportFields::names(label, QStringLiteral("F"))
+              << ReportFields::names(label, QStringLiteral("V"));
+    names.removeDuplicates();
+    return names;
+}
+
+int ReportWindowOutputs::design(report::ReportJob &, const QString &layoutFile, report::ProjectType type,
+                                const QString &title)
+{
+    return report::ui::ReportDesigner::run(m_context, layoutFile, type, namesOf(m_reportType), title);
+}
+
+int ReportWindowOutputs::printerSetup(report::ReportJob &, const QString &, bool &toPreview)
+{
+    toPreview = false;
+    if (!report::ui::ReportPrinter::hasPrinter())
+        return 0; // the print itself says that there is no printer
+    QPrinter printer;
+    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    return dialog.exec() == QDialog::Accepted ? 0 : -99;
+}
+
+bool ReportWindowOutputs::progress(const QString &, int)
+{
+    return true;
+}
+
+int ReportWindowOutputs::print(const report::ReportDocument &document, const QString &title)
+{
+    return report::ui::ReportPrinter::print(document, title, QApplication::activeWindow(), false);
+}
+
+void ReportWindowOutputs::preview(const QString &pdfFile, const QString &title)
+{
+    report::ui::ReportPreviewWindow window(pdfFile, title, {}, QApplication::activeWindow());
+    window.exec();
+}
+
+void ReportWindowOutputs::previewDocument(const report::ReportDocument &document, const QString &pdfFile,
+                                          const QString &title)
+{
+    QPointer<report::ui::ReportPreviewWindow> window;
+    report::ui::ReportPreviewWindow shown(
+        pdfFile, title,
+        [&document, &title, &window] {
+            const int printed = report::ui::ReportPrinter::print(document, title, window, true);
+            if (printed < 0 && printed != report::ResultCode::Cancelled)
+                Messages::show(report::resultMessage(printed, QString(), Translator::instance().hasTable()),
+                               title, MessageIcon::Exclamation);
+        },
+        QApplication::activeWindow());
+    window = &shown;
+    shown.exec();
+}
+
+QString ReportWindowOutputs::printerFile(const QString &title)
+{
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, QString(),
+                                        translated("PDF Files") + QStringLiteral(" (*.pdf)"));
+}
+
+void ReportWindowOutputs::showResult(const QString &file)
+{
+    (void)Desktop::openOrSay(QUrl::fromLocalFile(file));
+}
+
+} // namespace tarvo::reports::ui

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "reports/ReportOutputs.h"
+
+namespace tarvo {
+class Context;
+}
+
+namespace tarvo::reports::ui {
+
+// The windows of a print job in the program: the report designer, the printer, the preview and
+// the user's file choice; a print of the report list's type.
+class ReportWindowOutputs final : public ReportOutputs {
+  public:
+    ReportWindowOutputs(Context &context, int reportType);
+
+    // The names a layout of the report type can place, for the designer's list.
+    static QStringList namesOf(int reportType);
+
+    int design(report::ReportJob &job, const QString &layoutFile, report::ProjectType type,
+               const QString &title) override;
+    int printerSetup(report::ReportJob &job, const QString &text, bool &toPreview) override;
+    bool progress(const QString &text, int percent) override;
+    int print(const report::ReportDocument &document, const QString &title) override;
+    void preview(const QString &pdfFile, const QString &title) override;
+    void previewDocument(const report::ReportDocument &document, const QString &pdfFile,
+                         const QString &title) override;
+    QString printerFile(const QString &title) override;
+    void showResult(const QString &file) override;
+
+  private:
+    Context &m_context;
+    int m_reportType;
+};
+
+} // namespace tarvo::reports::ui

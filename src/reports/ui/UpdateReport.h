@@ -1,0 +1,117 @@
+#pragma once
+
+#include "platform/ui/UpdateForm.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QTabWidget;
+class QToolButton;
+
+namespace tarvo::ui {
+class FormList;
+}
+
+namespace tarvo::reports::ui {
+
+// The form of one report definition: the kind of layout and its file, where the output goes with
+// its export options, the e-mail that carries an exported report, and notes. A new definition is
+// placed right after the one selected in the report list; a deleted one leaves no gap, and its
+// layout file goes too when the user asks for that and no other definition uses it.
+class UpdateReport final : public tarvo::ui::UpdateForm {
+    Q_OBJECT
+  public:
+    static constexpr int UpdateEMailsProcedure = 1;
+    // Asks for a file (title, current name, filters); empty when cancelled.
+    using FileChooser =
+        std::function<QString(QWidget *parent, const QString &current, const QString &filters)>;
+
+    // newFileName: the layout of a new definition (empty from the report list).
+    UpdateReport(Context &context, data::Session &session, QString newFileName, QObject *parent = nullptr);
+    ~UpdateReport() override;
+
+    bool open() override;
+
+    // Tests answer the file dialogs; an empty chooser restores the real ones.
+    static void setFileChooser(FileChooser chooser);
+
+    QTabWidget *sheet() const { return m_sheet; }
+    QTabWidget *optionSheet() const { return m_options; }
+    QComboBox *outputBox() const { return m_output; }
+    QLineEdit *fileNameEdit() const { return m_fileName; }
+    QToolButton *layoutLookup() const { return m_layoutLookup; }
+    QPushButton *designerButton() const { return m_designer; }
+    QCheckBox *allInOneBox() const { return m_allInOne; }
+    QCheckBox *emailBox() const { return m_email; }
+    QGroupBox *emailGroup() const { return m_emailGroup; }
+    QWidget *exportGroup() const { return m_exportGroup; }
+    QWidget *pageFileNote() const { return m_pageNote; }
+    QComboBox *priorityBox() const { return m_priority; }
+    tarvo::ui::FormList *sentMails() const { return m_sent; }
+    QRadioButton *typeButton(int printType) const;
+
+    // The rules that follow an accepted entry.
+    void applyDesignerRule();
+    void applyOutputRule();
+    void applyEMailRule();
+    void colourPriority();
+    void lookupLayout();
+    void lookupExportFile();
+    void openDesigner();
+
+  private:
+    void build();
+    QWidget *buildGeneralPage();
+    QWidget *buildOptionSheet(QWidget *parent);
+    QWidget *buildEMailPage();
+    QWidget *buildNotesPage();
+    QWidget *buildSentPage();
+    void showSentMail(qint64 key);
+    void bindFields();
+    // The delete went through: offer to remove the layout file that no other definition uses.
+    void offerLayoutRemoval();
+
+    QString m_newFileName;
+    QString m_deletedLayout;
+    bool m_mayDesign = false;
+    QTabWidget *m_sheet = nullptr;
+    QTabWidget *m_options = nullptr;
+    QRadioButton *m_types[3] = {nullptr, nullptr, nullptr};
+    QLineEdit *m_description = nullptr;
+    QLineEdit *m_fileName = nullptr;
+    QToolButton *m_layoutLookup = nullptr;
+    QCheckBox *m_printerSetup = nullptr;
+    QComboBox *m_output = nullptr;
+    QWidget *m_exportGroup = nullptr;
+    QLineEdit *m_exportFile = nullptr;
+    QToolButton *m_exportLookup = nullptr;
+    QCheckBox *m_quiet = nullptr;
+    QCheckBox *m_showResult = nullptr;
+    QWidget *m_pageNote = nullptr;
+    QLineEdit *m_htmlTitle = nullptr;
+    QSpinBox *m_quality[3] = {nullptr, nullptr, nullptr};
+    QCheckBox *m_allInOne = nullptr;
+    QComboBox *m_resolution = nullptr;
+    QComboBox *m_colorDepth = nullptr;
+    QComboBox *m_fontEmbedding = nullptr;
+    QPushButton *m_designer = nullptr;
+    QCheckBox *m_email = nullptr;
+    QGroupBox *m_emailGroup = nullptr;
+    QComboBox *m_priority = nullptr;
+    tarvo::ui::FormList *m_sent = nullptr;
+    QLabel *m_sentSubject = nullptr;
+    QPlainTextEdit *m_sentText = nullptr;
+};
+
+} // namespace tarvo::reports::ui

@@ -1,0 +1,491 @@
+#include "core/conversions/TarvoDataFixture.h"
+#include "core/services/IssueStandIn.h"
+#include "core/services/ReportServices.h"
+#include "core/services/Services.h"
+#include "core/startup/DataFileNames.h"
+#include "platform/data/FileManager.h"
+#include "platform/runtime/ContextRegistry.h"
+#include "platform/runtime/IniFile.h"
+#include "platform/runtime/Text.h"
+#include "platform/ui/FormList.h"
+#include "reports/DefaultReports.h"
+#include "reports/PrintReportCall.h"
+#include "reports/ReportFiles.h"
+#include "reports/ReportGlobals.h"
+#include "reports/ui/BrowseReports.h"
+#include "reports/ui/DuplicateReport.h"
+#include "reports/ui/ReportService.h"
+#include "reports/ui/UpdateReport.h"
+#include "support/TestFolder.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace tarvo::reports::ui {
+namespace {
+
+class TaggedIssues final : public core::IssueStandIn {
+  public:
+    std::vector<qint64> taggedIssues() const override { return tagged; }
+    std::vector<qint64> tagged;
+};
+
+struct PrintCall {
+    int mode = -1;
+    QString description;
+    QString definition;
+};
+
+// A data folder with the issue reports "A".."D" (sorts 1..4, layouts A.rpt..D.rpt on disk) and a
+// customer report, a print job that records its calls, and the issue tracking's tag count.
+class ReportWindowsTest : public test::TarvoDataFixture {
+  protected:
+    void SetUp() override
+    {
+        TarvoDataFixture::SetUp();
+        core::DataFileNames::nameAll(m_dir.path());
+        for (int sort = 1; sort <= 4; ++sort) {
+            const QString name = QString(QChar(u'A' + sort - 1));
+            add("Print", {{"PRN:TYPE", 1},
+                          {"PRN:SORT", sort},
+                          {"PRN:DESCRIPTION", name},
+                          {"PRN:PRINTTYPE", sort == 4 ? 3 : 1},
+                          {"PRN:OUTPUT", "Printer"},
+                          {"PRN:FILENAME", QString(name + QStringLiteral(".rpt"))},
+                          {"PRN:Notes", QString("About " + name)}});
+            writeLayout(name + QStringLiteral(".rpt"));
+        }
+        add("Print", {{"PRN:TYPE", 2},
+                      {"PRN:SORT", 1},
+                      {"PRN:DESCRIPTION", "Customers"},
+                      {"PRN:FILENAME", "Customers.rpt"}});
+        core::Services::setIssues(&m_issues);
+        PrintReportCall::set([this](Context &, data::Session &s, int mode, const QString &description) {
+            m_printed.push_back(
+                {mode, description, Text::clip(s.file("Print")->buffer().text("PRN:DESCRIPTION"))});
+            return 0;
+        });
+    }
+    void TearDown() override
+    {
+        for (int number : registry.numbers())
+            registry.post(number, Events::CloseWindow);
+        test::drainEvents();
+        PrintReportCall::set({});
+        UpdateReport::setFileChooser({});
+        core::Services::setIssues(nullptr);
+    }
+
+    void writeLayout(const QString &name)
+    {
+        QFile file(ReportFiles::layoutPath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[List description]\n");
+    }
+
+    QPointer<BrowseReports> openBrowse(int type, const QString &description = {},
+                                       const QStringList &denied = {})
+    {
+        QPointer<BrowseReports> browse;
+        auto started = registry.start([&](Context &c) {
+            browse = new BrowseReports(c, session(), type, nullptr, description, m_dir.path() + "/User.ini");
+            for (const QString &control : denied)
+                browse->denyControl(control);
+            EXPECT_TRUE(browse->open());
+        });
+        EXPECT_TRUE(started.ok());
+        test::drainEvents();
+        return browse;
+    }
+
+    // The thread's Print buffer holds the definition, under the request, as the list leaves them.
+    QPointer<UpdateReport> openForm(int request, const char *description = nullptr)
+    {
+        QPointer<UpdateReport> form;
+        auto started = registry.start([&](Context &c) {
+            data::FileManager *file = session().file("Print");
+            for (const data::Record &r : records("Print"))
+                if (description && Text::clip(r.text("PRN:DESCRIPTION")) == QLatin1String(description))
+                    file->buffer() = r;
+            c.setThreadRequest(request);
+            form = new UpdateReport(c, session(), QString());
+            if (!form->open())
+                form->deleteLater();
+        });
+        EXPECT_TRUE(started.ok());
+        test::drainEvents();
+        return form;
+    }
+
+    QStringList issueReports()
+    {
+        QStringList out;
+        for (const data::Record &r : records("Print", "PRN:KeyTypeSort"))
+            if (r.integer("PRN:TYPE") == 1)
+                out << QStringLiteral("%1:%2")
+                           .arg(Text::clip(r.text("PRN:DESCRIPTION")))
+                           .arg(r.integer("PRN:SORT"));
+        return out;
+    }
+
+    ContextRegistry registry;
+    TaggedIssues m_issues;
+    std::vector<PrintCall> m_printed;
+};
+
+TEST_F(ReportWindowsTest, TheListShowsItsTypeInOrderAndMovesKeepTheNumbering)
+{
+    QPointer<BrowseReports> browse = openBrowse(core::ReportType::CurrentIssueOnly);
+    ASSERT_TRUE(browse);
+    auto &model = browse->list().model();
+    ASSERT_EQ(model.rowCount(), 4);
+    EXPECT_EQ(model.rawValue(3, BrowseReports::TypeColumn).toString(), QStringLiteral("Label"));
+    EXPECT_EQ(ReportGlobals::instance().typeLoc, 1);
+    EXPECT_TRUE(ReportGlobals::instance().currentBugOnly);
+
+    browse->list().goToRow(1);
+    EXPECT_EQ(ReportGlobals::instance().selectedSort, 2);
+    EXPECT_EQ(browse->notes()->toPlainText(), QStringLiteral("About B"));
+    browse->button("UP")->click();
+    EXPECT_EQ(issueReports(), (QStringList{"B:1", "A:2", "C:3", "D:4"}));
+    EXPECT_EQ(browse->list().currentRow(), 0) << "the list follows the moved definition";
+    browse->button("UP")->click();
+    EXPECT_EQ(m_messages.beeps().size(), 1u) << "the first one cannot go up";
+    browse->list().goToRow(3);
+    browse->button("DOWN")->click();
+    EXPECT_EQ(m_messages.beeps().size(), 2u) << "nor the last one down";
+    EXPECT_EQ(issueReports(), (QStringList{"B:1", "A:2", "C:3", "D:4"}));
+}
+
+TEST_F(ReportWindowsTest, PrintingIssuesNeedsTagsUnlessOnlyTheCurrentIssuePrints)
+{
+    QPointer<BrowseReports> browse = openBrowse(core::ReportType::Issues, QStringLiteral("Open issues"));
+    ASSERT_TRUE(browse);
+    browse->list().goToRow(2);
+    browse->button("DRUCKE")->click();
+    EXPECT_TRUE(m_printed.empty());
+    EXPECT_EQ(m_messages.texts(), QStringList{"You have to tag the records that should be printed."});
+
+    m_issues.tagged = {4, 2};
+    browse->button("DRUCKE")->click();
+    ASSERT_EQ(m_printed.size(), 1u);
+    EXPECT_EQ(m_printed[0].mode, PrintReportCall::Print);
+    EXPECT_EQ(m_printed[0].description, QStringLiteral("Open issues"));
+    EXPECT_EQ(m_printed[0].definition, QStringLiteral("C"));
+    browse->button("Close")->click();
+    test::drainEvents();
+
+    m_issues.tagged.clear();
+    browse = openBrowse(core::ReportType::CurrentIssueOnly);
+    ASSERT_TRUE(browse);
+    browse->list().goToRow(0);
+    browse->closeAfterPrinting()->click();
+    browse->button("DRUCKE")->click();
+    ASSERT_EQ(m_printed.size(), 2u) << "the current issue prints without tags";
+    EXPECT_FALSE(browse && browse->isOpen()) << "the window closes after printing";
+    EXPECT_EQ(IniFile(m_dir.path() + "/User.ini").value("BrowseReports", "Close"), QStringLiteral("1"));
+}
+
+TEST_F(ReportWindowsTest, TheDesignerButtonNeedsADefinitionAndTheRight)
+{
+    for (const bool denied : {false, true}) {
+        QPointer<BrowseReports> empty = openBrowse(core::ReportType::AttachmentSheet);
+        ASSERT_TRUE(empty);
+        EXPECT_FALSE(empty->button("Layout")->isEnabled()) << "nothing to design in an empty list";
+        empty->button("Close")->click();
+        QPointer<BrowseReports> browse =
+            openBrowse(core::ReportType::Customers, {}, denied ? QStringList{"Layout"} : QStringList{});
+        ASSERT_TRUE(browse);
+        browse->list().goToRow(0);
+        EXPECT_EQ(browse->button("Layout")->isEnabled(), !denied);
+        browse->button("Layout")->click();
+        EXPECT_EQ(m_printed.size(), denied ? 0u : 1u);
+        if (!denied) {
+            EXPECT_EQ(m_printed[0].mode, PrintReportCall::Design);
+        }
+        browse->button("Close")->click();
+        test::drainEvents();
+        m_printed.clear();
+    }
+}
+
+TEST_F(ReportWindowsTest, ANewDefinitionFromTheFormLandsBelowTheSelectedOne)
+{
+    ReportGlobals::instance().typeLoc = 1;
+    ReportGlobals::instance().selectedSort = 2;
+    QPointer<UpdateReport> form = openForm(Request::Insert);
+    ASSERT_TRUE(form);
+    EXPECT_FALSE(form->designerButton()->isEnabled()) << "no layout named yet";
+    QString offered;
+    UpdateReport::setFileChooser([&offered](QWidget *, const QString &current, const QString &filters) {
+        offered = filters;
+        return current.isEmpty() ? QStringLiteral("C:\\Layouts\\Issues.rpt") : QString();
+    });
+    form->layoutLookup()->click();
+    EXPECT_EQ(form->fileNameEdit()->text(), QStringLiteral("Issues.rpt"));
+    EXPECT_EQ(offered, QStringLiteral("Reports (*.rpt)"));
+    form->layoutLookup()->click();
+    EXPECT_EQ(form->fileNameEdit()->text(), QStringLiteral("Issues.rpt")) << "cancelling keeps the name";
+    EXPECT_TRUE(form->designerButton()->isEnabled());
+    form->window()->findChild<QLineEdit *>("PRN:DESCRIPTION")->setText("New");
+    ASSERT_TRUE(form->ok());
+    EXPECT_EQ(issueReports(), (QStringList{"A:1", "B:2", "New:3", "C:4", "D:5"}));
+    const data::Record added = records("Print", "PRN:KeyTypeSort").at(2);
+    EXPECT_EQ(Text::clip(added.text("PRN:OUTPUT")), QStringLiteral("Printer"));
+    EXPECT_EQ(Text::clip(added.text("PRN:FILENAME")), QStringLiteral("Issues.rpt"));
+}
+
+TEST_F(ReportWindowsTest, TheOutputChoosesTheExportOptionsAndTheMailTab)
+{
+    QPointer<UpdateReport> form = openForm(Request::Change, "A");
+    ASSERT_TRUE(form);
+    form->emailBox()->setChecked(true);
+    const struct {
+        const char *output;
+        bool exports, html, jpeg, pdf, pageNote, allInOne;
+    } cases[] = {
+        {"Printer", false, false, false, false, false, false},
+        {"Preview", false, false, false, false, false, false},
+        {"HTML", true, true, false, false, false, true},
+        {"MHTML", true, true, false, false, false, false},
+        {"RTF", true, false, false, false, false, false},
+        {"JPEG", true, false, true, false, true, false},
+        {"EMF", true, false, false, false, true, false},
+        {"PDF", true, false, false, true, false, false},
+    };
+    for (const auto &c : cases) {
+        form->outputBox()->setCurrentText(QLatin1String(c.output));
+        EXPECT_EQ(form->exportGroup()->isEnabled(), c.exports) << c.output;
+        EXPECT_EQ(form->sheet()->isTabEnabled(1), c.exports) << c.output << ": the mail tab";
+        EXPECT_EQ(form->optionSheet()->isTabVisible(1), c.html) << c.output;
+        EXPECT_EQ(form->optionSheet()->isTabVisible(2), c.jpeg) << c.output;
+        EXPECT_EQ(form->optionSheet()->isTabVisible(3), c.pdf) << c.output;
+        EXPECT_EQ(form->pageFileNote()->isVisibleTo(form->window()), c.pageNote) << c.output;
+        EXPECT_EQ(form->allInOneBox()->isEnabled(), c.allInOne) << c.output;
+    }
+    form->emailBox()->setChecked(false);
+    EXPECT_FALSE(form->emailGroup()->isEnabled());
+}
+
+TEST_F(ReportWindowsTest, TheSentMailsOfTheDefinitionAreListedNewestFirst)
+{
+    add("EMails", {{"EMA:Type", 1},
+                   {"EMA:SORT", 2},
+                   {"EMA:DateSend", 80000},
+                   {"EMA:SUBJECT", "Older"},
+                   {"EMA:ADDRESS", "a@example.com"}});
+    add("EMails", {{"EMA:Type", 1},
+                   {"EMA:SORT", 2},
+                   {"EMA:DateSend", 80001},
+                   {"EMA:SUBJECT", "Newer"},
+                   {"EMA:Text", "The report"}});
+    add("EMails", {{"EMA:Type", 1}, {"EMA:SORT", 3}, {"EMA:DateSend", 80002}, {"EMA:SUBJECT", "Of C"}});
+    QPointer<UpdateReport> form = openForm(Request::Change, "B");
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(form->sentMails()->reload().ok());
+    ASSERT_EQ(form->sentMails()->rowCount(), 2);
+    EXPECT_EQ(form->sentMails()->cells(1).at(3), QStringLiteral("a@example.com"));
+    form->sentMails()->view()->setCurrentItem(form->sentMails()->view()->topLevelItem(0));
+    EXPECT_EQ(form->window()->findChild<QPlainTextEdit *>("SentText")->toPlainText(),
+              QStringLiteral("The report"));
+}
+
+TEST_F(ReportWindowsTest, DeletingAsksAboutTheLayoutOnlyWhenNoOtherDefinitionUsesIt)
+{
+    add("Print",
+        {{"PRN:TYPE", 3}, {"PRN:SORT", 1}, {"PRN:DESCRIPTION", "Shared"}, {"PRN:FILENAME", "B.rpt"}});
+    const struct {
+        const char *deleted;
+        int answer; // 0: the question must not come
+        bool layoutKept;
+        QStringList after;
+    } cases[] = {
+        {"B", 0, true, {"A:1", "C:2", "D:3"}},
+        {"C", Button::No, true, {"A:1", "D:2"}},
+        {"D", Button::Yes, false, {"A:1"}},
+    };
+    for (const auto &c : cases) {
+        m_messages.clear();
+        m_errors.answers.push_back(Button::Yes); // the delete itself
+        if (c.answer)
+            m_messages.answer(c.answer);
+        QPointer<UpdateReport> form = openForm(Request::Delete, c.deleted);
+        test::drainEvents();
+        EXPECT_EQ(issueReports(), c.after) << c.deleted;
+        const QString layout = QString::fromLatin1(c.deleted) + QStringLiteral(".rpt");
+        EXPECT_EQ(QFile::exists(ReportFiles::layoutPath(layout)), c.layoutKept) << c.deleted;
+        const auto requests = m_messages.requests();
+        ASSERT_EQ(requests.size(), c.answer ? 1u : 0u) << c.deleted;
+        if (c.answer) {
+            EXPECT_EQ(requests[0].text, "Should the report file \"" + layout + "\" also be deleted?");
+            EXPECT_EQ(requests[0].defaultButton, Button::No);
+        }
+    }
+}
+
+TEST_F(ReportWindowsTest, DuplicatingCopiesTheLayoutAndAddsADefinitionBelow)
+{
+    ReportGlobals::instance().typeLoc = 1;
+    ReportGlobals::instance().selectedSort = 1;
+    QPointer<DuplicateReport> dialog;
+    QPointer<UpdateReport> form;
+    auto openDialog = [&](const char *description) {
+        auto started = registry.start([&](Context &c) {
+            for (const data::Record &r : records("Print"))
+                if (Text::clip(r.text("PRN:DESCRIPTION")) == QLatin1String(description))
+                    session().file("Print")->buffer() = r;
+            dialog = new DuplicateReport(c, session());
+            EXPECT_TRUE(dialog->open());
+        });
+        ASSERT_TRUE(started.ok());
+        test::drainEvents();
+    };
+    openDialog("A");
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->currentName()->text(), QStringLiteral("A.rpt"));
+    dialog->ok();
+    EXPECT_EQ(m_messages.beeps().size(), 1u) << "no new name";
+    EXPECT_TRUE(dialog->isOpen());
+
+    dialog->newName()->setText("A copy.rpt");
+    dialog->ok();
+    test::drainEvents();
+    form = dialog->runningForm();
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(QFile::exists(ReportFiles::layoutPath("A copy.rpt")));
+    EXPECT_EQ(form->fileNameEdit()->text(), QStringLiteral("A copy.rpt"));
+    form->window()->findChild<QLineEdit *>("PRN:DESCRIPTION")->setText("Copy");
+    ASSERT_TRUE(form->ok());
+    test::drainEvents();
+    EXPECT_FALSE(dialog && dialog->isOpen());
+    EXPECT_EQ(issueReports(), (QStringList{"A:1", "Copy:2", "B:3", "C:4", "D:5"}));
+
+    // Cancelling the form leaves the copy without a definition; the copy never overwrites a file.
+    openDialog("B");
+    dialog->newName()->setText("B copy.rpt");
+    dialog->ok();
+    test::drainEvents();
+    ASSERT_TRUE(dialog->runningForm());
+    ASSERT_TRUE(dialog->runningForm()->cancel());
+    test::drainEvents();
+    EXPECT_TRUE(QFile::exists(ReportFiles::layoutPath("B copy.rpt")));
+    EXPECT_EQ(issueReports().size(), 5);
+
+    QFile::remove(ReportFiles::layoutPath("C.rpt"));
+    openDialog("C");
+    dialog->newName()->setText("C copy.rpt");
+    dialog->ok();
+    test::drainEvents();
+    EXPECT_EQ(m_messages.stops().size(), 1) << "a missing layout ends in the stop box";
+    EXPECT_FALSE(dialog && dialog->isOpen());
+    EXPECT_EQ(issueReports().size(), 5);
+}
+
+} // namespace
+} // namespace tarvo::reports::ui
+
+namespace tarvo::reports::ui {
+namespace {
+
+// The program's print job behind the report list: the current issue's file card, exported to PDF.
+class ReportListPrintTest : public test::TarvoDataFixture {
+  protected:
+    void TearDown() override
+    {
+        for (int number : registry.numbers())
+            registry.post(number, Events::CloseWindow);
+        test::drainEvents();
+    }
+    ContextRegistry registry;
+};
+
+// Every shipped definition of the type exports to that PDF file, quietly.
+void exportTo(data::Session &session, int type, const QString &pdf)
+{
+    core::DataFileNames::nameAll(QFileInfo(pdf).absolutePath());
+    ASSERT_TRUE(DefaultReports::ensure(session, ReportFiles::folder()).ok());
+    data::FileManager &file = *session.file("Print");
+    data::Record r = file.newRecord();
+    for (int sort = 1; sort < 5; ++sort) {
+        r.setValue("PRN:TYPE", type);
+        r.setValue("PRN:SORT", sort);
+        if (!file.fetch("PRN:KeyTypeSort", r))
+            continue;
+        const data::Record read = r;
+        r.setValue("PRN:OUTPUT", "PDF");
+        r.setValue("PRN:EXPORTFILE", pdf);
+        r.setValue("PRN:EXPORTQUIET", 1);
+        r.setValue("PRN:EXPORTSHOWRESULT", 0);
+        ASSERT_TRUE(file.update(r, read).ok());
+    }
+}
+
+QString pdfText(const QString &pdf)
+{
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    return text.waitForFinished(30000) ? QString::fromUtf8(text.readAllStandardOutput()) : QString();
+}
+
+TEST_F(ReportListPrintTest, AProgramListWithoutACallersViewPrintsEveryProgram)
+{
+    const QString pdf = m_dir.path() + QStringLiteral("/programs.pdf");
+    exportTo(session(), core::ReportType::Programs, pdf);
+    add("Programs", {{"PRG:ID", 1}, {"PRG:PrgName", "Tarvo"}});
+    add("Programs", {{"PRG:ID", 2}, {"PRG:PrgName", "Vuvuzu"}});
+    ReportService service;
+    QPointer<BrowseReports> browse;
+    auto started = registry.start([&](Context &c) {
+        browse = new BrowseReports(c, session(), core::ReportType::Programs, nullptr, QString(),
+                                   m_dir.path() + "/User.ini");
+        EXPECT_TRUE(browse->open());
+    });
+    ASSERT_TRUE(started.ok());
+    test::drainEvents();
+    ASSERT_TRUE(browse);
+    browse->list().goToRow(0);
+    browse->button("DRUCKE")->click();
+    const QString printed = pdfText(pdf);
+    EXPECT_TRUE(printed.contains("Tarvo") && printed.contains("Vuvuzu")) << printed.toStdString();
+}
+
+TEST_F(ReportListPrintTest, TheCurrentIssuesCardPrintsThroughTheJobWithWhatTheListLeft)
+{
+    const QString pdf = m_dir.path() + QStringLiteral("/card.pdf");
+    exportTo(session(), core::ReportType::Issues, pdf);
+    const data::Record issue = add("Bugs", {{"BUG:ID", 7}, {"BUG:Description", "Printer jams daily"}});
+    ReportService service; // registers the program's print job
+    QPointer<BrowseReports> browse;
+    auto started = registry.start([&](Context &c) {
+        session().file("Bugs")->buffer() = issue;
+        browse = new BrowseReports(c, session(), core::ReportType::CurrentIssueOnly, nullptr, QString(),
+                                   m_dir.path() + "/User.ini");
+        EXPECT_TRUE(browse->open());
+    });
+    ASSERT_TRUE(started.ok());
+    test::drainEvents();
+    ASSERT_TRUE(browse);
+    for (int row = 0; row < browse->list().model().rowCount(); ++row)
+        if (browse->list().model().rawValue(row, "PRN:PRINTTYPE").toInt() == 2)
+            browse->list().goToRow(row);
+    browse->button("DRUCKE")->click();
+    ASSERT_TRUE(QFile::exists(pdf)) << m_messages.texts().join(" / ").toStdString();
+    const QString printed = pdfText(pdf);
+    EXPECT_TRUE(printed.contains(QStringLiteral("Issue 7: Printer jams daily"))) << printed.toStdString();
+}
+
+} // namespace
+} // namespace tarvo::reports::ui
