@@ -26,4 +26,7 @@ std::span<const TranslationPair> ownTextTable();
 // tabs, list column headers).
 std::span<const TranslationPair> windowTextTable();
 
+// The English/German pairs of the notification-rule and mass e-mail windows.
+std::span<const TranslationPair> mailWindowTextTable();
+
 } // namespace tarvo
