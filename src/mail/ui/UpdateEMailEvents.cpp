@@ -223,6 +223,10 @@ QWidget *UpdateEMailEvents::buildMail()
 
     field(QStringLiteral("EME:EMAILADDRESS"), m_to);
     field(QStringLiteral("EME:EMAILCC"), m_cc);
+    // A pasted list of addresses longer than the field is refused whole at OK, never cut while
+    // pasting: an address cut off would silently get no mail.
+    m_to->setMaxLength(32767);
+    m_cc->setMaxLength(32767);
     field(QStringLiteral("EME:EMAILSUBJECT"), m_subject);
     field(QStringLiteral("EME:EMAILFORMAT"), m_format);
     field(QStringLiteral("EME:EMAILPRIORITY"), m_priority);
