@@ -1,5 +1,8 @@
 #include "mail/ui/EMailPreview.h"
 
+#include "core/startup/TarvoData.h"
+#include "mail/ui/Addressbook.h"
+#include "mail/ui/HtmlEditor.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Translator.h"
 
@@ -9,6 +12,7 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,7 +21,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
-#include <QTextBrowser>
 #include <QVBoxLayout>
 
 namespace tarvo::mail::ui {
@@ -101,19 +104,30 @@ void EMailPreview::build()
     m_priority->setCurrentIndex(chosen >= 0 ? chosen : 1);
 
     auto *fields = new QFormLayout;
-    fields->addRow(translated("To:"), m_to);
-    fields->addRow(translated("Cc:"), m_cc);
+    // The address book adds a recipient to the field beside its button.
+    const auto withBook = [this](QLineEdit *field, const QString &name) {
+        auto *row = new QHBoxLayout;
+        row->addWidget(field, 1);
+        if (m_setup.editable) {
+            auto *book =
+                button(name, name == QLatin1String("TOBUTTON") ? translated("To...") : translated("Cc..."));
+            connect(book, &QPushButton::clicked, this, [this, field] { pickRecipient(field); });
+            row->addWidget(book);
+        }
+        return row;
+    };
+    fields->addRow(translated("To:"), withBook(m_to, QStringLiteral("TOBUTTON")));
+    fields->addRow(translated("Cc:"), withBook(m_cc, QStringLiteral("CCBUTTON")));
     fields->addRow(translated("Subject:"), m_subject);
     fields->addRow(translated("Priority:"), m_priority);
 
     const bool html = mail.format.trimmed() != QLatin1String("Text");
     QWidget *body = nullptr;
     if (html) {
-        // The HTML is shown as it will look; it is sent as filled.
-        m_html = new QTextBrowser;
+        // The HTML is shown as it will look; it is sent as filled unless the user edits it.
+        m_html = new HtmlEditor;
         m_html->setObjectName(QStringLiteral("FE_HTML"));
-        m_html->setOpenLinks(false);
-        m_html->setHtml(mail.text);
+        m_html->setViewOnly(!m_setup.editable);
         body = m_html;
     } else {
         m_text = new QPlainTextEdit(mail.text);
@@ -175,6 +189,9 @@ bool EMailPreview::open()
     if (!WindowManager::open())
         return false;
     window()->show();
+    // Loaded once the window stands, so that the formatting toolbar acts on this mail.
+    if (m_html)
+        m_html->load(m_setup.mail.text);
     // The first field that can be changed takes the focus; a read-only mail starts on Send.
     if (m_setup.editable)
         m_to->setFocus();
@@ -205,6 +222,16 @@ void EMailPreview::attachFiles()
             m_attachments->addItem(path);
     }
     m_attachments->sortItems();
+}
+
+void EMailPreview::pickRecipient(QLineEdit *field)
+{
+    QPointer<QLineEdit> target = field;
+    Addressbook::pick(context(), core::TarvoData::session(context()), 3, window(),
+                      [target](const QString &chosen) {
+                          if (target)
+                              target->setText(Addressbook::appended(target->text(), chosen));
+                      });
 }
 
 void EMailPreview::takeAccepted(const QString &controlName)
@@ -238,6 +265,8 @@ core::NotificationMail EMailPreview::mail() const
     m.priority = m_priority->currentText();
     if (m_text)
         m.text = m_text->toPlainText();
+    else if (m_html && m_html->changed())
+        m.text = m_html->html();
     return m;
 }
 

@@ -12,9 +12,10 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
-class QTextBrowser;
 
 namespace tarvo::mail::ui {
+
+class HtmlEditor;
 
 // EMail_Preview's confirmation window "EMail Notification": the mail as it will leave, which the
 // user sends, does not send, or cancels (the caller then stays where it was). What may be changed
@@ -56,6 +57,7 @@ class EMailPreview final : public tarvo::ui::WindowManager {
   private:
     void build();
     void attachFiles();
+    void pickRecipient(QLineEdit *field);
     void updateSendButton();
     QString eventLine() const;
 
@@ -65,7 +67,7 @@ class EMailPreview final : public tarvo::ui::WindowManager {
     QLineEdit *m_cc = nullptr;
     QLineEdit *m_subject = nullptr;
     QPlainTextEdit *m_text = nullptr;
-    QTextBrowser *m_html = nullptr;
+    HtmlEditor *m_html = nullptr;
     QComboBox *m_priority = nullptr;
     QListWidget *m_attachments = nullptr;
     QPushButton *m_send = nullptr;

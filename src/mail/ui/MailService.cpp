@@ -1,17 +1,26 @@
 #include "mail/ui/MailService.h"
 
+#include "core/services/AccessServices.h"
 #include "core/services/Services.h"
 #include "core/startup/SettingsRecord.h"
 #include "core/startup/TarvoData.h"
 #include "mail/MailComposer.h"
 #include "mail/MailSend.h"
 #include "mail/MailSettings.h"
+#include "mail/ui/BrowseEMailTemplates.h"
 #include "mail/ui/EMailPreview.h"
+#include "mail/ui/SendEMail.h"
+#include "mail/ui/UpdateEMails.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/Messages.h"
+#include "platform/runtime/RunOnce.h"
 #include "platform/runtime/Text.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QPointer>
 
 namespace tarvo::mail {
 
@@ -117,6 +126,59 @@ int MailService::emailSend(int contextNumber, const core::MailMessage &message)
     if (!settings)
         return MailSend::finish(sessionOf(contextNumber), message, MailSettings(), settings.error());
     return MailSend::send(sessionOf(contextNumber), message, *settings);
+}
+
+void MailService::sendEMail(int contextNumber, const QString &address, int x, int y)
+{
+    data::Session *session = sessionOf(contextNumber);
+    Context *context = ContextRegistry::instance().context(contextNumber);
+    if (!session || !context)
+        return;
+    // A user without an address of his own cannot send: no popup at all.
+    if (core::Services::access()->getValue(QStringLiteral("BEN:EMail")).trimmed().isEmpty())
+        return;
+    auto *popup = new ui::SendEMail(*context, *session, address,
+                                    [this, contextNumber](const QString &to, const QString &subject,
+                                                          const QString &priority, const QString &text) {
+                                        emailPreview(contextNumber, 1, to, QString(), subject, QString(),
+                                                     priority, text);
+                                    });
+    if (!popup->openAt(QPoint(x, y)))
+        popup->deleteLater();
+}
+
+void MailService::updateEMails(int contextNumber)
+{
+    data::Session *session = sessionOf(contextNumber);
+    Context *context = ContextRegistry::instance().context(contextNumber);
+    if (!session || !context)
+        return;
+    QPointer<ui::UpdateEMails> form = new ui::UpdateEMails(*context, *session);
+    form->setDeleteOnClose(false);
+    QEventLoop loop;
+    const bool opened = form->openModal(QApplication::activeWindow(), [&loop](int) { loop.quit(); });
+    if (opened && form && form->isOpen())
+        loop.exec();
+    delete form.data();
+}
+
+void MailService::browseEMailTemplates()
+{
+    // The one template list of the menu; a second start brings it to the front.
+    static RunOnce once(ContextRegistry::instance());
+    Result<int> started = ContextRegistry::instance().start([](Context &context) {
+        data::Session *session = core::TarvoData::session(context);
+        if (!session)
+            return;
+        context.setThreadRequest(Request::None);
+        auto *list = new ui::BrowseEMailTemplates(context, *session);
+        list->setRunOnce(&once);
+        if (!list->open())
+            list->deleteLater();
+    });
+    if (!started)
+        Messages::show(started.error().message, QStringLiteral("BrowseEMailTemplates"),
+                       MessageIcon::Exclamation);
 }
 
 } // namespace tarvo::mail

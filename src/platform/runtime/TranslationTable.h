@@ -29,4 +29,7 @@ std::span<const TranslationPair> windowTextTable();
 // The English/German pairs of the notification-rule and mass e-mail windows.
 std::span<const TranslationPair> mailWindowTextTable();
 
+// The English/German pairs of the HTML editor and the mail template windows.
+std::span<const TranslationPair> mailEditTextTable();
+
 } // namespace tarvo

@@ -21,6 +21,7 @@ void Translator::addTable()
     addTable(ownTextTable());
     addTable(windowTextTable());
     addTable(mailWindowTextTable());
+    addTable(mailEditTextTable());
 }
 
 void Translator::addTable(std::span<const TranslationPair> pairs)

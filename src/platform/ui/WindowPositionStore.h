@@ -26,4 +26,17 @@ class WindowPositionStore {
     virtual void save(const QString &section, const WindowPosition &position) = 0;
 };
 
+// The store of a window that keeps no position here (a popup, or one that keeps its place
+// elsewhere).
+class NoWindowPositions final : public WindowPositionStore {
+  public:
+    std::optional<WindowPosition> load(const QString &) const override { return std::nullopt; }
+    void save(const QString &, const WindowPosition &) override {}
+    static NoWindowPositions &instance()
+    {
+        static NoWindowPositions none;
+        return none;
+    }
+};
+
 } // namespace tarvo::ui

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+namespace tarvo::core {
+class AccessServices;
+}
+namespace tarvo::data {
+class Session;
+}
+
+namespace tarvo::mail {
+
+// What the address book offers for a mode: 1 the role placeholders of an issue, 2 the customer's
+// address of a report, 3 the issue's reporting customer, that customer's contacts and the users of
+// the access system, each with an address; nothing for other modes.
+class AddressbookRows final {
+  public:
+    enum Style { Plain = 0, Bold = 1, BoldGrey = 2, Grey = 3 };
+    struct Row final {
+        QString text;    // the role, a group's name or a person's display name
+        QString address; // what choosing a person's row returns (empty on the other rows)
+        int level = 0;
+        int style = Plain;
+        bool group = false; // a heading that cannot be chosen
+    };
+
+    // True when the mode shows the role list (one column, caret-wrapped results).
+    static bool isRoleMode(int mode) { return mode < 3; }
+    // The rows of a mode; the issue is the one in the session's Bugs buffer.
+    static std::vector<Row> rows(int mode, data::Session *session, core::AccessServices &access);
+    // How a person is named: a company by its name and then the first name, anyone else by the
+    // first name and then the last name, never with a blank at either end.
+    static QString displayName(const QString &salutation, const QString &firstName, const QString &lastName);
+    // What Select hands back for a row.
+    static QString result(int mode, const Row &row);
+};
+
+} // namespace tarvo::mail

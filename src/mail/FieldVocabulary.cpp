@@ -1,0 +1,223 @@
+#include "mail/FieldVocabulary.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace tarvo::mail {
+
+namespace {
+
+QStringList bugNames()
+{
+    QStringList names = {
+        "BUG:ID",
+        "BUG:Identifier",
+        "BUG:Category",
+        "BUG:Description",
+        "BUG:Status",
+        "BUG:Priority",
+        "BUG:Severity",
+        "BUG:Classification",
+        "BUG:Version",
+        "BUG:Programfile",
+        "BUG:Responsible",
+        "BUG:EstTime",
+        "BUG:ActTime",
+        "BUG:DueDate",
+        "BUG:ReportedBy",
+        "BUG:ReportedByID",
+        "BUG:ReportedByContact",
+        "BUG:ReportedByCID",
+        "BUG:ReportedDate",
+        "BUG:FixedBy",
+        "BUG:FixedDate",
+        "BUG:FixedVersion",
+        "BUG:VerifiedBy",
+        "BUG:VerifiedDate",
+        "BUG:VerifiedVersion",
+        "BUG:StartTime",
+        "BUG:EndTime",
+        "BUG:Hardware",
+        "BUG:OperatingSystem",
+        "BUG:OperatingSystemServicePack",
+        "BUG:Network",
+        "BUG:NetworkType",
+        "BUG:EnvironmentText",
+        "BUG:BugText",
+        "BUG:RecreateText",
+        "BUG:WorkaroundText",
+        "BUG:ResolutionText",
+        "BUG:ReleaseNotes",
+        "BUG:VerifiedText",
+        "BUG:TestingText",
+        "BUG:Reproducible",
+        "BUG:Resolution",
+    };
+    for (int n = 1; n <= 10; ++n)
+        names << QStringLiteral("BUG:CustomField%1").arg(n);
+    names << QStringList{"BUG:CreateDate",        "BUG:CreateTime",          "BUG:CreatedBy",
+                         "BUG:ChangedDate",       "BUG:ChangedTime",         "BUG:ChangedBy",
+                         "BUG:PrgName",           "BUG:ResponsibleUserName", "BUG:FixedByUserName",
+                         "BUG:VerifiedByUserName"};
+    return names;
+}
+
+QStringList customerNames()
+{
+    return {"CUS:ID",
+            "CUS:Searchname",
+            "CUS:LastContact",
+            "CUS:Identifier",
+            "CUS:Status",
+            "CUS:Address",
+            "CUS:Firstname",
+            "CUS:Lastname",
+            "CUS:Department",
+            "CUS:Address1",
+            "CUS:Address2",
+            "CUS:City",
+            "CUS:State",
+            "CUS:Zip",
+            "CUS:Province",
+            "CUS:Country",
+            "CUS:Phone",
+            "CUS:Fax",
+            "CUS:Mobile",
+            "CUS:Pager",
+            "CUS:EMail",
+            "CUS:Web",
+            "CUS:Source",
+            "CUS:Notes",
+            "CUS:Hardware",
+            "CUS:OperatingSystem",
+            "CUS:OperatingSystemServicePack",
+            "CUS:Network",
+            "CUS:NetworkType",
+            "CUS:EnvironmentText",
+            "CUS:Direction",
+            "CUS:CreateDate",
+            "CUS:CreatedBy",
+            "CUS:ChangedDate",
+            "CUS:ChangedBy"};
+}
+
+QStringList customerProgramNames()
+{
+    return {"CUP:ID",
+            "CUP:PrgID",
+            "CUP:PurchasedDate",
+            "CUP:PurchasedLicenses",
+            "CUP:PurchasedPrice",
+            "CUP:PurchasedCurrency",
+            "CUP:RegCode",
+            "CUP:ContractType",
+            "CUP:ContractValidFrom",
+            "CUP:ContractValidTo",
+            "CUP:ContractPrice",
+            "CUP:ContractCurrency",
+            "CUP:ContractPeriod",
+            "CUP:Notes"};
+}
+
+QStringList programNames()
+{
+    return {"PRG:PrgName", "PRG:Homepage", "PRG:Status", "PRG:Description"};
+}
+
+QStringList ruleNames()
+{
+    return {"EME:Category",    "EME:Description",  "EME:EventField",    "EME:EventValue",
+            "EME:EventInsert", "EME:EMailFormat",  "EME:EMailPriority", "EME:EMailAddress",
+            "EME:EMailCC",     "EME:EMailSubject", "EME:EMailText"};
+}
+
+QStringList releaseNames()
+{
+    return {"REL:Release", "REL:ReleaseDate", "REL:Description"};
+}
+
+QStringList recipientNames()
+{
+    return {"REC:Address",
+            "REC:Firstname",
+            "REC:Lastname",
+            "REC:Department",
+            "REC:Address1",
+            "REC:Address2",
+            "REC:City",
+            "REC:State",
+            "REC:ZIP",
+            "REC:Province",
+            "REC:Country",
+            "REC:Phone",
+            "REC:Fax",
+            "REC:Mobile",
+            "REC:EMail",
+            "REC:Web",
+            "REC:PurchasedLicenses"};
+}
+
+struct Group {
+    int number;
+    const char *name;
+    QStringList names;
+};
+
+} // namespace
+
+std::vector<FieldVocabulary::Row> FieldVocabulary::rows(int mode)
+{
+    std::vector<Row> rows;
+    if (mode == 99) {
+        QStringList names = {"Logged_In_UserInitials", "Logged_In_UserName", "Newest_Version", "Time",
+                             "Date"};
+        names.sort(Qt::CaseInsensitive);
+        for (const QString &name : names)
+            rows.push_back({name, 1, 0});
+        return rows;
+    }
+    std::vector<Group> groups;
+    switch (mode) {
+    case 1:
+        groups = {{1, "Bugs", bugNames()}};
+        break;
+    case 2:
+        groups = {{2, "Customer", customerNames()},
+                  {3, "CustomerPrograms", customerProgramNames()},
+                  {4, "Miscellaneous", {"Date", "Time"}}};
+        break;
+    case 3:
+        groups = {{4, "Programs", programNames()}};
+        break;
+    case 4:
+        groups = {{5, "EMailEvents", ruleNames()}};
+        break;
+    case 5:
+        groups = {{6, "Programs", programNames()},
+                  {7, "Releases", releaseNames()},
+                  {8, "Receipient", recipientNames()}};
+        break;
+    default:
+        return rows;
+    }
+    for (Group &group : groups) {
+        rows.push_back({QString::fromLatin1(group.name), 0, group.number});
+        group.names.sort(Qt::CaseInsensitive);
+        for (const QString &name : group.names)
+            rows.push_back({name, 1, group.number});
+    }
+    return rows;
+}
+
+QString FieldVocabulary::result(const QString &name, int wrap)
+{
+    QString clipped = name;
+    while (clipped.endsWith(QLatin1Char(' ')))
+        clipped.chop(1);
+    if (clipped.isEmpty())
+        return {};
+    return wrap == 1 ? QLatin1Char('^') + clipped + QLatin1Char('^') : clipped;
+}
+
+} // namespace tarvo::mail

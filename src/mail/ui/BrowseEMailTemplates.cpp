@@ -1,0 +1,243 @@
+#include "mail/ui/BrowseEMailTemplates.h"
+
+#include "core/frame/FrameUserSettings.h"
+#include "core/services/AccessServices.h"
+#include "core/services/Services.h"
+#include "core/startup/SettingsRecord.h"
+#include "core/ui/frame/FrameMdi.h"
+#include "listext/ViewRowSource.h"
+#include "mail/MailPriorityWords.h"
+#include "mail/ui/HtmlEditor.h"
+#include "mail/ui/UpdateEMailTemplates.h"
+#include "platform/data/FileManager.h"
+#include "platform/data/Session.h"
+#include "platform/runtime/Events.h"
+#include "platform/runtime/Messages.h"
+#include "platform/runtime/ProgramFolder.h"
+#include "platform/runtime/Text.h"
+#include "platform/runtime/Translator.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace tarvo::mail::ui {
+
+namespace {
+
+const QString kFile = QStringLiteral("EMailTemplates");
+
+QString userIniPath()
+{
+    core::AccessServices *access = core::Services::access();
+    return !access || access->makOrdner().isEmpty() ? ProgramFolder::filePath(QStringLiteral("User.ini"))
+                                                    : core::FrameUserSettings::userIniPath(*access);
+}
+
+data::FileManager &opened(data::Session &session)
+{
+    data::FileManager &file = *session.file(kFile);
+    (void)file.open(); // a file that does not open reports through the session; the list stays empty
+    return file;
+}
+
+} // namespace
+
+BrowseEMailTemplates::BrowseEMailTemplates(Context &context, data::Session &session, QObject *parent)
+    : ListWindow(context, QStringLiteral("BrowseEMailTemplate"), parent), m_session(session),
+      m_selecting(context.threadRequest() == Request::Select)
+{
+    setPositionSection(QStringLiteral("BrowseEMailTemplates"));
+    auto *source =
+        keep(std::make_unique<listext::ViewRowSource>(opened(session), QStringLiteral("EMT:KeyTemplate")));
+    listext::ui::ListDeclaration declaration;
+    declaration.control = QStringLiteral("?Browse:1");
+    listext::ColumnDefinition name = listext::ColumnDefinition::of(
+        QStringLiteral("EMT:TEMPLATE"), QStringLiteral("Template"), QStringLiteral("@s255"), 300);
+    name.sortable = true;
+    name.colors = true;
+    declaration.columns = {name};
+    declaration.updateProcedure = UpdateEMailTemplatesProcedure;
+    declaration.watchedFiles = QStringLiteral("|EMailTemplates|");
+    addList(std::move(declaration), *source);
+    setUserIni(IniFile(userIniPath()));
+    setProcedure(UpdateEMailTemplatesProcedure, [this](std::function<void()> finished) {
+        const int request = this->context().threadRequest();
+        if (request != Request::Insert && !readSelected()) {
+            this->context().setThreadResponse(Response::Cancelled);
+            finished();
+            return;
+        }
+        auto *form = new UpdateEMailTemplates(this->context(), m_session);
+        connect(form, &WindowManager::closed, this, [this, form](int response) {
+            if (response == Response::Completed && form->request() == Request::Insert)
+                followKey(form->record().rowId());
+        });
+        form->openModal(window(), [finished = std::move(finished)](int) { finished(); });
+    });
+}
+
+BrowseEMailTemplates::~BrowseEMailTemplates() = default;
+
+QWidget *BrowseEMailTemplates::buildWindow()
+{
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("BrowseEMailTemplates"));
+    content->setWindowTitle(QStringLiteral("EMail Templates"));
+    auto *layout = new QVBoxLayout(content);
+    auto *sheet = new QTabWidget(content);
+    sheet->setObjectName(QStringLiteral("Sheet1"));
+    auto *page = new QWidget;
+    auto *pageLayout = new QVBoxLayout(page);
+    pageLayout->addWidget(list().panel(), 2);
+    auto *rows = new QFormLayout;
+    m_subject = new QLineEdit;
+    m_subject->setObjectName(QStringLiteral("EMT:EMailSubject"));
+    m_subject->setReadOnly(true);
+    rows->addRow(QStringLiteral("Subject:"), m_subject);
+    pageLayout->addLayout(rows);
+    m_preview = new QStackedWidget;
+    m_plain = new QPlainTextEdit;
+    m_plain->setObjectName(QStringLiteral("EMT:EMailText"));
+    m_plain->setReadOnly(true);
+    m_html = new HtmlEditor;
+    m_html->setObjectName(QStringLiteral("HtmlPreview"));
+    m_html->setViewOnly(true);
+    m_preview->addWidget(m_plain);
+    m_preview->addWidget(m_html);
+    pageLayout->addWidget(m_preview, 3);
+    sheet->addTab(page, QStringLiteral("Template"));
+    layout->addWidget(sheet, 1);
+
+    auto *buttons = new QHBoxLayout;
+    if (m_selecting) {
+        m_select = new QPushButton(QStringLiteral("&Select"), content);
+        m_select->setObjectName(QStringLiteral("Select"));
+        m_select->setDefault(true);
+        buttons->addWidget(m_select);
+        acceptOn(m_select);
+    }
+    buttons->addStretch(1);
+    auto *closeButton = new QPushButton(QStringLiteral("&Close"), content);
+    closeButton->setObjectName(QStringLiteral("Close"));
+    auto *help = new QPushButton(QStringLiteral("&Help"), content);
+    help->setObjectName(QStringLiteral("Help"));
+    buttons->addWidget(closeButton);
+    buttons->addWidget(help);
+    layout->addLayout(buttons);
+    acceptOn(closeButton);
+    content->resize(560, 520);
+    if (m_selecting)
+        return content;
+    return core::ui::FrameMdi::addWindow(content, context());
+}
+
+bool BrowseEMailTemplates::open()
+{
+    if (isOpen())
+        return true;
+    if (!window()) {
+        setWindow(buildWindow());
+        setHelp(window()->findChild<QPushButton *>(QStringLiteral("Help")),
+                QStringLiteral("EMail Templates.htm"));
+    }
+    list().model().setRowDecorator([this](const listext::SourceRow &row) {
+        listext::ui::RowLook look;
+        const int colour = MailPriorityWords::colourOf(
+            list().model().fieldValue(row, QStringLiteral("EMT:EMailPriority")).toString());
+        if (colour >= 0)
+            look.colors = {colour, -1, colour, -1};
+        return look;
+    });
+    if (!ListWindow::open())
+        return false;
+    // The settings may give the record buttons captions of their own.
+    const core::SettingsValues settings = core::SettingsRecord::instance().values();
+    const std::tuple<int, bool, QString> captions[] = {
+        {Request::Insert, settings.overrideInsert(), settings.insertText()},
+        {Request::Change, settings.overrideChange(), settings.changeText()},
+        {Request::Delete, settings.overrideDelete(), settings.deleteText()}};
+    for (const auto &[request, override, caption] : captions)
+        if (QPushButton *button = list().button(request); button && override)
+            button->setText(Text::clip(caption));
+    connect(&list(), &listext::ui::BrowseList::stateChanged, this, &BrowseEMailTemplates::showPreview);
+    connect(list().view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &BrowseEMailTemplates::showPreview);
+    showPreview();
+    return true;
+}
+
+void BrowseEMailTemplates::showPreview()
+{
+    const int row = list().currentRow();
+    if (m_select && !isDenied(m_select->objectName()))
+        m_select->setEnabled(row >= 0);
+    if (row < 0) {
+        m_subject->clear();
+        m_plain->clear();
+        m_preview->setCurrentWidget(m_plain);
+        return;
+    }
+    const listext::ui::BrowseListModel &model = list().model();
+    m_subject->setText(Text::clip(model.rawValue(row, QStringLiteral("EMT:EMailSubject")).toString()));
+    const QString text = model.rawValue(row, QStringLiteral("EMT:EMailText")).toString();
+    if (Text::clip(model.rawValue(row, QStringLiteral("EMT:EMailFormat")).toString()) ==
+        QLatin1String("HTML")) {
+        m_html->load(text);
+        m_preview->setCurrentWidget(m_html);
+    } else {
+        m_plain->setPlainText(text);
+        m_preview->setCurrentWidget(m_plain);
+    }
+}
+
+bool BrowseEMailTemplates::takeEvent(int event, const QVariant &data)
+{
+    // The window is a child of the frame's area: coming to the front makes it the active child.
+    if (event == Events::GainFocus && qobject_cast<QMdiSubWindow *>(frame())) {
+        core::ui::FrameMdi::activate(frame());
+        return true;
+    }
+    return ListWindow::takeEvent(event, data);
+}
+
+void BrowseEMailTemplates::takeAccepted(const QString &controlName)
+{
+    if (controlName.compare(QLatin1String("Select"), Qt::CaseInsensitive) == 0) {
+        if (!readSelected())
+            return;
+        setResponse(Response::Completed);
+        (void)close();
+        return;
+    }
+    if (controlName.compare(QLatin1String("Close"), Qt::CaseInsensitive) == 0) {
+        setResponse(Response::Cancelled);
+        (void)close();
+        return;
+    }
+    ListWindow::takeAccepted(controlName);
+}
+
+bool BrowseEMailTemplates::readSelected()
+{
+    const qint64 key = list().currentKey();
+    data::FileManager *file = m_session.file(kFile);
+    if (key < 0 || !file)
+        return false;
+    auto read = file->fetchRow(key, file->buffer());
+    if (!read) {
+        Messages::show(read.error().message, QStringLiteral("Tarvo"), MessageIcon::Exclamation);
+        return false;
+    }
+    return true;
+}
+
+} // namespace tarvo::mail::ui

@@ -1,0 +1,100 @@
+#include "mail/ui/SelectFields.h"
+
+#include "mail/FieldVocabulary.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace tarvo::mail::ui {
+
+namespace {
+constexpr int LevelRole = Qt::UserRole + 1;
+}
+
+SelectFields::SelectFields(Context &context, int wrap, int mode)
+    : WindowManager(context, QStringLiteral("SelectFields")), m_wrap(wrap)
+{
+    auto *window = new QDialog;
+    window->setObjectName(QStringLiteral("SelectFields"));
+    window->setWindowTitle(QStringLiteral("Available fields"));
+    auto *layout = new QVBoxLayout(window);
+    auto *tabs = new QTabWidget;
+    m_list = new QTreeWidget;
+    m_list->setObjectName(QStringLiteral("List"));
+    m_list->setHeaderLabels({QStringLiteral("Field")});
+    m_list->setRootIsDecorated(false);
+    m_list->setIndentation(0);
+    for (const FieldVocabulary::Row &row : FieldVocabulary::rows(mode)) {
+        auto *item =
+            new QTreeWidgetItem(m_list, {row.level == 0 ? row.name : QStringLiteral("   ") + row.name});
+        item->setData(0, Qt::UserRole, row.name);
+        item->setData(0, LevelRole, row.level);
+        if (row.level == 0) {
+            QFont bold = item->font(0);
+            bold.setWeight(QFont::Bold);
+            item->setFont(0, bold);
+        }
+    }
+    tabs->addTab(m_list, QStringLiteral("Field"));
+    layout->addWidget(tabs);
+    m_select = new QPushButton(QStringLiteral("&Select"));
+    m_select->setObjectName(QStringLiteral("Select"));
+    m_select->setDefault(true);
+    auto *close = new QPushButton(QStringLiteral("&Close"));
+    close->setObjectName(QStringLiteral("Close"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_select);
+    buttons->addWidget(close);
+    layout->addLayout(buttons);
+    window->resize(320, 420);
+    setWindow(window);
+    acceptOn(m_select);
+    acceptOn(close);
+
+    connect(m_list, &QTreeWidget::currentItemChanged, this,
+            [this] { m_select->setEnabled(!chosenName().isEmpty()); });
+    connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] {
+        if (!chosenName().isEmpty())
+            takeAccepted(QStringLiteral("Select"));
+    });
+    // The first field of the first group; the first row in the flat list of special values.
+    m_list->setCurrentItem(m_list->topLevelItem(mode == 99 ? 0 : 1));
+    m_select->setEnabled(!chosenName().isEmpty());
+}
+
+void SelectFields::pick(Context &context, int wrap, int mode, QWidget *caller, Chosen chosen)
+{
+    auto *picker = new SelectFields(context, wrap, mode);
+    picker->openModal(caller, [picker, chosen = std::move(chosen)](int) { chosen(picker->result()); });
+}
+
+QString SelectFields::chosenName() const
+{
+    const QTreeWidgetItem *item = m_list->currentItem();
+    return item && item->data(0, LevelRole).toInt() == 1 ? item->data(0, Qt::UserRole).toString() : QString();
+}
+
+void SelectFields::takeAccepted(const QString &controlName)
+{
+    if (controlName == QLatin1String("Select")) {
+        const QString name = chosenName();
+        if (name.isEmpty())
+            return;
+        m_result = FieldVocabulary::result(name, m_wrap);
+        setResponse(Response::Completed);
+        close();
+    } else if (controlName == QLatin1String("Close")) {
+        m_result.clear();
+        setResponse(Response::Cancelled);
+        close();
+    } else {
+        WindowManager::takeAccepted(controlName);
+    }
+}
+
+} // namespace tarvo::mail::ui

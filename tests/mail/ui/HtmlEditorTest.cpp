@@ -1,0 +1,227 @@
+#include "mail/ui/HtmlEditor.h"
+
+#include "mail/HtmlSourceEdit.h"
+#include "mail/ui/HtmlToolbar.h"
+#include "platform/runtime/ContextRegistry.h"
+#include "platform/ui/MemoryWindowPositionStore.h"
+#include "support/Eventually.h"
+#include "support/ScriptedMessages.h"
+#include "support/TempDir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextTable>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace tarvo::mail::ui {
+namespace {
+
+class HtmlEditorTest : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        tarvo::ui::WindowManager::setDefaultPositionStore(&m_positions);
+        m_registry.openFirst();
+        m_oldTemp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(m_temp.path()));
+    }
+    void TearDown() override
+    {
+        m_editors.clear();
+        HtmlToolbar::setTableChooser({});
+        test::eventually([] { return HtmlToolbar::current() == nullptr; });
+        qputenv("TMPDIR", m_oldTemp);
+        qunsetenv("VISUAL");
+        tarvo::ui::WindowManager::setDefaultPositionStore(nullptr);
+    }
+
+    HtmlEditor *editor(const QString &html = {})
+    {
+        m_editors.push_back(std::make_unique<HtmlEditor>());
+        HtmlEditor *e = m_editors.back().get();
+        e->load(html);
+        return e;
+    }
+
+    void press(const char *button)
+    {
+        ASSERT_TRUE(test::eventually([] { return HtmlToolbar::current() != nullptr; }));
+        auto *b = HtmlToolbar::current()->window()->findChild<QToolButton *>(QLatin1String(button));
+        ASSERT_NE(b, nullptr) << button;
+        b->click();
+    }
+
+    // A text editor that does what the script says to the file it is given.
+    void useEditorScript(const QString &body)
+    {
+        const QString path = m_temp.file(QStringLiteral("editor-%1.sh").arg(++m_scripts));
+        QFile script(path);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(("#!/bin/sh\n" + body + "\n").toUtf8());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("VISUAL", QFile::encodeName(path));
+    }
+
+    QStringList sourceFiles() const
+    {
+        return QDir(m_temp.path()).entryList({QStringLiteral("HTMLSource_*")}, QDir::Files);
+    }
+
+    ContextRegistry m_registry;
+    tarvo::ui::MemoryWindowPositionStore m_positions;
+    test::ScriptedMessages m_messages;
+    test::TempDir m_temp;
+    QByteArray m_oldTemp;
+    int m_scripts = 0;
+    std::vector<std::unique_ptr<HtmlEditor>> m_editors;
+};
+
+TEST_F(HtmlEditorTest, TypedTextCostsWhatWasTypedAndSurvivesALoad)
+{
+    HtmlEditor *e = editor();
+    QTest::keyClicks(e, QStringLiteral("Dear customer,"));
+    QTest::keyClick(e, Qt::Key_Return);
+    QTest::keyClicks(e, QStringLiteral("thanks."));
+    // Two lines typed: only their two blocks around them, nothing of the editor's own page.
+    EXPECT_EQ(e->html(), QStringLiteral("<div>Dear customer,</div>\n<div>thanks.</div>"));
+    EXPECT_TRUE(e->changed());
+
+    // Formatting of every kind comes back as it was stored, so a stored text never grows or
+    // counts as changed by merely being opened.
+    const QString samples[] = {
+        QStringLiteral("<div>plain ^BUG:Status^</div>"),
+        QStringLiteral("<div>a <b>bold</b> and <i>italic</i> word</div>"),
+        QStringLiteral("<ul><li>one</li><li>two</li></ul>"),
+        QStringLiteral("<div align=\"center\">centred</div>"),
+        QStringLiteral("<table width=\"100%\" align=\"center\"><tr><td>a</td><td>b</td></tr></table>"),
+        QStringLiteral("<body bgcolor=\"#ffff00\"><div>yellow</div></body>"),
+    };
+    for (const QString &sample : samples) {
+        HtmlEditor *first = editor(sample);
+        const QString stored = first->html();
+        HtmlEditor *second = editor(stored);
+        EXPECT_EQ(second->html(), stored) << sample.toStdString();
+        EXPECT_FALSE(second->changed()) << sample.toStdString();
+        EXPECT_EQ(second->toPlainText(), first->toPlainText());
+    }
+    EXPECT_TRUE(editor()->html().isEmpty());
+}
+
+TEST_F(HtmlEditorTest, ToolbarActsOnTheEditorLoadedLastThatStillExists)
+{
+    HtmlEditor *first = editor(QStringLiteral("first"));
+    HtmlEditor *second = editor(QStringLiteral("second"));
+    second->selectAll();
+    press("Bold");
+    EXPECT_TRUE(second->html().contains(QLatin1String("font-weight:700")));
+    EXPECT_FALSE(first->html().contains(QLatin1String("font-weight:700")));
+
+    m_editors.pop_back(); // the second window closes
+    first->selectAll();
+    press("Italic");
+    EXPECT_TRUE(first->html().contains(QLatin1String("font-style:italic")));
+
+    // With the last editor gone the toolbar goes too, and no button reaches a released editor.
+    m_editors.clear();
+    EXPECT_EQ(HtmlEditor::active(), nullptr);
+    EXPECT_TRUE(test::eventually([] { return HtmlToolbar::current() == nullptr; }));
+}
+
+TEST_F(HtmlEditorTest, TableDialogInsertsOnlyOnOk)
+{
+    HtmlEditor *e = editor(QStringLiteral("x"));
+    std::optional<HtmlEditor::TableLayout> answer;
+    HtmlToolbar::setTableChooser([&answer](QWidget *) { return answer; });
+    press("InsertTable");
+    EXPECT_EQ(e->html(), QStringLiteral("<div>x</div>"));
+
+    answer = HtmlEditor::TableLayout{};
+    press("InsertTable");
+    QTextCursor cursor(e->document());
+    cursor.movePosition(QTextCursor::NextBlock);
+    QTextTable *table = cursor.currentTable();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->rows(), 1);
+    EXPECT_EQ(table->columns(), 2);
+    EXPECT_EQ(table->format().alignment(), Qt::AlignHCenter);
+    EXPECT_EQ(table->format().width(), QTextLength(QTextLength::PercentageLength, 100));
+}
+
+TEST_F(HtmlEditorTest, SourceEditComesBackAndLeavesNoFile)
+{
+    useEditorScript(QStringLiteral("printf '<div>added</div>' >> \"$1\""));
+    HtmlEditor *e = editor(QStringLiteral("<div>kept</div>"));
+    e->editSource();
+    EXPECT_TRUE(e->isEditingSource());
+    EXPECT_TRUE(e->isReadOnly()); // no typing into a text that is about to be replaced
+    ASSERT_TRUE(test::eventually([e] { return !e->isEditingSource(); }));
+    EXPECT_EQ(e->toPlainText(), QStringLiteral("kept\nadded"));
+    EXPECT_FALSE(e->isReadOnly());
+    EXPECT_TRUE(sourceFiles().isEmpty());
+    EXPECT_TRUE(m_messages.requests().empty());
+}
+
+TEST_F(HtmlEditorTest, FailedOrCancelledSourceEditKeepsTheText)
+{
+    struct Case {
+        const char *what;
+        const char *script;
+        bool message;
+    };
+    const Case cases[] = {
+        {"editor fails", "printf 'garbage' > \"$1\"; exit 3", true},
+        {"file emptied", ": > \"$1\"", false},
+        {"file removed", "rm -f \"$1\"", true},
+        {"no editor", nullptr, true},
+    };
+    for (const Case &c : cases) {
+        m_messages.clear();
+        if (c.script)
+            useEditorScript(QString::fromLatin1(c.script));
+        else
+            qputenv("VISUAL", QFile::encodeName(m_temp.file(QStringLiteral("no-such-editor"))));
+        HtmlEditor *e = editor(QStringLiteral("<div>precious</div>"));
+        e->editSource();
+        ASSERT_TRUE(test::eventually([e] { return !e->isEditingSource(); })) << c.what;
+        EXPECT_EQ(e->toPlainText(), QStringLiteral("precious")) << c.what;
+        EXPECT_FALSE(e->isReadOnly()) << c.what;
+        EXPECT_EQ(m_messages.requests().size(), c.message ? 1U : 0U) << c.what;
+        EXPECT_TRUE(sourceFiles().isEmpty()) << c.what;
+    }
+}
+
+TEST_F(HtmlEditorTest, TwoWindowsEditSourceInFilesOfTheirOwn)
+{
+    // Each editor run notes its file and waits until the test lets it go.
+    const QString release = m_temp.file(QStringLiteral("release"));
+    const QString seen = m_temp.file(QStringLiteral("seen"));
+    useEditorScript(QStringLiteral("echo \"$1\" >> '%1'; while [ ! -e '%2' ]; do sleep 0.1; done; "
+                                   "printf '<div>by %s</div>' \"$$\" > \"$1\"")
+                        .arg(seen, release));
+    HtmlEditor *a = editor(QStringLiteral("a"));
+    HtmlEditor *b = editor(QStringLiteral("b"));
+    a->editSource();
+    b->editSource();
+    const QString fileA = a->sourceEdit().fileName();
+    const QString fileB = b->sourceEdit().fileName();
+    EXPECT_NE(fileA, fileB);
+    ASSERT_TRUE(test::eventually([&] {
+        QFile f(seen);
+        return f.open(QIODevice::ReadOnly) && f.readAll().count('\n') == 2;
+    }));
+    QFile(release).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(test::eventually([&] { return !a->isEditingSource() && !b->isEditingSource(); }));
+    EXPECT_TRUE(a->toPlainText().startsWith(QLatin1String("by ")));
+    EXPECT_TRUE(b->toPlainText().startsWith(QLatin1String("by ")));
+    EXPECT_NE(a->toPlainText(), b->toPlainText());
+    EXPECT_TRUE(sourceFiles().isEmpty());
+}
+
+} // namespace
+} // namespace tarvo::mail::ui
