@@ -7,6 +7,7 @@
 #include "core/startup/SettingsRecord.h"
 #include "core/ui/frame/FrameMdi.h"
 #include "listext/ViewRowSource.h"
+#include "mail/MailPriorityWords.h"
 #include "mail/ui/MailFormLook.h"
 #include "mail/ui/UpdateEMailEvents.h"
 #include "platform/data/FileManager.h"
@@ -92,13 +93,11 @@ BrowseEMailEvents::BrowseEMailEvents(Context &context, data::Session &session, Q
             MailFormLook::categoryIcon(model.fieldValue(row, QStringLiteral("EME:CATEGORY")).toInt());
         if (!category.isNull())
             look.icons[kIconColumn] = category;
-        // "Normal" keeps the list's colours; any other word is black, "Low" grey and "High" red.
-        const QString priority =
-            Text::clip(model.fieldValue(row, QStringLiteral("EME:EMAILPRIORITY")).toString());
-        if (priority != QLatin1String("Normal") && priority != translated(QStringLiteral("Normal"))) {
-            const int colour = std::max(0, MailFormLook::priorityColour(priority));
+        // "Normal" keeps the list's colours; "Low" is grey, "High" red and any other word black.
+        const int colour = MailPriorityWords::colourOf(
+            Text::clip(model.fieldValue(row, QStringLiteral("EME:EMAILPRIORITY")).toString()));
+        if (colour >= 0)
             look.colors = {colour, -1, -1, colour};
-        }
         return look;
     });
 }

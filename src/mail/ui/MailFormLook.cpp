@@ -1,9 +1,6 @@
 #include "mail/ui/MailFormLook.h"
 
-#include "platform/runtime/Translator.h"
-
 #include <QApplication>
-#include <QComboBox>
 #include <QMenu>
 #include <QStyle>
 
@@ -24,32 +21,6 @@ QIcon MailFormLook::categoryIcon(int category)
     default:
         return {};
     }
-}
-
-QStringList MailFormLook::priorities()
-{
-    return {translated("Low"), translated("Normal"), translated("High")};
-}
-
-int MailFormLook::priorityColour(const QString &priority)
-{
-    if (priority.trimmed() == translated(QStringLiteral("Low")))
-        return 12632256;
-    if (priority.trimmed() == translated(QStringLiteral("High")))
-        return 255;
-    return -1;
-}
-
-void MailFormLook::colourPriority(QComboBox *box)
-{
-    const int colour = priorityColour(box->currentText());
-    QPalette palette = QApplication::palette(box);
-    if (colour >= 0) {
-        const QColor c(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-        palette.setColor(QPalette::ButtonText, c);
-        palette.setColor(QPalette::Text, c);
-    }
-    box->setPalette(palette);
 }
 
 QString MailFormLook::pickFromMenu(QWidget *button, const QStringList &names)

@@ -1,8 +1,9 @@
 #include "mail/ui/MailTextArea.h"
 
+#include "mail/ui/HtmlEditor.h"
+
 #include <QPlainTextEdit>
 #include <QStackedWidget>
-#include <QTextEdit>
 #include <QVBoxLayout>
 
 namespace tarvo::mail::ui {
@@ -14,9 +15,8 @@ MailTextArea::MailTextArea(QWidget *parent) : QWidget(parent)
     m_stack = new QStackedWidget(this);
     m_plain = new QPlainTextEdit(m_stack);
     m_plain->setObjectName(QStringLiteral("TextBox"));
-    m_editor = new QTextEdit(m_stack);
+    m_editor = new HtmlEditor(m_stack);
     m_editor->setObjectName(QStringLiteral("HtmlEditor"));
-    m_editor->setAcceptRichText(true);
     m_stack->addWidget(m_plain);
     m_stack->addWidget(m_editor);
     layout->addWidget(m_stack);
@@ -36,13 +36,13 @@ QString MailTextArea::text() const
 {
     if (!m_html)
         return m_plain->toPlainText();
-    return m_editor->document()->isEmpty() ? QString() : m_editor->toHtml();
+    return m_editor->html();
 }
 
 void MailTextArea::setText(const QString &text)
 {
     if (m_html) {
-        m_editor->setHtml(text);
+        m_editor->load(text);
         m_plain->clear();
     } else {
         m_plain->setPlainText(text);
@@ -53,7 +53,7 @@ void MailTextArea::setText(const QString &text)
 void MailTextArea::insertAtCursor(const QString &text)
 {
     if (m_html)
-        m_editor->insertPlainText(text);
+        m_editor->insertHtmlAtCursor(text.toHtmlEscaped());
     else
         m_plain->insertPlainText(text);
 }

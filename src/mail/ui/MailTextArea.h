@@ -4,9 +4,10 @@
 
 class QPlainTextEdit;
 class QStackedWidget;
-class QTextEdit;
 
 namespace tarvo::mail::ui {
+
+class HtmlEditor;
 
 // The text of a mail on a form: a plain text box for the format "Text", the HTML editor for any
 // other format. The forms reach both through this one control.
@@ -18,19 +19,19 @@ class MailTextArea final : public QWidget {
     // "Text" shows the plain box; every other format the HTML editor.
     void setFormat(const QString &format);
     bool isHtml() const { return m_html; }
-    // The text of the shown control: plain text, or the editor's document as HTML.
+    // The text of the shown control: plain text, or the editor's text as compact HTML.
     QString text() const;
     void setText(const QString &text);
     // Inserts at the cursor of the shown control (into HTML as text, escaped).
     void insertAtCursor(const QString &text);
 
     QPlainTextEdit *plainBox() const { return m_plain; }
-    QTextEdit *htmlEditor() const { return m_editor; }
+    HtmlEditor *htmlEditor() const { return m_editor; }
 
   private:
     QStackedWidget *m_stack = nullptr;
     QPlainTextEdit *m_plain = nullptr;
-    QTextEdit *m_editor = nullptr;
+    HtmlEditor *m_editor = nullptr;
     bool m_html = true;
 };
 

@@ -43,6 +43,7 @@ bool SendMassEMails::open()
         layout->addWidget(m_bar);
         layout->addWidget(m_percent);
         layout->addWidget(m_cancel, 0, Qt::AlignCenter);
+        layout->addStretch(1);
         acceptOn(m_cancel);
         content->resize(360, 120);
         setWindow(core::ui::FrameMdi::addWindow(content, context()));

@@ -2,9 +2,14 @@
 
 #include "core/placeholders/TemplateVariables.h"
 #include "core/startup/SettingsRecord.h"
+#include "mail/MailPriorityWords.h"
+#include "mail/MailTextLimit.h"
 #include "mail/NotificationEvents.h"
+#include "mail/ui/Addressbook.h"
 #include "mail/ui/MailFormLook.h"
+#include "mail/ui/MailPriority.h"
 #include "mail/ui/MailTextArea.h"
+#include "mail/ui/SelectFields.h"
 #include "platform/data/Cursor.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
@@ -21,6 +26,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -31,8 +37,6 @@ namespace tarvo::mail::ui {
 namespace {
 
 constexpr int kSubjectLength = 255;
-const char *const kRoles[] = {"^Reported by^", "^Responsible^", "^AlsoResponsible^", "^Fixed by^",
-                              "^Verified by^", "^Created by^",  "^Changed by^"};
 
 UpdateEMailEvents::AddressPicker &addressPicker()
 {
@@ -207,7 +211,7 @@ QWidget *UpdateEMailEvents::buildMail()
     m_formatPrompt = new QLabel(translated("Format:"), page);
     m_priority = new QComboBox(page);
     m_priority->setObjectName(QStringLiteral("EME:EMAILPRIORITY"));
-    m_priority->addItems(MailFormLook::priorities());
+    m_priority->addItems(MailPriorityWords::words());
     choices->addWidget(templates);
     choices->addWidget(textField);
     choices->addStretch(1);
@@ -311,20 +315,28 @@ void UpdateEMailEvents::showCategoryIcon()
 
 void UpdateEMailEvents::colourPriority()
 {
-    MailFormLook::colourPriority(m_priority);
+    MailPriority::colour(m_priority);
 }
 
 void UpdateEMailEvents::pickAddress(QLineEdit *into, QWidget *button)
 {
-    QStringList roles;
-    for (const char *role : kRoles)
-        roles << QLatin1String(role);
-    const QString chosen =
-        Text::clip(addressPicker() ? addressPicker()(button) : MailFormLook::pickFromMenu(button, roles));
-    if (chosen.isEmpty())
+    if (addressPicker()) {
+        appendAddress(into, addressPicker()(button));
         return;
-    const QString current = Text::clip(into->text());
-    const QString joined = current.isEmpty() ? chosen : current + QLatin1Char(',') + chosen;
+    }
+    QPointer<UpdateEMailEvents> self(this);
+    QPointer<QLineEdit> edit(into);
+    Addressbook::pick(context(), &session(), 1, window(), [self, edit](const QString &chosen) {
+        if (self && edit)
+            self->appendAddress(edit, chosen);
+    });
+}
+
+void UpdateEMailEvents::appendAddress(QLineEdit *into, const QString &chosen)
+{
+    if (Text::clip(chosen).isEmpty())
+        return;
+    const QString joined = Addressbook::appended(Text::clip(into->text()), Text::clip(chosen));
     // Never cut: an address cut off would silently get no mail.
     if (joined.size() > AddressCapacity) {
         Messages::beep(MessageIcon::Exclamation);
@@ -338,11 +350,24 @@ void UpdateEMailEvents::pickAddress(QLineEdit *into, QWidget *button)
 
 void UpdateEMailEvents::selectField(bool intoText, QWidget *button)
 {
-    data::FileManager *bugs = session().file(QStringLiteral("Bugs"));
-    const QStringList names =
-        core::TemplateVariables::names(core::TemplateVariables::Issue, bugs ? bugs->layoutPtr() : nullptr);
-    const QString chosen =
-        Text::clip(fieldPicker() ? fieldPicker()(button, names) : MailFormLook::pickFromMenu(button, names));
+    if (fieldPicker()) {
+        data::FileManager *bugs = session().file(QStringLiteral("Bugs"));
+        insertField(intoText, fieldPicker()(button, core::TemplateVariables::names(
+                                                        core::TemplateVariables::Issue,
+                                                        bugs ? bugs->layoutPtr() : nullptr)));
+        return;
+    }
+    QPointer<UpdateEMailEvents> self(this);
+    SelectFields::pick(context(), 1, core::TemplateVariables::Issue, window(),
+                       [self, intoText](const QString &chosen) {
+                           if (self)
+                               self->insertField(intoText, chosen);
+                       });
+}
+
+void UpdateEMailEvents::insertField(bool intoText, const QString &picked)
+{
+    const QString chosen = Text::clip(picked);
     if (chosen.isEmpty())
         return;
     if (intoText) {
@@ -381,9 +406,10 @@ bool UpdateEMailEvents::check(data::Record &)
         selectControl(edit);
         return false;
     }
-    if (m_text->text().size() > core::TemplateVariables::MaxLength) {
-        Messages::show(translated(QStringLiteral("The text of the EMail is too long.")),
-                       QStringLiteral("Tarvo"), MessageIcon::Exclamation);
+    if (const QString refusal =
+            MailTextLimit::refusal(m_text->text().size(), core::TemplateVariables::MaxLength);
+        !refusal.isEmpty()) {
+        Messages::show(refusal, QStringLiteral("Tarvo"), MessageIcon::Exclamation);
         selectControl(m_text);
         return false;
     }

@@ -67,6 +67,8 @@ class UpdateEMailEvents final : public tarvo::ui::UpdateForm {
     void eventChosen();
     void showCategoryIcon();
     void colourPriority();
+    void appendAddress(QLineEdit *into, const QString &chosen);
+    void insertField(bool intoText, const QString &chosen);
     bool check(data::Record &record);
 
     QTabWidget *m_sheet = nullptr;

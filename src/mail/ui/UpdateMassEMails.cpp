@@ -3,8 +3,12 @@
 #include "core/frame/FrameGlobals.h"
 #include "core/lists/FillProgramTree.h"
 #include "core/placeholders/TemplateVariables.h"
+#include "mail/MailPriorityWords.h"
+#include "mail/MailTextLimit.h"
 #include "mail/ui/MailFormLook.h"
+#include "mail/ui/MailPriority.h"
 #include "mail/ui/MailTextArea.h"
+#include "mail/ui/SelectFields.h"
 #include "mail/ui/SentMassMails.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
@@ -20,6 +24,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -35,12 +40,6 @@ UpdateMassEMails::FieldPicker &fieldPicker()
 {
     static UpdateMassEMails::FieldPicker picker;
     return picker;
-}
-
-QString pickField(QWidget *button, const QStringList &placeholders)
-{
-    return fieldPicker() ? fieldPicker()(button, placeholders)
-                         : MailFormLook::pickFromMenu(button, placeholders);
 }
 
 QPushButton *smallButton(const char *caption, const char *name, QWidget *parent)
@@ -158,7 +157,7 @@ QWidget *UpdateMassEMails::buildMail()
     layout->addRow(translated("Format:"), m_format);
     m_priority = new QComboBox(page);
     m_priority->setObjectName(QStringLiteral("MEM:PRIORITY"));
-    m_priority->addItems(MailFormLook::priorities());
+    m_priority->addItems(MailPriorityWords::words());
     layout->addRow(translated("Priority:"), m_priority);
     auto *subjectRow = new QHBoxLayout;
     m_subject = new QLineEdit(page);
@@ -173,7 +172,10 @@ QWidget *UpdateMassEMails::buildMail()
     m_text->setMinimumHeight(180);
     layout->addRow(m_text);
     auto *textField = smallButton("Select fields...", "SelectTextField", page);
-    layout->addRow(QString(), textField);
+    auto *textFieldRow = new QHBoxLayout;
+    textFieldRow->addStretch(1);
+    textFieldRow->addWidget(textField);
+    layout->addRow(textFieldRow);
 
     field(QStringLiteral("MEM:FORMAT"), m_format);
     field(QStringLiteral("MEM:PRIORITY"), m_priority);
@@ -340,13 +342,27 @@ void UpdateMassEMails::updateCount()
 
 void UpdateMassEMails::colourPriority()
 {
-    MailFormLook::colourPriority(m_priority);
+    MailPriority::colour(m_priority);
 }
 
 void UpdateMassEMails::selectField(bool intoText, QWidget *button)
 {
-    const QString chosen = Text::clip(
-        pickField(button, core::TemplateVariables::names(core::TemplateVariables::MassMailToCustomer)));
+    if (fieldPicker()) {
+        insertField(intoText, fieldPicker()(button, core::TemplateVariables::names(
+                                                        core::TemplateVariables::MassMailToCustomer)));
+        return;
+    }
+    QPointer<UpdateMassEMails> self(this);
+    SelectFields::pick(context(), 1, core::TemplateVariables::MassMailToCustomer, window(),
+                       [self, intoText](const QString &chosen) {
+                           if (self)
+                               self->insertField(intoText, chosen);
+                       });
+}
+
+void UpdateMassEMails::insertField(bool intoText, const QString &picked)
+{
+    const QString chosen = Text::clip(picked);
     if (chosen.isEmpty())
         return;
     if (intoText) {
@@ -394,9 +410,10 @@ bool UpdateMassEMails::check(data::Record &record)
         record.setValue(QStringLiteral("MEM:RECEIPIENTS"), list);
     }
     // The editor's text as it stands, not as the record's field may have cut it.
-    if (m_text->text().size() > core::TemplateVariables::MaxLength) {
-        Messages::show(translated(QStringLiteral("The text of the EMail is too long.")),
-                       QStringLiteral("Tarvo"), MessageIcon::Exclamation);
+    if (const QString refusal =
+            MailTextLimit::refusal(m_text->text().size(), core::TemplateVariables::MaxLength);
+        !refusal.isEmpty()) {
+        Messages::show(refusal, QStringLiteral("Tarvo"), MessageIcon::Exclamation);
         m_sheet->setCurrentIndex(2);
         m_text->setFocus();
         return false;

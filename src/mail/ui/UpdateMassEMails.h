@@ -65,6 +65,7 @@ class UpdateMassEMails final : public tarvo::ui::UpdateForm {
     void showCandidates();
     void updateCount();
     void colourPriority();
+    void insertField(bool intoText, const QString &chosen);
     bool check(data::Record &record);
 
     std::vector<core::ProgramTreeQueueEntry> m_programs;

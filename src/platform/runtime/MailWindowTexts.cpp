@@ -18,7 +18,6 @@ constexpr TranslationPair kMailWindowTexts[] = {
     {"Select fields...", "Felder auswählen..."},
     {"The addresses do not fit into the field.", "Die Adressen passen nicht in das Feld."},
     {"Put them into a second rule.", "Legen Sie dafür eine zweite Regel an."},
-    {"The text of the EMail is too long.", "Der Text der EMail ist zu lang."},
     {"Too many recipients are chosen for one Mass EMail.",
      "Für eine Massen-EMail sind zu viele Empfänger ausgewählt."},
     {"Send it to all related customers or split it.",

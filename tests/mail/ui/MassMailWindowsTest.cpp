@@ -1,6 +1,7 @@
 #include "core/conversions/TarvoDataFixture.h"
 #include "mail/SmtpPeerFixture.h"
 #include "mail/ui/BrowseMassEMails.h"
+#include "mail/ui/HtmlEditor.h"
 #include "mail/ui/MailTextArea.h"
 #include "mail/ui/SendMassEMails.h"
 #include "mail/ui/SentMassMails.h"
