@@ -99,6 +99,16 @@ class MassMailRunTest : public test::TarvoDataFixture, public test::SmtpPeerHarn
         return to;
     }
 
+    // Waits, handling events, until the condition holds; the deadline is far beyond any slow
+    // machine, as a thousand mails under a sanitizer take their time.
+    static bool waitFor(const std::function<bool()> &condition)
+    {
+        const QDeadlineTimer deadline(600000);
+        while (!condition() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        return condition();
+    }
+
     // Runs the sender to its end (a deadline far beyond any slow machine), handling events.
     MassMailOutcome runSender(MassMailSender &sender, const std::function<void()> &whileRunning = {})
     {
@@ -173,7 +183,7 @@ TEST_F(MassMailRunTest, AThousandCustomersGetTheirMailsFromTheWorkerWhileTheGuiT
     const MassMailOutcome outcome = runSender(sender, [&] {
         // The server holds the 501st mail: the worker waits in the middle of the run, and the GUI
         // thread meanwhile takes its signals and runs its timers.
-        ASSERT_TRUE(test::eventually([&] { return m_peer->received() == 500 && percentSeen >= 50; }));
+        ASSERT_TRUE(waitFor([&] { return m_peer->received() == 500 && percentSeen >= 50; }));
         bool timerRan = false;
         QTimer::singleShot(0, [&] { timerRan = true; });
         ASSERT_TRUE(test::eventually([&] { return timerRan; }));
