@@ -13,6 +13,7 @@
 #include "platform/runtime/Translator.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -49,6 +50,7 @@ SentMassMails::SentMassMails(data::Session &session, QWidget *parent) : QWidget(
     m_list->setRootIsDecorated(false);
     m_list->setHeaderLabels({QString(), translated("Date"), translated("Time"), translated("Send by"),
                              translated("To..."), translated("CC..."), translated("Subject")});
+    m_list->header()->resizeSection(0, 28);
     layout->addWidget(m_list, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);

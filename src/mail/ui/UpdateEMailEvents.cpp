@@ -147,7 +147,9 @@ QWidget *UpdateEMailEvents::buildGeneral()
     auto *grid = new QFormLayout(group);
     m_event = new QComboBox(group);
     m_event->setObjectName(QStringLiteral("EME:EVENTFIELD"));
-    m_event->addItems(NotificationEvents::events());
+    // The record events are shown in the user's language; every event is stored as it stands.
+    for (const QString &event : NotificationEvents::events())
+        m_event->addItem(NotificationEvents::isRecordEvent(event) ? translated(event) : event, event);
     grid->addRow(translated("Event:"), m_event);
     m_value = new QComboBox(group);
     m_value->setObjectName(QStringLiteral("EME:EVENTVALUE"));
@@ -171,7 +173,12 @@ QWidget *UpdateEMailEvents::buildGeneral()
         [this](const QWidget *) {
             return QVariant(m_categories->checkedId() > 0 ? m_categories->checkedId() : 1);
         });
-    field(QStringLiteral("EME:EVENTFIELD"), m_event);
+    field(
+        QStringLiteral("EME:EVENTFIELD"), m_event,
+        [this](QWidget *, const QVariant &value) {
+            m_event->setCurrentIndex(m_event->findData(Text::clip(value.toString())));
+        },
+        [this](const QWidget *) { return m_event->currentData(); });
     field(QStringLiteral("EME:EVENTVALUE"), m_value);
     field(QStringLiteral("EME:EVENTINSERT"), m_onInsert);
     connect(m_categories, &QButtonGroup::idClicked, this, &UpdateEMailEvents::showCategoryIcon);
@@ -294,7 +301,7 @@ bool UpdateEMailEvents::open()
 
 void UpdateEMailEvents::eventChosen()
 {
-    const QString event = m_event->currentText();
+    const QString event = m_event->currentData().toString();
     const QString typed = m_value->currentText();
     m_value->clear();
     m_value->addItems(NotificationEvents::values(session(), event,

@@ -8,6 +8,9 @@ namespace {
 constexpr TranslationPair kMailWindowTexts[] = {
     {"Also evaluate this rule when adding new records",
      "Diese Regel auch bei der Neuanlage eines Vorgangs auswerten"},
+    {"Record entered", "Vorgang angelegt"},
+    {"Record changed", "Vorgang geändert"},
+    {"Record deleted", "Vorgang gelöscht"},
     {"Bug", "Fehler"},
     {"Support", "Support"},
     {"To-Do", "Aufgabe"},

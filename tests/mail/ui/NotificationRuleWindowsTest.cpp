@@ -79,7 +79,7 @@ class NotificationRuleWindowsTest : public test::TarvoDataFixture {
     }
     static void chooseEvent(UpdateEMailEvents &form, const QString &event)
     {
-        const int row = form.eventBox()->findText(event);
+        const int row = form.eventBox()->findData(event);
         ASSERT_GE(row, 0) << event.toStdString();
         form.eventBox()->setCurrentIndex(row);
         Q_EMIT form.eventBox()->activated(row);
@@ -92,7 +92,7 @@ TEST_F(NotificationRuleWindowsTest, ANewRuleOffersTheValuesOfItsEvent)
 {
     QPointer<UpdateEMailEvents> form = start<UpdateEMailEvents>(Request::Insert);
     ASSERT_TRUE(form);
-    EXPECT_EQ(form->eventBox()->currentText(), QStringLiteral("Record entered"));
+    EXPECT_EQ(form->eventBox()->currentData().toString(), QStringLiteral("Record entered"));
     EXPECT_EQ(form->eventBox()->count(), 62);
     EXPECT_FALSE(form->valueBox()->isEnabled());
     EXPECT_FALSE(form->onInsertBox()->isEnabled());
