@@ -3,10 +3,12 @@
 #include "core/services/Services.h"
 #include "core/startup/SettingsRecord.h"
 #include "mail/MailResend.h"
+#include "mail/ui/UpdateEMails.h"
 #include "platform/data/Cursor.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
 #include "platform/data/View.h"
+#include "platform/runtime/Context.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Picture.h"
 #include "platform/runtime/Text.h"
@@ -14,6 +16,7 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QPointer>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -41,7 +44,8 @@ Result<MailSettings> currentSettings()
 
 } // namespace
 
-SentMassMails::SentMassMails(data::Session &session, QWidget *parent) : QWidget(parent), m_session(session)
+SentMassMails::SentMassMails(Context &context, data::Session &session, QWidget *parent)
+    : QWidget(parent), m_context(context), m_session(session)
 {
     setObjectName(QStringLiteral("TAB4"));
     auto *layout = new QVBoxLayout(this);
@@ -58,8 +62,13 @@ SentMassMails::SentMassMails(data::Session &session, QWidget *parent) : QWidget(
     m_resend->setObjectName(QStringLiteral("RESEND"));
     m_resend->setAutoDefault(false);
     buttons->addWidget(m_resend);
+    m_delete = new QPushButton(translated("&Delete"), this);
+    m_delete->setObjectName(QStringLiteral("DELETE"));
+    m_delete->setAutoDefault(false);
+    buttons->addWidget(m_delete);
     layout->addLayout(buttons);
     connect(m_resend, &QPushButton::clicked, this, &SentMassMails::resend);
+    connect(m_delete, &QPushButton::clicked, this, &SentMassMails::remove);
 }
 
 void SentMassMails::setSettingsSource(SettingsSource source)
@@ -124,6 +133,7 @@ Result<void> SentMassMails::reload()
     if (!m_list->currentItem() && m_list->topLevelItemCount() > 0)
         m_list->setCurrentItem(m_list->topLevelItem(0));
     m_resend->setEnabled(m_list->topLevelItemCount() > 0);
+    m_delete->setEnabled(m_list->topLevelItemCount() > 0);
     return {};
 }
 
@@ -153,6 +163,29 @@ void SentMassMails::resend()
         Messages::show(sent.error().message, QStringLiteral("Tarvo"), MessageIcon::Exclamation);
     if (auto loaded = reload(); !loaded)
         Messages::show(loaded.error().message, QStringLiteral("Tarvo"), MessageIcon::Exclamation);
+}
+
+void SentMassMails::remove()
+{
+    const QTreeWidgetItem *item = m_list->currentItem();
+    data::FileManager *emails = m_session.file(QStringLiteral("EMails"));
+    if (!item || !emails)
+        return;
+    if (auto read = emails->fetchRow(item->data(0, kRowIdRole).toLongLong(), emails->buffer()); !read) {
+        Messages::show(read.error().message, QStringLiteral("Tarvo"), MessageIcon::Exclamation);
+        return;
+    }
+    const int request = m_context.threadRequest();
+    m_context.setThreadRequest(Request::Delete);
+    QPointer<SentMassMails> self(this);
+    auto *form = new UpdateEMails(m_context, m_session);
+    const bool opened = form->openModal(window(), [self](int) {
+        if (self)
+            (void)self->reload();
+    });
+    m_context.setThreadRequest(request);
+    if (!opened)
+        form->deleteLater();
 }
 
 } // namespace tarvo::mail::ui

@@ -10,6 +10,10 @@
 class QPushButton;
 class QTreeWidget;
 
+namespace tarvo {
+class Context;
+}
+
 namespace tarvo::data {
 class Session;
 }
@@ -24,7 +28,7 @@ class SentMassMails final : public QWidget {
     // The settings a resend goes out with; tests give their own.
     using SettingsSource = std::function<Result<MailSettings>()>;
 
-    explicit SentMassMails(data::Session &session, QWidget *parent = nullptr);
+    SentMassMails(Context &context, data::Session &session, QWidget *parent = nullptr);
 
     void setMassMail(qint32 id);
     static void setSettingsSource(SettingsSource source);
@@ -32,19 +36,24 @@ class SentMassMails final : public QWidget {
     Result<void> reload();
     QTreeWidget *list() const { return m_list; }
     QPushButton *resendButton() const { return m_resend; }
+    QPushButton *deleteButton() const { return m_delete; }
     // The row's log entry: its status (1 sent, 2 error, 3 forwarded).
     int statusOf(int row) const;
     // Asks, sends the selected entry again and shows the list again.
     void resend();
+    // Deletes the selected entry through the form of a logged mail, which asks first.
+    void remove();
 
   protected:
     void showEvent(QShowEvent *event) override;
 
   private:
+    Context &m_context;
     data::Session &m_session;
     qint32 m_massMail = 0;
     QTreeWidget *m_list = nullptr;
     QPushButton *m_resend = nullptr;
+    QPushButton *m_delete = nullptr;
 };
 
 } // namespace tarvo::mail::ui

@@ -205,7 +205,7 @@ void UpdateMassEMails::build()
     m_sheet->addTab(buildGeneral(), translated("General"));
     m_sheet->addTab(buildRecipients(), translated("Recipients"));
     m_sheet->addTab(buildMail(), translated("EMail"));
-    m_sent = new SentMassMails(session());
+    m_sent = new SentMassMails(context(), session());
     m_sheet->addTab(m_sent, translated("Sent EMails"));
     layout->addWidget(m_sheet, 1);
     window->resize(680, 520);

@@ -258,6 +258,15 @@ TEST_F(MassMailWindowsTest, TheSendWindowReportsTheRunAndTheSentMailsCanBeResent
     std::sort(statuses.begin(), statuses.end());
     EXPECT_EQ(statuses, (QList<int>{1, 1, 3}));
     EXPECT_EQ(m_peer->received(), 1);
+
+    // A delete asks first and removes only the entry chosen.
+    const size_t asked = m_errors.errors.size();
+    m_errors.answers.push_back(Button::Yes);
+    sent->deleteButton()->click();
+    test::drainEvents();
+    EXPECT_EQ(m_errors.errors.size(), asked + 1);
+    EXPECT_EQ(sent->list()->topLevelItemCount(), 2);
+    EXPECT_EQ(records(QStringLiteral("EMails")).size(), 2u);
 }
 
 } // namespace
