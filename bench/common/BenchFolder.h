@@ -20,6 +20,7 @@ class BenchFolder final : private data::ErrorReporter {
     ~BenchFolder() override;
 
     data::Session &session() { return *m_session; }
+    const data::Dictionary &dictionary() const { return *m_dictionary; }
     // The opened file manager of a file; throws when it cannot be opened.
     data::FileManager &file(const QString &label);
     QString databasePath() const;

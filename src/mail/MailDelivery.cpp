@@ -58,11 +58,9 @@ QStringList MailDelivery::recipients(const core::MailMessage &message)
     return all;
 }
 
-Result<void> MailDelivery::deliver(const MimeContent &content, const QStringList &recipients,
-                                   const MailSettings &settings)
+Result<SmtpEnvelope> MailDelivery::envelope(const MimeContent &content, const QStringList &recipients,
+                                            const MailSettings &settings)
 {
-    if (settings.transport != MailSettings::Smtp && settings.transport != MailSettings::MailCommand)
-        return makeError(-37, QStringLiteral("No way to send mail is chosen in the settings."));
     if (recipients.isEmpty())
         return makeError(-37, QStringLiteral("No To, CC or BCC field specified when sending Email (SMTP)"));
     if (settings.from.isEmpty())
@@ -72,14 +70,27 @@ Result<void> MailDelivery::deliver(const MimeContent &content, const QStringList
             if (!a.isSafe())
                 return makeError(-37,
                                  QStringLiteral("The address \"%1\" cannot be used as a recipient").arg(r));
+    static const QString host = hostName();
     const QDateTime now = QDateTime::currentDateTime();
-    auto data = MimeMessage::build(content, now, MimeMessage::uniqueId(now), hostName());
+    auto data = MimeMessage::build(content, now, MimeMessage::uniqueId(now), host);
     if (!data)
         return data.error();
+    return SmtpEnvelope{settings.from, recipients, *data};
+}
+
+Result<void> MailDelivery::deliver(const MimeContent &content, const QStringList &recipients,
+                                   const MailSettings &settings)
+{
+    if (settings.transport != MailSettings::Smtp && settings.transport != MailSettings::MailCommand)
+        return makeError(-37, QStringLiteral("No way to send mail is chosen in the settings."));
+    auto made = envelope(content, recipients, settings);
+    if (!made)
+        return made.error();
     if (settings.transport == MailSettings::MailCommand)
-        return SendmailCommand(settings.mailCommand, settings.account).send(settings.from, recipients, *data);
+        return SendmailCommand(settings.mailCommand, settings.account)
+            .send(made->from, made->recipients, made->data);
     SmtpClient client(settings.smtp);
-    return client.send(SmtpEnvelope{settings.from, recipients, *data});
+    return client.send(*made);
 }
 
 namespace {

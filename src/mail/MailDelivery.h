@@ -32,6 +32,9 @@ class MailDelivery final {
     // The same, waiting for the outcome while the calling thread's events keep being handled.
     static Result<void> run(const core::MailMessage &message, const MailSettings &settings);
 
+    // The mail as the server receives it, after the checks every delivery makes.
+    static Result<SmtpEnvelope> envelope(const MimeContent &content, const QStringList &recipients,
+                                         const MailSettings &settings);
     // The delivery itself, blocking; for a thread that may wait.
     static Result<void> deliver(const MimeContent &content, const QStringList &recipients,
                                 const MailSettings &settings);

@@ -11,6 +11,8 @@ message is written to --maildir as <n>.eml (the data as received) and <n>.json (
   --refuse ADDRESS      answer RCPT TO for this address with 550
   --drop-in-data        close the connection after the first bytes of message data
   --mechanisms LIST     offer only these AUTH mechanisms (e.g. PLAIN)
+  --fail-after N        accept N messages, then answer every further one with 421 and hang up
+  --hold-after N FILE   after N messages, answer the next one only once FILE exists
 """
 import argparse
 import asyncio
@@ -37,6 +39,8 @@ def main():
     p.add_argument("--refuse", action="append", default=[])
     p.add_argument("--drop-in-data", action="store_true")
     p.add_argument("--mechanisms")
+    p.add_argument("--fail-after", type=int)
+    p.add_argument("--hold-after", nargs=2)
     a = p.parse_args()
     os.makedirs(a.maildir, exist_ok=True)
 
@@ -55,6 +59,12 @@ def main():
             return "250 OK"
 
         async def handle_DATA(self, server, session, envelope):
+            if a.hold_after and Handler.count == int(a.hold_after[0]):
+                while not os.path.exists(a.hold_after[1]):
+                    await asyncio.sleep(0.05)
+            if a.fail_after is not None and Handler.count >= a.fail_after:
+                asyncio.get_running_loop().call_soon(server.transport.close)
+                return "421 4.3.0 Service not available, closing transmission channel"
             Handler.count += 1
             base = os.path.join(a.maildir, "%d" % Handler.count)
             with open(base + ".eml", "wb") as f:

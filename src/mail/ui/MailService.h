@@ -8,8 +8,8 @@ namespace tarvo::mail {
 
 // The e-mail subsystem as the core and the issue tracking call it: the mail preview, sending
 // with its log, and the notifications of the issue form, which leave in the background so that
-// the form is never held while a server answers; the template list, the template popup and the
-// form of a logged mail. The lists of rules and mass mails are still the stand-in's.
+// the form is never held while a server answers; the template list, the template popup, the
+// form of a logged mail, and the lists of notification rules and of mass e-mails.
 class MailService final : public core::MailStandIn {
   public:
     int emailPreview(int contextNumber, int kind, const QString &to, const QString &cc,
@@ -18,6 +18,8 @@ class MailService final : public core::MailStandIn {
     core::NotificationMail decideNotification(int contextNumber) override;
     int sendNotification(int contextNumber, const core::NotificationMail &mail) override;
     int emailSend(int contextNumber, const core::MailMessage &message) override;
+    void browseEMailEvents() override;
+    void browseMassEMails() override;
     void sendEMail(int contextNumber, const QString &address, int x, int y) override;
     void updateEMails(int contextNumber) override;
     void browseEMailTemplates() override;

@@ -26,6 +26,9 @@ std::span<const TranslationPair> ownTextTable();
 // tabs, list column headers).
 std::span<const TranslationPair> windowTextTable();
 
+// The English/German pairs of the notification-rule and mass e-mail windows.
+std::span<const TranslationPair> mailWindowTextTable();
+
 // The English/German pairs of the HTML editor and the mail template windows.
 std::span<const TranslationPair> mailEditTextTable();
 // The English/German pairs of the report windows (list, definition form, duplicate, designer).

@@ -20,6 +20,7 @@ void Translator::addTable()
     addTable(translationTable());
     addTable(ownTextTable());
     addTable(windowTextTable());
+    addTable(mailWindowTextTable());
     addTable(mailEditTextTable());
     addTable(reportTextTable());
 }

@@ -1,0 +1,194 @@
+// A mass e-mail to 10 000 customers, sent as the program sends it (the worker thread with its own
+// session: recipients read, subject and text filled, MIME built, one connection, every mail
+// logged), against Python's smtplib sending the very messages the server received from that run
+// over one connection. The sides alternate; the medians of the runs are printed.
+//
+//   tarvo-bench-massmail [--mails N] [--runs R]
+
+#include "common/BenchFolder.h"
+#include "common/Median.h"
+#include "mail/MassMailSender.h"
+#include "platform/data/FileManager.h"
+#include "platform/data/Transaction.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <optional>
+
+using namespace tarvo;
+
+namespace {
+
+const QString kSource = QStringLiteral(TARVO_SOURCE_DIR_PATH);
+
+struct Peer {
+    QProcess process;
+    quint16 port = 0;
+    QString mailDir;
+
+    bool start(const QString &dir)
+    {
+        mailDir = dir;
+        QDir(dir).removeRecursively();
+        process.start(
+            QStringLiteral("/usr/bin/python3"),
+            {kSource + QStringLiteral("/tests/peers/smtp-server.py"), QStringLiteral("--maildir"), dir});
+        if (!process.waitForStarted() || !process.waitForReadyRead(60000))
+            return false;
+        port = quint16(process.readLine().trimmed().split(' ').value(1).toUInt());
+        return port != 0;
+    }
+    void stop()
+    {
+        process.closeWriteChannel();
+        process.waitForFinished();
+    }
+};
+
+int argument(const QStringList &args, const char *name, int fallback)
+{
+    const qsizetype at = args.indexOf(QLatin1String(name));
+    return at >= 0 && at + 1 < args.size() ? args.at(at + 1).toInt() : fallback;
+}
+
+bool fill(bench::BenchFolder &folder, int customers, int runs)
+{
+    auto connection = folder.session().connection();
+    if (!connection) {
+        std::fprintf(stderr, "%s\n", qPrintable(connection.error().message));
+        return false;
+    }
+    data::Transaction transaction(**connection);
+    data::FileManager &programs = folder.file(QStringLiteral("Programs"));
+    data::Record program = programs.newRecord();
+    program.setValue(QStringLiteral("ID"), 1);
+    program.setValue(QStringLiteral("PrgName"), QStringLiteral("Tarvo"));
+    if (auto r = programs.insert(program); !r) {
+        std::fprintf(stderr, "%s\n", qPrintable(r.error().message));
+        return false;
+    }
+    data::FileManager &file = folder.file(QStringLiteral("Customer"));
+    for (int i = 1; i <= customers; ++i) {
+        data::Record c = file.newRecord();
+        c.setValue(QStringLiteral("Firstname"), QStringLiteral("J\u00fcrgen"));
+        c.setValue(QStringLiteral("Lastname"), QStringLiteral("M\u00fcller %1").arg(i));
+        c.setValue(QStringLiteral("City"), QStringLiteral("K\u00f6ln"));
+        c.setValue(QStringLiteral("EMail"), QStringLiteral("kunde%1@example.org").arg(i));
+        if (!file.insert(c))
+            return false;
+    }
+    // One mass e-mail per run, so that each run has every recipient still to send.
+    data::FileManager &mass = folder.file(QStringLiteral("MassEMails"));
+    for (int r = 1; r <= runs; ++r) {
+        data::Record m = mass.newRecord();
+        m.setValue(QStringLiteral("ID"), r);
+        m.setValue(QStringLiteral("DESCRIPTION"), QStringLiteral("Version 3, run %1").arg(r));
+        m.setValue(QStringLiteral("PRGID"), 1);
+        m.setValue(QStringLiteral("SENDTOALL"), 1);
+        m.setValue(QStringLiteral("FORMAT"), QStringLiteral("HTML"));
+        m.setValue(QStringLiteral("PRIORITY"), QStringLiteral("Normal"));
+        m.setValue(QStringLiteral("SUBJECT"), QStringLiteral("^PRG:PRGNAME^ 3.0 f\u00fcr ^REC:LASTNAME^"));
+        m.setValue(QStringLiteral("Text"),
+                   QStringLiteral("<p>Guten Tag ^REC:FIRSTNAME^ ^REC:LASTNAME^ in ^REC:CITY^,</p>\n"
+                                  "<p>die neue Version von <b>^PRG:PRGNAME^</b> ist da.</p>\n")
+                       .repeated(8));
+        if (!mass.insert(m))
+            return false;
+    }
+    auto committed = transaction.commit();
+    if (!committed)
+        std::fprintf(stderr, "%s\n", qPrintable(committed.error().message));
+    return bool(committed);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const int mails = argument(args, "--mails", 10000);
+    const int runs = argument(args, "--runs", 7);
+
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath(QStringLiteral("data")));
+    bench::BenchFolder folder(dir.filePath(QStringLiteral("data")));
+    if (!fill(folder, mails, runs)) {
+        std::fprintf(stderr, "the data folder could not be filled\n");
+        return 1;
+    }
+
+    std::vector<double> tarvoSeconds;
+    std::vector<double> pythonSeconds;
+    qint64 bytes = 0;
+    for (int r = 1; r <= runs; ++r) {
+        Peer peer;
+        if (!peer.start(dir.filePath(QStringLiteral("mail"))))
+            return 1;
+        mail::MailSettings settings;
+        settings.transport = mail::MailSettings::Smtp;
+        settings.smtp.host = QStringLiteral("127.0.0.1");
+        settings.smtp.port = peer.port;
+        settings.smtp.security = mail::SmtpSecurity::None;
+        settings.from = QStringLiteral("vertrieb@example.org");
+        settings.sendBy = QStringLiteral("JMU");
+
+        const auto python = [&] {
+            QProcess p;
+            p.start(QStringLiteral("/usr/bin/python3"),
+                    {kSource + QStringLiteral("/bench/mail/smtplib-send.py"), QString::number(peer.port),
+                     dir.filePath(QStringLiteral("sent")), QStringLiteral("one-connection")});
+            p.waitForFinished(-1);
+            pythonSeconds.push_back(p.readAllStandardOutput().trimmed().toDouble());
+        };
+        const auto tarvo = [&] {
+            mail::MassMailSender sender(folder.dictionary(), settings, 1);
+            std::optional<mail::MassMailOutcome> outcome;
+            QObject::connect(&sender, &mail::MassMailSender::finished,
+                             [&](const mail::MassMailOutcome &o) { outcome = o; });
+            QElapsedTimer t;
+            t.start();
+            sender.start(r);
+            while (!outcome)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            tarvoSeconds.push_back(double(t.nsecsElapsed()) / 1e9);
+            if (outcome->sent != mails)
+                std::fprintf(stderr, "run %d: %d of %d sent (%s)\n", r, outcome->sent, mails,
+                             qPrintable(outcome->firstError));
+        };
+        // The first run makes the messages Python sends; from then on the sides take turns first.
+        if (r == 1 || r % 2 == 1) {
+            tarvo();
+            QDir sent(dir.filePath(QStringLiteral("sent")));
+            if (r == 1) {
+                sent.removeRecursively();
+                QDir().rename(peer.mailDir, sent.path());
+                for (const QString &name : sent.entryList({QStringLiteral("*.eml")}))
+                    bytes += QFileInfo(sent.filePath(name)).size();
+            }
+            python();
+        } else {
+            python();
+            tarvo();
+        }
+        peer.stop();
+    }
+    const double tarvo = bench::median(tarvoSeconds);
+    const double py = bench::median(pythonSeconds);
+    std::printf("mass e-mail to %d customers (HTML, filled, %lld bytes on average) to aiosmtpd on 127.0.0.1, "
+                "median of %d runs, sides alternating\n",
+                mails, qlonglong(mails ? bytes / mails : 0), runs);
+    std::printf("%-58s %8.2f s %8.1f mails/s\n", "Tarvo, worker thread: read, fill, MIME, send, log each",
+                tarvo, mails / tarvo);
+    std::printf("%-58s %8.2f s %8.1f mails/s\n", "Python smtplib, the same messages, one connection", py,
+                mails / py);
+    std::printf("ratio Tarvo / smtplib (time): %.2f\n", tarvo / py);
+    return 0;
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "core/services/MailMessage.h"
+#include "mail/MailSettings.h"
+#include "platform/data/Record.h"
+#include "platform/runtime/Result.h"
+
+#include <QSet>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <vector>
+
+namespace tarvo::data {
+class Session;
+}
+
+namespace tarvo::mail {
+
+// One recipient of a mass e-mail: a customer (filled with the customer placeholders) or a contact
+// person (the contact's).
+struct MassMailRecipient final {
+    bool contact = false;
+    qint32 number = 0; // CUS:ID or CCO:CID
+    QString address;
+    data::Record record;
+    qint64 licenses = 0; // what a customer bought of the mass e-mail's program
+};
+
+// The recipients of one mass e-mail as a run finds them.
+struct MassMailRecipients final {
+    bool found = false; // the mass e-mail and its program could be read
+    int candidates = 0;
+    std::vector<MassMailRecipient> valid; // those with an address, in sending order
+    data::Record massMail;
+    data::Record program;
+    data::Record release;
+};
+
+// What a run did.
+struct MassMailOutcome final {
+    int candidates = 0;
+    int valid = 0;      // recipients this run had to send to
+    int sent = 0;       // logged as sent
+    int notSent = 0;    // logged as not sent
+    int sentBefore = 0; // left out: an earlier run sent them already
+    bool cancelled = false;
+    QString firstError;
+};
+
+// SendMassEMails without a window: finds the recipients, fills subject and text for each, sends
+// one mail per recipient over one server connection and logs every recipient in the mail log,
+// sent or not sent, before it goes on. A later run of the same mass e-mail leaves out the
+// addresses the log holds as sent (or forwarded), so that after a cancel or a server failure it
+// sends only what is missing. Runs on any thread with a session of that thread.
+class MassMailRun final {
+  public:
+    // done, total: called after every recipient.
+    using Progress = std::function<void(int done, int total)>;
+
+    MassMailRun(data::Session &session, MailSettings settings);
+
+    MassMailRecipients recipients(qint32 massMailId);
+    MassMailOutcome run(qint32 massMailId, const std::atomic_bool &cancel, const Progress &progress = {});
+
+  private:
+    QSet<QString> sentBefore(qint32 massMailId);
+    // The mail log entry of one recipient; times move on by a hundredth when mails follow faster.
+    Result<void> log(const core::MailMessage &message, int status);
+
+    data::Session &m_session;
+    MailSettings m_settings;
+    qint32 m_lastDate = 0;
+    qint32 m_lastTime = -1;
+};
+
+} // namespace tarvo::mail

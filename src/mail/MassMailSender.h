@@ -1,0 +1,49 @@
+#pragma once
+
+#include "mail/MailSettings.h"
+#include "mail/MassMailRun.h"
+
+#include <QObject>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
+
+namespace tarvo::data {
+class Dictionary;
+}
+
+namespace tarvo::mail {
+
+// Runs one mass e-mail on a worker thread of its own, with a data session and database connection
+// of that thread, and reports through queued signals on the thread that made it: the window that
+// started it stays usable while the mails go out.
+class MassMailSender final : public QObject {
+    Q_OBJECT
+  public:
+    MassMailSender(const data::Dictionary &dictionary, MailSettings settings, int contextNumber,
+                   QObject *parent = nullptr);
+    // Cancels a run still going and waits for it: the log of every recipient is written.
+    ~MassMailSender() override;
+
+    void start(qint32 massMailId);
+    // The recipients not reached yet are logged as not sent; finished() follows.
+    void cancel() { m_cancel = true; }
+    bool isRunning() const { return m_thread && m_thread->isRunning(); }
+    // The worker's thread, while it runs (tests ask where the mails went from).
+    QThread *thread() const { return m_thread.get(); }
+
+  Q_SIGNALS:
+    // The percent of the recipients done, whenever it grows.
+    void progressed(int percent);
+    void finished(const tarvo::mail::MassMailOutcome &outcome);
+
+  private:
+    const data::Dictionary &m_dictionary;
+    MailSettings m_settings;
+    int m_contextNumber;
+    std::atomic_bool m_cancel{false};
+    std::unique_ptr<QThread> m_thread;
+};
+
+} // namespace tarvo::mail

@@ -1,0 +1,201 @@
+#include "mail/ui/BrowseEMailEvents.h"
+
+#include "core/frame/FrameUserSettings.h"
+#include "core/services/AccessServices.h"
+#include "core/services/ReportServices.h"
+#include "core/services/Services.h"
+#include "core/startup/SettingsRecord.h"
+#include "core/ui/frame/FrameMdi.h"
+#include "listext/ViewRowSource.h"
+#include "mail/MailPriorityWords.h"
+#include "mail/ui/MailFormLook.h"
+#include "mail/ui/UpdateEMailEvents.h"
+#include "platform/data/FileManager.h"
+#include "platform/data/Session.h"
+#include "platform/runtime/Events.h"
+#include "platform/runtime/Messages.h"
+#include "platform/runtime/ProgramFolder.h"
+#include "platform/runtime/Text.h"
+#include "platform/runtime/Translator.h"
+
+#include <QHBoxLayout>
+#include <QMdiSubWindow>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace tarvo::mail::ui {
+
+namespace {
+
+const QString kIconColumn = QStringLiteral("CategoryIcon");
+
+listext::ColumnDefinition column(const QString &field, const char *header, const char *picture, int width)
+{
+    listext::ColumnDefinition c =
+        listext::ColumnDefinition::of(field, QLatin1String(header), QLatin1String(picture), width);
+    c.sortable = true;
+    return c;
+}
+
+QString userIniPath()
+{
+    core::AccessServices *access = core::Services::access();
+    return !access || access->makOrdner().isEmpty() ? ProgramFolder::filePath(QStringLiteral("User.ini"))
+                                                    : core::FrameUserSettings::userIniPath(*access);
+}
+
+} // namespace
+
+BrowseEMailEvents::BrowseEMailEvents(Context &context, data::Session &session, QObject *parent)
+    : ListWindow(context, QStringLiteral("BrowseEMailEvents"), parent), m_session(session)
+{
+    listext::ui::ListDeclaration declaration;
+    declaration.control = QStringLiteral("?BROWSE:1");
+    listext::ColumnDefinition icon =
+        listext::ColumnDefinition::of(kIconColumn, QString(), QStringLiteral("@s1"), 16);
+    icon.icon = true;
+    icon.viewField = false;
+    icon.description = translated("Category");
+    declaration.columns = {
+        icon,
+        column(QStringLiteral("EME:DESCRIPTION"), "Description", "@s255", 160),
+        column(QStringLiteral("EME:EVENTFIELD"), "Event", "@s255", 140),
+        column(QStringLiteral("EME:EVENTVALUE"), "Value", "@s255", 80),
+        column(QStringLiteral("EME:EMAILADDRESS"), "To...", "@s255", 120),
+        column(QStringLiteral("EME:EMAILCC"), "Cc...", "@s255", 80),
+        column(QStringLiteral("EME:EMAILSUBJECT"), "Subject", "@s255", 160),
+    };
+    declaration.updateProcedure = UpdateEMailEvents;
+    auto rules = std::make_unique<listext::ViewRowSource>(*session.file(QStringLiteral("EMailEvents")),
+                                                          QStringLiteral("KeyDescription"));
+    m_rules = rules.get();
+    addList(std::move(declaration), std::move(rules));
+    setUserIni(IniFile(userIniPath()));
+    setProcedure(UpdateEMailEvents, [this](std::function<void()> finished) {
+        const int request = this->context().threadRequest();
+        if (request != Request::Insert && !readSelected()) {
+            this->context().setThreadResponse(Response::Cancelled);
+            finished();
+            return;
+        }
+        auto *form = new ui::UpdateEMailEvents(this->context(), m_session);
+        connect(form, &WindowManager::closed, this, [this, form](int response) {
+            if (response == Response::Completed && form->request() == Request::Insert)
+                followKey(form->record().rowId());
+        });
+        form->openModal(window(), [finished = std::move(finished)](int) { finished(); });
+    });
+    list().model().setRowDecorator([this](const listext::SourceRow &row) {
+        const listext::ui::BrowseListModel &model = list().model();
+        listext::ui::RowLook look;
+        look.values[kIconColumn] = QString();
+        const QIcon category =
+            MailFormLook::categoryIcon(model.fieldValue(row, QStringLiteral("EME:CATEGORY")).toInt());
+        if (!category.isNull())
+            look.icons[kIconColumn] = category;
+        // "Normal" keeps the list's colours; "Low" is grey, "High" red and any other word black.
+        const int colour = MailPriorityWords::colourOf(
+            Text::clip(model.fieldValue(row, QStringLiteral("EME:EMAILPRIORITY")).toString()));
+        if (colour >= 0)
+            look.colors = {colour, -1, -1, colour};
+        return look;
+    });
+}
+
+BrowseEMailEvents::~BrowseEMailEvents() = default;
+
+QWidget *BrowseEMailEvents::buildWindow()
+{
+    auto *content = new QWidget;
+    content->setObjectName(procedureName());
+    content->setWindowTitle(translated("EMail Notification"));
+    content->setWindowIcon(QIcon::fromTheme(QStringLiteral("mail-message-new")));
+    auto *layout = new QVBoxLayout(content);
+    auto *sheet = new QTabWidget(content);
+    sheet->setObjectName(QStringLiteral("SHEET1"));
+    auto *page = new QWidget;
+    auto *pageLayout = new QVBoxLayout(page);
+    pageLayout->addWidget(list().panel(), 1);
+    sheet->addTab(page, translated("Description"));
+    layout->addWidget(sheet, 1);
+    auto *buttons = new QHBoxLayout;
+    m_print = new QPushButton(translated("&Print"), content);
+    m_print->setObjectName(QStringLiteral("Print"));
+    m_print->setProperty(KeepInViewMode, true);
+    buttons->addWidget(m_print);
+    buttons->addStretch(1);
+    auto *closeButton = new QPushButton(translated("&Close"), content);
+    closeButton->setObjectName(QStringLiteral("Close"));
+    auto *help = new QPushButton(translated("&Help"), content);
+    help->setObjectName(QStringLiteral("Help"));
+    buttons->addWidget(closeButton);
+    buttons->addWidget(help);
+    layout->addLayout(buttons);
+    acceptOn(m_print);
+    acceptOn(closeButton);
+    content->resize(860, 380);
+    return core::ui::FrameMdi::addWindow(content, context());
+}
+
+bool BrowseEMailEvents::open()
+{
+    if (isOpen())
+        return true;
+    if (!window()) {
+        setWindow(buildWindow());
+        setHelp(window()->findChild<QPushButton *>(QStringLiteral("Help")),
+                QStringLiteral("EMail Notification.htm"));
+    }
+    if (!ListWindow::open())
+        return false;
+    const core::SettingsValues settings = core::SettingsRecord::instance().values();
+    const std::tuple<int, bool, QString> captions[] = {
+        {Request::Insert, settings.overrideInsert(), settings.insertText()},
+        {Request::Change, settings.overrideChange(), settings.changeText()},
+        {Request::Delete, settings.overrideDelete(), settings.deleteText()}};
+    for (const auto &[request, override, caption] : captions)
+        if (QPushButton *button = list().button(request); button && override)
+            button->setText(Text::clip(caption));
+    return true;
+}
+
+bool BrowseEMailEvents::takeEvent(int event, const QVariant &data)
+{
+    if (event == Events::GainFocus && qobject_cast<QMdiSubWindow *>(frame())) {
+        core::ui::FrameMdi::activate(frame());
+        return true;
+    }
+    return ListWindow::takeEvent(event, data);
+}
+
+void BrowseEMailEvents::takeAccepted(const QString &controlName)
+{
+    if (controlName.compare(QLatin1String("Print"), Qt::CaseInsensitive) == 0) {
+        if (core::ReportServices *reports = core::Services::reports())
+            reports->browseReports(context().number(), core::ReportType::NotificationRules, &m_rules->view(),
+                                   QString());
+        (void)list().refresh();
+        return;
+    }
+    if (controlName.compare(QLatin1String("Close"), Qt::CaseInsensitive) == 0) {
+        (void)close();
+        return;
+    }
+    ListWindow::takeAccepted(controlName);
+}
+
+bool BrowseEMailEvents::readSelected()
+{
+    const qint64 key = list().currentKey();
+    data::FileManager *file = m_session.file(QStringLiteral("EMailEvents"));
+    if (key < 0 || !file)
+        return false;
+    auto read = file->fetchRow(key, file->buffer());
+    if (!read) {
+        Messages::show(read.error().message, QStringLiteral("Tarvo"), MessageIcon::Exclamation);
+        return false;
+    }
+    return true;
+}
+
+} // namespace tarvo::mail::ui

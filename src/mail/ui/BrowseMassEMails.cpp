@@ -1,0 +1,276 @@
+#include "mail/ui/BrowseMassEMails.h"
+
+#include "core/frame/FrameUserSettings.h"
+#include "core/services/AccessServices.h"
+#include "core/services/Services.h"
+#include "core/startup/SettingsRecord.h"
+#include "core/startup/TarvoData.h"
+#include "core/ui/frame/FrameMdi.h"
+#include "listext/ViewRowSource.h"
+#include "mail/MailSettings.h"
+#include "mail/ui/SendMassEMails.h"
+#include "mail/ui/UpdateMassEMails.h"
+#include "platform/data/FileManager.h"
+#include "platform/data/Session.h"
+#include "platform/runtime/ContextRegistry.h"
+#include "platform/runtime/Events.h"
+#include "platform/runtime/Messages.h"
+#include "platform/runtime/ProgramFolder.h"
+#include "platform/runtime/Text.h"
+#include "platform/runtime/Translator.h"
+
+#include <QHBoxLayout>
+#include <QMdiSubWindow>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace tarvo::mail::ui {
+
+namespace {
+
+constexpr int kDescriptionLength = 255;
+
+listext::ColumnDefinition column(const char *field, const char *header, const char *picture, int width)
+{
+    listext::ColumnDefinition c = listext::ColumnDefinition::of(QLatin1String(field), QLatin1String(header),
+                                                                QLatin1String(picture), width);
+    c.sortable = true;
+    return c;
+}
+
+QString userIniPath()
+{
+    core::AccessServices *access = core::Services::access();
+    return !access || access->makOrdner().isEmpty() ? ProgramFolder::filePath(QStringLiteral("User.ini"))
+                                                    : core::FrameUserSettings::userIniPath(*access);
+}
+
+BrowseMassEMails::Starter &starter()
+{
+    static BrowseMassEMails::Starter s;
+    return s;
+}
+
+// The run of a mass e-mail in a window of its own context.
+void startRun(qint32 massMailId)
+{
+    auto settings = MailSettings::read(core::SettingsRecord::instance().values(), core::Services::access());
+    if (!settings) {
+        Messages::show(settings.error().message, QStringLiteral("Tarvo"), MessageIcon::Exclamation);
+        return;
+    }
+    const data::Dictionary *dictionary = core::TarvoData::dictionary();
+    if (!dictionary)
+        return;
+    Result<int> started =
+        ContextRegistry::instance().start([dictionary, massMailId, s = *settings](Context &context) {
+            auto *window = new SendMassEMails(context, *dictionary, massMailId, s);
+            if (!window->open())
+                window->deleteLater();
+        });
+    if (!started)
+        Messages::show(started.error().message, QStringLiteral("SendMassEMails"), MessageIcon::Exclamation);
+}
+
+} // namespace
+
+BrowseMassEMails::BrowseMassEMails(Context &context, data::Session &session, QObject *parent)
+    : ListWindow(context, QStringLiteral("BrowseMassEMails"), parent), m_session(session)
+{
+    listext::ui::ListDeclaration declaration;
+    declaration.control = QStringLiteral("?BROWSE:1");
+    declaration.columns = {
+        column("MEM:DESCRIPTION", "Description", "@s255", 180),
+        column("MEM:PRGNAME", "Program", "@s250", 120),
+        column("MEM:FORMAT", "Format", "@s35", 50),
+        column("MEM:SUBJECT", "Subject", "@s255", 200),
+    };
+    declaration.updateProcedure = UpdateMassEMails;
+    declaration.watchedFiles = QStringLiteral("|MassEMails|");
+    data::FileManager *file = session.file(QStringLiteral("MassEMails"));
+    addList(std::move(declaration),
+            std::make_unique<listext::ViewRowSource>(*file, QStringLiteral("KeyDescription")));
+    setUserIni(IniFile(userIniPath()));
+    setProcedure(UpdateMassEMails, [this](std::function<void()> finished) {
+        const int request = this->context().threadRequest();
+        if (request != Request::Insert && !readSelected()) {
+            this->context().setThreadResponse(Response::Cancelled);
+            finished();
+            return;
+        }
+        auto *form = new ui::UpdateMassEMails(this->context(), m_session);
+        connect(form, &WindowManager::closed, this, [this, form](int response) {
+            if (response == Response::Completed && form->request() == Request::Insert)
+                followKey(form->record().rowId());
+        });
+        form->openModal(window(), [finished = std::move(finished)](int) { finished(); });
+    });
+}
+
+BrowseMassEMails::~BrowseMassEMails() = default;
+
+void BrowseMassEMails::setStarter(Starter s)
+{
+    starter() = std::move(s);
+}
+
+QWidget *BrowseMassEMails::buildWindow()
+{
+    auto *content = new QWidget;
+    content->setObjectName(procedureName());
+    content->setWindowTitle(translated("Mass EMails"));
+    content->setWindowIcon(QIcon::fromTheme(QStringLiteral("mail-send")));
+    auto *layout = new QVBoxLayout(content);
+    auto *sheet = new QTabWidget(content);
+    sheet->setObjectName(QStringLiteral("SHEET1"));
+    auto *page = new QWidget;
+    auto *pageLayout = new QVBoxLayout(page);
+    pageLayout->addWidget(list().panel(), 1);
+    sheet->addTab(page, translated("Description"));
+    layout->addWidget(sheet, 1);
+
+    auto *buttons = new QHBoxLayout;
+    m_duplicate = new QPushButton(translated("Duplicate selected Mass EMail"), content);
+    m_duplicate->setObjectName(QStringLiteral("Duplicate"));
+    m_send = new QPushButton(translated("&Send"), content);
+    m_send->setObjectName(QStringLiteral("Send"));
+    buttons->addWidget(m_duplicate);
+    buttons->addWidget(m_send);
+    buttons->addStretch(1);
+    auto *closeButton = new QPushButton(translated("&Close"), content);
+    closeButton->setObjectName(QStringLiteral("Close"));
+    auto *help = new QPushButton(translated("&Help"), content);
+    help->setObjectName(QStringLiteral("Help"));
+    buttons->addWidget(closeButton);
+    buttons->addWidget(help);
+    layout->addLayout(buttons);
+    for (QPushButton *b : {m_duplicate.data(), m_send.data(), closeButton})
+        acceptOn(b);
+    // The list's context menu presses Send too.
+    QTableView *view = list().view();
+    auto *sendAction = new QAction(translated("&Send"), view);
+    view->addAction(sendAction);
+    connect(sendAction, &QAction::triggered, this, [this] {
+        if (m_send && m_send->isEnabled())
+            send();
+    });
+    content->resize(760, 380);
+    return core::ui::FrameMdi::addWindow(content, context());
+}
+
+bool BrowseMassEMails::open()
+{
+    if (isOpen())
+        return true;
+    if (!window()) {
+        setWindow(buildWindow());
+        setHelp(window()->findChild<QPushButton *>(QStringLiteral("Help")),
+                QStringLiteral("BrowseMassEMails.htm"));
+    }
+    if (!ListWindow::open())
+        return false;
+    const core::SettingsValues settings = core::SettingsRecord::instance().values();
+    const std::tuple<int, bool, QString> captions[] = {
+        {Request::Insert, settings.overrideInsert(), settings.insertText()},
+        {Request::Change, settings.overrideChange(), settings.changeText()},
+        {Request::Delete, settings.overrideDelete(), settings.deleteText()}};
+    for (const auto &[request, override, caption] : captions)
+        if (QPushButton *button = list().button(request); button && override)
+            button->setText(Text::clip(caption));
+    connect(&list(), &listext::ui::BrowseList::stateChanged, this, &BrowseMassEMails::follow);
+    follow();
+    return true;
+}
+
+void BrowseMassEMails::follow()
+{
+    // Send and Duplicate need a row; a Send the user's rights refuse stays off.
+    const bool row = list().currentRow() >= 0;
+    if (m_send)
+        m_send->setEnabled(row && !isDenied(m_send->objectName()));
+    if (m_duplicate)
+        m_duplicate->setEnabled(row);
+}
+
+bool BrowseMassEMails::takeEvent(int event, const QVariant &data)
+{
+    if (event == Events::GainFocus && qobject_cast<QMdiSubWindow *>(frame())) {
+        core::ui::FrameMdi::activate(frame());
+        return true;
+    }
+    return ListWindow::takeEvent(event, data);
+}
+
+void BrowseMassEMails::takeAccepted(const QString &controlName)
+{
+    if (controlName.compare(QLatin1String("Send"), Qt::CaseInsensitive) == 0) {
+        send();
+        return;
+    }
+    if (controlName.compare(QLatin1String("Duplicate"), Qt::CaseInsensitive) == 0) {
+        duplicate();
+        return;
+    }
+    if (controlName.compare(QLatin1String("Close"), Qt::CaseInsensitive) == 0) {
+        (void)close();
+        return;
+    }
+    ListWindow::takeAccepted(controlName);
+}
+
+bool BrowseMassEMails::readSelected()
+{
+    const qint64 key = list().currentKey();
+    data::FileManager *file = m_session.file(QStringLiteral("MassEMails"));
+    if (key < 0 || !file)
+        return false;
+    auto read = file->fetchRow(key, file->buffer());
+    if (!read) {
+        Messages::show(read.error().message, QStringLiteral("Tarvo"), MessageIcon::Exclamation);
+        return false;
+    }
+    return true;
+}
+
+void BrowseMassEMails::send()
+{
+    if (!readSelected())
+        return;
+    const qint32 id =
+        qint32(m_session.file(QStringLiteral("MassEMails"))->buffer().integer(QStringLiteral("ID")));
+    Messages::beep(MessageIcon::Exclamation);
+    if (Messages::show(translated(QStringLiteral("Are you sure you want to send this Mass EMail?")),
+                       QStringLiteral("Tarvo"), MessageIcon::Exclamation, Button::Yes | Button::No,
+                       Button::No) != Button::Yes)
+        return;
+    if (starter())
+        starter()(id);
+    else
+        startRun(id);
+}
+
+void BrowseMassEMails::duplicate()
+{
+    if (!readSelected())
+        return;
+    data::FileManager *file = m_session.file(QStringLiteral("MassEMails"));
+    // A new record with every field of the selected one but its number.
+    const data::Record &source = file->buffer();
+    data::Record copy = file->newRecord();
+    for (int i = 0; i < copy.layout().fieldCount(); ++i)
+        copy.setValue(i, source.value(i));
+    copy.setValue(QStringLiteral("ID"), 0);
+    copy.setValue(QStringLiteral("DESCRIPTION"),
+                  QString(translated(QStringLiteral("Copy of")) + QLatin1Char(' ') +
+                          Text::clip(copy.text(QStringLiteral("DESCRIPTION"))))
+                      .left(kDescriptionLength));
+    if (auto inserted = file->insert(copy); !inserted) {
+        showError(inserted.error());
+        return;
+    }
+    if (auto shown = list().refresh(copy.rowId()); !shown)
+        showError(shown.error());
+}
+
+} // namespace tarvo::mail::ui

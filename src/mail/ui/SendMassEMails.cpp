@@ -1,0 +1,109 @@
+#include "mail/ui/SendMassEMails.h"
+
+#include "core/ui/frame/FrameMdi.h"
+#include "platform/runtime/Messages.h"
+#include "platform/runtime/Translator.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tarvo::mail::ui {
+
+SendMassEMails::SendMassEMails(Context &context, const data::Dictionary &dictionary, qint32 massMailId,
+                               MailSettings settings, QObject *parent)
+    : WindowManager(context, QStringLiteral("SendMassEMails"), parent), m_massMailId(massMailId),
+      m_sender(std::make_unique<MassMailSender>(dictionary, std::move(settings), context.number()))
+{
+    connect(m_sender.get(), &MassMailSender::progressed, this, &SendMassEMails::progressed);
+    connect(m_sender.get(), &MassMailSender::finished, this, &SendMassEMails::finished);
+}
+
+SendMassEMails::~SendMassEMails() = default;
+
+bool SendMassEMails::open()
+{
+    if (isOpen())
+        return true;
+    if (!window()) {
+        auto *content = new QWidget;
+        content->setObjectName(procedureName());
+        content->setWindowTitle(translated("Sending Mass EMails..."));
+        auto *layout = new QVBoxLayout(content);
+        m_bar = new QProgressBar(content);
+        m_bar->setObjectName(QStringLiteral("Progress"));
+        m_bar->setRange(0, 100);
+        m_bar->setTextVisible(false);
+        m_percent = new QLabel(QStringLiteral("0%"), content);
+        m_percent->setObjectName(QStringLiteral("Percent"));
+        m_percent->setAlignment(Qt::AlignCenter);
+        m_cancel = new QPushButton(translated("&Cancel"), content);
+        m_cancel->setObjectName(QStringLiteral("Cancel"));
+        layout->addWidget(m_bar);
+        layout->addWidget(m_percent);
+        layout->addWidget(m_cancel, 0, Qt::AlignCenter);
+        layout->addStretch(1);
+        acceptOn(m_cancel);
+        content->resize(360, 120);
+        setWindow(core::ui::FrameMdi::addWindow(content, context()));
+    }
+    if (!WindowManager::open())
+        return false;
+    m_sender->start(m_massMailId);
+    return true;
+}
+
+void SendMassEMails::takeAccepted(const QString &controlName)
+{
+    if (controlName.compare(QLatin1String("Cancel"), Qt::CaseInsensitive) == 0) {
+        (void)close();
+        return;
+    }
+    WindowManager::takeAccepted(controlName);
+}
+
+bool SendMassEMails::close()
+{
+    if (!m_done) {
+        // The run ends after logging the rest as not sent, then finished() closes the window.
+        m_sender->cancel();
+        if (m_cancel)
+            m_cancel->setEnabled(false);
+        return false;
+    }
+    return WindowManager::close();
+}
+
+void SendMassEMails::progressed(int percent)
+{
+    m_bar->setValue(percent);
+    m_percent->setText(QString::number(percent) + QLatin1Char('%'));
+}
+
+QString SendMassEMails::resultText(const MassMailOutcome &outcome)
+{
+    if (outcome.candidates <= 0)
+        return translated(QStringLiteral("No EMails were sent!|There are no valid recipients."));
+    QString text = QString::number(outcome.sent) + QLatin1Char(' ') + translated(QStringLiteral("of")) +
+                   QLatin1Char(' ') + QString::number(outcome.valid) + QLatin1Char(' ') +
+                   translated(QStringLiteral("EMails were sent."));
+    if (outcome.sentBefore > 0)
+        text += QLatin1Char('|') + QString::number(outcome.sentBefore) + QLatin1Char(' ') +
+                translated(QStringLiteral("recipients had received it before and were left out."));
+    if (outcome.cancelled)
+        text += QLatin1Char('|') + translated(QStringLiteral("Sending was cancelled."));
+    else if (!outcome.firstError.isEmpty())
+        text += QLatin1Char('|') + outcome.firstError;
+    return text;
+}
+
+void SendMassEMails::finished(const MassMailOutcome &outcome)
+{
+    m_done = true;
+    progressed(100);
+    Messages::show(resultText(outcome), QStringLiteral("Tarvo"), MessageIcon::Information);
+    (void)WindowManager::close();
+}
+
+} // namespace tarvo::mail::ui
