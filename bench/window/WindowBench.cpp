@@ -234,7 +234,7 @@ int WindowBench::run()
              settle();
          }},
         // What waiting for the window to be idle costs when it has nothing to do.
-        {"nothing (the wait for idle alone)", "0 = 1", "ID", [] { settle(); }},
+        {"nothing (the wait for idle alone)", "0 = 1", "\"ID\"", [] { settle(); }},
     };
 
     StatementCount count;
@@ -278,8 +278,9 @@ int WindowBench::run()
     for (const Move &m : moves) {
         const double w = median(m.window), x = median(m.raw);
         std::vector<double> statements(m.statements.begin(), m.statements.end());
-        std::printf("  %-44s | %9lld | %7.2f ms | %6.2f ms | %6.1fx | %10.0f | %7.2f ms\n", m.label,
-                    static_cast<long long>(m.rows), w, x, w / x, median(statements), median(m.idle));
+        const std::string counted = handle ? std::to_string(int(median(statements))) : std::string("-");
+        std::printf("  %-44s | %9lld | %7.2f ms | %6.2f ms | %6.1fx | %10s | %7.2f ms\n", m.label,
+                    static_cast<long long>(m.rows), w, x, w / x, counted.c_str(), median(m.idle));
     }
     std::printf("\nThe statements of the last run of each move, the most frequent first:\n");
     for (const Move &m : moves) {
