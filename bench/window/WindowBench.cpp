@@ -176,7 +176,7 @@ int WindowBench::run()
              settle();
              if (!browse)
                  throw std::runtime_error("the window did not open");
-             browse->frame()->resize(1200, 800);
+             browse->frame()->resize(1400, 900);
              browse->frame()->show();
              settle();
              if (browse->filter().prgId != first)

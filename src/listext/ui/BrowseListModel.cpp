@@ -123,7 +123,8 @@ bool BrowseListModel::failed(const Error &error) const
     return false;
 }
 
-Result<int> BrowseListModel::resetTo(const std::function<Result<std::vector<SourceRow>>()> &read)
+Result<int> BrowseListModel::resetTo(const std::function<Result<std::vector<SourceRow>>()> &read,
+                                     bool fromStart)
 {
     int firstRead = -1;
     beginResetModel();
@@ -143,10 +144,11 @@ Result<int> BrowseListModel::resetTo(const std::function<Result<std::vector<Sour
             m_count = 0;
         } else if (!rows->empty()) {
             int first = 0;
-            if (auto p = m_source.position(rows->front()); p) {
-                first = int(p.value());
-            } else {
-                result = p.error();
+            if (!fromStart) {
+                if (auto p = m_source.position(rows->front()); p)
+                    first = int(p.value());
+                else
+                    result = p.error();
             }
             if (result) {
                 firstRead = std::max(first, 0);
@@ -167,7 +169,7 @@ Result<int> BrowseListModel::resetTo(const std::function<Result<std::vector<Sour
 
 Result<void> BrowseListModel::reload()
 {
-    if (auto r = resetTo([this]() { return m_source.rowsAfter(nullptr, m_pageSize); }); !r)
+    if (auto r = resetTo([this]() { return m_source.rowsAfter(nullptr, m_pageSize); }, true); !r)
         return r.error();
     return {};
 }

@@ -124,8 +124,9 @@ class BrowseListModel final : public QAbstractTableModel {
     void setHeld(std::vector<SourceRow> rows, int first) const;
     bool failed(const Error &error) const;
     // Counts the list and holds the rows read from the first of them, announced as a reset; the
-    // position of the first row read (-1: none), taken before the views hear of the reset.
-    Result<int> resetTo(const std::function<Result<std::vector<SourceRow>>()> &read);
+    // position of the first row read (-1: none), taken before the views hear of the reset. Rows
+    // read from the list's start stand at its start without asking the source.
+    Result<int> resetTo(const std::function<Result<std::vector<SourceRow>>()> &read, bool fromStart = false);
 
     RowSource &m_source;
     ColumnDefinitions m_definitions;
