@@ -36,6 +36,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSplitter>
@@ -47,6 +48,7 @@
 #include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <memory>
 #include <thread>
 #include <tuple>
 
@@ -424,34 +426,38 @@ TEST_P(BrowseBugsWindow, AShortTextIsSearchedOnAWorkerThatCancelStops)
 
     // The worker waits after its first part until the window has shown the progress and been
     // cancelled; it reads no further part.
-    std::atomic<int> parts{0};
-    std::atomic<bool> answered{false};
-    QString shown;
-    listext::ui::WorkerSearch::setWatcher([&](qint64) {
-        if (parts++ > 0)
+    struct Seen {
+        std::atomic<int> parts{0};
+        std::atomic<bool> answered{false};
+        QString shown;
+    };
+    const auto seen = std::make_shared<Seen>();
+    QPointer<QWidget> frame = browse->frame();
+    listext::ui::WorkerSearch::setWatcher([seen, frame](qint64) {
+        if (seen->parts++ > 0)
             return;
         QMetaObject::invokeMethod(
-            browse->frame(),
-            [&] {
+            frame,
+            [seen] {
                 for (QWidget *w : QApplication::allWidgets())
                     if (auto *progress = qobject_cast<QProgressDialog *>(w);
                         progress && progress->objectName() == QStringLiteral("SFLWINDOW")) {
-                        shown = progress->labelText();
+                        seen->shown = progress->labelText();
                         if (auto *cancel = progress->findChild<QPushButton *>())
                             cancel->click();
                     }
-                answered = true;
+                seen->answered = true;
             },
             Qt::QueuedConnection);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!answered && std::chrono::steady_clock::now() < deadline)
+        while (!seen->answered && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     });
     browse->searchText(QStringLiteral("mi"), true);
     listext::ui::WorkerSearch::setWatcher({});
-    EXPECT_TRUE(answered);
-    EXPECT_EQ(parts, 1);
-    EXPECT_TRUE(shown.contains(QStringLiteral("every record is read"))) << shown.toStdString();
+    EXPECT_TRUE(seen->answered);
+    EXPECT_EQ(seen->parts, 1);
+    EXPECT_TRUE(seen->shown.contains(QStringLiteral("every record is read"))) << seen->shown.toStdString();
     EXPECT_LE(size_t(issues::BugTagQueue::global().size()), found.size());
 }
 
