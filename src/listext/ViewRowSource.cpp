@@ -313,9 +313,10 @@ Result<const data::Record *> ViewRowSource::placeOfAnchor(const SourceRow &ancho
 
 Result<std::vector<SourceRow>> ViewRowSource::rowsFromAnchor(const SourceRow *anchor, int n, bool forward)
 {
-    // A header sort's first page, while no sorted ids are kept, by keyset.
-    const bool firstPage = !anchor && forward && m_keepSorted && !m_inMemory && !m_sorted;
-    auto sorted = firstPage ? Result<const SortedIds *>(nullptr) : sortedIds();
+    // A header sort's first or last page, while no sorted ids are kept, by keyset.
+    const bool endPage = !anchor && m_keepSorted && !m_inMemory && !m_sorted;
+    const bool firstPage = endPage && forward;
+    auto sorted = endPage ? Result<const SortedIds *>(nullptr) : sortedIds();
     if (!sorted)
         return sorted.error();
     if (const SortedIds *ids = sorted.value()) {

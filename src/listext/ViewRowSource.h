@@ -99,8 +99,9 @@ class ViewRowSource final : public RowSource {
     bool m_keepSorted = false;
     std::shared_ptr<const SortedIds> m_sorted;
     mutable qint64 m_sortedHint = 0; // the index of the row last read from the sorted ids
-    // The row ids of the first page of a header sort, read by keyset before the sorted ids: the
-    // range is read once without sorting all of it. The sorted ids are read when the list moves on.
+    // The row ids of the first page of a header sort, read by keyset before the sorted ids (as is
+    // its last page): the range is read once without sorting all of it. The sorted ids are read
+    // when the list moves on from either.
     std::vector<qint64> m_firstPage;
     std::pair<qint64, qint64> m_firstPageMark; // the database's write mark when it was read
 };

@@ -132,8 +132,8 @@ TEST_F(NarrowedViewSource, AnyRowGoesOnFromItsPlace)
     }
 }
 
-// A header sort no key serves reads its first page by keyset, counting the range without sorting
-// it; going on reads the ids of the whole order. Rows, positions and count agree either way.
+// A header sort no key serves reads its first and last pages by keyset, counting the range without
+// sorting it; going on reads the ids of the whole order. Rows, positions and count agree either way.
 TEST_F(NarrowedViewSource, AHeaderSortsFirstPageAgreesWithTheWholeOrder)
 {
     const std::vector<SortKey> byStatusThenPriority{{QStringLiteral("BUG:Status"), true, true},
@@ -149,6 +149,17 @@ TEST_F(NarrowedViewSource, AHeaderSortsFirstPageAgreesWithTheWholeOrder)
     ASSERT_TRUE(source.setFilter(QStringLiteral("BUG:Priority > 0")).ok());
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
+        source.dropKept();
+        // The last page first, then the rows before it.
+        auto end = source.rowsBefore(nullptr, 3);
+        ASSERT_TRUE(end.ok());
+        ASSERT_EQ(end->size(), 3u);
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(end->at(i).values, expected.at(expected.size() - 3 + i)) << "row " << i;
+        auto before = source.rowsBefore(&end->front(), 2);
+        ASSERT_TRUE(before.ok());
+        ASSERT_EQ(before->size(), 2u);
+        EXPECT_EQ(before->back().values, expected.at(expected.size() - 4));
         source.dropKept();
         EXPECT_EQ(source.count().value(), qint64(expected.size()));
         auto first = source.rowsAfter(nullptr, 10);
