@@ -3,6 +3,7 @@
 #include "common/BenchFolder.h"
 #include "common/Catalogue.h"
 #include "common/Median.h"
+#include "common/PgDb.h"
 #include "common/RawDb.h"
 #include "common/RawStatement.h"
 #include "common/Stopwatch.h"
@@ -14,7 +15,9 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QSqlDriver>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QWidget>
@@ -53,12 +56,16 @@ struct StatementCount {
 };
 
 // Lets the window do everything it queued: posted events, timers due now, the deferred deletes.
+double settled = 0; // ms spent in settle() since the last reset
+
 void settle()
 {
+    Stopwatch clock;
     for (int i = 0; i < 8; ++i) {
         QApplication::processEvents(QEventLoop::AllEvents);
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    settled += clock.micros() / 1000.0;
 }
 
 struct Move {
@@ -66,7 +73,7 @@ struct Move {
     std::string rawWhere; // the rows the window shows after the move
     std::string rawOrder;
     std::function<void()> act;
-    std::vector<double> window{}, raw{};
+    std::vector<double> window{}, raw{}, idle{};
     std::vector<int> statements{};
     std::map<std::string, int> texts{};
     qint64 rows = 0;
@@ -80,20 +87,53 @@ int WindowBench::run()
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     BenchFolder folder(m_options.folder);
     data::Connection &connection = *folder.session().connection().value();
-    sqlite3 *handle = *static_cast<sqlite3 *const *>(connection.database().driver()->handle().constData());
-    RawDb raw(folder.databasePath().toStdString());
+    // The raw side: libpq on a folder kept on PostgreSQL, else the sqlite3 C API on its file.
+    std::unique_ptr<PgDb> pg = PgDb::forFolder(m_options.folder);
+    std::unique_ptr<RawDb> raw;
+    sqlite3 *handle = nullptr;
+    if (!pg) {
+        raw = std::make_unique<RawDb>(folder.databasePath().toStdString());
+        handle = *static_cast<sqlite3 *const *>(connection.database().driver()->handle().constData());
+    }
+    // The first column of each row, as texts.
+    const auto column = [&](const std::string &sql) {
+        std::vector<std::string> values;
+        if (pg) {
+            for (const auto &row : pg->query(sql))
+                values.push_back(row.at(0));
+        } else {
+            RawStatement statement(raw->handle(), sql);
+            while (statement.step())
+                values.push_back(statement.text(0));
+        }
+        return values;
+    };
+    // Reads every value of every row, as a list reads its page.
+    const auto page = [&](const std::string &sql) {
+        if (pg) {
+            (void)pg->query(sql);
+        } else {
+            RawStatement statement(raw->handle(), sql);
+            statement.readIds(false);
+        }
+    };
+    const auto number = [&](const std::string &sql) {
+        const std::vector<std::string> values = column(sql);
+        return values.empty() ? qint64(0) : qint64(std::stoll(values.front()));
+    };
 
     const QString limit = Catalogue().programLimit(30);
     const std::string in =
         limit.split(QLatin1Char('|'), Qt::SkipEmptyParts).join(QLatin1Char(',')).toStdString();
     qint64 largest = 0, second = 0;
     {
-        RawStatement biggest(raw.handle(), "SELECT PrgID FROM Bugs WHERE PrgID IN (" + in +
-                                               ") GROUP BY PrgID ORDER BY COUNT(*) DESC LIMIT 2");
-        if (biggest.step())
-            largest = biggest.integer(0);
-        if (biggest.step())
-            second = biggest.integer(0);
+        const std::vector<std::string> biggest =
+            column("SELECT \"PrgID\" FROM \"Bugs\" WHERE \"PrgID\" IN (" + in +
+                   ") GROUP BY \"PrgID\" ORDER BY COUNT(*) DESC LIMIT 2");
+        if (biggest.size() == 2) {
+            largest = std::stoll(biggest[0]);
+            second = std::stoll(biggest[1]);
+        }
     }
 
     issues::ui::BrowseBugsUser user;
@@ -103,21 +143,27 @@ int WindowBench::run()
     user.programIniPath = config.filePath(QStringLiteral("Tarvo.INI"));
 
     // The window opens on the first program of the tree the user may see.
-    qint64 first = 0;
+    const qint64 first = number("SELECT \"ID\" FROM \"Programs\" WHERE \"P\" = 0 AND \"ID\" IN (" + in +
+                                ") ORDER BY \"Sort\", \"_rid\" LIMIT 1");
+
+    // The column filter the user sets from the last row in Status order: its reporter.
+    std::string lastReporter;
     {
-        RawStatement top(raw.handle(), "SELECT ID FROM Programs WHERE P = 0 AND ID IN (" + in +
-                                           ") ORDER BY Sort, _rid LIMIT 1");
-        if (top.step())
-            first = top.integer(0);
+        const std::vector<std::string> last = column(
+            "SELECT \"ReportedBy\" FROM \"Bugs\" WHERE \"Gray\" = 0 AND \"Category\" = 1 AND \"PrgID\" IN (" +
+            in + ") ORDER BY \"Status\" DESC, \"ID\" DESC LIMIT 1");
+        if (!last.empty())
+            lastReporter = " AND \"ReportedBy\" = '" + last.front() + "'";
     }
 
     ContextRegistry registry;
     issues::ui::BrowseBugs *browse = nullptr;
-    const std::string programs = " AND PrgID IN (" + in + ")";
-    const auto program = [](qint64 id) { return "PrgID = " + std::to_string(id); };
-    const std::string byKey = "PrgID, Gray, Category, ID DESC";
+    const std::string programs = " AND \"PrgID\" IN (" + in + ")";
+    const auto program = [](qint64 id) { return "\"PrgID\" = " + std::to_string(id); };
+    const std::string tab1 = "\"Gray\" = 0 AND \"Category\" = 1";
+    const std::string byKey = "\"PrgID\", \"Gray\", \"Category\", \"ID\" DESC";
     std::vector<Move> moves = {
-        {"open (on the first program, tab 1)", program(first) + " AND Gray = 0 AND Category = 1", byKey,
+        {"open (on the first program, tab 1)", program(first) + " AND " + tab1, byKey,
          [&] {
              // Every run opens as a new user would: no choices kept from the run before.
              QFile::remove(user.userIniPath);
@@ -130,28 +176,28 @@ int WindowBench::run()
              settle();
              if (!browse)
                  throw std::runtime_error("the window did not open");
-             browse->frame()->resize(1200, 800);
+             browse->frame()->resize(1400, 900);
              browse->frame()->show();
              settle();
              if (browse->filter().prgId != first)
                  throw std::runtime_error("the window opened on another program");
          }},
-        {"select the largest program", program(largest) + " AND Gray = 0 AND Category = 1", byKey,
+        {"select the largest program", program(largest) + " AND " + tab1, byKey,
          [&] {
              browse->selectTreeRow(largest);
              settle();
          }},
-        {"switch category tab (2)", program(largest) + " AND Gray = 0 AND Category = 2", byKey,
+        {"switch category tab (2)", program(largest) + " AND \"Gray\" = 0 AND \"Category\" = 2", byKey,
          [&] {
              browse->selectCategory(2);
              settle();
          }},
-        {"switch program", program(second) + " AND Gray = 0 AND Category = 2", byKey,
+        {"switch program", program(second) + " AND \"Gray\" = 0 AND \"Category\" = 2", byKey,
          [&] {
              browse->selectTreeRow(second);
              settle();
          }},
-        {"no program, tab \"all\" + show fixed", "1 = 1" + programs, "ID DESC",
+        {"no program, tab \"all\" + show fixed", "1 = 1" + programs, "\"ID\" DESC",
          [&] {
              QTreeView *tree = browse->programTreeView();
              tree->setCurrentIndex(tree->model()->index(0, 0));
@@ -159,36 +205,59 @@ int WindowBench::run()
              browse->setShowFixed(true);
              settle();
          }},
-        {"no program, tab 1, fixed hidden", "Gray = 0 AND Category = 1" + programs, "Gray, Category, ID DESC",
+        {"no program, tab 1, fixed hidden", tab1 + programs, "\"Gray\", \"Category\", \"ID\" DESC",
          [&] {
              browse->setShowFixed(false);
              browse->selectCategory(1);
              settle();
          }},
+        {"header click on Status", tab1 + programs, "\"Status\", \"ID\"",
+         [&] {
+             listext::ui::BrowseList &issues = browse->issueList();
+             issues.xplore().headerClicked(issues.model().columnOf(QStringLiteral("BUG:Status")));
+             settle();
+         }},
+        {"Ctrl+End", tab1 + programs, "\"Status\" DESC, \"ID\" DESC",
+         [&] {
+             QTableView *view = browse->issueList().view();
+             QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+             QApplication::sendEvent(view, &press);
+             settle();
+         }},
+        {"filter change (Reported by = the last row's)", tab1 + programs + lastReporter, "\"Status\", \"ID\"",
+         [&] {
+             listext::ui::BrowseList &issues = browse->issueList();
+             listext::ui::BrowseListModel &model = issues.model();
+             issues.xplore().prepareCell(
+                 model.index(model.rowCount() - 1, model.columnOf(QStringLiteral("BUG:ReportedBy"))));
+             issues.xplore().takeEvent(listext::ui::XploreEvent::FilterEqual);
+             settle();
+         }},
         // What waiting for the window to be idle costs when it has nothing to do.
-        {"nothing (the wait for idle alone)", "0 = 1", "ID", [] { settle(); }},
+        {"nothing (the wait for idle alone)", "0 = 1", "\"ID\"", [] { settle(); }},
     };
 
     StatementCount count;
-    sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, &StatementCount::trace, &count);
+    // Statements are counted on SQLite only; the window runs the same ones on PostgreSQL.
+    if (handle)
+        sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, &StatementCount::trace, &count);
     for (int r = 0; r < m_options.repetitions; ++r) {
         for (Move &m : moves) {
             for (int side = 0; side < 2; ++side) {
                 if ((side == 0) == (r % 2 == 0)) {
                     count = {};
+                    settled = 0;
                     Stopwatch clock;
                     m.act();
                     m.window.push_back(clock.micros() / 1000.0);
+                    m.idle.push_back(settled);
                     m.statements.push_back(count.statements);
                     m.texts = count.texts;
                 } else {
                     Stopwatch clock;
-                    RawStatement counted(raw.handle(), "SELECT COUNT(*) FROM Bugs WHERE " + m.rawWhere);
-                    counted.step();
-                    m.rows = counted.integer(0);
-                    RawStatement page(raw.handle(), "SELECT * FROM Bugs WHERE " + m.rawWhere + " ORDER BY " +
-                                                        m.rawOrder + " LIMIT 100");
-                    page.readIds(false);
+                    m.rows = number("SELECT COUNT(*) FROM \"Bugs\" WHERE " + m.rawWhere);
+                    page("SELECT * FROM \"Bugs\" WHERE " + m.rawWhere + " ORDER BY " + m.rawOrder +
+                         " LIMIT 100");
                     m.raw.push_back(clock.micros() / 1000.0);
                 }
             }
@@ -197,19 +266,21 @@ int WindowBench::run()
         settle();
         browse = nullptr;
     }
-    sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+    if (handle)
+        sqlite3_trace_v2(handle, 0, nullptr, nullptr);
 
-    std::printf(
-        "The issue browse window, %d runs each, median (window: the move until the window is idle; raw: "
-        "COUNT(*) and the first 100 rows of the same WHERE):\n",
-        m_options.repetitions);
-    std::printf("  %-40s | %9s | %10s | %9s | %7s | %10s\n", "move", "rows", "window", "raw", "ratio",
-                "statements");
+    std::printf("The issue browse window on %s, %d runs each, median (window: the move until the window is "
+                "idle; raw: "
+                "COUNT(*) and the first 100 rows of the same WHERE):\n",
+                pg ? "PostgreSQL" : "SQLite", m_options.repetitions);
+    std::printf("  %-44s | %9s | %10s | %9s | %7s | %10s | %s\n", "move", "rows", "window", "raw", "ratio",
+                "statements", "of the window: events and painting");
     for (const Move &m : moves) {
         const double w = median(m.window), x = median(m.raw);
         std::vector<double> statements(m.statements.begin(), m.statements.end());
-        std::printf("  %-40s | %9lld | %7.2f ms | %6.2f ms | %6.1fx | %10.0f\n", m.label,
-                    static_cast<long long>(m.rows), w, x, w / x, median(statements));
+        const std::string counted = handle ? std::to_string(int(median(statements))) : std::string("-");
+        std::printf("  %-44s | %9lld | %7.2f ms | %6.2f ms | %6.1fx | %10s | %7.2f ms\n", m.label,
+                    static_cast<long long>(m.rows), w, x, w / x, counted.c_str(), median(m.idle));
     }
     std::printf("\nThe statements of the last run of each move, the most frequent first:\n");
     for (const Move &m : moves) {

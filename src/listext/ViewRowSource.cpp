@@ -131,6 +131,7 @@ Result<const ViewRowSource::SortedIds *> ViewRowSource::sortedIds()
         return m_sorted.get();
     // The mark is taken before the read, so that a write during it shows at the next look.
     m_sorted.reset();
+    m_firstPage.clear();
     auto ids = m_view->rowIds();
     if (!ids)
         return ids.error();
@@ -312,7 +313,10 @@ Result<const data::Record *> ViewRowSource::placeOfAnchor(const SourceRow &ancho
 
 Result<std::vector<SourceRow>> ViewRowSource::rowsFromAnchor(const SourceRow *anchor, int n, bool forward)
 {
-    auto sorted = sortedIds();
+    // A header sort's first or last page, while no sorted ids are kept, by keyset.
+    const bool endPage = !anchor && m_keepSorted && !m_inMemory && !m_sorted;
+    const bool firstPage = endPage && forward;
+    auto sorted = endPage ? Result<const SortedIds *>(nullptr) : sortedIds();
     if (!sorted)
         return sorted.error();
     if (const SortedIds *ids = sorted.value()) {
@@ -330,12 +334,26 @@ Result<std::vector<SourceRow>> ViewRowSource::rowsFromAnchor(const SourceRow *an
             return p.error();
         place = p.value();
     }
-    if (readsValuesOnly())
-        return valueRows(forward, place, n, false);
-    auto records = forward ? m_view->rowsAfter(place, n) : m_view->rowsBefore(place, n);
-    if (!records)
+    // The mark is taken before the read, so that a write during it shows at the next look.
+    m_firstPage.clear();
+    std::optional<std::pair<qint64, qint64>> mark;
+    if (firstPage)
+        if (auto m = m_view->writeMark(); m)
+            mark = m.value();
+    Result<std::vector<SourceRow>> rows = std::vector<SourceRow>{};
+    if (readsValuesOnly()) {
+        rows = valueRows(forward, place, n, false);
+    } else if (auto records = forward ? m_view->rowsAfter(place, n) : m_view->rowsBefore(place, n); records) {
+        rows = recordRows(std::move(records.value()));
+    } else {
         return records.error();
-    return recordRows(std::move(records.value()));
+    }
+    if (rows && mark) {
+        m_firstPageMark = *mark;
+        for (const SourceRow &row : *rows)
+            m_firstPage.push_back(rowKey(row));
+    }
+    return rows;
 }
 
 Result<std::vector<SourceRow>> ViewRowSource::rowsAfter(const SourceRow *anchor, int n)
@@ -390,6 +408,11 @@ Result<std::vector<SourceRow>> ViewRowSource::locate(const QVariantList &leading
 
 Result<qint64> ViewRowSource::position(const SourceRow &row)
 {
+    if (!m_sorted && !m_firstPage.empty())
+        if (const auto it = std::find(m_firstPage.begin(), m_firstPage.end(), rowKey(row));
+            it != m_firstPage.end())
+            if (auto mark = m_view->writeMark(); mark && mark.value() == m_firstPageMark)
+                return qint64(it - m_firstPage.begin());
     auto sorted = sortedIds();
     if (!sorted)
         return sorted.error();
@@ -469,6 +492,9 @@ std::unique_ptr<RowSource> ViewRowSource::narrowed(const QStringList &fields) co
 
 Result<qint64> ViewRowSource::count()
 {
+    // Before a header sort's first page the range is counted, not sorted.
+    if (m_keepSorted && !m_inMemory && !m_sorted)
+        return m_view->count();
     // The list's length agrees with the positions in it.
     auto sorted = sortedIds();
     if (!sorted)
@@ -482,6 +508,7 @@ Result<void> ViewRowSource::setOrder(const std::vector<SortKey> &keys)
 {
     const data::RecordLayout &l = m_file.layout();
     m_sorted.reset();
+    m_firstPage.clear();
     m_keepSorted = false;
     if (keys.empty()) {
         const int k = l.keyIndex(m_keyName);
@@ -533,6 +560,7 @@ Result<void> ViewRowSource::setFilter(const QString &expression)
 
 Result<void> ViewRowSource::applyFilters()
 {
+    m_firstPage.clear();
     QStringList parts;
     for (const QString &p : {m_baseFilter, m_filter})
         if (!p.isEmpty())

@@ -42,7 +42,11 @@ class ViewRowSource final : public RowSource {
     // A copy whose view reads only these fields and those of its order (and every field while a
     // filter runs in memory): its records are partial, for reading only.
     std::unique_ptr<RowSource> narrowed(const QStringList &fields) const override;
-    void dropKept() override { m_sorted.reset(); }
+    void dropKept() override
+    {
+        m_sorted.reset();
+        m_firstPage.clear();
+    }
 
   private:
     // The row ids of the whole list in a header sort's order that no key serves, read once: pages
@@ -95,6 +99,11 @@ class ViewRowSource final : public RowSource {
     bool m_keepSorted = false;
     std::shared_ptr<const SortedIds> m_sorted;
     mutable qint64 m_sortedHint = 0; // the index of the row last read from the sorted ids
+    // The row ids of the first page of a header sort, read by keyset before the sorted ids (as is
+    // its last page): the range is read once without sorting all of it. The sorted ids are read
+    // when the list moves on from either.
+    std::vector<qint64> m_firstPage;
+    std::pair<qint64, qint64> m_firstPageMark; // the database's write mark when it was read
 };
 
 } // namespace tarvo::listext

@@ -240,13 +240,15 @@ bool BrowseBugs::open()
             },
             Qt::QueuedConnection);
     });
-    // A filter reads the list anew: the issue the user was on stays current when the filter
-    // keeps it, else the first one is.
+    // A filter reads the list anew, once: the issue the user was on stays current when the
+    // filter keeps it, else the first one is.
+    xplore.setOwnFilterReads(true);
     connect(&xplore, &listext::ui::XploreClass::filterApplied, this, [this]() {
+        // Both show their own errors.
         if (m_lastIssueKey > 0)
-            (void)issueList().refresh(m_lastIssueKey); // it shows its own error
+            (void)issueList().refresh(m_lastIssueKey);
         else
-            issueList().goToRow(0);
+            (void)issueList().reload();
     });
     showCurrent();
     if (auto *child = qobject_cast<QMdiSubWindow *>(frame()))

@@ -123,10 +123,12 @@ bool BrowseListModel::failed(const Error &error) const
     return false;
 }
 
-Result<int> BrowseListModel::resetTo(const std::function<Result<std::vector<SourceRow>>()> &read)
+Result<int> BrowseListModel::resetTo(const std::function<Result<std::vector<SourceRow>>()> &read,
+                                     bool fromStart)
 {
     int firstRead = -1;
     beginResetModel();
+    m_lookedRow = nullptr;
     m_rows.clear();
     m_first = 0;
     m_count = 0;
@@ -142,10 +144,11 @@ Result<int> BrowseListModel::resetTo(const std::function<Result<std::vector<Sour
             m_count = 0;
         } else if (!rows->empty()) {
             int first = 0;
-            if (auto p = m_source.position(rows->front()); p) {
-                first = int(p.value());
-            } else {
-                result = p.error();
+            if (!fromStart) {
+                if (auto p = m_source.position(rows->front()); p)
+                    first = int(p.value());
+                else
+                    result = p.error();
             }
             if (result) {
                 firstRead = std::max(first, 0);
@@ -166,7 +169,7 @@ Result<int> BrowseListModel::resetTo(const std::function<Result<std::vector<Sour
 
 Result<void> BrowseListModel::reload()
 {
-    if (auto r = resetTo([this]() { return m_source.rowsAfter(nullptr, m_pageSize); }); !r)
+    if (auto r = resetTo([this]() { return m_source.rowsAfter(nullptr, m_pageSize); }, true); !r)
         return r.error();
     return {};
 }
@@ -251,6 +254,7 @@ Result<void> BrowseListModel::setFilter(const QString &expression)
 
 void BrowseListModel::setHeld(std::vector<SourceRow> rows, int first) const
 {
+    m_lookedRow = nullptr;
     m_rows.clear();
     for (auto &r : rows)
         m_rows.push_back(std::move(r));
@@ -264,6 +268,8 @@ bool BrowseListModel::hold(int row) const
     const int end = m_first + int(m_rows.size());
     if (row >= m_first && row < end)
         return true;
+    // The rows held change.
+    m_lookedRow = nullptr;
     const int window = m_pageSize * m_windowPages;
     if (!m_rows.empty() && row >= end && row < end + window / 2)
         return holdForward(row);
@@ -384,8 +390,18 @@ QVariant BrowseListModel::fieldValue(const SourceRow &row, const QString &field)
     return i >= 0 ? row.values.value(i) : QVariant();
 }
 
+const RowLook &BrowseListModel::lookOf(const SourceRow &row) const
+{
+    if (m_lookedRow != &row) {
+        m_look = m_decorator(row);
+        m_lookedRow = &row;
+    }
+    return m_look;
+}
+
 void BrowseListModel::redecorate()
 {
+    m_lookedRow = nullptr;
     if (rowCount() > 0 && columnCount() > 0)
         Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
@@ -400,7 +416,7 @@ QVariant BrowseListModel::rawValue(int row, const QString &field) const
         return r->values.value(i);
     if (!m_decorator)
         return {};
-    const RowLook look = m_decorator(*r);
+    const RowLook &look = lookOf(*r);
     const auto it = look.values.find(field);
     return it == look.values.end() ? QVariant() : it->second;
 }
@@ -416,7 +432,7 @@ QVariant BrowseListModel::shownValue(int row, int column) const
     const SourceRow *r = sourceRow(row);
     const int i = m_sourceColumns[size_t(column)];
     if (r && i < 0 && m_decorator) {
-        const RowLook look = m_decorator(*r);
+        const RowLook &look = lookOf(*r);
         const auto it = look.values.find(m_shown.at(column));
         return it == look.values.end() ? QVariant() : it->second;
     }
@@ -462,12 +478,12 @@ QVariant BrowseListModel::data(const QModelIndex &index, int role) const
         if (const QColor c = colourOf(columnColors(field)[part]); c.isValid())
             return c;
         if (const SourceRow *r = m_decorator ? sourceRow(index.row()) : nullptr)
-            if (const QColor c = colourOf(m_decorator(*r).colors[part]); c.isValid())
+            if (const QColor c = colourOf(lookOf(*r).colors[part]); c.isValid())
                 return c;
         return {};
     }
     case Qt::FontRole:
-        if (const SourceRow *r = m_decorator ? sourceRow(index.row()) : nullptr; r && m_decorator(*r).bold) {
+        if (const SourceRow *r = m_decorator ? sourceRow(index.row()) : nullptr; r && lookOf(*r).bold) {
             QFont font;
             font.setBold(true);
             return font;
@@ -475,7 +491,7 @@ QVariant BrowseListModel::data(const QModelIndex &index, int role) const
         return {};
     case Qt::DecorationRole:
         if (const SourceRow *r = m_decorator ? sourceRow(index.row()) : nullptr) {
-            const RowLook look = m_decorator(*r);
+            const RowLook &look = lookOf(*r);
             if (const auto it = look.icons.find(field); it != look.icons.end())
                 return it->second;
         }

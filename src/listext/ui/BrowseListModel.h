@@ -64,7 +64,11 @@ class BrowseListModel final : public QAbstractTableModel {
     void setFormatter(CellFormatter formatter) { m_formatter = std::move(formatter); }
     // Computes each shown row's look from its fields (fieldValue) as the row is painted.
     using RowDecorator = std::function<RowLook(const SourceRow &row)>;
-    void setRowDecorator(RowDecorator decorator) { m_decorator = std::move(decorator); }
+    void setRowDecorator(RowDecorator decorator)
+    {
+        m_decorator = std::move(decorator);
+        m_lookedRow = nullptr;
+    }
     // A field's value in a row the source read; invalid for a field the source does not have.
     QVariant fieldValue(const SourceRow &row, const QString &field) const;
     // Repaints every row, as after a change that only the decorator sees (a tag).
@@ -107,6 +111,9 @@ class BrowseListModel final : public QAbstractTableModel {
     };
     Decoration &decoration(const QString &field);
     QVariant shownValue(int row, int column) const;
+    // The decorator's look of a held row. A view asks for each role of each cell; the row's look
+    // is made once and kept until the rows held or their decoration change.
+    const RowLook &lookOf(const SourceRow &row) const;
     QString textOf(const ColumnDefinition *definition, const QVariant &value) const;
 
     // Reading held rows: they change no row of the model, only what is held of it.
@@ -117,8 +124,9 @@ class BrowseListModel final : public QAbstractTableModel {
     void setHeld(std::vector<SourceRow> rows, int first) const;
     bool failed(const Error &error) const;
     // Counts the list and holds the rows read from the first of them, announced as a reset; the
-    // position of the first row read (-1: none), taken before the views hear of the reset.
-    Result<int> resetTo(const std::function<Result<std::vector<SourceRow>>()> &read);
+    // position of the first row read (-1: none), taken before the views hear of the reset. Rows
+    // read from the list's start stand at its start without asking the source.
+    Result<int> resetTo(const std::function<Result<std::vector<SourceRow>>()> &read, bool fromStart = false);
 
     RowSource &m_source;
     ColumnDefinitions m_definitions;
@@ -133,6 +141,8 @@ class BrowseListModel final : public QAbstractTableModel {
     int m_windowPages = 10;
     CellFormatter m_formatter = plainCellText;
     RowDecorator m_decorator;
+    mutable const SourceRow *m_lookedRow = nullptr; // the row whose look m_look is
+    mutable RowLook m_look;
     mutable Error m_lastError;
 };
 

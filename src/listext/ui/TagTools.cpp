@@ -6,6 +6,9 @@
 #include "listext/ui/MassUpdateWindow.h"
 #include "listext/ui/ProgressPacer.h"
 #include "listext/ui/SflSuchen.h"
+#include "listext/ui/WorkerSearch.h"
+#include "platform/data/FileManager.h"
+#include "platform/data/Session.h"
 #include "platform/query/SavedQueries.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Translator.h"
@@ -210,7 +213,20 @@ void TagTools::searchText(const QString &text, bool ignoreCase)
         tagsChanged();
         return;
     }
-    {
+    if (query::TextSearch::readsEveryRecord(text)) {
+        // No index serves so short a text: the search reads every record on a worker while the
+        // window answers, and what it found until a Cancel stays tagged.
+        auto total = m_declaration.source->count();
+        const data::View &view = m_declaration.source->view();
+        auto found = WorkerSearch::run(m_window.window(), total ? *total : 0, view.file().session().store(),
+                                       [&](const query::TextSearch::Progress &progress) {
+                                           return m_declaration.search(view, text, ignoreCase, progress);
+                                       });
+        if (!found)
+            showError(found.error());
+        else
+            tags.addAll(*found);
+    } else {
         // The search shows how far it is and may be cancelled; what it found so far stays tagged.
         auto total = m_declaration.source->count();
         ProgressPacer pacer(total ? *total : 0);

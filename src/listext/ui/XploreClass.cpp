@@ -268,7 +268,9 @@ Result<void> XploreClass::applyFilter()
         showError(expression.error());
         return expression.error();
     }
-    if (auto r = m_model->setFilter(expression.value()); !r) {
+    if (auto r = m_ownFilterReads ? m_model->source().setFilter(expression.value())
+                                  : m_model->setFilter(expression.value());
+        !r) {
         showError(r.error());
         return r;
     }

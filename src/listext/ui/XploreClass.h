@@ -90,6 +90,9 @@ class XploreClass : public QObject {
     // The list keeps sort orders of its own: header clicks only change the sort columns and
     // sortChanged() tells the owner.
     void setOwnSortOrders(bool own) { m_ownSortOrders = own; }
+    // The owner reads the list again after a filter change (to keep its current row): the filter
+    // only goes to the list's source, and filterApplied() tells the owner.
+    void setOwnFilterReads(bool own) { m_ownFilterReads = own; }
     // The order the header's sort columns ask for; empty when no column is sorted.
     std::vector<SortKey> sortKeys() const { return m_sort.keys(m_model->definitions(), m_upper); }
     // A click on a header that cannot be sorted says so.
@@ -184,6 +187,7 @@ class XploreClass : public QObject {
     bool m_upper = true;
     bool m_graphEnabled = true;
     bool m_ownSortOrders = false;
+    bool m_ownFilterReads = false;
     bool m_reorderMessage = false;
     QString m_asciiFileName;
     QString m_htmlFileName;

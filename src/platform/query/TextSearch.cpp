@@ -60,7 +60,17 @@ Result<std::vector<qint64>> candidateRows(data::Connection &connection, const da
     return rows;
 }
 
+// A search that reads every record reads it in this many parts (by row id), so that it can tell
+// how far it is and stop between them.
+constexpr qint64 kScanParts = 100;
+
 } // namespace
+
+bool TextSearch::readsEveryRecord(const QString &text)
+{
+    const qsizetype length = clipped(text).size();
+    return length > 0 && length < data::TextIndex::MinimumLength;
+}
 
 Result<std::vector<qint64>> TextSearch::searchRows(data::View &view, const data::SqlCondition &listFilter,
                                                    const std::vector<qint64> &rows, const QString &wanted,
@@ -159,6 +169,45 @@ Result<std::vector<qint64>> TextSearch::idsWhere(data::View &view, const data::S
         return r.error();
     if (progress)
         progress(*r);
+    return found;
+}
+
+Result<std::vector<qint64>> TextSearch::idsInParts(data::View &view, const data::SqlCondition &listFilter,
+                                                   const data::SqlCondition &rows,
+                                                   const Progress &progress) const
+{
+    auto conn = view.file().connection();
+    if (!conn)
+        return conn.error();
+    // The list's length, of which each part's share is told as read.
+    data::View list = view;
+    list.setFilter(listFilter);
+    auto total = list.count();
+    if (!total)
+        return total.error();
+    std::vector<qint64> last;
+    if (auto r =
+            data::RecordReader::readIntegers(**conn,
+                                             QStringLiteral("SELECT COALESCE(MAX(\"_rid\"), 0) FROM %1")
+                                                 .arg(data::RecordLayout::quote(m_file.layout().table())),
+                                             {}, last);
+        !r)
+        return r.error();
+    const qint64 top = last.empty() ? 0 : last.front();
+    const qint64 part = std::max<qint64>(top / kScanParts, 1);
+    std::vector<qint64> found;
+    for (qint64 from = 0; from < top; from += part) {
+        data::SqlCondition within = rows;
+        within.sql = QStringLiteral("(%1) AND \"_rid\" > ? AND \"_rid\" <= ?").arg(rows.sql);
+        within.params << from << from + part;
+        auto some = idsWhere(view, listFilter, within, {});
+        if (!some)
+            return some.error();
+        found.insert(found.end(), some->begin(), some->end());
+        const qint64 done = std::min(from + part, top);
+        if (progress && !progress(*total * done / top))
+            break;
+    }
     return found;
 }
 
@@ -350,7 +399,8 @@ Result<std::vector<qint64>> TextSearch::search(const data::View &listView, const
                 return searchRows(view, listView.filter(), *rows, foldedWanted, ignoreCase, progress);
         }
         if (auto scan = scanCondition((*conn)->store().kind() == data::StoreKind::Sqlite, wanted, ignoreCase))
-            return idsWhere(view, listView.filter(), *scan, progress);
+            return readsEveryRecord(wanted) ? idsInParts(view, listView.filter(), *scan, progress)
+                                            : idsWhere(view, listView.filter(), *scan, progress);
     }
 
     qint64 read = 0;

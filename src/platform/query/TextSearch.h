@@ -27,8 +27,14 @@ class TextSearch final {
     // Called after each page of records read with the number read so far; false stops the search.
     using Progress = std::function<bool(qint64 read)>;
 
+    // Whether the text is too short for the file's text index: such a search reads every record,
+    // in parts, and tells its progress after each (the number read then in proportion to the
+    // part of the file scanned).
+    static bool readsEveryRecord(const QString &text);
+
     // The IDs of the records of the view that hold the text, in the view's order, or ascending
-    // when the rows the text index named were compared here (on PostgreSQL). The view is the
+    // when the rows the text index named were compared here (on PostgreSQL), or in the view's
+    // order within each part of a search that reads every record. The view is the
     // list's own (its order, range and filters); the search reads a copy of it. A blank text
     // searches nothing and finds nothing. Without `useIndex` every record is read and compared
     // here: the plain scan that the other ways must agree with.
@@ -50,6 +56,10 @@ class TextSearch final {
     Result<std::vector<qint64>> idsWhere(data::View &view, const data::SqlCondition &listFilter,
                                          const data::SqlCondition &rows, const Progress &progress,
                                          const std::function<bool(qint64 rowId)> &keep = {}) const;
+    // As idsWhere, the file read in parts of row ids with the progress after each; the IDs in the
+    // view's order within each part.
+    Result<std::vector<qint64>> idsInParts(data::View &view, const data::SqlCondition &listFilter,
+                                           const data::SqlCondition &rows, const Progress &progress) const;
     // The IDs of the view's rows within the list's filter among the rows the index found.
     Result<std::vector<qint64>> idsFound(data::View &view, const data::SqlCondition &listFilter,
                                          const data::SqlCondition &foundRows, const Progress &progress) const;

@@ -35,6 +35,11 @@ constexpr TranslationPair kWindowTexts[] = {
     {"Web Links", "Web-Links"},
     {"No saved queries.", "Keine gespeicherten Abfragen."},
     {"Searching...", "Suche läuft..."},
+    // The text search that reads every record.
+    {"Texts of fewer than three characters are not in the search index: every record is read, which takes "
+     "longer.",
+     "Texte mit weniger als drei Zeichen stehen nicht im Suchindex: Jeder Datensatz wird gelesen, das dauert "
+     "länger."},
     {"Records to update: %1", "Zu aktualisierende Datensätze: %1"},
     {"The data files are not open.", "Die Datendateien sind nicht geöffnet."},
     {"No address specified!", "Keine Adresse angegeben!"},

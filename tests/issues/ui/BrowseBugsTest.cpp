@@ -15,6 +15,7 @@
 #include "listext/ui/RelationTree.h"
 #include "listext/ui/RelationTreeView.h"
 #include "listext/ui/TagTools.h"
+#include "listext/ui/WorkerSearch.h"
 #include "listext/ui/XploreClass.h"
 #include "platform/data/Dictionary.h"
 #include "platform/data/Store.h"
@@ -35,6 +36,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSplitter>
 #include <QSqlError>
@@ -42,7 +45,11 @@
 #include <QTabBar>
 #include <QTreeView>
 
+#include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <memory>
+#include <thread>
 #include <tuple>
 
 using namespace tarvo;
@@ -396,6 +403,62 @@ TEST_P(BrowseBugsWindow, TextSearchTagsAndShowsOnlyWhatItFinds)
     browse->tagCurrent();
     EXPECT_FALSE(onlyTagged->isChecked());
     EXPECT_EQ(shownIds(), delta);
+}
+
+// A text too short for the index is searched on a worker: the window answers while it reads,
+// the progress window says why it takes longer, and its Cancel stops the search between parts.
+TEST_P(BrowseBugsWindow, AShortTextIsSearchedOnAWorkerThatCancelStops)
+{
+    openBrowse();
+    ASSERT_TRUE(browse);
+    browse->selectCategory(5);
+    ASSERT_TRUE(browse->selectTreeRow(issues->programId(QStringLiteral("Delta"))));
+    const QVariantList delta = shownIds();
+    const QVariantList smith = expectedIds(QStringLiteral("\"Description\" LIKE '%Smith%'"));
+    ASSERT_EQ(smith.size(), 1);
+
+    // Read to the end, it finds what a longer text finds, and more.
+    browse->searchText(QStringLiteral("mi"), true);
+    const std::vector<qint64> found = issues::BugTagQueue::global().ids();
+    EXPECT_TRUE(std::find(found.begin(), found.end(), smith.front().toLongLong()) != found.end());
+    for (qint64 id : found)
+        EXPECT_TRUE(delta.contains(QVariant(id))) << id;
+
+    // The worker waits after its first part until the window has shown the progress and been
+    // cancelled; it reads no further part.
+    struct Seen {
+        std::atomic<int> parts{0};
+        std::atomic<bool> answered{false};
+        QString shown;
+    };
+    const auto seen = std::make_shared<Seen>();
+    QPointer<QWidget> frame = browse->frame();
+    listext::ui::WorkerSearch::setWatcher([seen, frame](qint64) {
+        if (seen->parts++ > 0)
+            return;
+        QMetaObject::invokeMethod(
+            frame,
+            [seen] {
+                for (QWidget *w : QApplication::allWidgets())
+                    if (auto *progress = qobject_cast<QProgressDialog *>(w);
+                        progress && progress->objectName() == QStringLiteral("SFLWINDOW")) {
+                        seen->shown = progress->labelText();
+                        if (auto *cancel = progress->findChild<QPushButton *>())
+                            cancel->click();
+                    }
+                seen->answered = true;
+            },
+            Qt::QueuedConnection);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!seen->answered && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    });
+    browse->searchText(QStringLiteral("mi"), true);
+    listext::ui::WorkerSearch::setWatcher({});
+    EXPECT_TRUE(seen->answered);
+    EXPECT_EQ(seen->parts, 1);
+    EXPECT_TRUE(seen->shown.contains(QStringLiteral("every record is read"))) << seen->shown.toStdString();
+    EXPECT_LE(size_t(issues::BugTagQueue::global().size()), found.size());
 }
 
 // The mass update writes the dialog's values into the tagged issues only, with one history entry
