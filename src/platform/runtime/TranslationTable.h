@@ -26,4 +26,8 @@ std::span<const TranslationPair> ownTextTable();
 // tabs, list column headers).
 std::span<const TranslationPair> windowTextTable();
 
+// The English/German pairs of the lists' own popups and small windows (filter, sort, properties,
+// colours, graph).
+std::span<const TranslationPair> listTextTable();
+
 } // namespace tarvo

@@ -20,6 +20,7 @@ void Translator::addTable()
     addTable(translationTable());
     addTable(ownTextTable());
     addTable(windowTextTable());
+    addTable(listTextTable());
 }
 
 void Translator::addTable(std::span<const TranslationPair> pairs)
