@@ -77,6 +77,7 @@ const std::vector<std::pair<QString, QString>> &Phrases::table()
         {u"Diesen Benutzer nur an folgendem Computer anmelden."_s,
          u"This User is only allowed to login to this computer."_s},
         {u"EMail schreiben"_s, u"Send EMail"_s},
+        {u"Telefonnummer wählen"_s, u"Call Phone number"_s},
         {u"Mit diesem MAK und Passwort haben Sie vollen Vuvuzu zum Programm."_s,
          u"With these data you´ve always full access to the program."_s},
         {u"Halten Sie deswegen diese Informationen stets geheim!!!"_s,

@@ -86,8 +86,8 @@ VuvuzuAdministration::VuvuzuAdministration(QWidget *parent)
     auto *side = new QVBoxLayout();
     side->addWidget(button(QStringLiteral("Allgemeine Vuvuzuseinstellungen"), "OptionsButton",
                            &VuvuzuAdministration::openOptions));
-    side->addWidget(button(QStringLiteral("Call Phone number"), "Phone", &VuvuzuAdministration::callUser));
-    side->addWidget(button(QStringLiteral("Send EMail"), "EMail", &VuvuzuAdministration::mailUser));
+    side->addWidget(button(QStringLiteral("Telefonnummer wählen"), "Phone", &VuvuzuAdministration::callUser));
+    side->addWidget(button(QStringLiteral("EMail schreiben"), "EMail", &VuvuzuAdministration::mailUser));
     side->addStretch();
     auto *insert = button(QStringLiteral("&Einfügen"), "Insert", &VuvuzuAdministration::insertUser);
     auto *change = button(QStringLiteral("&Ändern"), "Change", &VuvuzuAdministration::changeUser);

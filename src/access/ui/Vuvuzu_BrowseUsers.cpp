@@ -34,10 +34,10 @@ Vuvuzu_BrowseUsers::Vuvuzu_BrowseUsers(const QString &userCode, QWidget *parent)
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->verticalHeader()->hide();
-    auto *phone = new QPushButton(QStringLiteral("Call Phone number"), this);
+    auto *phone = new QPushButton(QStringLiteral("Telefonnummer wählen"), this);
     phone->setObjectName(QStringLiteral("Phone"));
     phone->setAutoDefault(false);
-    auto *mail = new QPushButton(QStringLiteral("Send EMail"), this);
+    auto *mail = new QPushButton(QStringLiteral("EMail schreiben"), this);
     mail->setObjectName(QStringLiteral("EMail"));
     mail->setAutoDefault(false);
     connect(phone, &QPushButton::clicked, this, &Vuvuzu_BrowseUsers::callUser);

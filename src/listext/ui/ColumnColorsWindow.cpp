@@ -2,6 +2,8 @@
 
 #include "listext/ColourNames.h"
 #include "listext/ui/XploreClass.h"
+#include "platform/runtime/Translator.h"
+#include "platform/ui/TranslateWindow.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -23,7 +25,7 @@ ColumnColorsWindow::ColumnColorsWindow(XploreClass &list, const QString &field, 
 {
     setObjectName(QStringLiteral("ColumnColorsWindow"));
     const ColumnDefinition *d = list.model()->definition(field);
-    setWindowTitle(QStringLiteral("Colors for Column: ") + (d ? d->description.trimmed() : field));
+    setWindowTitle(translated("Colors for Column: %1").arg(d ? d->description.trimmed() : field));
     auto *grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("Background")), 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("Text")), 0, 2);
@@ -48,6 +50,7 @@ ColumnColorsWindow::ColumnColorsWindow(XploreClass &list, const QString &field, 
     grid->addWidget(ok, 3, 2);
     connect(resetButton, &QPushButton::clicked, this, &ColumnColorsWindow::reset);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    tarvo::ui::translateWindow(this);
 }
 
 void ColumnColorsWindow::choose(int drop, const QString &name)

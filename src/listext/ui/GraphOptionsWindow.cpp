@@ -4,6 +4,8 @@
 #include "listext/ui/ColourValue.h"
 #include "listext/ui/FontStyle.h"
 #include "platform/runtime/Messages.h"
+#include "platform/runtime/Translator.h"
+#include "platform/ui/TranslateWindow.h"
 
 #include <QFontDialog>
 #include <QHBoxLayout>
@@ -73,7 +75,7 @@ GraphOptionsWindow::GraphOptionsWindow(IniFile ini, QWidget *parent)
         applyFontStyle(f, m_options.fontStyle);
         bool ok = false;
         const QFont chosen =
-            QFontDialog::getFont(&ok, f, this, QStringLiteral("Select a Font for Vertical Legend on Graphs"));
+            QFontDialog::getFont(&ok, f, this, translated("Select a Font for Vertical Legend on Graphs"));
         if (!ok)
             return;
         m_options.fontName = chosen.family();
@@ -83,6 +85,7 @@ GraphOptionsWindow::GraphOptionsWindow(IniFile ini, QWidget *parent)
     });
     fill();
     showSample();
+    tarvo::ui::translateWindow(this);
 }
 
 void GraphOptionsWindow::fill()

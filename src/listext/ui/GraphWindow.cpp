@@ -8,6 +8,8 @@
 #include "listext/ui/TextContrast.h"
 #include "listext/ui/XploreClass.h"
 #include "platform/runtime/Messages.h"
+#include "platform/runtime/Translator.h"
+#include "platform/ui/TranslateWindow.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -53,8 +55,8 @@ class GraphWindow::Chart final : public QWidget {
         applyFontStyle(font, o.fontStyle);
         p.setFont(font);
         p.setPen(colourOf(o.fontColor, Qt::black));
-        p.drawText(l.firstX - 70, base + 4, 70, 16, Qt::AlignLeft, QStringLiteral("Count"));
-        p.drawText(l.firstX - 70, base + 20, 70, 16, Qt::AlignLeft, QStringLiteral("Percent"));
+        p.drawText(l.firstX - 70, base + 4, 70, 16, Qt::AlignLeft, translated("Count"));
+        p.drawText(l.firstX - 70, base + 20, 70, 16, Qt::AlignLeft, translated("Percent"));
         const QFontMetrics fm(font);
         const QColor fontColour = colourOf(o.fontColor, Qt::black);
         for (int i = 0; i < n; ++i) {
@@ -97,13 +99,13 @@ GraphWindow::GraphWindow(GraphData data, const QString &description, const QStri
     : QDialog(parent), m_data(std::move(data)), m_description(description.trimmed()), m_ini(std::move(ini))
 {
     setObjectName(QStringLiteral("GraphWindow"));
-    setWindowTitle(QStringLiteral("Graph on ") + m_description);
+    setWindowTitle(translated("Graph on") + QLatin1Char(' ') + m_description);
     setAttribute(Qt::WA_DeleteOnClose);
     m_options = m_ini ? GraphOptions::readForGraph(*m_ini) : GraphOptions::readForGraph(IniFile(QString()));
     auto *layout = new QVBoxLayout(this);
     auto *head = new QLabel(heading(), this);
     head->setObjectName(QStringLiteral("Heading"));
-    auto *filterLine = new QLabel(QStringLiteral("Filter: ") + filter, this);
+    auto *filterLine = new QLabel(translated("Filter: %1").arg(filter), this);
     filterLine->setObjectName(QStringLiteral("Filter"));
     m_chart = new Chart(this);
     layout->addWidget(head);
@@ -125,6 +127,7 @@ GraphWindow::GraphWindow(GraphData data, const QString &description, const QStri
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(opts, &QPushButton::clicked, this, &GraphWindow::changeOptions);
     connect(output, &QPushButton::clicked, this, &GraphWindow::copyToClipboard);
+    tarvo::ui::translateWindow(this);
 }
 
 GraphWindow::~GraphWindow() = default;
@@ -169,7 +172,7 @@ void GraphWindow::copyToClipboard()
             b->show();
     });
     // Nothing on the screen changes, so the user is told where the picture went.
-    Messages::show(QStringLiteral("The picture of the graph is on the clipboard."), QStringLiteral("Xplore"),
+    Messages::show(translated("The picture of the graph is on the clipboard."), QStringLiteral("Xplore"),
                    MessageIcon::Information);
 }
 
@@ -180,7 +183,7 @@ GraphWindow *GraphWindow::run(XploreClass &list, const QString &field)
         return nullptr;
     RowSource &source = list.model()->source();
     const qint64 total = std::max<qint64>(list.recordCount(), 1);
-    QProgressDialog progress(QString(), QStringLiteral("Cancel"), 0, 100, list.list());
+    QProgressDialog progress(QString(), translated("Cancel"), 0, 100, list.list());
     // Modal, so that nothing but Cancel changes the list while its rows are read.
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
@@ -199,7 +202,7 @@ GraphWindow *GraphWindow::run(XploreClass &list, const QString &field)
         if (cancelAsked) {
             cancelAsked = false;
             Messages::beep();
-            if (Messages::show(QStringLiteral("Are you sure you want to quit this Graphing Procedure?"),
+            if (Messages::show(translated("Are you sure you want to quit this Graphing Procedure?"),
                                QStringLiteral("Xplore"), MessageIcon::Question,
                                Button::Yes | Button::No) == Button::Yes)
                 return false;

@@ -2,6 +2,8 @@
 
 #include "listext/ui/XploreClass.h"
 #include "platform/runtime/Messages.h"
+#include "platform/runtime/Translator.h"
+#include "platform/ui/TranslateWindow.h"
 
 #include <QCheckBox>
 #include <QFontDialog>
@@ -150,6 +152,10 @@ ListPropertiesWindow::ListPropertiesWindow(XploreClass &list, QWidget *parent)
             m_list.list()->setFont(f);
     });
     fillLists();
+    tarvo::ui::translateWindow(this);
+    // "Fixed" here keeps a column in place; the table's German for the word is an issue's state,
+    // so the box keeps its own caption.
+    m_fixed->setText(QStringLiteral("Fixed"));
 }
 
 void ListPropertiesWindow::fillLists()

@@ -123,25 +123,25 @@ void XploreClass::buildPopup()
 {
     if (!m_popup)
         m_popup = new QMenu(m_list);
-    QMenu *filterMenu = m_popup->addMenu(QStringLiteral("&Filter"));
+    QMenu *filterMenu = m_popup->addMenu(translated("&Filter"));
     if (m_mask & FeatureProperties)
-        addItem(m_popup, QStringLiteral("Properties"), QStringLiteral("PRP"), this, XploreEvent::Properties);
+        addItem(m_popup, translated("Properties"), QStringLiteral("PRP"), this, XploreEvent::Properties);
     if (m_mask & FeatureOutput) {
-        QMenu *output = m_popup->addMenu(QStringLiteral("&Output..."));
-        addItem(output, QStringLiteral("Graph on"), QStringLiteral("GBR"), this, XploreEvent::Graph);
-        addItem(output, QStringLiteral("Print All"), QStringLiteral("PVW"), this, XploreEvent::PrintAll);
-        addItem(output, QStringLiteral("Print Page"), QStringLiteral("PPG"), this, XploreEvent::PrintPage);
-        addItem(output, QStringLiteral("Export to ASCII (") + m_asciiFileName.trimmed() + QLatin1Char(')'),
+        QMenu *output = m_popup->addMenu(translated("&Output..."));
+        addItem(output, translated("Graph on"), QStringLiteral("GBR"), this, XploreEvent::Graph);
+        addItem(output, translated("Print All"), QStringLiteral("PVW"), this, XploreEvent::PrintAll);
+        addItem(output, translated("Print Page"), QStringLiteral("PPG"), this, XploreEvent::PrintPage);
+        addItem(output, translated("Export to ASCII (%1)").arg(m_asciiFileName.trimmed()),
                 QStringLiteral("ASC"), this, XploreEvent::ExportAscii);
-        addItem(output, QStringLiteral("Export to HTML (") + m_htmlFileName.trimmed() + QLatin1Char(')'),
+        addItem(output, translated("Export to HTML (%1)").arg(m_htmlFileName.trimmed()),
                 QStringLiteral("HTM"), this, XploreEvent::ExportHtml);
     }
     const int events[] = {XploreEvent::FilterEqual, XploreEvent::FilterLess, XploreEvent::FilterGreater,
                           XploreEvent::FilterNotEqual};
     for (int i = 0; i < 4; ++i)
-        addItem(filterMenu, QStringLiteral("Filter:"), QStringLiteral("ADDF%1").arg(i + 1), this, events[i]);
+        addItem(filterMenu, translated("Filter:"), QStringLiteral("ADDF%1").arg(i + 1), this, events[i]);
     filterMenu->addSeparator()->setObjectName(QStringLiteral("S12"));
-    addItem(filterMenu, QStringLiteral("Void all filters"), QStringLiteral("VOID"), this,
+    addItem(filterMenu, translated("Void all filters"), QStringLiteral("VOID"), this,
             XploreEvent::VoidFilters);
     prepareCell({});
 }
@@ -175,7 +175,7 @@ void XploreClass::prepareCell(const QModelIndex &index)
             a->setEnabled(rows && d.viewField);
         }
     if (QAction *g = popupItem(QStringLiteral("GBR"))) {
-        g->setText(QStringLiteral("Graph on ") + d.description.trimmed());
+        g->setText(translated("Graph on") + QLatin1Char(' ') + d.description.trimmed());
         g->setEnabled(m_graphEnabled && d.graph);
     }
 }
@@ -288,9 +288,10 @@ void XploreClass::headerClicked(int column)
     m_currentColumn = column;
     if (!d.sortable) {
         if (m_reorderMessage)
-            Messages::show(QStringLiteral("Data cannot be ordered on column: ") + d.header.trimmed() +
-                               QLatin1Char('(') + d.field.trimmed() + QLatin1Char(')'),
-                           QStringLiteral("Xplore Template - Re-Order Option"));
+            Messages::show(
+                translated("Data cannot be ordered on column: %1")
+                    .arg(d.header.trimmed() + QLatin1Char('(') + d.field.trimmed() + QLatin1Char(')')),
+                QStringLiteral("Xplore Template - Re-Order Option"));
         return;
     }
     m_sort.toggle(d.field);
@@ -329,10 +330,10 @@ void XploreClass::showSortPopup(int column, const QPoint &globalPos)
     const QString field = m_model->shownColumns().at(column);
     const QString header = columnHeader(field).trimmed();
     QMenu menu(m_list);
-    QAction *current = menu.addAction(header.isEmpty() ? QStringLiteral("Remove current sort order")
-                                                       : QStringLiteral("Remove current sort order (") +
-                                                             header + QLatin1Char(')'));
-    QAction *all = menu.addAction(QStringLiteral("Remove all sort orders"));
+    QAction *current =
+        menu.addAction(header.isEmpty() ? translated("Remove current sort order")
+                                        : translated("Remove current sort order (%1)").arg(header));
+    QAction *all = menu.addAction(translated("Remove all sort orders"));
     current->setEnabled(m_sort.isSorted(field));
     all->setEnabled(!m_sort.isEmpty());
     QAction *chosen = menu.exec(globalPos);
@@ -548,7 +549,7 @@ void XploreClass::exportTo(bool html)
     if (path.isEmpty())
         return;
     const qint64 total = std::max<qint64>(recordCount(), 1);
-    QProgressDialog progress(QString(), QStringLiteral("Cancel"), 0, 100, m_list);
+    QProgressDialog progress(QString(), translated("Cancel"), 0, 100, m_list);
     // Modal, so that nothing but Cancel changes the list while its rows are written.
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);

@@ -33,5 +33,8 @@ std::span<const TranslationPair> mailWindowTextTable();
 std::span<const TranslationPair> mailEditTextTable();
 // The English/German pairs of the report windows (list, definition form, duplicate, designer).
 std::span<const TranslationPair> reportTextTable();
+// The English/German pairs of the lists' own popups and small windows (filter, sort, properties,
+// colours, graph).
+std::span<const TranslationPair> listTextTable();
 
 } // namespace tarvo

@@ -23,6 +23,7 @@ void Translator::addTable()
     addTable(mailWindowTextTable());
     addTable(mailEditTextTable());
     addTable(reportTextTable());
+    addTable(listTextTable());
 }
 
 void Translator::addTable(std::span<const TranslationPair> pairs)

@@ -442,4 +442,24 @@ TEST_F(Administration, TheUserPickerCallsAndMailsTheUserOfTheSelectedRowInEither
     EXPECT_EQ(picker.result(), QStringLiteral("ab"));
 }
 
+// The call and mail buttons of both user lists speak the language of the session.
+TEST_F(Administration, TheCallAndMailButtonsOfTheUserListsSpeakTheSessionsLanguage)
+{
+    const struct {
+        bool english;
+        QString phone;
+        QString mail;
+    } languages[] = {{true, QStringLiteral("Call Phone number"), QStringLiteral("Send EMail")},
+                     {false, QStringLiteral("Telefonnummer wählen"), QStringLiteral("EMail schreiben")}};
+    for (const auto &language : languages) {
+        AccessSession::change([&](SessionState &s) { s.english = language.english; });
+        VuvuzuAdministration window;
+        Vuvuzu_BrowseUsers picker(QStringLiteral("ab"));
+        for (QWidget *w : {static_cast<QWidget *>(&window), static_cast<QWidget *>(&picker)}) {
+            EXPECT_EQ(w->findChild<QPushButton *>(QStringLiteral("Phone"))->text(), language.phone);
+            EXPECT_EQ(w->findChild<QPushButton *>(QStringLiteral("EMail"))->text(), language.mail);
+        }
+    }
+}
+
 } // namespace tarvo::access::test

@@ -21,6 +21,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
@@ -89,6 +90,10 @@ QStringList faultsOf(QWidget *window)
                     english(where, header->model()->headerData(c, header->orientation()).toString());
         }
     }
+    // The popups a right click opens are hidden until then, and speak German all the same.
+    for (QMenu *menu : window->findChildren<QMenu *>())
+        for (QAction *action : menu->actions())
+            english(QStringLiteral("popup"), action->text());
     return faults;
 }
 
