@@ -32,7 +32,6 @@ constexpr TranslationPair kListTexts[] = {
     {"Underline", "Unterstrichen"},
     {"Right Border", "Rechter Rand"},
     {"&Color", "&Farbe"},
-    {"Header:", "Überschrift:"},
     {"Width:", "Breite:"},
     {"List Properties", "Listeneigenschaften"},
     {"Horizontal Scrollbar", "Horizontale Bildlaufleiste"},

@@ -15,7 +15,7 @@ constexpr TranslationPair kMailWindowTexts[] = {
     {"Support", "Support"},
     {"To-Do", "Aufgabe"},
     {"Normal", "Normal"},
-    {"Cc...", "Kopie an..."},
+    {"Cc...", "Cc..."},
     {"Format", "Format"},
     {"Format:", "Format:"},
     {"Select fields...", "Felder auswählen..."},

@@ -13,15 +13,7 @@ constexpr TranslationPair kReportTexts[] = {
     {"You have to tag the records that should be printed.",
      "Sie müssen die Datensätze markieren, die gedruckt werden sollen."},
     // The report definition form.
-    {"Resolution:", "Auflösung:"},
     {"Color Depth:", "Farbtiefe:"},
-    {"Font Embedding:", "Schrifteinbettung:"},
-    {"b/w|256 Colors|24bit|32bit", "s/w|256 Farben|24bit|32bit"},
-    {"Use True Types|Embed True Types|Only embed Symbols|Use Post Script|Only embed character set|Only embed "
-     "used subset",
-     "True Types verwenden|True Types einbetten|Nur Symbole einbetten|Post Script verwenden|Nur Zeichensatz "
-     "einbetten|Nur verwendete Zeichen einbetten"},
-    {"Cc:", "Cc:"},
     {"Text:", "Text:"},
     {"Normal", "Normal"},
     {"High", "Hoch"},

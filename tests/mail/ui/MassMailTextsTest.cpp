@@ -83,7 +83,8 @@ class MassMailTextsTest : public test::TarvoDataFixture {
 TEST_F(MassMailTextsTest, EveryWindowHasItsGermanTexts)
 {
     // Stored values and words that German keeps as they are.
-    const QStringList same = {"HTML", "Text", "Normal", "Format", "Format:", "Support", "&OK", "Any"};
+    const QStringList same = {
+        "HTML", "Text", "Normal", "Format", "Format:", "Support", "&OK", "Any", "Cc..."};
     std::vector<QPointer<tarvo::ui::WindowManager>> windows;
     windows.emplace_back(start<UpdateEMailEvents>(Request::Insert, session()));
     windows.emplace_back(start<UpdateMassEMails>(Request::Insert, session()));

@@ -188,7 +188,7 @@ TEST(TranslationTable, HoldsEveryKeyInOrderFollowedByTheSlogans)
     EXPECT_STREQ(table[keys.size() + 1].english, kFrameTitleWithSlogan);
 }
 
-// The three tables the program loads: the interface's, its own texts' and the windows' texts'.
+// Every table the program loads: the interface's, its own texts', the windows' and each subsystem's.
 class EveryTable : public testing::TestWithParam<std::span<const TranslationPair> (*)()> {};
 
 TEST_P(EveryTable, EveryRowHasAGermanTextThatFitsItsKey)
@@ -217,7 +217,8 @@ TEST_P(EveryTable, EveryRowHasAGermanTextThatFitsItsKey)
 
 INSTANTIATE_TEST_SUITE_P(Tables, EveryTable,
                          testing::Values(&translationTable, &ownTextTable, &windowTextTable,
-                                         &mailEditTextTable));
+                                         &mailWindowTextTable, &mailEditTextTable, &reportTextTable,
+                                         &listTextTable));
 
 TEST(Translator, TranslatesExactKeysOnly)
 {
