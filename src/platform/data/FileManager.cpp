@@ -5,6 +5,7 @@
 #include "platform/data/Dictionary.h"
 #include "platform/data/ErrorCode.h"
 #include "platform/data/ErrorReporter.h"
+#include "platform/data/ParentRows.h"
 #include "platform/data/RecordHolds.h"
 #include "platform/data/RecordReader.h"
 #include "platform/data/Session.h"
@@ -503,6 +504,25 @@ Result<void> FileManager::insert(Record &record)
         return w;
     if (auto v = validate(record); !v)
         return v;
+    if (!ParentRows::anyFor(*this))
+        return insertRow(record);
+    // The parents are checked and held in the insert's transaction, so none goes meanwhile.
+    auto conn = connection();
+    if (!conn)
+        return conn.error();
+    std::optional<Transaction> tx;
+    if ((*conn)->transactionDepth() == 0 && !tx.emplace(**conn).started())
+        return tx->started();
+    if (auto held = ParentRows::hold(*this, record); !held)
+        return writeError(record, held.error());
+    auto r = insertRow(record);
+    if (r && tx)
+        r = tx->commit();
+    return r;
+}
+
+Result<void> FileManager::insertRow(Record &record)
+{
     if (m_claimedRow != 0 && record.rowId() == m_claimedRow) {
         if (auto r = writeRow(record); !r)
             return writeError(record, r.error());
@@ -554,6 +574,8 @@ Result<void> FileManager::updateFrom(Record &record, const Record *stored)
         stored && (*conn)->transactionDepth() == 0 ? tx.emplace(**conn).started() : Result<void>();
     if (r && stored)
         r = ChangeCheck::check(*this, record, *stored, current);
+    if (r && stored)
+        r = ParentRows::hold(*this, record, &current);
     if (r)
         r = writeRow(record, stored);
     if (r && tx)
