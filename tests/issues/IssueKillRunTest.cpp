@@ -129,7 +129,9 @@ void killRunChange(data::Session &session, const core::SettingsValues &settings,
     (void)save.history().add(QStringLiteral("BUG:Priority"), QStringLiteral("@s10"), old, value);
     if (save.ok(issues::IssueFieldRules(session, {}, {}), {}, {}).outcome ==
         issues::SaveResult::Outcome::Saved)
-        log.line(QStringLiteral("chg %1 %2").arg(id).arg(value));
+        log.line(QStringLiteral("chg %1 %2 %3")
+                     .arg(id)
+                     .arg(value, save.issue().text(QStringLiteral("Description")).trimmed()));
     else
         (void)save.cancel();
 }
@@ -145,8 +147,11 @@ void killRunDelete(data::Session &session, qint64 id, CommitLog &log)
     auto held = session.holds().heldByOther(bugs, issue);
     if (!held || *held)
         return;
+    // Said first: a deletion committed just before a kill has no line of its own.
+    const QString description = issue.text(QStringLiteral("Description")).trimmed();
+    log.line(QStringLiteral("deleting %1 %2").arg(id).arg(description));
     if (session.relations(QStringLiteral("Bugs"))->remove(issue))
-        log.line(QStringLiteral("del %1").arg(id));
+        log.line(QStringLiteral("del %1 %2").arg(id).arg(description));
 }
 
 // Scores the outcome of the run from the store and the copies' logs; prints the figures.
@@ -328,12 +333,20 @@ TEST_P(IssueKillRunTest, KilledCopiesLeaveEverythingCommittedAndNothingHalfWritt
 
     // Each issue: its note, one "Record added", and a priority history that chains.
     std::map<qint64, QString> priorities;
+    // An issue is known by its number and description: the number of a deleted issue may be
+    // given to a new one.
+    QSet<QString> issuesStored;
     {
         QSqlQuery q((*session().connection())->database());
-        ASSERT_TRUE(q.exec(QStringLiteral("SELECT \"ID\", \"Priority\" FROM \"Bugs\"")));
-        while (q.next())
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT \"ID\", \"Priority\", \"Description\" FROM \"Bugs\"")));
+        while (q.next()) {
             priorities[q.value(0).toLongLong()] = q.value(1).toString().trimmed();
+            issuesStored << q.value(0).toString() + QLatin1Char(' ') + q.value(2).toString().trimmed();
+        }
     }
+    auto issueOf = [](const QStringList &line, int descriptionFrom) {
+        return line.value(1) + QLatin1Char(' ') + line.mid(descriptionFrom).join(QLatin1Char(' '));
+    };
     figures.issues = int(priorities.size());
     std::map<qint64, std::vector<std::pair<QString, QString>>> chains;
     std::map<qint64, int> addedRows;
@@ -366,29 +379,35 @@ TEST_P(IssueKillRunTest, KilledCopiesLeaveEverythingCommittedAndNothingHalfWritt
     EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM \"Notes\"")), qint64(priorities.size()));
 
     // What the copies logged as committed is there, unless a later deletion took it.
-    QSet<qint64> deleted;
+    QSet<QString> deleted;
     for (const QStringList &line : logLines(QStringLiteral("del")))
-        deleted << line.value(1).toLongLong();
+        deleted << issueOf(line, 2);
     figures.deleted = int(deleted.size());
-    for (qint64 id : deleted)
-        EXPECT_EQ(priorities.count(id), 0u) << "deleted issue " << id << " is back";
-    int lost = 0;
+    for (const QString &issue : deleted)
+        EXPECT_FALSE(issuesStored.contains(issue)) << "deleted issue " << issue.toStdString() << " is back";
+    // An issue that is gone was deleted, or at least a deletion of it was begun.
+    QSet<QString> mayBeGone = deleted;
+    for (const QStringList &line : logLines(QStringLiteral("deleting")))
+        mayBeGone << issueOf(line, 2);
+    QStringList lost;
     for (const QStringList &line : logLines(QStringLiteral("add"))) {
         ++figures.added;
-        const qint64 id = line.value(1).toLongLong();
-        if (!deleted.contains(id) && !priorities.count(id))
-            ++lost;
+        if (!mayBeGone.contains(issueOf(line, 2)) && !issuesStored.contains(issueOf(line, 2)))
+            lost << line.join(QLatin1Char(' '));
     }
     for (const QStringList &line : logLines(QStringLiteral("chg"))) {
         ++figures.changed;
         const qint64 id = line.value(1).toLongLong();
-        if (deleted.contains(id))
+        if (!issuesStored.contains(issueOf(line, 3))) {
+            if (!mayBeGone.contains(issueOf(line, 3)))
+                lost << line.join(QLatin1Char(' '));
             continue;
+        }
         bool recorded = false;
         for (const auto &change : chains[id])
             recorded = recorded || change.second == line.value(2);
         if (!recorded)
-            ++lost;
+            lost << line.join(QLatin1Char(' '));
     }
     int massRuns = 0;
     int massChanged = 0;
@@ -396,7 +415,8 @@ TEST_P(IssueKillRunTest, KilledCopiesLeaveEverythingCommittedAndNothingHalfWritt
         ++massRuns;
         massChanged += line.value(2).toInt();
     }
-    EXPECT_EQ(lost, 0) << "committed changes missing from the store or its history";
+    EXPECT_TRUE(lost.isEmpty()) << "committed, but missing from the store or its history: "
+                                << lost.join(QStringLiteral(", ")).toStdString();
     EXPECT_GT(figures.added, 0);
     std::printf("kill run on %s: %d s, %d kills, %d issues added, %d changes typed, %d mass updates "
                 "(%d issue changes), %d deletions, %d blank claims removed; %d issues and %d history "
