@@ -344,7 +344,7 @@ TEST_P(IssueKillRunTest, KilledCopiesLeaveEverythingCommittedAndNothingHalfWritt
             issuesStored << q.value(0).toString() + QLatin1Char(' ') + q.value(2).toString().trimmed();
         }
     }
-    auto issueOf = [](const QStringList &line, int descriptionFrom) {
+    auto issueOf = [](const QStringList &line, int descriptionFrom) -> QString {
         return line.value(1) + QLatin1Char(' ') + line.mid(descriptionFrom).join(QLatin1Char(' '));
     };
     figures.issues = int(priorities.size());
