@@ -237,19 +237,10 @@ SaveResult IssueSave::commit(int event, const std::function<Result<void>()> &wri
     auto conn = m_session.connection();
     if (!conn)
         return failed(conn.error());
-    // A new issue's claimed row is written once; a change or a delete runs again when it collided
-    // with another copy's transaction.
-    if (event == int(IssueEvent::Entered)) {
-        data::Transaction transaction(**conn);
-        if (!transaction.started())
-            return failed(transaction.started().error());
-        if (auto written = write(); !written)
-            return failed(written.error());
-        if (auto committed = transaction.commit(); !committed)
-            return failed(committed.error());
-    } else if (auto done = data::Transaction::run(**conn, write); !done) {
+    // A change, a delete or a new issue runs again when it collided with another copy's
+    // transaction; the user hears only of the attempt that counts.
+    if (auto done = data::Transaction::run(**conn, write); !done)
         return failed(done.error());
-    }
     releaseHold();
     SaveResult saved;
     if (core::MailServices *mail = core::Services::mail())
@@ -278,9 +269,12 @@ SaveResult IssueSave::ok(const IssueFieldRules &rules, const QStringList &alsoRe
         IssueWorkflow::allResponsiblePersons(bug.text(QStringLiteral("Responsible")), alsoResponsible));
 
     if (m_request == IssueRequest::Insert) {
+        // The claimed row, once written by an attempt that then collided, is written over.
+        bool claimWritten = false;
         SaveResult r = commit(int(IssueEvent::Entered), [&]() -> Result<void> {
-            if (auto added = bugs().insert(issue()); !added)
+            if (auto added = claimWritten ? bugs().update(issue()) : bugs().insert(issue()); !added)
                 return added;
+            claimWritten = true;
             auto entry = core::writeHistory(m_session, m_settings.record(),
                                             Translator::instance().translate(QStringLiteral("Record added")),
                                             QStringLiteral("S255"), QString(), QString());

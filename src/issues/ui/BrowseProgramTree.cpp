@@ -5,6 +5,8 @@
 #include "issues/ui/ProgramTreeForms.h"
 #include "listext/ui/BrowseList.h"
 #include "listext/ui/ListWindow.h"
+#include "platform/data/ChangeCheck.h"
+#include "platform/data/ErrorCode.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
 #include "platform/runtime/Messages.h"
@@ -345,24 +347,33 @@ Result<qint64> BrowseProgramTree::dropIssue(qint64 id, const QModelIndex &target
     if (!bugs.fetch(QStringLiteral("BUG:KeyID"), issue))
         return qint64(0);
     const int section = m_tree->sectionOf(target);
-    for (const auto &[s, record] : m_tree->fetchRow(target)) {
-        if (s == m_sections.programs) {
-            issue.setValue(QStringLiteral("PrgID"), record.values.value(0).toLongLong());
-            issue.setValue(QStringLiteral("PrgName"), record.values.value(1).toString());
+    // The fields the drop sets: the target's program, and its release or program file.
+    auto dropOn = [&](data::Record &onto) {
+        for (const auto &[s, record] : m_tree->fetchRow(target)) {
+            if (s == m_sections.programs) {
+                onto.setValue(QStringLiteral("PrgID"), record.values.value(0).toLongLong());
+                onto.setValue(QStringLiteral("PrgName"), record.values.value(1).toString());
+            }
         }
-    }
-    const QString shown = m_tree->fetchRow(target).back().second.values.value(1).toString();
-    if (section == m_sections.releases)
-        issue.setValue(QStringLiteral("Version"), shown);
-    else if (section == m_sections.files)
-        issue.setValue(QStringLiteral("Programfile"), shown);
+        const QString shown = m_tree->fetchRow(target).back().second.values.value(1).toString();
+        if (section == m_sections.releases)
+            onto.setValue(QStringLiteral("Version"), shown);
+        else if (section == m_sections.files)
+            onto.setValue(QStringLiteral("Programfile"), shown);
+    };
     qint64 number = id;
     if (copy) {
+        dropOn(issue);
         auto copied = CopyIssue(m_session, issue);
         if (!copied)
             return copied.error();
         number = *copied;
-    } else if (auto moved = bugs.update(issue); !moved) {
+    } else if (auto moved = data::ChangeCheck::changeOne(bugs, issue, dropOn,
+                                                         m_session.relations(QStringLiteral("Bugs")));
+               !moved) {
+        // An issue open in another user's form stays where it is; message 43 said so.
+        if (moved.error().code == data::ErrorCode::RecordHeld)
+            return qint64(0);
         return moved.error();
     }
     Q_EMIT issueDropped();

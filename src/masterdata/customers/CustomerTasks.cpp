@@ -166,16 +166,22 @@ Result<qint64> CustomerTasks::dropContact(qint64 contactId, qint64 customerId, b
             return qint64(0);
         return found.error();
     }
-    contact.setValue(QStringLiteral("ID"), customerId);
-    contact.setValue(QStringLiteral("CHANGEDDATE"), DayDate::today());
-    contact.setValue(QStringLiteral("CHANGEDBY"), initials.left(3));
+    auto dropOn = [&](data::Record &onto) {
+        onto.setValue(QStringLiteral("ID"), customerId);
+        onto.setValue(QStringLiteral("CHANGEDDATE"), DayDate::today());
+        onto.setValue(QStringLiteral("CHANGEDBY"), initials.left(3));
+    };
     if (copy) {
+        dropOn(contact);
         contact.setValue(QStringLiteral("CID"), 0);
         contact.setRowId(0);
         if (auto added = contacts.insert(contact); !added)
             return added.error();
-    } else if (auto stored = contacts.update(contact); !stored) {
-        return stored.error();
+    } else if (auto moved = data::ChangeCheck::changeOne(contacts, contact, dropOn); !moved) {
+        // A contact open in another user's form stays where it is; message 43 said so.
+        if (moved.error().code == data::ErrorCode::RecordHeld)
+            return qint64(0);
+        return moved.error();
     }
     return contact.integer(QStringLiteral("CID"));
 }

@@ -2,6 +2,8 @@
 
 #include "core/lists/FileWriting.h"
 #include "core/lists/ReadKeyOrder.h"
+#include "platform/data/ChangeCheck.h"
+#include "platform/data/ErrorCode.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
 #include "platform/data/Transaction.h"
@@ -61,6 +63,21 @@ std::ptrdiff_t indexOf(const std::vector<data::Record> &rows, const data::Record
 }
 
 // The issues a status list speaks for: every issue for the global list, else the program's.
+// Keeps one derived field of an issue in step with its list: the row is read again under its hold
+// and, when it still has the status the change is about, only that field is written, so whatever
+// another user changed in the issue stays.
+Result<void> carryIntoIssue(data::FileManager &bugs, data::Record issue, const QString &field, qint64 value)
+{
+    const QString status = Text::clip(issue.text(QStringLiteral("Status")));
+    if (auto read = data::ChangeCheck::fetchHeld(bugs, issue.rowId(), issue); !read)
+        return read.error().code == data::ErrorCode::RecordNotFound ? Result<void>() : read;
+    if (issue.integer(field) == value || Text::clip(issue.text(QStringLiteral("Status"))) != status)
+        return {};
+    const data::Record read = issue;
+    issue.setValue(field, value);
+    return bugs.update(issue, read);
+}
+
 Result<std::vector<data::Record>> issuesInScope(data::Session &session, qint32 programId)
 {
     if (programId == 0)
@@ -241,14 +258,13 @@ Result<void> SortedList::carryToIssues(const std::vector<data::Record> &before,
             {Text::clip(issue.text(QStringLiteral("Status"))), issue.integer(QStringLiteral("StatusSort"))});
         if (found == renumbered.constEnd())
             continue;
-        issue.setValue(QStringLiteral("StatusSort"), *found);
-        if (auto w = bugs->update(issue); !w)
+        if (auto w = carryIntoIssue(*bugs, issue, QStringLiteral("StatusSort"), *found); !w)
             return w.error();
     }
     return {};
 }
 
-Result<void> SortedList::change(data::Record entry)
+Result<void> SortedList::change(data::Record entry, const data::Record *read)
 {
     auto writing = core::FileWriting::begin(m_session, label());
     if (!writing)
@@ -268,12 +284,11 @@ Result<void> SortedList::change(data::Record entry)
             if (Text::clip(issue.text(QStringLiteral("Status"))) != status ||
                 issue.integer(QStringLiteral("Gray")) == entry.integer(gray))
                 continue;
-            issue.setValue(QStringLiteral("Gray"), entry.integer(gray));
-            if (auto w = bugs->update(issue); !w)
+            if (auto w = carryIntoIssue(*bugs, issue, QStringLiteral("Gray"), entry.integer(gray)); !w)
                 return w.error();
         }
     }
-    if (auto w = file.update(entry); !w)
+    if (auto w = read ? file.update(entry, *read) : file.update(entry); !w)
         return w.error();
     return writing->transaction->commit();
 }

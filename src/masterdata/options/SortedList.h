@@ -53,8 +53,9 @@ class SortedList final {
     // written, when there is none.
     Result<bool> move(const data::Record &entry, int step);
     // Writes a changed entry; a status whose gray-out flag changed first gives that flag to the
-    // issues in the list's scope that carry its text.
-    Result<void> change(data::Record entry);
+    // issues in the list's scope that carry its text. With `read` (the entry as the user's change
+    // started from) only the changed fields are written over it (see ChangeCheck).
+    Result<void> change(data::Record entry, const data::Record *read = nullptr);
 
     // Whether the list's statuses are those of issues (not of programs or notes).
     bool holdsIssueStatuses() const;

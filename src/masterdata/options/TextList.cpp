@@ -79,12 +79,12 @@ Result<void> TextList::insert(const QString &text)
     return file->insert(entry);
 }
 
-Result<void> TextList::change(data::Record entry)
+Result<void> TextList::change(data::Record entry, const data::Record *read)
 {
     data::RelationManager *relations = m_session.relations(label());
     if (!relations)
         return makeError(2, QStringLiteral("The file %1 has no relations").arg(label()));
-    return relations->update(entry);
+    return read ? relations->update(entry, *read) : relations->update(entry);
 }
 
 Result<void> TextList::remove(const data::Record &entry)

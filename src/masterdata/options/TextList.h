@@ -28,8 +28,9 @@ class TextList final {
     // Alphabetical, but the descriptions in the order they were added.
     Result<std::vector<data::Record>> entries() const;
     Result<void> insert(const QString &text);
-    // Writes a changed entry; a text that repeats another's is refused by the file's key.
-    Result<void> change(data::Record entry);
+    // Writes a changed entry; a text that repeats another's is refused by the file's key. With
+    // `read` (the entry as the user's change started from) only the changed fields are written.
+    Result<void> change(data::Record entry, const data::Record *read = nullptr);
     Result<void> remove(const data::Record &entry);
 
   private:

@@ -1,9 +1,13 @@
 #include "platform/data/ChangeCheck.h"
 
+#include "platform/data/Connection.h"
 #include "platform/data/ErrorCode.h"
 #include "platform/data/FileManager.h"
+#include "platform/data/RecordHolds.h"
+#include "platform/data/RelationManager.h"
 #include "platform/data/Session.h"
 #include "platform/data/Store.h"
+#include "platform/data/Transaction.h"
 #include "platform/runtime/Messages.h"
 
 namespace tarvo::data {
@@ -72,6 +76,38 @@ Result<void> ChangeCheck::reread(FileManager &file, Record &record, Record &read
     record = reload ? current : merged(record, read, current);
     read = current;
     return {};
+}
+
+Result<void> ChangeCheck::changeOne(FileManager &file, Record &record,
+                                    const std::function<void(Record &)> &change, RelationManager *relations)
+{
+    if (auto writable = file.checkWritable(); !writable)
+        return writable;
+    auto conn = file.connection();
+    if (!conn)
+        return conn.error();
+    bool held = false;
+    auto done = Transaction::run(**conn, [&]() -> Result<void> {
+        auto other = file.session().holds().heldByOther(file, record);
+        if (!other)
+            return other.error();
+        held = *other;
+        if (held)
+            return {};
+        if (auto read = fetchHeld(file, record.rowId(), record); !read)
+            return read;
+        const Record read = record;
+        change(record);
+        if (record.sameValues(read))
+            return {};
+        return relations ? relations->update(record, read) : file.update(record, read);
+    });
+    if (done && held) {
+        const Error error = makeError(ErrorCode::RecordHeld, errorCodeText(ErrorCode::RecordHeld));
+        file.report(43, error);
+        return error;
+    }
+    return done;
 }
 
 } // namespace tarvo::data

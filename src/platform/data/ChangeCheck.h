@@ -3,11 +3,13 @@
 #include "platform/data/Record.h"
 #include "platform/runtime/Result.h"
 
+#include <functional>
 #include <vector>
 
 namespace tarvo::data {
 
 class FileManager;
+class RelationManager;
 
 // What lets several users change one record at once: a change is written only over the values it
 // was made from. The row is read again and held for the rest of the transaction (FOR UPDATE on
@@ -36,6 +38,15 @@ class ChangeCheck final {
     // it; either way `read` becomes the row as stored, so that saving again writes over it. Code
     // 35 (reported) when the row has gone meanwhile.
     static Result<void> reread(FileManager &file, Record &record, Record &read);
+
+    // A change of a few fields of one stored record that the user makes in one gesture (a drag, a
+    // move): in one transaction the row of `record` is read again and held, `change` is applied
+    // to it, and only the fields it changed are written, through `relations` when given so that
+    // the relation rules apply. A record another user holds in a form is left to that user: code
+    // RecordHeld, reported (message 43). `record` ends as stored.
+    static Result<void> changeOne(FileManager &file, Record &record,
+                                  const std::function<void(Record &)> &change,
+                                  RelationManager *relations = nullptr);
 };
 
 } // namespace tarvo::data

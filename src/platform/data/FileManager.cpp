@@ -5,6 +5,7 @@
 #include "platform/data/Dictionary.h"
 #include "platform/data/ErrorCode.h"
 #include "platform/data/ErrorReporter.h"
+#include "platform/data/ParentRows.h"
 #include "platform/data/RecordHolds.h"
 #include "platform/data/RecordReader.h"
 #include "platform/data/Session.h"
@@ -503,8 +504,40 @@ Result<void> FileManager::insert(Record &record)
         return w;
     if (auto v = validate(record); !v)
         return v;
+    if (!ParentRows::anyFor(*this))
+        return insertRow(record, false);
+    // The parents are checked and held in the insert's transaction, so none goes meanwhile.
+    auto conn = connection();
+    if (!conn)
+        return conn.error();
+    std::optional<Transaction> tx;
+    if ((*conn)->transactionDepth() == 0 && !tx.emplace(**conn).started())
+        return tx->started();
+    if (auto held = ParentRows::hold(*this, record); !held)
+        return writeError(record, held.error());
+    auto r = insertRow(record, tx.has_value());
+    if (r && tx)
+        r = tx->commit();
+    return r;
+}
+
+Result<void> FileManager::insertRow(Record &record, bool ownTransaction)
+{
+    // On PostgreSQL a refused statement spoils its transaction: in the one the insert opened for
+    // itself the row gets a savepoint of its own, so that the message can still name what refused it.
+    auto apart = [&](const std::function<Result<void>()> &write) -> Result<void> {
+        auto conn = connection();
+        if (!ownTransaction || !conn || (*conn)->store().kind() != StoreKind::Postgres)
+            return write();
+        Transaction step(**conn);
+        if (!step.started())
+            return step.started();
+        if (auto r = write(); !r)
+            return r;
+        return step.commit();
+    };
     if (m_claimedRow != 0 && record.rowId() == m_claimedRow) {
-        if (auto r = writeRow(record); !r)
+        if (auto r = apart([&] { return writeRow(record); }); !r)
             return writeError(record, r.error());
         m_claimedRow = 0;
         m_session.holds().release(*this, record);
@@ -517,7 +550,7 @@ Result<void> FileManager::insert(Record &record)
         if (record.value(f).toLongLong() == 0)
             return insertNumbered(record, false);
     }
-    if (auto r = addRow(record); !r)
+    if (auto r = apart([&] { return addRow(record); }); !r)
         return writeError(record, r.error());
     return {};
 }
@@ -554,6 +587,8 @@ Result<void> FileManager::updateFrom(Record &record, const Record *stored)
         stored && (*conn)->transactionDepth() == 0 ? tx.emplace(**conn).started() : Result<void>();
     if (r && stored)
         r = ChangeCheck::check(*this, record, *stored, current);
+    if (r && stored)
+        r = ParentRows::hold(*this, record, &current);
     if (r)
         r = writeRow(record, stored);
     if (r && tx)

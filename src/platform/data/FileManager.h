@@ -103,6 +103,7 @@ class FileManager final {
     Result<void> addRow(Record &record);
     Result<void> writeRow(Record &record, const Record *stored = nullptr);
     Result<void> updateFrom(Record &record, const Record *stored);
+    Result<void> insertRow(Record &record, bool ownTransaction);
     Result<void> insertNumbered(Record &record, bool claimOnly);
     Error duplicateError(const Record &record, const Error &error);
     // Reports a failed write (naming the key of a duplicate) and returns its error.

@@ -1,9 +1,11 @@
 #include "platform/data/RelationManager.h"
 
+#include "platform/data/ChangeCheck.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Dictionary.h"
 #include "platform/data/ErrorCode.h"
 #include "platform/data/FileManager.h"
+#include "platform/data/ParentRows.h"
 #include "platform/data/Session.h"
 #include "platform/data/Store.h"
 #include "platform/data/Transaction.h"
@@ -221,9 +223,10 @@ Result<void> RelationManager::removeWithin(Record &record, int depth)
 {
     if (depth > kMaxDepth)
         return makeError(ErrorCode::FileSystemError, QStringLiteral("Relations nest too deep"));
-    // The children are found by the record as stored, not as the caller may have edited it.
+    // The children are found by the record as stored, not as the caller may have edited it. The
+    // row is held first, so that no child is added under it while its children go (see ParentRows).
     Record stored = m_file.newRecord();
-    if (auto r = m_file.fetchRow(record.rowId(), stored); !r)
+    if (auto r = ChangeCheck::fetchHeld(m_file, record.rowId(), stored); !r)
         return r;
     for (const RelationDecl *rel : m_children) {
         if (rel->remove == RelationMode::None)
@@ -275,14 +278,18 @@ Result<void> RelationManager::removeWithin(Record &record, int depth)
         auto conn = m_session.connection();
         auto q = (*conn)->exec(sql, params);
         if (!q) {
-            child->report(0, q.error());
+            if (q.error().code != ErrorCode::Collision)
+                child->report(0, q.error());
             return q.error();
         }
     }
     auto r = m_file.remove(record);
     if (!r && r.error().code == ErrorCode::RecordNotFound)
         return {};
-    return r;
+    if (!r)
+        return r;
+    // A child written after this under the gone record is refused.
+    return ParentRows::forget(m_file, stored);
 }
 
 } // namespace tarvo::data

@@ -184,6 +184,10 @@ Result<void> SqliteStore::prepare(Connection &connection)
         return tables.error();
     if (tables->isEmpty())
         return createOwnTables(connection);
+    // A file made before the deleted parents were kept gains their table; one opened for reading
+    // only does without it.
+    if (!tables->contains(QStringLiteral("_tarvo_gone")))
+        (void)createOwnTables(connection);
     return {};
 }
 

@@ -141,6 +141,10 @@ Result<void> Store::createOwnTables(Connection &connection)
                        "\"rid\" BIGINT NOT NULL, \"host\" TEXT NOT NULL, \"pid\" BIGINT NOT NULL, "
                        "\"context\" BIGINT NOT NULL, \"expires\" BIGINT NOT NULL, "
                        "PRIMARY KEY (\"tablename\", \"rid\"))"),
+        // The records deleted with their children, by the link values that name them as a parent,
+        // so that a child written later under one of them is refused (see ParentRows).
+        QStringLiteral("CREATE TABLE IF NOT EXISTS \"_tarvo_gone\" (\"tablename\" TEXT NOT NULL, "
+                       "\"keyvalues\" TEXT NOT NULL, PRIMARY KEY (\"tablename\", \"keyvalues\"))"),
     };
     for (const QString &sql : statements) {
         auto r = connection.execDirect(sql);

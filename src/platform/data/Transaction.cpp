@@ -1,6 +1,7 @@
 #include "platform/data/Transaction.h"
 
 #include "platform/data/ErrorCode.h"
+#include "platform/runtime/Messages.h"
 
 #include <QRandomGenerator>
 #include <QThread>
@@ -32,8 +33,12 @@ Result<void> Transaction::run(Connection &connection, const std::function<Result
 {
     constexpr int kAttempts = 5;
     const bool outermost = connection.transactionDepth() == 0;
+    // What a collided attempt said is kept back and forgotten when the work runs again: the user
+    // hears only of the attempt that counts.
+    Messages::hold();
+    const int before = Messages::kept();
+    Result<void> done;
     for (int attempt = 1;; ++attempt) {
-        Result<void> done;
         {
             Transaction tx(connection);
             done = tx.started();
@@ -43,10 +48,13 @@ Result<void> Transaction::run(Connection &connection, const std::function<Result
                 done = tx.commit();
         }
         if (done || done.error().code != ErrorCode::Collision || !outermost || attempt == kAttempts)
-            return done;
+            break;
+        Messages::forgetKeptAfter(before);
         // The copies that collided wait apart before they meet again.
         QThread::msleep(10 * attempt + QRandomGenerator::global()->bounded(20));
     }
+    Messages::release();
+    return done;
 }
 
 } // namespace tarvo::data

@@ -166,6 +166,12 @@ int Messages::kept()
     return int(t_hold.kept.size());
 }
 
+void Messages::forgetKeptAfter(int count)
+{
+    if (count >= 0 && count < int(t_hold.kept.size()))
+        t_hold.kept.erase(t_hold.kept.begin() + count, t_hold.kept.end());
+}
+
 void Messages::setExitHook(std::function<void(int)> hook)
 {
     std::lock_guard guard(g_exitHookLock);

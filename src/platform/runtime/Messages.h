@@ -68,6 +68,9 @@ class Messages final {
     static void release();
     // The messages and stops this thread keeps until its holds are released.
     static int kept();
+    // Forgets what was kept after the first `count`: the messages of work that is undone and done
+    // again, which the user must not see for a try that did not count.
+    static void forgetKeptAfter(int count);
 
     // What ending the program from a stop or a fatal error does; tests replace it. An empty hook
     // restores the default, which flushes the output streams and exits the process.

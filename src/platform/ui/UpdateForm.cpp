@@ -465,14 +465,7 @@ bool UpdateForm::ok()
         return finish(Response::Completed);
     }
     if (request() == Request::Insert || !buffer.sameValues(m_snapshot)) {
-        auto written = writeRecord();
-        // A collision with another copy's transaction rolled all of it back: it simply runs again.
-        for (int again = 0; !written && written.error().code == data::ErrorCode::Collision && again < 4;
-             ++again)
-            written = writeRecord();
-        if (!written) {
-            if (written.error().code == data::ErrorCode::Collision)
-                report(MessageDatabase, written.error());
+        if (auto written = writeRecord(); !written) {
             // Another user changed a field this change changed too: the form shows the row as it
             // is now, with the user's entries or without, and OK writes over it.
             if (written.error().code == data::ErrorCode::RecordChanged &&
@@ -494,35 +487,40 @@ Result<void> UpdateForm::writeRecord()
         report(MessageDatabase, conn.error());
         return conn.error();
     }
-    data::Transaction tx(**conn);
-    if (!tx.started()) {
-        report(MessageDatabase, tx.started().error());
-        return tx.started();
-    }
-    Result<void> written;
-    if (request() == Request::Insert && !m_claimWritten) {
-        written = m_file->insert(buffer);
-        m_claimWritten = written.ok() && m_claimedRow != 0;
-    } else if (request() == Request::Insert) {
-        written = m_file->update(buffer);
-    } else {
-        written = m_relations ? m_relations->update(buffer, m_snapshot) : m_file->update(buffer, m_snapshot);
-    }
-    // The managers have reported what refused the write.
-    if (!written)
-        return written;
-    if (m_history) {
-        if (auto history = m_history(m_snapshot, buffer); !history) {
-            report(MessageDatabase, history.error());
-            return history;
+    // A collision with another copy's transaction rolled all of it back: it simply runs again,
+    // and what the collided attempt had to say is never shown.
+    bool claimWritten = m_claimWritten;
+    bool saidByManager = false;
+    auto written = data::Transaction::run(**conn, [&]() -> Result<void> {
+        saidByManager = false;
+        Result<void> r;
+        if (request() == Request::Insert && !claimWritten) {
+            r = m_file->insert(buffer);
+            claimWritten = r.ok() && m_claimedRow != 0;
+        } else if (request() == Request::Insert) {
+            r = m_file->update(buffer);
+        } else {
+            r = m_relations ? m_relations->update(buffer, m_snapshot) : m_file->update(buffer, m_snapshot);
         }
+        // The managers report what refused the write, all but a collision or a changed field; a
+        // failed history or commit is said below.
+        if (!r) {
+            saidByManager = r.error().code != data::ErrorCode::Collision;
+            return r;
+        }
+        if (m_history)
+            r = m_history(m_snapshot, buffer);
+        return r;
+    });
+    // The claimed row, written once, is written over from now on even when this attempt failed.
+    m_claimWritten = claimWritten;
+    if (written) {
+        m_claimWritten = false;
+        return {};
     }
-    if (auto committed = tx.commit(); !committed) {
-        report(MessageDatabase, committed.error());
-        return committed;
-    }
-    m_claimWritten = false;
-    return {};
+    if (written.error().code != data::ErrorCode::RecordChanged && !saidByManager)
+        report(MessageDatabase, written.error());
+    return written;
 }
 
 bool UpdateForm::cancel()

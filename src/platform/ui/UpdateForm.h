@@ -123,6 +123,9 @@ class UpdateForm : public WindowManager {
     data::Record &record();
     // The record as it was when the form opened.
     const data::Record &snapshot() const { return m_snapshot; }
+    // After a change came back because another user changed the record: the row as stored now,
+    // which the next OK writes over.
+    void resnapshot(const data::Record &stored) { m_snapshot = stored; }
     bool isViewOnly() const { return request() == Request::View; }
     // The first fault of the table, when there is one.
     const std::optional<Error> &tableError() const { return m_tableError; }

@@ -7,6 +7,7 @@
 #include "platform/data/Connection.h"
 #include "platform/data/Dictionary.h"
 #include "platform/data/ErrorClassReporter.h"
+#include "platform/data/ErrorCode.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
 #include "platform/data/Store.h"
@@ -360,6 +361,39 @@ TEST_P(SampleForm, AFailedSaveRollsBackAndASecondOkSavesTheSameNewIssue)
         << m_messages.texts().join(QLatin1Char('/')).toStdString();
     EXPECT_EQ(count(QStringLiteral("Bugs")), 1);
     EXPECT_EQ(stored(id).text(QStringLiteral("BUG:Description")), QStringLiteral("Second time lucky"));
+}
+
+// The server ends the save's transaction for a deadlock with another copy: the save runs again
+// before anything is shown, and the user sees the form close as after any OK.
+TEST_P(SampleForm, ACollidedSaveRunsAgainBeforeTheUserHearsOfIt)
+{
+    const data::Record issue = addIssue(QStringLiteral("Before"));
+    buffer(m_first) = issue;
+    QPointer<SampleIssueForm> form = run(m_first, Request::Change);
+    ASSERT_TRUE(form && form->isOpen());
+    int attempts = 0;
+    data::Session &session = *m_first.session;
+    form->onHistory([&](const data::Record &before, const data::Record &after) -> Result<void> {
+        if (++attempts > 1)
+            return form->history(before, after);
+        auto conn = session.connection();
+        if (store() == data::StoreKind::Postgres) {
+            // The server's own word for it, as a deadlock gives it.
+            auto raised = (*conn)->execDirect(QStringLiteral(
+                "DO $$ BEGIN RAISE EXCEPTION 'deadlock detected' USING ERRCODE = '40P01'; END $$"));
+            EXPECT_FALSE(raised);
+            return raised;
+        }
+        return makeError(data::ErrorCode::Collision, QStringLiteral("deadlock detected"));
+    });
+    form->description->setText(QStringLiteral("After"));
+    form->ok->click();
+    EXPECT_EQ(m_first.response, Response::Completed);
+    EXPECT_EQ(attempts, 2);
+    EXPECT_TRUE(m_messages.texts().isEmpty()) << m_messages.texts().join(QLatin1Char('/')).toStdString();
+    EXPECT_EQ(stored(issue.integer(QStringLiteral("BUG:ID"))).text(QStringLiteral("BUG:Description")),
+              QStringLiteral("After"));
+    EXPECT_EQ(count(QStringLiteral("History")), 1);
 }
 
 TEST_P(SampleForm, OpensTranslatedAndUnderTheUsersRights)

@@ -18,6 +18,9 @@
 #include "listext/ui/WorkerSearch.h"
 #include "listext/ui/XploreClass.h"
 #include "platform/data/Dictionary.h"
+#include "platform/data/FileManager.h"
+#include "platform/data/RecordHolds.h"
+#include "platform/data/Session.h"
 #include "platform/data/Store.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/query/SavedQueries.h"
@@ -613,6 +616,19 @@ TEST_P(BrowseBugsWindow, DroppedIssuesMoveOrCopyToTheTreeRow)
     EXPECT_EQ(*refused, 0);
     EXPECT_EQ(where(1), QStringLiteral("3/3.2/"));
     EXPECT_EQ(expectedIds(QStringLiteral("1=1")).size(), before.size() + 1);
+
+    // An issue open in another user's form stays where it is, and the user is told.
+    auto other = issues->session().dictionary().createSession(2, nullptr);
+    data::FileManager &otherBugs = *other->file(QStringLiteral("Bugs"));
+    data::Record held = otherBugs.newRecord();
+    held.setValue(QStringLiteral("ID"), 1);
+    ASSERT_TRUE(otherBugs.fetch(QStringLiteral("BUG:KeyID"), held));
+    ASSERT_TRUE(other->holds().hold(otherBugs, held));
+    auto stays = browse->dropIssue(1, row("Beta", "", ""), false);
+    ASSERT_TRUE(stays.ok());
+    EXPECT_EQ(*stays, 0);
+    EXPECT_EQ(where(1), QStringLiteral("3/3.2/"));
+    EXPECT_FALSE(issues->ok()) << "the user is told";
 }
 
 // Move Up and Move Down swap the selected program with its neighbour, which the tree shows at

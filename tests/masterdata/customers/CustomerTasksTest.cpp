@@ -1,6 +1,7 @@
 #include "masterdata/customers/CustomerTasks.h"
 
 #include "core/dictionary/TarvoStoreTest.h"
+#include "platform/data/RecordHolds.h"
 #include "platform/data/View.h"
 #include "platform/query/TextSearch.h"
 
@@ -167,6 +168,39 @@ TEST_P(CustomerTasksTest, ADroppedContactMovesOrIsCopiedUnderANewNumber)
     EXPECT_EQ(one(QStringLiteral("CustomerContacts"), {{QStringLiteral("CID"), moved}})
                   .text(QStringLiteral("CHANGEDBY")),
               QStringLiteral("wkz"));
+}
+
+// A contact open in another user's form stays with its customer when dropped on another one, and
+// the user is told; a contact another user changed meanwhile moves with that change kept.
+TEST_P(CustomerTasksTest, ADroppedContactThatAnotherUserHoldsStays)
+{
+    const qint64 from = addCustomer({{QStringLiteral("Lastname"), QStringLiteral("From")}});
+    const qint64 to = addCustomer({{QStringLiteral("Lastname"), QStringLiteral("To")}});
+    data::Record contact =
+        add(QStringLiteral("CustomerContacts"),
+            {{QStringLiteral("ID"), from}, {QStringLiteral("Lastname"), QStringLiteral("Held")}});
+    const qint64 cid = contact.integer(QStringLiteral("CID"));
+    auto other = m_dict->createSession(2, nullptr);
+    ASSERT_TRUE(other->holds().hold(*other->file(QStringLiteral("CustomerContacts")), contact));
+
+    m_errors.errors.clear();
+    auto held = m_tasks->dropContact(cid, to, false, QStringLiteral("wkz"));
+    ASSERT_TRUE(held.ok());
+    EXPECT_EQ(*held, 0);
+    ASSERT_EQ(m_errors.errors.size(), 1u);
+    EXPECT_EQ(m_errors.errors.front().messageNumber, 43);
+    EXPECT_EQ(
+        one(QStringLiteral("CustomerContacts"), {{QStringLiteral("CID"), cid}}).integer(QStringLiteral("ID")),
+        from);
+
+    other->holds().releaseAll();
+    exec(QStringLiteral("UPDATE \"CustomerContacts\" SET \"Phone\" = '555' WHERE \"CID\" = %1").arg(cid));
+    auto moved = m_tasks->dropContact(cid, to, false, QStringLiteral("wkz"));
+    ASSERT_TRUE(moved.ok());
+    EXPECT_EQ(*moved, cid);
+    const data::Record stored = one(QStringLiteral("CustomerContacts"), {{QStringLiteral("CID"), cid}});
+    EXPECT_EQ(stored.integer(QStringLiteral("ID")), to);
+    EXPECT_EQ(stored.text(QStringLiteral("Phone")).trimmed(), QStringLiteral("555"));
 }
 
 TARVO_REAL_STORE_SUITE(CustomerTasksTest);

@@ -1,5 +1,7 @@
 #include "masterdata/ui/options/ReferenceForm.h"
 
+#include "platform/data/ChangeCheck.h"
+#include "platform/data/ErrorCode.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/RelationManager.h"
 #include "platform/data/Session.h"
@@ -241,12 +243,12 @@ bool ReferenceForm::save()
             auto sort = m_sorted->insert(entry, m_after);
             return report(sort ? Result<void>() : Result<void>(sort.error()));
         }
-        return report(m_sorted->change(entry));
+        return report(m_sorted->change(entry, &snapshot()));
     }
     if (m_text) {
         if (inserting)
             return report(m_text->insert(entry.text(m_text->textField()).trimmed()));
-        return report(m_text->change(entry));
+        return report(m_text->change(entry, &snapshot()));
     }
     if (inserting)
         return report(file()->insert(entry));
@@ -255,7 +257,7 @@ bool ReferenceForm::save()
         return report(
             makeError(2, QStringLiteral("The file %1 has no relations").arg(formText(table(m_kind).file))));
     // A new sort number is carried into the issues by the relation's cascade.
-    return report(relations->update(entry));
+    return report(relations->update(entry, snapshot()));
 }
 
 bool ReferenceForm::remove()
@@ -279,6 +281,16 @@ bool ReferenceForm::report(const Result<void> &result)
 {
     if (result)
         return true;
+    // Another user changed a field this change changed too: the form shows the entry as it is
+    // now, with the user's entries or without, and OK writes over it.
+    if (result.error().code == data::ErrorCode::RecordChanged) {
+        data::Record read = snapshot();
+        if (data::ChangeCheck::reread(*file(), record(), read)) {
+            resnapshot(read);
+            showRecord();
+        }
+        return false;
+    }
     // The data layer has told the user of a failed read or write; only the list's refusals are told here.
     if (SortedList::isOwnError(result.error()))
         Messages::show(result.error().message, translated(QStringLiteral("Tarvo")), MessageIcon::Exclamation);
