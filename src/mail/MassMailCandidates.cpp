@@ -13,14 +13,14 @@ namespace tarvo::mail {
 
 namespace {
 
-constexpr int kPage = 500;
+constexpr int kCandidatePage = 500;
 
 Result<std::vector<data::Record>> readAll(data::View &view)
 {
     std::vector<data::Record> all;
     data::Cursor cursor(view);
     for (;;) {
-        auto page = cursor.nextPage(kPage);
+        auto page = cursor.nextPage(kCandidatePage);
         if (!page)
             return page.error();
         if (page->empty())

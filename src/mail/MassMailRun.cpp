@@ -23,16 +23,16 @@ namespace {
 
 constexpr int kMassMailType = 99;
 constexpr int kSubjectLength = 255;
-constexpr int kPage = 500;
+constexpr int kRunPage = 500;
 constexpr qint32 kDayEnd = 8640000; // hundredths in a day, plus one
 
 // Every record of a view, page by page.
-std::vector<data::Record> readAll(data::View &view)
+std::vector<data::Record> readRows(data::View &view)
 {
     std::vector<data::Record> all;
     data::Cursor cursor(view);
     for (;;) {
-        auto page = cursor.nextPage(kPage);
+        auto page = cursor.nextPage(kRunPage);
         if (!page || page->empty())
             return all;
         all.insert(all.end(), page->begin(), page->end());
@@ -48,7 +48,7 @@ bool fetchBy(data::FileManager *file, const char *key, const char *field, qint64
     return bool(file->fetch(QLatin1String(key), into));
 }
 
-QString clipped(const data::Record &record, const char *field)
+QString fieldText(const data::Record &record, const char *field)
 {
     return Text::clip(record.text(QLatin1String(field)));
 }
@@ -65,7 +65,7 @@ struct Purchases final {
             return p;
         data::View view(*file, QStringLiteral("KeyIDPrgIDPurchasedDate"));
         view.setColumns({QStringLiteral("ID"), QStringLiteral("PrgID"), QStringLiteral("PurchasedLicenses")});
-        for (const data::Record &r : readAll(view))
+        for (const data::Record &r : readRows(view))
             p.byCustomer[r.integer(QStringLiteral("ID"))][r.integer(QStringLiteral("PrgID"))] +=
                 r.integer(QStringLiteral("PurchasedLicenses"));
         return p;
@@ -115,10 +115,10 @@ MassMailRecipients MassMailRun::recipients(qint32 massMailId)
         return r;
     if (r.massMail.integer(QStringLiteral("SENDTOALL")) != 0) {
         data::View view(*customers, QStringLiteral("KeyLastnameFirstname"));
-        for (const data::Record &customer : readAll(view)) {
+        for (const data::Record &customer : readRows(view)) {
             const qint64 id = customer.integer(QStringLiteral("ID"));
-            const QString address = clipped(customer, "EMail");
-            if (clipped(customer, "Status").toUpper() == QLatin1String("DISABLED") || address.isEmpty() ||
+            const QString address = fieldText(customer, "EMail");
+            if (fieldText(customer, "Status").toUpper() == QLatin1String("DISABLED") || address.isEmpty() ||
                 !purchases.mayReceive(id, programId))
                 continue;
             ++r.candidates;
@@ -149,7 +149,7 @@ MassMailRecipients MassMailRun::recipients(qint32 massMailId)
         } else {
             continue;
         }
-        recipient.address = clipped(record, "EMail");
+        recipient.address = fieldText(record, "EMail");
         recipient.record = record;
         if (!recipient.address.isEmpty())
             r.valid.push_back(std::move(recipient));
@@ -166,9 +166,9 @@ QSet<QString> MassMailRun::sentBefore(qint32 massMailId)
     data::View view(*emails, QStringLiteral("KeyIDTypeDateSendTimeSend"));
     view.setRange({massMailId, kMassMailType});
     view.setColumns({QStringLiteral("ADDRESS"), QStringLiteral("Status")});
-    for (const data::Record &entry : readAll(view))
+    for (const data::Record &entry : readRows(view))
         if (const qint64 status = entry.integer(QStringLiteral("Status")); status == 1 || status == 3)
-            sent.insert(clipped(entry, "ADDRESS").toLower());
+            sent.insert(fieldText(entry, "ADDRESS").toLower());
     return sent;
 }
 
@@ -197,9 +197,9 @@ MassMailOutcome MassMailRun::run(qint32 massMailId, const std::atomic_bool &canc
     sources.program = found.program;
     sources.release = found.release;
     sources.programName = [&found](qint64) -> std::optional<QString> {
-        return clipped(found.program, "PrgName");
+        return fieldText(found.program, "PrgName");
     };
-    const QString format = clipped(found.massMail, "FORMAT");
+    const QString format = fieldText(found.massMail, "FORMAT");
     const QString subject = found.massMail.text(QStringLiteral("SUBJECT"));
     const QString text = found.massMail.text(QStringLiteral("Text"));
     const bool html = format.compare(QLatin1String("Text"), Qt::CaseInsensitive) != 0;
@@ -231,7 +231,7 @@ MassMailOutcome MassMailRun::run(qint32 massMailId, const std::atomic_bool &canc
         message.subject = core::TemplateVariables::fill(mode, subject, sources).left(kSubjectLength);
         message.showErrors = false;
         message.format = format;
-        message.priority = clipped(found.massMail, "PRIORITY");
+        message.priority = fieldText(found.massMail, "PRIORITY");
         message.text = core::TemplateVariables::fill(mode, text, sources,
                                                      html ? core::TemplateVariables::Markup::Html
                                                           : core::TemplateVariables::Markup::Text)

@@ -1,7 +1,9 @@
 #include "core/frame/FrameUserSettings.h"
 
 #include "core/services/AccessServices.h"
+#include "core/services/Services.h"
 #include "platform/runtime/IniFile.h"
+#include "platform/runtime/ProgramFolder.h"
 
 #include <QDir>
 
@@ -41,6 +43,13 @@ Result<void> FrameUserSettings::writeToolbars(IniFile &userIni, const ToolbarSwi
 QString FrameUserSettings::userIniPath(const AccessServices &access)
 {
     return QDir(access.makOrdner()).filePath(QStringLiteral("User.ini"));
+}
+
+QString FrameUserSettings::currentUserIniPath()
+{
+    const AccessServices *access = Services::access();
+    return !access || access->makOrdner().isEmpty() ? ProgramFolder::filePath(QStringLiteral("User.ini"))
+                                                    : userIniPath(*access);
 }
 
 ToolbarPlace readToolbarPlace(const IniFile &userIni, ToolbarKind kind)

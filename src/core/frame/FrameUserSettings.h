@@ -26,6 +26,8 @@ struct FrameUserSettings final {
 
     // The user's "User.ini", in the user's own folder of the access library.
     static QString userIniPath(const AccessServices &access);
+    // The logged-in user's "User.ini"; the one in the program's folder while no user folder is known.
+    static QString currentUserIniPath();
 };
 
 // The place of one toolbar as the user left it (defaults from the toolbar's description).

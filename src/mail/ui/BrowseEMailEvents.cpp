@@ -37,13 +37,6 @@ listext::ColumnDefinition column(const QString &field, const char *header, const
     return c;
 }
 
-QString userIniPath()
-{
-    core::AccessServices *access = core::Services::access();
-    return !access || access->makOrdner().isEmpty() ? ProgramFolder::filePath(QStringLiteral("User.ini"))
-                                                    : core::FrameUserSettings::userIniPath(*access);
-}
-
 } // namespace
 
 BrowseEMailEvents::BrowseEMailEvents(Context &context, data::Session &session, QObject *parent)
@@ -70,7 +63,7 @@ BrowseEMailEvents::BrowseEMailEvents(Context &context, data::Session &session, Q
                                                           QStringLiteral("KeyDescription"));
     m_rules = rules.get();
     addList(std::move(declaration), std::move(rules));
-    setUserIni(IniFile(userIniPath()));
+    setUserIni(IniFile(core::FrameUserSettings::currentUserIniPath()));
     setProcedure(UpdateEMailEvents, [this](std::function<void()> finished) {
         const int request = this->context().threadRequest();
         if (request != Request::Insert && !readSelected()) {

@@ -35,13 +35,6 @@ namespace {
 
 const QString kFile = QStringLiteral("EMailTemplates");
 
-QString userIniPath()
-{
-    core::AccessServices *access = core::Services::access();
-    return !access || access->makOrdner().isEmpty() ? ProgramFolder::filePath(QStringLiteral("User.ini"))
-                                                    : core::FrameUserSettings::userIniPath(*access);
-}
-
 data::FileManager &opened(data::Session &session)
 {
     data::FileManager &file = *session.file(kFile);
@@ -68,7 +61,7 @@ BrowseEMailTemplates::BrowseEMailTemplates(Context &context, data::Session &sess
     declaration.updateProcedure = UpdateEMailTemplatesProcedure;
     declaration.watchedFiles = QStringLiteral("|EMailTemplates|");
     addList(std::move(declaration), *source);
-    setUserIni(IniFile(userIniPath()));
+    setUserIni(IniFile(core::FrameUserSettings::currentUserIniPath()));
     setProcedure(UpdateEMailTemplatesProcedure, [this](std::function<void()> finished) {
         const int request = this->context().threadRequest();
         if (request != Request::Insert && !readSelected()) {

@@ -39,13 +39,6 @@ listext::ColumnDefinition column(const char *field, const char *header, const ch
     return c;
 }
 
-QString userIniPath()
-{
-    core::AccessServices *access = core::Services::access();
-    return !access || access->makOrdner().isEmpty() ? ProgramFolder::filePath(QStringLiteral("User.ini"))
-                                                    : core::FrameUserSettings::userIniPath(*access);
-}
-
 BrowseMassEMails::Starter &starter()
 {
     static BrowseMassEMails::Starter s;
@@ -91,7 +84,7 @@ BrowseMassEMails::BrowseMassEMails(Context &context, data::Session &session, QOb
     data::FileManager *file = session.file(QStringLiteral("MassEMails"));
     addList(std::move(declaration),
             std::make_unique<listext::ViewRowSource>(*file, QStringLiteral("KeyDescription")));
-    setUserIni(IniFile(userIniPath()));
+    setUserIni(IniFile(core::FrameUserSettings::currentUserIniPath()));
     setProcedure(UpdateMassEMails, [this](std::function<void()> finished) {
         const int request = this->context().threadRequest();
         if (request != Request::Insert && !readSelected()) {

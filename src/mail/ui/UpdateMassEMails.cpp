@@ -34,15 +34,15 @@ namespace tarvo::mail::ui {
 
 namespace {
 
-constexpr int kSubjectLength = 255;
+constexpr int kMassSubjectLength = 255;
 
-UpdateMassEMails::FieldPicker &fieldPicker()
+UpdateMassEMails::FieldPicker &massFieldPicker()
 {
     static UpdateMassEMails::FieldPicker picker;
     return picker;
 }
 
-QPushButton *smallButton(const char *caption, const char *name, QWidget *parent)
+QPushButton *massSmallButton(const char *caption, const char *name, QWidget *parent)
 {
     auto *button = new QPushButton(translated(QLatin1String(caption)), parent);
     button->setObjectName(QLatin1String(name));
@@ -68,7 +68,7 @@ UpdateMassEMails::~UpdateMassEMails() = default;
 
 void UpdateMassEMails::setFieldPicker(FieldPicker picker)
 {
-    fieldPicker() = std::move(picker);
+    massFieldPicker() = std::move(picker);
 }
 
 QWidget *UpdateMassEMails::buildGeneral()
@@ -114,9 +114,9 @@ QWidget *UpdateMassEMails::buildRecipients()
     m_candidates->header()->resizeSection(0, 28);
     layout->addWidget(m_candidates, 1);
     auto *buttons = new QHBoxLayout;
-    auto *tag = smallButton("Tag / Untag record", "DASTAG", m_recipientsPage);
-    auto *all = smallButton("Tag all records", "DASTAGALL", m_recipientsPage);
-    auto *none = smallButton("Untag all records", "DASUNTAGALL", m_recipientsPage);
+    auto *tag = massSmallButton("Tag / Untag record", "DASTAG", m_recipientsPage);
+    auto *all = massSmallButton("Tag all records", "DASTAGALL", m_recipientsPage);
+    auto *none = massSmallButton("Untag all records", "DASUNTAGALL", m_recipientsPage);
     m_count = new QLabel(m_recipientsPage);
     m_count->setObjectName(QStringLiteral("TagCount"));
     for (QWidget *w :
@@ -162,8 +162,8 @@ QWidget *UpdateMassEMails::buildMail()
     auto *subjectRow = new QHBoxLayout;
     m_subject = new QLineEdit(page);
     m_subject->setObjectName(QStringLiteral("MEM:SUBJECT"));
-    m_subject->setMaxLength(kSubjectLength);
-    auto *subjectField = smallButton("Select fields...", "SelectSubjectField", page);
+    m_subject->setMaxLength(kMassSubjectLength);
+    auto *subjectField = massSmallButton("Select fields...", "SelectSubjectField", page);
     subjectRow->addWidget(m_subject, 1);
     subjectRow->addWidget(subjectField);
     layout->addRow(translated("Subject:"), subjectRow);
@@ -171,7 +171,7 @@ QWidget *UpdateMassEMails::buildMail()
     m_text->setObjectName(QStringLiteral("MEM:Text"));
     m_text->setMinimumHeight(180);
     layout->addRow(m_text);
-    auto *textField = smallButton("Select fields...", "SelectTextField", page);
+    auto *textField = massSmallButton("Select fields...", "SelectTextField", page);
     auto *textFieldRow = new QHBoxLayout;
     textFieldRow->addStretch(1);
     textFieldRow->addWidget(textField);
@@ -347,9 +347,9 @@ void UpdateMassEMails::colourPriority()
 
 void UpdateMassEMails::selectField(bool intoText, QWidget *button)
 {
-    if (fieldPicker()) {
-        insertField(intoText, fieldPicker()(button, core::TemplateVariables::names(
-                                                        core::TemplateVariables::MassMailToCustomer)));
+    if (massFieldPicker()) {
+        insertField(intoText, massFieldPicker()(button, core::TemplateVariables::names(
+                                                            core::TemplateVariables::MassMailToCustomer)));
         return;
     }
     QPointer<UpdateMassEMails> self(this);
@@ -373,8 +373,8 @@ void UpdateMassEMails::insertField(bool intoText, const QString &picked)
     const int at = m_subject->cursorPosition();
     QString subject = m_subject->text();
     subject.insert(at, chosen);
-    m_subject->setText(subject.left(kSubjectLength));
-    m_subject->setCursorPosition(std::min(int(at + chosen.size()), kSubjectLength));
+    m_subject->setText(subject.left(kMassSubjectLength));
+    m_subject->setCursorPosition(std::min(int(at + chosen.size()), kMassSubjectLength));
     m_subject->setFocus();
 }
 

@@ -32,13 +32,6 @@ namespace tarvo::reports::ui {
 
 namespace {
 
-QString reportUserIni()
-{
-    core::AccessServices *access = core::Services::access();
-    return !access || access->makOrdner().isEmpty() ? ProgramFolder::filePath(QStringLiteral("User.ini"))
-                                                    : core::FrameUserSettings::userIniPath(*access);
-}
-
 // PrintReport for the definition in the context's Print buffer, with what the report list left.
 int runPrintReport(Context &context, data::Session &session, int mode, const QString &description)
 {
@@ -67,8 +60,8 @@ int runPrintReport(Context &context, data::Session &session, int mode, const QSt
     request.taggedIssues = core::Services::issues()->taggedIssues();
     request.currentIssueOnly = globals.currentBugOnly;
     request.layoutFolder = ReportFiles::folder();
-    const QString attachPath =
-        IniFile(reportUserIni()).value(QStringLiteral("User Settings"), QStringLiteral("AttachPath"));
+    const QString attachPath = IniFile(core::FrameUserSettings::currentUserIniPath())
+                                   .value(QStringLiteral("User Settings"), QStringLiteral("AttachPath"));
     request.temporaryFolder = attachPath.trimmed().isEmpty()
                                   ? QDir(ReportFiles::folder()).filePath(QStringLiteral("Temp"))
                                   : attachPath.trimmed();
@@ -106,7 +99,8 @@ void ReportService::browseReports(int contextNumber, int reportType, const data:
     context->setThreadRequest(Request::None);
     context->setThreadResponse(Response::None);
     QPointer<BrowseReports> reports =
-        new BrowseReports(*context, *session, reportType, view, queryDescription, reportUserIni());
+        new BrowseReports(*context, *session, reportType, view, queryDescription,
+                          core::FrameUserSettings::currentUserIniPath());
     reports->setDeleteOnClose(false);
     QEventLoop loop;
     const bool opened = reports->openModal(QApplication::activeWindow(), [&loop](int) { loop.quit(); });

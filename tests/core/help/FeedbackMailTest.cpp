@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace tarvo::core::test {
+namespace tarvo::core {
 namespace {
 
 TEST(FeedbackMail, IsRefusedWithoutAnAddressOrText)
@@ -46,4 +46,4 @@ TEST(FeedbackMail, GoesToSupportAsTextWithTheVersionAndPathsFirst)
 }
 
 } // namespace
-} // namespace tarvo::core::test
+} // namespace tarvo::core

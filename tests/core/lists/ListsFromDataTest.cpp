@@ -31,7 +31,7 @@ QStringList releaseTexts(const ReleaseQueue &queue)
     return texts;
 }
 
-using FillersFromData = test::ListDataFixture;
+using FillersFromData = tarvo::test::ListDataFixture;
 
 TEST_F(FillersFromData, ReleasesOfOneProgramHighestTextFirst)
 {
@@ -173,7 +173,7 @@ class StatusFromData : public FillersFromData {
                            {"BEN:UserByte8", "1"}, {"BEN:UserByte9", "1"}};
     }
 
-    test::FakeAccessServices m_access;
+    tarvo::test::FakeAccessServices m_access;
 };
 
 struct StatusCase final {

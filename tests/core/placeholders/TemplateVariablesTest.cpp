@@ -57,7 +57,7 @@ const GoldenCase kCases[] = {
     {"OtherMode", 7, M::Text, "^BUG:ID^ ^DATE^", "^BUG:ID^ {DATE}"},
 };
 
-class TemplateVariablesTest : public test::TarvoDataFixture,
+class TemplateVariablesTest : public tarvo::test::TarvoDataFixture,
                               public ::testing::WithParamInterface<GoldenCase> {
   protected:
     PlaceholderSources sources()
@@ -123,7 +123,7 @@ TEST_P(TemplateVariablesTest, FillsTheGoldenText)
 INSTANTIATE_TEST_SUITE_P(Golden, TemplateVariablesTest, ::testing::ValuesIn(kCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
-using TemplateVariablesLimitsTest = test::TarvoDataFixture;
+using TemplateVariablesLimitsTest = tarvo::test::TarvoDataFixture;
 
 TEST_F(TemplateVariablesLimitsTest, ALongTextIsCutAndTheSessionsBuffersAreRead)
 {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace tarvo::core::test {
+namespace tarvo::core {
 namespace {
 
 class TipsFile : public tarvo::test::TarvoDataFixture {
@@ -76,4 +76,4 @@ TEST_F(TipsFile, SwitchingToGermanLeavesTheTipsTheUsersChanged)
 }
 
 } // namespace
-} // namespace tarvo::core::test
+} // namespace tarvo::core

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace tarvo::core::test {
+namespace tarvo::core {
 namespace {
 
 struct KeyCase {
@@ -125,4 +125,4 @@ TEST(MailProfiles, AreTheAccountsOfTheMailCommandsConfiguration)
 }
 
 } // namespace
-} // namespace tarvo::core::test
+} // namespace tarvo::core

@@ -22,8 +22,8 @@ namespace tarvo::core::ui {
 
 namespace {
 
-const QString Section = QStringLiteral("Tip_of_the_Day");
-const QString ShowKey = QStringLiteral("Show on Start-Up");
+const QString TipSection = QStringLiteral("Tip_of_the_Day");
+const QString TipShowKey = QStringLiteral("Show on Start-Up");
 
 QPushButton *button(const QString &name, const QString &caption)
 {
@@ -94,7 +94,7 @@ TipOfTheDayWindow::TipOfTheDayWindow(Context &context, data::Session &session, Q
     connect(m_showOnStartUp, &QCheckBox::toggled, this, [this](bool on) {
         IniFile ini(m_userIniPath);
         if (Result<void> written =
-                ini.setValue(Section, ShowKey, on ? QStringLiteral("1") : QStringLiteral("0"));
+                ini.setValue(TipSection, TipShowKey, on ? QStringLiteral("1") : QStringLiteral("0"));
             !written)
             showError(written.error());
     });
@@ -111,7 +111,7 @@ bool TipOfTheDayWindow::open()
     }
     {
         const QSignalBlocker quiet(m_showOnStartUp);
-        m_showOnStartUp->setChecked(IniFile(m_userIniPath).intValue(Section, ShowKey, 1) != 0);
+        m_showOnStartUp->setChecked(IniFile(m_userIniPath).intValue(TipSection, TipShowKey, 1) != 0);
     }
     if (m_tips) {
         TipCursor cursor(*m_tips);

@@ -18,7 +18,7 @@ namespace tarvo::core::ui {
 
 namespace {
 
-QPushButton *button(const QString &name, const QString &caption)
+QPushButton *routineButton(const QString &name, const QString &caption)
 {
     auto *b = new QPushButton(caption);
     b->setObjectName(name);
@@ -43,9 +43,10 @@ SystemroutinenWindow::SystemroutinenWindow(Context &context, Resort resort)
     warning->setWordWrap(true);
     warning->setMinimumWidth(380);
     rows->addWidget(warning);
-    auto *repair = button(QStringLiteral("RepairCorruptedFiles"), QStringLiteral("Repair corrupted files"));
+    auto *repair =
+        routineButton(QStringLiteral("RepairCorruptedFiles"), QStringLiteral("Repair corrupted files"));
     auto *resortButton =
-        button(QStringLiteral("ResortStatusSort"), QStringLiteral("Resort \"BUG:StatusSort\""));
+        routineButton(QStringLiteral("ResortStatusSort"), QStringLiteral("Resort \"BUG:StatusSort\""));
     for (QPushButton *b : {repair, resortButton}) {
         auto *panel = new QGroupBox;
         auto *inside = new QVBoxLayout(panel);
@@ -53,7 +54,7 @@ SystemroutinenWindow::SystemroutinenWindow(Context &context, Resort resort)
         rows->addWidget(panel);
         acceptOn(b);
     }
-    auto *close = button(QStringLiteral("Close"), QStringLiteral("Close"));
+    auto *close = routineButton(QStringLiteral("Close"), QStringLiteral("Close"));
     close->setDefault(true);
     acceptOn(close);
     rows->addWidget(close, 0, Qt::AlignRight);

@@ -38,13 +38,6 @@ listext::ColumnDefinition column(const QString &field, const char *header, const
     return c;
 }
 
-QString userIniPath()
-{
-    core::AccessServices *access = core::Services::access();
-    return !access || access->makOrdner().isEmpty() ? ProgramFolder::filePath(QStringLiteral("User.ini"))
-                                                    : core::FrameUserSettings::userIniPath(*access);
-}
-
 } // namespace
 
 BrowseReleaseNotes::BrowseReleaseNotes(Context &context, data::Session &session, QObject *parent)
@@ -63,7 +56,7 @@ BrowseReleaseNotes::BrowseReleaseNotes(Context &context, data::Session &session,
     addList(std::move(declaration), std::make_unique<ReleaseNotesRows>(session, [](const QString &text) {
                 return Translator::instance().translate(text);
             }));
-    setUserIni(IniFile(userIniPath()));
+    setUserIni(IniFile(core::FrameUserSettings::currentUserIniPath()));
     setProcedure(UpdateReleaseNotes, [this](std::function<void()> finished) {
         const int request = this->context().threadRequest();
         if (request != Request::Insert && !readSelected()) {

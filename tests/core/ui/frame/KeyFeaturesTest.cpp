@@ -16,7 +16,7 @@
 namespace tarvo::core::ui::test {
 namespace {
 
-class NotedMasterData final : public MasterDataStandIn {
+class KeyFeaturesMasterData final : public MasterDataStandIn {
   public:
     void browseCustomer() override { calls << QStringLiteral("browseCustomer"); }
     void accessAdministration(int) override { calls << QStringLiteral("accessAdministration"); }
@@ -59,7 +59,7 @@ class KeyFeatures : public FrameFixture {
         settle();
     }
 
-    NotedMasterData m_master;
+    KeyFeaturesMasterData m_master;
 };
 
 TEST_F(KeyFeatures, ADemoPressesTheMenuItemUnlessTheUsersRightsDisableIt)

@@ -13,7 +13,7 @@ namespace tarvo::core::ui::test {
 namespace {
 
 // The mail core as the feedback sees it: notes each mail and answers as told.
-class NotedMail final : public MailStandIn {
+class FeedbackMailService final : public MailStandIn {
   public:
     int emailSend(int, const MailMessage &message) override
     {
@@ -45,7 +45,7 @@ class Feedback : public CoreWindowsFixture {
         window->window()->findChild<QPushButton *>(QLatin1String(button))->click();
     }
 
-    NotedMail m_mail;
+    FeedbackMailService m_mail;
 };
 
 TEST_F(Feedback, IsRefusedWithoutAnAddressOrATextAndStaysOpen)
