@@ -1,7 +1,13 @@
 #include "mail/ui/MailFormLook.h"
 
+#include "mail/ui/MailTextArea.h"
+#include "platform/runtime/Text.h"
+#include "platform/runtime/Translator.h"
+
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QStyle>
 
 namespace tarvo::mail::ui {
@@ -30,6 +36,33 @@ QString MailFormLook::pickFromMenu(QWidget *button, const QStringList &names)
         menu.addAction(name);
     const QAction *chosen = menu.exec(button->mapToGlobal(QPoint(0, button->height())));
     return chosen ? chosen->text() : QString();
+}
+
+QPushButton *MailFormLook::smallButton(const char *caption, const char *name, QWidget *parent)
+{
+    auto *button = new QPushButton(translated(QLatin1String(caption)), parent);
+    button->setObjectName(QLatin1String(name));
+    button->setAutoDefault(false);
+    return button;
+}
+
+void MailFormLook::insertPicked(MailTextArea *text, QLineEdit *subject, int subjectLength, bool intoText,
+                                const QString &picked)
+{
+    const QString chosen = Text::clip(picked);
+    if (chosen.isEmpty())
+        return;
+    if (intoText) {
+        text->insertAtCursor(chosen);
+        text->setFocus();
+        return;
+    }
+    const int at = subject->cursorPosition();
+    QString joined = subject->text();
+    joined.insert(at, chosen);
+    subject->setText(joined.left(subjectLength));
+    subject->setCursorPosition(std::min(int(at + chosen.size()), subjectLength));
+    subject->setFocus();
 }
 
 } // namespace tarvo::mail::ui

@@ -56,14 +56,6 @@ UpdateEMailEvents::TemplatePicker &templatePicker()
     return picker;
 }
 
-QPushButton *smallButton(const char *caption, const char *name, QWidget *parent)
-{
-    auto *button = new QPushButton(translated(QLatin1String(caption)), parent);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoDefault(false);
-    return button;
-}
-
 // The templates by name, offered in a menu.
 std::optional<UpdateEMailEvents::Template> pickTemplate(data::Session &session, QWidget *button)
 {
@@ -192,7 +184,7 @@ QWidget *UpdateEMailEvents::buildMail()
     page->setObjectName(QStringLiteral("TAB2"));
     auto *layout = new QFormLayout(page);
     const auto addressRow = [&](const char *caption, const char *name, QLineEdit *&edit) {
-        auto *button = smallButton(caption, name, page);
+        auto *button = MailFormLook::smallButton(caption, name, page);
         edit = new QLineEdit(page);
         layout->addRow(button, edit);
         connect(button, &QPushButton::clicked, this, [this, button, &edit] { pickAddress(edit, button); });
@@ -205,13 +197,13 @@ QWidget *UpdateEMailEvents::buildMail()
     m_subject = new QLineEdit(page);
     m_subject->setObjectName(QStringLiteral("EME:EMAILSUBJECT"));
     m_subject->setMaxLength(kSubjectLength);
-    auto *subjectField = smallButton("Select field...", "SelectSubjectField", page);
+    auto *subjectField = MailFormLook::smallButton("Select field...", "SelectSubjectField", page);
     subjectRow->addWidget(m_subject, 1);
     subjectRow->addWidget(subjectField);
     layout->addRow(translated("Subject:"), subjectRow);
     auto *choices = new QHBoxLayout;
-    auto *templates = smallButton("Select Template...", "SelectTemplate", page);
-    auto *textField = smallButton("Select field...", "SelectTextField", page);
+    auto *templates = MailFormLook::smallButton("Select Template...", "SelectTemplate", page);
+    auto *textField = MailFormLook::smallButton("Select field...", "SelectTextField", page);
     m_format = new QComboBox(page);
     m_format->setObjectName(QStringLiteral("EME:EMAILFORMAT"));
     m_format->addItems({QStringLiteral("HTML"), QStringLiteral("Text")});
@@ -374,20 +366,7 @@ void UpdateEMailEvents::selectField(bool intoText, QWidget *button)
 
 void UpdateEMailEvents::insertField(bool intoText, const QString &picked)
 {
-    const QString chosen = Text::clip(picked);
-    if (chosen.isEmpty())
-        return;
-    if (intoText) {
-        m_text->insertAtCursor(chosen);
-        m_text->setFocus();
-        return;
-    }
-    const int at = m_subject->cursorPosition();
-    QString subject = m_subject->text();
-    subject.insert(at, chosen);
-    m_subject->setText(subject.left(kSubjectLength));
-    m_subject->setCursorPosition(std::min(int(at + chosen.size()), kSubjectLength));
-    m_subject->setFocus();
+    MailFormLook::insertPicked(m_text, m_subject, kSubjectLength, intoText, picked);
 }
 
 void UpdateEMailEvents::selectTemplate(QWidget *button)

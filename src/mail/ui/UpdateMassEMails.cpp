@@ -42,14 +42,6 @@ UpdateMassEMails::FieldPicker &massFieldPicker()
     return picker;
 }
 
-QPushButton *massSmallButton(const char *caption, const char *name, QWidget *parent)
-{
-    auto *button = new QPushButton(translated(QLatin1String(caption)), parent);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoDefault(false);
-    return button;
-}
-
 const QIcon &markIcon()
 {
     static const QIcon icon = QIcon::fromTheme(QStringLiteral("emblem-default"));
@@ -114,9 +106,9 @@ QWidget *UpdateMassEMails::buildRecipients()
     m_candidates->header()->resizeSection(0, 28);
     layout->addWidget(m_candidates, 1);
     auto *buttons = new QHBoxLayout;
-    auto *tag = massSmallButton("Tag / Untag record", "DASTAG", m_recipientsPage);
-    auto *all = massSmallButton("Tag all records", "DASTAGALL", m_recipientsPage);
-    auto *none = massSmallButton("Untag all records", "DASUNTAGALL", m_recipientsPage);
+    auto *tag = MailFormLook::smallButton("Tag / Untag record", "DASTAG", m_recipientsPage);
+    auto *all = MailFormLook::smallButton("Tag all records", "DASTAGALL", m_recipientsPage);
+    auto *none = MailFormLook::smallButton("Untag all records", "DASUNTAGALL", m_recipientsPage);
     m_count = new QLabel(m_recipientsPage);
     m_count->setObjectName(QStringLiteral("TagCount"));
     for (QWidget *w :
@@ -163,7 +155,7 @@ QWidget *UpdateMassEMails::buildMail()
     m_subject = new QLineEdit(page);
     m_subject->setObjectName(QStringLiteral("MEM:SUBJECT"));
     m_subject->setMaxLength(kMassSubjectLength);
-    auto *subjectField = massSmallButton("Select fields...", "SelectSubjectField", page);
+    auto *subjectField = MailFormLook::smallButton("Select fields...", "SelectSubjectField", page);
     subjectRow->addWidget(m_subject, 1);
     subjectRow->addWidget(subjectField);
     layout->addRow(translated("Subject:"), subjectRow);
@@ -171,7 +163,7 @@ QWidget *UpdateMassEMails::buildMail()
     m_text->setObjectName(QStringLiteral("MEM:Text"));
     m_text->setMinimumHeight(180);
     layout->addRow(m_text);
-    auto *textField = massSmallButton("Select fields...", "SelectTextField", page);
+    auto *textField = MailFormLook::smallButton("Select fields...", "SelectTextField", page);
     auto *textFieldRow = new QHBoxLayout;
     textFieldRow->addStretch(1);
     textFieldRow->addWidget(textField);
@@ -362,20 +354,7 @@ void UpdateMassEMails::selectField(bool intoText, QWidget *button)
 
 void UpdateMassEMails::insertField(bool intoText, const QString &picked)
 {
-    const QString chosen = Text::clip(picked);
-    if (chosen.isEmpty())
-        return;
-    if (intoText) {
-        m_text->insertAtCursor(chosen);
-        m_text->setFocus();
-        return;
-    }
-    const int at = m_subject->cursorPosition();
-    QString subject = m_subject->text();
-    subject.insert(at, chosen);
-    m_subject->setText(subject.left(kMassSubjectLength));
-    m_subject->setCursorPosition(std::min(int(at + chosen.size()), kMassSubjectLength));
-    m_subject->setFocus();
+    MailFormLook::insertPicked(m_text, m_subject, kMassSubjectLength, intoText, picked);
 }
 
 bool UpdateMassEMails::check(data::Record &record)
