@@ -1,5 +1,7 @@
 #include "mail/FieldVocabulary.h"
 
+#include "core/placeholders/TemplateVariables.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -7,61 +9,6 @@
 namespace tarvo::mail {
 
 namespace {
-
-QStringList bugNames()
-{
-    QStringList names = {
-        "BUG:ID",
-        "BUG:Identifier",
-        "BUG:Category",
-        "BUG:Description",
-        "BUG:Status",
-        "BUG:Priority",
-        "BUG:Severity",
-        "BUG:Classification",
-        "BUG:Version",
-        "BUG:Programfile",
-        "BUG:Responsible",
-        "BUG:EstTime",
-        "BUG:ActTime",
-        "BUG:DueDate",
-        "BUG:ReportedBy",
-        "BUG:ReportedByID",
-        "BUG:ReportedByContact",
-        "BUG:ReportedByCID",
-        "BUG:ReportedDate",
-        "BUG:FixedBy",
-        "BUG:FixedDate",
-        "BUG:FixedVersion",
-        "BUG:VerifiedBy",
-        "BUG:VerifiedDate",
-        "BUG:VerifiedVersion",
-        "BUG:StartTime",
-        "BUG:EndTime",
-        "BUG:Hardware",
-        "BUG:OperatingSystem",
-        "BUG:OperatingSystemServicePack",
-        "BUG:Network",
-        "BUG:NetworkType",
-        "BUG:EnvironmentText",
-        "BUG:BugText",
-        "BUG:RecreateText",
-        "BUG:WorkaroundText",
-        "BUG:ResolutionText",
-        "BUG:ReleaseNotes",
-        "BUG:VerifiedText",
-        "BUG:TestingText",
-        "BUG:Reproducible",
-        "BUG:Resolution",
-    };
-    for (int n = 1; n <= 10; ++n)
-        names << QStringLiteral("BUG:CustomField%1").arg(n);
-    names << QStringList{"BUG:CreateDate",        "BUG:CreateTime",          "BUG:CreatedBy",
-                         "BUG:ChangedDate",       "BUG:ChangedTime",         "BUG:ChangedBy",
-                         "BUG:PrgName",           "BUG:ResponsibleUserName", "BUG:FixedByUserName",
-                         "BUG:VerifiedByUserName"};
-    return names;
-}
 
 QStringList customerNames()
 {
@@ -180,7 +127,7 @@ std::vector<FieldVocabulary::Row> FieldVocabulary::rows(int mode)
     std::vector<Group> groups;
     switch (mode) {
     case 1:
-        groups = {{1, "Bugs", bugNames()}};
+        groups = {{1, "Bugs", core::TemplateVariables::issueFieldNames()}};
         break;
     case 2:
         groups = {{2, "Customer", customerNames()},

@@ -61,6 +61,8 @@ class TemplateVariables final {
     // The placeholders a mode knows, in the order the field picker lists them, "^DATE^" and
     // "^TIME^" last. Issue placeholders come from the issue layout.
     static QStringList names(int mode, const data::LayoutPtr &issues = nullptr);
+    // The issue's fields a user picks from for a mail or a rule, in the picker's order.
+    static QStringList issueFieldNames();
 };
 
 } // namespace tarvo::core

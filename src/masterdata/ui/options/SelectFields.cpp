@@ -1,5 +1,6 @@
 #include "masterdata/ui/options/SelectFields.h"
 
+#include "core/placeholders/TemplateVariables.h"
 #include "platform/runtime/Translator.h"
 
 #include <QDialog>
@@ -22,59 +23,6 @@ SelectFields::Picker &picker()
     return p;
 }
 
-QStringList bugFields()
-{
-    QStringList names = {"BUG:ID",
-                         "BUG:Identifier",
-                         "BUG:Category",
-                         "BUG:Description",
-                         "BUG:Status",
-                         "BUG:Priority",
-                         "BUG:Severity",
-                         "BUG:Classification",
-                         "BUG:Version",
-                         "BUG:Programfile",
-                         "BUG:Responsible",
-                         "BUG:EstTime",
-                         "BUG:ActTime",
-                         "BUG:DueDate",
-                         "BUG:ReportedBy",
-                         "BUG:ReportedByID",
-                         "BUG:ReportedByContact",
-                         "BUG:ReportedByCID",
-                         "BUG:ReportedDate",
-                         "BUG:FixedBy",
-                         "BUG:FixedDate",
-                         "BUG:FixedVersion",
-                         "BUG:VerifiedBy",
-                         "BUG:VerifiedDate",
-                         "BUG:VerifiedVersion",
-                         "BUG:StartTime",
-                         "BUG:EndTime",
-                         "BUG:Hardware",
-                         "BUG:OperatingSystem",
-                         "BUG:OperatingSystemServicePack",
-                         "BUG:Network",
-                         "BUG:NetworkType",
-                         "BUG:EnvironmentText",
-                         "BUG:BugText",
-                         "BUG:RecreateText",
-                         "BUG:WorkaroundText",
-                         "BUG:ResolutionText",
-                         "BUG:ReleaseNotes",
-                         "BUG:VerifiedText",
-                         "BUG:TestingText",
-                         "BUG:Reproducible",
-                         "BUG:Resolution"};
-    for (int n = 1; n <= 10; ++n)
-        names << QStringLiteral("BUG:CustomField%1").arg(n);
-    names << QStringList{"BUG:CreateDate",        "BUG:CreateTime",          "BUG:CreatedBy",
-                         "BUG:ChangedDate",       "BUG:ChangedTime",         "BUG:ChangedBy",
-                         "BUG:PrgName",           "BUG:ResponsibleUserName", "BUG:FixedByUserName",
-                         "BUG:VerifiedByUserName"};
-    return names;
-}
-
 } // namespace
 
 void SelectFields::setPicker(Picker p)
@@ -86,7 +34,7 @@ QStringList SelectFields::names(int mode)
 {
     QStringList names;
     if (mode == 1)
-        names = bugFields();
+        names = core::TemplateVariables::issueFieldNames();
     else if (mode == 99)
         names = {"Logged_In_UserInitials", "Logged_In_UserName", "Newest_Version", "Time", "Date"};
     std::sort(names.begin(), names.end());
