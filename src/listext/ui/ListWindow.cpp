@@ -6,8 +6,10 @@
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/DayDate.h"
 #include "platform/runtime/Messages.h"
+#include "platform/runtime/Translator.h"
 #include "platform/ui/MessageTitle.h"
 
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableView>
@@ -314,6 +316,24 @@ void ListWindow::afterForm(BrowseList &list, int request, int response)
 void ListWindow::showError(const Error &error) const
 {
     Messages::show(error.message, tarvo::ui::messageTitle(*this), MessageIcon::Exclamation);
+}
+
+QHBoxLayout *ListWindow::closeHelpRow(QWidget *content, std::initializer_list<QPushButton *> own)
+{
+    auto *row = new QHBoxLayout;
+    for (QPushButton *button : own) {
+        row->addWidget(button);
+        acceptOn(button);
+    }
+    row->addStretch(1);
+    auto *closeButton = new QPushButton(translated(QStringLiteral("&Close")), content);
+    closeButton->setObjectName(QStringLiteral("Close"));
+    auto *help = new QPushButton(translated(QStringLiteral("&Help")), content);
+    help->setObjectName(QStringLiteral("Help"));
+    row->addWidget(closeButton);
+    row->addWidget(help);
+    acceptOn(closeButton);
+    return row;
 }
 
 } // namespace tarvo::listext::ui

@@ -9,10 +9,14 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
 #include <vector>
+
+class QHBoxLayout;
+class QPushButton;
 
 class QTabBar;
 
@@ -80,6 +84,9 @@ class ListWindow : public tarvo::ui::WindowManager {
     void formFinished(int request, int response);
 
   protected:
+    // The window's bottom row: its own buttons on the left, Close and Help on the right; the own
+    // buttons and Close are pressed through takeAccepted.
+    QHBoxLayout *closeHelpRow(QWidget *content, std::initializer_list<QPushButton *> own);
     // The refresh notice event: true when a list watches one of the changed files.
     virtual bool needsRefresh(int event);
 

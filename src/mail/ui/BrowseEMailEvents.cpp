@@ -111,21 +111,10 @@ QWidget *BrowseEMailEvents::buildWindow()
     pageLayout->addWidget(list().panel(), 1);
     sheet->addTab(page, translated("Description"));
     layout->addWidget(sheet, 1);
-    auto *buttons = new QHBoxLayout;
     m_print = new QPushButton(translated("&Print"), content);
     m_print->setObjectName(QStringLiteral("Print"));
     m_print->setProperty(KeepInViewMode, true);
-    buttons->addWidget(m_print);
-    buttons->addStretch(1);
-    auto *closeButton = new QPushButton(translated("&Close"), content);
-    closeButton->setObjectName(QStringLiteral("Close"));
-    auto *help = new QPushButton(translated("&Help"), content);
-    help->setObjectName(QStringLiteral("Help"));
-    buttons->addWidget(closeButton);
-    buttons->addWidget(help);
-    layout->addLayout(buttons);
-    acceptOn(m_print);
-    acceptOn(closeButton);
+    layout->addLayout(closeHelpRow(content, {m_print}));
     content->resize(860, 380);
     return core::ui::FrameMdi::addWindow(content, context());
 }

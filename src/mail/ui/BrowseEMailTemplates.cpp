@@ -110,23 +110,14 @@ QWidget *BrowseEMailTemplates::buildWindow()
     sheet->addTab(page, QStringLiteral("Template"));
     layout->addWidget(sheet, 1);
 
-    auto *buttons = new QHBoxLayout;
     if (m_selecting) {
         m_select = new QPushButton(QStringLiteral("&Select"), content);
         m_select->setObjectName(QStringLiteral("Select"));
         m_select->setDefault(true);
-        buttons->addWidget(m_select);
-        acceptOn(m_select);
+        layout->addLayout(closeHelpRow(content, {m_select.data()}));
+    } else {
+        layout->addLayout(closeHelpRow(content, {}));
     }
-    buttons->addStretch(1);
-    auto *closeButton = new QPushButton(QStringLiteral("&Close"), content);
-    closeButton->setObjectName(QStringLiteral("Close"));
-    auto *help = new QPushButton(QStringLiteral("&Help"), content);
-    help->setObjectName(QStringLiteral("Help"));
-    buttons->addWidget(closeButton);
-    buttons->addWidget(help);
-    layout->addLayout(buttons);
-    acceptOn(closeButton);
     content->resize(560, 520);
     if (m_selecting)
         return content;

@@ -123,23 +123,11 @@ QWidget *BrowseMassEMails::buildWindow()
     sheet->addTab(page, translated("Description"));
     layout->addWidget(sheet, 1);
 
-    auto *buttons = new QHBoxLayout;
     m_duplicate = new QPushButton(translated("Duplicate selected Mass EMail"), content);
     m_duplicate->setObjectName(QStringLiteral("Duplicate"));
     m_send = new QPushButton(translated("&Send"), content);
     m_send->setObjectName(QStringLiteral("Send"));
-    buttons->addWidget(m_duplicate);
-    buttons->addWidget(m_send);
-    buttons->addStretch(1);
-    auto *closeButton = new QPushButton(translated("&Close"), content);
-    closeButton->setObjectName(QStringLiteral("Close"));
-    auto *help = new QPushButton(translated("&Help"), content);
-    help->setObjectName(QStringLiteral("Help"));
-    buttons->addWidget(closeButton);
-    buttons->addWidget(help);
-    layout->addLayout(buttons);
-    for (QPushButton *b : {m_duplicate.data(), m_send.data(), closeButton})
-        acceptOn(b);
+    layout->addLayout(closeHelpRow(content, {m_duplicate.data(), m_send.data()}));
     // The list's context menu presses Send too.
     QTableView *view = list().view();
     auto *sendAction = new QAction(translated("&Send"), view);

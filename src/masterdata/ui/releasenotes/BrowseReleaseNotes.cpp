@@ -91,20 +91,9 @@ QWidget *BrowseReleaseNotes::buildWindow()
     sheet->addTab(page, translated("Description"));
     layout->addWidget(sheet, 1);
 
-    auto *buttons = new QHBoxLayout;
     m_generate = new QPushButton(translated("&Generate"), content);
     m_generate->setObjectName(QStringLiteral("Generate"));
-    buttons->addWidget(m_generate);
-    buttons->addStretch(1);
-    auto *closeButton = new QPushButton(translated("&Close"), content);
-    closeButton->setObjectName(QStringLiteral("Close"));
-    auto *help = new QPushButton(translated("&Help"), content);
-    help->setObjectName(QStringLiteral("Help"));
-    buttons->addWidget(closeButton);
-    buttons->addWidget(help);
-    layout->addLayout(buttons);
-    acceptOn(m_generate);
-    acceptOn(closeButton);
+    layout->addLayout(closeHelpRow(content, {m_generate}));
     content->resize(720, 360);
     return core::ui::FrameMdi::addWindow(content, context());
 }
