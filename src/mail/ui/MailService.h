@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/services/MailStandIn.h"
+#include "core/services/MailServices.h"
 
 #include <QObject>
 
@@ -10,7 +10,7 @@ namespace tarvo::mail {
 // with its log, and the notifications of the issue form, which leave in the background so that
 // the form is never held while a server answers; the template list, the template popup, the
 // form of a logged mail, and the lists of notification rules and of mass e-mails.
-class MailService final : public core::MailStandIn {
+class MailService final : public core::MailServices {
   public:
     int emailPreview(int contextNumber, int kind, const QString &to, const QString &cc,
                      const QString &subject, const QString &attachments, const QString &priority,

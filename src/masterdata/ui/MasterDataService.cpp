@@ -17,8 +17,6 @@ void MasterDataService::paths(int mode)
 {
     if (m_paths)
         m_paths(mode);
-    else
-        MasterDataStandIn::paths(mode);
 }
 
 void MasterDataService::accessAdministration(int)

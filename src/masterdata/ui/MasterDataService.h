@@ -1,15 +1,14 @@
 #pragma once
 
-#include "core/services/MasterDataStandIn.h"
+#include "core/services/MasterDataServices.h"
 
 #include <functional>
 
 namespace tarvo::masterdata {
 
 // The master-data subsystem as the core calls it. Each area's windows are started from its own
-// file (customers/, programs/, releasenotes/, options/); what an area has not built yet is still
-// the stand-in's.
-class MasterDataService final : public core::MasterDataStandIn {
+// file (customers/, programs/, releasenotes/, options/).
+class MasterDataService final : public core::MasterDataServices {
   public:
     // paths: the path dialog (the ui library's Paths), run modally.
     explicit MasterDataService(std::function<void(int mode)> paths);
