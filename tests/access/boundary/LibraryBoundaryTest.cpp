@@ -62,9 +62,15 @@ TEST(LibraryBoundaryTest, TheLibraryExportsOnlyItsBoundary)
                                  "translateVuvuzu"};
     // "0000000000012340 T tarvo::access::MAK()": the name of a function of the boundary.
     static const QRegularExpression entry(QStringLiteral("^[0-9a-f]+ [A-Za-z] tarvo::access::(\\w+)\\("));
+    // A symbol of local binding (a lower-case type other than the weak, unique and indirect ones)
+    // stays in the table without being shown to the host: an instrumented build keeps such a copy
+    // of the standard library's tag objects.
+    static const QRegularExpression local(QStringLiteral("^[0-9a-f]+ [a-hj-tx-z] "));
     QSet<QString> exported;
     QStringList others;
     for (const QString &line : symbols.split(u'\n', Qt::SkipEmptyParts)) {
+        if (local.match(line).hasMatch())
+            continue;
         const QRegularExpressionMatch m = entry.match(line);
         if (m.hasMatch() && boundary.contains(m.captured(1)))
             exported.insert(m.captured(1));

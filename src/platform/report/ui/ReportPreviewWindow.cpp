@@ -51,6 +51,13 @@ ReportPreviewWindow::ReportPreviewWindow(const QString &pdfFile, const QString &
     resize(900, 1000);
 }
 
+// The view goes with the window's children, after this part of the window is gone: its page
+// changes must no longer reach the page label.
+ReportPreviewWindow::~ReportPreviewWindow()
+{
+    disconnect(m_view->pageNavigator(), nullptr, this, nullptr);
+}
+
 int ReportPreviewWindow::pageCount() const
 {
     return m_document->pageCount();

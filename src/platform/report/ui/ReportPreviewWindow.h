@@ -19,6 +19,7 @@ class ReportPreviewWindow final : public QDialog {
     // print runs when the user prints from the preview.
     ReportPreviewWindow(const QString &pdfFile, const QString &title, std::function<void()> print,
                         QWidget *parent = nullptr);
+    ~ReportPreviewWindow() override;
 
     int pageCount() const;
     int currentPage() const;
