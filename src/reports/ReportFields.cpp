@@ -197,13 +197,13 @@ const std::vector<Entry> &entriesOf(const Member &member)
             std::vector<Entry> &entries = all[&m];
             for (const char *text : m.names) {
                 const QString entry = QString::fromLatin1(text);
-                const QString spec = entry.section(QLatin1Char(':'), 1);
+                const QString kindCode = entry.section(QLatin1Char(':'), 1);
                 Entry e;
                 e.field = entry.section(QLatin1Char(':'), 0, 0);
                 e.name = QString::fromLatin1(m.label) + QLatin1Char('.') + e.field;
                 e.stored = QString::fromLatin1(m.prefix) + QLatin1Char(':') + e.field;
-                e.kind = spec.at(0).toLatin1();
-                e.only = spec.size() > 1 ? spec.at(1).toLatin1() : 0;
+                e.kind = kindCode.at(0).toLatin1();
+                e.only = kindCode.size() > 1 ? kindCode.at(1).toLatin1() : 0;
                 entries.push_back(e);
             }
         }

@@ -130,7 +130,7 @@ Result<qint64> ListPrinter::render(QPagedPaintDevice &device)
         object.name = name;
         object.rect = rect;
         object.text = contents;
-        object.font = report::FontSpec{family, double(points), bold, false};
+        object.font = report::TextFont{family, double(points), bold, false};
         object.appear = appear;
         layout.objects.push_back(object);
     };
@@ -151,7 +151,7 @@ Result<qint64> ListPrinter::render(QPagedPaintDevice &device)
     table.kind = report::ObjectKind::Table;
     table.rect = QRectF(margin, tableTop, width, tableBottom - tableTop);
     table.rowHeight = line;
-    table.font = report::FontSpec{family, double(size), false, false};
+    table.font = report::TextFont{family, double(size), false, false};
     const double unit = characters > 0 ? width / characters : 0;
     bool totals = false;
     for (size_t i = 0; i < m_columns.size(); ++i) {

@@ -72,22 +72,22 @@ HtmlToolbar::HtmlToolbar(Context &context) : WindowManager(context, QStringLiter
     auto *row = new QHBoxLayout(window);
     row->setContentsMargins(2, 2, 2, 2);
     row->setSpacing(1);
-    for (const ToolButton &spec : kButtons) {
+    for (const ToolButton &tool : kButtons) {
         auto *button = new QToolButton(window);
-        button->setObjectName(QString::fromLatin1(spec.name));
-        button->setToolTip(QString::fromLatin1(spec.tip));
+        button->setObjectName(QString::fromLatin1(tool.name));
+        button->setToolTip(QString::fromLatin1(tool.tip));
         button->setFocusPolicy(Qt::NoFocus);
-        const QIcon icon = QIcon::fromTheme(QString::fromLatin1(spec.icon));
+        const QIcon icon = QIcon::fromTheme(QString::fromLatin1(tool.icon));
         if (icon.isNull())
-            button->setText(QString::fromUtf8(spec.label));
+            button->setText(QString::fromUtf8(tool.label));
         else
             button->setIcon(icon);
-        if (spec.command == HtmlEditor::Bold || spec.command == HtmlEditor::Italic ||
-            spec.command == HtmlEditor::Underline) {
+        if (tool.command == HtmlEditor::Bold || tool.command == HtmlEditor::Italic ||
+            tool.command == HtmlEditor::Underline) {
             QFont font = button->font();
-            font.setBold(spec.command == HtmlEditor::Bold);
-            font.setItalic(spec.command == HtmlEditor::Italic);
-            font.setUnderline(spec.command == HtmlEditor::Underline);
+            font.setBold(tool.command == HtmlEditor::Bold);
+            font.setItalic(tool.command == HtmlEditor::Italic);
+            font.setUnderline(tool.command == HtmlEditor::Underline);
             button->setFont(font);
         }
         row->addWidget(button);
@@ -165,12 +165,12 @@ bool HtmlToolbar::close()
 void HtmlToolbar::takeAccepted(const QString &controlName)
 {
     HtmlEditor *editor = HtmlEditor::active();
-    for (const ToolButton &spec : kButtons) {
-        if (controlName.compare(QLatin1String(spec.name), Qt::CaseInsensitive) != 0)
+    for (const ToolButton &tool : kButtons) {
+        if (controlName.compare(QLatin1String(tool.name), Qt::CaseInsensitive) != 0)
             continue;
-        if (spec.command) {
+        if (tool.command) {
             if (editor)
-                editor->run(spec.command);
+                editor->run(tool.command);
         } else if (controlName == QLatin1String("InsertTable")) {
             insertTable();
         } else if (controlName == QLatin1String("HorizontalRule")) {

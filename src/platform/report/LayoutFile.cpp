@@ -113,10 +113,10 @@ QStringList splitTexts(const QString &value)
     return value.isEmpty() ? QStringList() : unescape(value, true);
 }
 
-std::optional<FontSpec> parseFont(const QString &value)
+std::optional<TextFont> parseFont(const QString &value)
 {
     const QStringList parts = value.split(QLatin1Char(','));
-    FontSpec font;
+    TextFont font;
     if (parts.size() < 2 || parts[0].trimmed().isEmpty()) {
         return std::nullopt;
     }
@@ -140,7 +140,7 @@ std::optional<FontSpec> parseFont(const QString &value)
     return font;
 }
 
-QString fontText(const FontSpec &font)
+QString fontText(const TextFont &font)
 {
     QString text = font.family + QLatin1Char(',') + number(font.pointSize);
     QStringList style;

@@ -11,12 +11,12 @@ namespace tarvo::report {
 
 namespace {
 
-QFont fontOf(const FontSpec &spec)
+QFont fontOf(const TextFont &face)
 {
-    QFont font(spec.family);
-    font.setPointSizeF(spec.pointSize);
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
+    QFont font(face.family);
+    font.setPointSizeF(face.pointSize);
+    font.setBold(face.bold);
+    font.setItalic(face.italic);
     return font;
 }
 

@@ -16,7 +16,7 @@ struct PageItem {
     enum class Kind { Text, Html, Picture, Line, Rect, Cell };
     Kind kind = Kind::Text;
     QRectF rect;
-    FontSpec font;
+    TextFont font;
     HAlign align = HAlign::Left;
     QString text; // Picture: the resolved picture file
     double pen = 0.3;

@@ -21,12 +21,12 @@ QString projectHeader(ProjectType type);
 std::optional<ProjectType> projectTypeFromHeader(const QString &firstLine);
 
 // A font as a layout names it: "DejaVu Sans,10,bold italic".
-struct FontSpec {
+struct TextFont {
     QString family = QStringLiteral("DejaVu Sans");
     double pointSize = 10;
     bool bold = false;
     bool italic = false;
-    bool operator==(const FontSpec &) const = default;
+    bool operator==(const TextFont &) const = default;
 };
 
 enum class ObjectKind { Text, Picture, Html, Line, Rect, Table };
@@ -40,7 +40,7 @@ struct LayoutObject {
     QString name; // objects: their name; tables: "" for the main table, ":Attachments" ...
     ObjectKind kind = ObjectKind::Text;
     QRectF rect;
-    FontSpec font;
+    TextFont font;
     HAlign align = HAlign::Left;
     Appear appear = Appear::Every;
     // Text and Html: the text with names in braces; Picture: a "{Field}" or a file name.

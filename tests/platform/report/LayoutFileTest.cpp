@@ -21,7 +21,7 @@ ReportLayout everyKindOfObject()
     LayoutObject title;
     title.name = QStringLiteral("Title");
     title.rect = QRectF(15, 15, 180, 10);
-    title.font = FontSpec{QStringLiteral("DejaVu Serif"), 14, true, true};
+    title.font = TextFont{QStringLiteral("DejaVu Serif"), 14, true, true};
     title.align = HAlign::Center;
     title.appear = Appear::First;
     title.text = QStringLiteral("Issues {LL.QueryDescription}\nback\\slash | pipe {{braces}} ü");

@@ -24,12 +24,12 @@ double snap(double mm)
     return std::round(mm);
 }
 
-QFont fontOf(const FontSpec &spec)
+QFont fontOf(const TextFont &face)
 {
-    QFont font(spec.family);
-    font.setPixelSize(std::max(1, int(spec.pointSize * MmPerPoint * TextScale + 0.5)));
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
+    QFont font(face.family);
+    font.setPixelSize(std::max(1, int(face.pointSize * MmPerPoint * TextScale + 0.5)));
+    font.setBold(face.bold);
+    font.setItalic(face.italic);
     return font;
 }
 
@@ -46,7 +46,7 @@ Qt::Alignment alignmentOf(HAlign align)
     return Qt::AlignLeft;
 }
 
-void drawText(QPainter *painter, const QRectF &rect, const QString &text, const FontSpec &font, HAlign align)
+void drawText(QPainter *painter, const QRectF &rect, const QString &text, const TextFont &font, HAlign align)
 {
     painter->save();
     painter->scale(1 / TextScale, 1 / TextScale);
@@ -154,7 +154,7 @@ void DesignerItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *opti
             const double w = c < m_object.widths.size() ? m_object.widths[c] : r.width();
             const QRectF header(x, 0, w, m_object.rowHeight);
             const QRectF cell(x, m_object.rowHeight, w, m_object.rowHeight);
-            FontSpec bold = m_object.font;
+            TextFont bold = m_object.font;
             bold.bold = true;
             drawText(painter, header, m_object.header.value(c), bold, HAlign::Left);
             drawText(painter, cell, m_object.cells.value(c), m_object.font, HAlign::Left);
