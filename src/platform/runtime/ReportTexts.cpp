@@ -73,10 +73,10 @@ constexpr TranslationPair kReportTexts[] = {
     {"Do you want to save the changes to the layout?", "Sollen die Änderungen am Layout gespeichert werden?"},
     {"User variables", "Benutzervariablen"},
     {"Contents", "Inhalt"},
-    {"A user variable is named by \"@\" and letters, digits or \"_\", and no other variable of the layout "
-     "has its name.",
-     "Eine Benutzervariable heißt \"@\" und Buchstaben, Ziffern oder \"_\", und keine andere Variable des "
-     "Layouts trägt ihren Namen."},
+    {"The name of a user variable is \"@\" followed by letters, digits or \"_\", and no other variable of "
+     "the layout may have it.",
+     "Der Name einer Benutzervariablen ist \"@\", gefolgt von Buchstaben, Ziffern oder \"_\", und keine "
+     "andere Variable des Layouts darf ihn tragen."},
     // Exports.
     {"Do you want to replace it?", "Soll sie ersetzt werden?"},
     // The shipped layouts and their definitions: headings, captions and footers as the layouts hold

@@ -115,8 +115,8 @@ void DesignerVariables::cellChanged(int row, int column)
             taken = taken || (other != row && m_names[other].compare(name, Qt::CaseInsensitive) == 0);
         if (!isValidName(name) || taken) {
             Messages::show(
-                translated("A user variable is named by \"@\" and letters, digits or \"_\", and no "
-                           "other variable of the layout has its name."),
+                translated("The name of a user variable is \"@\" followed by letters, digits or \"_\", "
+                           "and no other variable of the layout may have it."),
                 translated("Report Designer"), MessageIcon::Exclamation);
             m_loading = true;
             m_table->item(row, 0)->setText(m_names[row]);
