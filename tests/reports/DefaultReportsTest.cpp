@@ -157,7 +157,8 @@ TEST_P(ShippedReportsLanguage, ANewFolderPrintsItsShippedLayoutsInItsLanguage)
         ASSERT_EQ(job.run(pdf, r), 0) << m_messages.texts().join('\n').toStdString();
         printed += test::pdfLines(m_dir.file(QStringLiteral("shipped.pdf")));
     }
-    test::expectGolden(QStringLiteral("shipped-issue-reports-%1.txt").arg(QLatin1String(c.name)), printed);
+    test::expectPrintGolden(QStringLiteral("shipped-issue-reports-%1.txt").arg(QLatin1String(c.name)),
+                            printed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ShippedReportsLanguage,

@@ -24,11 +24,10 @@
 using namespace tarvo;
 using reports::PrintReport;
 using reports::PrintRequest;
-using test::expectGolden;
 using test::pdfLines;
 using test::pdfPages;
 using test::readFile;
-using test::tool;
+using test::runTool;
 
 namespace {
 
@@ -172,7 +171,7 @@ TEST_F(PrintReportTest, TaggedIssuesPrintInTheListsOrderEachOnce)
     EXPECT_EQ(job.printed(), 39);
     const QString pdf = m_dir.file(QStringLiteral("issues.pdf"));
     EXPECT_EQ(pdfPages(pdf), 2);
-    expectGolden(QStringLiteral("issue-list.txt"), pdfLines(pdf));
+    test::expectPrintGolden(QStringLiteral("issue-list.txt"), pdfLines(pdf));
     EXPECT_EQ(m_outputs.percents.size(), 39);
     EXPECT_EQ(m_outputs.percents.back(), 100);
 }
@@ -192,7 +191,7 @@ TEST_F(PrintReportTest, AnIssuesFileCardShowsItsAttachmentsAndNewestNotesFirst)
         << m_messages.texts().join('\n').toStdString();
     const QString pdf = m_dir.file(QStringLiteral("card.pdf"));
     EXPECT_EQ(pdfPages(pdf), 1);
-    expectGolden(QStringLiteral("issue-card.txt"), pdfLines(pdf));
+    test::expectPrintGolden(QStringLiteral("issue-card.txt"), pdfLines(pdf));
     EXPECT_EQ(m_outputs.percents, QList<int>{100});
 }
 
@@ -208,7 +207,7 @@ TEST_F(PrintReportTest, CustomerLabelsFillTwoPages)
     ASSERT_EQ(job.run(labels, r), 0) << m_messages.texts().join('\n').toStdString();
     const QString pdf = m_dir.file(QStringLiteral("labels.pdf"));
     EXPECT_EQ(pdfPages(pdf), 2);
-    expectGolden(QStringLiteral("customer-labels.txt"), pdfLines(pdf));
+    test::expectPrintGolden(QStringLiteral("customer-labels.txt"), pdfLines(pdf));
     EXPECT_EQ(m_outputs.setupTexts, QStringList{QStringLiteral("Customer Labels\r\n(30 records)")});
 }
 
@@ -351,7 +350,7 @@ TEST_F(PrintReportTest, TheAttachmentSheetShowsTheStoredPictureAndRemovesItsCopy
     EXPECT_TRUE(text.contains(QStringLiteral("Attachment: Screenshot"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Program: Tarvo")));
     const QStringList images =
-        QString::fromUtf8(tool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}))
+        QString::fromUtf8(runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}))
             .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     EXPECT_EQ(images.size(), 3) << images.join('\n').toStdString(); // two heading lines and the picture
     EXPECT_TRUE(QDir(m_dir.file(QStringLiteral("Temp"))).entryList(QDir::Files).isEmpty());
@@ -566,9 +565,10 @@ TEST_F(PrintReportTest, TheDefinitionsColourDepthAndQualityReachThePdfsPictures)
         d.setValue(QStringLiteral("PRN:EXPORTQUIET"), 1);
         PrintReport job(session(), m_outputs, nullptr);
         ASSERT_EQ(job.run(d, request(5)), 0) << m_messages.texts().join('\n').toStdString();
-        const QStringList images = QString::fromUtf8(tool(QStringLiteral("pdfimages"),
-                                                          {QStringLiteral("-list"), m_dir.file("sheet.pdf")}))
-                                       .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList images =
+            QString::fromUtf8(
+                runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), m_dir.file("sheet.pdf")}))
+                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         ASSERT_EQ(images.size(), 3) << c.depth;
         const QStringList columns = images[2].simplified().split(QLatin1Char(' '));
         EXPECT_EQ((QStringList{columns[5], columns[7], columns[8]}).join(QLatin1Char(' ')).toStdString(),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/report/ReportTestSupport.h"
 #include "reports/ReportOutputs.h"
 
 #include <QByteArray>
@@ -55,13 +56,9 @@ class AnsweringOutputs final : public reports::ReportOutputs {
     QList<int> percents;
 };
 
-// Runs a program of the test machine and gives its standard output.
-QByteArray tool(const QString &program, const QStringList &arguments);
 // The PDF's text as pdftotext reads it, a line per text line, blank lines left out.
 QByteArray pdfLines(const QString &pdf);
-int pdfPages(const QString &pdf);
-QByteArray readFile(const QString &path);
 // Compares with tests/reports/golden/<name> (rewritten instead when TARVO_UPDATE_GOLDEN is set).
-void expectGolden(const QString &name, const QByteArray &actual);
+void expectPrintGolden(const QString &name, const QByteArray &actual);
 
 } // namespace tarvo::test

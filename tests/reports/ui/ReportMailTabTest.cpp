@@ -1,3 +1,4 @@
+#include "ReportFormSupport.h"
 #include "core/conversions/TarvoDataFixture.h"
 #include "core/services/MailStandIn.h"
 #include "core/services/Services.h"
@@ -80,17 +81,8 @@ class ReportMailTabTest : public test::TarvoDataFixture {
 
     QPointer<UpdateReport> openForm()
     {
-        QPointer<UpdateReport> form;
-        auto started = registry.start([&](Context &c) {
-            session().file("Print")->buffer() = records("Print").front();
-            c.setThreadRequest(Request::Change);
-            form = new UpdateReport(c, session(), QString());
-            if (!form->open())
-                form->deleteLater();
-        });
-        EXPECT_TRUE(started.ok());
-        test::drainEvents();
-        return form;
+        return test::openReportForm(
+            registry, [this](Context &) { return &session(); }, records("Print").front(), Request::Change);
     }
 
     void press(UpdateReport &form, const char *button)
@@ -237,17 +229,8 @@ TEST_F(ReportMailWindowsTest, TheMailWindowsAnswerTheTab)
                            {"EMT:EMailSubject", "Not taken"},
                            {"EMT:EMailText", "<p>Dear <b>customer</b>,</p><p>the list.</p>"},
                            {"EMT:EMailFormat", "HTML"}});
-    QPointer<UpdateReport> form;
-    auto started = ContextRegistry::instance().start([&](Context &c) {
-        data::Session *session = core::TarvoData::session(c);
-        session->file("Print")->buffer() = definition;
-        c.setThreadRequest(Request::Change);
-        form = new UpdateReport(c, *session, QString());
-        if (!form->open())
-            form->deleteLater();
-    });
-    ASSERT_TRUE(started.ok());
-    test::drainEvents();
+    QPointer<UpdateReport> form = test::openReportForm(ContextRegistry::instance(), &core::TarvoData::session,
+                                                       definition, Request::Change);
     ASSERT_TRUE(form) << m_messages.texts().join('|').toStdString();
     auto press = [&form](const char *button) {
         form->window()->findChild<QPushButton *>(QLatin1String(button))->click();
