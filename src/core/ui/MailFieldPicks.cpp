@@ -47,7 +47,8 @@ bool MailFieldPicks::appendAddress(QLineEdit *field, const QString &chosen, int 
         return false;
     const QString joined = appended(Text::clip(field->text()), entry);
     if (joined.size() > capacity) {
-        refuse(translated("The addresses do not fit into the field.") + QLatin1Char('|') + advice, field);
+        const QString message = translated("The addresses do not fit into the field.");
+        refuse(advice.isEmpty() ? message : message + QLatin1Char('|') + advice, field);
         return false;
     }
     field->setText(joined);

@@ -22,7 +22,7 @@ class MailFieldPicks final {
     // field, a comma and the entry; the field unchanged for an empty entry.
     static QString appended(const QString &field, const QString &entry);
     // Adds a chosen address to the field. Addresses that would not fit its capacity are refused
-    // with a message whose second line is the advice. True when the address went in.
+    // with a message, the advice (if any) on its second line. True when the address went in.
     static bool appendAddress(QLineEdit *field, const QString &chosen, int capacity, const QString &advice);
     // Puts a picked name (trailing blanks removed) at the cursor, which then stands after it, and
     // gives the control the focus. True when it went in; false for an empty pick or, after a

@@ -129,8 +129,10 @@ QString ReportWindowOutputs::exportFile(const QString &title, const QString &tar
     for (const auto &[name, pattern] : filters)
         if (target == QLatin1String(name))
             filter = QLatin1String(pattern) + QStringLiteral(";;");
+    // The export itself asks before it replaces a file, once.
     return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, QString(),
-                                        filter + translated("All files") + QStringLiteral(" (*.*)"));
+                                        filter + translated("All files") + QStringLiteral(" (*.*)"), nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
 }
 
 void ReportWindowOutputs::showResult(const QString &file)

@@ -20,6 +20,7 @@ namespace tarvo::test {
 // session the context works on. Null when the form did not open.
 QPointer<reports::ui::UpdateReport> openReportForm(ContextRegistry &registry,
                                                    const std::function<data::Session *(Context &)> &sessionOf,
-                                                   const std::optional<data::Record> &definition, int request);
+                                                   const std::optional<data::Record> &definition,
+                                                   int request);
 
 } // namespace tarvo::test

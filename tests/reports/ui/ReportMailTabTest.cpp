@@ -126,7 +126,10 @@ TEST_F(ReportMailTabTest, RecipientsComeFromTheAddressBookOfTheReportsTypeAndAre
         m_pickers.answer = QString::fromLatin1(c.answer);
         press(*form, c.button);
         EXPECT_EQ(field->text(), c.after) << c.button << " " << c.answer;
-        EXPECT_EQ(m_messages.texts().size(), c.refused ? 1 : 0) << c.answer;
+        EXPECT_EQ(m_messages.texts(),
+                  c.refused ? QStringList{QStringLiteral("The addresses do not fit into the field.")}
+                            : QStringList())
+            << c.answer;
     }
     EXPECT_EQ(m_pickers.calls, QStringList(4, QStringLiteral("Addressbook 2")));
 }
