@@ -132,6 +132,7 @@ TEST_F(ReportMailTabTest, RecipientsComeFromTheAddressBookOfTheReportsTypeAndAre
             << c.answer;
     }
     EXPECT_EQ(m_pickers.calls, QStringList(4, QStringLiteral("Addressbook 2")));
+    EXPECT_TRUE(form->cancel());
 }
 
 TEST_F(ReportMailTabTest, FieldsGoInAtTheCursorAndATemplateReplacesOnlyTheText)
