@@ -14,6 +14,9 @@ constexpr TranslationPair kReportTexts[] = {
      "Sie müssen die Datensätze markieren, die gedruckt werden sollen."},
     // The report definition form.
     {"Color Depth:", "Farbtiefe:"},
+    {"PDF\x04"
+     "Resolution:",
+     "Auflösung:"},
     {"Text:", "Text:"},
     {"Normal", "Normal"},
     {"High", "Hoch"},

@@ -195,7 +195,7 @@ QWidget *UpdateReport::buildOptionSheet(QWidget *parent)
     m_resolution = named<QComboBox>(pdf, "PRN:RESOLUTION");
     m_resolution->setEditable(true);
     m_resolution->addItems(QStringLiteral("96|150|200|250|300").split(QLatin1Char('|')));
-    pdfForm->addRow(translated("Resolution:"), m_resolution);
+    pdfForm->addRow(translatedIn("PDF", "Resolution:"), m_resolution);
     m_colorDepth = choices(pdf, "PRN:COLORDEPTH", "b/w|256 Colors|24bit|32bit");
     pdfForm->addRow(translated("Color Depth:"), m_colorDepth);
     m_fontEmbedding = choices(pdf, "PRN:PDFFONTEMBEDDING",
