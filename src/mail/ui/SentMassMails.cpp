@@ -9,6 +9,7 @@
 #include "listext/ui/TagTools.h"
 #include "mail/MailResend.h"
 #include "mail/MassMailLog.h"
+#include "mail/ui/MailFormLook.h"
 #include "mail/ui/UpdateEMails.h"
 #include "platform/data/Dictionary.h"
 #include "platform/data/FileManager.h"
@@ -59,11 +60,11 @@ listext::ColumnDefinitions columns()
         {listext::ui::TagTools::MarkColumn, "", "@s1", 16},
         {SentMassMails::StatusColumn, "", "@s1", 16},
         {"EMA:DateSend", "Date", "@D017B", 80},
-        {"EMA:TimeSend", "Time", "@T07B", 60},
-        {"EMA:SendBy", "Send by", "@s3", 60},
-        {"EMA:ADDRESS", "To...", "@s255", 170},
-        {"EMA:CC", "CC...", "@s255", 110},
-        {"EMA:SUBJECT", "Subject", "@s255", 200},
+        {"EMA:TimeSend", "Time", "@T07B", 46},
+        {"EMA:SendBy", "Send by", "@s3", 56},
+        {"EMA:ADDRESS", "To...", "@s255", 160},
+        {"EMA:CC", "CC...", "@s255", 100},
+        {"EMA:SUBJECT", "Subject", "@s255", 150},
     };
     listext::ColumnDefinitions out;
     for (const Column &c : table) {
@@ -76,16 +77,6 @@ listext::ColumnDefinitions columns()
         out.push_back(d);
     }
     return out;
-}
-
-// The outcome of a logged mail: sent (and forwarded) or failed.
-QIcon statusIcon(int status)
-{
-    if (status == 1 || status == 3)
-        return QIcon::fromTheme(QStringLiteral("mail-send"));
-    if (status == 2)
-        return QIcon::fromTheme(QStringLiteral("dialog-error"));
-    return {};
 }
 
 } // namespace
@@ -150,12 +141,13 @@ SentMassMails::SentMassMails(tarvo::ui::WindowManager &form, data::Session &sess
     tagging->addWidget(button("DASTAG", "Tag / Untag record"));
     tagging->addWidget(button("DASTAGALL", "Tag all records"));
     tagging->addWidget(button("DASUNTAGALL", "Untag all records"));
+    tagging->addStretch(1);
+    layout->addLayout(tagging);
+    // The count stands on the row below the buttons, so that the tab is no wider in German.
+    auto *mail = new QHBoxLayout;
     QLabel *count = m_tools->makeTagCount(this);
     count->setObjectName(QStringLiteral("STR"));
-    tagging->addWidget(count, 1);
-    layout->addLayout(tagging);
-    auto *mail = new QHBoxLayout;
-    mail->addStretch(1);
+    mail->addWidget(count, 1);
     m_resend = button("RESEND", "&Resend");
     m_resend->setProperty(tarvo::ui::WindowManager::KeepInViewMode, false);
     mail->addWidget(m_resend);
@@ -169,7 +161,7 @@ SentMassMails::SentMassMails(tarvo::ui::WindowManager &form, data::Session &sess
         m_tools->markRow(look, row);
         const int status = m_list->model().fieldValue(row, QStringLiteral("EMA:Status")).toInt();
         look.values[QLatin1String(StatusColumn)] = status;
-        if (const QIcon icon = statusIcon(status); !icon.isNull())
+        if (const QIcon icon = MailFormLook::outcomeIcon(status); !icon.isNull())
             look.icons[QLatin1String(StatusColumn)] = icon;
         return look;
     });
@@ -301,10 +293,18 @@ void SentMassMails::remove()
     const int request = context.threadRequest();
     context.setThreadRequest(Request::Delete);
     QPointer<SentMassMails> self(this);
+    const listext::TagQueue::Tag tag = m_tools->tagOf(m_list->currentRow());
     auto *form = new UpdateEMails(context, m_session);
-    const bool opened = form->openModal(window(), [self](int) {
-        if (self)
-            (void)self->reload();
+    const bool opened = form->openModal(window(), [self, tag](int response) {
+        if (!self)
+            return;
+        // The list stays where it was, and a deleted entry is no longer marked.
+        (void)self->m_list->refresh();
+        if (response == Response::Completed && self->m_tags->contains(tag)) {
+            self->m_tags->toggle(tag);
+            self->m_tools->tagsChanged();
+        }
+        self->updateButtons();
     });
     context.setThreadRequest(request);
     if (!opened)

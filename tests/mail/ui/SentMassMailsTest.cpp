@@ -15,6 +15,7 @@
 #include "support/TestFolder.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -251,6 +252,37 @@ TEST_F(SentMassMailsTest, TaggingCountsTheEntriesAndShowsOnlyTheTaggedOnes)
     EXPECT_TRUE(count().isEmpty());
     EXPECT_FALSE(onlyTagged()->isChecked());
     EXPECT_FALSE(onlyTagged()->isEnabled());
+}
+
+// A deleted entry leaves the list where it was and is no longer counted as tagged.
+TEST_F(SentMassMailsTest, ADeletedEntryIsNoLongerTagged)
+{
+    openForm();
+    sent->list().goToRow(1);
+    press("DASTAG");
+    sent->list().goToRow(1);
+    ASSERT_EQ(count(), QStringLiteral("1 record marked."));
+    m_errors.answers.push_back(Button::Yes);
+    press("DELETE");
+    test::drainEvents();
+    EXPECT_EQ(shown(), (QStringList{"anna", "carla", "dora"}));
+    EXPECT_EQ(sent->list().currentRow(), 1);
+    EXPECT_TRUE(count().isEmpty());
+    EXPECT_FALSE(onlyTagged()->isEnabled());
+}
+
+// The user's layout of the list is kept in "User.ini" from one form to the next.
+TEST_F(SentMassMailsTest, TheListsLayoutIsKeptForTheNextForm)
+{
+    openForm();
+    const int column = sent->list().model().columnOf(QStringLiteral("EMA:ADDRESS"));
+    sent->list().view()->horizontalHeader()->resizeSection(column, 251);
+    ASSERT_TRUE(form->cancel());
+    test::drainEvents();
+    openForm();
+    EXPECT_EQ(sent->list().view()->horizontalHeader()->sectionSize(
+                  sent->list().model().columnOf(QStringLiteral("EMA:ADDRESS"))),
+              251);
 }
 
 } // namespace
