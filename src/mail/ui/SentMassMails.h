@@ -37,7 +37,7 @@ class SentMassMails final : public QWidget {
   public:
     // The settings a resend goes out with; tests give their own.
     using SettingsSource = std::function<Result<MailSettings>()>;
-    // The list's own columns of the tag mark and the outcome.
+    // The list's column of the outcome icon.
     static constexpr const char *StatusColumn = "StatusIcon";
 
     SentMassMails(tarvo::ui::WindowManager &form, data::Session &session, QWidget *parent = nullptr);

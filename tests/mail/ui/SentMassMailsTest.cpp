@@ -1,6 +1,8 @@
 #include "mail/ui/SentMassMails.h"
 
 #include "core/conversions/TarvoDataFixture.h"
+#include "core/services/RefreshNotices.h"
+#include "core/services/Services.h"
 #include "listext/ui/BrowseList.h"
 #include "listext/ui/BrowseListModel.h"
 #include "listext/ui/SflSuchen.h"
@@ -32,6 +34,16 @@ using listext::ui::SflSuchen;
 using listext::ui::TagTools;
 using listext::ui::TextSearchRequest;
 
+// Says that the mail log changed whenever a window that watches it asks.
+class ChangedMailLog final : public core::RefreshNotices {
+  public:
+    void sendRefresh(const QString &, int) override {}
+    bool needsRefresh(int, qint32 &, qint32 &, const QString &watched) override
+    {
+        return watched.contains(QStringLiteral("|EMails|"));
+    }
+};
+
 // The "Sent EMails" tab of a mass e-mail on a real data folder whose mail log holds, beside the
 // mass e-mail's own entries, an issue's and a report's mails of the same number and the entries
 // of another mass e-mail.
@@ -55,6 +67,7 @@ class SentMassMailsTest : public test::TarvoDataFixture {
     {
         SflSuchen::setAsker({});
         TagTools::setQueryAsker({});
+        core::Services::setRefreshNotices(nullptr);
         for (int number : registry.numbers())
             registry.post(number, Events::CloseWindow);
         test::drainEvents();
@@ -283,6 +296,19 @@ TEST_F(SentMassMailsTest, TheListsLayoutIsKeptForTheNextForm)
     EXPECT_EQ(sent->list().view()->horizontalHeader()->sectionSize(
                   sent->list().model().columnOf(QStringLiteral("EMA:ADDRESS"))),
               251);
+}
+
+// A mail logged for the mass e-mail while the form is open, here or by another user, joins the
+// list when the notice of the changed mail log comes.
+TEST_F(SentMassMailsTest, AMailLoggedMeanwhileJoinsTheListOnItsNotice)
+{
+    ChangedMailLog notices;
+    core::Services::setRefreshNotices(&notices);
+    openForm();
+    mail(1, 99, 80004, 100001, "fritz@example.org", 1, "Hallo Fritz");
+    registry.post(form->context().number(), Events::Refresh);
+    test::drainEvents();
+    EXPECT_EQ(shown(), (QStringList{"fritz", "anna", "bert", "carla", "dora"}));
 }
 
 } // namespace
