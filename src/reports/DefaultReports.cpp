@@ -3,6 +3,7 @@
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
 #include "platform/data/View.h"
+#include "platform/report/LayoutFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -232,7 +233,34 @@ const std::vector<DefaultReports::Default> &DefaultReports::all()
     return defaults;
 }
 
-Result<void> DefaultReports::ensure(data::Session &session, const QString &dataFolder)
+QByteArray DefaultReports::layout(const Default &shipped, const Translator &translator)
+{
+    auto parsed = report::LayoutFile::parse(QByteArray(shipped.layout));
+    if (!parsed.ok()) {
+        return QByteArray(shipped.layout);
+    }
+    report::ReportLayout layout = std::move(parsed).value();
+    // A text is translated line by line, a table's header and footer cell by cell; a line that
+    // holds nothing but names in braces has no row and stays as it is.
+    for (report::LayoutObject &object : layout.objects) {
+        if (object.kind == report::ObjectKind::Text) {
+            QStringList lines = object.text.split(QLatin1Char('\n'));
+            for (QString &line : lines) {
+                line = translator.translate(line);
+            }
+            object.text = lines.join(QLatin1Char('\n'));
+        }
+        for (QStringList *cells : {&object.header, &object.footer}) {
+            for (QString &cell : *cells) {
+                cell = translator.translate(cell);
+            }
+        }
+    }
+    return report::LayoutFile::serialize(layout);
+}
+
+Result<void> DefaultReports::ensure(data::Session &session, const QString &dataFolder,
+                                    const Translator &translator)
 {
     const QDir folder(dataFolder);
     for (const Default &d : all()) {
@@ -241,7 +269,7 @@ Result<void> DefaultReports::ensure(data::Session &session, const QString &dataF
             continue;
         }
         QSaveFile file(path);
-        const QByteArray contents(d.layout);
+        const QByteArray contents = layout(d, translator);
         if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() || !file.commit()) {
             return makeError(5, path + QStringLiteral(": ") + file.errorString());
         }
@@ -272,15 +300,23 @@ Result<void> DefaultReports::ensure(data::Session &session, const QString &dataF
         report.setValue(QStringLiteral("PRN:TYPE"), d.type);
         report.setValue(QStringLiteral("PRN:SORT"), ++highestSort[d.type]);
         report.setValue(QStringLiteral("PRN:PRINTTYPE"), d.printType);
-        report.setValue(QStringLiteral("PRN:DESCRIPTION"), QString::fromLatin1(d.description));
+        // The words as the definition form offers them in the folder's language.
+        const auto choice = [&translator](const char *list, int index) {
+            return translator.translate(QString::fromUtf8(list)).split(QLatin1Char('|')).value(index);
+        };
+        report.setValue(QStringLiteral("PRN:DESCRIPTION"),
+                        translator.translate(QString::fromLatin1(d.description)));
         report.setValue(QStringLiteral("PRN:FILENAME"), QString::fromLatin1(d.file));
-        report.setValue(QStringLiteral("PRN:OUTPUT"), QStringLiteral("Preview"));
+        report.setValue(QStringLiteral("PRN:OUTPUT"), translator.translate(QStringLiteral("Preview")));
         report.setValue(QStringLiteral("PRN:JPEGQuality"), 100);
         report.setValue(QStringLiteral("PRN:Resolution"), 96);
-        report.setValue(QStringLiteral("PRN:ColorDepth"), QStringLiteral("24bit"));
-        report.setValue(QStringLiteral("PRN:PDFFontEmbedding"), QStringLiteral("Use True Types"));
+        report.setValue(QStringLiteral("PRN:ColorDepth"), choice("b/w|256 Colors|24bit|32bit", 2));
+        report.setValue(QStringLiteral("PRN:PDFFontEmbedding"),
+                        choice("Use True Types|Embed True Types|Only embed Symbols|Use Post Script|Only "
+                               "embed character set|Only embed used subset",
+                               0));
         report.setValue(QStringLiteral("PRN:EXPORTALLINONEFILE"), 1);
-        report.setValue(QStringLiteral("PRN:EMailPriority"), QStringLiteral("Normal"));
+        report.setValue(QStringLiteral("PRN:EMailPriority"), translator.translate(QStringLiteral("Normal")));
         if (auto added = print->insert(report); !added.ok()) {
             return added.error();
         }

@@ -1,7 +1,12 @@
 #include "reports/DefaultReports.h"
 
+#include "PrintTestSupport.h"
 #include "core/conversions/TarvoDataFixture.h"
+#include "platform/data/FileManager.h"
 #include "platform/report/LayoutFile.h"
+#include "platform/runtime/PictureLocale.h"
+#include "platform/runtime/Text.h"
+#include "reports/PrintReport.h"
 
 #include <QFile>
 
@@ -46,7 +51,13 @@ TEST_F(DefaultReportsTest, WhatTheFolderHasStays)
                                   {QStringLiteral("DESCRIPTION"), QStringLiteral("Mine")},
                                   {QStringLiteral("FILENAME"), QStringLiteral("Issue_List.rpt")}});
     ASSERT_TRUE(DefaultReports::ensure(session(), m_dir.path()).ok());
-    ASSERT_TRUE(DefaultReports::ensure(session(), m_dir.path()).ok());
+    const QByteArray card = test::readFile(m_dir.file(QStringLiteral("Issue_File_Card.rpt")));
+    // A folder whose language became German keeps the layouts it has, in English.
+    Translator german;
+    german.addTable();
+    ASSERT_TRUE(DefaultReports::ensure(session(), m_dir.path(), german).ok());
+    EXPECT_EQ(test::readFile(m_dir.file(QStringLiteral("Issue_File_Card.rpt"))), card);
+    EXPECT_TRUE(card.contains("Text=Attachments\n"));
     file.open(QIODevice::ReadOnly);
     EXPECT_EQ(file.readAll(), QByteArray("[List description]\n; the user's own\n"));
     std::vector<QString> issueReports;
@@ -58,3 +69,102 @@ TEST_F(DefaultReportsTest, WhatTheFolderHasStays)
     EXPECT_EQ(issueReports, std::vector<QString>{QStringLiteral("Mine")});
     EXPECT_EQ(records(QStringLiteral("Print")).size(), DefaultReports::all().size() - 1);
 }
+
+namespace {
+
+struct LanguageCase {
+    const char *name;
+    bool german;
+    const char *listDescription;
+    const char *output;
+    const char *fontEmbedding;
+};
+
+// A German translator apart from the program's, or none.
+const Translator &translatorFor(bool german)
+{
+    static const Translator english;
+    static const Translator deutsch = [] {
+        Translator t;
+        t.addTable();
+        return t;
+    }();
+    return german ? deutsch : english;
+}
+
+const data::Record *definitionOf(const std::vector<data::Record> &definitions, const char *file)
+{
+    for (const data::Record &d : definitions)
+        if (Text::clip(d.text(QStringLiteral("PRN:FILENAME"))) == QLatin1String(file))
+            return &d;
+    return nullptr;
+}
+
+} // namespace
+
+class ShippedReportsLanguage : public test::TarvoDataFixture,
+                               public testing::WithParamInterface<LanguageCase> {};
+
+// The shipped issue list and file card of a new folder, printed for one issue with an attachment
+// and a note: every heading, caption and column header in the folder's language.
+TEST_P(ShippedReportsLanguage, ANewFolderPrintsItsShippedLayoutsInItsLanguage)
+{
+    const LanguageCase &c = GetParam();
+    PictureLocale::setCurrent(PictureLocale::english());
+    ASSERT_TRUE(DefaultReports::ensure(session(), m_dir.path(), translatorFor(c.german)).ok());
+    add(QStringLiteral("Programs"), {{QStringLiteral("PrgName"), QStringLiteral("Tarvo")}});
+    const data::Record issue =
+        add(QStringLiteral("Bugs"), {{QStringLiteral("Description"), QStringLiteral("Printer jams")},
+                                     {QStringLiteral("Status"), QStringLiteral("Open")},
+                                     {QStringLiteral("Priority"), QStringLiteral("High")},
+                                     {QStringLiteral("PrgID"), 1},
+                                     {QStringLiteral("Responsible"), QStringLiteral("WKZ")},
+                                     {QStringLiteral("ReportedBy"), QStringLiteral("Anna")},
+                                     {QStringLiteral("ReportedDate"), 80000},
+                                     {QStringLiteral("BugText"), QStringLiteral("Every morning.")}});
+    add(QStringLiteral("Attachments"), {{QStringLiteral("BUGID"), 1},
+                                        {QStringLiteral("Description"), QStringLiteral("Photo")},
+                                        {QStringLiteral("Date"), 80001},
+                                        {QStringLiteral("Attachment"), QStringLiteral("jam.jpg")}});
+    add(QStringLiteral("Notes"), {{QStringLiteral("ID"), 1},
+                                  {QStringLiteral("CreatedBy"), QStringLiteral("AB")},
+                                  {QStringLiteral("CreatedDate"), 80002},
+                                  {QStringLiteral("Note"), QStringLiteral("Cleaned it.")}});
+
+    const std::vector<data::Record> definitions =
+        records(QStringLiteral("Print"), QStringLiteral("PRN:KeyTypeSort"));
+    const data::Record *list = definitionOf(definitions, "Issue_List.rpt");
+    const data::Record *card = definitionOf(definitions, "Issue_File_Card.rpt");
+    ASSERT_TRUE(list && card);
+    EXPECT_EQ(Text::clip(list->text(QStringLiteral("PRN:DESCRIPTION"))).toStdString(), c.listDescription);
+    EXPECT_EQ(Text::clip(list->text(QStringLiteral("PRN:OUTPUT"))).toStdString(), c.output);
+    EXPECT_EQ(Text::clip(list->text(QStringLiteral("PRN:PDFFONTEMBEDDING"))).toStdString(), c.fontEmbedding);
+
+    QByteArray printed;
+    test::AnsweringOutputs outputs;
+    for (const data::Record *d : {list, card}) {
+        data::Record pdf = *d;
+        pdf.setValue(QStringLiteral("PRN:OUTPUT"), QStringLiteral("PDF"));
+        pdf.setValue(QStringLiteral("PRN:EXPORTFILE"), m_dir.file(QStringLiteral("shipped.pdf")));
+        pdf.setValue(QStringLiteral("PRN:EXPORTQUIET"), 1);
+        session().file(QStringLiteral("Bugs"))->buffer() = issue;
+        reports::PrintRequest r;
+        r.reportType = 1;
+        r.currentIssueOnly = true;
+        r.layoutFolder = m_dir.path();
+        r.german = c.german;
+        reports::PrintReport job(session(), outputs, nullptr);
+        ASSERT_EQ(job.run(pdf, r), 0) << m_messages.texts().join('\n').toStdString();
+        printed += test::pdfLines(m_dir.file(QStringLiteral("shipped.pdf")));
+    }
+    test::expectPrintGolden(QStringLiteral("shipped-issue-reports-%1.txt").arg(QLatin1String(c.name)),
+                            printed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ShippedReportsLanguage,
+                         testing::Values(LanguageCase{"en", false, "Issue List", "Preview", "Use True Types"},
+                                         LanguageCase{"de", true, "Vorgangsliste", "Vorschau",
+                                                      "True-Type Schriftarten verwenden"}),
+                         [](const testing::TestParamInfo<LanguageCase> &info) {
+                             return std::string(info.param.name);
+                         });

@@ -1,7 +1,6 @@
 #include "mail/ui/Addressbook.h"
 
 #include "core/services/Services.h"
-#include "platform/runtime/Text.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -82,14 +81,6 @@ void Addressbook::pick(Context &context, data::Session *session, int mode, QWidg
     auto *book =
         new Addressbook(context, mode, AddressbookRows::rows(mode, session, *core::Services::access()));
     book->openModal(caller, [book, chosen = std::move(chosen)](int) { chosen(book->result()); });
-}
-
-QString Addressbook::appended(const QString &field, const QString &entry)
-{
-    if (entry.isEmpty())
-        return field;
-    const QString clipped = Text::clip(field);
-    return clipped.isEmpty() ? entry : clipped + QLatin1Char(',') + entry;
 }
 
 bool Addressbook::open()

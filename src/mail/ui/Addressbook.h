@@ -25,9 +25,6 @@ class Addressbook final : public tarvo::ui::WindowManager {
     // Opens the address book window-modal to the caller; chosen gets the result when it closes
     // (empty when nothing was chosen).
     static void pick(Context &context, data::Session *session, int mode, QWidget *caller, Chosen chosen);
-    // A recipient field with the chosen entry added: the entry alone when the field is empty,
-    // else the field, a comma and the entry; the field unchanged for an empty entry.
-    static QString appended(const QString &field, const QString &entry);
 
     bool open() override;
     void takeAccepted(const QString &controlName) override;

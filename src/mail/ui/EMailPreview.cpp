@@ -1,6 +1,7 @@
 #include "mail/ui/EMailPreview.h"
 
 #include "core/startup/TarvoData.h"
+#include "core/ui/MailFieldPicks.h"
 #include "mail/ui/Addressbook.h"
 #include "mail/ui/HtmlEditor.h"
 #include "platform/runtime/Messages.h"
@@ -230,7 +231,7 @@ void EMailPreview::pickRecipient(QLineEdit *field)
     Addressbook::pick(context(), core::TarvoData::session(context()), 3, window(),
                       [target](const QString &chosen) {
                           if (target)
-                              target->setText(Addressbook::appended(target->text(), chosen));
+                              target->setText(core::ui::MailFieldPicks::appended(target->text(), chosen));
                       });
 }
 

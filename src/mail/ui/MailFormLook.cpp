@@ -1,15 +1,14 @@
 #include "mail/ui/MailFormLook.h"
 
+#include "core/ui/MailFieldPicks.h"
 #include "mail/ui/MailTextArea.h"
 #include "platform/runtime/Text.h"
-#include "platform/runtime/Translator.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
-#include <QPushButton>
 #include <QStyle>
 
 namespace tarvo::mail::ui {
@@ -61,14 +60,6 @@ QString MailFormLook::pickFromMenu(QWidget *button, const QStringList &names)
     return chosen ? chosen->text() : QString();
 }
 
-QPushButton *MailFormLook::smallButton(const char *caption, const char *name, QWidget *parent)
-{
-    auto *button = new QPushButton(translated(QLatin1String(caption)), parent);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoDefault(false);
-    return button;
-}
-
 void MailFormLook::insertPicked(MailTextArea *text, QLineEdit *subject, int subjectLength, bool intoText,
                                 const QString &picked)
 {
@@ -80,12 +71,7 @@ void MailFormLook::insertPicked(MailTextArea *text, QLineEdit *subject, int subj
         text->setFocus();
         return;
     }
-    const int at = subject->cursorPosition();
-    QString joined = subject->text();
-    joined.insert(at, chosen);
-    subject->setText(joined.left(subjectLength));
-    subject->setCursorPosition(std::min(int(at + chosen.size()), subjectLength));
-    subject->setFocus();
+    core::ui::MailFieldPicks::insertAtCursor(subject, chosen, subjectLength);
 }
 
 } // namespace tarvo::mail::ui

@@ -1,6 +1,7 @@
 #include "mail/ui/UpdateEMailTemplates.h"
 
-#include "mail/MailTextLimit.h"
+#include "core/helpers/MailTextLimit.h"
+#include "core/ui/MailFieldPicks.h"
 #include "mail/ui/HtmlEditor.h"
 #include "mail/ui/MailPriority.h"
 #include "mail/ui/SelectFields.h"
@@ -164,16 +165,7 @@ void UpdateEMailTemplates::takeAccepted(const QString &controlName)
 
 void UpdateEMailTemplates::insertIntoSubject(const QString &placeholder)
 {
-    const QString text = m_subject->text();
-    const int at = m_subject->cursorPosition();
-    const QString joined = text.left(at) + placeholder + text.mid(at);
-    if (const QString refusal = MailTextLimit::refusal(joined.size(), SubjectCapacity); !refusal.isEmpty()) {
-        refuse(refusal, m_subject);
-        return;
-    }
-    m_subject->setText(joined);
-    m_subject->setCursorPosition(at + int(placeholder.size()));
-    m_subject->setFocus();
+    core::ui::MailFieldPicks::insertAtCursor(m_subject, placeholder, SubjectCapacity);
 }
 
 void UpdateEMailTemplates::insertIntoText(const QString &placeholder)
@@ -182,14 +174,7 @@ void UpdateEMailTemplates::insertIntoText(const QString &placeholder)
         m_html->insertHtmlAtCursor(placeholder.toHtmlEscaped());
         return;
     }
-    if (const QString refusal =
-            MailTextLimit::refusal(m_plain->toPlainText().size() + placeholder.size(), TextCapacity);
-        !refusal.isEmpty()) {
-        refuse(refusal, m_plain);
-        return;
-    }
-    m_plain->textCursor().insertText(placeholder);
-    m_plain->setFocus();
+    core::ui::MailFieldPicks::insertAtCursor(m_plain, placeholder, TextCapacity);
 }
 
 bool UpdateEMailTemplates::takeText(data::Record &record)
@@ -200,7 +185,7 @@ bool UpdateEMailTemplates::takeText(data::Record &record)
     else
         text = m_plain->toPlainText();
     QWidget *control = isHtml() ? static_cast<QWidget *>(m_html) : m_plain;
-    if (const QString refusal = MailTextLimit::refusal(text.size(), TextCapacity); !refusal.isEmpty()) {
+    if (const QString refusal = core::MailTextLimit::refusal(text.size(), TextCapacity); !refusal.isEmpty()) {
         refuse(refusal, control);
         return false;
     }

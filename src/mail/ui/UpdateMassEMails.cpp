@@ -1,13 +1,14 @@
 #include "mail/ui/UpdateMassEMails.h"
 
 #include "core/frame/FrameGlobals.h"
+#include "core/helpers/MailTextLimit.h"
 #include "core/lists/FillProgramTree.h"
 #include "core/placeholders/TemplateVariables.h"
 #include "core/services/RefreshNotices.h"
 #include "core/services/Services.h"
+#include "core/ui/MailFieldPicks.h"
 #include "listext/ui/TagTools.h"
 #include "mail/MailPriorityWords.h"
-#include "mail/MailTextLimit.h"
 #include "mail/ui/MailFormLook.h"
 #include "mail/ui/MailPriority.h"
 #include "mail/ui/MailTextArea.h"
@@ -106,9 +107,9 @@ QWidget *UpdateMassEMails::buildRecipients()
     layout->addWidget(m_candidates, 1);
     auto *buttons = new QHBoxLayout;
     // The list of sent mails has the plain names of the tagging controls.
-    auto *tag = MailFormLook::smallButton("Tag / Untag record", "DASTAG:2", m_recipientsPage);
-    auto *all = MailFormLook::smallButton("Tag all records", "DASTAGALL:2", m_recipientsPage);
-    auto *none = MailFormLook::smallButton("Untag all records", "DASUNTAGALL:2", m_recipientsPage);
+    auto *tag = core::ui::MailFieldPicks::button("Tag / Untag record", "DASTAG:2", m_recipientsPage);
+    auto *all = core::ui::MailFieldPicks::button("Tag all records", "DASTAGALL:2", m_recipientsPage);
+    auto *none = core::ui::MailFieldPicks::button("Untag all records", "DASUNTAGALL:2", m_recipientsPage);
     m_count = new QLabel(m_recipientsPage);
     m_count->setObjectName(QStringLiteral("TagCount"));
     for (QWidget *w :
@@ -155,7 +156,7 @@ QWidget *UpdateMassEMails::buildMail()
     m_subject = new QLineEdit(page);
     m_subject->setObjectName(QStringLiteral("MEM:SUBJECT"));
     m_subject->setMaxLength(kMassSubjectLength);
-    auto *subjectField = MailFormLook::smallButton("Select fields...", "SelectSubjectField", page);
+    auto *subjectField = core::ui::MailFieldPicks::button("Select fields...", "SelectSubjectField", page);
     subjectRow->addWidget(m_subject, 1);
     subjectRow->addWidget(subjectField);
     layout->addRow(translated("Subject:"), subjectRow);
@@ -163,7 +164,7 @@ QWidget *UpdateMassEMails::buildMail()
     m_text->setObjectName(QStringLiteral("MEM:Text"));
     m_text->setMinimumHeight(180);
     layout->addRow(m_text);
-    auto *textField = MailFormLook::smallButton("Select fields...", "SelectTextField", page);
+    auto *textField = core::ui::MailFieldPicks::button("Select fields...", "SelectTextField", page);
     auto *textFieldRow = new QHBoxLayout;
     textFieldRow->addStretch(1);
     textFieldRow->addWidget(textField);
@@ -411,7 +412,7 @@ bool UpdateMassEMails::check(data::Record &record)
     }
     // The editor's text as it stands, not as the record's field may have cut it.
     if (const QString refusal =
-            MailTextLimit::refusal(m_text->text().size(), core::TemplateVariables::MaxLength);
+            core::MailTextLimit::refusal(m_text->text().size(), core::TemplateVariables::MaxLength);
         !refusal.isEmpty()) {
         Messages::show(refusal, QStringLiteral("Tarvo"), MessageIcon::Exclamation);
         m_sheet->setCurrentIndex(2);

@@ -396,10 +396,6 @@ TEST_F(MailTemplatesTest, AddressbookHandsBackAPersonNeverAHeading)
                   Q_EMIT b.list()->itemDoubleClicked(b.list()->topLevelItem(1), 0);
               }),
               QStringLiteral("anna@example.org"));
-    EXPECT_EQ(Addressbook::appended(QStringLiteral("a@x.example  "), QStringLiteral("^Responsible^")),
-              QStringLiteral("a@x.example,^Responsible^"));
-    EXPECT_EQ(Addressbook::appended(QString(), QStringLiteral("b@x.example")), QStringLiteral("b@x.example"));
-    EXPECT_EQ(Addressbook::appended(QStringLiteral("a@x.example"), QString()), QStringLiteral("a@x.example"));
 }
 
 } // namespace tarvo::test
