@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QStyle>
 
 namespace tarvo::mail::ui {
@@ -26,6 +28,27 @@ QIcon MailFormLook::categoryIcon(int category)
     default:
         return {};
     }
+}
+
+QIcon MailFormLook::outcomeIcon(int status)
+{
+    const bool sent = status == 1 || status == 3;
+    if (!sent && status != 2)
+        return {};
+    static const auto envelope = [](const QColor &colour) {
+        QPixmap pixmap(14, 14);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(colour, 1.5));
+        painter.setBrush(colour.lighter(190));
+        painter.drawRect(QRectF(1.5, 3.5, 11, 8));
+        painter.drawPolyline(QPolygonF({QPointF(1.5, 3.5), QPointF(7, 8), QPointF(12.5, 3.5)}));
+        return QIcon(pixmap);
+    };
+    static const QIcon went = envelope(QColor(0, 128, 0));
+    static const QIcon failed = envelope(QColor(200, 0, 0));
+    return sent ? went : failed;
 }
 
 QString MailFormLook::pickFromMenu(QWidget *button, const QStringList &names)

@@ -17,6 +17,9 @@ class MailFormLook final {
   public:
     // The icon of a category (1 bug, 2 feature, 3 support, 4 to-do); none for all (99).
     static QIcon categoryIcon(int category);
+    // The outcome of a logged mail (1 sent, 2 failed, 3 forwarded): a green envelope for a mail
+    // that went out, a red one for a failed mail; none otherwise.
+    static QIcon outcomeIcon(int status);
     // Offers the names in a menu under the button; the one chosen, or empty.
     static QString pickFromMenu(QWidget *button, const QStringList &names);
     // Puts a picked field name into the text at its cursor or into the subject at its cursor; a

@@ -358,19 +358,11 @@ QWidget *UpdatePrograms::addCustomerList()
         for (const auto &[column, field] : BuyerColumns)
             look.values[QLatin1String(column)] =
                 customer.isValid() ? customer.value(QLatin1String(field)) : QVariant();
-        const bool tagged = m_tagTools->isTagged(row);
-        look.values[QStringLiteral("TagField")] = tagged ? QStringLiteral("*") : QString();
-        if (tagged)
-            look.icons[QStringLiteral("TagField")] = tagIcon();
+        m_tagTools->markRow(look, row);
         return look;
     });
     connect(&customers, &listext::ui::BrowseList::stateChanged, this, [this] { m_customers.clear(); });
-    // A click on the mark column tags the row without moving on.
-    connect(customers.view(), &QTableView::clicked, this, [this](const QModelIndex &index) {
-        if (index.column() == 0 &&
-            list(CustomerList)->model().headerData(0, Qt::Horizontal, Qt::DisplayRole).toString().isEmpty())
-            m_tagTools->tagCurrent(false);
-    });
+    m_tagTools->tagOnMarkClick();
     connect(tag, &QPushButton::clicked, this, [this] { m_tagTools->tagCurrent(true); });
     connect(tagAll, &QPushButton::clicked, this, [this] { m_tagTools->tagAll(); });
     connect(untagAll, &QPushButton::clicked, this, [this] { m_tagTools->untagAll(); });
