@@ -15,6 +15,7 @@
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
 #include "platform/data/View.h"
+#include "platform/runtime/IniFile.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/ProgramFolder.h"
 #include "platform/runtime/Translator.h"
@@ -280,6 +281,10 @@ bool UpdateCustomer::open()
         m_onlyMine->setChecked(access.getValue(QStringLiteral("BEN:UserByte1")).trimmed().toInt() != 0);
     }
     bindLists();
+    // The contacts' and programs' layouts are the machine's, kept with the window positions.
+    const IniFile programIni(ProgramFolder::filePath(QStringLiteral("Tarvo.INI")));
+    for (BrowseList *list : {m_contacts, m_programs})
+        list->bindLayout(programIni, procedureName());
     showTabColours();
     return true;
 }
@@ -288,8 +293,9 @@ bool UpdateCustomer::close()
 {
     if (!isOpen())
         return UpdateForm::close();
-    for (BrowseList *list : {m_contacts, m_programs, m_issues})
-        (void)list->saveLayout();
+    for (BrowseList *list : {m_contacts, m_programs})
+        if (auto saved = list->saveLayout(); !saved)
+            Messages::show(saved.error().message, tarvo::ui::messageTitle(*this), MessageIcon::Exclamation);
     return UpdateForm::close();
 }
 
