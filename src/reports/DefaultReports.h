@@ -9,8 +9,10 @@
 #include <vector>
 
 namespace tarvo::data {
+class FileManager;
+class Record;
 class Session;
-}
+} // namespace tarvo::data
 
 namespace tarvo::reports {
 
@@ -32,11 +34,17 @@ class DefaultReports final {
 
     // Writes each default layout file the folder lacks, and adds the default definitions of every
     // report type that has none in the session's Print file, in the translator's language.
-    // Existing files and definitions stay as they are.
+    // What the folder has stays as it is, except that a shipped layout and a shipped definition's
+    // description still exactly as shipped in the other language take the translator's: a folder
+    // switched to German after its first start gets German reports too.
     static Result<void> ensure(data::Session &session, const QString &dataFolder,
                                const Translator &translator = Translator::instance());
     // A shipped layout with its texts in the translator's language.
     static QByteArray layout(const Default &shipped, const Translator &translator);
+
+  private:
+    static void relabel(data::FileManager &print, data::Record &definition, const Translator &translator,
+                        const Translator &other);
 };
 
 } // namespace tarvo::reports

@@ -11,6 +11,7 @@
 #include <QFile>
 
 #include <gtest/gtest.h>
+#include <map>
 #include <set>
 
 using namespace tarvo;
@@ -51,13 +52,44 @@ TEST_F(DefaultReportsTest, WhatTheFolderHasStays)
                                   {QStringLiteral("DESCRIPTION"), QStringLiteral("Mine")},
                                   {QStringLiteral("FILENAME"), QStringLiteral("Issue_List.rpt")}});
     ASSERT_TRUE(DefaultReports::ensure(session(), m_dir.path()).ok());
-    const QByteArray card = test::readFile(m_dir.file(QStringLiteral("Issue_File_Card.rpt")));
-    // A folder whose language became German keeps the layouts it has, in English.
+    const QString cardFile = m_dir.file(QStringLiteral("Issue_File_Card.rpt"));
+    const QString labelsFile = m_dir.file(QStringLiteral("Customer_Labels.rpt"));
+    const QByteArray card = test::readFile(cardFile);
+    EXPECT_TRUE(card.contains("Text=Attachments\n"));
+    // The user changed the labels' layout and gave the customer list a name of his own.
+    QFile labels(labelsFile);
+    ASSERT_TRUE(labels.open(QIODevice::Append));
+    labels.write("; mine\n");
+    labels.close();
+    const QByteArray ownLabels = test::readFile(labelsFile);
+    const auto descriptions = [this] {
+        std::map<QString, QString> byFile;
+        for (const data::Record &d : records(QStringLiteral("Print")))
+            byFile[Text::clip(d.text(QStringLiteral("PRN:FILENAME")))] =
+                Text::clip(d.text(QStringLiteral("PRN:DESCRIPTION")));
+        return byFile;
+    };
+    exec(QStringLiteral("UPDATE \"Print\" SET \"DESCRIPTION\" = 'Our customers' WHERE \"FILENAME\" = "
+                        "'Customer_List.rpt'"));
+    const std::map<QString, QString> english = descriptions();
+
+    // The folder's language became German: what is still as shipped follows it, the rest stays.
     Translator german;
     german.addTable();
     ASSERT_TRUE(DefaultReports::ensure(session(), m_dir.path(), german).ok());
-    EXPECT_EQ(test::readFile(m_dir.file(QStringLiteral("Issue_File_Card.rpt"))), card);
-    EXPECT_TRUE(card.contains("Text=Attachments\n"));
+    const QByteArray germanCard = test::readFile(cardFile);
+    EXPECT_TRUE(germanCard.contains("Text=Anhänge\n")) << germanCard.toStdString();
+    EXPECT_EQ(test::readFile(labelsFile), ownLabels);
+    std::map<QString, QString> expected = english;
+    for (auto &[file, description] : expected)
+        if (file != QStringLiteral("Customer_List.rpt") && file != QStringLiteral("Issue_List.rpt"))
+            description = german.translate(description);
+    EXPECT_EQ(expected.at(QStringLiteral("Customer_Labels.rpt")), QString::fromUtf8("Kundenetiketten"));
+    EXPECT_EQ(descriptions(), expected);
+    // And back: the German texts as shipped become English again.
+    ASSERT_TRUE(DefaultReports::ensure(session(), m_dir.path()).ok());
+    EXPECT_EQ(test::readFile(cardFile), card);
+    EXPECT_EQ(descriptions(), english);
     file.open(QIODevice::ReadOnly);
     EXPECT_EQ(file.readAll(), QByteArray("[List description]\n; the user's own\n"));
     std::vector<QString> issueReports;
