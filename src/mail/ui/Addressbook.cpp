@@ -2,6 +2,8 @@
 
 #include "core/services/Services.h"
 #include "platform/runtime/Text.h"
+#include "platform/ui/AcceptedControls.h"
+#include "platform/ui/FormFrame.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -51,16 +53,14 @@ Addressbook::Addressbook(Context &context, int mode, std::vector<AddressbookRows
     }
     m_list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     layout->addWidget(m_list, 1);
-    m_select = new QPushButton(QStringLiteral("&Select"));
-    m_select->setObjectName(QStringLiteral("Select"));
-    m_select->setDefault(true);
-    auto *close = new QPushButton(QStringLiteral("&Close"));
-    close->setObjectName(QStringLiteral("Close"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_select);
-    buttons->addWidget(close);
-    layout->addLayout(buttons);
+    const tarvo::ui::FormFrame::Buttons row =
+        tarvo::ui::FormFrame::makeButtons(window, tarvo::ui::FormFrame::Help::None, layout,
+                                          {QStringLiteral("&Select"), QStringLiteral("&Close"), QString(),
+                                           QStringLiteral("Select"), QStringLiteral("Close")});
+    m_select = row.ok;
+    QPushButton *close = row.cancel;
+    m_frame.watchKeys(
+        window, [this] { m_select->click(); }, [this] { dismiss(); });
     window->resize(roles ? 280 : 460, 380);
     setWindow(window);
     acceptOn(m_select);
@@ -111,20 +111,30 @@ const AddressbookRows::Row *Addressbook::current() const
 
 void Addressbook::takeAccepted(const QString &controlName)
 {
-    if (controlName == QLatin1String("Select")) {
-        const AddressbookRows::Row *row = current();
-        if (!row || row->group)
-            return;
-        m_result = AddressbookRows::result(m_mode, *row);
-        setResponse(Response::Completed);
-        close();
-    } else if (controlName == QLatin1String("Close")) {
-        m_result.clear();
-        setResponse(Response::Cancelled);
-        close();
-    } else {
+    static const tarvo::ui::AcceptedControl<Addressbook> controls[] = {
+        {"Select", [](Addressbook &w) { w.select(); }},
+        {"Close", [](Addressbook &w) { w.dismiss(); }},
+    };
+    if (!tarvo::ui::runAccepted(*this, controls, controlName))
         WindowManager::takeAccepted(controlName);
-    }
+}
+
+void Addressbook::select()
+{
+    // A group's heading is no recipient.
+    const AddressbookRows::Row *row = current();
+    if (!row || row->group)
+        return;
+    m_result = AddressbookRows::result(m_mode, *row);
+    setResponse(Response::Completed);
+    close();
+}
+
+void Addressbook::dismiss()
+{
+    m_result.clear();
+    setResponse(Response::Cancelled);
+    close();
 }
 
 } // namespace tarvo::mail::ui

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mail/AddressbookRows.h"
+#include "platform/ui/FormFrame.h"
 #include "platform/ui/WindowManager.h"
 
 #include <functional>
@@ -35,6 +36,9 @@ class Addressbook final : public tarvo::ui::WindowManager {
     QTreeWidget *list() const { return m_list; }
 
   private:
+    // Select takes the current person (not a group heading); Close takes nobody.
+    void select();
+    void dismiss();
     const AddressbookRows::Row *current() const;
 
     int m_mode;
@@ -42,6 +46,7 @@ class Addressbook final : public tarvo::ui::WindowManager {
     QString m_result;
     QTreeWidget *m_list = nullptr;
     QPushButton *m_select = nullptr;
+    tarvo::ui::FormFrame m_frame;
 };
 
 } // namespace tarvo::mail::ui

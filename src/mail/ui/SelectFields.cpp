@@ -1,6 +1,8 @@
 #include "mail/ui/SelectFields.h"
 
 #include "mail/FieldVocabulary.h"
+#include "platform/ui/AcceptedControls.h"
+#include "platform/ui/FormFrame.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -41,16 +43,14 @@ SelectFields::SelectFields(Context &context, int wrap, int mode)
     }
     tabs->addTab(m_list, QStringLiteral("Field"));
     layout->addWidget(tabs);
-    m_select = new QPushButton(QStringLiteral("&Select"));
-    m_select->setObjectName(QStringLiteral("Select"));
-    m_select->setDefault(true);
-    auto *close = new QPushButton(QStringLiteral("&Close"));
-    close->setObjectName(QStringLiteral("Close"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_select);
-    buttons->addWidget(close);
-    layout->addLayout(buttons);
+    const tarvo::ui::FormFrame::Buttons row =
+        tarvo::ui::FormFrame::makeButtons(window, tarvo::ui::FormFrame::Help::None, layout,
+                                          {QStringLiteral("&Select"), QStringLiteral("&Close"), QString(),
+                                           QStringLiteral("Select"), QStringLiteral("Close")});
+    m_select = row.ok;
+    QPushButton *close = row.cancel;
+    m_frame.watchKeys(
+        window, [this] { m_select->click(); }, [this] { dismiss(); });
     window->resize(320, 420);
     setWindow(window);
     acceptOn(m_select);
@@ -90,20 +90,29 @@ QString SelectFields::chosenName() const
 
 void SelectFields::takeAccepted(const QString &controlName)
 {
-    if (controlName == QLatin1String("Select")) {
-        const QString name = chosenName();
-        if (name.isEmpty())
-            return;
-        m_result = FieldVocabulary::result(name, m_wrap);
-        setResponse(Response::Completed);
-        close();
-    } else if (controlName == QLatin1String("Close")) {
-        m_result.clear();
-        setResponse(Response::Cancelled);
-        close();
-    } else {
+    static const tarvo::ui::AcceptedControl<SelectFields> controls[] = {
+        {"Select", [](SelectFields &w) { w.select(); }},
+        {"Close", [](SelectFields &w) { w.dismiss(); }},
+    };
+    if (!tarvo::ui::runAccepted(*this, controls, controlName))
         WindowManager::takeAccepted(controlName);
-    }
+}
+
+void SelectFields::select()
+{
+    const QString name = chosenName();
+    if (name.isEmpty())
+        return;
+    m_result = FieldVocabulary::result(name, m_wrap);
+    setResponse(Response::Completed);
+    close();
+}
+
+void SelectFields::dismiss()
+{
+    m_result.clear();
+    setResponse(Response::Cancelled);
+    close();
 }
 
 } // namespace tarvo::mail::ui

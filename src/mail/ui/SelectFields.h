@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/FormFrame.h"
 #include "platform/ui/WindowManager.h"
 
 #include <functional>
@@ -29,12 +30,16 @@ class SelectFields final : public tarvo::ui::WindowManager {
     QTreeWidget *list() const { return m_list; }
 
   private:
+    // Select takes the chosen field; Close takes none.
+    void select();
+    void dismiss();
     QString chosenName() const;
 
     int m_wrap;
     QString m_result;
     QTreeWidget *m_list = nullptr;
     QPushButton *m_select = nullptr;
+    tarvo::ui::FormFrame m_frame;
 };
 
 } // namespace tarvo::mail::ui

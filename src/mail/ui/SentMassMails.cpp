@@ -175,7 +175,7 @@ void SentMassMails::remove()
         Messages::show(read.error().message, QStringLiteral("Tarvo"), MessageIcon::Exclamation);
         return;
     }
-    const int request = m_context.threadRequest();
+    const Request request = m_context.threadRequest();
     m_context.setThreadRequest(Request::Delete);
     QPointer<SentMassMails> self(this);
     auto *form = new UpdateEMails(m_context, m_session);

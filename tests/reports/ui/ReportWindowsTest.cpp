@@ -112,7 +112,7 @@ class ReportWindowsTest : public test::TarvoDataFixture {
     }
 
     // The thread's Print buffer holds the definition, under the request, as the list leaves them.
-    QPointer<UpdateReport> openForm(int request, const char *description = nullptr)
+    QPointer<UpdateReport> openForm(Request request, const char *description = nullptr)
     {
         QPointer<UpdateReport> form;
         auto started = registry.start([&](Context &c) {

@@ -22,6 +22,7 @@
 #include "platform/data/Session.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Translator.h"
+#include "platform/ui/AcceptedControls.h"
 #include "platform/ui/NamedButton.h"
 
 #include <QApplication>
@@ -239,7 +240,7 @@ QWidget *UpdatePrograms::addBrowse(int number, const QString &label, const QStri
     declaration.locator = false;
     entry.list = keep(std::make_unique<listext::ui::BrowseList>(declaration, *entry.source, suffix(number)));
     listext::ui::BrowseList &list = *entry.list;
-    for (int request : {Request::Insert, Request::Change, Request::Delete})
+    for (Request request : {Request::Insert, Request::Change, Request::Delete})
         if (QPushButton *button = list.button(request))
             connect(button, &QPushButton::clicked, this,
                     [this, number, request]() { callForm(number, request); });
@@ -467,7 +468,7 @@ void UpdatePrograms::fillProgramStatuses()
     m_status->addItems(statuses);
 }
 
-void UpdatePrograms::callForm(int number, int request)
+void UpdatePrograms::callForm(int number, Request request)
 {
     listext::ui::BrowseList *browse = list(number);
     if (m_formRunning || !browse || isViewOnly())
@@ -597,10 +598,15 @@ void UpdatePrograms::moveEntry(const Move &move, int step)
 
 void UpdatePrograms::takeAccepted(const QString &controlName)
 {
-    if (controlName.compare(QStringLiteral("IL"), Qt::CaseInsensitive) != 0) {
+    static const tarvo::ui::AcceptedControl<UpdatePrograms> controls[] = {
+        {"IL", [](UpdatePrograms &w) { w.openHomepage(); }},
+    };
+    if (!tarvo::ui::runAccepted(*this, controls, controlName))
         UpdateForm::takeAccepted(controlName);
-        return;
-    }
+}
+
+void UpdatePrograms::openHomepage()
+{
     if (!takeControls())
         return;
     const QString homepage = record().text(QStringLiteral("PRG:Homepage")).trimmed();
