@@ -170,6 +170,10 @@ template <class Case> class FormFixture : public testing::TestWithParam<Case> {
     int m_response = Response::None;
 };
 
+// A program may have forms of only one of the two kinds.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(FormFrames);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(WindowKeys);
+
 class FormFrames : public FormFixture<FrameCase> {
   protected:
     ui::UpdateForm *open(Request request)
@@ -221,7 +225,7 @@ TEST_P(FormFrames, AChangeIsCaptionedChangeAndEnterAcceptsWhileEscapeDoesNotAsk)
     QWidget *focus = form->window()->focusWidget();
     ASSERT_NE(focus, nullptr);
     QTest::keyClick(focus, Qt::Key_Escape);
-    EXPECT_TRUE(m_messages.texts().isEmpty());
+    EXPECT_TRUE(m_messages.texts().isEmpty()) << qPrintable(m_messages.texts().join(QLatin1Char('|')));
     EXPECT_EQ(m_response, Response::Cancelled);
     drainEvents();
 

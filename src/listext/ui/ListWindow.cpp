@@ -4,11 +4,11 @@
 #include "core/services/RefreshNotices.h"
 #include "core/services/Services.h"
 #include "core/startup/SettingsRecord.h"
+#include "core/ui/RecordButtonCaptions.h"
 #include "core/ui/frame/FrameMdi.h"
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/DayDate.h"
 #include "platform/runtime/Messages.h"
-#include "platform/runtime/Text.h"
 #include "platform/runtime/Translator.h"
 #include "platform/ui/MessageTitle.h"
 
@@ -259,20 +259,13 @@ bool ListWindow::takeEvent(int event, const QVariant &data)
 
 QString ListWindow::recordCaption(Request request)
 {
-    const core::SettingsValues settings = core::SettingsRecord::instance().values();
-    const auto own = [](bool override, const QString &text) {
-        return override ? Text::clip(text) : QString();
-    };
-    switch (request) {
-    case Request::Insert:
-        return own(settings.overrideInsert(), settings.insertText());
-    case Request::Change:
-        return own(settings.overrideChange(), settings.changeText());
-    case Request::Delete:
-        return own(settings.overrideDelete(), settings.deleteText());
-    default:
-        return {};
-    }
+    const char *kind = request == Request::Insert   ? "Insert"
+                       : request == Request::Change ? "Change"
+                       : request == Request::Delete ? "Delete"
+                                                    : nullptr;
+    return kind
+               ? core::ui::recordButtonCaption(core::SettingsRecord::instance().record(), QLatin1String(kind))
+               : QString();
 }
 
 void ListWindow::applyRecordCaptions()

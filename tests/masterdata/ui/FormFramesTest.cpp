@@ -3,7 +3,10 @@
 #include "masterdata/ui/customers/UpdateCustomer.h"
 #include "masterdata/ui/customers/UpdateCustomerContacts.h"
 #include "masterdata/ui/customers/UpdateCustomerPrograms.h"
+#include "masterdata/ui/options/ReferenceForm.h"
+#include "masterdata/ui/options/UpdateFieldConditions.h"
 #include "masterdata/ui/options/UpdateFieldConfig.h"
+#include "masterdata/ui/options/UpdateFieldSetValue.h"
 #include "masterdata/ui/programs/UpdateProgramFiles.h"
 #include "masterdata/ui/programs/UpdateProgramRelease.h"
 #include "masterdata/ui/programs/UpdatePrograms.h"
@@ -84,7 +87,39 @@ INSTANTIATE_TEST_SUITE_P(
                               {{"FIE:FIELD", QStringLiteral("BUG:Description")}},
                               "Add field config...",
                               "Change field config...",
-                              "FIE:REQUIRED"}),
+                              "FIE:REQUIRED"},
+                    FrameCase{"FieldConditions",
+                              [](Context &c, data::Session &s) -> UpdateForm * {
+                                  return new UpdateFieldConditions(c, s, QStringLiteral("BUG:Description"));
+                              },
+                              "FieldConditions",
+                              {{"FIC:FIELD", QStringLiteral("BUG:Description")},
+                               {"FIC:CONDITION", QStringLiteral("BUG:Status = 'Open'")}},
+                              "Add field config...",
+                              "Change field config...",
+                              "FIC:CONDITION"},
+                    FrameCase{"FieldSetValue",
+                              [](Context &c, data::Session &s) -> UpdateForm * {
+                                  return new UpdateFieldSetValue(c, s, 1);
+                              },
+                              "FieldSetValue",
+                              {{"FIS:ID", 1}, {"FIS:FIELD", QStringLiteral("BUG:Priority")}},
+                              "Add field config...",
+                              "Change field config...",
+                              "FIS:REQUIRED"},
+                    FrameCase{"Status",
+                              [](Context &c, data::Session &s) -> UpdateForm * {
+                                  // A change edits the entry the list had selected.
+                                  data::Record selected = s.file(QStringLiteral("Status"))->buffer();
+                                  if (c.threadRequest() == Request::Insert)
+                                      selected = {};
+                                  return new ReferenceForm(c, s, ReferenceKind::Status, 0, selected, 0);
+                              },
+                              "Status",
+                              {{"STA:PrgID", 0}, {"STA:Status", QStringLiteral("Open")}},
+                              "Add Status...",
+                              "Change Status...",
+                              "Status"}),
     [](const testing::TestParamInfo<FrameCase> &info) { return std::string(info.param.form); });
 
 } // namespace

@@ -12,16 +12,17 @@ using test::WindowKeys;
 
 INSTANTIATE_TEST_SUITE_P(
     EveryForm, FormFrames,
-    testing::Values(FrameCase{
-        "UpdateReport",
-        [](Context &c, data::Session &s) -> tarvo::ui::UpdateForm * {
-            return new UpdateReport(c, s, QStringLiteral("new.tpl"));
-        },
-        "Print",
-        {{"PRN:Description", QStringLiteral("Issue list")}, {"PRN:FileName", QStringLiteral("issues.tpl")}},
-        "Add Report...",
-        "Change Report...",
-        "PRN:DESCRIPTION"}),
+    testing::Values(FrameCase{"UpdateReport",
+                              [](Context &c, data::Session &s) -> tarvo::ui::UpdateForm * {
+                                  return new UpdateReport(c, s, QStringLiteral("new.tpl"));
+                              },
+                              "Print",
+                              {{"PRN:Description", QStringLiteral("Issue list")},
+                               {"PRN:FileName", QStringLiteral("issues.tpl")},
+                               {"PRN:PrintType", 1}},
+                              "Add Report...",
+                              "Change Report...",
+                              "PRN:PRINTTYPE:1"}),
     [](const testing::TestParamInfo<FrameCase> &info) { return std::string(info.param.form); });
 
 // Duplicating asks for the new file's name: Enter without one keeps the dialog on the name.
