@@ -2,14 +2,10 @@
 
 #include "core/services/Services.h"
 #include "platform/runtime/Text.h"
-#include "platform/ui/AcceptedControls.h"
-#include "platform/ui/FormFrame.h"
 
 #include <QDialog>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -23,7 +19,7 @@ const QColor kGrey(192, 192, 192);
 } // namespace
 
 Addressbook::Addressbook(Context &context, int mode, std::vector<AddressbookRows::Row> rows)
-    : WindowManager(context, QStringLiteral("Addressbook")), m_mode(mode), m_rows(std::move(rows))
+    : PickerWindow(context, QStringLiteral("Addressbook")), m_mode(mode), m_rows(std::move(rows))
 {
     auto *window = new QDialog;
     window->setObjectName(QStringLiteral("Addressbook"));
@@ -53,28 +49,9 @@ Addressbook::Addressbook(Context &context, int mode, std::vector<AddressbookRows
     }
     m_list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     layout->addWidget(m_list, 1);
-    const tarvo::ui::FormFrame::Buttons row =
-        tarvo::ui::FormFrame::makeButtons(window, tarvo::ui::FormFrame::Help::None, layout,
-                                          {QStringLiteral("&Select"), QStringLiteral("&Close"), QString(),
-                                           QStringLiteral("Select"), QStringLiteral("Close")});
-    m_select = row.ok;
-    QPushButton *close = row.cancel;
-    m_frame.watchKeys(
-        window, [this] { m_select->click(); }, [this] { dismiss(); });
     window->resize(roles ? 280 : 460, 380);
-    setWindow(window);
-    acceptOn(m_select);
-    acceptOn(close);
-    connect(m_list, &QTreeWidget::currentItemChanged, this, [this] {
-        const AddressbookRows::Row *row = current();
-        m_select->setEnabled(row && !row->group);
-    });
-    connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] {
-        if (m_select->isEnabled())
-            takeAccepted(QStringLiteral("Select"));
-    });
     m_list->setCurrentItem(m_list->topLevelItem(0));
-    m_select->setEnabled(current() && !current()->group);
+    setPickerWindow(window, layout, m_list);
 }
 
 void Addressbook::pick(Context &context, data::Session *session, int mode, QWidget *caller, Chosen chosen)
@@ -92,14 +69,6 @@ QString Addressbook::appended(const QString &field, const QString &entry)
     return clipped.isEmpty() ? entry : clipped + QLatin1Char(',') + entry;
 }
 
-bool Addressbook::open()
-{
-    if (!WindowManager::open())
-        return false;
-    m_list->setFocus();
-    return true;
-}
-
 const AddressbookRows::Row *Addressbook::current() const
 {
     const QTreeWidgetItem *item = m_list->currentItem();
@@ -109,32 +78,11 @@ const AddressbookRows::Row *Addressbook::current() const
     return index >= 0 && index < int(m_rows.size()) ? &m_rows.at(size_t(index)) : nullptr;
 }
 
-void Addressbook::takeAccepted(const QString &controlName)
-{
-    static const tarvo::ui::AcceptedControl<Addressbook> controls[] = {
-        {"Select", [](Addressbook &w) { w.select(); }},
-        {"Close", [](Addressbook &w) { w.dismiss(); }},
-    };
-    if (!tarvo::ui::runAccepted(*this, controls, controlName))
-        WindowManager::takeAccepted(controlName);
-}
-
-void Addressbook::select()
+QString Addressbook::chosen() const
 {
     // A group's heading is no recipient.
     const AddressbookRows::Row *row = current();
-    if (!row || row->group)
-        return;
-    m_result = AddressbookRows::result(m_mode, *row);
-    setResponse(Response::Completed);
-    close();
-}
-
-void Addressbook::dismiss()
-{
-    m_result.clear();
-    setResponse(Response::Cancelled);
-    close();
+    return row && !row->group ? AddressbookRows::result(m_mode, *row) : QString();
 }
 
 } // namespace tarvo::mail::ui

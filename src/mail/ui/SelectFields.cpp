@@ -1,12 +1,8 @@
 #include "mail/ui/SelectFields.h"
 
 #include "mail/FieldVocabulary.h"
-#include "platform/ui/AcceptedControls.h"
-#include "platform/ui/FormFrame.h"
 
 #include <QDialog>
-#include <QHBoxLayout>
-#include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -18,7 +14,7 @@ constexpr int LevelRole = Qt::UserRole + 1;
 }
 
 SelectFields::SelectFields(Context &context, int wrap, int mode)
-    : WindowManager(context, QStringLiteral("SelectFields")), m_wrap(wrap)
+    : PickerWindow(context, QStringLiteral("SelectFields")), m_wrap(wrap)
 {
     auto *window = new QDialog;
     window->setObjectName(QStringLiteral("SelectFields"));
@@ -43,28 +39,10 @@ SelectFields::SelectFields(Context &context, int wrap, int mode)
     }
     tabs->addTab(m_list, QStringLiteral("Field"));
     layout->addWidget(tabs);
-    const tarvo::ui::FormFrame::Buttons row =
-        tarvo::ui::FormFrame::makeButtons(window, tarvo::ui::FormFrame::Help::None, layout,
-                                          {QStringLiteral("&Select"), QStringLiteral("&Close"), QString(),
-                                           QStringLiteral("Select"), QStringLiteral("Close")});
-    m_select = row.ok;
-    QPushButton *close = row.cancel;
-    m_frame.watchKeys(
-        window, [this] { m_select->click(); }, [this] { dismiss(); });
     window->resize(320, 420);
-    setWindow(window);
-    acceptOn(m_select);
-    acceptOn(close);
-
-    connect(m_list, &QTreeWidget::currentItemChanged, this,
-            [this] { m_select->setEnabled(!chosenName().isEmpty()); });
-    connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] {
-        if (!chosenName().isEmpty())
-            takeAccepted(QStringLiteral("Select"));
-    });
     // The first field of the first group; the first row in the flat list of special values.
     m_list->setCurrentItem(m_list->topLevelItem(mode == 99 ? 0 : 1));
-    m_select->setEnabled(!chosenName().isEmpty());
+    setPickerWindow(window, layout, m_list);
 }
 
 void SelectFields::pick(Context &context, int wrap, int mode, QWidget *caller, Chosen chosen)
@@ -73,46 +51,16 @@ void SelectFields::pick(Context &context, int wrap, int mode, QWidget *caller, C
     picker->openModal(caller, [picker, chosen = std::move(chosen)](int) { chosen(picker->result()); });
 }
 
-bool SelectFields::open()
-{
-    if (!WindowManager::open())
-        return false;
-    // The keyboard moves through the fields at once; Enter chooses.
-    m_list->setFocus();
-    return true;
-}
-
 QString SelectFields::chosenName() const
 {
     const QTreeWidgetItem *item = m_list->currentItem();
     return item && item->data(0, LevelRole).toInt() == 1 ? item->data(0, Qt::UserRole).toString() : QString();
 }
 
-void SelectFields::takeAccepted(const QString &controlName)
-{
-    static const tarvo::ui::AcceptedControl<SelectFields> controls[] = {
-        {"Select", [](SelectFields &w) { w.select(); }},
-        {"Close", [](SelectFields &w) { w.dismiss(); }},
-    };
-    if (!tarvo::ui::runAccepted(*this, controls, controlName))
-        WindowManager::takeAccepted(controlName);
-}
-
-void SelectFields::select()
+QString SelectFields::chosen() const
 {
     const QString name = chosenName();
-    if (name.isEmpty())
-        return;
-    m_result = FieldVocabulary::result(name, m_wrap);
-    setResponse(Response::Completed);
-    close();
-}
-
-void SelectFields::dismiss()
-{
-    m_result.clear();
-    setResponse(Response::Cancelled);
-    close();
+    return name.isEmpty() ? QString() : FieldVocabulary::result(name, m_wrap);
 }
 
 } // namespace tarvo::mail::ui
