@@ -220,7 +220,7 @@ bool BrowseBugs::open()
     };
     connect(&issueList(), &listext::ui::BrowseList::stateChanged, this, showCurrent);
     // Without the change right the panel only shows.
-    if (QPushButton *change = issueList().button(2))
+    if (QPushButton *change = issueList().button(Request::Change))
         m_detail->setEditable(!isDenied(change->objectName()));
     connect(issueList().view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, showCurrent);
     connect(issueList().view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,

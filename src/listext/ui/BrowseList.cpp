@@ -22,7 +22,7 @@ namespace {
 constexpr const char *GreyedForNoRow = "greyedForNoRow";
 
 struct ButtonDeclaration {
-    int request;
+    Request request;
     const char *name;
     const char *text;
 };
@@ -90,7 +90,7 @@ BrowseList::BrowseList(ListDeclaration declaration, RowSource &source, const QSt
         auto *row = new QHBoxLayout;
         row->addStretch(1);
         for (const ButtonDeclaration &b : Buttons) {
-            const std::vector<int> &only = m_declaration.requests;
+            const std::vector<Request> &only = m_declaration.requests;
             if (!only.empty() && std::find(only.begin(), only.end(), b.request) == only.end())
                 continue;
             auto *button = new QPushButton(QString::fromLatin1(b.text), m_panel);
@@ -104,7 +104,7 @@ BrowseList::BrowseList(ListDeclaration declaration, RowSource &source, const QSt
 
 BrowseList::~BrowseList() = default;
 
-QPushButton *BrowseList::button(int request) const
+QPushButton *BrowseList::button(Request request) const
 {
     for (const auto &[r, button] : m_buttons)
         if (r == request)
@@ -112,12 +112,12 @@ QPushButton *BrowseList::button(int request) const
     return nullptr;
 }
 
-int BrowseList::requestOf(const QString &controlName) const
+Request BrowseList::requestOf(const QString &controlName) const
 {
     for (const auto &[request, button] : m_buttons)
         if (controlName.compare(button->objectName(), Qt::CaseInsensitive) == 0)
             return request;
-    return 0;
+    return Request::None;
 }
 
 void BrowseList::bindLayout(const IniFile &userIni, const QString &procedureName)

@@ -4,7 +4,6 @@
 #include "core/services/AccessServices.h"
 #include "core/services/ReportServices.h"
 #include "core/services/Services.h"
-#include "core/startup/SettingsRecord.h"
 #include "core/ui/frame/FrameMdi.h"
 #include "listext/ViewRowSource.h"
 #include "mail/MailPriorityWords.h"
@@ -12,14 +11,13 @@
 #include "mail/ui/UpdateEMailEvents.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
-#include "platform/runtime/Events.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/ProgramFolder.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Translator.h"
+#include "platform/ui/AcceptedControls.h"
 
 #include <QHBoxLayout>
-#include <QMdiSubWindow>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -65,7 +63,7 @@ BrowseEMailEvents::BrowseEMailEvents(Context &context, data::Session &session, Q
     addList(std::move(declaration), std::move(rules));
     setUserIni(IniFile(core::FrameUserSettings::currentUserIniPath()));
     setProcedure(UpdateEMailEvents, [this](std::function<void()> finished) {
-        const int request = this->context().threadRequest();
+        const Request request = this->context().threadRequest();
         if (request != Request::Insert && !readSelected()) {
             this->context().setThreadResponse(Response::Cancelled);
             finished();
@@ -128,42 +126,25 @@ bool BrowseEMailEvents::open()
         setHelp(window()->findChild<QPushButton *>(QStringLiteral("Help")),
                 QStringLiteral("EMail Notification.htm"));
     }
-    if (!ListWindow::open())
-        return false;
-    const core::SettingsValues settings = core::SettingsRecord::instance().values();
-    const std::tuple<int, bool, QString> captions[] = {
-        {Request::Insert, settings.overrideInsert(), settings.insertText()},
-        {Request::Change, settings.overrideChange(), settings.changeText()},
-        {Request::Delete, settings.overrideDelete(), settings.deleteText()}};
-    for (const auto &[request, override, caption] : captions)
-        if (QPushButton *button = list().button(request); button && override)
-            button->setText(Text::clip(caption));
-    return true;
-}
-
-bool BrowseEMailEvents::takeEvent(int event, const QVariant &data)
-{
-    if (event == Events::GainFocus && qobject_cast<QMdiSubWindow *>(frame())) {
-        core::ui::FrameMdi::activate(frame());
-        return true;
-    }
-    return ListWindow::takeEvent(event, data);
+    return ListWindow::open();
 }
 
 void BrowseEMailEvents::takeAccepted(const QString &controlName)
 {
-    if (controlName.compare(QLatin1String("Print"), Qt::CaseInsensitive) == 0) {
-        if (core::ReportServices *reports = core::Services::reports())
-            reports->browseReports(context().number(), core::ReportType::NotificationRules, &m_rules->view(),
-                                   QString());
-        (void)list().refresh();
-        return;
-    }
-    if (controlName.compare(QLatin1String("Close"), Qt::CaseInsensitive) == 0) {
-        (void)close();
-        return;
-    }
-    ListWindow::takeAccepted(controlName);
+    static const tarvo::ui::AcceptedControl<BrowseEMailEvents> controls[] = {
+        {"Print", [](BrowseEMailEvents &w) { w.print(); }},
+        {"Close", [](BrowseEMailEvents &w) { (void)w.close(); }},
+    };
+    if (!tarvo::ui::runAccepted(*this, controls, controlName))
+        ListWindow::takeAccepted(controlName);
+}
+
+void BrowseEMailEvents::print()
+{
+    if (core::ReportServices *reports = core::Services::reports())
+        reports->browseReports(context().number(), core::ReportType::NotificationRules, &m_rules->view(),
+                               QString());
+    (void)list().refresh();
 }
 
 bool BrowseEMailEvents::readSelected()

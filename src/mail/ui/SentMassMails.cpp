@@ -290,7 +290,7 @@ void SentMassMails::remove()
         return;
     }
     Context &context = m_form.context();
-    const int request = context.threadRequest();
+    const Request request = context.threadRequest();
     context.setThreadRequest(Request::Delete);
     QPointer<SentMassMails> self(this);
     const listext::TagQueue::Tag tag = m_tools->tagOf(m_list->currentRow());

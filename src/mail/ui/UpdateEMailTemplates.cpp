@@ -8,6 +8,7 @@
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Translator.h"
+#include "platform/ui/AcceptedControls.h"
 #include "platform/ui/NamedButton.h"
 
 #include <QComboBox>
@@ -146,21 +147,25 @@ void UpdateEMailTemplates::colourPriority()
 
 void UpdateEMailTemplates::takeAccepted(const QString &controlName)
 {
-    if (controlName == QLatin1String("SelectSubjectField") ||
-        controlName == QLatin1String("SelectTextField")) {
-        const bool subject = controlName == QLatin1String("SelectSubjectField");
-        QPointer<UpdateEMailTemplates> self = this;
-        SelectFields::pick(context(), 1, 1, window(), [self, subject](const QString &chosen) {
-            if (!self || chosen.isEmpty())
-                return;
-            if (subject)
-                self->insertIntoSubject(chosen);
-            else
-                self->insertIntoText(chosen);
-        });
-        return;
-    }
-    UpdateForm::takeAccepted(controlName);
+    static const tarvo::ui::AcceptedControl<UpdateEMailTemplates> controls[] = {
+        {"SelectSubjectField", [](UpdateEMailTemplates &w) { w.pickField(true); }},
+        {"SelectTextField", [](UpdateEMailTemplates &w) { w.pickField(false); }},
+    };
+    if (!tarvo::ui::runAccepted(*this, controls, controlName))
+        UpdateForm::takeAccepted(controlName);
+}
+
+void UpdateEMailTemplates::pickField(bool subject)
+{
+    QPointer<UpdateEMailTemplates> self = this;
+    SelectFields::pick(context(), 1, 1, window(), [self, subject](const QString &chosen) {
+        if (!self || chosen.isEmpty())
+            return;
+        if (subject)
+            self->insertIntoSubject(chosen);
+        else
+            self->insertIntoText(chosen);
+    });
 }
 
 void UpdateEMailTemplates::insertIntoSubject(const QString &placeholder)

@@ -1,10 +1,13 @@
 #include "listext/ui/ListWindow.h"
 
+#include "core/dictionary/TarvoDictionary.h"
 #include "core/services/RefreshNotices.h"
 #include "core/services/Services.h"
+#include "core/startup/SettingsRecord.h"
 #include "listext/ViewRowSource.h"
 #include "listext/ui/IssueFolder.h"
 #include "listext/ui/ModelCheck.h"
+#include "platform/data/RecordLayout.h"
 #include "platform/data/Store.h"
 #include "platform/runtime/ContextRegistry.h"
 #include "support/ScriptedMessages.h"
@@ -319,6 +322,38 @@ TEST_P(SampleListWindow, DeniedRecordButtonsCallNoFormOnAnyPath)
     EXPECT_EQ(window->form->request(), Request::Delete);
     window->form->close();
     tarvo::test::drainEvents();
+}
+
+// Brought to the front again (a second start of a window that runs once), the window gives its
+// list the focus back; a window opened while the settings name their own captions shows them on
+// its record buttons, and only where the settings give a text.
+TEST_P(SampleListWindow, ActivationFocusesTheListAndTheSettingsCaptionTheRecordButtons)
+{
+    QApplication::setActiveWindow(window->frame());
+    window->tabs()->setFocus();
+    registry.post(window->context().number(), Events::GainFocus);
+    tarvo::test::drainEvents();
+    EXPECT_TRUE(list().view()->hasFocus());
+
+    data::Record settings(data::RecordLayout::make(core::parameterFile()));
+    settings.setValue(QStringLiteral("PAR:OverrideInsert"), 1);
+    settings.setValue(QStringLiteral("PAR:InsertText"), QStringLiteral("New issue"));
+    settings.setValue(QStringLiteral("PAR:OverrideDelete"), 1);
+    core::SettingsRecord::instance().set(settings);
+    QPointer<SampleIssueList> second;
+    auto started = registry.start([&](Context &c) {
+        second = new SampleIssueList(c, issues->file(QStringLiteral("Bugs")));
+        second->open();
+    });
+    ASSERT_TRUE(started.ok());
+    tarvo::test::drainEvents();
+    core::SettingsRecord::instance().clear();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->list().button(Request::Insert)->text(), QStringLiteral("New issue"));
+    EXPECT_EQ(second->list().button(Request::Change)->text(), QStringLiteral("&Change"));
+    EXPECT_EQ(second->list().button(Request::Delete)->text(), QStringLiteral("&Delete"))
+        << "no text, no override";
+    registry.post(second->context().number(), Events::CloseWindow);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, SampleListWindow,

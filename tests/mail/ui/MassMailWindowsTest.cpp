@@ -68,7 +68,7 @@ class MassMailWindowsTest : public test::TarvoDataFixture, public test::SmtpPeer
         test::drainEvents();
     }
 
-    template <typename Window, typename... Args> QPointer<Window> start(int request, Args &&...args)
+    template <typename Window, typename... Args> QPointer<Window> start(Request request, Args &&...args)
     {
         QPointer<Window> window;
         auto started = registry.start([&](Context &c) {

@@ -56,7 +56,7 @@ class NotificationRuleWindowsTest : public test::TarvoDataFixture {
         test::drainEvents();
     }
 
-    template <typename Window> QPointer<Window> start(int request)
+    template <typename Window> QPointer<Window> start(Request request)
     {
         QPointer<Window> window;
         auto started = registry.start([&](Context &c) {

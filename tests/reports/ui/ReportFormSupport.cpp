@@ -11,7 +11,8 @@ namespace tarvo::test {
 
 QPointer<reports::ui::UpdateReport> openReportForm(ContextRegistry &registry,
                                                    const std::function<data::Session *(Context &)> &sessionOf,
-                                                   const std::optional<data::Record> &definition, int request)
+                                                   const std::optional<data::Record> &definition,
+                                                   Request request)
 {
     QPointer<reports::ui::UpdateReport> form;
     auto started = registry.start([&](Context &c) {

@@ -21,6 +21,6 @@ namespace tarvo::test {
 QPointer<reports::ui::UpdateReport> openReportForm(ContextRegistry &registry,
                                                    const std::function<data::Session *(Context &)> &sessionOf,
                                                    const std::optional<data::Record> &definition,
-                                                   int request);
+                                                   Request request);
 
 } // namespace tarvo::test

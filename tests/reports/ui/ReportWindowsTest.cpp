@@ -113,7 +113,7 @@ class ReportWindowsTest : public test::TarvoDataFixture {
     }
 
     // The thread's Print buffer holds the definition, under the request, as the list leaves them.
-    QPointer<UpdateReport> openForm(int request, const char *description = nullptr)
+    QPointer<UpdateReport> openForm(Request request, const char *description = nullptr)
     {
         std::optional<data::Record> definition;
         for (const data::Record &r : records("Print"))

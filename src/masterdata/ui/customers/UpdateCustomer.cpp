@@ -87,7 +87,7 @@ UpdateCustomer::UpdateCustomer(Context &context, data::Session &session, QObject
         connect(b, &QPushButton::clicked, this, &UpdateCustomer::callIssue);
     connect(m_issues, &BrowseList::rowActivated, this, &UpdateCustomer::callIssue);
     for (BrowseList *list : {m_contacts, m_programs}) {
-        for (int request : {Request::Insert, Request::Change, Request::Delete})
+        for (Request request : {Request::Insert, Request::Change, Request::Delete})
             if (QPushButton *b = list->button(request))
                 connect(b, &QPushButton::clicked, this,
                         [this, list, request]() { callList(*list, request); });
@@ -375,7 +375,7 @@ void UpdateCustomer::showTabColours()
                                          list->model().rowCount() > 0 ? filled : QColor());
 }
 
-void UpdateCustomer::callList(BrowseList &list, int listRequest)
+void UpdateCustomer::callList(BrowseList &list, Request listRequest)
 {
     // A form opened to view calls nothing that could change data.
     if (m_formRunning || request() == Request::View ||

@@ -268,7 +268,7 @@ Result<data::Record> ReferenceLists::current(const List &list) const
 
 void ReferenceLists::openForm(const List &list, std::function<void()> finished)
 {
-    const int request = m_window.context().threadRequest();
+    const Request request = m_window.context().threadRequest();
     auto selected = current(list);
     if (!selected) {
         m_window.showError(selected.error());

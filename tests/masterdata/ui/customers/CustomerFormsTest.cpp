@@ -102,7 +102,7 @@ class CustomerForms : public ::testing::Test {
         tarvo::ui::FormFrame::setRefreshSender({});
     }
 
-    template <class Form> Form *open(int request)
+    template <class Form> Form *open(Request request)
     {
         Context &c = *context;
         c.setThreadRequest(request);
@@ -277,7 +277,7 @@ class CalledIssues final : public core::IssueStandIn {
     }
     data::FileManager *bugs = nullptr;
     Context *context = nullptr;
-    std::vector<std::pair<qint64, int>> called;
+    std::vector<std::pair<qint64, Request>> called;
 };
 
 TEST_F(CustomerForms, AReportedIssueOpensInTheIssueFormWhichIsTheListsOnlyButton)
@@ -308,7 +308,7 @@ TEST_F(CustomerForms, AReportedIssueOpensInTheIssueFormWhichIsTheListsOnlyButton
     change->click();
     drain();
     core::Services::setIssues(nullptr);
-    EXPECT_EQ(issues.called, (std::vector<std::pair<qint64, int>>{{issueId, Request::Change}}));
+    EXPECT_EQ(issues.called, (std::vector<std::pair<qint64, Request>>{{issueId, Request::Change}}));
 }
 
 // The widths the user gave the contacts' and programs' columns are there when the next customer
