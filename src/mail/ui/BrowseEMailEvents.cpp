@@ -7,6 +7,7 @@
 #include "core/ui/frame/FrameMdi.h"
 #include "listext/ViewRowSource.h"
 #include "mail/MailPriorityWords.h"
+#include "mail/NotificationEvents.h"
 #include "mail/ui/MailFormLook.h"
 #include "mail/ui/UpdateEMailEvents.h"
 #include "platform/data/FileManager.h"
@@ -84,6 +85,10 @@ BrowseEMailEvents::BrowseEMailEvents(Context &context, data::Session &session, Q
             MailFormLook::categoryIcon(model.fieldValue(row, QStringLiteral("EME:CATEGORY")).toInt());
         if (!category.isNull())
             look.icons[kIconColumn] = category;
+        // The record events are shown in the user's language, as the rule's form offers them.
+        const QString event = Text::clip(model.fieldValue(row, QStringLiteral("EME:EVENTFIELD")).toString());
+        if (NotificationEvents::isRecordEvent(event))
+            look.values[QStringLiteral("EME:EVENTFIELD")] = translated(event);
         // "Normal" keeps the list's colours; "Low" is grey, "High" red and any other word black.
         const int colour = MailPriorityWords::colourOf(
             Text::clip(model.fieldValue(row, QStringLiteral("EME:EMAILPRIORITY")).toString()));
