@@ -313,15 +313,37 @@ TEST_P(SampleListWindow, DeniedRecordButtonsCallNoFormOnAnyPath)
     }
     list().button(Request::Insert)->click();
     Q_EMIT list().view()->doubleClicked(model().index(10, 0));
+    QTest::keyClick(list().view(), Qt::Key_Insert);
+    QTest::keyClick(list().view(), Qt::Key_Return);
     tarvo::test::drainEvents();
     EXPECT_FALSE(window->form);
     EXPECT_EQ(model().rowCount(), IssueFolder::Issues);
 
-    press(QStringLiteral("TOOLBAR:DELETE"));
+    QTest::keyClick(list().view(), Qt::Key_Delete);
+    tarvo::test::drainEvents();
     ASSERT_TRUE(window->form);
     EXPECT_EQ(window->form->request(), Request::Delete);
     window->form->close();
     tarvo::test::drainEvents();
+}
+
+// Insert, Enter and Delete on the list call the form as the list's own buttons do.
+TEST_P(SampleListWindow, TheListsKeysCallTheFormAsItsButtons)
+{
+    list().goToRow(10);
+    tarvo::test::drainEvents();
+    const std::pair<Qt::Key, Request> keys[] = {{Qt::Key_Insert, Request::Insert},
+                                                {Qt::Key_Return, Request::Change},
+                                                {Qt::Key_Enter, Request::Change},
+                                                {Qt::Key_Delete, Request::Delete}};
+    for (const auto &[key, request] : keys) {
+        QTest::keyClick(list().view(), key);
+        tarvo::test::drainEvents();
+        ASSERT_TRUE(window->form) << key;
+        EXPECT_EQ(window->form->request(), request) << key;
+        window->form->close();
+        tarvo::test::drainEvents();
+    }
 }
 
 // Brought to the front again (a second start of a window that runs once), the window gives its
