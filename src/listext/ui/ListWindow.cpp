@@ -133,6 +133,12 @@ bool ListWindow::open()
             (void)l->reload();
     }
     updateButtons();
+    // A window of its own comes to the front with the focus in its list, so that the keys work
+    // on it at once.
+    if (frame() && frame()->isWindow())
+        activate();
+    if (!m_lists.empty())
+        currentList().view()->setFocus(Qt::OtherFocusReason);
     return true;
 }
 

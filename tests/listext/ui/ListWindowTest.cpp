@@ -347,8 +347,8 @@ TEST_P(SampleListWindow, TheListsKeysCallTheFormAsItsButtons)
 }
 
 // Brought to the front again (a second start of a window that runs once), the window gives its
-// list the focus back; a window opened while the settings name their own captions shows them on
-// its record buttons, and only where the settings give a text.
+// list the focus back, as a window just opened has it; a window opened while the settings name their own
+// captions shows them on its record buttons, and only where the settings give a text.
 TEST_P(SampleListWindow, ActivationFocusesTheListAndTheSettingsCaptionTheRecordButtons)
 {
     QApplication::setActiveWindow(window->frame());
@@ -371,6 +371,9 @@ TEST_P(SampleListWindow, ActivationFocusesTheListAndTheSettingsCaptionTheRecordB
     tarvo::test::drainEvents();
     core::SettingsRecord::instance().clear();
     ASSERT_TRUE(second);
+    // A window just opened is in front with the focus in its list.
+    EXPECT_TRUE(second->frame()->isActiveWindow());
+    EXPECT_TRUE(second->list().view()->hasFocus());
     EXPECT_EQ(second->list().button(Request::Insert)->text(), QStringLiteral("New issue"));
     EXPECT_EQ(second->list().button(Request::Change)->text(), QStringLiteral("&Change"));
     EXPECT_EQ(second->list().button(Request::Delete)->text(), QStringLiteral("&Delete"))
