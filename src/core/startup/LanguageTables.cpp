@@ -8,6 +8,9 @@
 #include "platform/runtime/Translator.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 namespace tarvo::core {
 
@@ -28,6 +31,13 @@ void LanguageTables::apply(bool german)
     if (QCoreApplication *app = QCoreApplication::instance()) {
         static GermanButtonTexts *buttons = nullptr;
         if (!buttons) {
+            // Qt's own dialogs (choosing a file, a printer, a colour) and the edit menus of its
+            // fields speak German through Qt's translation; the buttons below, installed after
+            // it, keep the program's words.
+            auto *qt = new QTranslator(app);
+            if (qt->load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+                QCoreApplication::installTranslator(qt);
             buttons = new GermanButtonTexts;
             buttons->setParent(app);
             QCoreApplication::installTranslator(buttons);

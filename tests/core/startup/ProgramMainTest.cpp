@@ -183,6 +183,8 @@ TEST_F(ProgramMainTest, GermanSettingsSetTheGermanTables)
               QStringLiteral("Sonntag   Montag    Dienstag  Mittwoch  DonnerstagFreitag   Samstag"));
     EXPECT_EQ(Translator::instance().translate(QStringLiteral("&Insert")), QString::fromUtf8("&Einfügen"));
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("&Abbruch"));
+    // Qt's own file dialog speaks German too.
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Suchen in:"));
 }
 
 TEST_F(ProgramMainTest, InstallerModeStoresTheFolderAndEndsBeforeTheTranslator)
