@@ -8,6 +8,7 @@
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Translator.h"
+#include "reports/ReportDefinitions.h"
 #include "reports/ReportExportSettings.h"
 #include "reports/ReportFields.h"
 #include "reports/ReportOutputs.h"
@@ -160,12 +161,12 @@ int PrintReport::run(const data::Record &definition, const PrintRequest &request
         m_records = count.ok() ? count.value() : 0;
     }
     // Where the pages go.
-    const QString output = Text::clip(m_definition.text(QStringLiteral("PRN:OUTPUT")));
-    if (output == translated("Printer")) {
+    const QString output = ReportDefinitions::outputWord(m_definition.text(QStringLiteral("PRN:OUTPUT")));
+    if (output == QLatin1String("Printer")) {
         m_job->setTarget(report::Target::Printer);
-    } else if (output == translated("Preview")) {
+    } else if (output == QLatin1String("Preview")) {
         m_job->setTarget(report::Target::Preview);
-    } else if (output == translated("File")) {
+    } else if (output == QLatin1String("File")) {
         const QString file = m_outputs.printerFile(title);
         if (file.isEmpty()) {
             finish();

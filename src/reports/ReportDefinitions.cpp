@@ -7,6 +7,7 @@
 #include "platform/data/RelationManager.h"
 #include "platform/data/Session.h"
 #include "platform/runtime/Text.h"
+#include "platform/runtime/Translator.h"
 
 #include <algorithm>
 
@@ -25,6 +26,24 @@ ReportDefinitions::ReportDefinitions(data::Session &session) : m_session(session
 qint32 ReportDefinitions::listType(qint32 reportType)
 {
     return reportType == core::ReportType::CurrentIssueOnly ? core::ReportType::Issues : reportType;
+}
+
+QString ReportDefinitions::outputWord(const QString &stored)
+{
+    static const Translator german = [] {
+        Translator t;
+        t.addTable();
+        return t;
+    }();
+    const QString word = Text::clip(stored);
+    for (const QString english :
+         {QStringLiteral("Printer"), QStringLiteral("Preview"), QStringLiteral("File")}) {
+        if (word.compare(english, Qt::CaseInsensitive) == 0 ||
+            word.compare(german.translate(english), Qt::CaseInsensitive) == 0) {
+            return english;
+        }
+    }
+    return word;
 }
 
 QString ReportDefinitions::printTypeText(qint64 printType)

@@ -31,6 +31,10 @@ class ReportDefinitions final {
     static qint32 listType(qint32 reportType);
     // "List", "Card" or "Label" for a PRN:PrintType (untranslated; empty for another value).
     static QString printTypeText(qint64 printType);
+    // The English word of a stored PRN:Output ("Printer", "Preview", "File", or the export format
+    // as stored): a definition keeps the word of the language it was written in, and a folder
+    // switched to the other language must still print it the same way.
+    static QString outputWord(const QString &stored);
 
     // The definitions of the type in their order.
     Result<std::vector<data::Record>> definitions(qint32 type) const;

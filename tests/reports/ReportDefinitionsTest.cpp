@@ -66,6 +66,25 @@ class ReportDefinitionsTest : public test::TarvoDataFixture {
     }
 };
 
+// A definition keeps the output word of the language it was written in; either language's word
+// is the same choice.
+TEST(ReportOutputWord, EitherLanguagesWordIsTheSameChoice)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"Preview", "Preview"},
+        {"Vorschau", "Preview"},
+        {"vorschau  ", "Preview"},
+        {"Drucker", "Printer"},
+        {"Printer", "Printer"},
+        {"Datei", "File"},
+        {"PDF", "PDF"},
+        {"", ""},
+    };
+    for (const auto &[stored, word] : cases)
+        EXPECT_EQ(reports::ReportDefinitions::outputWord(QString::fromUtf8(stored)), QString::fromUtf8(word))
+            << stored;
+}
+
 TEST_F(ReportDefinitionsTest, MovesSwapNeighboursAndTheirMailsAndRefuseAtTheEnds)
 {
     ReportDefinitions definitions(session());

@@ -87,6 +87,8 @@ BrowseReports::BrowseReports(Context &context, data::Session &session, int repor
         listext::ui::RowLook look;
         look.values[TypeColumn] = translated(ReportDefinitions::printTypeText(
             browse.model().fieldValue(row, QStringLiteral("PRN:PRINTTYPE")).toLongLong()));
+        look.values[QStringLiteral("PRN:OUTPUT")] = translated(ReportDefinitions::outputWord(
+            browse.model().fieldValue(row, QStringLiteral("PRN:OUTPUT")).toString()));
         if (browse.model().fieldValue(row, QStringLiteral("PRN:PRINTERSETUP")).toInt() != 0)
             look.icons[QStringLiteral("PRN:PRINTERSETUP")] = printerSetupIcon();
         return look;

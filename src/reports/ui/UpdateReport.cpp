@@ -165,11 +165,25 @@ bool UpdateReport::open()
         return false;
     if (request() == Request::Delete)
         return true;
+    showOutputInUsersLanguage();
     applyDesignerRule();
     applyOutputRule();
     applyEMailRule();
     colourPriority();
     return true;
+}
+
+void UpdateReport::showOutputInUsersLanguage()
+{
+    // The list offers the user's words; an output stored in the other language is the same choice.
+    const int offered = m_output->count();
+    const int row = m_output->findText(translated(ReportDefinitions::outputWord(m_output->currentText())));
+    if (row < 0 || row == m_output->currentIndex())
+        return;
+    const int stored = m_output->currentIndex();
+    m_output->setCurrentIndex(row);
+    if (stored == offered - 1 && stored > row)
+        m_output->removeItem(stored);
 }
 
 void UpdateReport::applyDesignerRule()

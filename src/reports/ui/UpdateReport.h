@@ -70,6 +70,7 @@ class UpdateReport final : public tarvo::ui::UpdateForm {
     QRadioButton *typeButton(int printType) const;
 
     // The rules that follow an accepted entry.
+    void showOutputInUsersLanguage();
     void applyDesignerRule();
     void applyOutputRule();
     void applyEMailRule();

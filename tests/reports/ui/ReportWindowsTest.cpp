@@ -8,6 +8,7 @@
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/IniFile.h"
 #include "platform/runtime/Text.h"
+#include "platform/runtime/Translator.h"
 #include "platform/ui/FormList.h"
 #include "reports/DefaultReports.h"
 #include "reports/PrintReportCall.h"
@@ -271,6 +272,30 @@ TEST_F(ReportWindowsTest, TheOutputChoosesTheExportOptionsAndTheMailTab)
     }
     form->emailBox()->setChecked(false);
     EXPECT_FALSE(form->emailGroup()->isEnabled());
+}
+
+// A folder switched to the other language keeps its definitions' output words: the list and the
+// form show them in the user's language, as the same choice.
+TEST_F(ReportWindowsTest, AnOutputWordOfTheOtherLanguageIsShownInTheUsersLanguage)
+{
+    exec(QStringLiteral("UPDATE \"Print\" SET \"OUTPUT\" = 'Vorschau' WHERE \"DESCRIPTION\" = 'A'"));
+    for (const bool german : {false, true}) {
+        if (german)
+            Translator::instance().addTable();
+        const QString preview = german ? QStringLiteral("Vorschau") : QStringLiteral("Preview");
+        QPointer<BrowseReports> browse = openBrowse(core::ReportType::Issues);
+        ASSERT_TRUE(browse);
+        auto &model = browse->list().model();
+        EXPECT_EQ(model.index(0, model.columnOf(QStringLiteral("PRN:OUTPUT"))).data().toString(), preview);
+        browse->close();
+        QPointer<UpdateReport> form = openForm(Request::Change, "A");
+        ASSERT_TRUE(form);
+        EXPECT_EQ(form->outputBox()->currentText(), preview);
+        EXPECT_EQ(form->outputBox()->count(), 10) << "no second entry for the stored word";
+        form->close();
+        test::drainEvents();
+    }
+    Translator::instance().clear();
 }
 
 TEST_F(ReportWindowsTest, TheSentMailsOfTheDefinitionAreListedNewestFirst)
