@@ -151,9 +151,11 @@ int WindowBench::run()
     {
         const std::vector<std::string> last = column(
             "SELECT \"ReportedBy\" FROM \"Bugs\" WHERE \"Gray\" = 0 AND \"Category\" = 1 AND \"PrgID\" IN (" +
-            in + ") ORDER BY \"Status\" DESC, \"ID\" DESC LIMIT 1");
+            in + ") ORDER BY \"Status\" COLLATE tarvo_ci DESC, \"ID\" LIMIT 1");
+        // The list compares without regard to case, as the column filter does.
         if (!last.empty())
-            lastReporter = " AND \"ReportedBy\" = '" + last.front() + "'";
+            lastReporter = " AND UPPER(\"ReportedBy\") = '" +
+                           QString::fromStdString(last.front()).toUpper().toStdString() + "'";
     }
 
     ContextRegistry registry;
@@ -162,6 +164,8 @@ int WindowBench::run()
     const auto program = [](qint64 id) { return "\"PrgID\" = " + std::to_string(id); };
     const std::string tab1 = "\"Gray\" = 0 AND \"Category\" = 1";
     const std::string byKey = "\"PrgID\", \"Gray\", \"Category\", \"ID\" DESC";
+    // A header click sorts without regard to case, ties newest first (the list's own key).
+    const std::string byStatus = "\"Status\" COLLATE tarvo_ci, \"ID\" DESC";
     std::vector<Move> moves = {
         {"open (on the first program, tab 1)", program(first) + " AND " + tab1, byKey,
          [&] {
@@ -211,20 +215,20 @@ int WindowBench::run()
              browse->selectCategory(1);
              settle();
          }},
-        {"header click on Status", tab1 + programs, "\"Status\", \"ID\"",
+        {"header click on Status", tab1 + programs, byStatus,
          [&] {
              listext::ui::BrowseList &issues = browse->issueList();
              issues.xplore().headerClicked(issues.model().columnOf(QStringLiteral("BUG:Status")));
              settle();
          }},
-        {"Ctrl+End", tab1 + programs, "\"Status\" DESC, \"ID\" DESC",
+        {"Ctrl+End", tab1 + programs, "\"Status\" COLLATE tarvo_ci DESC, \"ID\"",
          [&] {
              QTableView *view = browse->issueList().view();
              QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
              QApplication::sendEvent(view, &press);
              settle();
          }},
-        {"filter change (Reported by = the last row's)", tab1 + programs + lastReporter, "\"Status\", \"ID\"",
+        {"filter change (Reported by = the last row's)", tab1 + programs + lastReporter, byStatus,
          [&] {
              listext::ui::BrowseList &issues = browse->issueList();
              listext::ui::BrowseListModel &model = issues.model();
