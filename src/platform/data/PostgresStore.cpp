@@ -69,6 +69,20 @@ Result<QStringList> PostgresStore::tableColumns(Connection &connection, const QS
     return columns;
 }
 
+Result<QStringList> PostgresStore::tableIndexes(Connection &connection, const QString &table)
+{
+    QSqlQuery q(connection.database());
+    q.prepare(QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = ? AND tablename = ?"));
+    q.addBindValue(m_settings.schema);
+    q.addBindValue(table);
+    if (!q.exec())
+        return classify(q);
+    QStringList indexes;
+    while (q.next())
+        indexes << q.value(0).toString();
+    return indexes;
+}
+
 bool PostgresStore::canWrite(Connection &connection, const QString &table)
 {
     QSqlQuery q(connection.database());

@@ -54,6 +54,19 @@ Result<QStringList> SqliteStore::tableColumns(Connection &connection, const QStr
     return columns;
 }
 
+Result<QStringList> SqliteStore::tableIndexes(Connection &connection, const QString &table)
+{
+    QSqlQuery q(connection.database());
+    q.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ?"));
+    q.addBindValue(table);
+    if (!q.exec())
+        return classify(q);
+    QStringList indexes;
+    while (q.next())
+        indexes << q.value(0).toString();
+    return indexes;
+}
+
 bool SqliteStore::canWrite(Connection &connection, const QString &)
 {
     sqlite3 *db = handle(connection.database());
