@@ -56,15 +56,9 @@ Result<QStringList> SqliteStore::tableColumns(Connection &connection, const QStr
 
 Result<QStringList> SqliteStore::tableIndexes(Connection &connection, const QString &table)
 {
-    QSqlQuery q(connection.database());
-    q.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ?"));
-    q.addBindValue(table);
-    if (!q.exec())
-        return classify(q);
-    QStringList indexes;
-    while (q.next())
-        indexes << q.value(0).toString();
-    return indexes;
+    return texts(connection,
+                 QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ?"),
+                 {table});
 }
 
 bool SqliteStore::canWrite(Connection &connection, const QString &)

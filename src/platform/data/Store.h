@@ -74,6 +74,8 @@ class Store {
     // creates the store's own tables (layout versions and holds).
     virtual Result<void> prepare(Connection &connection) = 0;
     Result<void> createOwnTables(Connection &connection);
+    // The first column of each row of a query, as texts (the names of columns or indexes).
+    Result<QStringList> texts(Connection &connection, const QString &sql, const QVariantList &values) const;
 
   private:
     StoreKind m_kind;

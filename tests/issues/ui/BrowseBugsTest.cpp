@@ -27,6 +27,7 @@
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/Events.h"
 #include "platform/runtime/IniFile.h"
+#include "support/EnabledChanges.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempDir.h"
 #include "support/TestFolder.h"
@@ -161,20 +162,6 @@ class BrowseBugsWindow : public ::testing::TestWithParam<data::StoreKind> {
     BrowseBugsUser user;
     ContextRegistry registry;
     QPointer<BrowseBugs> browse;
-};
-
-// Counts the times a widget was switched on or off.
-class EnabledChanges final : public QObject {
-  public:
-    explicit EnabledChanges(QWidget *watched) { watched->installEventFilter(this); }
-    int count = 0;
-
-  protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        count += event->type() == QEvent::EnabledChange ? 1 : 0;
-        return false;
-    }
 };
 
 // A selection in the tree and the switches of the list, and the rows it must show.
@@ -759,7 +746,7 @@ TEST_P(BrowseBugsWindow, DetailPanelFollowsTheCurrentIssue)
     EXPECT_TRUE(panel->changedText().isEmpty());
     // The list read anew has no current row for a moment: the panel is not emptied and switched
     // off for it, to be filled and switched on again.
-    EnabledChanges switched(panel);
+    tarvo::test::EnabledChanges switched(panel);
     ASSERT_TRUE(browse->selectTreeRow(issues->programId(QStringLiteral("Gamma"))));
     tarvo::test::drainEvents();
     EXPECT_EQ(panel->shownId(), shownIds().front().toLongLong());
