@@ -197,9 +197,10 @@ Result<void> TableSchema::check()
             return makeError(
                 ErrorCode::InvalidRecordDeclaration,
                 QStringLiteral("Field %1 is missing from the stored file").arg(m_layout.fullFieldName(i)));
-    // The lists' indexes came after many files were made: such a file gets them now.
-    if (auto r = createMissingListIndexes(); !r)
-        return r;
+    // The lists' indexes came after many files were made: such a file gets them now. They only
+    // make reads faster: when they cannot be made now (another copy holds the database, or makes
+    // them at the same moment), the file opens all the same and the next open tries again.
+    (void)createMissingListIndexes();
     // Reading the last row touches the far end of the table, where a cut-off file shows.
     qint64 lastRow = 0;
     {

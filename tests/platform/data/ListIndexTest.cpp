@@ -127,4 +127,17 @@ TEST_P(ListIndexTest, OpeningAnOlderFileMakesThemAndTheListReadsThroughThem)
         << counted.toStdString();
 }
 
+// The indexes are made in one transaction, and only make reads faster: when one cannot be made, none
+// is, and the file opens all the same. (PostgreSQL's IF NOT EXISTS passes over any table of the name.)
+TEST_P(ListIndexTest, AnIndexThatCannotBeMadeLeavesNoneAndTheFileOpens)
+{
+    if (GetParam() == StoreKind::Postgres)
+        GTEST_SKIP() << "SQLite refuses an index named like a table; PostgreSQL skips it";
+    ASSERT_TRUE(connection().execDirect(QStringLiteral("CREATE TABLE \"Issue_ListUpperStatus\" (x)")).ok());
+    openDictionary(withListIndexes());
+    ASSERT_TRUE(fm("Issue").open().ok());
+    EXPECT_EQ(count("Issue"), 3000);
+    EXPECT_FALSE(indexes().contains(QStringLiteral("Issue_ListStatus")));
+}
+
 } // namespace tarvo::test
