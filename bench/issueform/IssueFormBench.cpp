@@ -204,8 +204,8 @@ void browseTo(data::Session &session, qint64 id)
 void saveDataLayer(data::Session &session, const core::SettingsValues &settings, int round)
 {
     issues::IssueSave save(session, settings);
-    auto opened = save.open(issues::IssueRequest::Change);
-    if (!opened || *opened != issues::IssueRequest::Change)
+    auto opened = save.open(Request::Change);
+    if (!opened || *opened != Request::Change)
         throw std::runtime_error("the issue did not open for a change");
     data::Record &bug = save.issue();
     const std::pair<QString, QVariant> changes[] = {

@@ -40,10 +40,21 @@ bool canShowWindows()
     return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
+// Without a display (a terminal, an installer script) Qt would abort before the program could
+// say anything; drawing nowhere, the program still stores a path or converts a folder, and says
+// on standard error why it cannot show a window.
+void drawNowhereWithoutADisplay()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    drawNowhereWithoutADisplay();
     QApplication app(argc, argv);
     using namespace tarvo;
 
@@ -68,7 +79,6 @@ int main(int argc, char *argv[])
     core::Services::setMail(&mailService);
     reports::ui::ReportService reportService;
     core::Services::setReports(&reportService);
-    // The subsystems not built yet answer through the stand-ins that Services gives in their place.
     core::Services::setRefreshNotices(&runningCopies);
     core::ProgramProcedures::setTarvo([&runningCopies](Context &first) {
         core::ui::FrameSetup setup;

@@ -6,15 +6,15 @@
 
 namespace tarvo::issues {
 
-QString IssueFormTexts::caption(const QString &programName, IssueRequest request, int category)
+QString IssueFormTexts::caption(const QString &programName, Request request, int category)
 {
     static const char *const categories[] = {" Bug...", " Feature...", " Support...", " To-Do..."};
     QString word;
-    if (request == IssueRequest::Insert)
+    if (request == Request::Insert)
         word = QStringLiteral("Add");
-    else if (request == IssueRequest::Change)
+    else if (request == Request::Change)
         word = QStringLiteral("Change");
-    else if (request == IssueRequest::View)
+    else if (request == Request::View)
         word = QStringLiteral("View");
     if (category >= 1 && category <= 4)
         word += QString::fromLatin1(categories[category - 1]);

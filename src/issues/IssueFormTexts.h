@@ -1,6 +1,7 @@
 #pragma once
 
-#include "issues/IssueSave.h"
+#include "platform/data/Record.h"
+#include "platform/runtime/Context.h"
 
 #include <QString>
 
@@ -10,7 +11,7 @@ namespace tarvo::issues {
 class IssueFormTexts final {
   public:
     // "<program> - <Add|Change|View> <Bug|Feature|Support|To-Do>...", the second part translated.
-    static QString caption(const QString &programName, IssueRequest request, int category);
+    static QString caption(const QString &programName, Request request, int category);
     // "Created by JDO at <date> - <time>" (or "Changed by"), the words translated.
     static QString stampLine(const QString &words, const QString &initials, qint64 date, qint64 time);
     // The issue's created and changed lines; empty while the issue keeps no such stamp.

@@ -144,10 +144,10 @@ Result<void> IssueSave::startNew(const NewIssueValues &values)
     return {};
 }
 
-Result<IssueRequest> IssueSave::open(IssueRequest request, const NewIssueValues &values)
+Result<Request> IssueSave::open(Request request, const NewIssueValues &values)
 {
     m_request = request;
-    if (request == IssueRequest::Insert) {
+    if (request == Request::Insert) {
         if (auto primed = bugs().primeRecord(issue()); !primed)
             return primed.error();
         m_primed = true;
@@ -157,7 +157,7 @@ Result<IssueRequest> IssueSave::open(IssueRequest request, const NewIssueValues 
             (void)cancel();
             return started.error();
         }
-    } else if (request == IssueRequest::Change) {
+    } else if (request == Request::Change) {
         if (auto read = readHeld(); !read) {
             if (read.error().code != data::ErrorCode::RecordHeld)
                 return read.error();
@@ -166,10 +166,10 @@ Result<IssueRequest> IssueSave::open(IssueRequest request, const NewIssueValues 
                 translated(QStringLiteral("This record is locked because someone else is editing it!||"
                                           "It will be opened in view-only mode.")),
                 QStringLiteral("Tarvo"), MessageIcon::Application);
-            m_request = IssueRequest::View;
+            m_request = Request::View;
         }
     }
-    if (m_request == IssueRequest::View) {
+    if (m_request == Request::View) {
         data::Record read = bugs().newRecord();
         read.setValue(QStringLiteral("ID"), issue().value(QStringLiteral("ID")));
         if (auto fetched = bugs().fetch(QStringLiteral("KeyID"), read); !fetched)
@@ -177,7 +177,7 @@ Result<IssueRequest> IssueSave::open(IssueRequest request, const NewIssueValues 
         issue() = read;
         m_opened = read;
     }
-    m_snapshot.take(m_request == IssueRequest::Insert ? IssueSnapshot::Clear : IssueSnapshot::Copy, issue(),
+    m_snapshot.take(m_request == Request::Insert ? IssueSnapshot::Clear : IssueSnapshot::Copy, issue(),
                     m_settings);
     m_openDate = DayDate::today();
     m_openTime = DayDate::clock();
@@ -253,7 +253,7 @@ SaveResult IssueSave::ok(const IssueFieldRules &rules, const QStringList &alsoRe
                          const std::vector<core::PriorityQueueEntry> &priorities,
                          const QString &browseRelease)
 {
-    if (m_request != IssueRequest::Insert && m_request != IssueRequest::Change)
+    if (m_request != Request::Insert && m_request != Request::Change)
         return stopped(QString());
     if (const QString select = check(rules); !select.isEmpty())
         return stopped(select);
@@ -268,7 +268,7 @@ SaveResult IssueSave::ok(const IssueFieldRules &rules, const QStringList &alsoRe
         QStringLiteral("AllResponsiblePersons"),
         IssueWorkflow::allResponsiblePersons(bug.text(QStringLiteral("Responsible")), alsoResponsible));
 
-    if (m_request == IssueRequest::Insert) {
+    if (m_request == Request::Insert) {
         // The claimed row, once written by an attempt that then collided, is written over.
         bool claimWritten = false;
         SaveResult r = commit(int(IssueEvent::Entered), [&]() -> Result<void> {
@@ -324,7 +324,7 @@ SaveResult IssueSave::ok(const IssueFieldRules &rules, const QStringList &alsoRe
 Result<void> IssueSave::cancel()
 {
     Result<void> result;
-    if (m_request == IssueRequest::Insert && m_primed) {
+    if (m_request == Request::Insert && m_primed) {
         auto conn = m_session.connection();
         if (!conn)
             return conn.error();
@@ -342,7 +342,7 @@ Result<void> IssueSave::cancel()
         if (auto committed = transaction.commit(); !committed)
             return committed;
         m_primed = false;
-    } else if (m_request == IssueRequest::Change) {
+    } else if (m_request == Request::Change) {
         result = m_history.takeBack();
     }
     releaseHold();
@@ -352,11 +352,11 @@ Result<void> IssueSave::cancel()
 
 SaveResult IssueSave::remove(const std::function<bool()> &confirm)
 {
-    m_request = IssueRequest::Delete;
+    m_request = Request::Delete;
     if (auto read = readHeld(); !read) {
         if (read.error().code != data::ErrorCode::RecordHeld)
             return failed(read.error());
-        m_request = IssueRequest::View;
+        m_request = Request::View;
         SaveResult held;
         held.outcome = SaveResult::Outcome::Held;
         held.error = read.error();

@@ -6,6 +6,7 @@
 #include "issues/IssueHistory.h"
 #include "issues/IssueSnapshot.h"
 #include "platform/data/Record.h"
+#include "platform/runtime/Context.h"
 #include "platform/runtime/Result.h"
 
 #include <QString>
@@ -23,9 +24,6 @@ class Session;
 namespace tarvo::issues {
 
 class IssueFieldRules;
-
-// The request an issue form runs under (ThreadRequest).
-enum class IssueRequest { Insert = 1, Change = 2, Delete = 3, View = 6 };
 
 // What an issue form leaves for the browse that started it, which acts on it once the form has
 // closed and clears it: a release or program file was added (the program tree is read again), or
@@ -83,8 +81,8 @@ class IssueSave final {
     // the browse's values or duplicated; IssueStatus::settleNew completes it once the form's lists
     // are filled). A change of an issue another user holds shows the message and opens it for
     // viewing. The request the form then runs under.
-    Result<IssueRequest> open(IssueRequest request, const NewIssueValues &values = {});
-    IssueRequest request() const { return m_request; }
+    Result<Request> open(Request request, const NewIssueValues &values = {});
+    Request request() const { return m_request; }
     data::Record &issue();
     IssueHistory &history() { return m_history; }
     const IssueSnapshot &snapshot() const { return m_snapshot; }
@@ -127,7 +125,7 @@ class IssueSave final {
     core::SettingsValues m_settings;
     IssueHistory m_history;
     IssueSnapshot m_snapshot;
-    IssueRequest m_request = IssueRequest::View;
+    Request m_request = Request::View;
     data::Record m_opened; // the issue as it was read, to tell whether OK changed it
     qint64 m_openDate = 0;
     qint64 m_openTime = 0;

@@ -44,10 +44,10 @@ IssueStatusChange::Outcome IssueStatusChange::change(data::Session &session,
     if (id <= 0 || !bugs.fetch(QStringLiteral("BUG:KeyID"), buffer))
         return {};
     IssueSave save(session, settings);
-    auto opened = save.open(IssueRequest::Change);
+    auto opened = save.open(Request::Change);
     if (!opened)
         return {false, opened.error()};
-    if (*opened != IssueRequest::Change)
+    if (*opened != Request::Change)
         return {}; // held by another user: the hold said so
     const QString before = save.issue().text(QStringLiteral("Status"));
     if (!IssueStatus::takePosition(save.issue(), statuses, position)) {

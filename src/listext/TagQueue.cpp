@@ -18,9 +18,16 @@ void TagQueue::add(const Tag &tag)
 
 void TagQueue::addAll(const std::vector<qint64> &ids)
 {
-    m_tags.reserve(m_tags.size() + ids.size());
+    std::vector<Tag> tags;
+    tags.reserve(ids.size());
     for (qint64 id : ids)
-        m_tags.push_back(Tag{id});
+        tags.push_back(Tag{id});
+    addAll(tags);
+}
+
+void TagQueue::addAll(const std::vector<Tag> &tags)
+{
+    m_tags.insert(m_tags.end(), tags.begin(), tags.end());
     std::sort(m_tags.begin(), m_tags.end());
     m_tags.erase(std::unique(m_tags.begin(), m_tags.end()), m_tags.end());
 }

@@ -37,6 +37,7 @@ class TagQueue {
     // Rows tagged by their ID alone, in any order: sorted once, not inserted one by one (a search
     // hands over its hits newest first, which put every insert at the front).
     void addAll(const std::vector<qint64> &ids);
+    void addAll(const std::vector<Tag> &tags);
     void clear() { m_tags.clear(); }
     int size() const { return int(m_tags.size()); }
     bool isEmpty() const { return m_tags.empty(); }

@@ -1,8 +1,11 @@
 #include "reports/DefaultReports.h"
 
+#include "platform/data/ChangeCheck.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
 #include "platform/data/View.h"
+#include "platform/report/LayoutFile.h"
+#include "platform/runtime/Text.h"
 
 #include <QDir>
 #include <QFile>
@@ -232,16 +235,94 @@ const std::vector<DefaultReports::Default> &DefaultReports::all()
     return defaults;
 }
 
-Result<void> DefaultReports::ensure(data::Session &session, const QString &dataFolder)
+void DefaultReports::relabel(data::FileManager &print, data::Record &definition, const Translator &translator,
+                             const Translator &other)
+{
+    const QString description = QStringLiteral("PRN:DESCRIPTION");
+    for (const Default &d : all()) {
+        const QString was = other.translate(QString::fromLatin1(d.description));
+        const QString now = translator.translate(QString::fromLatin1(d.description));
+        if (was == now || definition.integer(QStringLiteral("PRN:TYPE")) != d.type ||
+            Text::clip(definition.text(QStringLiteral("PRN:FILENAME")))
+                    .compare(QLatin1String(d.file), Qt::CaseInsensitive) != 0 ||
+            Text::clip(definition.text(description)) != was) {
+            continue;
+        }
+        // Read again under the change check: a name another user gave it meanwhile stays, and a
+        // definition open in a form is left for the next start.
+        (void)data::ChangeCheck::changeOne(
+            print, definition,
+            [&](data::Record &stored) {
+                if (Text::clip(stored.text(description)) == was) {
+                    stored.setValue(description, now);
+                }
+            },
+            nullptr, data::ChangeCheck::WhenHeld::LeaveQuietly);
+        return;
+    }
+}
+
+QByteArray DefaultReports::layout(const Default &shipped, const Translator &translator)
+{
+    auto parsed = report::LayoutFile::parse(QByteArray(shipped.layout));
+    if (!parsed.ok()) {
+        return QByteArray(shipped.layout);
+    }
+    report::ReportLayout layout = std::move(parsed).value();
+    // A text is translated line by line, a table's header and footer cell by cell; a line that
+    // holds nothing but names in braces has no row and stays as it is.
+    for (report::LayoutObject &object : layout.objects) {
+        if (object.kind == report::ObjectKind::Text) {
+            QStringList lines = object.text.split(QLatin1Char('\n'));
+            for (QString &line : lines) {
+                line = translator.translate(line);
+            }
+            object.text = lines.join(QLatin1Char('\n'));
+        }
+        for (QStringList *cells : {&object.header, &object.footer}) {
+            for (QString &cell : *cells) {
+                cell = translator.translate(cell);
+            }
+        }
+    }
+    return report::LayoutFile::serialize(layout);
+}
+
+namespace {
+
+// The shipped texts in the language the folder does not speak now: English when the translator
+// holds the German table, German otherwise.
+Translator otherLanguage(const Translator &translator)
+{
+    Translator other;
+    if (!translator.hasTable()) {
+        other.addTable();
+    }
+    return other;
+}
+
+QByteArray contentsOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+Result<void> DefaultReports::ensure(data::Session &session, const QString &dataFolder,
+                                    const Translator &translator)
 {
     const QDir folder(dataFolder);
+    const Translator other = otherLanguage(translator);
     for (const Default &d : all()) {
         const QString path = folder.filePath(QString::fromLatin1(d.file));
-        if (QFile::exists(path)) {
+        const QByteArray contents = layout(d, translator);
+        // A shipped layout that nobody changed follows the folder's language; any other file
+        // stays as it is.
+        if (QFile::exists(path) && (contents == layout(d, other) || contentsOf(path) != layout(d, other))) {
             continue;
         }
         QSaveFile file(path);
-        const QByteArray contents(d.layout);
         if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() || !file.commit()) {
             return makeError(5, path + QStringLiteral(": ") + file.errorString());
         }
@@ -256,9 +337,10 @@ Result<void> DefaultReports::ensure(data::Session &session, const QString &dataF
     if (!rows.ok()) {
         return rows.error();
     }
-    for (const data::Record &row : rows.value()) {
+    for (data::Record row : rows.value()) {
         const int type = int(row.integer(QStringLiteral("PRN:TYPE")));
         highestSort[type] = std::max(highestSort[type], int(row.integer(QStringLiteral("PRN:SORT"))));
+        relabel(*print, row, translator, other);
     }
     std::map<int, bool> hadAny;
     for (const auto &[type, sort] : highestSort) {
@@ -272,15 +354,23 @@ Result<void> DefaultReports::ensure(data::Session &session, const QString &dataF
         report.setValue(QStringLiteral("PRN:TYPE"), d.type);
         report.setValue(QStringLiteral("PRN:SORT"), ++highestSort[d.type]);
         report.setValue(QStringLiteral("PRN:PRINTTYPE"), d.printType);
-        report.setValue(QStringLiteral("PRN:DESCRIPTION"), QString::fromLatin1(d.description));
+        // The words as the definition form offers them in the folder's language.
+        const auto choice = [&translator](const char *list, int index) {
+            return translator.translate(QString::fromUtf8(list)).split(QLatin1Char('|')).value(index);
+        };
+        report.setValue(QStringLiteral("PRN:DESCRIPTION"),
+                        translator.translate(QString::fromLatin1(d.description)));
         report.setValue(QStringLiteral("PRN:FILENAME"), QString::fromLatin1(d.file));
-        report.setValue(QStringLiteral("PRN:OUTPUT"), QStringLiteral("Preview"));
+        report.setValue(QStringLiteral("PRN:OUTPUT"), translator.translate(QStringLiteral("Preview")));
         report.setValue(QStringLiteral("PRN:JPEGQuality"), 100);
         report.setValue(QStringLiteral("PRN:Resolution"), 96);
-        report.setValue(QStringLiteral("PRN:ColorDepth"), QStringLiteral("24bit"));
-        report.setValue(QStringLiteral("PRN:PDFFontEmbedding"), QStringLiteral("Use True Types"));
+        report.setValue(QStringLiteral("PRN:ColorDepth"), choice("b/w|256 Colors|24bit|32bit", 2));
+        report.setValue(QStringLiteral("PRN:PDFFontEmbedding"),
+                        choice("Use True Types|Embed True Types|Only embed Symbols|Use Post Script|Only "
+                               "embed character set|Only embed used subset",
+                               0));
         report.setValue(QStringLiteral("PRN:EXPORTALLINONEFILE"), 1);
-        report.setValue(QStringLiteral("PRN:EMailPriority"), QStringLiteral("Normal"));
+        report.setValue(QStringLiteral("PRN:EMailPriority"), translator.translate(QStringLiteral("Normal")));
         if (auto added = print->insert(report); !added.ok()) {
             return added.error();
         }

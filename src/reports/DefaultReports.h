@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/runtime/Result.h"
+#include "platform/runtime/Translator.h"
 
 #include <QByteArray>
 #include <QString>
@@ -8,14 +9,18 @@
 #include <vector>
 
 namespace tarvo::data {
+class FileManager;
+class Record;
 class Session;
-}
+} // namespace tarvo::data
 
 namespace tarvo::reports {
 
 // The layouts and report definitions that ship with the program, so that a new data folder
 // prints every report type at once: the issue list and file card, the customer list and labels,
-// the program list, the notification rules and the attachment sheet.
+// the program list, the notification rules and the attachment sheet. They are written in the
+// folder's language: their headings, captions, column headers and descriptions pass through the
+// translator, as the words the definition form offers do.
 class DefaultReports final {
   public:
     struct Default {
@@ -28,8 +33,18 @@ class DefaultReports final {
     static const std::vector<Default> &all();
 
     // Writes each default layout file the folder lacks, and adds the default definitions of every
-    // report type that has none in the session's Print file. Existing files and definitions stay.
-    static Result<void> ensure(data::Session &session, const QString &dataFolder);
+    // report type that has none in the session's Print file, in the translator's language.
+    // What the folder has stays as it is, except that a shipped layout and a shipped definition's
+    // description still exactly as shipped in the other language take the translator's: a folder
+    // switched to German after its first start gets German reports too.
+    static Result<void> ensure(data::Session &session, const QString &dataFolder,
+                               const Translator &translator = Translator::instance());
+    // A shipped layout with its texts in the translator's language.
+    static QByteArray layout(const Default &shipped, const Translator &translator);
+
+  private:
+    static void relabel(data::FileManager &print, data::Record &definition, const Translator &translator,
+                        const Translator &other);
 };
 
 } // namespace tarvo::reports

@@ -175,6 +175,17 @@ int PrintReport::run(const data::Record &definition, const PrintRequest &request
         m_job->setParameter(QStringLiteral("Export.File"), file);
     } else {
         ReportExportSettings::apply(*m_job, m_definition);
+        // An export that names no file asks for one, unless it is to ask nothing.
+        if (!m_job->target().isEmpty() && m_job->parameter(QStringLiteral("Export.File")).isEmpty() &&
+            m_definition.integer(QStringLiteral("PRN:EXPORTQUIET")) == 0) {
+            const QString file = m_outputs.exportFile(title, m_job->target());
+            if (file.isEmpty()) {
+                finish();
+                return ResultCode::Cancelled;
+            }
+            m_job->setParameter(QStringLiteral("Export.Path"), QString());
+            m_job->setParameter(QStringLiteral("Export.File"), file);
+        }
     }
     if (m_definition.integer(QStringLiteral("PRN:PRINTERSETUP")) != 0) {
         const QString count = QLocale(QLocale::German).toString(m_records);

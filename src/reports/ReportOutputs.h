@@ -33,6 +33,9 @@ class ReportOutputs {
     }
     // A printer file's name chosen by the user; empty when cancelled.
     virtual QString printerFile(const QString &title) = 0;
+    // The file of an export ("PDF", "PICTURE_JPEG" ...) whose definition names none, chosen by the
+    // user; empty when cancelled.
+    virtual QString exportFile(const QString &title, const QString &target) = 0;
     // Opens an export's main file through the desktop.
     virtual void showResult(const QString &file) = 0;
 };

@@ -127,7 +127,7 @@ TEST_F(AccessWalkThrough, EachUserGetsExactlyTheRightsAndProgramsTheAdministrato
                                QStringLiteral("on"),
                                {QStringLiteral("Tarvo Desktop"), QStringLiteral("Tarvo Server")}}};
     for (const Expected &user : users) {
-        UpdateBenutzer form(UpdateBenutzer::Insert, QString());
+        UpdateBenutzer form(Request::Insert, QString());
         ASSERT_TRUE(form.isReady());
         form.findChild<QLineEdit *>(QStringLiteral("NAME"))->setText(user.code);
         form.codeField()->setText(user.code);

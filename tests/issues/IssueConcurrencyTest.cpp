@@ -21,7 +21,6 @@ namespace tarvo::test {
 
 namespace {
 
-using issues::IssueRequest;
 using issues::IssueSave;
 using Outcome = issues::SaveResult::Outcome;
 
@@ -75,7 +74,7 @@ void saveNewIssues(data::Session &session, const QString &tag)
         issues::NewIssueValues values;
         values.prgId = 3;
         values.category = 2;
-        ASSERT_TRUE(save.open(IssueRequest::Insert, values));
+        ASSERT_TRUE(save.open(Request::Insert, values));
         save.issue().setValue(QStringLiteral("Description"), QStringLiteral("%1 %2").arg(tag).arg(i));
         const auto saved = save.ok(issues::IssueFieldRules(session, {}, {}), {}, {});
         ASSERT_EQ(saved.outcome, Outcome::Saved) << saved.error.message.toStdString();
@@ -181,7 +180,7 @@ TEST_P(IssueConcurrencyTest, AnotherFieldChangedMeanwhileStaysAndTheSameFieldIsA
     const qint32 other = storedIssue();
     {
         IssueSave save(session(), settings());
-        ASSERT_EQ(*save.open(IssueRequest::Change), IssueRequest::Change);
+        ASSERT_EQ(*save.open(Request::Change), Request::Change);
         save.issue().setValue(QStringLiteral("Description"), QStringLiteral("mine"));
         runIssuePeer(m_dir.path(), QStringLiteral("write"), QString::number(other),
                      QStringLiteral("BUG:Priority"), QStringLiteral("High"));
@@ -192,7 +191,7 @@ TEST_P(IssueConcurrencyTest, AnotherFieldChangedMeanwhileStaysAndTheSameFieldIsA
 
     const qint32 same = storedIssue();
     IssueSave save(session(), settings());
-    ASSERT_EQ(*save.open(IssueRequest::Change), IssueRequest::Change);
+    ASSERT_EQ(*save.open(Request::Change), Request::Change);
     save.issue().setValue(QStringLiteral("Priority"), QStringLiteral("Normal"));
     ASSERT_TRUE(save.history().add(QStringLiteral("BUG:Priority"), QStringLiteral("@s10"),
                                    QStringLiteral("Low"), QStringLiteral("Normal")));
@@ -221,7 +220,7 @@ TEST_P(IssueConcurrencyTest, AMassUpdateLeavesTheIssueOpenInAFormAndSaysSo)
     const qint32 free = storedIssue();
     bugBuffer() = stored(open);
     IssueSave save(session(), settings());
-    ASSERT_EQ(*save.open(IssueRequest::Change), IssueRequest::Change);
+    ASSERT_EQ(*save.open(Request::Change), Request::Change);
     save.issue().setValue(QStringLiteral("Description"), QStringLiteral("typed in the form"));
 
     const QString out =
@@ -245,7 +244,7 @@ TEST_P(IssueConcurrencyTest, AMassUpdateLeavesANewIssueBeforeItsOk)
     issues::NewIssueValues values;
     values.prgId = 3;
     values.category = 2;
-    ASSERT_EQ(*save.open(IssueRequest::Insert, values), IssueRequest::Insert);
+    ASSERT_EQ(*save.open(Request::Insert, values), Request::Insert);
     const qint32 id = qint32(save.issue().integer(QStringLiteral("ID")));
     save.issue().setValue(QStringLiteral("Description"), QStringLiteral("A new one"));
 

@@ -8,15 +8,14 @@
 namespace tarvo::test {
 
 using issues::IssueFormTexts;
-using issues::IssueRequest;
 
 TEST(IssueFormTextsTest, CaptionNamesProgramRequestAndCategory)
 {
-    EXPECT_EQ(IssueFormTexts::caption(QStringLiteral("Tarvo  "), IssueRequest::Insert, 1),
+    EXPECT_EQ(IssueFormTexts::caption(QStringLiteral("Tarvo  "), Request::Insert, 1),
               QStringLiteral("Tarvo - Add Bug..."));
-    EXPECT_EQ(IssueFormTexts::caption(QStringLiteral("Tarvo"), IssueRequest::Change, 4),
+    EXPECT_EQ(IssueFormTexts::caption(QStringLiteral("Tarvo"), Request::Change, 4),
               QStringLiteral("Tarvo - Change To-Do..."));
-    EXPECT_EQ(IssueFormTexts::caption(QStringLiteral("Tarvo"), IssueRequest::View, 3),
+    EXPECT_EQ(IssueFormTexts::caption(QStringLiteral("Tarvo"), Request::View, 3),
               QStringLiteral("Tarvo - View Support..."));
 }
 

@@ -92,7 +92,7 @@ void killRunSave(data::Session &session, const core::SettingsValues &settings, q
     issues::NewIssueValues values;
     values.prgId = program;
     values.category = 2;
-    if (!save.open(issues::IssueRequest::Insert, values))
+    if (!save.open(Request::Insert, values))
         return;
     const qint64 id = save.issue().integer(QStringLiteral("ID"));
     data::FileManager &notes = *session.file(QStringLiteral("Notes"));
@@ -122,7 +122,7 @@ void killRunChange(data::Session &session, const core::SettingsValues &settings,
         return;
     bugs.buffer() = issue;
     issues::IssueSave save(session, settings);
-    if (!save.open(issues::IssueRequest::Change))
+    if (!save.open(Request::Change))
         return;
     const QString old = save.issue().text(QStringLiteral("Priority")).trimmed();
     save.issue().setValue(QStringLiteral("Priority"), value);

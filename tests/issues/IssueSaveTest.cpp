@@ -12,7 +12,6 @@
 namespace tarvo::test {
 
 using issues::IssueFieldRules;
-using issues::IssueRequest;
 using issues::IssueSave;
 using issues::NewIssueValues;
 using issues::SaveResult;
@@ -92,8 +91,7 @@ TEST_P(IssueSaveTest, InsertStoresTheIssueAndRecordAddedTogetherThenSendsOnce)
 {
     addRule(QStringLiteral("entered"), 99, QStringLiteral("Record entered"));
     IssueSave save(session(), settings());
-    auto opened =
-        save.open(IssueRequest::Insert, newIssue(3, 2, QStringLiteral("1.0"), QStringLiteral("main.c")));
+    auto opened = save.open(Request::Insert, newIssue(3, 2, QStringLiteral("1.0"), QStringLiteral("main.c")));
     ASSERT_TRUE(opened.ok());
     const qint32 id = qint32(save.issue().integer(QStringLiteral("ID")));
     EXPECT_GT(id, 0);
@@ -125,7 +123,7 @@ TEST_P(IssueSaveTest, RefusedPreviewStoresAndSendsNothing)
     addRule(QStringLiteral("entered b"), 99, QStringLiteral("Record entered"));
     m_mail->answers.insert(QStringLiteral("entered b"), 0);
     IssueSave save(session(), settings());
-    ASSERT_TRUE(save.open(IssueRequest::Insert, newIssue(3, 2)).ok());
+    ASSERT_TRUE(save.open(Request::Insert, newIssue(3, 2)).ok());
     const qint32 id = qint32(save.issue().integer(QStringLiteral("ID")));
     save.issue().setValue(QStringLiteral("Description"), QStringLiteral("Never stored"));
     EXPECT_EQ(ok(save).outcome, Outcome::Refused);
@@ -146,7 +144,7 @@ TEST_P(IssueSaveTest, FailedCommitLeavesNothingAndSendsNothing)
 {
     addRule(QStringLiteral("entered"), 99, QStringLiteral("Record entered"));
     IssueSave save(session(), settings());
-    ASSERT_TRUE(save.open(IssueRequest::Insert, newIssue(3, 2)).ok());
+    ASSERT_TRUE(save.open(Request::Insert, newIssue(3, 2)).ok());
     const qint32 id = qint32(save.issue().integer(QStringLiteral("ID")));
     save.issue().setValue(QStringLiteral("Description"), QStringLiteral("Half written"));
     refuseWritesTo(QStringLiteral("History"));
@@ -164,7 +162,7 @@ TEST_P(IssueSaveTest, FailedCommitLeavesNothingAndSendsNothing)
 TEST_P(IssueSaveTest, CancelledInsertRemovesItsRowAndEverythingWrittenUnderIt)
 {
     IssueSave save(session(), settings());
-    ASSERT_TRUE(save.open(IssueRequest::Insert, newIssue(3, 1)).ok());
+    ASSERT_TRUE(save.open(Request::Insert, newIssue(3, 1)).ok());
     const qint32 id = qint32(save.issue().integer(QStringLiteral("ID")));
     // What the sub-forms write while the new issue is open.
     add(QStringLiteral("Notes"),
@@ -192,7 +190,7 @@ TEST_P(IssueSaveTest, ChangeStampsAndSendsOnlyWhenSomethingChanged)
     const qint32 id = storedIssue({{QStringLiteral("Version"), QStringLiteral("1.0")}});
     {
         IssueSave save(session(), settings());
-        ASSERT_EQ(*save.open(IssueRequest::Change), IssueRequest::Change);
+        ASSERT_EQ(*save.open(Request::Change), Request::Change);
         const SaveResult r = save.ok(noRules(), {}, {}, QStringLiteral("1.0"));
         EXPECT_EQ(r.outcome, Outcome::Saved);
         EXPECT_FALSE(r.versionChanged);
@@ -204,7 +202,7 @@ TEST_P(IssueSaveTest, ChangeStampsAndSendsOnlyWhenSomethingChanged)
     setNow(m_now.addDays(1));
     bugBuffer() = one(QStringLiteral("Bugs"), {{QStringLiteral("ID"), id}});
     IssueSave save(session(), settings());
-    ASSERT_TRUE(save.open(IssueRequest::Change).ok());
+    ASSERT_TRUE(save.open(Request::Change).ok());
     save.issue().setValue(QStringLiteral("Version"), QStringLiteral("1.1"));
     save.issue().setValue(QStringLiteral("Priority"), QStringLiteral("High"));
     const SaveResult r =
@@ -226,7 +224,7 @@ TEST_P(IssueSaveTest, CancelledChangeWritesNoHistoryAndStoresNothing)
         {{QStringLiteral("ID"), id}, {QStringLiteral("FIELD"), QStringLiteral("earlier")}});
     setNow(QDateTime(QDate(2024, 3, 5), QTime(23, 50)));
     IssueSave save(session(), settings());
-    ASSERT_TRUE(save.open(IssueRequest::Change).ok());
+    ASSERT_TRUE(save.open(Request::Change).ok());
     IssueFieldRules rules = noRules();
     setNow(QDateTime(QDate(2024, 3, 5), QTime(23, 55)));
     save.issue().setValue(QStringLiteral("Status"), QStringLiteral("Closed"));
@@ -252,14 +250,14 @@ TEST_P(IssueSaveTest, AnIssueHeldByAnotherContextOpensForViewingAndIsNotDeleted)
 {
     const qint32 id = storedIssue();
     IssueSave first(session(), settings());
-    ASSERT_EQ(*first.open(IssueRequest::Change), IssueRequest::Change);
+    ASSERT_EQ(*first.open(Request::Change), Request::Change);
 
     auto other = m_dict->createSession(2, &m_errors);
     other->file(QStringLiteral("Bugs"))->buffer() = bugBuffer();
     IssueSave second(*other, settings());
-    auto opened = second.open(IssueRequest::Change);
+    auto opened = second.open(Request::Change);
     ASSERT_TRUE(opened.ok());
-    EXPECT_EQ(*opened, IssueRequest::View);
+    EXPECT_EQ(*opened, Request::View);
     ASSERT_FALSE(m_messages.texts().isEmpty());
     EXPECT_EQ(m_messages.texts().last(), QStringLiteral("This record is locked because someone else is "
                                                         "editing it!||It will be opened in view-only mode."));
@@ -287,11 +285,11 @@ TEST_P(IssueSaveTest, AHoldOfAnotherProcessCountsWhileItsLeaseRuns)
     holdOfAnotherProcess(60000);
     {
         IssueSave save(session(), settings());
-        EXPECT_EQ(*save.open(IssueRequest::Change), IssueRequest::View);
+        EXPECT_EQ(*save.open(Request::Change), Request::View);
     }
     holdOfAnotherProcess(-1000);
     IssueSave save(session(), settings());
-    EXPECT_EQ(*save.open(IssueRequest::Change), IssueRequest::Change);
+    EXPECT_EQ(*save.open(Request::Change), Request::Change);
 }
 
 TEST_P(IssueSaveTest, DeleteCascadesAfterItsPreviewsAndSendsAfterTheCommit)
@@ -354,7 +352,7 @@ TEST_P(IssueSaveTest, DuplicateCopiesByTheUsersChoicesAndAllEighteenMemos)
     NewIssueValues byDefault = newIssue(1, 1);
     byDefault.duplicateSource = id;
     IssueSave save(session(), settings());
-    ASSERT_TRUE(save.open(IssueRequest::Insert, byDefault).ok());
+    ASSERT_TRUE(save.open(Request::Insert, byDefault).ok());
     const data::Record &copy = save.issue();
     const qint32 copyId = qint32(copy.integer(QStringLiteral("ID")));
     EXPECT_NE(copyId, id);
@@ -379,7 +377,7 @@ TEST_P(IssueSaveTest, DuplicateCopiesByTheUsersChoicesAndAllEighteenMemos)
     everything.duplicate = {false, false, true, true, true, true, true, true};
     bugBuffer() = one(QStringLiteral("Bugs"), {{QStringLiteral("ID"), id}});
     IssueSave all(session(), settings());
-    ASSERT_TRUE(all.open(IssueRequest::Insert, everything).ok());
+    ASSERT_TRUE(all.open(Request::Insert, everything).ok());
     const qint32 allId = qint32(all.issue().integer(QStringLiteral("ID")));
     EXPECT_TRUE(all.issue().text(QStringLiteral("CustomField1")).isEmpty());
     EXPECT_TRUE(all.issue().text(QStringLiteral("Hardware")).isEmpty());
@@ -398,7 +396,7 @@ TEST_P(IssueSaveTest, AssignedOnInsertIsSavedOnceSomeoneIsResponsible)
 {
     setSettings({{QStringLiteral("WFENABLE"), 1}, {QStringLiteral("WFAssignIssue"), 1}});
     IssueSave save(session(), settings());
-    ASSERT_TRUE(save.open(IssueRequest::Insert, newIssue(3, 1)).ok());
+    ASSERT_TRUE(save.open(Request::Insert, newIssue(3, 1)).ok());
     save.issue().setValue(QStringLiteral("Status"), QStringLiteral("Open")); // a field default yields
     issues::IssueStatus::settleNew(save.issue(), issues::IssueWorkflow(settings()), {}, {});
     EXPECT_EQ(save.issue().text(QStringLiteral("Status")), QStringLiteral("Assigned"));
@@ -422,7 +420,7 @@ TEST_P(IssueSaveTest, ClosingOnSaveAsksFirstWhenTheSettingsSaySo)
     for (const int answer : {Button::No, Button::Yes}) {
         bugBuffer() = one(QStringLiteral("Bugs"), {{QStringLiteral("ID"), id}});
         IssueSave save(session(), settings());
-        ASSERT_TRUE(save.open(IssueRequest::Change).ok());
+        ASSERT_TRUE(save.open(Request::Change).ok());
         save.issue().setValue(QStringLiteral("Status"), QStringLiteral("Resolved"));
         m_messages.answer(answer);
         ASSERT_EQ(ok(save).outcome, Outcome::Saved);
@@ -444,7 +442,7 @@ TEST_P(IssueSaveTest, RequiredChecksSelectTheirControlAndKeepTheHold)
                                                   {QStringLiteral("BUG:DueDate"), true, false, {}}};
     IssueFieldRules rules = noRules(config);
     IssueSave save(session(), settings());
-    ASSERT_TRUE(save.open(IssueRequest::Change).ok());
+    ASSERT_TRUE(save.open(Request::Change).ok());
     rules.configure(save.issue(), false);
     EXPECT_EQ(ok(save, rules).select, QStringLiteral("BUG:CATEGORY"));
     save.issue().setValue(QStringLiteral("Category"), 1);

@@ -50,6 +50,9 @@ class RecordingMail final : public core::MailServices {
     void browseEMailEvents() override {}
     void browseEMailTemplates() override {}
     void browseMassEMails() override {}
+    void addressbook(int, int, QWidget *, Picked picked) override { picked({}); }
+    void selectFields(int, int, int, QWidget *, Picked picked) override { picked({}); }
+    void selectTemplate(int, QWidget *, Picked picked) override { picked({}); }
 
   private:
     data::Session &m_session;

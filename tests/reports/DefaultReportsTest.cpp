@@ -1,11 +1,17 @@
 #include "reports/DefaultReports.h"
 
+#include "PrintTestSupport.h"
 #include "core/conversions/TarvoDataFixture.h"
+#include "platform/data/FileManager.h"
 #include "platform/report/LayoutFile.h"
+#include "platform/runtime/PictureLocale.h"
+#include "platform/runtime/Text.h"
+#include "reports/PrintReport.h"
 
 #include <QFile>
 
 #include <gtest/gtest.h>
+#include <map>
 #include <set>
 
 using namespace tarvo;
@@ -46,7 +52,44 @@ TEST_F(DefaultReportsTest, WhatTheFolderHasStays)
                                   {QStringLiteral("DESCRIPTION"), QStringLiteral("Mine")},
                                   {QStringLiteral("FILENAME"), QStringLiteral("Issue_List.rpt")}});
     ASSERT_TRUE(DefaultReports::ensure(session(), m_dir.path()).ok());
+    const QString cardFile = m_dir.file(QStringLiteral("Issue_File_Card.rpt"));
+    const QString labelsFile = m_dir.file(QStringLiteral("Customer_Labels.rpt"));
+    const QByteArray card = test::readFile(cardFile);
+    EXPECT_TRUE(card.contains("Text=Attachments\n"));
+    // The user changed the labels' layout and gave the customer list a name of his own.
+    QFile labels(labelsFile);
+    ASSERT_TRUE(labels.open(QIODevice::Append));
+    labels.write("; mine\n");
+    labels.close();
+    const QByteArray ownLabels = test::readFile(labelsFile);
+    const auto descriptions = [this] {
+        std::map<QString, QString> byFile;
+        for (const data::Record &d : records(QStringLiteral("Print")))
+            byFile[Text::clip(d.text(QStringLiteral("PRN:FILENAME")))] =
+                Text::clip(d.text(QStringLiteral("PRN:DESCRIPTION")));
+        return byFile;
+    };
+    exec(QStringLiteral("UPDATE \"Print\" SET \"DESCRIPTION\" = 'Our customers' WHERE \"FILENAME\" = "
+                        "'Customer_List.rpt'"));
+    const std::map<QString, QString> english = descriptions();
+
+    // The folder's language became German: what is still as shipped follows it, the rest stays.
+    Translator german;
+    german.addTable();
+    ASSERT_TRUE(DefaultReports::ensure(session(), m_dir.path(), german).ok());
+    const QByteArray germanCard = test::readFile(cardFile);
+    EXPECT_TRUE(germanCard.contains("Text=Anhänge\n")) << germanCard.toStdString();
+    EXPECT_EQ(test::readFile(labelsFile), ownLabels);
+    std::map<QString, QString> expected = english;
+    for (auto &[file, description] : expected)
+        if (file != QStringLiteral("Customer_List.rpt") && file != QStringLiteral("Issue_List.rpt"))
+            description = german.translate(description);
+    EXPECT_EQ(expected.at(QStringLiteral("Customer_Labels.rpt")), QString::fromUtf8("Kundenetiketten"));
+    EXPECT_EQ(descriptions(), expected);
+    // And back: the German texts as shipped become English again.
     ASSERT_TRUE(DefaultReports::ensure(session(), m_dir.path()).ok());
+    EXPECT_EQ(test::readFile(cardFile), card);
+    EXPECT_EQ(descriptions(), english);
     file.open(QIODevice::ReadOnly);
     EXPECT_EQ(file.readAll(), QByteArray("[List description]\n; the user's own\n"));
     std::vector<QString> issueReports;
@@ -58,3 +101,102 @@ TEST_F(DefaultReportsTest, WhatTheFolderHasStays)
     EXPECT_EQ(issueReports, std::vector<QString>{QStringLiteral("Mine")});
     EXPECT_EQ(records(QStringLiteral("Print")).size(), DefaultReports::all().size() - 1);
 }
+
+namespace {
+
+struct LanguageCase {
+    const char *name;
+    bool german;
+    const char *listDescription;
+    const char *output;
+    const char *fontEmbedding;
+};
+
+// A German translator apart from the program's, or none.
+const Translator &translatorFor(bool german)
+{
+    static const Translator english;
+    static const Translator deutsch = [] {
+        Translator t;
+        t.addTable();
+        return t;
+    }();
+    return german ? deutsch : english;
+}
+
+const data::Record *definitionOf(const std::vector<data::Record> &definitions, const char *file)
+{
+    for (const data::Record &d : definitions)
+        if (Text::clip(d.text(QStringLiteral("PRN:FILENAME"))) == QLatin1String(file))
+            return &d;
+    return nullptr;
+}
+
+} // namespace
+
+class ShippedReportsLanguage : public test::TarvoDataFixture,
+                               public testing::WithParamInterface<LanguageCase> {};
+
+// The shipped issue list and file card of a new folder, printed for one issue with an attachment
+// and a note: every heading, caption and column header in the folder's language.
+TEST_P(ShippedReportsLanguage, ANewFolderPrintsItsShippedLayoutsInItsLanguage)
+{
+    const LanguageCase &c = GetParam();
+    PictureLocale::setCurrent(PictureLocale::english());
+    ASSERT_TRUE(DefaultReports::ensure(session(), m_dir.path(), translatorFor(c.german)).ok());
+    add(QStringLiteral("Programs"), {{QStringLiteral("PrgName"), QStringLiteral("Tarvo")}});
+    const data::Record issue =
+        add(QStringLiteral("Bugs"), {{QStringLiteral("Description"), QStringLiteral("Printer jams")},
+                                     {QStringLiteral("Status"), QStringLiteral("Open")},
+                                     {QStringLiteral("Priority"), QStringLiteral("High")},
+                                     {QStringLiteral("PrgID"), 1},
+                                     {QStringLiteral("Responsible"), QStringLiteral("WKZ")},
+                                     {QStringLiteral("ReportedBy"), QStringLiteral("Anna")},
+                                     {QStringLiteral("ReportedDate"), 80000},
+                                     {QStringLiteral("BugText"), QStringLiteral("Every morning.")}});
+    add(QStringLiteral("Attachments"), {{QStringLiteral("BUGID"), 1},
+                                        {QStringLiteral("Description"), QStringLiteral("Photo")},
+                                        {QStringLiteral("Date"), 80001},
+                                        {QStringLiteral("Attachment"), QStringLiteral("jam.jpg")}});
+    add(QStringLiteral("Notes"), {{QStringLiteral("ID"), 1},
+                                  {QStringLiteral("CreatedBy"), QStringLiteral("AB")},
+                                  {QStringLiteral("CreatedDate"), 80002},
+                                  {QStringLiteral("Note"), QStringLiteral("Cleaned it.")}});
+
+    const std::vector<data::Record> definitions =
+        records(QStringLiteral("Print"), QStringLiteral("PRN:KeyTypeSort"));
+    const data::Record *list = definitionOf(definitions, "Issue_List.rpt");
+    const data::Record *card = definitionOf(definitions, "Issue_File_Card.rpt");
+    ASSERT_TRUE(list && card);
+    EXPECT_EQ(Text::clip(list->text(QStringLiteral("PRN:DESCRIPTION"))).toStdString(), c.listDescription);
+    EXPECT_EQ(Text::clip(list->text(QStringLiteral("PRN:OUTPUT"))).toStdString(), c.output);
+    EXPECT_EQ(Text::clip(list->text(QStringLiteral("PRN:PDFFONTEMBEDDING"))).toStdString(), c.fontEmbedding);
+
+    QByteArray printed;
+    test::AnsweringOutputs outputs;
+    for (const data::Record *d : {list, card}) {
+        data::Record pdf = *d;
+        pdf.setValue(QStringLiteral("PRN:OUTPUT"), QStringLiteral("PDF"));
+        pdf.setValue(QStringLiteral("PRN:EXPORTFILE"), m_dir.file(QStringLiteral("shipped.pdf")));
+        pdf.setValue(QStringLiteral("PRN:EXPORTQUIET"), 1);
+        session().file(QStringLiteral("Bugs"))->buffer() = issue;
+        reports::PrintRequest r;
+        r.reportType = 1;
+        r.currentIssueOnly = true;
+        r.layoutFolder = m_dir.path();
+        r.german = c.german;
+        reports::PrintReport job(session(), outputs, nullptr);
+        ASSERT_EQ(job.run(pdf, r), 0) << m_messages.texts().join('\n').toStdString();
+        printed += test::pdfLines(m_dir.file(QStringLiteral("shipped.pdf")));
+    }
+    test::expectPrintGolden(QStringLiteral("shipped-issue-reports-%1.txt").arg(QLatin1String(c.name)),
+                            printed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ShippedReportsLanguage,
+                         testing::Values(LanguageCase{"en", false, "Issue List", "Preview", "Use True Types"},
+                                         LanguageCase{"de", true, "Vorgangsliste", "Vorschau",
+                                                      "True-Type Schriftarten verwenden"}),
+                         [](const testing::TestParamInfo<LanguageCase> &info) {
+                             return std::string(info.param.name);
+                         });

@@ -1,5 +1,6 @@
 #include "reports/PrintReport.h"
 
+#include "PrintTestSupport.h"
 #include "core/conversions/TarvoDataFixture.h"
 #include "core/services/MailServices.h"
 #include "mail/MailSend.h"
@@ -17,53 +18,18 @@
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
-#include <QProcess>
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 using namespace tarvo;
 using reports::PrintReport;
 using reports::PrintRequest;
+using test::pdfLines;
+using test::pdfPages;
+using test::readFile;
+using test::runTool;
 
 namespace {
-
-// Answers the print job's windows: no set-up, no abort; the printer answers with `printerResult`.
-class AnsweringOutputs final : public reports::ReportOutputs {
-  public:
-    int design(report::ReportJob &, const QString &, report::ProjectType, const QString &) override
-    {
-        return 0;
-    }
-    int printerSetup(report::ReportJob &, const QString &text, bool &) override
-    {
-        setupTexts.append(text);
-        return 0;
-    }
-    bool progress(const QString &, int percent) override
-    {
-        percents.append(percent);
-        return true;
-    }
-    int print(const report::ReportDocument &document, const QString &) override
-    {
-        printedPages = int(document.pages.size());
-        return printerResult;
-    }
-    void preview(const QString &pdfFile, const QString &) override
-    {
-        previewExisted = QFile::exists(pdfFile);
-    }
-    QString printerFile(const QString &) override { return chosenFile; }
-    void showResult(const QString &) override {}
-
-    QString chosenFile;
-    int printerResult = 0;
-    int printedPages = -1;
-    bool previewExisted = false;
-    QStringList setupTexts;
-    QList<int> percents;
-};
 
 // The mail preview of a report as the mail subsystem answers it without asking: the mail with the
 // exported files attached goes straight to the SMTP server.
@@ -96,6 +62,9 @@ class SendingMail final : public core::MailServices {
     void browseEMailEvents() override {}
     void browseEMailTemplates() override {}
     void browseMassEMails() override {}
+    void addressbook(int, int, QWidget *, Picked picked) override { picked({}); }
+    void selectFields(int, int, int, QWidget *, Picked picked) override { picked({}); }
+    void selectTemplate(int, QWidget *, Picked picked) override { picked({}); }
 
     QStringList attached;
 
@@ -103,54 +72,6 @@ class SendingMail final : public core::MailServices {
     data::Session &m_session;
     mail::MailSettings m_settings;
 };
-
-QByteArray tool(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(60000);
-    return process.readAllStandardOutput();
-}
-
-// The PDF's text as pdftotext reads it, a line per text line, blank lines left out.
-QByteArray pdfLines(const QString &pdf)
-{
-    QByteArray out;
-    for (const QByteArray &line :
-         tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
-             .split('\n')) {
-        const QByteArray trimmed = line.trimmed();
-        if (!trimmed.isEmpty() && trimmed != "\f") {
-            out += trimmed.simplified() + '\n';
-        }
-    }
-    return out;
-}
-
-int pdfPages(const QString &pdf)
-{
-    const QString info = QString::fromUtf8(tool(QStringLiteral("pdfinfo"), {pdf}));
-    const auto match = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
-    return match.hasMatch() ? match.captured(1).toInt() : -1;
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void expectGolden(const QString &name, const QByteArray &actual)
-{
-    const QString path =
-        qEnvironmentVariable("TARVO_SOURCE_DIR") + QStringLiteral("/tests/reports/golden/") + name;
-    if (qEnvironmentVariableIsSet("TARVO_UPDATE_GOLDEN")) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(actual);
-    }
-    EXPECT_EQ(actual.toStdString(), readFile(path).toStdString()) << name.toStdString();
-}
 
 QString twoDigits(int i)
 {
@@ -227,7 +148,7 @@ class PrintReportTest : public test::TarvoDataFixture, public test::SmtpPeerHarn
         return r;
     }
 
-    AnsweringOutputs m_outputs;
+    test::AnsweringOutputs m_outputs;
 };
 
 TEST_F(PrintReportTest, TaggedIssuesPrintInTheListsOrderEachOnce)
@@ -250,7 +171,7 @@ TEST_F(PrintReportTest, TaggedIssuesPrintInTheListsOrderEachOnce)
     EXPECT_EQ(job.printed(), 39);
     const QString pdf = m_dir.file(QStringLiteral("issues.pdf"));
     EXPECT_EQ(pdfPages(pdf), 2);
-    expectGolden(QStringLiteral("issue-list.txt"), pdfLines(pdf));
+    test::expectPrintGolden(QStringLiteral("issue-list.txt"), pdfLines(pdf));
     EXPECT_EQ(m_outputs.percents.size(), 39);
     EXPECT_EQ(m_outputs.percents.back(), 100);
 }
@@ -270,7 +191,7 @@ TEST_F(PrintReportTest, AnIssuesFileCardShowsItsAttachmentsAndNewestNotesFirst)
         << m_messages.texts().join('\n').toStdString();
     const QString pdf = m_dir.file(QStringLiteral("card.pdf"));
     EXPECT_EQ(pdfPages(pdf), 1);
-    expectGolden(QStringLiteral("issue-card.txt"), pdfLines(pdf));
+    test::expectPrintGolden(QStringLiteral("issue-card.txt"), pdfLines(pdf));
     EXPECT_EQ(m_outputs.percents, QList<int>{100});
 }
 
@@ -286,7 +207,7 @@ TEST_F(PrintReportTest, CustomerLabelsFillTwoPages)
     ASSERT_EQ(job.run(labels, r), 0) << m_messages.texts().join('\n').toStdString();
     const QString pdf = m_dir.file(QStringLiteral("labels.pdf"));
     EXPECT_EQ(pdfPages(pdf), 2);
-    expectGolden(QStringLiteral("customer-labels.txt"), pdfLines(pdf));
+    test::expectPrintGolden(QStringLiteral("customer-labels.txt"), pdfLines(pdf));
     EXPECT_EQ(m_outputs.setupTexts, QStringList{QStringLiteral("Customer Labels\r\n(30 records)")});
 }
 
@@ -429,7 +350,7 @@ TEST_F(PrintReportTest, TheAttachmentSheetShowsTheStoredPictureAndRemovesItsCopy
     EXPECT_TRUE(text.contains(QStringLiteral("Attachment: Screenshot"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Program: Tarvo")));
     const QStringList images =
-        QString::fromUtf8(tool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}))
+        QString::fromUtf8(runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}))
             .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     EXPECT_EQ(images.size(), 3) << images.join('\n').toStdString(); // two heading lines and the picture
     EXPECT_TRUE(QDir(m_dir.file(QStringLiteral("Temp"))).entryList(QDir::Files).isEmpty());
@@ -526,6 +447,7 @@ TEST_F(PrintReportTest, AnAbortedPrintEndsWithoutAMessageAndLeavesNoPreview)
         int print(const report::ReportDocument &, const QString &) override { return 0; }
         void preview(const QString &, const QString &) override { previewed = true; }
         QString printerFile(const QString &) override { return {}; }
+        QString exportFile(const QString &, const QString &) override { return {}; }
         void showResult(const QString &) override {}
         bool previewed = false;
     } aborting;
@@ -578,4 +500,79 @@ TEST_F(PrintReportTest, APrinterFileGoesWhereTheUserChoseOrNowhere)
     ASSERT_EQ(job.run(definition(QStringLiteral("Customer List"), QStringLiteral("File")), r), 0);
     EXPECT_EQ(pdfPages(m_outputs.chosenFile), 1);
     EXPECT_TRUE(m_messages.texts().isEmpty());
+}
+
+TEST_F(PrintReportTest, AnExportWithoutAFileAsksForOneUnlessItIsQuiet)
+{
+    data::View customers(*session().file(QStringLiteral("Customer")), QStringLiteral("CUS:KeySearchname"));
+    PrintRequest r = request(2);
+    r.view = &customers;
+    data::Record d = definition(QStringLiteral("Customer List"), QStringLiteral("PDF"));
+    {
+        PrintReport job(session(), m_outputs, nullptr);
+        EXPECT_EQ(job.run(d, r), -99) << "the user cancelled the file dialog";
+        EXPECT_EQ(m_outputs.exportAsked, QStringList{QStringLiteral("PDF")});
+        EXPECT_TRUE(m_messages.texts().isEmpty());
+    }
+    m_outputs.chosenExport = m_dir.file(QStringLiteral("chosen.pdf"));
+    {
+        PrintReport job(session(), m_outputs, nullptr);
+        ASSERT_EQ(job.run(d, r), 0) << m_messages.texts().join('\n').toStdString();
+        EXPECT_EQ(pdfPages(m_outputs.chosenExport), 1);
+    }
+    // A quiet export asks nothing and says that it has no file.
+    d.setValue(QStringLiteral("PRN:EXPORTQUIET"), 1);
+    PrintReport job(session(), m_outputs, nullptr);
+    EXPECT_EQ(job.run(d, r), -12);
+    EXPECT_EQ(m_outputs.exportAsked.size(), 2);
+    EXPECT_EQ(m_messages.texts().size(), 1);
+}
+
+TEST_F(PrintReportTest, TheDefinitionsColourDepthAndQualityReachThePdfsPictures)
+{
+    QImage picture(300, 200, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x % 256, y, 128));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    const data::Record attachment =
+        add(QStringLiteral("Attachments"), {{QStringLiteral("PrgID"), 1},
+                                            {QStringLiteral("Description"), QStringLiteral("Screenshot")},
+                                            {QStringLiteral("Attachment"), QStringLiteral("screen.png")}});
+    add(QStringLiteral("AttachmentFiles"),
+        {{QStringLiteral("ID"), attachment.integer(QStringLiteral("ATT:ID"))},
+         {QStringLiteral("ATTACHEDFILE"), png}});
+    // The words as either interface language stores them.
+    const struct {
+        const char *depth;
+        int quality;
+        const char *expected; // pdfimages: colour, bits per component, encoding
+    } cases[] = {
+        {"s/w", 85, "gray 1 image"},
+        {"b/w", 85, "gray 1 image"},
+        {"24bit", 85, "rgb 8 jpeg"},
+        {"24bit", 100, "rgb 8 image"},
+    };
+    for (const auto &c : cases) {
+        session().file(QStringLiteral("Attachments"))->buffer() = attachment;
+        data::Record d = definition(QStringLiteral("Attachment Sheet"), QStringLiteral("PDF"),
+                                    QStringLiteral("sheet.pdf"));
+        d.setValue(QStringLiteral("PRN:COLORDEPTH"), QString::fromLatin1(c.depth));
+        d.setValue(QStringLiteral("PRN:JPEGQUALITY"), c.quality);
+        d.setValue(QStringLiteral("PRN:EXPORTQUIET"), 1);
+        PrintReport job(session(), m_outputs, nullptr);
+        ASSERT_EQ(job.run(d, request(5)), 0) << m_messages.texts().join('\n').toStdString();
+        const QStringList images =
+            QString::fromUtf8(
+                runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), m_dir.file("sheet.pdf")}))
+                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_EQ(images.size(), 3) << c.depth;
+        const QStringList columns = images[2].simplified().split(QLatin1Char(' '));
+        EXPECT_EQ((QStringList{columns[5], columns[7], columns[8]}).join(QLatin1Char(' ')).toStdString(),
+                  c.expected)
+            << c.depth << " " << c.quality;
+    }
 }

@@ -67,7 +67,8 @@ AccessWindow::AccessWindow(const QString &name, QWidget *parent) : QDialog(paren
     setObjectName(name);
 }
 
-void AccessWindow::setCaptions(int request, const QString &insert, const QString &change, const QString &view)
+void AccessWindow::setCaptions(Request request, const QString &insert, const QString &change,
+                               const QString &view)
 {
     m_frame.setCaptions(insert, change, view);
     setWindowTitle(m_frame.caption(request));

@@ -40,7 +40,7 @@ class AccessWindow : public QDialog {
   protected:
     // The caption for the request: `insert` for an insert, `view` (or "View Record") to view,
     // `change` otherwise.
-    void setCaptions(int request, const QString &insert, const QString &change, const QString &view = {});
+    void setCaptions(Request request, const QString &insert, const QString &change, const QString &view = {});
     // OK, "Abbruch" and, with a topic, "Hilfe" (and its key): added to `into`, or under the
     // window's box layout. OK is the button Enter presses.
     ui::FormFrame::Buttons addButtonRow(std::function<QString()> helpTopic = {}, QBoxLayout *into = nullptr);

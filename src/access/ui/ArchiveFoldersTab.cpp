@@ -33,7 +33,7 @@ ArchiveFoldersTab::ArchiveFoldersTab(UserAccount &account, const QString &securi
     connect(change, &QPushButton::clicked, this, &ArchiveFoldersTab::changeRow);
     connect(remove, &QPushButton::clicked, this, &ArchiveFoldersTab::deleteRow);
     connect(m_category, &QComboBox::currentIndexChanged, this, &ArchiveFoldersTab::fill);
-    m_editor = [this](int request, int categoryNumber, const QString &row) {
+    m_editor = [this](Request request, int categoryNumber, const QString &row) {
         UpdateArchivOrdner form(request, categoryNumber, row, this);
         return form.exec() == QDialog::Accepted ? form.result() : QString();
     };
@@ -72,7 +72,7 @@ void ArchiveFoldersTab::fill()
 
 void ArchiveFoldersTab::insertRow()
 {
-    const QString row = m_editor(1, category(), QString());
+    const QString row = m_editor(Request::Insert, category(), QString());
     if (row.isEmpty())
         return;
     if (!m_account.addProgramLimit(row))
@@ -86,7 +86,7 @@ void ArchiveFoldersTab::changeRow()
     if (!item)
         return;
     const QString old = item->data(Qt::UserRole).toString();
-    const QString row = m_editor(2, category(), old);
+    const QString row = m_editor(Request::Change, category(), old);
     if (row.isEmpty())
         return;
     m_account.replaceProgramLimit(old, row);

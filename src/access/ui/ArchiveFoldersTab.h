@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/runtime/Context.h"
+
 #include <QWidget>
 
 class QComboBox;
@@ -17,9 +19,9 @@ class ArchiveFoldersTab final : public QWidget {
 
     QComboBox *categoryBox() const { return m_category; }
     QListWidget *list() const { return m_list; }
-    // What edits one row (request 1 insert, 2 change; "" = cancelled); the form UpdateArchivOrdner by
+    // What edits one row (an insert or a change; "" = cancelled); the form UpdateArchivOrdner by
     // default.
-    void setEditor(std::function<QString(int request, int category, const QString &row)> editor)
+    void setEditor(std::function<QString(Request request, int category, const QString &row)> editor)
     {
         m_editor = std::move(editor);
     }
@@ -34,7 +36,7 @@ class ArchiveFoldersTab final : public QWidget {
     UserAccount &m_account;
     QComboBox *m_category;
     QListWidget *m_list;
-    std::function<QString(int, int, const QString &)> m_editor;
+    std::function<QString(Request, int, const QString &)> m_editor;
 };
 
 } // namespace tarvo::access

@@ -13,7 +13,7 @@
 
 namespace tarvo::access {
 
-UpdateArchivOrdner::UpdateArchivOrdner(int request, int category, const QString &row, QWidget *parent)
+UpdateArchivOrdner::UpdateArchivOrdner(Request request, int category, const QString &row, QWidget *parent)
     : AccessWindow(QStringLiteral("UpdateArchivOrdner"), parent), m_category(category),
       m_folder(new QLineEdit(this))
 {

@@ -11,7 +11,7 @@ class UpdateArchivOrdner final : public AccessWindow {
     Q_OBJECT
   public:
     // request 1 insert, 2 change; row is the stored value on change.
-    UpdateArchivOrdner(int request, int category, const QString &row, QWidget *parent = nullptr);
+    UpdateArchivOrdner(Request request, int category, const QString &row, QWidget *parent = nullptr);
 
     QLineEdit *folderField() const { return m_folder; }
     // The row to store, valid after OK.

@@ -49,12 +49,12 @@ qint32 takeDay(const QDateEdit *field)
 
 } // namespace
 
-UpdateBenutzer::UpdateBenutzer(int request, const QString &userCode, QWidget *parent)
+UpdateBenutzer::UpdateBenutzer(Request request, const QString &userCode, QWidget *parent)
     : AccessWindow(QStringLiteral("UpdateBenutzer"), parent), m_request(request),
       m_account(UserAccount::fresh())
 {
     setCaptions(request, QStringLiteral("Benutzer · Neuanlage"), QStringLiteral("Benutzer · Ändern"));
-    if (request != Insert) {
+    if (request != Request::Insert) {
         auto loaded = UserAccount::load(*AccessSession::repository(), userCode);
         if (!loaded) {
             AccessMessages::error(loaded.error().message);
@@ -90,7 +90,7 @@ UpdateBenutzer::UpdateBenutzer(int request, const QString &userCode, QWidget *pa
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
-    addButtonRow([this] { return helpTopic(); }).ok->setEnabled(request != View);
+    addButtonRow([this] { return helpTopic(); }).ok->setEnabled(request != Request::View);
     std::vector<QWidget *> fields{
         m_typ,      m_gueltigBis, m_inaktiv,   m_anrede,    m_name,   m_vorname,      m_strasse,  m_lkz,
         m_plz,      m_ort,        m_telefon,   m_fax,       m_mobil,  m_email,        m_internet, m_code,
@@ -270,7 +270,7 @@ void UpdateBenutzer::fillPrograms()
 
 void UpdateBenutzer::addProgram()
 {
-    const QString chosen = Vuvuzu_ProgramSelect(Insert, QString());
+    const QString chosen = Vuvuzu_ProgramSelect(int(Request::Insert), QString());
     if (Text::clip(chosen).isEmpty())
         return;
     if (!m_account.addProgramLimit(Text::clip(chosen)))
@@ -284,7 +284,7 @@ void UpdateBenutzer::changeProgram()
     if (!item)
         return;
     const QString old = item->data(Qt::UserRole).toString();
-    const QString chosen = Vuvuzu_ProgramSelect(Change, old);
+    const QString chosen = Vuvuzu_ProgramSelect(int(Request::Change), old);
     if (Text::clip(chosen).isEmpty())
         return;
     m_account.replaceProgramLimit(old, Text::clip(chosen));
@@ -331,7 +331,7 @@ bool UpdateBenutzer::eventFilter(QObject *watched, QEvent *event)
 
 void UpdateBenutzer::accept()
 {
-    if (m_request == View)
+    if (m_request == Request::View)
         return;
     takeAccount();
     auto saved = m_account.save(*AccessSession::repository(), AccessSession::state().options);
@@ -380,12 +380,12 @@ bool UpdateBenutzer::confirmDelete()
     return true;
 }
 
-bool UpdateBenutzer::run(int request, const QString &userCode, QWidget *parent)
+bool UpdateBenutzer::run(Request request, const QString &userCode, QWidget *parent)
 {
     UpdateBenutzer form(request, userCode, parent);
     if (!form.isReady())
         return false;
-    if (request == Delete)
+    if (request == Request::Delete)
         return form.confirmDelete();
     return form.exec() == QDialog::Accepted;
 }

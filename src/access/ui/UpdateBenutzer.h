@@ -26,17 +26,11 @@ class RightsTree;
 class UpdateBenutzer final : public AccessWindow {
     Q_OBJECT
   public:
-    // The requests the form runs under.
-    static constexpr int Insert = Request::Insert;
-    static constexpr int Change = Request::Change;
-    static constexpr int Delete = Request::Delete;
-    static constexpr int View = Request::View;
-
-    UpdateBenutzer(int request, const QString &userCode, QWidget *parent = nullptr);
+    UpdateBenutzer(Request request, const QString &userCode, QWidget *parent = nullptr);
     ~UpdateBenutzer() override;
 
     // Runs the form for the request; true when it completed. A delete asks and runs without window.
-    static bool run(int request, const QString &userCode, QWidget *parent);
+    static bool run(Request request, const QString &userCode, QWidget *parent);
 
     // False when the user could not be read (the form has said why).
     bool isReady() const { return m_ready; }
@@ -80,7 +74,7 @@ class UpdateBenutzer final : public AccessWindow {
     void fillPrograms();
     void fillHistory();
 
-    int m_request;
+    Request m_request;
     bool m_ready = false;
     UserAccount m_account;
     std::function<QString()> m_verifier;

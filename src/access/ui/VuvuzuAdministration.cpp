@@ -186,7 +186,7 @@ void VuvuzuAdministration::selectCode(const QString &code)
 
 void VuvuzuAdministration::insertUser()
 {
-    UpdateBenutzer form(UpdateBenutzer::Insert, QString(), this);
+    UpdateBenutzer form(Request::Insert, QString(), this);
     if (form.isReady() && form.exec() == QDialog::Accepted) {
         fill();
         selectCode(form.account().user.mak);
@@ -198,7 +198,7 @@ void VuvuzuAdministration::changeUser()
     const QString code = selectedCode();
     if (code.isEmpty())
         return;
-    UpdateBenutzer form(UpdateBenutzer::Change, code, this);
+    UpdateBenutzer form(Request::Change, code, this);
     if (form.isReady() && form.exec() == QDialog::Accepted) {
         fill();
         selectCode(form.account().user.mak);
@@ -208,7 +208,7 @@ void VuvuzuAdministration::changeUser()
 void VuvuzuAdministration::deleteUser()
 {
     const QString code = selectedCode();
-    if (!code.isEmpty() && UpdateBenutzer::run(UpdateBenutzer::Delete, code, this))
+    if (!code.isEmpty() && UpdateBenutzer::run(Request::Delete, code, this))
         fill();
 }
 

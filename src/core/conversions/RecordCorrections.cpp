@@ -5,6 +5,7 @@
 #include "platform/data/View.h"
 #include "platform/runtime/Text.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace tarvo::core {
@@ -16,10 +17,33 @@ void addAttachmentSheetReport(CorrectionRun &run)
     CorrectionProgress &progress = run.progress();
     progress.setTotal(1);
     data::FileManager &print = run.file(QStringLiteral("Print"));
+    // A folder that got its shipped reports at its first start already holds the sheet; a list of
+    // attachment reports without it gets it after its last entry, so that no position is taken
+    // twice.
+    qint64 lastSort = 0;
+    bool present = false;
+    data::View attachmentReports(print, QStringLiteral("KeyTypeSort"));
+    attachmentReports.setRange({5});
+    if (auto read = run.forEach(attachmentReports,
+                                [&](Record &report) {
+                                    lastSort = std::max(lastSort, report.integer(QStringLiteral("SORT")));
+                                    present =
+                                        present || Text::clip(report.text(QStringLiteral("FILENAME")))
+                                                           .compare(QStringLiteral("Attachment_Sheet.rpt"),
+                                                                    Qt::CaseInsensitive) == 0;
+                                });
+        !read.ok()) {
+        run.fail(read.error());
+        return;
+    }
+    if (present) {
+        progress.step();
+        return;
+    }
     // A plain new record: the insert defaults of a report made in its form do not apply here.
     Record report = print.newRecord();
     report.setValue(QStringLiteral("TYPE"), 5);
-    report.setValue(QStringLiteral("SORT"), 1);
+    report.setValue(QStringLiteral("SORT"), lastSort + 1);
     report.setValue(QStringLiteral("PRINTTYPE"), 2);
     report.setValue(QStringLiteral("DESCRIPTION"), QStringLiteral("Attachment Sheet"));
     report.setValue(QStringLiteral("FILENAME"), QStringLiteral("Attachment_Sheet.rpt"));

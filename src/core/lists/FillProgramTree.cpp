@@ -81,7 +81,7 @@ std::vector<ProgramTreeQueueEntry> programTreeRows(const std::vector<ProgramRow>
 {
     std::vector<ProgramTreeQueueEntry> rows;
     ProgramTreeQueueEntry root;
-    root.prgName = translated(translate, QStringLiteral("Programs"));
+    root.prgName = translatedBy(translate, QStringLiteral("Programs"));
     root.col1NormalFg = root.col2NormalFg = ProgramTreeRootColor;
     root.col1SelectedBg = root.col2SelectedBg = ProgramTreeRootColor;
     root.icon = ProgramTreeQueueEntry::RootIcon;

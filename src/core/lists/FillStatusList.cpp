@@ -72,7 +72,7 @@ void fillWithWorkflow(StatusQueue &queue, const QString &current, const Workflow
                       const WorkflowRightFn &hasRight, const TranslateFn &translate)
 {
     const auto word = [&](Wf status) {
-        return translated(translate, QString::fromLatin1(info(status).text));
+        return translatedBy(translate, QString::fromLatin1(info(status).text));
     };
     const auto offer = [&](Wf status, bool always = false) {
         const WorkflowStatus &s = info(status);

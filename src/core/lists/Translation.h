@@ -13,7 +13,7 @@ namespace tarvo::core {
 // their own; without one, the program's translator is used.
 using TranslateFn = std::function<QString(const QString &)>;
 
-inline QString translated(const TranslateFn &translate, const QString &text)
+inline QString translatedBy(const TranslateFn &translate, const QString &text)
 {
     return translate ? translate(text) : Translator::instance().translate(text);
 }

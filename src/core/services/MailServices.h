@@ -4,6 +4,10 @@
 
 #include <QString>
 
+#include <functional>
+
+class QWidget;
+
 namespace tarvo::core {
 
 // A notification mail whose preview has been answered but which is not sent yet: a save asks
@@ -46,6 +50,17 @@ class MailServices {
     virtual int emailSend(int contextNumber, const MailMessage &message) = 0;
     // UpdateEMails: the form of one logged mail, under the context's request.
     virtual void updateEMails(int contextNumber) = 0;
+    // The pickers beside another subsystem's mail fields, on that form's context and window-modal
+    // to its window. Each returns at once; `picked` gets the choice when the picker closes, empty
+    // when nothing was chosen.
+    using Picked = std::function<void(const QString &chosen)>;
+    // Addressbook: one recipient of the mode (the kind of record the mail goes out for).
+    virtual void addressbook(int contextNumber, int mode, QWidget *caller, Picked picked) = 0;
+    // SelectFields: a field name of the mode, caret-wrapped when wrap is 1.
+    virtual void selectFields(int contextNumber, int wrap, int mode, QWidget *caller, Picked picked) = 0;
+    // BrowseEMailTemplates opened to select: the text of the chosen template, as plain text (an
+    // HTML template's text as it reads).
+    virtual void selectTemplate(int contextNumber, QWidget *caller, Picked picked) = 0;
     // The lists, each on a context of its own and run once.
     virtual void browseEMailEvents() = 0;
     virtual void browseEMailTemplates() = 0;

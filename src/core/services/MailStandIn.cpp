@@ -40,6 +40,24 @@ void MailStandIn::updateEMails(int)
 {
     NotAvailable::say();
 }
+void MailStandIn::addressbook(int, int, QWidget *, Picked picked)
+{
+    NotAvailable::say();
+    picked({});
+}
+
+void MailStandIn::selectFields(int, int, int, QWidget *, Picked picked)
+{
+    NotAvailable::say();
+    picked({});
+}
+
+void MailStandIn::selectTemplate(int, QWidget *, Picked picked)
+{
+    NotAvailable::say();
+    picked({});
+}
+
 void MailStandIn::browseEMailEvents()
 {
     NotAvailable::say();

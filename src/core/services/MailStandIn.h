@@ -15,6 +15,9 @@ class MailStandIn : public MailServices {
     void sendEMail(int contextNumber, const QString &address, int x, int y) override;
     int emailSend(int contextNumber, const MailMessage &message) override;
     void updateEMails(int contextNumber) override;
+    void addressbook(int contextNumber, int mode, QWidget *caller, Picked picked) override;
+    void selectFields(int contextNumber, int wrap, int mode, QWidget *caller, Picked picked) override;
+    void selectTemplate(int contextNumber, QWidget *caller, Picked picked) override;
     void browseEMailEvents() override;
     void browseEMailTemplates() override;
     void browseMassEMails() override;

@@ -48,7 +48,7 @@ constexpr std::array<DataFileNames::Entry, 36> kNames{{
     {"ProgramLimit", "/Vuvuzu/!ProgLimit"},
 }};
 
-std::mutex g_lock;
+std::mutex g_namesLock;
 QHash<QString, QString> g_names; // by lower-case label
 QString g_folder;
 
@@ -64,7 +64,7 @@ void DataFileNames::nameAll(const QString &dataFolder)
     QString folder = dataFolder;
     if (folder.endsWith(u'/') && folder.size() > 1)
         folder.chop(1);
-    std::lock_guard lock(g_lock);
+    std::lock_guard lock(g_namesLock);
     g_folder = folder;
     g_names.clear();
     for (const Entry &e : kNames)
@@ -73,13 +73,13 @@ void DataFileNames::nameAll(const QString &dataFolder)
 
 QString DataFileNames::name(const QString &label)
 {
-    std::lock_guard lock(g_lock);
+    std::lock_guard lock(g_namesLock);
     return g_names.value(label.toLower());
 }
 
 QString DataFileNames::dataFolder()
 {
-    std::lock_guard lock(g_lock);
+    std::lock_guard lock(g_namesLock);
     return g_folder;
 }
 

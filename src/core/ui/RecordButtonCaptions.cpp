@@ -7,16 +7,22 @@
 
 namespace tarvo::core::ui {
 
+QString recordButtonCaption(const data::Record &settings, const QString &kind)
+{
+    if (!settings.isValid() || settings.integer(QStringLiteral("PAR:Override") + kind) == 0)
+        return {};
+    return settings.text(QStringLiteral("PAR:") + kind + QStringLiteral("Text")).trimmed();
+}
+
 void applyRecordButtonCaptions(QWidget *window, const data::Record &settings)
 {
-    if (!window || !settings.isValid())
+    if (!window)
         return;
     for (const char *kind : {"Insert", "Change", "Delete"}) {
         const QString name = QString::fromLatin1(kind);
-        if (settings.integer(QStringLiteral("PAR:Override") + name) == 0)
+        const QString caption = recordButtonCaption(settings, name);
+        if (caption.isEmpty())
             continue;
-        const QString caption =
-            settings.text(QStringLiteral("PAR:") + name + QStringLiteral("Text")).trimmed();
         // A list's buttons are named for their request, with the list's suffix ("Insert:4").
         for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
             const QString object = button->objectName();

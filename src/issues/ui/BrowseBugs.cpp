@@ -32,7 +32,6 @@ BrowseBugs::BrowseBugs(Context &context, data::Session &session, BrowseBugsUser 
     tools.idField = QStringLiteral("BUG:ID");
     tools.dataFolder = session.dictionary().dataFolder();
     tools.queryKey = QStringLiteral("BROWSEBUGS");
-    tools.title = translated("Issues");
     tools.exportName = QStringLiteral("Output.csv");
     tools.importCaption = translated("Import");
     tools.askPath = [](QWidget *parent, bool save) -> std::optional<QString> {
@@ -231,7 +230,7 @@ bool BrowseBugs::open()
     };
     connect(&issueList(), &listext::ui::BrowseList::stateChanged, this, showCurrent);
     // Without the change right the panel only shows.
-    if (QPushButton *change = issueList().button(2))
+    if (QPushButton *change = issueList().button(Request::Change))
         m_detail->setEditable(!isDenied(change->objectName()));
     connect(issueList().view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, showCurrent);
     connect(issueList().view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,

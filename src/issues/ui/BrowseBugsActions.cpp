@@ -59,8 +59,8 @@ void BrowseBugs::openAttachment(qint64 attachmentId)
     buffer.setValue(QStringLiteral("ID"), attachmentId);
     if (!attachments.fetch(QStringLiteral("ATT:KeyID"), buffer))
         return;
-    const int before = context().threadRequest();
-    context().setThreadRequest(2);
+    const Request before = context().threadRequest();
+    context().setThreadRequest(Request::Change);
     runProcedure(UpdateAttachments, [this, before]() { context().setThreadRequest(before); });
 }
 

@@ -163,7 +163,7 @@ QWidget *BrowseBugs::buildWindow()
 QSize BrowseBugs::frameMinimumSize() const
 {
     QWidget *content = window();
-    QPushButton *change = issueList().button(2);
+    QPushButton *change = issueList().button(Request::Change);
     if (!content || !m_hsplit || !change)
         return {};
     const int hsplit = m_hsplit->mapTo(content, QPoint(0, 0)).y() + m_hsplit->sizes().value(0);

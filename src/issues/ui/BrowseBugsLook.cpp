@@ -8,23 +8,16 @@ using namespace browse;
 
 void BrowseBugs::applySettings()
 {
-    const core::SettingsValues settings = core::SettingsRecord::instance().values();
-    // The record buttons of the three lists and the trees' popup items take the captions the
-    // settings give them.
-    const std::pair<bool, QString> captions[] = {
-        {settings.overrideInsert(), settings.insertText().trimmed()},
-        {settings.overrideChange(), settings.changeText().trimmed()},
-        {settings.overrideDelete(), settings.deleteText().trimmed()}};
-    const char *popupItems[] = {"Insert", "Change", "Delete"};
-    for (int i = 0; i < 3; ++i) {
-        const auto &[override, text] = captions[i];
-        if (!override || text.isEmpty())
+    // The trees' popup items take the captions the settings give the record buttons.
+    applyRecordCaptions();
+    const std::pair<Request, const char *> popupItems[] = {
+        {Request::Insert, "Insert"}, {Request::Change, "Change"}, {Request::Delete, "Delete"}};
+    for (const auto &[request, name] : popupItems) {
+        const QString text = recordCaption(request);
+        if (text.isEmpty())
             continue;
-        for (int l = 0; l < listCount(); ++l)
-            if (QPushButton *b = list(l).button(i + 1))
-                b->setText(text);
         for (listext::ui::RelationTreeView *tree : {m_programTree->treeUi(), m_webLinks->treeUi()})
-            if (QAction *item = tree ? tree->popupItem(QLatin1String(popupItems[i])) : nullptr)
+            if (QAction *item = tree ? tree->popupItem(QLatin1String(name)) : nullptr)
                 item->setText(text);
     }
     if (auto rules = loadFieldRules(m_session); rules)
@@ -59,8 +52,8 @@ void BrowseBugs::showDemoFeature()
     const auto it = buttons.find(feature);
     if (it == buttons.end())
         return;
-    QPushButton *button =
-        feature == 4 ? issueList().button(2) : window()->findChild<QPushButton *>(QLatin1String(it->second));
+    QPushButton *button = feature == 4 ? issueList().button(Request::Change)
+                                       : window()->findChild<QPushButton *>(QLatin1String(it->second));
     if (!button || !button->isEnabled()) {
         globals.setDemoFeature(0);
         Messages::beep(MessageIcon::Exclamation);

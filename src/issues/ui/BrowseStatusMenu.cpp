@@ -85,7 +85,7 @@ void BrowseStatusMenu::build()
                 delete old;
         }
     // With the workflow the status goes only through the issue form.
-    QPushButton *change = m_issues.button(2);
+    QPushButton *change = m_issues.button(Request::Change);
     const int row = m_issues.currentRow();
     if (m_look.workflowOn || row < 0 || (change && !change->isEnabled()))
         return;

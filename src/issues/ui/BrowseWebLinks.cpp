@@ -64,7 +64,8 @@ QWidget *BrowseWebLinks::buildPage()
     buttons->addStretch(1);
     layout->addLayout(buttons);
     m_treeUi->setButtons(made[0], made[1], made[2], nullptr);
-    m_treeUi->setRunner([this](int, int request, std::function<void(int)> done) { runForm(request, done); });
+    m_treeUi->setRunner(
+        [this](int, Request request, std::function<void(int)> done) { runForm(request, done); });
     const auto pressMoveLink = [this](int step) {
         if (auto r = move(step); !r)
             m_window.showError(r.error());
@@ -138,12 +139,12 @@ bool BrowseWebLinks::canFollow() const
     return !path.empty() && !path.back().second.values.value(WebLinkTreeFile::Link).toString().isEmpty();
 }
 
-void BrowseWebLinks::runForm(int request, const std::function<void(int)> &done)
+void BrowseWebLinks::runForm(Request request, const std::function<void(int)> &done)
 {
     data::FileManager &links = *m_session.file(QStringLiteral("WebLinks"));
     data::Record &buffer = links.buffer();
     buffer = links.newRecord();
-    if (request == 1) {
+    if (request == Request::Insert) {
         // On the caption row a top-level entry, on an entry one under it.
         buffer.setValue(QStringLiteral("PrgID"), m_program());
         buffer.setValue(QStringLiteral("P"), current());
@@ -152,7 +153,7 @@ void BrowseWebLinks::runForm(int request, const std::function<void(int)> &done)
         if (!links.fetch(QStringLiteral("WEB:KeyID"), buffer))
             return;
     }
-    const int before = m_window.context().threadRequest();
+    const Request before = m_window.context().threadRequest();
     m_window.context().setThreadRequest(request);
     m_window.context().setThreadResponse(0);
     // The form is window-modal and reports its end later; the browse may be gone by then.

@@ -49,7 +49,7 @@ class BrowseWebLinks final : public QObject {
     void follow();
 
   private:
-    void runForm(int request, const std::function<void(int)> &done);
+    void runForm(Request request, const std::function<void(int)> &done);
     // The ID of the selected web link, 0 on the caption row or none.
     qint64 current() const;
     // The selected row is a web link with an address to open.

@@ -53,7 +53,7 @@ void ProgramTreeForms::install(listext::ui::RelationTreeView &treeView)
     m_tree.section(m_sections.programsHeader)->setUpdateOptions(ProgramForm, true, false, false);
     m_tree.section(m_sections.releasesHeader)->setUpdateOptions(ReleaseForm, true, false, false);
     m_tree.section(m_sections.filesHeader)->setUpdateOptions(ProgramFileForm, true, false, false);
-    treeView.setRunner([this](int update, int request, std::function<void(int)> done) {
+    treeView.setRunner([this](int update, Request request, std::function<void(int)> done) {
         run(update, request, std::move(done));
     });
 }
@@ -69,7 +69,7 @@ qint64 ProgramTreeForms::programAbove(const QModelIndex &row) const
     return program;
 }
 
-void ProgramTreeForms::run(int update, int request, std::function<void(int)> done)
+void ProgramTreeForms::run(int update, Request request, std::function<void(int)> done)
 {
     const QModelIndex current = m_view->currentIndex();
     // A program row's own Insert adds a sub-program; its releases and files are added on their
@@ -98,7 +98,7 @@ void ProgramTreeForms::run(int update, int request, std::function<void(int)> don
         }
     }
     // The browse's own request comes back when the form has closed.
-    const int before = m_context.threadRequest();
+    const Request before = m_context.threadRequest();
     m_context.setThreadRequest(request);
     done = [context = m_context.shared_from_this(), before, done = std::move(done),
             closed = update == ProgramForm ? m_programFormClosed : std::function<void()>()](int response) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "listext/ui/ProgramTree.h"
+#include "platform/runtime/Context.h"
 
 #include <QModelIndex>
 
@@ -36,7 +37,7 @@ class ProgramTreeForms final {
     void setProgramFormClosed(std::function<void()> closed) { m_programFormClosed = std::move(closed); }
 
   private:
-    void run(int update, int request, std::function<void(int response)> done);
+    void run(int update, Request request, std::function<void(int response)> done);
     qint64 programAbove(const QModelIndex &row) const;
 
     Context &m_context;

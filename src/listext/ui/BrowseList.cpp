@@ -23,7 +23,7 @@ namespace {
 constexpr const char *GreyedForNoRow = "greyedForNoRow";
 
 struct ButtonDeclaration {
-    int request;
+    Request request;
     const char *name;
     const char *text;
 };
@@ -36,24 +36,50 @@ constexpr ButtonDeclaration Buttons[] = {
 
 // Ctrl+Home and Ctrl+End go to the first and the last row in the current column: the view's own
 // keys would also jump to the first or last column and scroll the leading columns out of sight.
-class FirstLastRowKeys final : public QObject {
+// The list's keys: Ctrl+Home and Ctrl+End go to the first and last row of the whole list, and
+// Insert, Enter and Delete press the list's own Add, Change and Delete buttons, so that a key is
+// refused just as its button is. Without such a button the key goes on (to a dialog's default
+// button, say).
+class ListKeys final : public QObject {
   public:
-    FirstLastRowKeys(BrowseList &list, QObject *parent) : QObject(parent), m_list(list) {}
+    ListKeys(BrowseList &list, QObject *parent) : QObject(parent), m_list(list) {}
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::KeyPress) {
             const auto *key = static_cast<QKeyEvent *>(event);
-            const bool ctrl = (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
-            if (ctrl && (key->key() == Qt::Key_End || key->key() == Qt::Key_Home)) {
+            const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+            if (modifiers == Qt::ControlModifier &&
+                (key->key() == Qt::Key_End || key->key() == Qt::Key_Home)) {
                 m_list.goToRow(key->key() == Qt::Key_End ? m_list.model().rowCount() - 1 : 0);
                 return true;
             }
+            if (modifiers == Qt::NoModifier)
+                if (QPushButton *button = m_list.button(requestOf(key->key()));
+                    button && !button->isHidden() && button->isEnabled()) {
+                    button->click();
+                    return true;
+                }
         }
         return QObject::eventFilter(watched, event);
     }
 
   private:
+    static Request requestOf(int key)
+    {
+        switch (key) {
+        case Qt::Key_Insert:
+            return Request::Insert;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return Request::Change;
+        case Qt::Key_Delete:
+            return Request::Delete;
+        default:
+            return Request::None;
+        }
+    }
+
     BrowseList &m_list;
 };
 
@@ -81,7 +107,7 @@ BrowseList::BrowseList(ListDeclaration declaration, RowSource &source, const QSt
     model().setPageSize(m_declaration.pageSize);
     m_xplore->buildPopup();
     connect(m_view, &QTableView::doubleClicked, this, &BrowseList::rowActivated);
-    m_view->installEventFilter(new FirstLastRowKeys(*this, m_view));
+    m_view->installEventFilter(new ListKeys(*this, m_view));
     connect(&model(), &QAbstractItemModel::modelReset, this, [this]() {
         if (!m_reloading)
             Q_EMIT stateChanged();
@@ -94,7 +120,7 @@ BrowseList::BrowseList(ListDeclaration declaration, RowSource &source, const QSt
         auto *row = new QHBoxLayout;
         row->addStretch(1);
         for (const ButtonDeclaration &b : Buttons) {
-            const std::vector<int> &only = m_declaration.requests;
+            const std::vector<Request> &only = m_declaration.requests;
             if (!only.empty() && std::find(only.begin(), only.end(), b.request) == only.end())
                 continue;
             auto *button = new QPushButton(QString::fromLatin1(b.text), m_panel);
@@ -108,7 +134,7 @@ BrowseList::BrowseList(ListDeclaration declaration, RowSource &source, const QSt
 
 BrowseList::~BrowseList() = default;
 
-QPushButton *BrowseList::button(int request) const
+QPushButton *BrowseList::button(Request request) const
 {
     for (const auto &[r, button] : m_buttons)
         if (r == request)
@@ -116,12 +142,12 @@ QPushButton *BrowseList::button(int request) const
     return nullptr;
 }
 
-int BrowseList::requestOf(const QString &controlName) const
+Request BrowseList::requestOf(const QString &controlName) const
 {
     for (const auto &[request, button] : m_buttons)
         if (controlName.compare(button->objectName(), Qt::CaseInsensitive) == 0)
             return request;
-    return 0;
+    return Request::None;
 }
 
 void BrowseList::bindLayout(const IniFile &userIni, const QString &procedureName)

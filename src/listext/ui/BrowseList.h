@@ -3,6 +3,7 @@
 #include "listext/ColumnDefinition.h"
 #include "listext/RowSource.h"
 #include "listext/ui/XploreClass.h"
+#include "platform/runtime/Context.h"
 #include "platform/runtime/IniFile.h"
 
 #include <QObject>
@@ -34,7 +35,7 @@ struct ListDeclaration final {
     bool locator = true;
     int pageSize = 100;
     // The requests its record buttons make, of insert, change and delete; all three when empty.
-    std::vector<int> requests;
+    std::vector<Request> requests;
 };
 
 // A list of a list window: the table view over the two-way model with the browse extension, its
@@ -55,9 +56,9 @@ class BrowseList final : public QObject {
     QLineEdit *locator() const { return m_locator; }
     // The panel that holds the locator, the view and the buttons.
     QWidget *panel() const { return m_panel; }
-    QPushButton *button(int request) const;
-    // The request of a button's object name ("Change:2" of the second list); 0 for none of this list's.
-    int requestOf(const QString &controlName) const;
+    QPushButton *button(Request request) const;
+    // The request of a button's object name ("Change:2" of the second list); None for none of this list's.
+    Request requestOf(const QString &controlName) const;
 
     // Layouts and sorts kept in the user's INI file under the window's procedure name.
     void bindLayout(const IniFile &userIni, const QString &procedureName);
@@ -94,7 +95,7 @@ class BrowseList final : public QObject {
     QTableView *m_view = nullptr;
     QLineEdit *m_locator = nullptr;
     std::unique_ptr<XploreClass> m_xplore;
-    std::vector<std::pair<int, QPushButton *>> m_buttons;
+    std::vector<std::pair<Request, QPushButton *>> m_buttons;
     QString m_suffix;
     // While reload() reads the list anew: the reset's state without a current row is passed over,
     // the first row made current right after it is the state.

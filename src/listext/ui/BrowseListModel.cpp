@@ -431,10 +431,15 @@ QVariant BrowseListModel::shownValue(int row, int column) const
 {
     const SourceRow *r = sourceRow(row);
     const int i = m_sourceColumns[size_t(column)];
-    if (r && i < 0 && m_decorator) {
+    if (r && m_decorator) {
+        // A window may also show a stored value in other words (a stored English word in the
+        // user's language); sorting and filtering keep to the stored value.
         const RowLook &look = lookOf(*r);
         const auto it = look.values.find(m_shown.at(column));
-        return it == look.values.end() ? QVariant() : it->second;
+        if (it != look.values.end())
+            return it->second;
+        if (i < 0)
+            return QVariant();
     }
     return r && i >= 0 ? r->values.value(i) : QVariant();
 }

@@ -17,8 +17,8 @@
 namespace tarvo::listext::ui {
 
 // What a window makes of one row beyond its fields: the values of its computed columns (by the
-// columns' field names), icons by column, and the colours of the whole row (00BBGGRR, -1 the
-// list's own: text, background, selected text, selected background).
+// columns' field names) and the shown words of stored ones, icons by column, and the colours of the whole row
+// (00BBGGRR, -1 the list's own: text, background, selected text, selected background).
 struct RowLook final {
     std::map<QString, QVariant> values;
     std::map<QString, QIcon> icons;

@@ -3,6 +3,9 @@
 #include "core/frame/SyncToolbarStates.h"
 #include "core/services/RefreshNotices.h"
 #include "core/services/Services.h"
+#include "core/startup/SettingsRecord.h"
+#include "core/ui/RecordButtonCaptions.h"
+#include "core/ui/frame/FrameMdi.h"
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/DayDate.h"
 #include "platform/runtime/Messages.h"
@@ -10,6 +13,7 @@
 #include "platform/ui/MessageTitle.h"
 
 #include <QHBoxLayout>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableView>
@@ -52,7 +56,7 @@ BrowseList &ListWindow::addList(ListDeclaration declaration, RowSource &source)
         m_current = raw;
         updateButtons();
     });
-    for (int request : {Request::Insert, Request::Change, Request::Delete})
+    for (Request request : {Request::Insert, Request::Change, Request::Delete})
         if (QPushButton *b = raw->button(request))
             acceptOn(b);
     m_lists.push_back(keep(std::move(list)));
@@ -119,6 +123,7 @@ bool ListWindow::open()
         m_tabs->setCurrentIndex(tab);
         connect(m_tabs, &QTabBar::currentChanged, this, &ListWindow::chooseTab);
     }
+    applyRecordCaptions();
     m_readDate = qint32(DayDate::today());
     m_readTime = qint32(DayDate::clock());
     const auto later = [this](const BrowseList *l) {
@@ -236,7 +241,14 @@ bool ListWindow::takeEvent(int event, const QVariant &data)
         return true;
     }
     if (event == Events::GainFocus) {
-        WindowManager::takeEvent(event, data);
+        // A window in the frame's area comes to the front as its active child, with the focus in
+        // the list the user worked in.
+        if (qobject_cast<QMdiSubWindow *>(frame()))
+            core::ui::FrameMdi::activate(frame());
+        else
+            WindowManager::takeEvent(event, data);
+        if (!m_lists.empty() && !m_formRunning)
+            currentList().view()->setFocus(Qt::ActiveWindowFocusReason);
         // A notice that came while this window could not take it is made up for now.
         if (needsRefresh(event))
             for (const auto &l : m_lists)
@@ -251,6 +263,29 @@ bool ListWindow::takeEvent(int event, const QVariant &data)
     if (event >= Events::ListExtensionFirst && event <= Events::ListExtensionLast && !m_lists.empty())
         return currentList().xplore().takeEvent(event);
     return WindowManager::takeEvent(event, data);
+}
+
+QString ListWindow::recordCaption(Request request)
+{
+    const char *kind = request == Request::Insert   ? "Insert"
+                       : request == Request::Change ? "Change"
+                       : request == Request::Delete ? "Delete"
+                                                    : nullptr;
+    return kind
+               ? core::ui::recordButtonCaption(core::SettingsRecord::instance().record(), QLatin1String(kind))
+               : QString();
+}
+
+void ListWindow::applyRecordCaptions()
+{
+    for (Request request : {Request::Insert, Request::Change, Request::Delete}) {
+        const QString caption = recordCaption(request);
+        if (caption.isEmpty())
+            continue;
+        for (const auto &l : m_lists)
+            if (QPushButton *b = l->button(request))
+                b->setText(caption);
+    }
 }
 
 bool ListWindow::needsRefresh(int event)
@@ -281,20 +316,20 @@ void ListWindow::takeAccepted(const QString &controlName)
         return;
     }
     for (const auto &l : m_lists)
-        if (const int request = l->requestOf(controlName); request != 0) {
+        if (const Request request = l->requestOf(controlName); request != Request::None) {
             m_current = l;
             callForm(*l, request);
             return;
         }
 }
 
-bool ListWindow::isRequestDenied(const BrowseList &list, int request) const
+bool ListWindow::isRequestDenied(const BrowseList &list, Request request) const
 {
     const QPushButton *button = list.button(request);
     return button && isDenied(button->objectName());
 }
 
-void ListWindow::callForm(BrowseList &list, int request)
+void ListWindow::callForm(BrowseList &list, Request request)
 {
     // The toolbars, the menu and a double-click all end here: a denied button's request stays denied.
     if (m_formRunning || list.declaration().updateProcedure == 0 || isRequestDenied(list, request))
@@ -310,7 +345,7 @@ void ListWindow::callForm(BrowseList &list, int request)
     });
 }
 
-void ListWindow::afterForm(BrowseList &list, int request, int response)
+void ListWindow::afterForm(BrowseList &list, Request request, int response)
 {
     // The list reads its rows again and goes to the row the form worked on: a new one when the
     // form tells it, else the current row at its place now, or the row that took its place.

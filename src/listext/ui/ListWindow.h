@@ -71,7 +71,7 @@ class ListWindow : public tarvo::ui::WindowManager {
     void takeAccepted(const QString &controlName) override;
 
     // Calls the list's form under the request and follows its end (RecordButtons, Insert ...).
-    void callForm(BrowseList &list, int request);
+    void callForm(BrowseList &list, Request request);
     // Shows the error under the window's name.
     void showError(const Error &error) const;
     // Which record buttons are disabled now, in the order of RecordButtons.
@@ -79,13 +79,13 @@ class ListWindow : public tarvo::ui::WindowManager {
     // The same for any of its lists.
     core::RecordButtonStates recordButtonStates(const BrowseList &list) const;
     // The list's button of that request is denied to the user.
-    bool isRequestDenied(const BrowseList &list, int request) const;
+    bool isRequestDenied(const BrowseList &list, Request request) const;
 
   Q_SIGNALS:
     // The record buttons' states changed: what the toolbars that act on this window show.
     void recordButtonsChanged(const core::RecordButtonStates &disabled);
     // A called form ended and the list followed it.
-    void formFinished(int request, int response);
+    void formFinished(tarvo::Request request, int response);
 
   protected:
     // The window's bottom row: its own buttons on the left, Close and Help on the right; the own
@@ -93,12 +93,17 @@ class ListWindow : public tarvo::ui::WindowManager {
     QHBoxLayout *closeHelpRow(QWidget *content, std::initializer_list<QPushButton *> own);
     // The refresh notice event: true when a list watches one of the changed files.
     virtual bool needsRefresh(int event);
+    // Every list's record buttons take the captions the settings give them (set when the window
+    // opens; a window whose settings change sets them again).
+    void applyRecordCaptions();
+    // The caption the settings give the record buttons of the request; empty when they keep their own.
+    static QString recordCaption(Request request);
 
   private:
     QWidget *build();
     void chooseTab(int index);
     void updateButtons();
-    void afterForm(BrowseList &list, int request, int response);
+    void afterForm(BrowseList &list, Request request, int response);
 
     // Kept by the base (keep()), after their sources, so that every list goes before the source
     // it reads and both after the window's widgets.

@@ -56,9 +56,9 @@ void RelationTreeView::setButtons(QAbstractButton *insert, QAbstractButton *chan
         if (b)
             connect(b, &QAbstractButton::clicked, this, std::move(f));
     };
-    on(insert, [this]() { update(1); });
-    on(change, [this]() { update(2); });
-    on(remove, [this]() { update(3); });
+    on(insert, [this]() { update(Request::Insert); });
+    on(change, [this]() { update(Request::Change); });
+    on(remove, [this]() { update(Request::Delete); });
     on(select, [this]() { this->select(); });
     on(expandNode, [this]() { m_tree.expandNode(m_view->currentIndex(), true); });
     on(contractNode, [this]() { m_tree.contractNode(m_view->currentIndex(), true); });
@@ -259,7 +259,7 @@ bool RelationTreeView::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-void RelationTreeView::update(int request)
+void RelationTreeView::update(Request request)
 {
     const QModelIndex current = m_view->currentIndex();
     if (!current.isValid() || !m_runner)
@@ -267,7 +267,7 @@ void RelationTreeView::update(int request)
     RelationTreeSection *s = m_tree.section(m_tree.sectionOf(current));
     int updateNumber = s->updateNumber();
     QModelIndex parentRow = m_tree.parentRecordRow(current);
-    if (request == 1) {
+    if (request == Request::Insert) {
         const auto [target, parent] = m_tree.insertTarget(current);
         if (target == 0) {
             Q_EMIT rowFetched(m_tree.fetchRow(current));
@@ -276,7 +276,8 @@ void RelationTreeView::update(int request)
         parentRow = parent;
         m_tree.section(target)->primeInsert(parent.isValid() ? m_tree.fetchRow(parent) : TreePath{});
         updateNumber = m_tree.section(target)->updateNumber();
-    } else if ((request == 2 && !s->allowChange) || (request == 3 && !s->allowDelete)) {
+    } else if ((request == Request::Change && !s->allowChange) ||
+               (request == Request::Delete && !s->allowDelete)) {
         return;
     }
     if (updateNumber == 0)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "listext/ui/RelationTree.h"
+#include "platform/runtime/Context.h"
 #include "platform/runtime/IniFile.h"
 
 #include <QMenu>
@@ -22,7 +23,7 @@ class RelationTreeView : public QObject {
   public:
     // Runs the form of an update number with a request (1 insert, 2 change, 3 delete) and
     // answers with its response (1 completed).
-    using Runner = std::function<void(int update, int request, std::function<void(int response)> done)>;
+    using Runner = std::function<void(int update, Request request, std::function<void(int response)> done)>;
     // Whether a control may act on the selected row.
     using RowCheck = std::function<bool(const QModelIndex &current)>;
 
@@ -63,7 +64,7 @@ class RelationTreeView : public QObject {
     RelationTree::Rights currentRights() const { return m_rights; }
 
     // Request 1 insert, 2 change, 3 delete on the selected row.
-    void update(int request);
+    void update(Request request);
     // Completes a picker with the selected row.
     void select();
 

@@ -11,6 +11,7 @@
 #include "platform/data/Session.h"
 #include "platform/query/SavedQueries.h"
 #include "platform/runtime/Messages.h"
+#include "platform/runtime/Text.h"
 #include "platform/runtime/Translator.h"
 #include "platform/ui/AcceptedControls.h"
 #include "platform/ui/MessageTitle.h"
@@ -26,9 +27,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QTableView>
+
+#include <algorithm>
 
 namespace tarvo::listext::ui {
 
@@ -72,6 +78,36 @@ void TagTools::watchOnlyTagged()
     QObject::connect(m_onlyTagged, &QCheckBox::toggled, &m_window, [this](bool on) { setOnlyTagged(on); });
 }
 
+void TagTools::tagOnMarkClick()
+{
+    QObject::connect(m_list.view(), &QTableView::clicked, &m_window, [this](const QModelIndex &index) {
+        if (m_list.model().shownDefinition(index.column()).field == QLatin1String(MarkColumn))
+            tagCurrent(false);
+    });
+}
+
+const QIcon &TagTools::markIcon()
+{
+    static const QIcon icon = [] {
+        QPixmap pixmap(14, 14);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(0, 128, 0), 2.5));
+        painter.drawPolyline(QPolygonF({QPointF(2, 7), QPointF(6, 11), QPointF(12, 3)}));
+        return QIcon(pixmap);
+    }();
+    return icon;
+}
+
+void TagTools::markRow(RowLook &look, const SourceRow &row) const
+{
+    const bool tagged = isTagged(row);
+    look.values[QLatin1String(MarkColumn)] = tagged ? QStringLiteral("*") : QString();
+    if (tagged)
+        look.icons[QLatin1String(MarkColumn)] = markIcon();
+}
+
 bool TagTools::takeAccepted(const QString &upperName)
 {
     static const tarvo::ui::AcceptedControl<TagTools> controls[] = {
@@ -88,7 +124,9 @@ bool TagTools::takeAccepted(const QString &upperName)
         {"?EXPORTS", [](TagTools &t) { t.askExport(); }},
         {"?IMPORTS", [](TagTools &t) { t.askImport(); }},
     };
-    return tarvo::ui::runAccepted(*this, controls, upperName);
+    // A window names its controls with or without the question mark of the control's name.
+    return tarvo::ui::runAccepted(*this, controls,
+                                  upperName.startsWith(u'?') ? upperName : QLatin1Char('?') + upperName);
 }
 
 void TagTools::showError(const Error &error) const
@@ -199,6 +237,22 @@ void TagTools::setOnlyTagged(bool on)
     m_declaration.reload();
 }
 
+Result<std::vector<TagQueue::Tag>> TagTools::search(const data::View &view, const QString &text,
+                                                    bool ignoreCase,
+                                                    const query::TextSearch::Progress &progress) const
+{
+    if (m_declaration.searchTagged)
+        return m_declaration.searchTagged(view, text, ignoreCase, progress);
+    auto ids = m_declaration.search(view, text, ignoreCase, progress);
+    if (!ids)
+        return ids.error();
+    std::vector<TagQueue::Tag> tags;
+    tags.reserve(ids->size());
+    for (qint64 id : *ids)
+        tags.push_back(TagQueue::Tag{id});
+    return tags;
+}
+
 void TagTools::searchText(const QString &text, bool ignoreCase)
 {
     TagQueue &tags = *m_declaration.tags;
@@ -220,7 +274,7 @@ void TagTools::searchText(const QString &text, bool ignoreCase)
         const data::View &view = m_declaration.source->view();
         auto found = WorkerSearch::run(m_window.window(), total ? *total : 0, view.file().session().store(),
                                        [&](const query::TextSearch::Progress &progress) {
-                                           return m_declaration.search(view, text, ignoreCase, progress);
+                                           return search(view, text, ignoreCase, progress);
                                        });
         if (!found)
             showError(found.error());
@@ -235,7 +289,7 @@ void TagTools::searchText(const QString &text, bool ignoreCase)
         progress.setObjectName(QStringLiteral("SFLWINDOW"));
         progress.setWindowModality(Qt::WindowModal);
         progress.setMinimumDuration(500);
-        auto found = m_declaration.search(m_declaration.source->view(), text, ignoreCase, [&](qint64 read) {
+        auto found = search(m_declaration.source->view(), text, ignoreCase, [&](qint64 read) {
             if (pacer.due()) {
                 progress.setValue(pacer.percent(read));
                 progress.setLabelText(QStringLiteral("%1%").arg(pacer.percent(read)));
@@ -249,9 +303,9 @@ void TagTools::searchText(const QString &text, bool ignoreCase)
             tags.addAll(*found);
     }
     if (tags.isEmpty()) {
-        Messages::beep(MessageIcon::Exclamation);
+        Messages::beep(m_declaration.noMatchIcon);
         Messages::show(translated("No matching records found!"), translated("Textsearch"),
-                       MessageIcon::Exclamation);
+                       m_declaration.noMatchIcon);
         m_declaration.reload();
     } else if (m_onlyTagged) {
         const QSignalBlocker blocker(m_onlyTagged);
@@ -266,11 +320,25 @@ QStringList TagTools::filterParts()
     if (!m_queryFilter.isEmpty())
         parts << QLatin1Char('(') + m_queryFilter + QLatin1Char(')');
     if (m_onlyTagged && m_onlyTagged->isChecked()) {
+        // A row tagged by further values too is named by all of them: "|ID,second,third|".
+        const qsizetype further = std::min<qsizetype>(m_declaration.tagFields.size(), 2);
         QString tagged = QStringLiteral("|");
-        for (qint64 id : m_declaration.tags->ids())
-            tagged += QString::number(id) + QLatin1Char('|');
+        QString needle = m_declaration.idField;
+        if (further == 0) {
+            for (qint64 id : m_declaration.tags->ids())
+                tagged += QString::number(id) + QLatin1Char('|');
+        } else {
+            for (qsizetype i = 0; i < further; ++i)
+                needle += QStringLiteral(" & ',' & ") + m_declaration.tagFields.at(i);
+            for (const TagQueue::Tag &tag : m_declaration.tags->tags()) {
+                tagged += QString::number(tag.id) + QLatin1Char(',') + QString::number(tag.second);
+                if (further > 1)
+                    tagged += QLatin1Char(',') + QString::number(tag.third);
+                tagged += QLatin1Char('|');
+            }
+        }
         m_declaration.source->names().bind(QStringLiteral("TaggedIDs"), tagged);
-        parts << QStringLiteral("INSTRING('|' & %1 & '|',TaggedIDs,1,1)").arg(m_declaration.idField);
+        parts << QStringLiteral("INSTRING('|' & %1 & '|',TaggedIDs,1,1)").arg(needle);
     }
     return parts;
 }
@@ -374,16 +442,23 @@ void TagTools::voidQuery()
 
 void TagTools::showTitle()
 {
-    QString title = m_declaration.title;
-    // The query's part: a blank, the middle dot, a blank, "Query:", a blank and the description.
-    if (!m_queryDescription.isEmpty())
-        title += QStringLiteral(" \u00B7 ") + translated("Query:") + QLatin1Char(' ') + m_queryDescription;
     QWidget *window = m_window.window();
+    // The query's part: a blank, the middle dot, a blank, "Query:", a blank and the description.
+    const QString mark = QStringLiteral(" \u00B7 ") + translated("Query:") + QLatin1Char(' ');
+    QString title = window ? window->windowTitle() : QString();
+    if (const qsizetype at = title.indexOf(mark); at >= 0)
+        title.truncate(at);
+    if (!m_queryDescription.isEmpty())
+        title += mark + Text::clip(m_queryDescription);
     if (window)
         window->setWindowTitle(title);
     if (QWidget *frame = m_window.frame(); frame && frame != window)
         frame->setWindowTitle(title);
-    if (auto *reset = window ? window->findChild<QPushButton *>(QStringLiteral("?RESET")) : nullptr)
+    QPushButton *reset = nullptr;
+    for (const char *name : {"?RESET", "RESET"})
+        if (window && !reset)
+            reset = window->findChild<QPushButton *>(QLatin1String(name));
+    if (reset)
         reset->setEnabled(!m_queryFilter.isEmpty());
 }
 

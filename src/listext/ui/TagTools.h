@@ -5,9 +5,11 @@
 #include "platform/query/MassUpdate.h"
 #include "platform/query/SavedQueries.h"
 #include "platform/query/TextSearch.h"
+#include "platform/runtime/Messages.h"
 #include "platform/runtime/Result.h"
 
 #include <QCheckBox>
+#include <QIcon>
 #include <QLabel>
 #include <QPointer>
 #include <QString>
@@ -36,6 +38,7 @@ class ViewRowSource;
 namespace tarvo::listext::ui {
 
 class BrowseList;
+struct RowLook;
 
 // What a list window's tag tools work on, and what differs between windows.
 struct TagToolsDeclaration final {
@@ -47,10 +50,11 @@ struct TagToolsDeclaration final {
     QStringList tagFields;
     QString dataFolder;      // where the saved queries are kept
     QString queryKey;        // the section of the saved queries ("BROWSEBUGS")
-    QString title;           // the window's title without a query
     QString exportName;      // the export dialog's proposed file
     QString importCaption;   // the caption of the import's report
     bool tagMovesOn = false; // ?DASTAG goes on to the next row
+    // How "No matching records found!" looks after a search without a hit.
+    MessageIcon noMatchIcon = MessageIcon::Exclamation;
     // Asks for the export (save) or import file in place of the file dialogs (tests answer this
     // way); none: the dialogs ask. A blank answer cancels.
     std::function<std::optional<QString>(QWidget *parent, bool save)> askPath;
@@ -62,6 +66,11 @@ struct TagToolsDeclaration final {
     std::function<Result<std::vector<qint64>>(const data::View &view, const QString &text, bool ignoreCase,
                                               const query::TextSearch::Progress &progress)>
         search;
+    // In place of search for a list tagged by further fields: the tags of the rows that hold it.
+    std::function<Result<std::vector<TagQueue::Tag>>(const data::View &view, const QString &text,
+                                                     bool ignoreCase,
+                                                     const query::TextSearch::Progress &progress)>
+        searchTagged;
     // Writes the records of the ids as CSV; the number written.
     std::function<Result<int>(const std::vector<qint64> &ids, QIODevice &out)> writeCsv;
     // In place of writeCsv for a list tagged by further fields: writes the tagged rows.
@@ -75,6 +84,9 @@ struct TagToolsDeclaration final {
 // records, and mass update. The window places the widgets and declares the rest.
 class TagTools final {
   public:
+    // The list's column of the tag mark.
+    static constexpr const char *MarkColumn = "TagField";
+
     TagTools(tarvo::ui::WindowManager &window, BrowseList &list, TagToolsDeclaration declaration);
 
     QCheckBox *makeOnlyTagged(QWidget *parent);
@@ -82,6 +94,12 @@ class TagTools final {
     // Follows the switch once the window is open.
     void watchOnlyTagged();
     QCheckBox *onlyTagged() const { return m_onlyTagged; }
+    // A click in the mark column tags or untags the row without moving on.
+    void tagOnMarkClick();
+    // The mark of a tagged row, in the mark column.
+    static const QIcon &markIcon();
+    // Shows the row's mark in the look: "*" and the mark icon when it is tagged.
+    void markRow(RowLook &look, const SourceRow &row) const;
 
     // The buttons of the tools; false for any other.
     bool takeAccepted(const QString &upperName);
@@ -96,7 +114,8 @@ class TagTools final {
     // whole list and says so.
     void searchText(const QString &text, bool ignoreCase);
 
-    // The list's filter parts of the tools: the tagged rows while only they are shown, the query.
+    // The list's filter parts of the tools: the tagged rows while only they are shown (a set the
+    // store joins, of IDs or of the tags' values), the query.
     QStringList filterParts();
     const QString &queryFilter() const { return m_queryFilter; }
     const QString &queryDescription() const { return m_queryDescription; }
@@ -108,6 +127,8 @@ class TagTools final {
     static void setQueryAsker(std::function<std::optional<query::SavedQuery>(QWidget *parent)> asker);
     Result<void> applyQuery(const QString &description);
     void voidQuery();
+    // The window's title as it stands, without a query's part, and the query's part when one is
+    // applied.
     void showTitle();
 
     Result<int> exportTagged(const QString &path);
@@ -125,6 +146,9 @@ class TagTools final {
 
   private:
     void showError(const Error &error) const;
+    // The tags of the rows of the list's view that hold the text.
+    Result<std::vector<TagQueue::Tag>> search(const data::View &view, const QString &text, bool ignoreCase,
+                                              const query::TextSearch::Progress &progress) const;
     // The tag of a row whose fields `valueOf` reads.
     TagQueue::Tag tagFrom(const std::function<QVariant(const QString &)> &valueOf) const;
 

@@ -32,8 +32,8 @@ void WorkerSearch::setWatcher(std::function<void(qint64 read)> w)
     watcher() = std::move(w);
 }
 
-Result<std::vector<qint64>> WorkerSearch::run(QWidget *parent, qint64 total, data::Store &store,
-                                              const Search &search)
+Result<std::vector<TagQueue::Tag>> WorkerSearch::run(QWidget *parent, qint64 total, data::Store &store,
+                                                     const Search &search)
 {
     const QString why = translated("Texts of fewer than three characters are not in the search index: every "
                                    "record is read, which takes longer.");
@@ -47,7 +47,7 @@ Result<std::vector<qint64>> WorkerSearch::run(QWidget *parent, qint64 total, dat
     std::atomic<qint64> read{0};
     std::atomic<bool> cancelled{false};
     QObject::connect(&progress, &QProgressDialog::canceled, &progress, [&cancelled] { cancelled = true; });
-    Result<std::vector<qint64>> found = std::vector<qint64>{};
+    Result<std::vector<TagQueue::Tag>> found = std::vector<TagQueue::Tag>{};
     const std::function<void(qint64)> watch = watcher();
     std::unique_ptr<QThread> worker(QThread::create([&] {
         found = search([&](qint64 n) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "listext/TagQueue.h"
 #include "platform/query/TextSearch.h"
 #include "platform/runtime/Result.h"
 
@@ -20,12 +21,13 @@ namespace tarvo::listext::ui {
 class WorkerSearch final {
   public:
     // The search, run on the worker with the progress it is to call.
-    using Search = std::function<Result<std::vector<qint64>>(const query::TextSearch::Progress &progress)>;
+    using Search =
+        std::function<Result<std::vector<TagQueue::Tag>>(const query::TextSearch::Progress &progress)>;
 
     // Runs the search over a list of `total` rows; the worker's connection to the store is closed
     // when it ends.
-    static Result<std::vector<qint64>> run(QWidget *parent, qint64 total, data::Store &store,
-                                           const Search &search);
+    static Result<std::vector<TagQueue::Tag>> run(QWidget *parent, qint64 total, data::Store &store,
+                                                  const Search &search);
 
     // Tests follow the search on its thread through this: called with the number read after each
     // part, before the search asks whether to go on.

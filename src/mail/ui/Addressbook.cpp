@@ -1,13 +1,10 @@
 #include "mail/ui/Addressbook.h"
 
 #include "core/services/Services.h"
-#include "platform/runtime/Text.h"
 
 #include <QDialog>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -21,7 +18,7 @@ const QColor kGrey(192, 192, 192);
 } // namespace
 
 Addressbook::Addressbook(Context &context, int mode, std::vector<AddressbookRows::Row> rows)
-    : WindowManager(context, QStringLiteral("Addressbook")), m_mode(mode), m_rows(std::move(rows))
+    : PickerWindow(context, QStringLiteral("Addressbook")), m_mode(mode), m_rows(std::move(rows))
 {
     auto *window = new QDialog;
     window->setObjectName(QStringLiteral("Addressbook"));
@@ -51,30 +48,9 @@ Addressbook::Addressbook(Context &context, int mode, std::vector<AddressbookRows
     }
     m_list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     layout->addWidget(m_list, 1);
-    m_select = new QPushButton(QStringLiteral("&Select"));
-    m_select->setObjectName(QStringLiteral("Select"));
-    m_select->setDefault(true);
-    auto *close = new QPushButton(QStringLiteral("&Close"));
-    close->setObjectName(QStringLiteral("Close"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_select);
-    buttons->addWidget(close);
-    layout->addLayout(buttons);
     window->resize(roles ? 280 : 460, 380);
-    setWindow(window);
-    acceptOn(m_select);
-    acceptOn(close);
-    connect(m_list, &QTreeWidget::currentItemChanged, this, [this] {
-        const AddressbookRows::Row *row = current();
-        m_select->setEnabled(row && !row->group);
-    });
-    connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] {
-        if (m_select->isEnabled())
-            takeAccepted(QStringLiteral("Select"));
-    });
     m_list->setCurrentItem(m_list->topLevelItem(0));
-    m_select->setEnabled(current() && !current()->group);
+    setPickerWindow(window, layout, m_list);
 }
 
 void Addressbook::pick(Context &context, data::Session *session, int mode, QWidget *caller, Chosen chosen)
@@ -82,22 +58,6 @@ void Addressbook::pick(Context &context, data::Session *session, int mode, QWidg
     auto *book =
         new Addressbook(context, mode, AddressbookRows::rows(mode, session, *core::Services::access()));
     book->openModal(caller, [book, chosen = std::move(chosen)](int) { chosen(book->result()); });
-}
-
-QString Addressbook::appended(const QString &field, const QString &entry)
-{
-    if (entry.isEmpty())
-        return field;
-    const QString clipped = Text::clip(field);
-    return clipped.isEmpty() ? entry : clipped + QLatin1Char(',') + entry;
-}
-
-bool Addressbook::open()
-{
-    if (!WindowManager::open())
-        return false;
-    m_list->setFocus();
-    return true;
 }
 
 const AddressbookRows::Row *Addressbook::current() const
@@ -109,22 +69,11 @@ const AddressbookRows::Row *Addressbook::current() const
     return index >= 0 && index < int(m_rows.size()) ? &m_rows.at(size_t(index)) : nullptr;
 }
 
-void Addressbook::takeAccepted(const QString &controlName)
+QString Addressbook::chosen() const
 {
-    if (controlName == QLatin1String("Select")) {
-        const AddressbookRows::Row *row = current();
-        if (!row || row->group)
-            return;
-        m_result = AddressbookRows::result(m_mode, *row);
-        setResponse(Response::Completed);
-        close();
-    } else if (controlName == QLatin1String("Close")) {
-        m_result.clear();
-        setResponse(Response::Cancelled);
-        close();
-    } else {
-        WindowManager::takeAccepted(controlName);
-    }
+    // A group's heading is no recipient.
+    const AddressbookRows::Row *row = current();
+    return row && !row->group ? AddressbookRows::result(m_mode, *row) : QString();
 }
 
 } // namespace tarvo::mail::ui

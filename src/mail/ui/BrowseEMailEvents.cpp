@@ -4,22 +4,21 @@
 #include "core/services/AccessServices.h"
 #include "core/services/ReportServices.h"
 #include "core/services/Services.h"
-#include "core/startup/SettingsRecord.h"
 #include "core/ui/frame/FrameMdi.h"
 #include "listext/ViewRowSource.h"
 #include "mail/MailPriorityWords.h"
+#include "mail/NotificationEvents.h"
 #include "mail/ui/MailFormLook.h"
 #include "mail/ui/UpdateEMailEvents.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
-#include "platform/runtime/Events.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/ProgramFolder.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Translator.h"
+#include "platform/ui/AcceptedControls.h"
 
 #include <QHBoxLayout>
-#include <QMdiSubWindow>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -65,7 +64,7 @@ BrowseEMailEvents::BrowseEMailEvents(Context &context, data::Session &session, Q
     addList(std::move(declaration), std::move(rules));
     setUserIni(IniFile(core::FrameUserSettings::currentUserIniPath()));
     setProcedure(UpdateEMailEvents, [this](std::function<void()> finished) {
-        const int request = this->context().threadRequest();
+        const Request request = this->context().threadRequest();
         if (request != Request::Insert && !readSelected()) {
             this->context().setThreadResponse(Response::Cancelled);
             finished();
@@ -86,6 +85,10 @@ BrowseEMailEvents::BrowseEMailEvents(Context &context, data::Session &session, Q
             MailFormLook::categoryIcon(model.fieldValue(row, QStringLiteral("EME:CATEGORY")).toInt());
         if (!category.isNull())
             look.icons[kIconColumn] = category;
+        // The record events are shown in the user's language, as the rule's form offers them.
+        const QString event = Text::clip(model.fieldValue(row, QStringLiteral("EME:EVENTFIELD")).toString());
+        if (NotificationEvents::isRecordEvent(event))
+            look.values[QStringLiteral("EME:EVENTFIELD")] = translated(event);
         // "Normal" keeps the list's colours; "Low" is grey, "High" red and any other word black.
         const int colour = MailPriorityWords::colourOf(
             Text::clip(model.fieldValue(row, QStringLiteral("EME:EMAILPRIORITY")).toString()));
@@ -128,42 +131,25 @@ bool BrowseEMailEvents::open()
         setHelp(window()->findChild<QPushButton *>(QStringLiteral("Help")),
                 QStringLiteral("EMail Notification.htm"));
     }
-    if (!ListWindow::open())
-        return false;
-    const core::SettingsValues settings = core::SettingsRecord::instance().values();
-    const std::tuple<int, bool, QString> captions[] = {
-        {Request::Insert, settings.overrideInsert(), settings.insertText()},
-        {Request::Change, settings.overrideChange(), settings.changeText()},
-        {Request::Delete, settings.overrideDelete(), settings.deleteText()}};
-    for (const auto &[request, override, caption] : captions)
-        if (QPushButton *button = list().button(request); button && override)
-            button->setText(Text::clip(caption));
-    return true;
-}
-
-bool BrowseEMailEvents::takeEvent(int event, const QVariant &data)
-{
-    if (event == Events::GainFocus && qobject_cast<QMdiSubWindow *>(frame())) {
-        core::ui::FrameMdi::activate(frame());
-        return true;
-    }
-    return ListWindow::takeEvent(event, data);
+    return ListWindow::open();
 }
 
 void BrowseEMailEvents::takeAccepted(const QString &controlName)
 {
-    if (controlName.compare(QLatin1String("Print"), Qt::CaseInsensitive) == 0) {
-        if (core::ReportServices *reports = core::Services::reports())
-            reports->browseReports(context().number(), core::ReportType::NotificationRules, &m_rules->view(),
-                                   QString());
-        (void)list().refresh();
-        return;
-    }
-    if (controlName.compare(QLatin1String("Close"), Qt::CaseInsensitive) == 0) {
-        (void)close();
-        return;
-    }
-    ListWindow::takeAccepted(controlName);
+    static const tarvo::ui::AcceptedControl<BrowseEMailEvents> controls[] = {
+        {"Print", [](BrowseEMailEvents &w) { w.print(); }},
+        {"Close", [](BrowseEMailEvents &w) { (void)w.close(); }},
+    };
+    if (!tarvo::ui::runAccepted(*this, controls, controlName))
+        ListWindow::takeAccepted(controlName);
+}
+
+void BrowseEMailEvents::print()
+{
+    if (core::ReportServices *reports = core::Services::reports())
+        reports->browseReports(context().number(), core::ReportType::NotificationRules, &m_rules->view(),
+                               QString());
+    (void)list().refresh();
 }
 
 bool BrowseEMailEvents::readSelected()

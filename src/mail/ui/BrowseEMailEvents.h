@@ -25,7 +25,6 @@ class BrowseEMailEvents final : public listext::ui::ListWindow {
     ~BrowseEMailEvents() override;
 
     bool open() override;
-    bool takeEvent(int event, const QVariant &data) override;
     void takeAccepted(const QString &controlName) override;
 
     QPushButton *printButton() const { return m_print; }
@@ -33,6 +32,7 @@ class BrowseEMailEvents final : public listext::ui::ListWindow {
   private:
     QWidget *buildWindow();
     bool readSelected();
+    void print();
 
     data::Session &m_session;
     listext::ViewRowSource *m_rules = nullptr;

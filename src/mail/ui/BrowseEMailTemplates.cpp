@@ -3,7 +3,6 @@
 #include "core/frame/FrameUserSettings.h"
 #include "core/services/AccessServices.h"
 #include "core/services/Services.h"
-#include "core/startup/SettingsRecord.h"
 #include "core/ui/frame/FrameMdi.h"
 #include "listext/ViewRowSource.h"
 #include "mail/MailPriorityWords.h"
@@ -11,17 +10,16 @@
 #include "mail/ui/UpdateEMailTemplates.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
-#include "platform/runtime/Events.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/ProgramFolder.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Translator.h"
+#include "platform/ui/AcceptedControls.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -63,7 +61,7 @@ BrowseEMailTemplates::BrowseEMailTemplates(Context &context, data::Session &sess
     addList(std::move(declaration), *source);
     setUserIni(IniFile(core::FrameUserSettings::currentUserIniPath()));
     setProcedure(UpdateEMailTemplatesProcedure, [this](std::function<void()> finished) {
-        const int request = this->context().threadRequest();
+        const Request request = this->context().threadRequest();
         if (request != Request::Insert && !readSelected()) {
             this->context().setThreadResponse(Response::Cancelled);
             finished();
@@ -143,15 +141,6 @@ bool BrowseEMailTemplates::open()
     });
     if (!ListWindow::open())
         return false;
-    // The settings may give the record buttons captions of their own.
-    const core::SettingsValues settings = core::SettingsRecord::instance().values();
-    const std::tuple<int, bool, QString> captions[] = {
-        {Request::Insert, settings.overrideInsert(), settings.insertText()},
-        {Request::Change, settings.overrideChange(), settings.changeText()},
-        {Request::Delete, settings.overrideDelete(), settings.deleteText()}};
-    for (const auto &[request, override, caption] : captions)
-        if (QPushButton *button = list().button(request); button && override)
-            button->setText(Text::clip(caption));
     connect(&list(), &listext::ui::BrowseList::stateChanged, this, &BrowseEMailTemplates::showPreview);
     connect(list().view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &BrowseEMailTemplates::showPreview);
@@ -183,31 +172,23 @@ void BrowseEMailTemplates::showPreview()
     }
 }
 
-bool BrowseEMailTemplates::takeEvent(int event, const QVariant &data)
-{
-    // The window is a child of the frame's area: coming to the front makes it the active child.
-    if (event == Events::GainFocus && qobject_cast<QMdiSubWindow *>(frame())) {
-        core::ui::FrameMdi::activate(frame());
-        return true;
-    }
-    return ListWindow::takeEvent(event, data);
-}
-
 void BrowseEMailTemplates::takeAccepted(const QString &controlName)
 {
-    if (controlName.compare(QLatin1String("Select"), Qt::CaseInsensitive) == 0) {
-        if (!readSelected())
-            return;
-        setResponse(Response::Completed);
-        (void)close();
+    static const tarvo::ui::AcceptedControl<BrowseEMailTemplates> controls[] = {
+        {"Select", [](BrowseEMailTemplates &w) { w.finish(Response::Completed); }},
+        {"Close", [](BrowseEMailTemplates &w) { w.finish(Response::Cancelled); }},
+    };
+    if (!tarvo::ui::runAccepted(*this, controls, controlName))
+        ListWindow::takeAccepted(controlName);
+}
+
+void BrowseEMailTemplates::finish(int response)
+{
+    // A template is chosen only when its row could be read.
+    if (response == Response::Completed && !readSelected())
         return;
-    }
-    if (controlName.compare(QLatin1String("Close"), Qt::CaseInsensitive) == 0) {
-        setResponse(Response::Cancelled);
-        (void)close();
-        return;
-    }
-    ListWindow::takeAccepted(controlName);
+    setResponse(response);
+    (void)close();
 }
 
 bool BrowseEMailTemplates::readSelected()

@@ -30,7 +30,6 @@ class BrowseEMailTemplates final : public listext::ui::ListWindow {
     ~BrowseEMailTemplates() override;
 
     bool open() override;
-    bool takeEvent(int event, const QVariant &data) override;
     void takeAccepted(const QString &controlName) override;
 
     bool isSelecting() const { return m_selecting; }
@@ -43,6 +42,7 @@ class BrowseEMailTemplates final : public listext::ui::ListWindow {
     QWidget *buildWindow();
     // The highlighted template into the thread's buffer.
     bool readSelected();
+    void finish(int response);
     void showPreview();
 
     data::Session &m_session;

@@ -18,9 +18,9 @@
 #include "platform/runtime/ProgramFolder.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Translator.h"
+#include "platform/ui/AcceptedControls.h"
 
 #include <QHBoxLayout>
-#include <QMdiSubWindow>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -86,7 +86,7 @@ BrowseMassEMails::BrowseMassEMails(Context &context, data::Session &session, QOb
             std::make_unique<listext::ViewRowSource>(*file, QStringLiteral("KeyDescription")));
     setUserIni(IniFile(core::FrameUserSettings::currentUserIniPath()));
     setProcedure(UpdateMassEMails, [this](std::function<void()> finished) {
-        const int request = this->context().threadRequest();
+        const Request request = this->context().threadRequest();
         if (request != Request::Insert && !readSelected()) {
             this->context().setThreadResponse(Response::Cancelled);
             finished();
@@ -151,14 +151,6 @@ bool BrowseMassEMails::open()
     }
     if (!ListWindow::open())
         return false;
-    const core::SettingsValues settings = core::SettingsRecord::instance().values();
-    const std::tuple<int, bool, QString> captions[] = {
-        {Request::Insert, settings.overrideInsert(), settings.insertText()},
-        {Request::Change, settings.overrideChange(), settings.changeText()},
-        {Request::Delete, settings.overrideDelete(), settings.deleteText()}};
-    for (const auto &[request, override, caption] : captions)
-        if (QPushButton *button = list().button(request); button && override)
-            button->setText(Text::clip(caption));
     connect(&list(), &listext::ui::BrowseList::stateChanged, this, &BrowseMassEMails::follow);
     follow();
     return true;
@@ -174,30 +166,15 @@ void BrowseMassEMails::follow()
         m_duplicate->setEnabled(row);
 }
 
-bool BrowseMassEMails::takeEvent(int event, const QVariant &data)
-{
-    if (event == Events::GainFocus && qobject_cast<QMdiSubWindow *>(frame())) {
-        core::ui::FrameMdi::activate(frame());
-        return true;
-    }
-    return ListWindow::takeEvent(event, data);
-}
-
 void BrowseMassEMails::takeAccepted(const QString &controlName)
 {
-    if (controlName.compare(QLatin1String("Send"), Qt::CaseInsensitive) == 0) {
-        send();
-        return;
-    }
-    if (controlName.compare(QLatin1String("Duplicate"), Qt::CaseInsensitive) == 0) {
-        duplicate();
-        return;
-    }
-    if (controlName.compare(QLatin1String("Close"), Qt::CaseInsensitive) == 0) {
-        (void)close();
-        return;
-    }
-    ListWindow::takeAccepted(controlName);
+    static const tarvo::ui::AcceptedControl<BrowseMassEMails> controls[] = {
+        {"Send", [](BrowseMassEMails &w) { w.send(); }},
+        {"Duplicate", [](BrowseMassEMails &w) { w.duplicate(); }},
+        {"Close", [](BrowseMassEMails &w) { (void)w.close(); }},
+    };
+    if (!tarvo::ui::runAccepted(*this, controls, controlName))
+        ListWindow::takeAccepted(controlName);
 }
 
 bool BrowseMassEMails::readSelected()

@@ -25,7 +25,6 @@ class BrowseMassEMails final : public listext::ui::ListWindow {
     ~BrowseMassEMails() override;
 
     bool open() override;
-    bool takeEvent(int event, const QVariant &data) override;
     void takeAccepted(const QString &controlName) override;
 
     static void setStarter(Starter starter);

@@ -1,14 +1,15 @@
 #include "mail/ui/EMailPreview.h"
 
 #include "core/startup/TarvoData.h"
+#include "core/ui/MailFieldPicks.h"
 #include "mail/ui/Addressbook.h"
 #include "mail/ui/HtmlEditor.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Translator.h"
+#include "platform/ui/AcceptedControls.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -143,19 +144,6 @@ void EMailPreview::build()
     auto *remove = new QShortcut(QKeySequence::Delete, m_attachments, nullptr, nullptr, Qt::WidgetShortcut);
     connect(remove, &QShortcut::activated, m_attachments, [this] { delete m_attachments->currentItem(); });
 
-    m_send = button(QStringLiteral("OKBUTTON"), translated("Send EMail"));
-    m_send->setDefault(true);
-    auto *dontSend = button(QStringLiteral("BUTTON3"), translated("Don't send EMail"));
-    m_cancel = button(QStringLiteral("CANCELBUTTON"), translated("Cancel"));
-    auto *buttons = new QDialogButtonBox;
-    buttons->addButton(m_send, QDialogButtonBox::AcceptRole);
-    buttons->addButton(dontSend, QDialogButtonBox::DestructiveRole);
-    buttons->addButton(m_cancel, QDialogButtonBox::RejectRole);
-    for (QPushButton *b : {m_send, dontSend, m_cancel, attach})
-        acceptOn(b);
-    // Templates and reports have nothing to go back to.
-    m_cancel->setEnabled(m_setup.kind == 0);
-
     const bool editable = m_setup.editable;
     for (QLineEdit *e : {m_to, m_cc, m_subject})
         e->setReadOnly(!editable);
@@ -172,13 +160,22 @@ void EMailPreview::build()
     attachRow->addWidget(m_attachments, 1);
     attachRow->addWidget(attach, 0, Qt::AlignTop);
     layout->addLayout(attachRow);
-    layout->addWidget(buttons);
-    // Escape, like the close box, leaves the result at Cancelled.
-    auto *escape = new QShortcut(QKeySequence::Cancel, widget);
-    connect(escape, &QShortcut::activated, this, [this] {
-        m_result = Cancelled;
-        close();
-    });
+    const tarvo::ui::FormFrame::Buttons row =
+        tarvo::ui::FormFrame::makeButtons(widget, tarvo::ui::FormFrame::Help::None, layout,
+                                          {translated("Send EMail"), translated("Cancel"), QString(),
+                                           QStringLiteral("OKBUTTON"), QStringLiteral("CANCELBUTTON")});
+    m_send = row.ok;
+    m_cancel = row.cancel;
+    m_dontSend =
+        tarvo::ui::FormFrame::addButton(row, QStringLiteral("BUTTON3"), translated("Don't send EMail"));
+    // Enter sends (a multi-line text keeps its Enter); Escape, like the close box, leaves the
+    // result at Cancelled.
+    m_frame.watchKeys(
+        widget, [this] { m_send->click(); }, [this] { finish(Cancelled); });
+    // Templates and reports have nothing to go back to.
+    m_cancel->setEnabled(m_setup.kind == 0);
+    for (QPushButton *b : {m_send, m_dontSend, m_cancel, attach})
+        acceptOn(b);
     widget->resize(640, 480);
     setWindow(widget);
     updateSendButton();
@@ -230,28 +227,28 @@ void EMailPreview::pickRecipient(QLineEdit *field)
     Addressbook::pick(context(), core::TarvoData::session(context()), 3, window(),
                       [target](const QString &chosen) {
                           if (target)
-                              target->setText(Addressbook::appended(target->text(), chosen));
+                              target->setText(core::ui::MailFieldPicks::appended(target->text(), chosen));
                       });
 }
 
 void EMailPreview::takeAccepted(const QString &controlName)
 {
-    if (controlName == QLatin1String("ATTACH")) {
-        attachFiles();
-        return;
-    }
-    if (controlName == QLatin1String("OKBUTTON")) {
-        if (m_to->text().trimmed().isEmpty())
-            return;
-        m_result = Send;
-    } else if (controlName == QLatin1String("BUTTON3")) {
-        m_result = DontSend;
-    } else if (controlName == QLatin1String("CANCELBUTTON")) {
-        m_result = Cancelled;
-    } else {
+    static const tarvo::ui::AcceptedControl<EMailPreview> controls[] = {
+        {"ATTACH", [](EMailPreview &w) { w.attachFiles(); }},
+        {"OKBUTTON", [](EMailPreview &w) { w.finish(Send); }},
+        {"BUTTON3", [](EMailPreview &w) { w.finish(DontSend); }},
+        {"CANCELBUTTON", [](EMailPreview &w) { w.finish(Cancelled); }},
+    };
+    if (!tarvo::ui::runAccepted(*this, controls, controlName))
         WindowManager::takeAccepted(controlName);
+}
+
+void EMailPreview::finish(int result)
+{
+    // A mail without a recipient cannot be sent.
+    if (result == Send && m_to->text().trimmed().isEmpty())
         return;
-    }
+    m_result = result;
     close();
 }
 

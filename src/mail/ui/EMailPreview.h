@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/services/MailServices.h"
+#include "platform/ui/FormFrame.h"
 #include "platform/ui/WindowManager.h"
 
 #include <QStringList>
@@ -59,6 +60,8 @@ class EMailPreview final : public tarvo::ui::WindowManager {
     void attachFiles();
     void pickRecipient(QLineEdit *field);
     void updateSendButton();
+    // Closes with the result; Send only with a recipient.
+    void finish(int result);
     QString eventLine() const;
 
     Setup m_setup;
@@ -71,7 +74,9 @@ class EMailPreview final : public tarvo::ui::WindowManager {
     QComboBox *m_priority = nullptr;
     QListWidget *m_attachments = nullptr;
     QPushButton *m_send = nullptr;
+    QPushButton *m_dontSend = nullptr;
     QPushButton *m_cancel = nullptr;
+    tarvo::ui::FormFrame m_frame;
 };
 
 } // namespace tarvo::mail::ui

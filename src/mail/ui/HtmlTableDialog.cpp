@@ -1,6 +1,7 @@
 #include "mail/ui/HtmlTableDialog.h"
 
 #include "platform/runtime/Translator.h"
+#include "platform/ui/AcceptedControls.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -64,36 +65,32 @@ HtmlTableDialog::HtmlTableDialog(Context &context) : WindowManager(context, QStr
     layoutForm->addRow(QStringLiteral("Cell Spacing:"), m_spacing);
     layoutForm->addRow(QStringLiteral("Width:"), widthRow);
 
-    auto *ok = new QPushButton(QStringLiteral("&OK"));
-    ok->setObjectName(QStringLiteral("OK"));
-    ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("&Cancel"));
-    cancel->setObjectName(QStringLiteral("Cancel"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-
     auto *column = new QVBoxLayout(window);
     column->addWidget(size);
     column->addWidget(layoutBox);
-    column->addLayout(buttons);
+    const tarvo::ui::FormFrame::Buttons row =
+        tarvo::ui::FormFrame::makeButtons(window, tarvo::ui::FormFrame::Help::None, column);
+    m_frame.watchKeys(
+        window, [this] { finish(Response::Completed); }, [this] { finish(Response::Cancelled); });
     setWindow(window);
-    acceptOn(ok);
-    acceptOn(cancel);
+    acceptOn(row.ok);
+    acceptOn(row.cancel);
 }
 
 void HtmlTableDialog::takeAccepted(const QString &controlName)
 {
-    if (controlName == QLatin1String("OK")) {
-        setResponse(Response::Completed);
-        close();
-    } else if (controlName == QLatin1String("Cancel")) {
-        setResponse(Response::Cancelled);
-        close();
-    } else {
+    static const tarvo::ui::AcceptedControl<HtmlTableDialog> controls[] = {
+        {"OK", [](HtmlTableDialog &w) { w.finish(Response::Completed); }},
+        {"Cancel", [](HtmlTableDialog &w) { w.finish(Response::Cancelled); }},
+    };
+    if (!tarvo::ui::runAccepted(*this, controls, controlName))
         WindowManager::takeAccepted(controlName);
-    }
+}
+
+void HtmlTableDialog::finish(int response)
+{
+    setResponse(response);
+    close();
 }
 
 HtmlEditor::TableLayout HtmlTableDialog::layout() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mail/ui/HtmlEditor.h"
+#include "platform/ui/FormFrame.h"
 #include "platform/ui/WindowManager.h"
 
 class QComboBox;
@@ -21,6 +22,8 @@ class HtmlTableDialog final : public tarvo::ui::WindowManager {
     HtmlEditor::TableLayout layout() const;
 
   private:
+    void finish(int response);
+
     QSpinBox *m_rows = nullptr;
     QSpinBox *m_columns = nullptr;
     QComboBox *m_alignment = nullptr;
@@ -29,6 +32,7 @@ class HtmlTableDialog final : public tarvo::ui::WindowManager {
     QSpinBox *m_spacing = nullptr;
     QSpinBox *m_width = nullptr;
     QComboBox *m_unit = nullptr;
+    tarvo::ui::FormFrame m_frame;
 };
 
 } // namespace tarvo::mail::ui

@@ -8,6 +8,7 @@
 #include "platform/runtime/IniFile.h"
 #include "platform/runtime/ProgramFolder.h"
 #include "platform/runtime/Translator.h"
+#include "platform/ui/AcceptedControls.h"
 
 #include <QColorDialog>
 #include <QHBoxLayout>
@@ -164,29 +165,35 @@ bool HtmlToolbar::close()
 
 void HtmlToolbar::takeAccepted(const QString &controlName)
 {
-    HtmlEditor *editor = HtmlEditor::active();
-    for (const ToolButton &tool : kButtons) {
-        if (controlName.compare(QLatin1String(tool.name), Qt::CaseInsensitive) != 0)
-            continue;
-        if (tool.command) {
-            if (editor)
-                editor->run(tool.command);
-        } else if (controlName == QLatin1String("InsertTable")) {
-            insertTable();
-        } else if (controlName == QLatin1String("HorizontalRule")) {
-            if (editor)
-                editor->insertHtmlAtCursor(QStringLiteral("<hr />"));
-        } else if (controlName == QLatin1String("BackgroundColor")) {
-            if (!editor)
-                return;
-            QPointer<HtmlEditor> target = editor;
-            const QColor colour = QColorDialog::getColor(Qt::white, window(), translated("Background color"));
-            if (target && colour.isValid())
-                target->setBackground(colour);
-        }
+    static const tarvo::ui::AcceptedControl<HtmlToolbar> own[] = {
+        {"InsertTable", [](HtmlToolbar &w) { w.insertTable(); }},
+        {"HorizontalRule",
+         [](HtmlToolbar &) {
+             if (HtmlEditor *editor = HtmlEditor::active())
+                 editor->insertHtmlAtCursor(QStringLiteral("<hr />"));
+         }},
+        {"BackgroundColor", [](HtmlToolbar &w) { w.chooseBackground(); }},
+    };
+    if (tarvo::ui::runAccepted(*this, own, controlName))
         return;
-    }
+    // The other tools are the editor's own commands.
+    for (const ToolButton &tool : kButtons)
+        if (tool.command && controlName.compare(QLatin1String(tool.name), Qt::CaseInsensitive) == 0) {
+            if (HtmlEditor *editor = HtmlEditor::active())
+                editor->run(tool.command);
+            return;
+        }
     WindowManager::takeAccepted(controlName);
+}
+
+void HtmlToolbar::chooseBackground()
+{
+    QPointer<HtmlEditor> target = HtmlEditor::active();
+    if (!target)
+        return;
+    const QColor colour = QColorDialog::getColor(Qt::white, window(), translated("Background color"));
+    if (target && colour.isValid())
+        target->setBackground(colour);
 }
 
 void HtmlToolbar::insertTable()

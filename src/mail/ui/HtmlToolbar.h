@@ -35,6 +35,7 @@ class HtmlToolbar final : public tarvo::ui::WindowManager {
 
   private:
     void insertTable();
+    void chooseBackground();
     QString userIniPath() const;
 };
 

@@ -1,13 +1,14 @@
 #include "mail/ui/MailFormLook.h"
 
+#include "core/ui/MailFieldPicks.h"
 #include "mail/ui/MailTextArea.h"
 #include "platform/runtime/Text.h"
-#include "platform/runtime/Translator.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPushButton>
+#include <QPainter>
+#include <QPixmap>
 #include <QStyle>
 
 namespace tarvo::mail::ui {
@@ -29,6 +30,27 @@ QIcon MailFormLook::categoryIcon(int category)
     }
 }
 
+QIcon MailFormLook::outcomeIcon(int status)
+{
+    const bool sent = status == 1 || status == 3;
+    if (!sent && status != 2)
+        return {};
+    static const auto envelope = [](const QColor &colour) {
+        QPixmap pixmap(14, 14);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(colour, 1.5));
+        painter.setBrush(colour.lighter(190));
+        painter.drawRect(QRectF(1.5, 3.5, 11, 8));
+        painter.drawPolyline(QPolygonF({QPointF(1.5, 3.5), QPointF(7, 8), QPointF(12.5, 3.5)}));
+        return QIcon(pixmap);
+    };
+    static const QIcon went = envelope(QColor(0, 128, 0));
+    static const QIcon failed = envelope(QColor(200, 0, 0));
+    return sent ? went : failed;
+}
+
 QString MailFormLook::pickFromMenu(QWidget *button, const QStringList &names)
 {
     QMenu menu(button);
@@ -36,14 +58,6 @@ QString MailFormLook::pickFromMenu(QWidget *button, const QStringList &names)
         menu.addAction(name);
     const QAction *chosen = menu.exec(button->mapToGlobal(QPoint(0, button->height())));
     return chosen ? chosen->text() : QString();
-}
-
-QPushButton *MailFormLook::smallButton(const char *caption, const char *name, QWidget *parent)
-{
-    auto *button = new QPushButton(translated(QLatin1String(caption)), parent);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoDefault(false);
-    return button;
 }
 
 void MailFormLook::insertPicked(MailTextArea *text, QLineEdit *subject, int subjectLength, bool intoText,
@@ -57,12 +71,7 @@ void MailFormLook::insertPicked(MailTextArea *text, QLineEdit *subject, int subj
         text->setFocus();
         return;
     }
-    const int at = subject->cursorPosition();
-    QString joined = subject->text();
-    joined.insert(at, chosen);
-    subject->setText(joined.left(subjectLength));
-    subject->setCursorPosition(std::min(int(at + chosen.size()), subjectLength));
-    subject->setFocus();
+    core::ui::MailFieldPicks::insertAtCursor(subject, chosen, subjectLength);
 }
 
 } // namespace tarvo::mail::ui

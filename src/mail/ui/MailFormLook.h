@@ -5,7 +5,6 @@
 #include <QStringList>
 
 class QLineEdit;
-class QPushButton;
 class QWidget;
 
 namespace tarvo::mail::ui {
@@ -13,17 +12,18 @@ namespace tarvo::mail::ui {
 class MailTextArea;
 
 // What the rule and mass e-mail windows share of their look and their field picking: the icons of
-// the issue categories, a menu of choices, the small buttons and putting a picked field in place.
+// the issue categories, a menu of choices and putting a picked field in place.
 class MailFormLook final {
   public:
     // The icon of a category (1 bug, 2 feature, 3 support, 4 to-do); none for all (99).
     static QIcon categoryIcon(int category);
+    // The outcome of a logged mail (1 sent, 2 failed, 3 forwarded): a green envelope for a mail
+    // that went out, a red one for a failed mail; none otherwise.
+    static QIcon outcomeIcon(int status);
     // Offers the names in a menu under the button; the one chosen, or empty.
     static QString pickFromMenu(QWidget *button, const QStringList &names);
-    // A small button beside a field that Enter never presses.
-    static QPushButton *smallButton(const char *caption, const char *name, QWidget *parent);
-    // Puts a picked field name into the text at its cursor or into the subject at its cursor,
-    // the subject kept within its length; nothing for an empty pick.
+    // Puts a picked field name into the text at its cursor or into the subject at its cursor; a
+    // subject that would outgrow its length is refused, never cut; nothing for an empty pick.
     static void insertPicked(MailTextArea *text, QLineEdit *subject, int subjectLength, bool intoText,
                              const QString &picked);
 };

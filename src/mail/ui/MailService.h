@@ -9,7 +9,8 @@ namespace tarvo::mail {
 // The e-mail subsystem as the core and the issue tracking call it: the mail preview, sending
 // with its log, and the notifications of the issue form, which leave in the background so that
 // the form is never held while a server answers; the template list, the template popup, the
-// form of a logged mail, and the lists of notification rules and of mass e-mails.
+// form of a logged mail, the pickers of other forms' mail fields (address book, field picker,
+// template list), and the lists of notification rules and of mass e-mails.
 class MailService final : public core::MailServices {
   public:
     int emailPreview(int contextNumber, int kind, const QString &to, const QString &cc,
@@ -23,6 +24,9 @@ class MailService final : public core::MailServices {
     void sendEMail(int contextNumber, const QString &address, int x, int y) override;
     void updateEMails(int contextNumber) override;
     void browseEMailTemplates() override;
+    void addressbook(int contextNumber, int mode, QWidget *caller, Picked picked) override;
+    void selectFields(int contextNumber, int wrap, int mode, QWidget *caller, Picked picked) override;
+    void selectTemplate(int contextNumber, QWidget *caller, Picked picked) override;
 
   private:
     // Receives the outcomes of background sends on the GUI thread.

@@ -3,8 +3,6 @@
 #include "mail/FieldVocabulary.h"
 
 #include <QDialog>
-#include <QHBoxLayout>
-#include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -16,7 +14,7 @@ constexpr int LevelRole = Qt::UserRole + 1;
 }
 
 SelectFields::SelectFields(Context &context, int wrap, int mode)
-    : WindowManager(context, QStringLiteral("SelectFields")), m_wrap(wrap)
+    : PickerWindow(context, QStringLiteral("SelectFields")), m_wrap(wrap)
 {
     auto *window = new QDialog;
     window->setObjectName(QStringLiteral("SelectFields"));
@@ -41,30 +39,10 @@ SelectFields::SelectFields(Context &context, int wrap, int mode)
     }
     tabs->addTab(m_list, QStringLiteral("Field"));
     layout->addWidget(tabs);
-    m_select = new QPushButton(QStringLiteral("&Select"));
-    m_select->setObjectName(QStringLiteral("Select"));
-    m_select->setDefault(true);
-    auto *close = new QPushButton(QStringLiteral("&Close"));
-    close->setObjectName(QStringLiteral("Close"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_select);
-    buttons->addWidget(close);
-    layout->addLayout(buttons);
     window->resize(320, 420);
-    setWindow(window);
-    acceptOn(m_select);
-    acceptOn(close);
-
-    connect(m_list, &QTreeWidget::currentItemChanged, this,
-            [this] { m_select->setEnabled(!chosenName().isEmpty()); });
-    connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] {
-        if (!chosenName().isEmpty())
-            takeAccepted(QStringLiteral("Select"));
-    });
     // The first field of the first group; the first row in the flat list of special values.
     m_list->setCurrentItem(m_list->topLevelItem(mode == 99 ? 0 : 1));
-    m_select->setEnabled(!chosenName().isEmpty());
+    setPickerWindow(window, layout, m_list);
 }
 
 void SelectFields::pick(Context &context, int wrap, int mode, QWidget *caller, Chosen chosen)
@@ -73,37 +51,16 @@ void SelectFields::pick(Context &context, int wrap, int mode, QWidget *caller, C
     picker->openModal(caller, [picker, chosen = std::move(chosen)](int) { chosen(picker->result()); });
 }
 
-bool SelectFields::open()
-{
-    if (!WindowManager::open())
-        return false;
-    // The keyboard moves through the fields at once; Enter chooses.
-    m_list->setFocus();
-    return true;
-}
-
 QString SelectFields::chosenName() const
 {
     const QTreeWidgetItem *item = m_list->currentItem();
     return item && item->data(0, LevelRole).toInt() == 1 ? item->data(0, Qt::UserRole).toString() : QString();
 }
 
-void SelectFields::takeAccepted(const QString &controlName)
+QString SelectFields::chosen() const
 {
-    if (controlName == QLatin1String("Select")) {
-        const QString name = chosenName();
-        if (name.isEmpty())
-            return;
-        m_result = FieldVocabulary::result(name, m_wrap);
-        setResponse(Response::Completed);
-        close();
-    } else if (controlName == QLatin1String("Close")) {
-        m_result.clear();
-        setResponse(Response::Cancelled);
-        close();
-    } else {
-        WindowManager::takeAccepted(controlName);
-    }
+    const QString name = chosenName();
+    return name.isEmpty() ? QString() : FieldVocabulary::result(name, m_wrap);
 }
 
 } // namespace tarvo::mail::ui

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "platform/ui/WindowManager.h"
+#include "mail/ui/PickerWindow.h"
 
 #include <functional>
 
-class QPushButton;
 class QTreeWidget;
 
 namespace tarvo::mail::ui {
@@ -12,7 +11,7 @@ namespace tarvo::mail::ui {
 // "Available fields": offers the field names of a mode (FieldVocabulary) for the caller to insert
 // into a text; hands back the chosen name, caret-wrapped when wrap is 1, or empty text when the
 // user leaves with Close. Group rows can never be chosen.
-class SelectFields final : public tarvo::ui::WindowManager {
+class SelectFields final : public PickerWindow {
     Q_OBJECT
 
   public:
@@ -23,18 +22,16 @@ class SelectFields final : public tarvo::ui::WindowManager {
     // Opens the picker window-modal to the caller and hands the result to chosen when it closes.
     static void pick(Context &context, int wrap, int mode, QWidget *caller, Chosen chosen);
 
-    bool open() override;
-    void takeAccepted(const QString &controlName) override;
-    QString result() const { return m_result; }
     QTreeWidget *list() const { return m_list; }
+
+  protected:
+    QString chosen() const override;
 
   private:
     QString chosenName() const;
 
     int m_wrap;
-    QString m_result;
     QTreeWidget *m_list = nullptr;
-    QPushButton *m_select = nullptr;
 };
 
 } // namespace tarvo::mail::ui

@@ -3,6 +3,7 @@
 #include "core/ui/frame/FrameMdi.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Translator.h"
+#include "platform/ui/AcceptedControls.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -56,11 +57,11 @@ bool SendMassEMails::open()
 
 void SendMassEMails::takeAccepted(const QString &controlName)
 {
-    if (controlName.compare(QLatin1String("Cancel"), Qt::CaseInsensitive) == 0) {
-        (void)close();
-        return;
-    }
-    WindowManager::takeAccepted(controlName);
+    static const tarvo::ui::AcceptedControl<SendMassEMails> controls[] = {
+        {"Cancel", [](SendMassEMails &w) { (void)w.close(); }},
+    };
+    if (!tarvo::ui::runAccepted(*this, controls, controlName))
+        WindowManager::takeAccepted(controlName);
 }
 
 bool SendMassEMails::close()

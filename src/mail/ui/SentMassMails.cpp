@@ -1,33 +1,39 @@
 #include "mail/ui/SentMassMails.h"
 
+#include "core/frame/FrameUserSettings.h"
 #include "core/services/Services.h"
 #include "core/startup/SettingsRecord.h"
+#include "listext/ViewRowSource.h"
+#include "listext/ui/BrowseList.h"
+#include "listext/ui/BrowseListModel.h"
+#include "listext/ui/TagTools.h"
 #include "mail/MailResend.h"
+#include "mail/MassMailLog.h"
+#include "mail/ui/MailFormLook.h"
 #include "mail/ui/UpdateEMails.h"
-#include "platform/data/Cursor.h"
+#include "platform/data/Dictionary.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
-#include "platform/data/View.h"
 #include "platform/runtime/Context.h"
+#include "platform/runtime/IniFile.h"
 #include "platform/runtime/Messages.h"
-#include "platform/runtime/Picture.h"
-#include "platform/runtime/Text.h"
 #include "platform/runtime/Translator.h"
+#include "platform/ui/MessageTitle.h"
+#include "platform/ui/WindowManager.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace tarvo::mail::ui {
 
 namespace {
 
-constexpr int kMassMailType = 99;
-constexpr int kRowIdRole = Qt::UserRole + 1;
-constexpr int kStatusRole = Qt::UserRole + 2;
+const QString Procedure = QStringLiteral("UpdateMassEMails");
+const QString QueryKey = QStringLiteral("UPDATEMASSEMAILS");
 
 SentMassMails::SettingsSource &settingsSource()
 {
@@ -42,33 +48,144 @@ Result<MailSettings> currentSettings()
     return MailSettings::read(core::SettingsRecord::instance().values(), core::Services::access());
 }
 
+listext::ColumnDefinitions columns()
+{
+    struct Column {
+        const char *field;
+        const char *header;
+        const char *picture;
+        int width;
+    };
+    static const Column table[] = {
+        {listext::ui::TagTools::MarkColumn, "", "@s1", 16},
+        {SentMassMails::StatusColumn, "", "@s1", 16},
+        {"EMA:DateSend", "Date", "@D017B", 80},
+        {"EMA:TimeSend", "Time", "@T07B", 46},
+        {"EMA:SendBy", "Send by", "@s3", 56},
+        {"EMA:ADDRESS", "To...", "@s255", 160},
+        {"EMA:CC", "CC...", "@s255", 100},
+        {"EMA:SUBJECT", "Subject", "@s255", 150},
+    };
+    listext::ColumnDefinitions out;
+    for (const Column &c : table) {
+        listext::ColumnDefinition d = listext::ColumnDefinition::of(
+            QLatin1String(c.field), QLatin1String(c.header), QLatin1String(c.picture), c.width);
+        d.viewField = d.sortable = d.field.contains(QLatin1Char(':'));
+        d.icon = !d.viewField;
+        if (d.kind() != listext::ColumnKind::Text)
+            d.justification = QLatin1Char('R');
+        out.push_back(d);
+    }
+    return out;
+}
+
 } // namespace
 
-SentMassMails::SentMassMails(Context &context, data::Session &session, QWidget *parent)
-    : QWidget(parent), m_context(context), m_session(session)
+SentMassMails::SentMassMails(tarvo::ui::WindowManager &form, data::Session &session, QWidget *parent)
+    : QWidget(parent), m_form(form), m_session(session)
 {
     setObjectName(QStringLiteral("TAB4"));
+    data::FileManager &emails = *session.file(QStringLiteral("EMails"));
+    (void)emails.open();
+    m_tags = form.keep(std::make_unique<listext::TagQueue>());
+    m_rows = form.keep(
+        std::make_unique<listext::ViewRowSource>(emails, QStringLiteral("EMA:KeyIDTypeDateSendTimeSend")));
+    listext::ui::ListDeclaration declaration;
+    declaration.control = QStringLiteral("?List");
+    declaration.columns = columns();
+    declaration.watchedFiles = QStringLiteral("|EMails|");
+    declaration.locator = false;
+    m_list = form.keep(std::make_unique<listext::ui::BrowseList>(std::move(declaration), *m_rows, QString()));
+
+    listext::ui::TagToolsDeclaration tools;
+    tools.tags = m_tags;
+    tools.source = m_rows;
+    // Every entry of the list has the mass e-mail's number: the time it was sent tells them apart.
+    tools.idField = QStringLiteral("EMA:ID");
+    tools.tagFields = MassMailLog::tagFields();
+    tools.dataFolder = session.dictionary().dataFolder();
+    tools.queryKey = QueryKey;
+    tools.tagMovesOn = true;
+    tools.noMatchIcon = MessageIcon::Information;
+    tools.applyFilter = [this] { return applyFilter(); };
+    tools.reload = [this] { (void)reload(); };
+    tools.searchTagged =
+        [](const data::View &view, const QString &text, bool ignoreCase,
+           const query::TextSearch::Progress &progress) -> Result<std::vector<listext::TagQueue::Tag>> {
+        auto keys = MassMailLog::search(view, text, ignoreCase, progress);
+        if (!keys)
+            return keys.error();
+        std::vector<listext::TagQueue::Tag> tags;
+        tags.reserve(keys->size());
+        for (const query::TextSearch::Key &key : *keys)
+            tags.push_back({key[0], key[1], key[2]});
+        return tags;
+    };
+    m_tools = form.keep(std::make_unique<listext::ui::TagTools>(form, *m_list, std::move(tools)));
+
     auto *layout = new QVBoxLayout(this);
-    m_list = new QTreeWidget(this);
-    m_list->setObjectName(QStringLiteral("SentList"));
-    m_list->setRootIsDecorated(false);
-    m_list->setHeaderLabels({QString(), translated("Date"), translated("Time"), translated("Send by"),
-                             translated("To..."), translated("CC..."), translated("Subject")});
-    m_list->header()->resizeSection(0, 28);
-    layout->addWidget(m_list, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_resend = new QPushButton(translated("&Resend"), this);
-    m_resend->setObjectName(QStringLiteral("RESEND"));
-    m_resend->setAutoDefault(false);
-    buttons->addWidget(m_resend);
-    m_delete = new QPushButton(translated("&Delete"), this);
-    m_delete->setObjectName(QStringLiteral("DELETE"));
-    m_delete->setAutoDefault(false);
-    buttons->addWidget(m_delete);
-    layout->addLayout(buttons);
-    connect(m_resend, &QPushButton::clicked, this, &SentMassMails::resend);
-    connect(m_delete, &QPushButton::clicked, this, &SentMassMails::remove);
+    auto *top = new QHBoxLayout;
+    top->addWidget(button("QUERY", "Query..."));
+    QPushButton *reset = button("RESET", "Void Query");
+    reset->setEnabled(false);
+    top->addWidget(reset);
+    top->addWidget(button("SEARCHBUTTON", "Search...", "Search records for text..."));
+    top->addStretch(1);
+    QCheckBox *onlyTagged = m_tools->makeOnlyTagged(this);
+    onlyTagged->setObjectName(QStringLiteral("SFLFILTER"));
+    onlyTagged->setProperty(tarvo::ui::WindowManager::KeepInViewMode, true);
+    top->addWidget(onlyTagged);
+    layout->addLayout(top);
+    layout->addWidget(m_list->panel(), 1);
+    auto *tagging = new QHBoxLayout;
+    tagging->addWidget(button("DASTAG", "Tag / Untag record"));
+    tagging->addWidget(button("DASTAGALL", "Tag all records"));
+    tagging->addWidget(button("DASUNTAGALL", "Untag all records"));
+    tagging->addStretch(1);
+    layout->addLayout(tagging);
+    // The count stands on the row below the buttons, so that the tab is no wider in German.
+    auto *mail = new QHBoxLayout;
+    QLabel *count = m_tools->makeTagCount(this);
+    count->setObjectName(QStringLiteral("STR"));
+    mail->addWidget(count, 1);
+    m_resend = button("RESEND", "&Resend");
+    m_resend->setProperty(tarvo::ui::WindowManager::KeepInViewMode, false);
+    mail->addWidget(m_resend);
+    m_delete = button("DELETE", "&Delete");
+    m_delete->setProperty(tarvo::ui::WindowManager::KeepInViewMode, false);
+    mail->addWidget(m_delete);
+    layout->addLayout(mail);
+
+    m_list->model().setRowDecorator([this](const listext::SourceRow &row) {
+        listext::ui::RowLook look;
+        m_tools->markRow(look, row);
+        const int status = m_list->model().fieldValue(row, QStringLiteral("EMA:Status")).toInt();
+        look.values[QLatin1String(StatusColumn)] = status;
+        if (const QIcon icon = MailFormLook::outcomeIcon(status); !icon.isNull())
+            look.icons[QLatin1String(StatusColumn)] = icon;
+        return look;
+    });
+    m_tools->tagOnMarkClick();
+    connect(m_list, &listext::ui::BrowseList::stateChanged, this, &SentMassMails::updateButtons);
+    // The layout is kept however the form ends, and its tags are not left behind.
+    connect(&form, &tarvo::ui::WindowManager::closed, this, [this] {
+        saveLayout();
+        m_tags->clear();
+    });
+    updateButtons();
+}
+
+QPushButton *SentMassMails::button(const char *name, const char *caption, const char *tip)
+{
+    auto *b = new QPushButton(translated(QLatin1String(caption)), this);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    if (tip)
+        b->setToolTip(translated(QLatin1String(tip)));
+    // Narrowing and tagging the list change no data: a mass e-mail opened to view offers them too.
+    b->setProperty(tarvo::ui::WindowManager::KeepInViewMode, true);
+    m_form.acceptOn(b);
+    return b;
 }
 
 void SentMassMails::setSettingsSource(SettingsSource source)
@@ -76,77 +193,74 @@ void SentMassMails::setSettingsSource(SettingsSource source)
     settingsSource() = std::move(source);
 }
 
-void SentMassMails::setMassMail(qint32 id)
+void SentMassMails::open(qint32 massMail)
 {
-    m_massMail = id;
-    if (isVisible())
-        (void)reload();
+    m_massMail = massMail;
+    m_rows->names().bind(MassMailLog::numberName(), qint64(massMail));
+    m_tags->clear();
+    if (auto r = applyFilter(); !r)
+        Messages::show(r.error().message, tarvo::ui::messageTitle(m_form), MessageIcon::Exclamation);
+    m_list->bindLayout(IniFile(core::FrameUserSettings::currentUserIniPath()), Procedure);
+    (void)m_list->reload();
+    m_tools->tagsChanged();
+    m_tools->watchOnlyTagged();
+    updateButtons();
 }
 
-void SentMassMails::showEvent(QShowEvent *event)
+Result<void> SentMassMails::applyFilter()
 {
-    QWidget::showEvent(event);
-    if (auto loaded = reload(); !loaded)
-        Messages::show(loaded.error().message, QStringLiteral("Tarvo"), MessageIcon::Exclamation);
+    const QStringList parts = QStringList{MassMailLog::filter()} + m_tools->filterParts();
+    return m_rows->setBaseFilter(parts.join(QStringLiteral(" AND ")));
 }
 
 Result<void> SentMassMails::reload()
 {
-    const qint64 keep = m_list->currentItem() ? m_list->currentItem()->data(0, kRowIdRole).toLongLong() : 0;
-    m_list->clear();
-    data::FileManager *emails = m_session.file(QStringLiteral("EMails"));
-    if (!emails)
-        return makeError(2, QStringLiteral("The mail log file is not declared"));
-    if (auto opened = emails->open(); !opened)
-        return opened;
-    // Only the mass e-mail's own entries: an issue's mail of the same number is not one of them.
-    data::View view(*emails, QStringLiteral("KeyIDTypeDateSendTimeSend"));
-    view.setRange({m_massMail, kMassMailType});
-    data::Cursor cursor(view);
-    for (;;) {
-        auto page = cursor.nextPage(200);
-        if (!page)
-            return page.error();
-        if (page->empty())
-            break;
-        for (const data::Record &entry : *page) {
-            const int status = int(entry.integer(QStringLiteral("Status")));
-            auto *item = new QTreeWidgetItem(
-                {QString(),
-                 Picture::format(entry.value(QStringLiteral("DateSend")), QStringLiteral("@D017B")).trimmed(),
-                 Picture::format(entry.value(QStringLiteral("TimeSend")), QStringLiteral("@T07B")).trimmed(),
-                 Text::clip(entry.text(QStringLiteral("SendBy"))),
-                 Text::clip(entry.text(QStringLiteral("ADDRESS"))),
-                 Text::clip(entry.text(QStringLiteral("CC"))),
-                 Text::clip(entry.text(QStringLiteral("SUBJECT")))});
-            item->setData(0, kRowIdRole, entry.rowId());
-            item->setData(0, kStatusRole, status);
-            if (status == 1 || status == 3)
-                item->setIcon(0, QIcon::fromTheme(QStringLiteral("mail-send")));
-            else if (status == 2)
-                item->setIcon(0, QIcon::fromTheme(QStringLiteral("dialog-error")));
-            m_list->addTopLevelItem(item);
-            if (entry.rowId() == keep)
-                m_list->setCurrentItem(item);
-        }
-    }
-    if (!m_list->currentItem() && m_list->topLevelItemCount() > 0)
-        m_list->setCurrentItem(m_list->topLevelItem(0));
-    m_resend->setEnabled(m_list->topLevelItemCount() > 0);
-    m_delete->setEnabled(m_list->topLevelItemCount() > 0);
-    return {};
+    if (auto r = applyFilter(); !r)
+        return r;
+    const qint64 key = m_list->currentKey();
+    auto r = m_list->refresh(key >= 0 ? std::optional<qint64>(key) : std::nullopt);
+    updateButtons();
+    return r;
+}
+
+void SentMassMails::saveLayout()
+{
+    // A window destroyed under the form took the list's widgets with it: nothing to keep then.
+    if (!m_list->panel())
+        return;
+    if (auto r = m_list->saveLayout(); !r)
+        Messages::show(r.error().message, tarvo::ui::messageTitle(m_form), MessageIcon::Exclamation);
+}
+
+void SentMassMails::updateButtons()
+{
+    const bool row = m_list->currentRow() >= 0;
+    const bool changes = m_form.request() != Request::View;
+    m_resend->setEnabled(row && changes);
+    m_delete->setEnabled(row && changes);
 }
 
 int SentMassMails::statusOf(int row) const
 {
-    const QTreeWidgetItem *item = m_list->topLevelItem(row);
-    return item ? item->data(0, kStatusRole).toInt() : 0;
+    return int(m_list->model().rawValue(row, QStringLiteral("EMA:Status")).toLongLong());
+}
+
+bool SentMassMails::takeAccepted(const QString &controlName)
+{
+    const QString name = controlName.toUpper();
+    if (name == QLatin1String("RESEND"))
+        resend();
+    else if (name == QLatin1String("DELETE"))
+        remove();
+    else
+        return m_tools->takeAccepted(name);
+    return true;
 }
 
 void SentMassMails::resend()
 {
-    const QTreeWidgetItem *item = m_list->currentItem();
-    if (!item)
+    const qint64 key = m_list->currentKey();
+    if (key <= 0 || !m_resend->isEnabled())
         return;
     Messages::beep(MessageIcon::Exclamation);
     if (Messages::show(translated(QStringLiteral("Are you sure you want to resend this EMail?")),
@@ -158,7 +272,7 @@ void SentMassMails::resend()
         Messages::show(settings.error().message, QStringLiteral("Tarvo"), MessageIcon::Exclamation);
         return;
     }
-    const auto sent = MailResend::resend(m_session, item->data(0, kRowIdRole).toLongLong(), *settings);
+    const auto sent = MailResend::resend(m_session, key, *settings);
     if (!sent)
         Messages::show(sent.error().message, QStringLiteral("Tarvo"), MessageIcon::Exclamation);
     if (auto loaded = reload(); !loaded)
@@ -167,23 +281,32 @@ void SentMassMails::resend()
 
 void SentMassMails::remove()
 {
-    const QTreeWidgetItem *item = m_list->currentItem();
+    const qint64 key = m_list->currentKey();
     data::FileManager *emails = m_session.file(QStringLiteral("EMails"));
-    if (!item || !emails)
+    if (key <= 0 || !emails || !m_delete->isEnabled())
         return;
-    if (auto read = emails->fetchRow(item->data(0, kRowIdRole).toLongLong(), emails->buffer()); !read) {
+    if (auto read = emails->fetchRow(key, emails->buffer()); !read) {
         Messages::show(read.error().message, QStringLiteral("Tarvo"), MessageIcon::Exclamation);
         return;
     }
-    const int request = m_context.threadRequest();
-    m_context.setThreadRequest(Request::Delete);
+    Context &context = m_form.context();
+    const Request request = context.threadRequest();
+    context.setThreadRequest(Request::Delete);
     QPointer<SentMassMails> self(this);
-    auto *form = new UpdateEMails(m_context, m_session);
-    const bool opened = form->openModal(window(), [self](int) {
-        if (self)
-            (void)self->reload();
+    const listext::TagQueue::Tag tag = m_tools->tagOf(m_list->currentRow());
+    auto *form = new UpdateEMails(context, m_session);
+    const bool opened = form->openModal(window(), [self, tag](int response) {
+        if (!self)
+            return;
+        // The list stays where it was, and a deleted entry is no longer marked.
+        (void)self->m_list->refresh();
+        if (response == Response::Completed && self->m_tags->contains(tag)) {
+            self->m_tags->toggle(tag);
+            self->m_tools->tagsChanged();
+        }
+        self->updateButtons();
     });
-    m_context.setThreadRequest(request);
+    context.setThreadRequest(request);
     if (!opened)
         form->deleteLater();
 }

@@ -1,9 +1,10 @@
 #include "mail/ui/UpdateEMailEvents.h"
 
+#include "core/helpers/MailTextLimit.h"
 #include "core/placeholders/TemplateVariables.h"
 #include "core/startup/SettingsRecord.h"
+#include "core/ui/MailFieldPicks.h"
 #include "mail/MailPriorityWords.h"
-#include "mail/MailTextLimit.h"
 #include "mail/NotificationEvents.h"
 #include "mail/ui/Addressbook.h"
 #include "mail/ui/MailFormLook.h"
@@ -184,7 +185,7 @@ QWidget *UpdateEMailEvents::buildMail()
     page->setObjectName(QStringLiteral("TAB2"));
     auto *layout = new QFormLayout(page);
     const auto addressRow = [&](const char *caption, const char *name, QLineEdit *&edit) {
-        auto *button = MailFormLook::smallButton(caption, name, page);
+        auto *button = core::ui::MailFieldPicks::button(caption, name, page);
         edit = new QLineEdit(page);
         layout->addRow(button, edit);
         connect(button, &QPushButton::clicked, this, [this, button, &edit] { pickAddress(edit, button); });
@@ -197,13 +198,13 @@ QWidget *UpdateEMailEvents::buildMail()
     m_subject = new QLineEdit(page);
     m_subject->setObjectName(QStringLiteral("EME:EMAILSUBJECT"));
     m_subject->setMaxLength(kSubjectLength);
-    auto *subjectField = MailFormLook::smallButton("Select field...", "SelectSubjectField", page);
+    auto *subjectField = core::ui::MailFieldPicks::button("Select field...", "SelectSubjectField", page);
     subjectRow->addWidget(m_subject, 1);
     subjectRow->addWidget(subjectField);
     layout->addRow(translated("Subject:"), subjectRow);
     auto *choices = new QHBoxLayout;
-    auto *templates = MailFormLook::smallButton("Select Template...", "SelectTemplate", page);
-    auto *textField = MailFormLook::smallButton("Select field...", "SelectTextField", page);
+    auto *templates = core::ui::MailFieldPicks::button("Select Template...", "SelectTemplate", page);
+    auto *textField = core::ui::MailFieldPicks::button("Select field...", "SelectTextField", page);
     m_format = new QComboBox(page);
     m_format->setObjectName(QStringLiteral("EME:EMAILFORMAT"));
     m_format->addItems({QStringLiteral("HTML"), QStringLiteral("Text")});
@@ -333,18 +334,8 @@ void UpdateEMailEvents::pickAddress(QLineEdit *into, QWidget *button)
 
 void UpdateEMailEvents::appendAddress(QLineEdit *into, const QString &chosen)
 {
-    if (Text::clip(chosen).isEmpty())
-        return;
-    const QString joined = Addressbook::appended(Text::clip(into->text()), Text::clip(chosen));
-    // Never cut: an address cut off would silently get no mail.
-    if (joined.size() > AddressCapacity) {
-        Messages::beep(MessageIcon::Exclamation);
-        Messages::show(translated(QStringLiteral("The addresses do not fit into the field.")) +
-                           QLatin1Char('|') + translated(QStringLiteral("Put them into a second rule.")),
-                       QStringLiteral("Tarvo"), MessageIcon::Exclamation);
-        return;
-    }
-    into->setText(joined);
+    core::ui::MailFieldPicks::appendAddress(into, chosen, AddressCapacity,
+                                            translated("Put them into a second rule."));
 }
 
 void UpdateEMailEvents::selectField(bool intoText, QWidget *button)
@@ -393,7 +384,7 @@ bool UpdateEMailEvents::check(data::Record &)
         return false;
     }
     if (const QString refusal =
-            MailTextLimit::refusal(m_text->text().size(), core::TemplateVariables::MaxLength);
+            core::MailTextLimit::refusal(m_text->text().size(), core::TemplateVariables::MaxLength);
         !refusal.isEmpty()) {
         Messages::show(refusal, QStringLiteral("Tarvo"), MessageIcon::Exclamation);
         selectControl(m_text);

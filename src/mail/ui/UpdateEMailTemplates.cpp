@@ -1,12 +1,14 @@
 #include "mail/ui/UpdateEMailTemplates.h"
 
-#include "mail/MailTextLimit.h"
+#include "core/helpers/MailTextLimit.h"
+#include "core/ui/MailFieldPicks.h"
 #include "mail/ui/HtmlEditor.h"
 #include "mail/ui/MailPriority.h"
 #include "mail/ui/SelectFields.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Translator.h"
+#include "platform/ui/AcceptedControls.h"
 #include "platform/ui/NamedButton.h"
 
 #include <QComboBox>
@@ -145,35 +147,30 @@ void UpdateEMailTemplates::colourPriority()
 
 void UpdateEMailTemplates::takeAccepted(const QString &controlName)
 {
-    if (controlName == QLatin1String("SelectSubjectField") ||
-        controlName == QLatin1String("SelectTextField")) {
-        const bool subject = controlName == QLatin1String("SelectSubjectField");
-        QPointer<UpdateEMailTemplates> self = this;
-        SelectFields::pick(context(), 1, 1, window(), [self, subject](const QString &chosen) {
-            if (!self || chosen.isEmpty())
-                return;
-            if (subject)
-                self->insertIntoSubject(chosen);
-            else
-                self->insertIntoText(chosen);
-        });
-        return;
-    }
-    UpdateForm::takeAccepted(controlName);
+    static const tarvo::ui::AcceptedControl<UpdateEMailTemplates> controls[] = {
+        {"SelectSubjectField", [](UpdateEMailTemplates &w) { w.pickField(true); }},
+        {"SelectTextField", [](UpdateEMailTemplates &w) { w.pickField(false); }},
+    };
+    if (!tarvo::ui::runAccepted(*this, controls, controlName))
+        UpdateForm::takeAccepted(controlName);
+}
+
+void UpdateEMailTemplates::pickField(bool subject)
+{
+    QPointer<UpdateEMailTemplates> self = this;
+    SelectFields::pick(context(), 1, 1, window(), [self, subject](const QString &chosen) {
+        if (!self || chosen.isEmpty())
+            return;
+        if (subject)
+            self->insertIntoSubject(chosen);
+        else
+            self->insertIntoText(chosen);
+    });
 }
 
 void UpdateEMailTemplates::insertIntoSubject(const QString &placeholder)
 {
-    const QString text = m_subject->text();
-    const int at = m_subject->cursorPosition();
-    const QString joined = text.left(at) + placeholder + text.mid(at);
-    if (const QString refusal = MailTextLimit::refusal(joined.size(), SubjectCapacity); !refusal.isEmpty()) {
-        refuse(refusal, m_subject);
-        return;
-    }
-    m_subject->setText(joined);
-    m_subject->setCursorPosition(at + int(placeholder.size()));
-    m_subject->setFocus();
+    core::ui::MailFieldPicks::insertAtCursor(m_subject, placeholder, SubjectCapacity);
 }
 
 void UpdateEMailTemplates::insertIntoText(const QString &placeholder)
@@ -182,14 +179,7 @@ void UpdateEMailTemplates::insertIntoText(const QString &placeholder)
         m_html->insertHtmlAtCursor(placeholder.toHtmlEscaped());
         return;
     }
-    if (const QString refusal =
-            MailTextLimit::refusal(m_plain->toPlainText().size() + placeholder.size(), TextCapacity);
-        !refusal.isEmpty()) {
-        refuse(refusal, m_plain);
-        return;
-    }
-    m_plain->textCursor().insertText(placeholder);
-    m_plain->setFocus();
+    core::ui::MailFieldPicks::insertAtCursor(m_plain, placeholder, TextCapacity);
 }
 
 bool UpdateEMailTemplates::takeText(data::Record &record)
@@ -200,7 +190,7 @@ bool UpdateEMailTemplates::takeText(data::Record &record)
     else
         text = m_plain->toPlainText();
     QWidget *control = isHtml() ? static_cast<QWidget *>(m_html) : m_plain;
-    if (const QString refusal = MailTextLimit::refusal(text.size(), TextCapacity); !refusal.isEmpty()) {
+    if (const QString refusal = core::MailTextLimit::refusal(text.size(), TextCapacity); !refusal.isEmpty()) {
         refuse(refusal, control);
         return false;
     }

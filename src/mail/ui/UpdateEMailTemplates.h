@@ -33,6 +33,8 @@ class UpdateEMailTemplates final : public tarvo::ui::UpdateForm {
     bool isHtml() const;
     void showFormat();
     void colourPriority();
+    // The field list for the subject or the text; the chosen field goes in at the cursor.
+    void pickField(bool subject);
     void insertIntoSubject(const QString &placeholder);
     void insertIntoText(const QString &placeholder);
     bool takeText(data::Record &record);

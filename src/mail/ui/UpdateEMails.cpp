@@ -57,7 +57,7 @@ UpdateEMails::UpdateEMails(Context &context, data::Session &session, QObject *pa
 
 bool UpdateEMails::open()
 {
-    const int request = context().threadRequest();
+    const Request request = context().threadRequest();
     if (request == Request::Insert || request == Request::Change) {
         if (file())
             file()->report(request == Request::Insert ? MessageNoInsert : MessageNoChange, Error{});

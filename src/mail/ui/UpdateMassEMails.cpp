@@ -1,10 +1,14 @@
 #include "mail/ui/UpdateMassEMails.h"
 
 #include "core/frame/FrameGlobals.h"
+#include "core/helpers/MailTextLimit.h"
 #include "core/lists/FillProgramTree.h"
 #include "core/placeholders/TemplateVariables.h"
+#include "core/services/RefreshNotices.h"
+#include "core/services/Services.h"
+#include "core/ui/MailFieldPicks.h"
+#include "listext/ui/TagTools.h"
 #include "mail/MailPriorityWords.h"
-#include "mail/MailTextLimit.h"
 #include "mail/ui/MailFormLook.h"
 #include "mail/ui/MailPriority.h"
 #include "mail/ui/MailTextArea.h"
@@ -12,6 +16,8 @@
 #include "mail/ui/SentMassMails.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
+#include "platform/runtime/DayDate.h"
+#include "platform/runtime/Events.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Translator.h"
@@ -40,12 +46,6 @@ UpdateMassEMails::FieldPicker &massFieldPicker()
 {
     static UpdateMassEMails::FieldPicker picker;
     return picker;
-}
-
-const QIcon &markIcon()
-{
-    static const QIcon icon = QIcon::fromTheme(QStringLiteral("emblem-default"));
-    return icon;
 }
 
 } // namespace
@@ -106,9 +106,10 @@ QWidget *UpdateMassEMails::buildRecipients()
     m_candidates->header()->resizeSection(0, 28);
     layout->addWidget(m_candidates, 1);
     auto *buttons = new QHBoxLayout;
-    auto *tag = MailFormLook::smallButton("Tag / Untag record", "DASTAG", m_recipientsPage);
-    auto *all = MailFormLook::smallButton("Tag all records", "DASTAGALL", m_recipientsPage);
-    auto *none = MailFormLook::smallButton("Untag all records", "DASUNTAGALL", m_recipientsPage);
+    // The list of sent mails has the plain names of the tagging controls.
+    auto *tag = core::ui::MailFieldPicks::button("Tag / Untag record", "DASTAG:2", m_recipientsPage);
+    auto *all = core::ui::MailFieldPicks::button("Tag all records", "DASTAGALL:2", m_recipientsPage);
+    auto *none = core::ui::MailFieldPicks::button("Untag all records", "DASUNTAGALL:2", m_recipientsPage);
     m_count = new QLabel(m_recipientsPage);
     m_count->setObjectName(QStringLiteral("TagCount"));
     for (QWidget *w :
@@ -155,7 +156,7 @@ QWidget *UpdateMassEMails::buildMail()
     m_subject = new QLineEdit(page);
     m_subject->setObjectName(QStringLiteral("MEM:SUBJECT"));
     m_subject->setMaxLength(kMassSubjectLength);
-    auto *subjectField = MailFormLook::smallButton("Select fields...", "SelectSubjectField", page);
+    auto *subjectField = core::ui::MailFieldPicks::button("Select fields...", "SelectSubjectField", page);
     subjectRow->addWidget(m_subject, 1);
     subjectRow->addWidget(subjectField);
     layout->addRow(translated("Subject:"), subjectRow);
@@ -163,7 +164,7 @@ QWidget *UpdateMassEMails::buildMail()
     m_text->setObjectName(QStringLiteral("MEM:Text"));
     m_text->setMinimumHeight(180);
     layout->addRow(m_text);
-    auto *textField = MailFormLook::smallButton("Select fields...", "SelectTextField", page);
+    auto *textField = core::ui::MailFieldPicks::button("Select fields...", "SelectTextField", page);
     auto *textFieldRow = new QHBoxLayout;
     textFieldRow->addStretch(1);
     textFieldRow->addWidget(textField);
@@ -197,7 +198,7 @@ void UpdateMassEMails::build()
     m_sheet->addTab(buildGeneral(), translated("General"));
     m_sheet->addTab(buildRecipients(), translated("Recipients"));
     m_sheet->addTab(buildMail(), translated("EMail"));
-    m_sent = new SentMassMails(context(), session());
+    m_sent = new SentMassMails(*this, session());
     m_sheet->addTab(m_sent, translated("Sent EMails"));
     layout->addWidget(m_sheet, 1);
     window->resize(680, 520);
@@ -212,7 +213,7 @@ bool UpdateMassEMails::open()
 {
     if (isOpen())
         return true;
-    const int request = context().threadRequest();
+    const Request request = context().threadRequest();
     if (request != Request::Delete) {
         core::ProgramTreeQueue queue;
         const auto filled = core::FillProgramTree(
@@ -235,13 +236,34 @@ bool UpdateMassEMails::open()
     for (size_t i = 0; i < m_programs.size(); ++i)
         if (prgId > 0 && m_programs[i].id == prgId)
             m_program->setCurrentIndex(int(i));
-    m_sent->setMassMail(qint32(record().integer(QStringLiteral("MEM:ID"))));
+    m_refreshDate = qint32(DayDate::today());
+    m_refreshTime = qint32(DayDate::clock());
+    m_sent->open(qint32(record().integer(QStringLiteral("MEM:ID"))));
     if (request == Request::Insert)
         return true;
     // The format of a mass e-mail is chosen only when it is entered.
     m_format->setEnabled(false);
     applyEnabling();
     colourPriority();
+    return true;
+}
+
+void UpdateMassEMails::takeAccepted(const QString &controlName)
+{
+    if (!m_sent->takeAccepted(controlName))
+        UpdateForm::takeAccepted(controlName);
+}
+
+bool UpdateMassEMails::takeEvent(int event, const QVariant &data)
+{
+    if (event != Events::Refresh)
+        return UpdateForm::takeEvent(event, data);
+    // Mails sent or resent meanwhile, here or by another user, join the list.
+    core::RefreshNotices *notices = core::Services::refreshNotices();
+    if (notices && isOpen() &&
+        notices->needsRefresh(event, m_refreshDate, m_refreshTime, QStringLiteral("|EMails|")))
+        if (auto r = m_sent->reload(); !r)
+            Messages::show(r.error().message, QStringLiteral("Tarvo"), MessageIcon::Exclamation);
     return true;
 }
 
@@ -294,7 +316,7 @@ void UpdateMassEMails::showCandidates()
     for (const MassMailCandidate &c : m_rows) {
         auto *item = new QTreeWidgetItem({QString(), c.searchName, c.salutation,
                                           c.contact ? QStringLiteral("    ") + c.name : c.name, c.email});
-        item->setIcon(0, c.marked ? markIcon() : QIcon());
+        item->setIcon(0, c.marked ? listext::ui::TagTools::markIcon() : QIcon());
         item->setText(0, c.marked ? QStringLiteral("*") : QString());
         m_candidates->addTopLevelItem(item);
     }
@@ -308,7 +330,7 @@ void UpdateMassEMails::toggle(int row)
     MassMailCandidate &c = m_rows[size_t(row)];
     c.marked = !c.marked;
     QTreeWidgetItem *item = m_candidates->topLevelItem(row);
-    item->setIcon(0, c.marked ? markIcon() : QIcon());
+    item->setIcon(0, c.marked ? listext::ui::TagTools::markIcon() : QIcon());
     item->setText(0, c.marked ? QStringLiteral("*") : QString());
     updateCount();
 }
@@ -390,7 +412,7 @@ bool UpdateMassEMails::check(data::Record &record)
     }
     // The editor's text as it stands, not as the record's field may have cut it.
     if (const QString refusal =
-            MailTextLimit::refusal(m_text->text().size(), core::TemplateVariables::MaxLength);
+            core::MailTextLimit::refusal(m_text->text().size(), core::TemplateVariables::MaxLength);
         !refusal.isEmpty()) {
         Messages::show(refusal, QStringLiteral("Tarvo"), MessageIcon::Exclamation);
         m_sheet->setCurrentIndex(2);

@@ -33,6 +33,8 @@ class UpdateMassEMails final : public tarvo::ui::UpdateForm {
     ~UpdateMassEMails() override;
 
     bool open() override;
+    void takeAccepted(const QString &controlName) override;
+    bool takeEvent(int event, const QVariant &data) override;
 
     static void setFieldPicker(FieldPicker picker);
 
@@ -81,6 +83,9 @@ class UpdateMassEMails final : public tarvo::ui::UpdateForm {
     QLabel *m_count = nullptr;
     QWidget *m_recipientsPage = nullptr;
     SentMassMails *m_sent = nullptr;
+    // Since when refresh notices count.
+    qint32 m_refreshDate = 0;
+    qint32 m_refreshTime = 0;
 };
 
 } // namespace tarvo::mail::ui

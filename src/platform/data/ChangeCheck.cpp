@@ -79,7 +79,8 @@ Result<void> ChangeCheck::reread(FileManager &file, Record &record, Record &read
 }
 
 Result<void> ChangeCheck::changeOne(FileManager &file, Record &record,
-                                    const std::function<void(Record &)> &change, RelationManager *relations)
+                                    const std::function<void(Record &)> &change, RelationManager *relations,
+                                    WhenHeld whenHeld)
 {
     if (auto writable = file.checkWritable(); !writable)
         return writable;
@@ -104,7 +105,8 @@ Result<void> ChangeCheck::changeOne(FileManager &file, Record &record,
     });
     if (done && held) {
         const Error error = makeError(ErrorCode::RecordHeld, errorCodeText(ErrorCode::RecordHeld));
-        file.report(43, error);
+        if (whenHeld == WhenHeld::Report)
+            file.report(43, error);
         return error;
     }
     return done;

@@ -43,10 +43,12 @@ class ChangeCheck final {
     // move): in one transaction the row of `record` is read again and held, `change` is applied
     // to it, and only the fields it changed are written, through `relations` when given so that
     // the relation rules apply. A record another user holds in a form is left to that user: code
-    // RecordHeld, reported (message 43). `record` ends as stored.
+    // RecordHeld, reported (message 43) unless the change is one the program makes of itself and
+    // may leave for later. `record` ends as stored.
+    enum class WhenHeld { Report, LeaveQuietly };
     static Result<void> changeOne(FileManager &file, Record &record,
                                   const std::function<void(Record &)> &change,
-                                  RelationManager *relations = nullptr);
+                                  RelationManager *relations = nullptr, WhenHeld whenHeld = WhenHeld::Report);
 };
 
 } // namespace tarvo::data

@@ -15,8 +15,9 @@ namespace tarvo::data {
 struct ValueSet final {
     enum class Kind { Integer, Real, Text };
     QString table;   // the table's name, the same for the same values
-    QByteArray json; // the values as a JSON array
+    QByteArray json; // the values as a JSON array; of arrays for a set of tuples
     Kind kind = Kind::Integer;
+    int width = 1; // the values of one member: more than one for tuples of numbers
 };
 
 // A condition on one table as SQL text with positional "?" parameters; columns are written as

@@ -25,7 +25,28 @@ Result<void> create(Connection &connection, bool postgres, const ValueSet &set)
 {
     const QString table = RecordLayout::quote(set.table);
     QString create, fill;
-    if (postgres) {
+    if (set.width > 1) {
+        // A set of tuples: one column per value, the tuple its key.
+        const char *type = set.kind == ValueSet::Kind::Integer ? (postgres ? "BIGINT" : "INTEGER")
+                           : postgres                          ? "DOUBLE PRECISION"
+                                                               : "REAL";
+        QStringList columns, keys, values;
+        for (int c = 0; c < set.width; ++c) {
+            const QString name = RecordLayout::quote(ValueSets::column(c));
+            columns << name + u' ' + QLatin1String(type) + QStringLiteral(" NOT NULL");
+            keys << name;
+            values << (postgres ? QStringLiteral("CAST(value->>%1 AS %2)").arg(c).arg(QLatin1String(type))
+                                : QStringLiteral("json_extract(value, '$[%1]')").arg(c));
+        }
+        create = QStringLiteral("CREATE TEMP TABLE %1 (%2, PRIMARY KEY (%3))%4")
+                     .arg(table, columns.join(QStringLiteral(", ")), keys.join(QStringLiteral(", ")),
+                          postgres ? QString() : QStringLiteral(" WITHOUT ROWID"));
+        fill = postgres ? QStringLiteral("INSERT INTO pg_temp.%1 SELECT DISTINCT %2 FROM "
+                                         "jsonb_array_elements(CAST(? AS JSONB))")
+                              .arg(table, values.join(QStringLiteral(", ")))
+                        : QStringLiteral("INSERT OR IGNORE INTO temp.%1 SELECT %2 FROM json_each(?)")
+                              .arg(table, values.join(QStringLiteral(", ")));
+    } else if (postgres) {
         const char *type = set.kind == ValueSet::Kind::Integer ? "BIGINT"
                            : set.kind == ValueSet::Kind::Real  ? "DOUBLE PRECISION"
                                                                : "TEXT";
@@ -84,6 +105,11 @@ Result<void> dropOld(Connection &connection, bool postgres, const SqlCondition &
 }
 
 } // namespace
+
+QString ValueSets::column(int index)
+{
+    return index == 0 ? QStringLiteral("v") : QStringLiteral("v%1").arg(index + 1);
+}
 
 Result<void> ValueSets::make(Connection &connection, const SqlCondition &condition)
 {

@@ -13,6 +13,8 @@ class Connection;
 class ValueSets final {
   public:
     static Result<void> make(Connection &connection, const SqlCondition &condition);
+    // The name of a set's column: "v", then "v2", "v3" for the further values of a tuple.
+    static QString column(int index);
 
     static constexpr int Kept = 8;
 };

@@ -72,12 +72,13 @@ bool TextSearch::readsEveryRecord(const QString &text)
     return length > 0 && length < data::TextIndex::MinimumLength;
 }
 
-Result<std::vector<qint64>> TextSearch::searchRows(data::View &view, const data::SqlCondition &listFilter,
-                                                   const std::vector<qint64> &rows, const QString &wanted,
-                                                   bool ignoreCase, const Progress &progress) const
+Result<std::vector<TextSearch::Key>> TextSearch::searchRows(data::View &view,
+                                                            const data::SqlCondition &listFilter,
+                                                            const std::vector<qint64> &rows,
+                                                            const QString &wanted, bool ignoreCase,
+                                                            const Progress &progress) const
 {
-    std::vector<qint64> found;
-    const QString idField = m_file.layout().fullFieldName(m_idField);
+    std::vector<Key> found;
     for (size_t start = 0; start < rows.size(); start += size_t(kPageRows)) {
         const size_t end = std::min(rows.size(), start + size_t(kPageRows));
         data::SqlCondition filter = listFilter;
@@ -96,7 +97,7 @@ Result<std::vector<qint64>> TextSearch::searchRows(data::View &view, const data:
             return page.error();
         for (const data::Record &r : *page)
             if (holds(r, wanted, ignoreCase, false))
-                found.push_back(r.integer(idField));
+                found.push_back(keyOf(r));
         if (progress && !progress(qint64(end)))
             break;
     }
@@ -143,9 +144,9 @@ std::optional<data::SqlCondition> TextSearch::scanCondition(bool sqlite, const Q
     return data::SqlCondition{u'(' + terms.join(QStringLiteral(" OR ")) + u')', params};
 }
 
-Result<std::vector<qint64>> TextSearch::idsWhere(data::View &view, const data::SqlCondition &listFilter,
-                                                 const data::SqlCondition &rows, const Progress &progress,
-                                                 const std::function<bool(qint64 rowId)> &keep) const
+Result<std::vector<TextSearch::Key>>
+TextSearch::idsWhere(data::View &view, const data::SqlCondition &listFilter, const data::SqlCondition &rows,
+                     const Progress &progress, const std::function<bool(qint64 rowId)> &keep) const
 {
     data::SqlCondition filter = listFilter;
     if (filter.isEmpty()) {
@@ -154,16 +155,23 @@ Result<std::vector<qint64>> TextSearch::idsWhere(data::View &view, const data::S
         filter.sql = u'(' + filter.sql + QStringLiteral(") AND ") + rows.sql;
         filter.params << rows.params;
     }
-    view.setColumns({m_file.layout().fullFieldName(m_idField)});
+    view.setColumns(keyFieldNames());
     view.setFilter(filter);
     const std::vector<int> &read = view.readFields();
-    const auto at = std::find(read.begin(), read.end(), m_idField);
-    const size_t column = read.empty() ? size_t(m_idField) : size_t(at - read.begin());
-    std::vector<qint64> found;
+    std::vector<size_t> columns;
+    for (int field : m_keyFields) {
+        const auto at = std::find(read.begin(), read.end(), field);
+        columns.push_back(read.empty() ? size_t(field) : size_t(at - read.begin()));
+    }
+    std::vector<Key> found;
     auto r = view.valuesAfter(nullptr, std::numeric_limits<int>::max(),
                               [&](std::vector<QVariant> &values, qint64 rowId) {
-                                  if (!keep || keep(rowId))
-                                      found.push_back(values[column].toLongLong());
+                                  if (keep && !keep(rowId))
+                                      return;
+                                  Key key{};
+                                  for (size_t k = 0; k < columns.size(); ++k)
+                                      key[k] = values[columns[k]].toLongLong();
+                                  found.push_back(key);
                               });
     if (!r)
         return r.error();
@@ -172,9 +180,10 @@ Result<std::vector<qint64>> TextSearch::idsWhere(data::View &view, const data::S
     return found;
 }
 
-Result<std::vector<qint64>> TextSearch::idsInParts(data::View &view, const data::SqlCondition &listFilter,
-                                                   const data::SqlCondition &rows,
-                                                   const Progress &progress) const
+Result<std::vector<TextSearch::Key>> TextSearch::idsInParts(data::View &view,
+                                                            const data::SqlCondition &listFilter,
+                                                            const data::SqlCondition &rows,
+                                                            const Progress &progress) const
 {
     auto conn = view.file().connection();
     if (!conn)
@@ -195,7 +204,7 @@ Result<std::vector<qint64>> TextSearch::idsInParts(data::View &view, const data:
         return r.error();
     const qint64 top = last.empty() ? 0 : last.front();
     const qint64 part = std::max<qint64>(top / kScanParts, 1);
-    std::vector<qint64> found;
+    std::vector<Key> found;
     for (qint64 from = 0; from < top; from += part) {
         data::SqlCondition within = rows;
         within.sql = QStringLiteral("(%1) AND \"_rid\" > ? AND \"_rid\" <= ?").arg(rows.sql);
@@ -211,9 +220,10 @@ Result<std::vector<qint64>> TextSearch::idsInParts(data::View &view, const data:
     return found;
 }
 
-Result<std::vector<qint64>> TextSearch::idsFound(data::View &view, const data::SqlCondition &listFilter,
-                                                 const data::SqlCondition &foundRows,
-                                                 const Progress &progress) const
+Result<std::vector<TextSearch::Key>> TextSearch::idsFound(data::View &view,
+                                                          const data::SqlCondition &listFilter,
+                                                          const data::SqlCondition &foundRows,
+                                                          const Progress &progress) const
 {
     auto conn = view.file().connection();
     if (!conn)
@@ -232,7 +242,7 @@ Result<std::vector<qint64>> TextSearch::idsFound(data::View &view, const data::S
     if (rows.empty()) {
         if (progress)
             progress(0);
-        return rows;
+        return std::vector<Key>{};
     }
     if (qint64(rows.size()) <= few)
         // A few of the file's rows: each looked up by its row id costs less than reading the list.
@@ -292,7 +302,7 @@ Result<std::vector<qint64>> TextSearch::idsFound(data::View &view, const data::S
     std::vector<bool> found(size_t(rows.back()) + 1);
     for (qint64 id : rows)
         found[size_t(id)] = true;
-    std::vector<qint64> kept;
+    std::vector<Key> kept;
     for (size_t i = 0; i < listed.size(); ++i)
         if (listed[i] >= 0 && size_t(listed[i]) < found.size() && found[size_t(listed[i])])
             kept.push_back((*ids)[i]);
@@ -301,10 +311,12 @@ Result<std::vector<qint64>> TextSearch::idsFound(data::View &view, const data::S
     return kept;
 }
 
-TextSearch::TextSearch(const RegisteredFile &file, const QString &idField)
-    : m_file(file), m_idField(file.layout().fieldIndex(idField))
+TextSearch::TextSearch(const RegisteredFile &file, const QString &idField, const QStringList &furtherFields)
+    : m_file(file)
 {
     const data::RecordLayout &layout = file.layout();
+    for (const QString &field : QStringList{idField} + furtherFields.mid(0, 2))
+        m_keyFields.push_back(layout.fieldIndex(field));
     for (int i = 0; i < layout.fieldCount(); ++i) {
         const data::FieldType type = layout.field(i).type;
         if (type == data::FieldType::Blob)
@@ -328,6 +340,22 @@ TextSearch::TextSearch(const RegisteredFile &file, const QString &idField)
     }
     for (uint c = u'0'; c <= u'9'; ++c)
         m_numberCharacters.insert(c);
+}
+
+TextSearch::Key TextSearch::keyOf(const data::Record &record) const
+{
+    Key key{};
+    for (size_t k = 0; k < m_keyFields.size(); ++k)
+        key[k] = record.value(m_keyFields[k]).toLongLong();
+    return key;
+}
+
+QStringList TextSearch::keyFieldNames() const
+{
+    QStringList names;
+    for (int field : m_keyFields)
+        names << m_file.layout().fullFieldName(field);
+    return names;
 }
 
 bool TextSearch::mayBeInNumber(const QString &wanted) const
@@ -361,16 +389,30 @@ bool TextSearch::holds(const data::Record &record, const QString &wanted, bool i
 Result<std::vector<qint64>> TextSearch::search(const data::View &listView, const QString &text,
                                                bool ignoreCase, const Progress &progress, bool useIndex) const
 {
-    std::vector<qint64> found;
+    auto keys = searchKeys(listView, text, ignoreCase, progress, useIndex);
+    if (!keys)
+        return keys.error();
+    std::vector<qint64> ids;
+    ids.reserve(keys->size());
+    for (const Key &key : *keys)
+        ids.push_back(key[0]);
+    return ids;
+}
+
+Result<std::vector<TextSearch::Key>> TextSearch::searchKeys(const data::View &listView, const QString &text,
+                                                            bool ignoreCase, const Progress &progress,
+                                                            bool useIndex) const
+{
+    std::vector<Key> found;
     const QString wanted = clipped(text);
     const QString foldedWanted = folded(wanted, ignoreCase);
-    if (wanted.isEmpty() || m_idField < 0)
+    if (wanted.isEmpty() || std::find(m_keyFields.begin(), m_keyFields.end(), -1) != m_keyFields.end())
         return found;
     const bool numbers = mayBeInNumber(foldedWanted);
 
     data::View view = listView;
     const data::RecordLayout &layout = m_file.layout();
-    QStringList columns{layout.fullFieldName(m_idField)};
+    QStringList columns = keyFieldNames();
     for (int f : m_texts)
         columns << layout.fullFieldName(f);
     if (numbers)
@@ -411,7 +453,7 @@ Result<std::vector<qint64>> TextSearch::search(const data::View &listView, const
             return page.error();
         for (const data::Record &r : *page)
             if (holds(r, foldedWanted, ignoreCase, numbers))
-                found.push_back(r.integer(layout.fullFieldName(m_idField)));
+                found.push_back(keyOf(r));
         read += qint64(page->size());
         if (page->size() < size_t(kPageRows))
             break;

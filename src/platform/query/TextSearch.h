@@ -4,7 +4,9 @@
 #include "platform/query/RegisteredFile.h"
 
 #include <QSet>
+#include <QStringList>
 
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -17,8 +19,13 @@ namespace tarvo::query {
 // index merely narrows to, are compared here. Each way finds the same records.
 class TextSearch final {
   public:
-    // `idField` names the field whose values the search returns ("BUG:ID").
-    TextSearch(const RegisteredFile &file, const QString &idField);
+    // The values that tell a hit apart: its ID, then those of up to two further fields (0 where
+    // there are none).
+    using Key = std::array<qint64, 3>;
+
+    // `idField` names the field whose values the search returns ("BUG:ID"); `furtherFields` those
+    // that tell apart the records of one ID (a mass e-mail's log entries by their date and time).
+    TextSearch(const RegisteredFile &file, const QString &idField, const QStringList &furtherFields = {});
 
     // Whether the record holds the text. The text is taken without trailing blanks; a blank
     // text is in no record. "Case Insensitive" compares the texts case-folded.
@@ -40,6 +47,9 @@ class TextSearch final {
     // here: the plain scan that the other ways must agree with.
     Result<std::vector<qint64>> search(const data::View &view, const QString &text, bool ignoreCase,
                                        const Progress &progress = {}, bool useIndex = true) const;
+    // The same hits told by the ID and the further fields.
+    Result<std::vector<Key>> searchKeys(const data::View &view, const QString &text, bool ignoreCase,
+                                        const Progress &progress = {}, bool useIndex = true) const;
 
   private:
     // Whether the text (case-folded for a search without regard to case) can stand inside a
@@ -53,23 +63,28 @@ class TextSearch final {
                                                     bool ignoreCase) const;
     // The IDs of the view's rows within the list's filter that the condition (if any) and `keep`
     // (if given, asked with each row id) keep, read in the view's order without their texts.
-    Result<std::vector<qint64>> idsWhere(data::View &view, const data::SqlCondition &listFilter,
-                                         const data::SqlCondition &rows, const Progress &progress,
-                                         const std::function<bool(qint64 rowId)> &keep = {}) const;
+    Result<std::vector<Key>> idsWhere(data::View &view, const data::SqlCondition &listFilter,
+                                      const data::SqlCondition &rows, const Progress &progress,
+                                      const std::function<bool(qint64 rowId)> &keep = {}) const;
     // As idsWhere, the file read in parts of row ids with the progress after each; the IDs in the
     // view's order within each part.
-    Result<std::vector<qint64>> idsInParts(data::View &view, const data::SqlCondition &listFilter,
-                                           const data::SqlCondition &rows, const Progress &progress) const;
+    Result<std::vector<Key>> idsInParts(data::View &view, const data::SqlCondition &listFilter,
+                                        const data::SqlCondition &rows, const Progress &progress) const;
     // The IDs of the view's rows within the list's filter among the rows the index found.
-    Result<std::vector<qint64>> idsFound(data::View &view, const data::SqlCondition &listFilter,
-                                         const data::SqlCondition &foundRows, const Progress &progress) const;
+    Result<std::vector<Key>> idsFound(data::View &view, const data::SqlCondition &listFilter,
+                                      const data::SqlCondition &foundRows, const Progress &progress) const;
     // The search over the rows the text index named, by their ids, within the list's filter.
-    Result<std::vector<qint64>> searchRows(data::View &view, const data::SqlCondition &listFilter,
-                                           const std::vector<qint64> &rows, const QString &wanted,
-                                           bool ignoreCase, const Progress &progress) const;
+    Result<std::vector<Key>> searchRows(data::View &view, const data::SqlCondition &listFilter,
+                                        const std::vector<qint64> &rows, const QString &wanted,
+                                        bool ignoreCase, const Progress &progress) const;
+
+    // The key of a record read whole.
+    Key keyOf(const data::Record &record) const;
+    // The names of the key's fields, the ID first.
+    QStringList keyFieldNames() const;
 
     const RegisteredFile &m_file;
-    int m_idField = -1;
+    std::vector<int> m_keyFields;              // the ID's field, then the further ones
     std::vector<int> m_texts;                  // text fields and memos
     std::vector<const QueryField *> m_numbers; // every other field, compared as shown
     QSet<uint> m_numberCharacters;             // what numbers as shown are written with

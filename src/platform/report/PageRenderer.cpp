@@ -33,9 +33,59 @@ int alignFlags(HAlign align)
     return Qt::AlignLeft;
 }
 
+// The picture as the target keeps it, at most maxDpi dots per inch at the size it is drawn.
+QImage keptPicture(const QImage &image, const QSizeF &drawnMm, const PictureOptions &options)
+{
+    QImage kept = image;
+    if (options.maxDpi > 0) {
+        const QSize most(std::max(1, int(drawnMm.width() / 25.4 * options.maxDpi + 0.5)),
+                         std::max(1, int(drawnMm.height() / 25.4 * options.maxDpi + 0.5)));
+        if (kept.width() > most.width() || kept.height() > most.height()) {
+            kept = kept.scaled(most, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        }
+    }
+    return PageRenderer::inDepth(kept, options.bitsPerPixel);
+}
+
+QImage onWhite(const QImage &image)
+{
+    QImage flat(image.size(), QImage::Format_RGB32);
+    flat.setDotsPerMeterX(image.dotsPerMeterX());
+    flat.setDotsPerMeterY(image.dotsPerMeterY());
+    flat.fill(Qt::white);
+    QPainter painter(&flat);
+    painter.drawImage(0, 0, image);
+    painter.end();
+    return flat;
+}
+
 } // namespace
 
-void PageRenderer::paintPage(QPainter &painter, const ReportPage &page, double dotsPerMm)
+QImage PageRenderer::inDepth(const QImage &image, int bitsPerPixel)
+{
+    switch (bitsPerPixel) {
+    case 1: {
+        // Black on index 0: a PDF keeps such a picture as one bit per dot.
+        QImage mono = onWhite(image).convertToFormat(QImage::Format_Mono, Qt::MonoOnly | Qt::DiffuseDither);
+        if (mono.colorCount() == 2 && mono.color(0) != qRgb(0, 0, 0)) {
+            mono.invertPixels();
+            mono.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+        }
+        return mono;
+    }
+    case 8:
+        return onWhite(image).convertToFormat(QImage::Format_Indexed8, Qt::DiffuseDither);
+    case 24:
+        return onWhite(image);
+    case 32:
+        return image.convertToFormat(QImage::Format_ARGB32);
+    default:
+        return image;
+    }
+}
+
+void PageRenderer::paintPage(QPainter &painter, const ReportPage &page, double dotsPerMm,
+                             const PictureOptions &pictures)
 {
     for (const PageItem &item : page.items) {
         const QRectF rect(item.rect.x() * dotsPerMm, item.rect.y() * dotsPerMm, item.rect.width() * dotsPerMm,
@@ -75,7 +125,8 @@ void PageRenderer::paintPage(QPainter &painter, const ReportPage &page, double d
             const QImage image(item.text);
             if (!image.isNull()) {
                 const QSizeF fitted = QSizeF(image.size()).scaled(rect.size(), Qt::KeepAspectRatio);
-                painter.drawImage(QRectF(rect.topLeft(), fitted), image);
+                painter.drawImage(QRectF(rect.topLeft(), fitted),
+                                  keptPicture(image, fitted / dotsPerMm, pictures));
             }
             break;
         }
@@ -92,12 +143,14 @@ void PageRenderer::paintPage(QPainter &painter, const ReportPage &page, double d
     }
 }
 
-bool PageRenderer::paintDocument(QPagedPaintDevice &device, const ReportDocument &document)
+bool PageRenderer::paintDocument(QPagedPaintDevice &device, const ReportDocument &document,
+                                 const PictureOptions &pictures)
 {
     QPainter painter;
     if (!painter.begin(&device)) {
         return false;
     }
+    painter.setRenderHint(QPainter::LosslessImageRendering, pictures.lossless);
     const double dotsPerMm = device.logicalDpiX() / 25.4;
     // Positions are from the paper's edge; the painter starts at the device's margins.
     painter.translate(-QPointF(device.pageLayout().paintRectPixels(device.logicalDpiX()).topLeft()));
@@ -105,7 +158,7 @@ bool PageRenderer::paintDocument(QPagedPaintDevice &device, const ReportDocument
         if (i > 0 && !device.newPage()) {
             return false;
         }
-        paintPage(painter, document.pages[i], dotsPerMm);
+        paintPage(painter, document.pages[i], dotsPerMm, pictures);
     }
     return painter.end();
 }

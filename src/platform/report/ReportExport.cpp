@@ -61,6 +61,31 @@ QString ReportExport::exportFile() const
     return path.endsWith(QLatin1Char('/')) ? QString(path + file) : QString(path + QLatin1Char('/') + file);
 }
 
+int ReportExport::bitsPerPixel() const
+{
+    const int bits = intParameter("Picture.BitsPerPixel", 0);
+    return bits == 1 || bits == 8 || bits == 24 || bits == 32 ? bits : 0;
+}
+
+QStringList ReportExport::filesToWrite(const QString &target) const
+{
+    const QString file = exportFile();
+    if (file.isEmpty()) {
+        return {};
+    }
+    const bool perPage = target.startsWith(QLatin1String("PICTURE_")) ||
+                         ((target == QLatin1String("HTML") || target == QLatin1String("MHTML")) &&
+                          intParameter("Export.AllInOneFile", 0) == 0);
+    if (!perPage) {
+        return {file};
+    }
+    QStringList files;
+    for (std::size_t page = 0; page < std::max<std::size_t>(1, m_document.pages.size()); ++page) {
+        files.append(pageFileName(file, int(page) + 1));
+    }
+    return files;
+}
+
 QString ReportExport::pageFileName(const QString &file, int page)
 {
     if (page <= 1) {
@@ -77,12 +102,20 @@ QString ReportExport::pageFileName(const QString &file, int page)
 Result<void> ReportExport::writePdf(const QString &path) const
 {
     QPdfWriter writer(path);
-    writer.setResolution(std::clamp(intParameter("Resolution", 300), 72, 1200));
+    // The resolution is the one a picture keeps at the size it is drawn; without one, every dot.
+    const int resolution = intParameter("Resolution", 0);
+    PictureOptions pictures;
+    pictures.bitsPerPixel = bitsPerPixel();
+    pictures.maxDpi = resolution > 0 ? std::clamp(resolution, 72, 1200) : 0;
+    // Qt stores a picture either as JPEG at a quality of its own or without loss: full quality
+    // asks for the latter.
+    pictures.lossless = intParameter("PDF.JPEGQuality", 0) >= 100;
+    writer.setResolution(pictures.maxDpi > 0 ? pictures.maxDpi : 300);
     writer.setPageSize(QPageSize(m_document.pageSize, QPageSize::Millimeter));
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
     writer.setTitle(m_document.title);
     writer.setCreator(QStringLiteral("Tarvo"));
-    if (!PageRenderer::paintDocument(writer, m_document)) {
+    if (!PageRenderer::paintDocument(writer, m_document, pictures)) {
         return writeError(path, QStringLiteral("cannot write the PDF"));
     }
     if (!QFileInfo(path).isFile()) {
@@ -115,7 +148,8 @@ Result<QStringList> ReportExport::writePictures(const QString &format) const
     QStringList written;
     for (std::size_t page = 0; page < std::max<std::size_t>(1, m_document.pages.size()); ++page) {
         const QString path = pageFileName(file, int(page) + 1);
-        const QImage image = PageRenderer::pageImage(m_document, page, dpi);
+        const QImage image =
+            PageRenderer::inDepth(PageRenderer::pageImage(m_document, page, dpi), bitsPerPixel());
         if (format == QLatin1String("EMF")) {
             auto ok = writeFile(path, EmfWriter::emf(image, dpi / 25.4));
             if (!ok.ok()) {

@@ -23,11 +23,15 @@ class ReportExport final {
 
     // The export file: "Export.Path" followed by "Export.File" (or that alone).
     QString exportFile() const;
+    // The files the target writes under the export file's name: the file, or one per page.
+    QStringList filesToWrite(const QString &target) const;
     // The name of page k (1-based) of a file-per-page export of that file.
     static QString pageFileName(const QString &file, int page);
 
   private:
     Result<void> writePdf(const QString &path) const;
+    // "Picture.BitsPerPixel" as a colour depth PageRenderer knows; 0 for none.
+    int bitsPerPixel() const;
     Result<QStringList> writePictures(const QString &format) const;
     QString parameter(const char *key) const;
     int intParameter(const char *key, int defaultValue) const;

@@ -2,6 +2,9 @@
 
 #include "platform/report/LayoutFile.h"
 #include "platform/report/ReportExport.h"
+#include "platform/runtime/Messages.h"
+#include "platform/runtime/ProgramInfo.h"
+#include "platform/runtime/Translator.h"
 
 #include <QDir>
 #include <QFile>
@@ -126,6 +129,12 @@ QString ReportJob::lookup(const QString &name, bool fieldsFirst) const
     }
     if (auto it = second.constFind(key); it != second.constEnd()) {
         return it->contents;
+    }
+    // A user variable of the layout shows the contents the designer gave it.
+    for (const auto &[variable, contents] : m_layout.userVariables) {
+        if (variable.compare(name, Qt::CaseInsensitive) == 0) {
+            return contents;
+        }
     }
     // The engine's own page number; "@Page" too while the print job does not set it.
     if (key == QLatin1String("LL.PAGE") || key == QLatin1String("@PAGE")) {
@@ -429,6 +438,22 @@ int ReportJob::writeTarget()
         m_previewFile = written.value();
         m_writtenFiles = {m_previewFile};
         return ResultCode::Ok;
+    }
+    // Unless the export is quiet, a file that is there already is replaced only when the user says so.
+    if (m_target != Target::File && parameter(QStringLiteral("Export.Quiet")).trimmed().toInt() == 0) {
+        for (const QString &file : exporter.filesToWrite(m_target)) {
+            if (!QFileInfo::exists(file)) {
+                continue;
+            }
+            const QString question =
+                translated("The file %1 already exists.").arg(QDir::toNativeSeparators(file)) +
+                QLatin1Char('|') + translated("Do you want to replace it?");
+            if (Messages::show(question, ProgramInfo::productName(), MessageIcon::Question,
+                               Button::Yes | Button::No, Button::No) != Button::Yes) {
+                return ResultCode::Cancelled;
+            }
+            break;
+        }
     }
     auto written = exporter.write(m_target);
     if (!written.ok()) {

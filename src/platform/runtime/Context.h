@@ -17,15 +17,9 @@ namespace tarvo {
 
 class ContextRegistry;
 
-// The request a caller leaves in its context before it calls a form.
-namespace Request {
-constexpr int None = 0;
-constexpr int Insert = 1;
-constexpr int Change = 2;
-constexpr int Delete = 3;
-constexpr int Select = 4;
-constexpr int View = 6;
-} // namespace Request
+// The request a caller leaves in its context before it calls a form. The values are stored and
+// posted as numbers, so each keeps its number.
+enum class Request : int { None = 0, Insert = 1, Change = 2, Delete = 3, Select = 4, View = 6 };
 
 // What a form leaves in the context when it ends.
 namespace Response {
@@ -58,8 +52,8 @@ class Context final : public std::enable_shared_from_this<Context> {
     // True once the context has ended; posts to it are dropped from then on.
     bool isEnded() const { return m_ended; }
 
-    int threadRequest() const { return m_threadRequest; }
-    void setThreadRequest(int request) { m_threadRequest = request; }
+    Request threadRequest() const { return m_threadRequest; }
+    void setThreadRequest(Request request) { m_threadRequest = request; }
     int threadResponse() const { return m_threadResponse; }
     void setThreadResponse(int response) { m_threadResponse = response; }
     qint32 threadVCRRequest() const { return m_threadVCRRequest; }
@@ -108,7 +102,7 @@ class Context final : public std::enable_shared_from_this<Context> {
     bool m_ended = false;
     bool m_autoEnd = false;
     bool m_running = false;
-    int m_threadRequest = Request::None;
+    Request m_threadRequest = Request::None;
     int m_threadResponse = Response::None;
     qint32 m_threadVCRRequest = 0;
     QStringList m_procedures;

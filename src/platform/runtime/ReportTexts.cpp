@@ -14,6 +14,9 @@ constexpr TranslationPair kReportTexts[] = {
      "Sie müssen die Datensätze markieren, die gedruckt werden sollen."},
     // The report definition form.
     {"Color Depth:", "Farbtiefe:"},
+    {"PDF\x04"
+     "Resolution:",
+     "Auflösung:"},
     {"Text:", "Text:"},
     {"Normal", "Normal"},
     {"High", "Hoch"},
@@ -71,6 +74,42 @@ constexpr TranslationPair kReportTexts[] = {
     {"Gap across:", "Abstand waagerecht:"},
     {"Gap down:", "Abstand senkrecht:"},
     {"Do you want to save the changes to the layout?", "Sollen die Änderungen am Layout gespeichert werden?"},
+    {"User variables", "Benutzervariablen"},
+    {"Contents", "Inhalt"},
+    {"The name of a user variable is \"@\" followed by letters, digits or \"_\", and no other variable of "
+     "the layout may have it.",
+     "Der Name einer Benutzervariablen ist \"@\", gefolgt von Buchstaben, Ziffern oder \"_\", und keine "
+     "andere Variable des Layouts darf ihn tragen."},
+    // Exports.
+    {"Do you want to replace it?", "Soll sie ersetzt werden?"},
+    // The shipped layouts and their definitions: headings, captions and footers as the layouts hold
+    // them, names in braces included.
+    {"Issue List", "Vorgangsliste"},
+    {"Issue File Card", "Vorgangskarteikarte"},
+    {"Customer List", "Kundenliste"},
+    {"Customer Labels", "Kundenetiketten"},
+    {"Program List", "Programmliste"},
+    {"Notification Rules", "Benachrichtigungsregeln"},
+    {"Attachment Sheet", "Anhangsblatt"},
+    {"Issues {LL.QueryDescription}", "Vorgänge {LL.QueryDescription}"},
+    {"{LL.Records} issues", "{LL.Records} Vorgänge"},
+    {"Page {LL.Page}", "Seite {LL.Page}"},
+    {"Reported", "Gemeldet"},
+    {"Issue {Bugs.ID}: {Bugs.Description}", "Vorgang {Bugs.ID}: {Bugs.Description}"},
+    {"Program: {Bugs.PrgName} {Bugs.Version}", "Programm: {Bugs.PrgName} {Bugs.Version}"},
+    {"Priority: {Bugs.Priority}", "Priorität: {Bugs.Priority}"},
+    {"Responsible: {Bugs.Responsible}", "Verantwortlich: {Bugs.Responsible}"},
+    {"Reported by: {Bugs.ReportedBy} on {Bugs.ReportedDate}",
+     "Gemeldet von: {Bugs.ReportedBy} am {Bugs.ReportedDate}"},
+    {"Fixed by: {Bugs.FixedBy} {Bugs.FixedDate}", "Behoben von: {Bugs.FixedBy} {Bugs.FixedDate}"},
+    {"By", "Von"},
+    {"E-mail notification rules", "E-Mail-Benachrichtigungsregeln"},
+    {"To", "An"},
+    {"Attachment: {Attachments.Description}", "Anhang: {Attachments.Description}"},
+    {"Program: {Programs.PrgName}", "Programm: {Programs.PrgName}"},
+    {"Issue: {Bugs.ID} {Bugs.Description}", "Vorgang: {Bugs.ID} {Bugs.Description}"},
+    {"File: {Attachments.Attachment}", "Datei: {Attachments.Attachment}"},
+    {"Date: {Attachments.Date}", "Datum: {Attachments.Date}"},
 };
 
 } // namespace

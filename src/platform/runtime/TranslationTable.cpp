@@ -603,12 +603,13 @@ constexpr TranslationPair kTable[] = {
     {"Apply sort orders in reverse order", "Sortierungen in umgekehrter Reihenfolge anwenden"},
     {"Resolution:", "Lösung:"},
     {"Color Depth:", "Farbtiefe:"},
-    {"b/w|256 Colors|24bit|32bit", "s/w|256 Farben|24 Bit|32 Bit"},
+    {"b/w|256 Colors|24bit|32bit", "s/w|256 Farben|24bit|32bit"},
     {"Font Embedding:", "Schriften einbetten:"},
     {"Use True Types|Embed True Types|Only embed Symbols|Use Post Script|Only embed character "
      "set|Only embed used subset",
-     "TrueType-Schriften verwenden|TrueType-Schriften einbetten|Nur Symbole einbetten|PostScript "
-     "verwenden|Nur den Zeichensatz einbetten|Nur die verwendeten Zeichen einbetten"},
+     "True-Type Schriftarten verwenden|True-Type Schriftarten einbetten|Nur Symbolschriftarten "
+     "einbetten|Post-Script Schriftarten verwenden|Nur verwendeten Zeichensatz einbetten|Nur "
+     "verwendete Zeichen einbetten"},
     {"This record is locked because someone else is editing it!||It will be opened in view-only "
      "mode.",
      "Dieser Datensatz ist gesperrt, weil ihn gerade jemand anderes bearbeitet!||Er wird nur zum "

@@ -41,6 +41,12 @@ QString Translator::translate(const QString &text) const
     return m_texts.value(text, text);
 }
 
+QString Translator::translate(const QString &context, const QString &text) const
+{
+    const auto it = m_texts.constFind(context + QChar(4) + text);
+    return it != m_texts.cend() ? *it : translate(text);
+}
+
 QString translated(const QString &text)
 {
     return Translator::instance().translate(text);
@@ -49,6 +55,11 @@ QString translated(const QString &text)
 QString translated(const char *text)
 {
     return Translator::instance().translate(QString::fromUtf8(text));
+}
+
+QString translatedIn(const char *context, const char *text)
+{
+    return Translator::instance().translate(QString::fromUtf8(context), QString::fromUtf8(text));
 }
 
 } // namespace tarvo

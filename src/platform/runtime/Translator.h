@@ -29,6 +29,10 @@ class Translator final {
 
     // The German text of an English key that equals text exactly; any other text unchanged.
     QString translate(const QString &text) const;
+    // The German text of an English key in a context: for a few English words that mean two
+    // things ("Resolution:" of an issue and of a picture), the row of the context, an EOT character
+    // (as gettext has it) and the text if the table has one, else the plain row.
+    QString translate(const QString &context, const QString &text) const;
 
   private:
     QHash<QString, QString> m_texts;
@@ -39,5 +43,7 @@ class Translator final {
 QString translated(const QString &text);
 // The same for a text written in the source (UTF-8).
 QString translated(const char *text);
+// The same for an English text that needs its context to find its German word.
+QString translatedIn(const char *context, const char *text);
 
 } // namespace tarvo

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QLatin1String>
 #include <QString>
 
 #include <cstddef>
 
 namespace tarvo::ui {
 
-// One row of a window's table of its own controls: the control's name and what pressing it runs.
+// One row of a window's table of its own controls: the control's name (UTF-8, as the system
+// spells it) and what pressing it runs.
 template <class Window> struct AcceptedControl final {
     const char *name;
     void (*action)(Window &window);
@@ -20,7 +20,7 @@ template <class Window, std::size_t N>
 bool runAccepted(Window &window, const AcceptedControl<Window> (&table)[N], const QString &controlName)
 {
     for (const AcceptedControl<Window> &row : table)
-        if (controlName.compare(QLatin1String(row.name), Qt::CaseInsensitive) == 0) {
+        if (controlName.compare(QString::fromUtf8(row.name), Qt::CaseInsensitive) == 0) {
             row.action(window);
             return true;
         }

@@ -66,7 +66,7 @@ void FormFrame::setCaptions(const QString &insert, const QString &change, const 
     m_view = view;
 }
 
-QString FormFrame::caption(int request) const
+QString FormFrame::caption(Request request) const
 {
     if (m_insert.isEmpty() && m_change.isEmpty() && m_view.isEmpty())
         return {};
@@ -91,8 +91,8 @@ FormFrame::Buttons FormFrame::makeButtons(QWidget *window, Help help, QBoxLayout
 {
     Buttons row;
     row.box = new QDialogButtonBox(window);
-    row.ok = rowButton(row.box, QStringLiteral("OK"), captions.ok, QDialogButtonBox::AcceptRole);
-    row.cancel = rowButton(row.box, QStringLiteral("Cancel"), captions.cancel, QDialogButtonBox::RejectRole);
+    row.ok = rowButton(row.box, captions.okName, captions.ok, QDialogButtonBox::AcceptRole);
+    row.cancel = rowButton(row.box, captions.cancelName, captions.cancel, QDialogButtonBox::RejectRole);
     if (help == Help::Shown)
         row.help = rowButton(row.box, QStringLiteral("Help"), captions.help, QDialogButtonBox::HelpRole);
     if (!into)
@@ -100,6 +100,11 @@ FormFrame::Buttons FormFrame::makeButtons(QWidget *window, Help help, QBoxLayout
     if (into)
         into->addWidget(row.box);
     return row;
+}
+
+QPushButton *FormFrame::addButton(const Buttons &row, const QString &name, const QString &text)
+{
+    return rowButton(row.box, name, text, QDialogButtonBox::DestructiveRole);
 }
 
 void FormFrame::watchKeys(QWidget *window, std::function<void()> enter, std::function<void()> escape)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/runtime/Context.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -31,10 +33,13 @@ class FormFrame final : public QObject {
     enum class Help { Shown, None };
     // The texts of the row's buttons; a library with texts of its own in another language passes
     // them (the translator of that library translates them with the rest of its window).
+    // A window whose buttons keep control names of their own (rights keys) passes those too.
     struct Captions final {
         QString ok;
         QString cancel;
         QString help;
+        QString okName = QStringLiteral("OK");
+        QString cancelName = QStringLiteral("Cancel");
     };
     // Tells the other windows and the running copies which files changed ("|Customer|").
     using RefreshSender = std::function<void(const QString &files)>;
@@ -44,12 +49,14 @@ class FormFrame final : public QObject {
     // "Add ..." for an insert, "Change ..." for a change; a view shows `view`, or "View Record".
     void setCaptions(const QString &insert, const QString &change, const QString &view = {});
     // The caption for the request; empty when the form set none (it keeps the title it has).
-    QString caption(int request) const;
+    QString caption(Request request) const;
 
     // OK, Cancel and, unless left out, Help: added to `into`, or at the bottom of the window's
     // layout when that is a box layout, else left for the window to place.
     static Buttons makeButtons(QWidget *window, Help help, QBoxLayout *into = nullptr);
     static Buttons makeButtons(QWidget *window, Help help, QBoxLayout *into, const Captions &captions);
+    // A further button of the row, between OK and Cancel (a second way to finish the window).
+    static QPushButton *addButton(const Buttons &row, const QString &name, const QString &text);
 
     // Enter and Escape in the window run these (once per window, however often it is called).
     // Enter on a focused push button other than OK presses that button; a multi-line entry and

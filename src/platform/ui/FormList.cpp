@@ -35,7 +35,7 @@ FormList::FormList(const QString &name, const QStringList &headers, Loader loade
     });
 }
 
-QPushButton *FormList::addButton(const QString &name, const QString &caption, int request)
+QPushButton *FormList::addButton(const QString &name, const QString &caption, Request request)
 {
     auto *button = new QPushButton(caption, this);
     button->setObjectName(name);
@@ -64,7 +64,7 @@ void FormList::updateButtons()
         button->setEnabled(m_usable && (request == Request::Insert || row));
 }
 
-void FormList::press(int request)
+void FormList::press(Request request)
 {
     if (!m_request)
         return;

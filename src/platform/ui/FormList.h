@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/runtime/Context.h"
 #include "platform/runtime/Result.h"
 
 #include <QString>
@@ -35,12 +36,12 @@ class FormList final : public QWidget {
 
     // A button under the list for a request (Insert, Change, Delete); a change also runs on a
     // double click. Change and Delete are usable only while a row is current.
-    QPushButton *addButton(const QString &name, const QString &caption, int request);
+    QPushButton *addButton(const QString &name, const QString &caption, Request request);
     // A list of a form opened to view offers no button at all.
     void setUsable(bool usable);
     void onFetch(Fetcher fetch) { m_fetch = std::move(fetch); }
     // What the form does with a request of a button.
-    void onRequest(std::function<void(int request)> request) { m_request = std::move(request); }
+    void onRequest(std::function<void(Request request)> request) { m_request = std::move(request); }
     // The row made current, with its key (-1 for none).
     void onCurrent(std::function<void(qint64 key)> current) { m_current = std::move(current); }
 
@@ -51,7 +52,7 @@ class FormList final : public QWidget {
     QStringList cells(int row) const;
     qint64 currentKey() const;
     // Presses the button of that request, as the user would.
-    void press(int request);
+    void press(Request request);
 
   Q_SIGNALS:
     // The rows were read again.
@@ -64,12 +65,12 @@ class FormList final : public QWidget {
     void updateButtons();
 
     QTreeWidget *m_view = nullptr;
-    std::vector<std::pair<QPushButton *, int>> m_requestButtons;
+    std::vector<std::pair<QPushButton *, Request>> m_requestButtons;
     bool m_usable = true;
     QBoxLayout *m_buttons = nullptr;
     Loader m_loader;
     Fetcher m_fetch;
-    std::function<void(int)> m_request;
+    std::function<void(Request)> m_request;
     std::function<void(qint64)> m_current;
     bool m_loaded = false;
 };

@@ -35,7 +35,7 @@ class RecordKeeper {
     virtual ~RecordKeeper() = default;
     // Reads and holds, or primes, the record for the request; the request to go on with (View
     // when another user holds it), or None not to open (the keeper has told the user).
-    virtual int open(int request) = 0;
+    virtual Request open(Request request) = 0;
     // OK with the controls taken and the fields' rules kept; false keeps the form open.
     virtual bool save() = 0;
     // Cancel; false keeps the form open.
@@ -65,7 +65,7 @@ class UpdateForm : public WindowManager {
     // already holding the new value (the form's rules and its history of changes).
     using ChangeHook = std::function<void(const FormField &field, const QVariant &before)>;
     // The request to go on with when another user holds the record (View, or None not to open).
-    using HeldHook = std::function<int()>;
+    using HeldHook = std::function<Request()>;
     // True when a control the form keeps itself, bound to no field, holds the user's entries.
     using EntriesHook = std::function<bool()>;
 
@@ -165,7 +165,7 @@ class UpdateForm : public WindowManager {
     int report(int messageNumber, const Error &error, const QString &field = {}, const QString &message = {});
     bool readRecord();
     bool refuseOpening();
-    int holdOrAsk(int request);
+    Request holdOrAsk(Request request);
     bool prime();
     void runDelete();
     void applyViewMode();

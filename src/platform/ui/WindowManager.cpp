@@ -222,7 +222,7 @@ void WindowManager::takeAccepted(const QString &controlName)
     Q_UNUSED(controlName);
 }
 
-void WindowManager::run(int procedureNumber, int request, Continuation done)
+void WindowManager::run(int procedureNumber, Request request, Continuation done)
 {
     if (m_request == Request::View) {
         // A window that only shows its record calls nothing that could change data.

@@ -52,7 +52,7 @@ class WindowManager : public QObject {
     Context &context() const { return *m_context; }
     const QString &procedureName() const { return m_procedureName; }
     // The request the window was opened with (taken from the context's request cell at open).
-    int request() const { return m_request; }
+    Request request() const { return m_request; }
     // What the window leaves in the context's response cell when it closes; Cancelled until set.
     int response() const { return m_response; }
     void setResponse(int response) { m_response = response; }
@@ -118,7 +118,7 @@ class WindowManager : public QObject {
     virtual void takeAccepted(const QString &controlName);
     // Runs the called procedure of that number under the request and hands its response to done.
     // A window opened to view runs nothing and answers Cancelled.
-    void run(int procedureNumber, int request, Continuation done);
+    void run(int procedureNumber, Request request, Continuation done);
     // The procedure that run() starts under that number; a number without one runs nothing.
     void setProcedure(int number, ProcedureStarter start);
     // Presses of the button reach takeAccepted under its object name, unless it is denied.
@@ -166,7 +166,7 @@ class WindowManager : public QObject {
     std::map<int, ProcedureStarter> m_procedures;
     std::vector<std::shared_ptr<void>> m_kept;
     Context::ReceiverId m_receiver = 0;
-    int m_request = Request::None;
+    Request m_request = Request::None;
     int m_response = Response::Cancelled;
     bool m_open = false;
     bool m_holdsRunOnce = false;

@@ -4,7 +4,6 @@
 #include "core/services/IssueServices.h"
 #include "core/services/ReportServices.h"
 #include "core/services/Services.h"
-#include "core/startup/SettingsRecord.h"
 #include "listext/ViewRowSource.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
@@ -12,6 +11,7 @@
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Translator.h"
+#include "platform/ui/AcceptedControls.h"
 #include "reports/PrintReportCall.h"
 #include "reports/ReportDefinitions.h"
 #include "reports/ReportGlobals.h"
@@ -94,7 +94,7 @@ BrowseReports::BrowseReports(Context &context, data::Session &session, int repor
     setUserIni(IniFile(userIni));
 
     setProcedure(UpdateReportProcedure, [this](std::function<void()> finished) {
-        const int request = this->context().threadRequest();
+        const Request request = this->context().threadRequest();
         if (request != Request::Insert && !readSelected()) {
             this->context().setThreadResponse(Response::Cancelled);
             finished();
@@ -185,16 +185,6 @@ bool BrowseReports::open()
     }
     if (!ListWindow::open())
         return false;
-    // The settings may give the record buttons captions of their own.
-    const core::SettingsValues settings = core::SettingsRecord::instance().values();
-    const std::tuple<int, bool, QString> captions[] = {
-        {Request::Insert, settings.overrideInsert(), settings.insertText()},
-        {Request::Change, settings.overrideChange(), settings.changeText()},
-        {Request::Delete, settings.overrideDelete(), settings.deleteText()}};
-    for (const auto &[request, override, caption] : captions)
-        if (QPushButton *b = list().button(request); b && override)
-            b->setText(Text::clip(caption));
-
     m_closeAfter->setChecked(
         IniFile(m_userIni).value(ReportsSection, CloseKey, QStringLiteral("0")).toInt() != 0);
     connect(m_closeAfter, &QCheckBox::clicked, this, [this](bool on) {
@@ -244,20 +234,15 @@ void BrowseReports::followSelection()
 
 void BrowseReports::takeAccepted(const QString &controlName)
 {
-    const auto is = [&controlName](const char *name) {
-        return controlName.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    static const tarvo::ui::AcceptedControl<BrowseReports> controls[] = {
+        {"UP", [](BrowseReports &w) { w.moveSelected(-1); }},
+        {"DOWN", [](BrowseReports &w) { w.moveSelected(1); }},
+        {"Dup", [](BrowseReports &w) { w.duplicate(); }},
+        {"Layout", [](BrowseReports &w) { w.design(); }},
+        {"DRUCKE", [](BrowseReports &w) { w.print(); }},
+        {"Close", [](BrowseReports &w) { (void)w.close(); }},
     };
-    if (is("UP") || is("DOWN"))
-        moveSelected(is("UP") ? -1 : 1);
-    else if (is("Dup"))
-        duplicate();
-    else if (is("Layout"))
-        design();
-    else if (is("DRUCKE"))
-        print();
-    else if (is("Close"))
-        (void)close();
-    else
+    if (!tarvo::ui::runAccepted(*this, controls, controlName))
         ListWindow::takeAccepted(controlName);
 }
 

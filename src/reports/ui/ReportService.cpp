@@ -95,7 +95,7 @@ void ReportService::browseReports(int contextNumber, int reportType, const data:
         return;
     }
     // The caller's request comes back to it as it was.
-    const int request = context->threadRequest();
+    const Request request = context->threadRequest();
     context->setThreadRequest(Request::None);
     context->setThreadResponse(Response::None);
     QPointer<BrowseReports> reports =

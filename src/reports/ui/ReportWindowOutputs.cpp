@@ -114,6 +114,27 @@ QString ReportWindowOutputs::printerFile(const QString &title)
                                         translated("PDF Files") + QStringLiteral(" (*.pdf)"));
 }
 
+QString ReportWindowOutputs::exportFile(const QString &title, const QString &target)
+{
+    const std::pair<const char *, const char *> filters[] = {
+        {"PDF", "PDF (*.pdf)"},
+        {"HTML", "HTML (*.htm *.html)"},
+        {"MHTML", "MHTML (*.mht *.mhtml)"},
+        {"RTF", "RTF (*.rtf)"},
+        {"PICTURE_JPEG", "JPG (*.jpg *.jpeg)"},
+        {"PICTURE_BMP", "BMP (*.bmp)"},
+        {"PICTURE_EMF", "EMF (*.emf)"},
+    };
+    QString filter;
+    for (const auto &[name, pattern] : filters)
+        if (target == QLatin1String(name))
+            filter = QLatin1String(pattern) + QStringLiteral(";;");
+    // The export itself asks before it replaces a file, once.
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, QString(),
+                                        filter + translated("All files") + QStringLiteral(" (*.*)"), nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
+}
+
 void ReportWindowOutputs::showResult(const QString &file)
 {
     (void)Desktop::openOrSay(QUrl::fromLocalFile(file));

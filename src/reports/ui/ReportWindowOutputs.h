@@ -26,6 +26,7 @@ class ReportWindowOutputs final : public ReportOutputs {
     void previewDocument(const report::ReportDocument &document, const QString &pdfFile,
                          const QString &title) override;
     QString printerFile(const QString &title) override;
+    QString exportFile(const QString &title, const QString &target) override;
     void showResult(const QString &file) override;
 
   private:

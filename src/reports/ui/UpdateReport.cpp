@@ -1,7 +1,10 @@
 #include "reports/ui/UpdateReport.h"
 
+#include "core/helpers/MailTextLimit.h"
 #include "core/services/AccessServices.h"
+#include "core/services/MailServices.h"
 #include "core/services/Services.h"
+#include "core/ui/MailFieldPicks.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
 #include "platform/runtime/Messages.h"
@@ -19,6 +22,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -141,6 +145,7 @@ void UpdateReport::bindFields()
             offerLayoutRemoval();
     });
 
+    onCheck([this](data::Record &) { return checkText(); });
     connect(m_fileName, &QLineEdit::textChanged, this, &UpdateReport::applyDesignerRule);
     connect(m_output, &QComboBox::currentTextChanged, this, &UpdateReport::applyOutputRule);
     connect(m_email, &QCheckBox::toggled, this, &UpdateReport::applyEMailRule);
@@ -229,6 +234,60 @@ void UpdateReport::openDesigner()
     PrintReportCall::run(context(), session(), PrintReportCall::Design, QString());
     showRecord();
     applyDesignerRule();
+}
+
+int UpdateReport::reportType()
+{
+    return int(record().integer(QStringLiteral("PRN:TYPE")));
+}
+
+void UpdateReport::pickAddress(QLineEdit *into)
+{
+    QPointer<UpdateReport> self(this);
+    QPointer<QLineEdit> field(into);
+    core::Services::mail()->addressbook(
+        context().number(), reportType(), window(), [self, field](const QString &chosen) {
+            if (self && field)
+                core::ui::MailFieldPicks::appendAddress(field, chosen, AddressCapacity, {});
+        });
+}
+
+void UpdateReport::selectField(bool intoText)
+{
+    QPointer<UpdateReport> self(this);
+    core::Services::mail()->selectFields(
+        context().number(), 1, reportType(), window(), [self, intoText](const QString &chosen) {
+            if (!self)
+                return;
+            if (intoText)
+                core::ui::MailFieldPicks::insertAtCursor(self->m_text, chosen, TextCapacity);
+            else
+                core::ui::MailFieldPicks::insertAtCursor(self->m_subject, chosen, SubjectCapacity);
+        });
+}
+
+void UpdateReport::selectTemplate()
+{
+    // The template's text takes the place of the text; subject and priority stay.
+    QPointer<UpdateReport> self(this);
+    core::Services::mail()->selectTemplate(context().number(), window(), [self](const QString &text) {
+        if (self && !text.isEmpty()) {
+            self->m_text->setPlainText(text);
+            self->m_text->setFocus();
+        }
+    });
+}
+
+bool UpdateReport::checkText()
+{
+    // A text that does not fit is refused whole at OK, never cut by the record.
+    const QString refusal = core::MailTextLimit::refusal(m_text->toPlainText().size(), TextCapacity);
+    if (refusal.isEmpty())
+        return true;
+    Messages::beep(MessageIcon::Exclamation);
+    Messages::show(refusal, QStringLiteral("Tarvo"), MessageIcon::Exclamation);
+    selectControl(m_text);
+    return false;
 }
 
 void UpdateReport::offerLayoutRemoval()

@@ -33,6 +33,10 @@ class UpdateReport final : public tarvo::ui::UpdateForm {
     Q_OBJECT
   public:
     static constexpr int UpdateEMailsProcedure = 1;
+    // What the mail fields hold.
+    static constexpr int AddressCapacity = 255;
+    static constexpr int SubjectCapacity = 255;
+    static constexpr int TextCapacity = 16384;
     // Asks for a file (title, current name, filters); empty when cancelled.
     using FileChooser =
         std::function<QString(QWidget *parent, const QString &current, const QString &filters)>;
@@ -58,6 +62,10 @@ class UpdateReport final : public tarvo::ui::UpdateForm {
     QWidget *exportGroup() const { return m_exportGroup; }
     QWidget *pageFileNote() const { return m_pageNote; }
     QComboBox *priorityBox() const { return m_priority; }
+    QLineEdit *toEdit() const { return m_to; }
+    QLineEdit *ccEdit() const { return m_cc; }
+    QLineEdit *subjectEdit() const { return m_subject; }
+    QPlainTextEdit *textEdit() const { return m_text; }
     tarvo::ui::FormList *sentMails() const { return m_sent; }
     QRadioButton *typeButton(int printType) const;
 
@@ -69,6 +77,12 @@ class UpdateReport final : public tarvo::ui::UpdateForm {
     void lookupLayout();
     void lookupExportFile();
     void openDesigner();
+    // The mail's pickers, through the e-mail subsystem: "To..." and "Cc..." add a recipient of the
+    // address book, "Select field..." puts a field name at the cursor of the subject or the text,
+    // "Select Template..." puts a template's text in place of the text.
+    void pickAddress(QLineEdit *into);
+    void selectField(bool intoText);
+    void selectTemplate();
 
   private:
     void build();
@@ -78,6 +92,8 @@ class UpdateReport final : public tarvo::ui::UpdateForm {
     QWidget *buildNotesPage();
     QWidget *buildSentPage();
     void showSentMail(qint64 key);
+    int reportType();
+    bool checkText();
     void bindFields();
     // The delete went through: offer to remove the layout file that no other definition uses.
     void offerLayoutRemoval();
@@ -109,6 +125,10 @@ class UpdateReport final : public tarvo::ui::UpdateForm {
     QCheckBox *m_email = nullptr;
     QGroupBox *m_emailGroup = nullptr;
     QComboBox *m_priority = nullptr;
+    QLineEdit *m_to = nullptr;
+    QLineEdit *m_cc = nullptr;
+    QLineEdit *m_subject = nullptr;
+    QPlainTextEdit *m_text = nullptr;
     tarvo::ui::FormList *m_sent = nullptr;
     QLabel *m_sentSubject = nullptr;
     QPlainTextEdit *m_sentText = nullptr;

@@ -2,6 +2,7 @@
 #include "core/services/MailServices.h"
 #include "core/services/Services.h"
 #include "core/startup/SettingsRecord.h"
+#include "core/ui/MailFieldPicks.h"
 #include "core/ui/StampTextControl.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
@@ -194,7 +195,7 @@ QWidget *UpdateReport::buildOptionSheet(QWidget *parent)
     m_resolution = named<QComboBox>(pdf, "PRN:RESOLUTION");
     m_resolution->setEditable(true);
     m_resolution->addItems(QStringLiteral("96|150|200|250|300").split(QLatin1Char('|')));
-    pdfForm->addRow(translated("Resolution:"), m_resolution);
+    pdfForm->addRow(translatedIn("PDF", "Resolution:"), m_resolution);
     m_colorDepth = choices(pdf, "PRN:COLORDEPTH", "b/w|256 Colors|24bit|32bit");
     pdfForm->addRow(translated("Color Depth:"), m_colorDepth);
     m_fontEmbedding = choices(pdf, "PRN:PDFFONTEMBEDDING",
@@ -216,6 +217,7 @@ QWidget *UpdateReport::buildOptionSheet(QWidget *parent)
 
 QWidget *UpdateReport::buildEMailPage()
 {
+    using core::ui::MailFieldPicks;
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("TAB2"));
     auto *layout = new QVBoxLayout(page);
@@ -224,16 +226,35 @@ QWidget *UpdateReport::buildEMailPage()
     m_emailGroup = named<QGroupBox>(page, "GROUP3");
     m_emailGroup->setTitle(translated("EMail"));
     auto *form = new QFormLayout(m_emailGroup);
-    form->addRow(translated("To:"), named<QLineEdit>(m_emailGroup, "PRN:EMAILADDRESS"));
-    form->addRow(translated("Cc:"), named<QLineEdit>(m_emailGroup, "PRN:EMAILCC"));
-    form->addRow(translated("Subject:"), named<QLineEdit>(m_emailGroup, "PRN:EMAILSUBJECT"));
+    auto *to = MailFieldPicks::button("To...", "To", m_emailGroup);
+    m_to = named<QLineEdit>(m_emailGroup, "PRN:EMAILADDRESS");
+    form->addRow(to, m_to);
+    auto *cc = MailFieldPicks::button("Cc...", "Cc", m_emailGroup);
+    m_cc = named<QLineEdit>(m_emailGroup, "PRN:EMAILCC");
+    form->addRow(cc, m_cc);
+    m_subject = named<QLineEdit>(m_emailGroup, "PRN:EMAILSUBJECT");
+    auto *subjectField = MailFieldPicks::button("Select field...", "SelectSubjectField", m_emailGroup);
+    form->addRow(translated("Subject:"), withButton(m_subject, subjectField));
+    auto *choices = new QHBoxLayout;
+    auto *templates = MailFieldPicks::button("Select Template...", "SelectTemplate", m_emailGroup);
+    auto *textField = MailFieldPicks::button("Select field...", "SelectTextField", m_emailGroup);
     m_priority = named<QComboBox>(m_emailGroup, "PRN:EMAILPRIORITY");
     for (const char *p : {"Low", "Normal", "High"})
         m_priority->addItem(translated(p));
-    form->addRow(translated("Priority:"), m_priority);
-    auto *text = named<QPlainTextEdit>(m_emailGroup, "PRN:EMAILTEXT");
-    form->addRow(translated("Text:"), text);
+    choices->addWidget(templates);
+    choices->addWidget(textField);
+    choices->addStretch(1);
+    choices->addWidget(new QLabel(translated("Priority:"), m_emailGroup));
+    choices->addWidget(m_priority);
+    form->addRow(choices);
+    m_text = named<QPlainTextEdit>(m_emailGroup, "PRN:EMAILTEXT");
+    form->addRow(m_text);
     layout->addWidget(m_emailGroup, 1);
+    connect(to, &QPushButton::clicked, this, [this] { pickAddress(m_to); });
+    connect(cc, &QPushButton::clicked, this, [this] { pickAddress(m_cc); });
+    connect(subjectField, &QPushButton::clicked, this, [this] { selectField(false); });
+    connect(textField, &QPushButton::clicked, this, [this] { selectField(true); });
+    connect(templates, &QPushButton::clicked, this, &UpdateReport::selectTemplate);
     return page;
 }
 

@@ -116,7 +116,7 @@ TEST_F(Administration, NoWindowEverHoldsAStoredPassword)
     const QStringList secrets{QStringLiteral("annas-secret"), QStringLiteral("first1"), anna.passwort,
                               QStringLiteral("$argon2")};
 
-    UpdateBenutzer form(UpdateBenutzer::Change, QStringLiteral("anna"));
+    UpdateBenutzer form(Request::Change, QStringLiteral("anna"));
     ASSERT_TRUE(form.isReady());
     EXPECT_TRUE(form.passwordField()->text().isEmpty());
     ASSERT_EQ(form.historyList()->rowCount(), 1);
@@ -134,7 +134,7 @@ TEST_F(Administration, NoWindowEverHoldsAStoredPassword)
 
 TEST_F(Administration, CancelOnANewUserLeavesNoUserAndNoGrants)
 {
-    UpdateBenutzer form(UpdateBenutzer::Insert, QString());
+    UpdateBenutzer form(Request::Insert, QString());
     ASSERT_TRUE(form.isReady());
     form.codeField()->setText(QStringLiteral("hm"));
     form.rightsTree()->fill();
@@ -148,7 +148,7 @@ TEST_F(Administration, CancelOnANewUserLeavesNoUserAndNoGrants)
 
 TEST_F(Administration, TheRightsTreeTogglesControlsOnlyAndOkSavesThem)
 {
-    UpdateBenutzer form(UpdateBenutzer::Insert, QString());
+    UpdateBenutzer form(Request::Insert, QString());
     form.codeField()->setText(QStringLiteral("hm"));
     form.passwordField()->setText(QStringLiteral("pw"));
     RightsTree *rights = form.rightsTree();
@@ -173,7 +173,7 @@ TEST_F(Administration, TheRightsTreeTogglesControlsOnlyAndOkSavesThem)
 
 TEST_F(Administration, TheFormRefusesABadCodeAndStaysOpen)
 {
-    UpdateBenutzer form(UpdateBenutzer::Insert, QString());
+    UpdateBenutzer form(Request::Insert, QString());
     form.codeField()->setText(QStringLiteral("../anna"));
     form.accept();
     EXPECT_NE(form.result(), QDialog::Accepted);
@@ -193,7 +193,7 @@ TEST_F(Administration, ProgramLimitsComeFromTheHostsPicker)
         calls << std::pair{request, current};
         return answer;
     });
-    UpdateBenutzer form(UpdateBenutzer::Change, QStringLiteral("anna"));
+    UpdateBenutzer form(Request::Change, QStringLiteral("anna"));
     form.findChild<QPushButton *>(QStringLiteral("InsertProgram"))->click();
     ASSERT_EQ(form.programList()->count(), 1);
     EXPECT_EQ(form.programList()->item(0)->text(), QStringLiteral("Tarvo Desktop"));
@@ -247,7 +247,7 @@ TEST_F(Administration, TheUserListShowsCaptionsColoursAndRefusesAMailWithoutAddr
     window.mailUser();
     EXPECT_EQ(m_desktop.urls, QStringList{QStringLiteral("mailto:ben@example.org")});
 
-    UpdateBenutzer form(UpdateBenutzer::Change, QStringLiteral("tim"));
+    UpdateBenutzer form(Request::Change, QStringLiteral("tim"));
     form.findChild<QPushButton *>(QStringLiteral("SendMail"))->click();
     form.findChild<QPushButton *>(QStringLiteral("DialPhone"))->click();
     EXPECT_EQ(m_desktop.urls.value(1), QStringLiteral("tel:+4930123"));
@@ -310,11 +310,11 @@ TEST_F(Administration, ArchiveFoldersAreStoredByCategoryForTheProductsThatKeepTh
         asked << category;
         return QStringLiteral("Akten\u00B07");
     });
-    UpdateBenutzer form(UpdateBenutzer::Change, QStringLiteral("anna"));
+    UpdateBenutzer form(Request::Change, QStringLiteral("anna"));
     ArchiveFoldersTab *archive = form.archiveTab();
     ASSERT_NE(archive, nullptr);
     EXPECT_FALSE(form.tabs()->isTabVisible(1)) << "the tracker's own tab belongs to its own product";
-    archive->setEditor([](int request, int category, const QString &row) {
+    archive->setEditor([](Request request, int category, const QString &row) {
         UpdateArchivOrdner editor(request, category, row);
         editor.lookup();
         editor.accept();
@@ -332,7 +332,7 @@ TEST_F(Administration, ArchiveFoldersAreStoredByCategoryForTheProductsThatKeepTh
               std::vector<QString>{QStringLiteral("020Akten\u00B07")});
 
     AccessSession::change([](SessionState &s) { s.securityFile = QStringLiteral("Tarvo.sec"); });
-    UpdateBenutzer tracker(UpdateBenutzer::Change, QStringLiteral("anna"));
+    UpdateBenutzer tracker(Request::Change, QStringLiteral("anna"));
     EXPECT_EQ(tracker.archiveTab(), nullptr);
     EXPECT_TRUE(tracker.tabs()->isTabVisible(1));
 }
@@ -340,7 +340,7 @@ TEST_F(Administration, ArchiveFoldersAreStoredByCategoryForTheProductsThatKeepTh
 TEST_F(Administration, TheCustomerRangeTabBelongsToItsProductAndIsSaved)
 {
     AccessSession::change([](SessionState &s) { s.securityFile = QStringLiteral("RF.SEC"); });
-    UpdateBenutzer form(UpdateBenutzer::Change, QStringLiteral("anna"));
+    UpdateBenutzer form(Request::Change, QStringLiteral("anna"));
     QStringList visible;
     for (int i = 0; i < form.tabs()->count(); ++i)
         if (form.tabs()->isTabVisible(i))
@@ -359,7 +359,7 @@ TEST_F(Administration, TheCustomerRangeTabBelongsToItsProductAndIsSaved)
     EXPECT_EQ(anna.userByte[0], 1);
 
     AccessSession::change([](SessionState &s) { s.securityFile = QStringLiteral("Tarvo.sec"); });
-    UpdateBenutzer tracker(UpdateBenutzer::Change, QStringLiteral("anna"));
+    UpdateBenutzer tracker(Request::Change, QStringLiteral("anna"));
     EXPECT_EQ(tracker.findChild<QSpinBox *>(QStringLiteral("USERLONG1")), nullptr);
     EXPECT_TRUE(tracker.findChild<QCheckBox *>(QStringLiteral("USERBYTE1"))->isChecked());
     tracker.accept();
@@ -388,7 +388,7 @@ TEST_F(Administration, HelpOpensTheTopicOfTheWindowAndTabInFrontOrSaysWhatIsMiss
     Parameter options;
     EXPECT_EQ(pressed(options), QStringLiteral("NewTopic8.htm"));
 
-    UpdateBenutzer form(UpdateBenutzer::Change, QStringLiteral("anna"));
+    UpdateBenutzer form(Request::Change, QStringLiteral("anna"));
     const std::pair<int, QString> byTab[] = {{0, QStringLiteral("NewTopic4.htm")},
                                              {1, QStringLiteral("NewTopic5.htm")},
                                              {2, QStringLiteral("NewTopic7.htm")},

@@ -118,8 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
     AccessWindows, WindowKeys,
     ::testing::Values(
         KeysCase{"UpdateBenutzer",
-                 [] { return std::make_unique<UpdateBenutzer>(UpdateBenutzer::Insert, QString()); }, "Typ",
-                 "NAME", "OK", true},
+                 [] { return std::make_unique<UpdateBenutzer>(Request::Insert, QString()); }, "Typ", "NAME",
+                 "OK", true},
         KeysCase{"Parameter", [] { return std::make_unique<Parameter>(); }, "DISABLESECCHECK",
                  "DISABLESECCHECK", "OK", true},
         KeysCase{"UpdateArchivOrdner",

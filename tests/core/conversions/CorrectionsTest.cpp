@@ -215,6 +215,27 @@ TEST_F(CorrectionsTest, AttachmentSheetReportIsAdded)
         EXPECT_EQ(r.value(field).toString(), value.toString()) << field.toStdString();
 }
 
+// A folder started before its first conversion holds the shipped attachment sheet already, or
+// other attachment reports at the sheet's place.
+TEST_F(CorrectionsTest, AttachmentSheetReportIsNeitherDoubledNorPutOnATakenPlace)
+{
+    add(QStringLiteral("Print"), {{"TYPE", 5}, {"SORT", 1}, {"FILENAME", "Own.rpt"}});
+    add(QStringLiteral("Print"), {{"TYPE", 5}, {"SORT", 3}, {"FILENAME", "Other.rpt"}});
+    add(QStringLiteral("Print"), {{"TYPE", 1}, {"SORT", 7}, {"FILENAME", "List.rpt"}});
+    run(10);
+    auto sheets = [this] {
+        std::vector<qint64> sorts;
+        for (const data::Record &r : records(QStringLiteral("Print")))
+            if (r.text(QStringLiteral("FILENAME")) == QStringLiteral("Attachment_Sheet.rpt"))
+                sorts.push_back(r.integer(QStringLiteral("SORT")));
+        return sorts;
+    };
+    EXPECT_EQ(sheets(), std::vector<qint64>{4});
+    run(10);
+    EXPECT_EQ(sheets(), std::vector<qint64>{4});
+    EXPECT_EQ(records(QStringLiteral("Print")).size(), 4u);
+}
+
 TEST_F(CorrectionsTest, AllResponsiblePersonsIsFilledOnlyWhereEmpty)
 {
     const auto empty = add(QStringLiteral("Bugs"), {{"Responsible", "ABC"}});

@@ -154,7 +154,7 @@ class FormFolder : public testing::Test {
     }
 
     // Runs the form on the thread under the request, as a list's record button does.
-    QPointer<SampleIssueForm> run(Thread &thread, int request)
+    QPointer<SampleIssueForm> run(Thread &thread, Request request)
     {
         thread.response = Response::None;
         thread.context->setThreadRequest(request);

@@ -1159,8 +1159,8 @@ TEST_P(BrowseBugsWindow, SettingsSortAndDemoEventsTakeEffectWithoutARestart)
             .ok());
     registry.post(number, Events::SettingsChanged);
     tarvo::test::drainEvents();
-    EXPECT_EQ(browse->issueList().button(1)->text(), QStringLiteral("Add"));
-    EXPECT_EQ(browse->notesList().button(1)->text(), QStringLiteral("Add"));
+    EXPECT_EQ(browse->issueList().button(Request::Insert)->text(), QStringLiteral("Add"));
+    EXPECT_EQ(browse->notesList().button(Request::Insert)->text(), QStringLiteral("Add"));
     ASSERT_EQ(browse->fieldRules().size(), 1U);
     EXPECT_EQ(browse->fieldRules().front().targetLabel, QStringLiteral("BUG:FixedVersion"));
     EXPECT_EQ(browse->rowLook().colorMode, 3);
@@ -1224,7 +1224,7 @@ TEST_P(BrowseBugsWindow, FrameMinimumFollowsTheBarAndTheChangeButton)
     auto *hsplit = browse->window()->findChild<QSplitter *>(QStringLiteral("?HSPLIT"));
     ASSERT_TRUE(hsplit);
     const QSize before = browse->frameMinimumSize();
-    const int change = browse->issueList().button(2)->mapTo(browse->window(), QPoint(0, 0)).x();
+    const int change = browse->issueList().button(Request::Change)->mapTo(browse->window(), QPoint(0, 0)).x();
     EXPECT_EQ(before.width(), change + 196);
     const QList<int> sizes = hsplit->sizes();
     hsplit->setSizes({sizes[0] + 50, sizes[1] - 50});
@@ -1253,7 +1253,7 @@ TEST_P(BrowseBugsWindow, AttachmentsOpenByNumberAndAMissingAddressIsSaid)
                                   QStringLiteral("Screenshot")}));
 
     qint64 opened = 0;
-    int request = 0;
+    Request request = Request::None;
     browse->setProcedure(BrowseBugs::UpdateAttachments, [&](std::function<void()> finished) {
         opened =
             issues->session().file(QStringLiteral("Attachments"))->buffer().integer(QStringLiteral("ID"));
@@ -1263,7 +1263,7 @@ TEST_P(BrowseBugsWindow, AttachmentsOpenByNumberAndAMissingAddressIsSaid)
     const qint64 third = offered->at(2).first;
     browse->openAttachment(third);
     EXPECT_EQ(opened, third);
-    EXPECT_EQ(request, 2);
+    EXPECT_EQ(request, Request::Change);
     EXPECT_NE(offered->at(1).first, third);
 
     browse->sendEMail(QString(), QPoint());
@@ -1460,7 +1460,7 @@ class RecordingForms final : public core::MasterDataStandIn {
         take(contextNumber, "Programfiles", done);
     }
     // (form, request, the record's program or, for a program, its ID and parent)
-    std::vector<std::tuple<QString, int, qint64>> calls;
+    std::vector<std::tuple<QString, Request, qint64>> calls;
     data::Session *session = nullptr;
 
   private:
@@ -1469,14 +1469,15 @@ class RecordingForms final : public core::MasterDataStandIn {
         Context *context = m_registry.context(contextNumber);
         const data::Record &buffer = session->file(QLatin1String(label))->buffer();
         const QString form = QLatin1String(label);
-        const qint64 key = form == QLatin1String("Programs")
-                               ? buffer.integer(context->threadRequest() == 1 ? QStringLiteral("PRG:P")
-                                                                              : QStringLiteral("PRG:ID"))
-                           : form == QLatin1String("Releases") ? buffer.integer(QStringLiteral("REL:PRGID"))
-                                                               : buffer.integer(QStringLiteral("PFIL:PRGID"));
+        const qint64 key =
+            form == QLatin1String("Programs")
+                ? buffer.integer(context->threadRequest() == Request::Insert ? QStringLiteral("PRG:P")
+                                                                             : QStringLiteral("PRG:ID"))
+            : form == QLatin1String("Releases") ? buffer.integer(QStringLiteral("REL:PRGID"))
+                                                : buffer.integer(QStringLiteral("PFIL:PRGID"));
         calls.emplace_back(form, context->threadRequest(), key);
         // A note made on the program form stays though the form is cancelled.
-        if (form == QLatin1String("Programs") && context->threadRequest() == 2) {
+        if (form == QLatin1String("Programs") && context->threadRequest() == Request::Change) {
             data::FileManager &notes = *session->file(QStringLiteral("Notes"));
             data::Record note = notes.newRecord();
             note.setValue(QStringLiteral("NOTE:PrgID"), key);
@@ -1504,7 +1505,7 @@ TEST_P(BrowseBugsWindow, TreeButtonsOpenTheFormOfTheRowWithItsRecord)
     };
     const qint64 alpha = issues->programId(QStringLiteral("Alpha"));
     ASSERT_TRUE(browse->selectTreeRow(alpha));
-    const int before = browse->context().threadRequest();
+    const Request before = browse->context().threadRequest();
     const int notesBefore = browse->notesList().model().rowCount();
     press("?CHANGE:4");
     EXPECT_EQ(browse->notesList().model().rowCount(), notesBefore + 1);
@@ -1528,12 +1529,12 @@ TEST_P(BrowseBugsWindow, TreeButtonsOpenTheFormOfTheRowWithItsRecord)
     tarvo::test::drainEvents();
     press("?INSERT:4");
     core::Services::setMasterData(nullptr);
-    using Call = std::tuple<QString, int, qint64>;
-    EXPECT_EQ(forms.calls, (std::vector<Call>{{QStringLiteral("Programs"), 2, alpha},
-                                              {QStringLiteral("Programs"), 1, alpha},
-                                              {QStringLiteral("Releases"), 1, alpha},
-                                              {QStringLiteral("Releases"), 3, alpha},
-                                              {QStringLiteral("Programs"), 1, 0}}));
+    using Call = std::tuple<QString, Request, qint64>;
+    EXPECT_EQ(forms.calls, (std::vector<Call>{{QStringLiteral("Programs"), Request::Change, alpha},
+                                              {QStringLiteral("Programs"), Request::Insert, alpha},
+                                              {QStringLiteral("Releases"), Request::Insert, alpha},
+                                              {QStringLiteral("Releases"), Request::Delete, alpha},
+                                              {QStringLiteral("Programs"), Request::Insert, 0}}));
     EXPECT_EQ(browse->context().threadRequest(), before);
 }
 

@@ -1,10 +1,13 @@
 #include "listext/ui/ListWindow.h"
 
+#include "core/dictionary/TarvoDictionary.h"
 #include "core/services/RefreshNotices.h"
 #include "core/services/Services.h"
+#include "core/startup/SettingsRecord.h"
 #include "listext/ViewRowSource.h"
 #include "listext/ui/IssueFolder.h"
 #include "listext/ui/ModelCheck.h"
+#include "platform/data/RecordLayout.h"
 #include "platform/data/Store.h"
 #include "platform/runtime/ContextRegistry.h"
 #include "support/ScriptedMessages.h"
@@ -331,15 +334,69 @@ TEST_P(SampleListWindow, DeniedRecordButtonsCallNoFormOnAnyPath)
     }
     list().button(Request::Insert)->click();
     Q_EMIT list().view()->doubleClicked(model().index(10, 0));
+    QTest::keyClick(list().view(), Qt::Key_Insert);
+    QTest::keyClick(list().view(), Qt::Key_Return);
     tarvo::test::drainEvents();
     EXPECT_FALSE(window->form);
     EXPECT_EQ(model().rowCount(), IssueFolder::Issues);
 
-    press(QStringLiteral("TOOLBAR:DELETE"));
+    QTest::keyClick(list().view(), Qt::Key_Delete);
+    tarvo::test::drainEvents();
     ASSERT_TRUE(window->form);
     EXPECT_EQ(window->form->request(), Request::Delete);
     window->form->close();
     tarvo::test::drainEvents();
+}
+
+// Insert, Enter and Delete on the list call the form as the list's own buttons do.
+TEST_P(SampleListWindow, TheListsKeysCallTheFormAsItsButtons)
+{
+    list().goToRow(10);
+    tarvo::test::drainEvents();
+    const std::pair<Qt::Key, Request> keys[] = {{Qt::Key_Insert, Request::Insert},
+                                                {Qt::Key_Return, Request::Change},
+                                                {Qt::Key_Enter, Request::Change},
+                                                {Qt::Key_Delete, Request::Delete}};
+    for (const auto &[key, request] : keys) {
+        QTest::keyClick(list().view(), key);
+        tarvo::test::drainEvents();
+        ASSERT_TRUE(window->form) << key;
+        EXPECT_EQ(window->form->request(), request) << key;
+        window->form->close();
+        tarvo::test::drainEvents();
+    }
+}
+
+// Brought to the front again (a second start of a window that runs once), the window gives its
+// list the focus back; a window opened while the settings name their own captions shows them on
+// its record buttons, and only where the settings give a text.
+TEST_P(SampleListWindow, ActivationFocusesTheListAndTheSettingsCaptionTheRecordButtons)
+{
+    QApplication::setActiveWindow(window->frame());
+    window->tabs()->setFocus();
+    registry.post(window->context().number(), Events::GainFocus);
+    tarvo::test::drainEvents();
+    EXPECT_TRUE(list().view()->hasFocus());
+
+    data::Record settings(data::RecordLayout::make(core::parameterFile()));
+    settings.setValue(QStringLiteral("PAR:OverrideInsert"), 1);
+    settings.setValue(QStringLiteral("PAR:InsertText"), QStringLiteral("New issue"));
+    settings.setValue(QStringLiteral("PAR:OverrideDelete"), 1);
+    core::SettingsRecord::instance().set(settings);
+    QPointer<SampleIssueList> second;
+    auto started = registry.start([&](Context &c) {
+        second = new SampleIssueList(c, issues->file(QStringLiteral("Bugs")));
+        second->open();
+    });
+    ASSERT_TRUE(started.ok());
+    tarvo::test::drainEvents();
+    core::SettingsRecord::instance().clear();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->list().button(Request::Insert)->text(), QStringLiteral("New issue"));
+    EXPECT_EQ(second->list().button(Request::Change)->text(), QStringLiteral("&Change"));
+    EXPECT_EQ(second->list().button(Request::Delete)->text(), QStringLiteral("&Delete"))
+        << "no text, no override";
+    registry.post(second->context().number(), Events::CloseWindow);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, SampleListWindow,

@@ -207,8 +207,9 @@ TEST_F(ProgramTreeTest, InsertsThroughTheWindowAndReadsTheParentAgain)
 {
     QPushButton insert, change, remove;
     controller->setButtons(&insert, &change, &remove, nullptr);
-    int ranUpdate = 0, ranRequest = 0;
-    controller->setRunner([&](int update, int request, std::function<void(int)> done) {
+    int ranUpdate = 0;
+    Request ranRequest = Request::None;
+    controller->setRunner([&](int update, Request request, std::function<void(int)> done) {
         ranUpdate = update;
         ranRequest = request;
         releases.rows.push_back({14, 1, QStringLiteral("3.0")});
@@ -224,7 +225,7 @@ TEST_F(ProgramTreeTest, InsertsThroughTheWindowAndReadsTheParentAgain)
     EXPECT_FALSE(controller->currentRights().change); // the header allows no change of its own
     insert.click();
     EXPECT_EQ(ranUpdate, 7);
-    EXPECT_EQ(ranRequest, 1);
+    EXPECT_EQ(ranRequest, Request::Insert);
     ASSERT_EQ(releaseSection->primedUnder.size(), 1u);
     EXPECT_EQ(releaseSection->primedUnder[0].second.values.at(1).toString(), QStringLiteral("Alpha"));
     EXPECT_TRUE(names(child(child(top(), QStringLiteral("Alpha")), QStringLiteral("Releases")))

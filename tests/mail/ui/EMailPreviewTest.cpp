@@ -58,19 +58,22 @@ class EMailPreviewTest : public ::testing::Test {
 TEST_F(EMailPreviewTest, EachWayOutGivesItsResult)
 {
     struct Case {
-        const char *press; // a button's name, or "Escape"
+        const char *press; // a button's name, or "Escape" or "Enter" in the subject
         int result;
     };
-    for (const Case c :
-         {Case{"OKBUTTON", EMailPreview::Send}, Case{"BUTTON3", EMailPreview::DontSend},
-          Case{"CANCELBUTTON", EMailPreview::Cancelled}, Case{"Escape", EMailPreview::Cancelled}}) {
+    for (const Case c : {Case{"OKBUTTON", EMailPreview::Send}, Case{"BUTTON3", EMailPreview::DontSend},
+                         Case{"CANCELBUTTON", EMailPreview::Cancelled},
+                         Case{"Escape", EMailPreview::Cancelled}, Case{"Enter", EMailPreview::Send}}) {
         SCOPED_TRACE(c.press);
         m_closed = false;
         std::unique_ptr<EMailPreview> p(open(0, true));
-        control<QLineEdit>(p.get(), "EMAILSUBJECT")->setText(QStringLiteral("Ge\u00e4ndert"));
+        auto *subject = control<QLineEdit>(p.get(), "EMAILSUBJECT");
+        subject->setText(QStringLiteral("Ge\u00e4ndert"));
         if (QLatin1String(c.press) == QLatin1String("Escape")) {
             QApplication::setActiveWindow(p->window());
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        } else if (QLatin1String(c.press) == QLatin1String("Enter")) {
+            QTest::keyClick(subject, Qt::Key_Return);
         } else
             control<QPushButton>(p.get(), c.press)->click();
         EXPECT_TRUE(m_closed);

@@ -52,7 +52,7 @@ class MailTemplatesTest : public TarvoDataFixture {
         tarvo::ui::WindowManager::setDefaultPositionStore(nullptr);
     }
 
-    UpdateEMailTemplates *openForm(int request)
+    UpdateEMailTemplates *openForm(Request request)
     {
         m_response = Response::None;
         m_context->setThreadRequest(request);
@@ -341,7 +341,7 @@ TEST_F(MailTemplatesTest, ALoggedMailIsOnlyViewedOrDeleted)
     data::Record &buffer = session().file(QStringLiteral("EMails"))->buffer();
     buffer = records(QStringLiteral("EMails")).front();
     // The error object's messages 23 and 41 ("Invalid Request"), and nothing opens.
-    for (const int request : {Request::Insert, Request::Change}) {
+    for (const Request request : {Request::Insert, Request::Change}) {
         m_errors.errors.clear();
         m_context->setThreadRequest(request);
         std::unique_ptr<UpdateEMails> form(new UpdateEMails(*m_context, session()));
@@ -396,10 +396,6 @@ TEST_F(MailTemplatesTest, AddressbookHandsBackAPersonNeverAHeading)
                   Q_EMIT b.list()->itemDoubleClicked(b.list()->topLevelItem(1), 0);
               }),
               QStringLiteral("anna@example.org"));
-    EXPECT_EQ(Addressbook::appended(QStringLiteral("a@x.example  "), QStringLiteral("^Responsible^")),
-              QStringLiteral("a@x.example,^Responsible^"));
-    EXPECT_EQ(Addressbook::appended(QString(), QStringLiteral("b@x.example")), QStringLiteral("b@x.example"));
-    EXPECT_EQ(Addressbook::appended(QStringLiteral("a@x.example"), QString()), QStringLiteral("a@x.example"));
 }
 
 } // namespace tarvo::test

@@ -62,7 +62,7 @@ class MassMailTextsTest : public test::TarvoDataFixture {
         return out;
     }
 
-    template <typename Window, typename... Args> QPointer<Window> start(int request, Args &&...args)
+    template <typename Window, typename... Args> QPointer<Window> start(Request request, Args &&...args)
     {
         QPointer<Window> window;
         EXPECT_TRUE(registry

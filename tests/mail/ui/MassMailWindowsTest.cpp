@@ -1,4 +1,6 @@
 #include "core/conversions/TarvoDataFixture.h"
+#include "listext/ui/BrowseList.h"
+#include "listext/ui/BrowseListModel.h"
 #include "mail/SmtpPeerFixture.h"
 #include "mail/ui/BrowseMassEMails.h"
 #include "mail/ui/HtmlEditor.h"
@@ -66,7 +68,7 @@ class MassMailWindowsTest : public test::TarvoDataFixture, public test::SmtpPeer
         test::drainEvents();
     }
 
-    template <typename Window, typename... Args> QPointer<Window> start(int request, Args &&...args)
+    template <typename Window, typename... Args> QPointer<Window> start(Request request, Args &&...args)
     {
         QPointer<Window> window;
         auto started = registry.start([&](Context &c) {
@@ -136,7 +138,7 @@ TEST_F(MassMailWindowsTest, TheFormSavesOnlyAMassEMailThatCanBeSentWithTheRecipi
     EXPECT_EQ(form->sheet()->currentIndex(), 1);
 
     form->candidateList()->setCurrentItem(form->candidateList()->topLevelItem(0));
-    form->window()->findChild<QPushButton *>(QStringLiteral("DASTAG"))->click();
+    form->window()->findChild<QPushButton *>(QStringLiteral("DASTAG:2"))->click();
     form->toggle(2);
     EXPECT_EQ(form->countText()->text(), QStringLiteral("2 Recipients"));
     form->subjectEdit()->setText(QStringLiteral("Neu: "));
@@ -180,7 +182,7 @@ TEST_F(MassMailWindowsTest, RecipientsBeyondTheListsCapacityAreRefusedNotCut)
     ASSERT_TRUE(form);
     EXPECT_FALSE(form->formatBox()->isEnabled());
     EXPECT_FALSE(form->textArea()->isHtml());
-    form->window()->findChild<QPushButton *>(QStringLiteral("DASTAGALL"))->click();
+    form->window()->findChild<QPushButton *>(QStringLiteral("DASTAGALL:2"))->click();
     EXPECT_FALSE(form->ok());
     ASSERT_EQ(m_messages.texts().size(), 1);
     EXPECT_EQ(m_messages.texts().at(0),
@@ -236,10 +238,11 @@ TEST_F(MassMailWindowsTest, TheSendWindowReportsTheRunAndTheSentMailsCanBeResent
     ASSERT_TRUE(form);
     form->sheet()->setCurrentIndex(3);
     SentMassMails *sent = form->sentMails();
-    ASSERT_EQ(sent->list()->topLevelItemCount(), 2);
+    listext::ui::BrowseListModel &rows = sent->list().model();
+    ASSERT_EQ(rows.rowCount(), 2);
     int failed = -1;
     for (int i = 0; i < 2; ++i)
-        if (sent->list()->topLevelItem(i)->text(4) == QLatin1String("eva@example.org"))
+        if (rows.rawValue(i, QStringLiteral("EMA:ADDRESS")).toString() == QLatin1String("eva@example.org"))
             failed = i;
     ASSERT_GE(failed, 0);
     EXPECT_EQ(sent->statusOf(failed), 2);
@@ -247,11 +250,11 @@ TEST_F(MassMailWindowsTest, TheSendWindowReportsTheRunAndTheSentMailsCanBeResent
     m_peer->stop();
     startPeer({});
     SentMassMails::setSettingsSource([this]() -> Result<MailSettings> { return settings(); });
-    sent->list()->setCurrentItem(sent->list()->topLevelItem(failed));
+    sent->list().goToRow(failed);
     m_messages.clear();
     m_messages.answer(Button::Yes);
-    sent->resend();
-    ASSERT_EQ(sent->list()->topLevelItemCount(), 3);
+    sent->resendButton()->click();
+    ASSERT_EQ(rows.rowCount(), 3);
     QList<int> statuses;
     for (int i = 0; i < 3; ++i)
         statuses << sent->statusOf(i);
@@ -265,7 +268,7 @@ TEST_F(MassMailWindowsTest, TheSendWindowReportsTheRunAndTheSentMailsCanBeResent
     sent->deleteButton()->click();
     test::drainEvents();
     EXPECT_EQ(m_errors.errors.size(), asked + 1);
-    EXPECT_EQ(sent->list()->topLevelItemCount(), 2);
+    EXPECT_EQ(rows.rowCount(), 2);
     EXPECT_EQ(records(QStringLiteral("EMails")).size(), 2u);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/data/FileManager.h"
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/Events.h"
+#include "platform/runtime/Translator.h"
 #include "support/TestFolder.h"
 
 #include <QButtonGroup>
@@ -56,7 +57,7 @@ class NotificationRuleWindowsTest : public test::TarvoDataFixture {
         test::drainEvents();
     }
 
-    template <typename Window> QPointer<Window> start(int request)
+    template <typename Window> QPointer<Window> start(Request request)
     {
         QPointer<Window> window;
         auto started = registry.start([&](Context &c) {
@@ -208,6 +209,23 @@ TEST_F(NotificationRuleWindowsTest, TheListShowsCategoryAndPriorityOfEachRule)
     EXPECT_TRUE(model.index(1, iconColumn).data(Qt::DecorationRole).isValid());
     EXPECT_EQ(model.index(0, subject).data(Qt::ForegroundRole).value<QColor>(), QColor(255, 0, 0));
     EXPECT_FALSE(model.index(1, subject).data(Qt::ForegroundRole).isValid());
+}
+
+// A German user reads the record events in German in the list, as the rule's form offers them;
+// the field events keep their names.
+TEST_F(NotificationRuleWindowsTest, TheListShowsTheRecordEventsInTheUsersLanguage)
+{
+    add("EMailEvents", {{"EME:Description", "Alle"}, {"EME:EventField", "Record deleted"}});
+    add("EMailEvents", {{"EME:Description", "Status"}, {"EME:EventField", "BUG:Status changed"}});
+    Translator::instance().addTable();
+    QPointer<BrowseEMailEvents> list = start<BrowseEMailEvents>(Request::None);
+    ASSERT_TRUE(list);
+    auto &model = list->list().model();
+    const int event = model.columnOf(QStringLiteral("EME:EVENTFIELD"));
+    ASSERT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(model.index(0, event).data().toString(), QString::fromUtf8("Vorgang gelöscht"));
+    EXPECT_EQ(model.index(1, event).data().toString(), QStringLiteral("BUG:Status changed"));
+    Translator::instance().clear();
 }
 
 } // namespace

@@ -152,6 +152,38 @@ TEST_P(StoreFilterTest, LongListsAreSetsTheStoreLooksRowsUpIn)
     EXPECT_LE(kept.value()->value(0).toInt(), ValueSets::Kept + 1);
 }
 
+// A row tagged by its ID and a further value is named by both ("|ID,value|"): the tuples are a set
+// the store joins, few or many, and SQL and memory agree on them, "not in" too. A needle whose
+// numbers could run into its separators stays a text search, and still agrees.
+TEST_P(StoreFilterTest, TagsOfSeveralValuesAreSetsOfTuplesTheStoreJoins)
+{
+    const QString in = QStringLiteral("INSTRING('|' & BUG:ID & ',' & BUG:PrgID & '|', Tags, 1, 1)");
+    const QString out = in + QStringLiteral(" = 0");
+    for (int many : {0, 12000}) {
+        SCOPED_TRACE(many);
+        // ID n has the program (n - 1) * 7: the first two are tagged, the third names no row.
+        QString tags = QStringLiteral("|1,0|3,14|2,99|");
+        for (int i = 0; i < many; ++i)
+            tags += QStringLiteral("%1,%2|").arg(100000 + i).arg(i);
+        m_names.bind(QStringLiteral("Tags"), tags);
+        for (const QString &filter : {in, out}) {
+            auto sql = expr::Expression::parse(filter, m_names)->toSql(dialect(), m_names);
+            ASSERT_TRUE(sql.ok()) << filter.toStdString();
+            EXPECT_EQ(sql->sets.size(), 1u) << filter.toStdString();
+            EXPECT_FALSE(sql->sql.contains(QStringLiteral("INSTR"), Qt::CaseInsensitive))
+                << filter.toStdString();
+            EXPECT_FALSE(sql->sql.contains(QStringLiteral("STRPOS"), Qt::CaseInsensitive))
+                << filter.toStdString();
+            EXPECT_EQ(bySql(filter), inMemory(filter)) << filter.toStdString();
+        }
+        EXPECT_EQ(bySql(in), (std::vector<qint64>{1, 3}));
+    }
+    m_names.bind(QStringLiteral("Tags"), QStringLiteral("|1-0|3-14|"));
+    const QString dashed = QStringLiteral("INSTRING('|' & BUG:ID & '-' & BUG:PrgID & '|', Tags, 1, 1)");
+    EXPECT_EQ(bySql(dashed), inMemory(dashed));
+    EXPECT_EQ(bySql(dashed), (std::vector<qint64>{1, 3}));
+}
+
 TEST_P(StoreFilterTest, TextsHoldingNulAreRefusedWhereTheyCannotBeKept)
 {
     const QString withNul = QStringLiteral("a") + QChar(0) + QStringLiteral("b");

@@ -48,6 +48,7 @@ int exportIssues(ReportJob &job, const TempDir &dir, const QString &target, cons
     job.setParameter(QStringLiteral("Export.AllInOneFile"),
                      allInOne ? QStringLiteral("1") : QStringLiteral("0"));
     job.setParameter(QStringLiteral("Resolution"), QStringLiteral("50"));
+    job.setParameter(QStringLiteral("Export.Quiet"), QStringLiteral("1"));
     job.defineVariable(QStringLiteral("LL.QueryDescription"), QStringLiteral("(all)"));
     int result = job.print();
     for (const Issue &issue : issues) {

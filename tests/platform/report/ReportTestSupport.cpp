@@ -54,10 +54,10 @@ void writeFile(const QString &path, const QByteArray &contents)
     ASSERT_EQ(file.write(contents), contents.size());
 }
 
-void expectGolden(const QString &name, const QByteArray &actual)
+void expectGolden(const QString &name, const QByteArray &actual, const QString &folder)
 {
     const QString path =
-        qEnvironmentVariable("TARVO_SOURCE_DIR") + QStringLiteral("/tests/platform/report/golden/") + name;
+        qEnvironmentVariable("TARVO_SOURCE_DIR") + QLatin1Char('/') + folder + QLatin1Char('/') + name;
     if (qEnvironmentVariableIsSet("TARVO_UPDATE_GOLDEN")) {
         writeFile(path, actual);
     }

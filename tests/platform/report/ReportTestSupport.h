@@ -18,9 +18,10 @@ QStringList linesStartingWith(const QString &text, const QString &prefix);
 
 QByteArray readFile(const QString &path);
 void writeFile(const QString &path, const QByteArray &contents);
-// Compares with the golden file tests/platform/report/golden/<name> (rewritten instead when
+// Compares with the golden file <folder>/<name> of the source tree (rewritten instead when
 // TARVO_UPDATE_GOLDEN is set).
-void expectGolden(const QString &name, const QByteArray &actual);
+void expectGolden(const QString &name, const QByteArray &actual,
+                  const QString &folder = QStringLiteral("tests/platform/report/golden"));
 
 // Sends rows through a list job the way the print module does: the variables with the first row,
 // each row sent again on a new page when the page is full, the footer last.

@@ -10,6 +10,7 @@ using tarvo::Context;
 using tarvo::ContextRef;
 using tarvo::ContextRegistry;
 using tarvo::PostedEvent;
+using tarvo::Request;
 namespace Events = tarvo::Events;
 
 namespace {
@@ -201,7 +202,7 @@ TEST_F(Registry, HooksRunOncePerContextTheFirstIncluded)
     // Added after the frame's context opened, as the start-up does: it still runs on the frame's.
     registry.addStartHook([&calls](Context &c) {
         calls.emplace_back('s', c.number());
-        c.setThreadRequest(0);
+        c.setThreadRequest(Request::None);
         c.attachment<int>() = c.number() * 10;
     });
     registry.addEndHook(

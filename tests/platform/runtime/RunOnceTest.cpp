@@ -12,7 +12,7 @@ using tarvo::ContextRegistry;
 using tarvo::PostedEvent;
 using tarvo::RunOnce;
 namespace Events = tarvo::Events;
-namespace Request = tarvo::Request;
+using tarvo::Request;
 
 namespace {
 
@@ -33,7 +33,7 @@ class OnceOnly : public ::testing::Test {
         std::vector<int> events;
     };
 
-    int startWindow(int request = Request::None)
+    int startWindow(Request request = Request::None)
     {
         return *registry.start([this, request](Context &c) {
             c.setThreadRequest(request);

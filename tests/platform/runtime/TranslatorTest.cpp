@@ -248,6 +248,16 @@ TEST(Translator, TranslatesExactKeysOnly)
         EXPECT_EQ(german().translate(QString::fromUtf8(english)), QString::fromUtf8(expected)) << english;
 }
 
+TEST(Translator, AWordOfTwoMeaningsTakesTheRowOfItsContext)
+{
+    EXPECT_EQ(german().translate(QStringLiteral("Resolution:")), QStringLiteral("Lösung:"));
+    EXPECT_EQ(german().translate(QStringLiteral("PDF"), QStringLiteral("Resolution:")),
+              QStringLiteral("Auflösung:"));
+    // A context without a row of its own falls back to the plain row.
+    EXPECT_EQ(german().translate(QStringLiteral("PDF"), QStringLiteral("Status")), QStringLiteral("Status"));
+    EXPECT_EQ(german().translate(QStringLiteral("PDF"), QStringLiteral("Severity")), QStringLiteral("Art"));
+}
+
 TEST(Translator, LeavesEveryTextAloneWithoutATable)
 {
     const Translator empty;

@@ -22,8 +22,8 @@ TEST(FormListButtons, ChangeAndDeleteAreUsableOnlyWithACurrentRow)
         list.addButton(QStringLiteral("Change"), QStringLiteral("&Change"), Request::Change);
     QPushButton *remove =
         list.addButton(QStringLiteral("Delete"), QStringLiteral("&Delete"), Request::Delete);
-    std::vector<int> asked;
-    list.onRequest([&asked](int request) { asked.push_back(request); });
+    std::vector<Request> asked;
+    list.onRequest([&asked](Request request) { asked.push_back(request); });
 
     ASSERT_TRUE(list.reload().ok());
     EXPECT_TRUE(insert->isEnabled());
@@ -37,7 +37,7 @@ TEST(FormListButtons, ChangeAndDeleteAreUsableOnlyWithACurrentRow)
     EXPECT_TRUE(change->isEnabled());
     EXPECT_TRUE(remove->isEnabled());
     change->click();
-    EXPECT_EQ(asked, std::vector<int>{Request::Change});
+    EXPECT_EQ(asked, std::vector<Request>{Request::Change});
 
     rows.clear();
     ASSERT_TRUE(list.reload().ok());

@@ -20,7 +20,7 @@ using tarvo::ui::MemoryWindowPositionStore;
 using tarvo::ui::WindowManager;
 using tarvo::ui::WindowPosition;
 namespace Events = tarvo::Events;
-namespace Request = tarvo::Request;
+using tarvo::Request;
 namespace Response = tarvo::Response;
 
 namespace {
@@ -65,7 +65,7 @@ class TestWindow : public WindowManager {
 
     QPushButton *m_ok = nullptr;
     std::vector<int> otherEvents;
-    std::vector<int> requestsSeen;
+    std::vector<Request> requestsSeen;
     int responseToLeave = Response::Completed;
 
   protected:
@@ -99,7 +99,7 @@ class Windows : public ::testing::Test {
     }
 
     // Starts a window on a new context; null when it did not open.
-    QPointer<TestWindow> start(const QString &name, RunOnce *once = nullptr, int request = Request::None)
+    QPointer<TestWindow> start(const QString &name, RunOnce *once = nullptr, Request request = Request::None)
     {
         QPointer<TestWindow> opened;
         auto number = registry.start([&](Context &c) {
@@ -198,7 +198,7 @@ TEST_F(Windows, RunSetsTheRequestAndHandsBackTheResponse)
     QPointer<TestWindow> w = start(QStringLiteral("BrowseBugs"));
     ASSERT_TRUE(w);
     struct Case {
-        int request;
+        Request request;
         int leaves;
     };
     for (const Case c :

@@ -1,3 +1,4 @@
+#include "ReportFormSupport.h"
 #include "core/conversions/TarvoDataFixture.h"
 #include "core/services/IssueStandIn.h"
 #include "core/services/ReportServices.h"
@@ -112,22 +113,14 @@ class ReportWindowsTest : public test::TarvoDataFixture {
     }
 
     // The thread's Print buffer holds the definition, under the request, as the list leaves them.
-    QPointer<UpdateReport> openForm(int request, const char *description = nullptr)
+    QPointer<UpdateReport> openForm(Request request, const char *description = nullptr)
     {
-        QPointer<UpdateReport> form;
-        auto started = registry.start([&](Context &c) {
-            data::FileManager *file = session().file("Print");
-            for (const data::Record &r : records("Print"))
-                if (description && Text::clip(r.text("PRN:DESCRIPTION")) == QLatin1String(description))
-                    file->buffer() = r;
-            c.setThreadRequest(request);
-            form = new UpdateReport(c, session(), QString());
-            if (!form->open())
-                form->deleteLater();
-        });
-        EXPECT_TRUE(started.ok());
-        test::drainEvents();
-        return form;
+        std::optional<data::Record> definition;
+        for (const data::Record &r : records("Print"))
+            if (description && Text::clip(r.text("PRN:DESCRIPTION")) == QLatin1String(description))
+                definition = r;
+        return test::openReportForm(
+            registry, [this](Context &) { return &session(); }, definition, request);
     }
 
     QStringList issueReports()

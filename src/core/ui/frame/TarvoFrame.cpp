@@ -21,6 +21,7 @@
 #include "platform/runtime/ProgramFolder.h"
 #include "platform/runtime/ProgramInfo.h"
 #include "platform/runtime/Translator.h"
+#include "platform/ui/AcceptedControls.h"
 
 #include <QAction>
 #include <QFile>
@@ -416,23 +417,30 @@ void TarvoFrame::takeAccepted(const QString &control)
                 registry->post(active, Events::Accepted, control);
         return;
     }
-    if (control == QLatin1String("FILEEXIT")) {
-        if (ContextRegistry *registry = context().registry())
-            registry->post(ContextRegistry::FrameNumber, Events::CloseWindow);
-    } else if (const std::optional<ToolbarKind> kind = toolbarOfSwitch(control)) {
+    static const tarvo::ui::AcceptedControl<TarvoFrame> controls[] = {
+        {"FILEEXIT",
+         [](TarvoFrame &w) {
+             if (ContextRegistry *registry = w.context().registry())
+                 registry->post(ContextRegistry::FrameNumber, Events::CloseWindow);
+         }},
+        {"EXTRATOOLBARSREARRANGE",
+         [](TarvoFrame &w) {
+             w.m_toolbars->rearrange(
+                 [&w]() { w.runChainStep(ToolbarChain::begin(FrameGlobals::instance().switches())); });
+         }},
+        {"VERSCHIEDENESINIDATEILÖSCHEN", [](TarvoFrame &w) { w.resetWindowPositions(); }},
+    };
+    if (tarvo::ui::runAccepted(*this, controls, control))
+        return;
+    if (const std::optional<ToolbarKind> kind = toolbarOfSwitch(control)) {
         // The tick follows the switch, whether the choice came from the menu or was posted.
         const bool on = !FrameGlobals::instance().toolbarOn(*kind);
         if (QAction *item = frameWindow()->action(control))
             item->setChecked(on);
         m_toolbars->toggle(*kind, on);
-    } else if (control == QLatin1String("EXTRATOOLBARSREARRANGE")) {
-        m_toolbars->rearrange(
-            [this]() { runChainStep(ToolbarChain::begin(FrameGlobals::instance().switches())); });
-    } else if (control == QStringLiteral("VERSCHIEDENESINIDATEILÖSCHEN")) {
-        resetWindowPositions();
-    } else {
-        m_commands.run(control);
+        return;
     }
+    m_commands.run(control);
 }
 
 void TarvoFrame::resetWindowPositions()

@@ -6,6 +6,7 @@
 #include "platform/runtime/ProgramInfo.h"
 #include "platform/runtime/TranslationTable.h"
 #include "platform/runtime/Translator.h"
+#include "platform/ui/AcceptedControls.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -113,8 +114,10 @@ void AboutWindow::openLink(const QString &controlName)
 
 void AboutWindow::takeAccepted(const QString &controlName)
 {
-    if (controlName == QLatin1String("Ok"))
-        close();
+    static const tarvo::ui::AcceptedControl<AboutWindow> controls[] = {
+        {"Ok", [](AboutWindow &w) { w.close(); }},
+    };
+    (void)tarvo::ui::runAccepted(*this, controls, controlName);
 }
 
 } // namespace tarvo::core::ui

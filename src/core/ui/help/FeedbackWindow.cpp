@@ -10,6 +10,7 @@
 #include "platform/runtime/ProgramInfo.h"
 #include "platform/runtime/RunOnce.h"
 #include "platform/runtime/Translator.h"
+#include "platform/ui/AcceptedControls.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -130,10 +131,11 @@ bool FeedbackWindow::send()
 
 void FeedbackWindow::takeAccepted(const QString &controlName)
 {
-    if (controlName == QLatin1String("SendFeedback"))
-        (void)send();
-    else if (controlName == QLatin1String("Close"))
-        close();
+    static const tarvo::ui::AcceptedControl<FeedbackWindow> controls[] = {
+        {"SendFeedback", [](FeedbackWindow &w) { (void)w.send(); }},
+        {"Close", [](FeedbackWindow &w) { w.close(); }},
+    };
+    (void)tarvo::ui::runAccepted(*this, controls, controlName);
 }
 
 bool FeedbackWindow::close()

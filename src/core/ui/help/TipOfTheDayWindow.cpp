@@ -7,6 +7,7 @@
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/ProgramInfo.h"
 #include "platform/runtime/Translator.h"
+#include "platform/ui/AcceptedControls.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -173,12 +174,12 @@ void TipOfTheDayWindow::step(bool forward)
 
 void TipOfTheDayWindow::takeAccepted(const QString &controlName)
 {
-    if (controlName == QLatin1String("PreviousTip"))
-        step(false);
-    else if (controlName == QLatin1String("NextTip"))
-        step(true);
-    else if (controlName == QLatin1String("Close"))
-        close();
+    static const tarvo::ui::AcceptedControl<TipOfTheDayWindow> controls[] = {
+        {"PreviousTip", [](TipOfTheDayWindow &w) { w.step(false); }},
+        {"NextTip", [](TipOfTheDayWindow &w) { w.step(true); }},
+        {"Close", [](TipOfTheDayWindow &w) { w.close(); }},
+    };
+    (void)tarvo::ui::runAccepted(*this, controls, controlName);
 }
 
 bool TipOfTheDayWindow::close()

@@ -7,6 +7,7 @@
 #include "core/ui/frame/FrameDialog.h"
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/Events.h"
+#include "platform/ui/AcceptedControls.h"
 
 #include <QDialog>
 #include <QGroupBox>
@@ -88,16 +89,24 @@ void SystemroutinenWindow::closeOtherWindows()
 
 void SystemroutinenWindow::takeAccepted(const QString &controlName)
 {
-    if (controlName == QLatin1String("RepairCorruptedFiles")) {
-        if (AccessServices *access = Services::access())
-            access->repairDataFiles();
-    } else if (controlName == QLatin1String("ResortStatusSort")) {
-        if (m_resort)
-            m_resort(context());
-    } else if (controlName == QLatin1String("Close")) {
-        close();
-        restartIssues();
-    }
+    static const tarvo::ui::AcceptedControl<SystemroutinenWindow> controls[] = {
+        {"RepairCorruptedFiles",
+         [](SystemroutinenWindow &) {
+             if (AccessServices *access = Services::access())
+                 access->repairDataFiles();
+         }},
+        {"ResortStatusSort",
+         [](SystemroutinenWindow &w) {
+             if (w.m_resort)
+                 w.m_resort(w.context());
+         }},
+        {"Close",
+         [](SystemroutinenWindow &w) {
+             w.close();
+             w.restartIssues();
+         }},
+    };
+    (void)tarvo::ui::runAccepted(*this, controls, controlName);
 }
 
 // The issue browse comes back; one that stayed open (its form kept the user's input) is brought to

@@ -9,6 +9,8 @@
 #include "platform/runtime/ProgramInfo.h"
 #include "platform/runtime/RunOnce.h"
 #include "platform/runtime/Translator.h"
+#include "platform/ui/AcceptedControls.h"
+#include "platform/ui/FormFrame.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -103,24 +105,14 @@ UserSettingsWindow::UserSettingsWindow(Context &context, QString userIniPath, QS
     m_tabs->addTab(colorsTab(), QStringLiteral("Colors"));
     m_tabs->addTab(duplicateTab(), QStringLiteral("Duplicating Bugs"));
     rows->addWidget(m_tabs);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto *okButton = new QPushButton(QStringLiteral("&OK"));
-    okButton->setObjectName(QStringLiteral("OK"));
-    okButton->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("&Cancel"));
-    cancel->setObjectName(QStringLiteral("Cancel"));
-    auto *help = new QPushButton(QStringLiteral("&Help"));
-    help->setObjectName(QStringLiteral("Help"));
-    help->setAutoDefault(false);
-    for (QPushButton *b : {okButton, cancel}) {
-        buttons->addWidget(b);
-        acceptOn(b);
-    }
-    buttons->addWidget(help);
-    rows->addLayout(buttons);
+    const tarvo::ui::FormFrame::Buttons row =
+        tarvo::ui::FormFrame::makeButtons(dialog, tarvo::ui::FormFrame::Help::Shown, rows);
+    row.ok->setDefault(true);
+    row.help->setAutoDefault(false);
+    acceptOn(row.ok);
+    acceptOn(row.cancel);
     setWindow(dialog);
-    setHelp(help, QStringLiteral("NewTopic3.htm"));
+    setHelp(row.help, QStringLiteral("NewTopic3.htm"));
     // Escape cancels, as the Cancel button does.
     connect(dialog, &QDialog::rejected, this, [this]() { close(); });
 }
@@ -391,10 +383,11 @@ bool UserSettingsWindow::ok()
 
 void UserSettingsWindow::takeAccepted(const QString &controlName)
 {
-    if (controlName == QLatin1String("OK"))
-        (void)ok();
-    else if (controlName == QLatin1String("Cancel"))
-        close();
+    static const tarvo::ui::AcceptedControl<UserSettingsWindow> controls[] = {
+        {"OK", [](UserSettingsWindow &w) { (void)w.ok(); }},
+        {"Cancel", [](UserSettingsWindow &w) { w.close(); }},
+    };
+    (void)tarvo::ui::runAccepted(*this, controls, controlName);
 }
 
 } // namespace tarvo::core::ui

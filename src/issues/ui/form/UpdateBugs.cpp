@@ -141,14 +141,14 @@ void UpdateBugs::registerSubForms()
 
 // ---------------------------------------------------------------------------------------- opening
 
-int UpdateBugs::open(int request)
+Request UpdateBugs::open(Request request)
 {
-    auto opened = m_save.open(IssueRequest(request), m_values);
+    auto opened = m_save.open(request, m_values);
     if (!opened) {
         Messages::show(opened.error().message, QStringLiteral("Tarvo"), MessageIcon::Exclamation);
         return Request::None;
     }
-    return int(*opened);
+    return *opened;
 }
 
 bool UpdateBugs::open()

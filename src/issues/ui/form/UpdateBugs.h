@@ -89,7 +89,7 @@ class UpdateBugs final : public tarvo::ui::UpdateForm, private tarvo::ui::Record
     QString usedTimeText() const;
 
   private:
-    int open(int request) override;
+    Request open(Request request) override;
     bool save() override;
     bool undo() override;
     bool remove() override;

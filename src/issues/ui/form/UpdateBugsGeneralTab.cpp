@@ -201,10 +201,9 @@ QWidget *UpdateBugs::alsoResponsibleList()
                 });
         });
     m_responsible->onFetch(fetchInto(m_session, QStringLiteral("BugsResponsible")));
-    for (const auto &[name, caption, request] :
-         {std::tuple{"?ResponsibleInsert", "Insert", int(Request::Insert)},
-          std::tuple{"?ResponsibleChange", "Change", int(Request::Change)},
-          std::tuple{"?ResponsibleDelete", "Delete", int(Request::Delete)}})
+    for (const auto &[name, caption, request] : {std::tuple{"?ResponsibleInsert", "Insert", Request::Insert},
+                                                 std::tuple{"?ResponsibleChange", "Change", Request::Change},
+                                                 std::tuple{"?ResponsibleDelete", "Delete", Request::Delete}})
         m_responsible->addButton(QString::fromLatin1(name), translated(caption), request)
             ->setToolTip(translated(caption));
     list(m_responsible, UpdateBugsResponsible);

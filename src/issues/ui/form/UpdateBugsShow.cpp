@@ -180,7 +180,7 @@ void UpdateBugs::showCategory()
         if (programs->fetch(QStringLiteral("KeyID"), p))
             program = Text::clip(p.text(QStringLiteral("PrgName")));
     }
-    window()->setWindowTitle(IssueFormTexts::caption(program, IssueRequest(request()), category));
+    window()->setWindowTitle(IssueFormTexts::caption(program, request(), category));
 }
 
 void UpdateBugs::markTabs()

@@ -32,7 +32,7 @@ void registerForm(tarvo::ui::WindowManager &window, data::Session &session, cons
         }
         // A procedure that opens nothing leaves Cancelled, as a form that was cancelled does.
         guarded->context().setThreadResponse(Response::Cancelled);
-        const int request = guarded->context().threadRequest();
+        const Request request = guarded->context().threadRequest();
         if (request != Request::Insert && currentRow) {
             const qint64 row = currentRow();
             if (row <= 0) {

@@ -227,7 +227,7 @@ bool UpdateAttachments::open()
 {
     if (isOpen())
         return true;
-    const int request = context().threadRequest();
+    const Request request = context().threadRequest();
     if (!UpdateForm::open())
         return false;
     if (request == Request::Delete)

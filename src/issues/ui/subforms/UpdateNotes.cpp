@@ -92,7 +92,7 @@ bool UpdateNotes::open()
 {
     if (isOpen())
         return true;
-    const int request = context().threadRequest();
+    const Request request = context().threadRequest();
     if (request != Request::Delete) {
         auto statuses = noteStatuses(session());
         m_status->clear();

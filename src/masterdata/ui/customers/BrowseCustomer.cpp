@@ -77,7 +77,6 @@ BrowseCustomer::BrowseCustomer(Context &context, data::Session &session, BrowseC
     tools.idField = QStringLiteral("CUS:ID");
     tools.dataFolder = session.dictionary().dataFolder();
     tools.queryKey = QueryKey;
-    tools.title = translated("Customers");
     tools.exportName = QStringLiteral("Customer.csv");
     tools.importCaption = translated("Import");
     tools.tagMovesOn = true;
@@ -269,11 +268,7 @@ bool BrowseCustomer::open()
         const listext::ui::BrowseListModel &model = customerList().model();
         listext::ui::RowLook look =
             disabledLook(model.fieldValue(row, QStringLiteral("CUS:Status")).toString());
-        const bool tagged =
-            CustomerTagQueue::global().contains(model.fieldValue(row, QStringLiteral("CUS:ID")).toLongLong());
-        look.values[QStringLiteral("TagField")] = tagged ? QStringLiteral("*") : QString();
-        if (tagged)
-            look.icons[QStringLiteral("TagField")] = tagIcon();
+        m_tools->markRow(look, row);
         return look;
     });
     contactList().model().setRowDecorator([this](const listext::SourceRow &row) {
@@ -298,16 +293,7 @@ bool BrowseCustomer::open()
     connect(customerList().view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &BrowseCustomer::followCustomer);
     connect(&customerList(), &BrowseList::stateChanged, this, &BrowseCustomer::followCustomer);
-    // A click on the mark column tags the row without moving on.
-    connect(customerList().view(), &QTableView::clicked, this, [this](const QModelIndex &index) {
-        if (customerList()
-                .model()
-                .headerData(index.column(), Qt::Horizontal, Qt::DisplayRole)
-                .toString()
-                .isEmpty() &&
-            index.column() == 0)
-            tagCurrent(false);
-    });
+    m_tools->tagOnMarkClick();
     followCustomer();
     m_tools->showTitle();
     if (auto *child = qobject_cast<QMdiSubWindow *>(frame()))

@@ -1,8 +1,5 @@
 #include "masterdata/ui/customers/CustomerLook.h"
 
-#include <QPainter>
-#include <QPixmap>
-
 namespace tarvo::masterdata::ui {
 
 namespace {
@@ -11,20 +8,6 @@ namespace {
 constexpr int DisabledColour = 12615808;
 
 } // namespace
-
-const QIcon &tagIcon()
-{
-    static const QIcon icon = [] {
-        QPixmap pixmap(14, 14);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(QColor(0, 128, 0), 2.5));
-        painter.drawPolyline(QPolygonF({QPointF(2, 7), QPointF(6, 11), QPointF(12, 3)}));
-        return QIcon(pixmap);
-    }();
-    return icon;
-}
 
 listext::ui::RowLook disabledLook(const QString &status)
 {

@@ -2,14 +2,11 @@
 
 #include "listext/ui/BrowseListModel.h"
 
-#include <QIcon>
 #include <QString>
 
 namespace tarvo::masterdata::ui {
 
-// How the lists of customers draw a row: the mark of a tagged row, and the colours of a row
-// whose status is exactly "disabled".
-const QIcon &tagIcon();
+// How the lists of customers draw a row whose status is exactly "disabled".
 listext::ui::RowLook disabledLook(const QString &status);
 
 } // namespace tarvo::masterdata::ui

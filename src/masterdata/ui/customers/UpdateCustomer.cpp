@@ -15,6 +15,7 @@
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
 #include "platform/data/View.h"
+#include "platform/runtime/IniFile.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/ProgramFolder.h"
 #include "platform/runtime/Translator.h"
@@ -86,7 +87,7 @@ UpdateCustomer::UpdateCustomer(Context &context, data::Session &session, QObject
         connect(b, &QPushButton::clicked, this, &UpdateCustomer::callIssue);
     connect(m_issues, &BrowseList::rowActivated, this, &UpdateCustomer::callIssue);
     for (BrowseList *list : {m_contacts, m_programs}) {
-        for (int request : {Request::Insert, Request::Change, Request::Delete})
+        for (Request request : {Request::Insert, Request::Change, Request::Delete})
             if (QPushButton *b = list->button(request))
                 connect(b, &QPushButton::clicked, this,
                         [this, list, request]() { callList(*list, request); });
@@ -280,6 +281,10 @@ bool UpdateCustomer::open()
         m_onlyMine->setChecked(access.getValue(QStringLiteral("BEN:UserByte1")).trimmed().toInt() != 0);
     }
     bindLists();
+    // The contacts' and programs' layouts are the machine's, kept with the window positions.
+    const IniFile programIni(ProgramFolder::filePath(QStringLiteral("Tarvo.INI")));
+    for (BrowseList *list : {m_contacts, m_programs})
+        list->bindLayout(programIni, procedureName());
     showTabColours();
     return true;
 }
@@ -288,8 +293,9 @@ bool UpdateCustomer::close()
 {
     if (!isOpen())
         return UpdateForm::close();
-    for (BrowseList *list : {m_contacts, m_programs, m_issues})
-        (void)list->saveLayout();
+    for (BrowseList *list : {m_contacts, m_programs})
+        if (auto saved = list->saveLayout(); !saved)
+            Messages::show(saved.error().message, tarvo::ui::messageTitle(*this), MessageIcon::Exclamation);
     return UpdateForm::close();
 }
 
@@ -369,7 +375,7 @@ void UpdateCustomer::showTabColours()
                                          list->model().rowCount() > 0 ? filled : QColor());
 }
 
-void UpdateCustomer::callList(BrowseList &list, int listRequest)
+void UpdateCustomer::callList(BrowseList &list, Request listRequest)
 {
     // A form opened to view calls nothing that could change data.
     if (m_formRunning || request() == Request::View ||

@@ -38,7 +38,7 @@ class UpdateCustomer final : public tarvo::ui::UpdateForm {
     QWidget *buildDetails();
     listext::ui::BrowseList &addList(listext::ui::ListDeclaration declaration, listext::ViewRowSource &source,
                                      const QString &suffix);
-    void callList(listext::ui::BrowseList &list, int request);
+    void callList(listext::ui::BrowseList &list, Request request);
     // The issue form for the reported issue under the cursor.
     void callIssue();
     void bindLists();

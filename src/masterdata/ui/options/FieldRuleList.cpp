@@ -29,11 +29,11 @@ FieldRuleList::FieldRuleList(Context &context, data::Session &session, QWidget *
             return QStringList{Text::clip(r.text(QStringLiteral("FIELD"))), mark(r, "REQUIRED"),
                                mark(r, "READONLY"), Text::clip(r.text(QStringLiteral("DEFAULT")))};
         });
-    m_list->onRequest([this](int request) { run(request); });
+    m_list->onRequest([this](Request request) { run(request); });
     layout->addWidget(m_list);
 }
 
-void FieldRuleList::run(int request)
+void FieldRuleList::run(Request request)
 {
     m_context->setThreadRequest(request);
     auto *form = new UpdateFieldConfig(*m_context, m_session);

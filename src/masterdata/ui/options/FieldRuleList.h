@@ -26,7 +26,7 @@ class FieldRuleList final : public QWidget {
     tarvo::ui::FormList *list() const { return m_list; }
 
   private:
-    void run(int request);
+    void run(Request request);
 
     std::shared_ptr<Context> m_context;
     data::Session &m_session;

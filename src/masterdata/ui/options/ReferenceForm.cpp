@@ -7,6 +7,7 @@
 #include "platform/data/Session.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Translator.h"
+#include "platform/ui/AcceptedControls.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -214,7 +215,7 @@ bool ReferenceForm::open()
     return true;
 }
 
-int ReferenceForm::open(int request)
+Request ReferenceForm::open(Request request)
 {
     if (request == Request::Insert) {
         if (m_sorted) {
@@ -310,10 +311,15 @@ void ReferenceForm::showColor()
 
 void ReferenceForm::takeAccepted(const QString &controlName)
 {
-    if (controlName != QStringLiteral("SelectColor")) {
+    static const tarvo::ui::AcceptedControl<ReferenceForm> controls[] = {
+        {"SelectColor", [](ReferenceForm &w) { w.selectColor(); }},
+    };
+    if (!tarvo::ui::runAccepted(*this, controls, controlName))
         UpdateForm::takeAccepted(controlName);
-        return;
-    }
+}
+
+void ReferenceForm::selectColor()
+{
     std::optional<qint64> chosen;
     if (colorChooser()) {
         chosen = colorChooser()(m_color);
@@ -330,7 +336,7 @@ void ReferenceForm::takeAccepted(const QString &controlName)
 }
 
 void openReferenceForm(Context &context, data::Session &session, ReferenceKind kind, qint32 programId,
-                       int request, const data::Record &selected, qint64 after, QWidget *caller,
+                       Request request, const data::Record &selected, qint64 after, QWidget *caller,
                        std::function<void(int response)> done)
 {
     context.setThreadRequest(request);

@@ -49,7 +49,9 @@ class ReferenceForm final : public tarvo::ui::UpdateForm, private tarvo::ui::Rec
     static void setColorChooser(ColorChooser chooser);
 
   private:
-    int open(int request) override;
+    // The colour dialog (or the tests' chooser) for the row's colour.
+    void selectColor();
+    Request open(Request request) override;
     bool save() override;
     bool undo() override { return true; }
     bool remove() override;
@@ -68,7 +70,7 @@ class ReferenceForm final : public tarvo::ui::UpdateForm, private tarvo::ui::Rec
 // Opens the form of one reference entry under the request (insert, change, delete, view) modal to
 // the caller's window; done gets the response once it has closed.
 void openReferenceForm(Context &context, data::Session &session, ReferenceKind kind, qint32 programId,
-                       int request, const data::Record &selected, qint64 after, QWidget *caller,
+                       Request request, const data::Record &selected, qint64 after, QWidget *caller,
                        std::function<void(int response)> done);
 
 } // namespace tarvo::masterdata::ui

@@ -4,8 +4,8 @@
 #include "listext/ui/BrowseList.h"
 #include "listext/ui/BrowseListModel.h"
 #include "listext/ui/ListWindow.h"
+#include "listext/ui/TagTools.h"
 #include "masterdata/options/SortedList.h"
-#include "masterdata/ui/customers/CustomerLook.h"
 #include "masterdata/ui/options/ReferenceForm.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
@@ -204,7 +204,7 @@ void ReferenceLists::addList(int row)
             if (!colourField.isEmpty())
                 look.colors[0] = browse.model().fieldValue(row, colourField).toInt();
             if (grayMark && browse.model().fieldValue(row, QStringLiteral("STA:GRAY")).toInt() != 0)
-                look.icons[QStringLiteral("STA:GRAY")] = tagIcon();
+                look.icons[QStringLiteral("STA:GRAY")] = listext::ui::TagTools::markIcon();
             return look;
         });
     }
@@ -268,7 +268,7 @@ Result<data::Record> ReferenceLists::current(const List &list) const
 
 void ReferenceLists::openForm(const List &list, std::function<void()> finished)
 {
-    const int request = m_window.context().threadRequest();
+    const Request request = m_window.context().threadRequest();
     auto selected = current(list);
     if (!selected) {
         m_window.showError(selected.error());

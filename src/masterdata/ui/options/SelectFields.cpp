@@ -2,6 +2,7 @@
 
 #include "core/placeholders/TemplateVariables.h"
 #include "platform/runtime/Translator.h"
+#include "platform/ui/FormFrame.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -65,12 +66,11 @@ QString SelectFields::pick(int wrap, int mode, QWidget *parent)
         new QTreeWidgetItem(list, {name});
     tabs->addTab(list, translated("Field"));
     layout->addWidget(tabs);
-    auto *buttons = new QDialogButtonBox;
-    auto *select = buttons->addButton(translated("&Select"), QDialogButtonBox::AcceptRole);
-    select->setObjectName(QStringLiteral("Select"));
-    buttons->addButton(translated("&Close"), QDialogButtonBox::RejectRole)
-        ->setObjectName(QStringLiteral("Close"));
-    layout->addWidget(buttons);
+    const tarvo::ui::FormFrame::Buttons buttons =
+        tarvo::ui::FormFrame::makeButtons(&dialog, tarvo::ui::FormFrame::Help::None, layout,
+                                          {translated("&Select"), translated("&Close"), QString(),
+                                           QStringLiteral("Select"), QStringLiteral("Close")});
+    QPushButton *select = buttons.ok;
     const auto chosen = [list]() {
         const QTreeWidgetItem *item = list->currentItem();
         return item && (item->flags() & Qt::ItemIsSelectable) ? item->text(0) : QString();
@@ -81,8 +81,8 @@ QString SelectFields::pick(int wrap, int mode, QWidget *parent)
         if (!chosen().isEmpty())
             dialog.accept();
     });
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(buttons.box, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons.box, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     list->setCurrentItem(list->topLevelItem(mode == 1 ? 1 : 0));
     dialog.resize(320, 420);
     if (dialog.exec() != QDialog::Accepted || chosen().isEmpty())

@@ -6,6 +6,7 @@
 #include "masterdata/ui/programs/UpdateProgramRelease.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
+#include "platform/ui/AcceptedControls.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -81,10 +82,15 @@ UpdateProgramFiles::UpdateProgramFiles(Context &context, data::Session &session,
 
 void UpdateProgramFiles::takeAccepted(const QString &controlName)
 {
-    if (controlName.compare(QStringLiteral("LOOKUPFILE"), Qt::CaseInsensitive) != 0) {
+    static const tarvo::ui::AcceptedControl<UpdateProgramFiles> controls[] = {
+        {"LOOKUPFILE", [](UpdateProgramFiles &w) { w.lookupFile(); }},
+    };
+    if (!tarvo::ui::runAccepted(*this, controls, controlName))
         ProgramEntryForm::takeAccepted(controlName);
-        return;
-    }
+}
+
+void UpdateProgramFiles::lookupFile()
+{
     if (!takeControls())
         return;
     const ChooseFile &chooser = programFileChooser();

@@ -29,6 +29,8 @@ class UpdateProgramFiles final : public ProgramEntryForm {
     void setAddRelease(AddRelease addRelease) { m_addRelease = std::move(addRelease); }
 
   private:
+    // "..." beside the file name: the name chosen in a file dialog.
+    void lookupFile();
     void fillReleases();
     void offerNewRelease();
     bool checkDuplicate(data::Record &file);

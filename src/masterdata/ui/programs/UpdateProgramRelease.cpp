@@ -2,6 +2,7 @@
 
 #include "core/ui/PickDate.h"
 #include "masterdata/programs/DependentIssues.h"
+#include "platform/ui/AcceptedControls.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -46,10 +47,15 @@ UpdateProgramRelease::UpdateProgramRelease(Context &context, data::Session &sess
 
 void UpdateProgramRelease::takeAccepted(const QString &controlName)
 {
-    if (controlName.compare(QStringLiteral("CALLOOKUP"), Qt::CaseInsensitive) != 0) {
+    static const tarvo::ui::AcceptedControl<UpdateProgramRelease> controls[] = {
+        {"CALLOOKUP", [](UpdateProgramRelease &w) { w.pickDate(); }},
+    };
+    if (!tarvo::ui::runAccepted(*this, controls, controlName))
         ProgramEntryForm::takeAccepted(controlName);
-        return;
-    }
+}
+
+void UpdateProgramRelease::pickDate()
+{
     if (!takeControls())
         return;
     const auto date = qint32(record().integer(QStringLiteral("REL:ReleaseDate")));

@@ -17,6 +17,8 @@ class UpdateProgramRelease final : public ProgramEntryForm {
     void takeAccepted(const QString &controlName) override;
 
   private:
+    // The calendar beside the release date.
+    void pickDate();
     bool checkDuplicate(data::Record &release);
 
     QLineEdit *m_release = nullptr;

@@ -57,6 +57,8 @@ class UpdatePrograms final : public tarvo::ui::UpdateForm {
     void runProcedure(int procedureNumber, std::function<void()> finished) override;
 
   private:
+    // The homepage in the desktop's browser.
+    void openHomepage();
     struct List {
         int number;
         QString filter;
@@ -84,7 +86,7 @@ class UpdatePrograms final : public tarvo::ui::UpdateForm {
     Result<int> exportPurchases(const std::vector<listext::TagQueue::Tag> &tags, QIODevice &out);
     QWidget *addOrderedList(const QString &what, const QString &key, const QString &textField,
                             const Move &move);
-    void callForm(int number, int request);
+    void callForm(int number, Request request);
     void moveEntry(const Move &move, int step);
     void fillProgramStatuses();
 

@@ -5,6 +5,7 @@
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Translator.h"
 #include "platform/secrets/SecretStore.h"
+#include "platform/ui/AcceptedControls.h"
 #include "platform/ui/NamedButton.h"
 
 #include <QCheckBox>
@@ -104,7 +105,7 @@ UpdateWebLinks::UpdateWebLinks(Context &context, data::Session &session, qint64 
 
 bool UpdateWebLinks::open()
 {
-    const int request = context().threadRequest();
+    const Request request = context().threadRequest();
     if (!UpdateForm::open())
         return false;
     if (!isOpen())
@@ -174,10 +175,15 @@ bool UpdateWebLinks::sealSecrets(data::Record &entry)
 
 void UpdateWebLinks::takeAccepted(const QString &controlName)
 {
-    if (controlName.compare(QStringLiteral("IL"), Qt::CaseInsensitive) != 0) {
+    static const tarvo::ui::AcceptedControl<UpdateWebLinks> controls[] = {
+        {"IL", [](UpdateWebLinks &w) { w.openLink(); }},
+    };
+    if (!tarvo::ui::runAccepted(*this, controls, controlName))
         UpdateForm::takeAccepted(controlName);
-        return;
-    }
+}
+
+void UpdateWebLinks::openLink()
+{
     if (!takeControls())
         return;
     const QString link = record().text(QStringLiteral("WEB:Link")).trimmed();

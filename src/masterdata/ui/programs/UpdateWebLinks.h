@@ -21,6 +21,8 @@ class UpdateWebLinks final : public tarvo::ui::UpdateForm {
     void takeAccepted(const QString &controlName) override;
 
   private:
+    // The link in the desktop's browser.
+    void openLink();
     // A secret field and the control that shows it in plain text.
     struct Secret {
         QString field;

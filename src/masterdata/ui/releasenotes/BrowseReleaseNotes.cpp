@@ -4,13 +4,11 @@
 #include "core/placeholders/TemplateVariables.h"
 #include "core/services/AccessServices.h"
 #include "core/services/Services.h"
-#include "core/startup/SettingsRecord.h"
 #include "core/ui/frame/FrameMdi.h"
 #include "masterdata/releasenotes/ReleaseNotesGenerator.h"
 #include "masterdata/ui/releasenotes/UpdateReleaseNotes.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
-#include "platform/runtime/Events.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/ProgramFolder.h"
 #include "platform/runtime/Text.h"
@@ -19,7 +17,6 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -58,7 +55,7 @@ BrowseReleaseNotes::BrowseReleaseNotes(Context &context, data::Session &session,
             }));
     setUserIni(IniFile(core::FrameUserSettings::currentUserIniPath()));
     setProcedure(UpdateReleaseNotes, [this](std::function<void()> finished) {
-        const int request = this->context().threadRequest();
+        const Request request = this->context().threadRequest();
         if (request != Request::Insert && !readSelected()) {
             this->context().setThreadResponse(Response::Cancelled);
             finished();
@@ -108,15 +105,6 @@ bool BrowseReleaseNotes::open()
     }
     if (!ListWindow::open())
         return false;
-    // The settings may give the record buttons captions of their own.
-    const core::SettingsValues settings = core::SettingsRecord::instance().values();
-    const std::tuple<int, bool, QString> captions[] = {
-        {Request::Insert, settings.overrideInsert(), settings.insertText()},
-        {Request::Change, settings.overrideChange(), settings.changeText()},
-        {Request::Delete, settings.overrideDelete(), settings.deleteText()}};
-    for (const auto &[request, override, caption] : captions)
-        if (QPushButton *button = list().button(request); button && override)
-            button->setText(Text::clip(caption));
     const auto follow = [this] {
         if (m_generate && !isDenied(m_generate->objectName()))
             m_generate->setEnabled(list().currentRow() >= 0);
@@ -124,16 +112,6 @@ bool BrowseReleaseNotes::open()
     connect(&list(), &listext::ui::BrowseList::stateChanged, this, follow);
     follow();
     return true;
-}
-
-bool BrowseReleaseNotes::takeEvent(int event, const QVariant &data)
-{
-    // The window is a child of the frame's area: coming to the front makes it the active child.
-    if (event == Events::GainFocus && qobject_cast<QMdiSubWindow *>(frame())) {
-        core::ui::FrameMdi::activate(frame());
-        return true;
-    }
-    return ListWindow::takeEvent(event, data);
 }
 
 void BrowseReleaseNotes::takeAccepted(const QString &controlName)

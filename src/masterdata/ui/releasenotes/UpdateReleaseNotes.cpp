@@ -242,7 +242,7 @@ bool UpdateReleaseNotes::open()
 {
     if (isOpen())
         return true;
-    const int request = context().threadRequest();
+    const Request request = context().threadRequest();
     if (request != Request::Delete) {
         core::ProgramTreeQueue queue;
         const auto filled = core::FillProgramTree(

@@ -2,6 +2,7 @@
 
 #include "platform/data/RecordLayout.h"
 #include "platform/data/Store.h"
+#include "platform/data/ValueSets.h"
 #include "platform/data/expr/Evaluator.h"
 
 #include <QCryptographicHash>
@@ -292,6 +293,8 @@ namespace {
 constexpr qsizetype kMaxListValues = 1000;
 constexpr qsizetype kManyListValues = 10000;
 constexpr qsizetype kMaxListSpans = 100000;
+// A tag names a row by its ID and at most two further values.
+constexpr size_t kMaxTupleColumns = 3;
 
 // The parts of a chain of "&", in order.
 void concatParts(const Node &node, std::vector<const Node *> &parts)
@@ -338,6 +341,35 @@ bool mayBeInNumber(QChar c)
     return c.isDigit() || c == u'.' || c == u'-' || c == u'+';
 }
 
+// The tuples' set: a JSON array of arrays, each of one tuple's values.
+ValueSet tupleSet(const std::vector<QVariantList> &tuples)
+{
+    ValueSet set;
+    set.width = int(tuples.front().size());
+    bool integers = true;
+    for (const QVariantList &t : tuples)
+        integers = integers && std::all_of(t.begin(), t.end(), [](const QVariant &v) {
+                       return v.typeId() == QMetaType::LongLong;
+                   });
+    set.kind = integers ? ValueSet::Kind::Integer : ValueSet::Kind::Real;
+    set.json = "[";
+    for (size_t i = 0; i < tuples.size(); ++i) {
+        set.json += i == 0 ? "[" : ",[";
+        for (qsizetype c = 0; c < tuples[i].size(); ++c) {
+            if (c > 0)
+                set.json += ',';
+            set.json += integers ? QByteArray::number(tuples[i].at(c).toLongLong())
+                                 : QByteArray::number(tuples[i].at(c).toDouble(), 'g', 17);
+        }
+        set.json += ']';
+    }
+    set.json += ']';
+    set.table =
+        QStringLiteral("_tarvo_set_") +
+        QString::fromLatin1(QCryptographicHash::hash(set.json, QCryptographicHash::Sha1).toHex().left(20));
+    return set;
+}
+
 } // namespace
 
 std::optional<SqlCompiler::Fragment> SqlCompiler::listMembership(const Node &left, Op op, const Node &right)
@@ -375,9 +407,12 @@ std::optional<SqlCompiler::Fragment> SqlCompiler::listMembership(const Node &nod
             return std::nullopt;
     std::vector<const Node *> parts;
     concatParts(*node.args[0], parts);
+    const auto columns =
+        std::count_if(parts.begin(), parts.end(), [](const Node *p) { return !p->constant; });
+    if (columns > 1)
+        return tupleMembership(parts, *node.args[1], member);
     const auto column = std::find_if(parts.begin(), parts.end(), [](const Node *p) { return !p->constant; });
-    if (std::count_if(parts.begin(), parts.end(), [](const Node *p) { return !p->constant; }) != 1 ||
-        (*column)->kind != Node::Kind::Name || (*column)->info.kind != NameInfo::Kind::Column)
+    if (columns != 1 || (*column)->kind != Node::Kind::Name || (*column)->info.kind != NameInfo::Kind::Column)
         return std::nullopt;
     QString prefix, suffix;
     for (auto p = parts.begin(); p != parts.end(); ++p)
@@ -439,6 +474,80 @@ std::optional<SqlCompiler::Fragment> SqlCompiler::listMembership(const Node &nod
         out = join({out, sql(v == 0 ? QString() : QStringLiteral(", ")),
                     numeric ? numberParam(values.at(v).toDouble()) : textParam(values.at(v).toString())});
     return join({out, sql(QStringLiteral("))"))});
+}
+
+std::optional<SqlCompiler::Fragment> SqlCompiler::tupleMembership(const std::vector<const Node *> &parts,
+                                                                  const Node &listNode, bool member)
+{
+    // The needle is a constant text before, between and after number columns: "|" & a & "," & b & "|".
+    std::vector<const Node *> columns;
+    QStringList separators{QString()};
+    for (const Node *p : parts) {
+        if (p->constant) {
+            separators.back() += semantics::asText(Evaluator(m_bound).evaluate(*p));
+            continue;
+        }
+        if (p->kind != Node::Kind::Name || p->info.kind != NameInfo::Kind::Column || p->type != Type::Number)
+            return std::nullopt;
+        columns.push_back(p);
+        separators << QString();
+    }
+    if (columns.size() > kMaxTupleColumns || separators.front().isEmpty())
+        return std::nullopt;
+    // A number as the needle prints it ends where its separator begins only when that separator
+    // starts with no character a number is written with: then each hit reads back one way.
+    for (qsizetype i = 1; i < separators.size(); ++i)
+        if (separators.at(i).isEmpty() || mayBeInNumber(separators.at(i).front()))
+            return std::nullopt;
+    const QString list = semantics::asText(Evaluator(m_bound).evaluate(listNode));
+    const QString &prefix = separators.front();
+
+    std::vector<QVariantList> tuples;
+    QSet<QString> seen;
+    for (qsizetype i = list.indexOf(prefix); i >= 0; i = list.indexOf(prefix, i + 1)) {
+        qsizetype at = i + prefix.size();
+        QVariantList tuple;
+        for (size_t c = 0; c < columns.size(); ++c) {
+            qsizetype end = at;
+            while (end < list.size() && mayBeInNumber(list.at(end)))
+                ++end;
+            const QString value = list.mid(at, end - at);
+            const auto n = semantics::parseNumber(value);
+            const QString &after = separators.at(qsizetype(c) + 1);
+            if (!n || semantics::numberText(*n) != value || !QStringView(list).mid(end).startsWith(after))
+                break;
+            tuple << numberParam(*n).params.front();
+            at = end + after.size();
+        }
+        if (tuple.size() != qsizetype(columns.size()))
+            continue;
+        QString text;
+        for (const QVariant &v : std::as_const(tuple))
+            text += v.toString() + u',';
+        if (seen.contains(text))
+            continue;
+        seen.insert(text);
+        tuples.push_back(std::move(tuple));
+    }
+    if (tuples.empty())
+        return sql(member ? QStringLiteral("(1 = 0)") : QStringLiteral("(1 = 1)"));
+
+    // The row's values as one, tested against the tuples: a set the database looks rows up in.
+    ValueSet set = tupleSet(tuples);
+    const QString schema =
+        m_dialect == Dialect::PostgreSql ? QStringLiteral("pg_temp.") : QStringLiteral("temp.");
+    const bool test = m_dialect == Dialect::Sqlite && qsizetype(tuples.size()) >= kManyListValues;
+    QStringList row, read;
+    for (size_t c = 0; c < columns.size(); ++c) {
+        row << (test ? QStringLiteral("+") : QString()) + columns[c]->info.sqlColumn;
+        read << RecordLayout::quote(ValueSets::column(int(c)));
+    }
+    Fragment out = sql(QStringLiteral("((%1)%2 (SELECT %3 FROM %4%5))")
+                           .arg(row.join(QStringLiteral(", ")),
+                                member ? QStringLiteral(" IN") : QStringLiteral(" NOT IN"),
+                                read.join(QStringLiteral(", ")), schema, RecordLayout::quote(set.table)));
+    out.sets.push_back(std::move(set));
+    return out;
 }
 
 // INSTRING(needle, haystack[, 1[, start]]) as instr() or strpos() on the haystack from `start`.

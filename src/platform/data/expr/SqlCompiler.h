@@ -8,6 +8,7 @@
 #include "platform/runtime/Result.h"
 
 #include <optional>
+#include <vector>
 
 namespace tarvo::data::expr {
 
@@ -34,6 +35,10 @@ class SqlCompiler final {
     // None when the node has another shape or the list gives too many values.
     std::optional<Fragment> listMembership(const Node &node, bool member);
     std::optional<Fragment> listMembership(const Node &left, Op op, const Node &right);
+    // The same for a needle of several number columns between constant separators (a tag of an ID
+    // and further values): the columns together IN the tuples of the list, held as a set.
+    std::optional<Fragment> tupleMembership(const std::vector<const Node *> &parts, const Node &list,
+                                            bool member);
 
     semantics::CompareMode resolvedMode(const Node &node, const Node *&constText) const;
     void collectFixed(const Node &node, QStringList &columns) const;

@@ -5,6 +5,7 @@
 #include "platform/report/ReportJob.h"
 #include "platform/report/ui/DesignerItem.h"
 #include "platform/report/ui/DesignerProperties.h"
+#include "platform/report/ui/DesignerVariables.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Translator.h"
 
@@ -166,11 +167,21 @@ void ReportDesigner::build(const QStringList &names)
 
     auto *scroll = new QScrollArea(splitter);
     scroll->setWidgetResizable(true);
-    m_properties = new DesignerProperties(m_type);
-    scroll->setWidget(m_properties);
+    auto *right = new QWidget;
+    auto *rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    m_properties = new DesignerProperties(m_type, right);
+    m_variables = new DesignerVariables(right);
+    rightLayout->addWidget(m_properties);
+    rightLayout->addWidget(m_variables);
+    scroll->setWidget(right);
     scroll->setMinimumWidth(m_properties->sizeHint().width() + 24);
     connect(m_properties, &DesignerProperties::objectEdited, this, &ReportDesigner::takeProperties);
     connect(m_properties, &DesignerProperties::pageEdited, this, &ReportDesigner::pageEdited);
+    connect(m_variables, &DesignerVariables::edited, this, [this] {
+        m_layout.userVariables = m_variables->variables();
+        setModified(true);
+    });
 
     splitter->addWidget(left);
     splitter->addWidget(m_view);
@@ -196,6 +207,7 @@ bool ReportDesigner::open()
         m_layout = std::move(read).value();
     }
     m_properties->showPage(m_layout.page, m_layout.labels);
+    m_variables->showVariables(m_layout.userVariables);
     rebuildPage();
     if (!WindowManager::open())
         return false;

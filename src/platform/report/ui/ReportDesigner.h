@@ -17,12 +17,14 @@ namespace tarvo::report::ui {
 
 class DesignerItem;
 class DesignerProperties;
+class DesignerVariables;
 
 // The report designer: the names a layout may print on the left (a double-click puts "{Name}"
 // into the selected object's text, or makes a field of it), the page at millimetre scale in the
 // middle with the layout's objects to drag and resize on a 1 mm grid (and a label project's
-// grid of labels), the selected object's properties and the page set-up on the right; new text,
-// field, picture, HTML, line, rectangle and table objects; saving the layout file.
+// grid of labels), the selected object's properties, the page set-up and the layout's user
+// variables on the right; new text, field, picture, HTML, line, rectangle and table objects; saving
+// the layout file.
 class ReportDesigner final : public tarvo::ui::WindowManager {
     Q_OBJECT
   public:
@@ -68,6 +70,7 @@ class ReportDesigner final : public tarvo::ui::WindowManager {
     QGraphicsScene *scene() const { return m_scene; }
     QGraphicsView *view() const { return m_view; }
     DesignerProperties *properties() const { return m_properties; }
+    DesignerVariables *variables() const { return m_variables; }
     QListWidget *names() const { return m_names; }
     DesignerItem *item(int index) const;
 
@@ -92,6 +95,7 @@ class ReportDesigner final : public tarvo::ui::WindowManager {
     QGraphicsScene *m_scene = nullptr;
     QGraphicsView *m_view = nullptr;
     DesignerProperties *m_properties = nullptr;
+    DesignerVariables *m_variables = nullptr;
     QListWidget *m_names = nullptr;
     std::vector<DesignerItem *> m_items;
 };

@@ -136,7 +136,7 @@ class UpdateBugsTest : public IssueStoreTest {
     }
 
     // Opens the form under the request; it stays the test's after it closes.
-    UpdateBugs &openForm(int request, const NewIssueValues &values = {}, Context *context = nullptr,
+    UpdateBugs &openForm(Request request, const NewIssueValues &values = {}, Context *context = nullptr,
                          data::Session *on = nullptr)
     {
         Context &ctx = context ? *context : *m_context;

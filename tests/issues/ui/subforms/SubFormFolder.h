@@ -23,7 +23,7 @@ class SubFormFolder : public ::testing::TestWithParam<data::StoreKind> {
     void TearDown() override;
 
     // Opens the form under the request on the folder's context; the response lands in response.
-    template <typename Form, typename... Args> QPointer<Form> run(int request, Args &&...args)
+    template <typename Form, typename... Args> QPointer<Form> run(Request request, Args &&...args)
     {
         response = Response::None;
         context->setThreadRequest(request);

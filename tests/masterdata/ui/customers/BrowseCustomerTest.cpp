@@ -85,7 +85,7 @@ class BrowseCustomerWindow : public ::testing::TestWithParam<data::StoreKind> {
         EXPECT_TRUE(purchases.insert(record).ok());
     }
 
-    void openBrowse(int request = Request::None)
+    void openBrowse(Request request = Request::None)
     {
         auto started = registry.start([this, request](Context &c) {
             c.setThreadRequest(request);
@@ -230,7 +230,7 @@ TEST_P(BrowseCustomerWindow, ThePickerKeepsItsPlaceApartFromTheCustomerWindow)
     MemoryPositions positions;
     tarvo::ui::WindowManager::setDefaultPositionStore(&positions);
     // Both wider than the window's least width.
-    const auto openAndClose = [this](int request, QSize size) {
+    const auto openAndClose = [this](Request request, QSize size) {
         openBrowse(request);
         browse->frame()->resize(size);
         tarvo::test::drainEvents();

@@ -19,6 +19,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -100,7 +102,7 @@ class CustomerForms : public ::testing::Test {
         tarvo::ui::FormFrame::setRefreshSender({});
     }
 
-    template <class Form> Form *open(int request)
+    template <class Form> Form *open(Request request)
     {
         Context &c = *context;
         c.setThreadRequest(request);
@@ -275,7 +277,7 @@ class CalledIssues final : public core::IssueStandIn {
     }
     data::FileManager *bugs = nullptr;
     Context *context = nullptr;
-    std::vector<std::pair<qint64, int>> called;
+    std::vector<std::pair<qint64, Request>> called;
 };
 
 TEST_F(CustomerForms, AReportedIssueOpensInTheIssueFormWhichIsTheListsOnlyButton)
@@ -306,7 +308,25 @@ TEST_F(CustomerForms, AReportedIssueOpensInTheIssueFormWhichIsTheListsOnlyButton
     change->click();
     drain();
     core::Services::setIssues(nullptr);
-    EXPECT_EQ(issues.called, (std::vector<std::pair<qint64, int>>{{issueId, Request::Change}}));
+    EXPECT_EQ(issues.called, (std::vector<std::pair<qint64, Request>>{{issueId, Request::Change}}));
+}
+
+// The widths the user gave the contacts' and programs' columns are there when the next customer
+// form opens, kept with the machine's window positions.
+TEST_F(CustomerForms, TheContactsAndProgramsLayoutsAreKeptForTheNextForm)
+{
+    const auto header = [this](const char *list) {
+        return form->window()->findChild<QTableView *>(QString::fromLatin1(list))->horizontalHeader();
+    };
+    open<UpdateCustomer>(Request::Change);
+    header("List:3")->resizeSection(1, 177);
+    header("List")->resizeSection(0, 133);
+    form->close();
+    drain();
+    open<UpdateCustomer>(Request::Change);
+    EXPECT_EQ(header("List:3")->sectionSize(1), 177);
+    EXPECT_EQ(header("List")->sectionSize(0), 133);
+    EXPECT_TRUE(QFile::exists(dir.file(QStringLiteral("Tarvo/Tarvo.INI"))));
 }
 
 // A user "AB" who may see only the issues he is responsible for.

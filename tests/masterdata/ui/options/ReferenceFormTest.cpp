@@ -28,8 +28,8 @@ class ReferenceFormTest : public TarvoDataFixture {
     }
 
     // Opens the form under the request, as a list's button does.
-    ReferenceForm *open(ReferenceKind kind, int request, const data::Record &selected = {}, qint64 after = 0,
-                        qint32 program = 0)
+    ReferenceForm *open(ReferenceKind kind, Request request, const data::Record &selected = {},
+                        qint64 after = 0, qint32 program = 0)
     {
         m_response = Response::None;
         auto *form = new ReferenceForm(*m_context, session(), kind, program, selected, after);

@@ -91,7 +91,7 @@ class ProgramForms : public testing::Test {
     }
 
     // Opens the form under the request, as a list's record button does.
-    template <class Form, class... Args> QPointer<Form> run(int request, Args &&...args)
+    template <class Form, class... Args> QPointer<Form> run(Request request, Args &&...args)
     {
         m_response = Response::None;
         m_context->setThreadRequest(request);
@@ -184,7 +184,7 @@ TEST_F(ProgramForms, AReleaseTextIsRefusedOnlyAsASecondOfTheSameProgram)
 {
     struct Case {
         qint64 program;
-        int request;
+        Request request;
         bool refused;
     };
     const Case cases[] = {
@@ -193,7 +193,7 @@ TEST_F(ProgramForms, AReleaseTextIsRefusedOnlyAsASecondOfTheSameProgram)
         {1, Request::Change, false}, // the release itself, unchanged
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << "program " << c.program << " request " << c.request);
+        SCOPED_TRACE(testing::Message() << "program " << c.program << " request " << int(c.request));
         m_messages.clear();
         data::Record &release = buffer(QStringLiteral("Releases"));
         if (c.request == Request::Change)
@@ -595,13 +595,13 @@ class RecordingSubForms final : public core::IssueStandIn {
     {
         take(contextNumber, QStringLiteral("Attachments"), QStringLiteral("ATT:PRGID"), done);
     }
-    std::vector<std::tuple<QString, int, qint64>> calls;
+    std::vector<std::tuple<QString, Request, qint64>> calls;
 
   private:
     void take(int contextNumber, const QString &label, const QString &program, const core::FormDone &done)
     {
         EXPECT_EQ(contextNumber, m_context.number());
-        const int request = m_context.threadRequest();
+        const Request request = m_context.threadRequest();
         const data::Record &buffer = m_session.file(label)->buffer();
         calls.emplace_back(label, request,
                            request == Request::Insert ? buffer.integer(program) : buffer.rowId());
@@ -638,7 +638,7 @@ TEST_F(ProgramForms, TheProgramsNotesAndAttachmentsRunTheIssueTrackingsForms)
     notes.button(Request::Change)->click();
     attachments.button(Request::Delete)->click();
     core::Services::setIssues(nullptr);
-    using Call = std::tuple<QString, int, qint64>;
+    using Call = std::tuple<QString, Request, qint64>;
     EXPECT_EQ(forms.calls, (std::vector<Call>{{QStringLiteral("Notes"), Request::Insert, 1},
                                               {QStringLiteral("Notes"), Request::Change,
                                                rows(QStringLiteral("Notes")).front().rowId()},

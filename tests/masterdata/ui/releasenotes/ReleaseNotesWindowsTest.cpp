@@ -46,7 +46,7 @@ class ReleaseNotesWindowsTest : public test::TarvoDataFixture {
         tarvo::test::drainEvents();
     }
 
-    QPointer<UpdateReleaseNotes> openForm(int request)
+    QPointer<UpdateReleaseNotes> openForm(Request request)
     {
         QPointer<UpdateReleaseNotes> form;
         auto started = registry.start([&](Context &c) {

@@ -5,6 +5,7 @@
 #include "platform/report/ReportJob.h"
 #include "platform/report/ui/DesignerItem.h"
 #include "platform/report/ui/DesignerProperties.h"
+#include "platform/report/ui/DesignerVariables.h"
 #include "platform/runtime/ContextRegistry.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempDir.h"
@@ -19,6 +20,8 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTableWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -174,6 +177,62 @@ TEST_F(ReportDesignerTest, ALayoutOfAnotherKindIsNotOpenedAndUnsavedChangesAreAs
     auto read = LayoutFile::read(file);
     ASSERT_TRUE(read.ok());
     EXPECT_EQ(*read, card) << "No leaves the file as it was";
+}
+
+TEST_F(ReportDesignerTest, UserVariablesAreAddedRenamedAndDeletedAndPrintWhereTheLayoutNamesThem)
+{
+    const QString file = m_dir.file(QStringLiteral("card.rpt"));
+    QPointer<ReportDesigner> designer = openDesigner(file, ProjectType::FileCard);
+    ASSERT_TRUE(designer);
+    designer->addObject(ObjectKind::Text, QStringLiteral("Shown by {@Department}"));
+    DesignerVariables *variables = designer->variables();
+    QTableWidget *table = variables->table();
+    const int first = variables->addVariable();
+    const int second = variables->addVariable();
+    EXPECT_EQ(table->item(first, 0)->text(), QStringLiteral("@Variable1"));
+    EXPECT_EQ(table->item(second, 0)->text(), QStringLiteral("@Variable2"));
+
+    // A name the job and the file cannot take, or one the layout has already, goes back.
+    for (const char *refused : {"Department", "@Dep artment", "@variable2", ""}) {
+        m_messages.clear();
+        table->item(first, 0)->setText(QString::fromLatin1(refused));
+        EXPECT_EQ(table->item(first, 0)->text(), QStringLiteral("@Variable1")) << refused;
+        EXPECT_EQ(m_messages.texts().size(), 1) << refused;
+    }
+    table->item(first, 0)->setText(QStringLiteral(" @Department "));
+    table->item(first, 1)->setText(QStringLiteral("Sales"));
+    EXPECT_EQ(table->item(first, 0)->text(), QStringLiteral("@Department"));
+
+    // The Delete key removes the highlighted variable, not the page's selected object.
+    designer->window()->show();
+    table->setFocus();
+    table->setCurrentCell(second, 0);
+    QTest::keyClick(table, Qt::Key_Delete);
+    EXPECT_EQ(table->rowCount(), 1);
+    EXPECT_EQ(designer->layout().objects.size(), 1u);
+    const std::vector<std::pair<QString, QString>> expected{
+        {QStringLiteral("@Department"), QStringLiteral("Sales")}};
+    EXPECT_EQ(designer->layout().userVariables, expected);
+    EXPECT_TRUE(designer->isModified());
+
+    ASSERT_TRUE(designer->save());
+    const ReportLayout saved = designer->layout();
+    ASSERT_TRUE(designer->close());
+    test::drainEvents();
+    EXPECT_TRUE(test::readFile(file).contains("UserVariable.@Department=Sales\n"));
+    QPointer<ReportDesigner> again = openDesigner(file, ProjectType::FileCard);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->layout(), saved);
+    EXPECT_EQ(again->variables()->variables(), expected);
+
+    ReportJob job;
+    ASSERT_EQ(job.printStart(file, ProjectType::FileCard), 0);
+    job.setTarget(Target::Pdf);
+    const QString pdf = m_dir.file(QStringLiteral("card.pdf"));
+    job.setParameter(QStringLiteral("Export.File"), pdf);
+    ASSERT_EQ(job.print(), 0);
+    ASSERT_EQ(job.printEnd(), 0);
+    EXPECT_TRUE(test::pdfText(pdf).contains(QStringLiteral("Shown by Sales")));
 }
 
 } // namespace

@@ -1,8 +1,8 @@
-#include "mail/MailTextLimit.h"
+#include "core/helpers/MailTextLimit.h"
 
 #include "platform/runtime/Translator.h"
 
-namespace tarvo::mail {
+namespace tarvo::core {
 
 QString MailTextLimit::refusal(qsizetype length, qsizetype capacity)
 {
@@ -14,4 +14,4 @@ QString MailTextLimit::refusal(qsizetype length, qsizetype capacity)
         .arg(capacity);
 }
 
-} // namespace tarvo::mail
+} // namespace tarvo::core

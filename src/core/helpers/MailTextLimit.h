@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace tarvo::mail {
+namespace tarvo::core {
 
 // Whether a mail text fits the field that keeps it. A text is stored whole or not at all: cutting
 // an HTML text to a field's width would leave a broken document.
@@ -13,4 +13,4 @@ class MailTextLimit final {
     static QString refusal(qsizetype length, qsizetype capacity);
 };
 
-} // namespace tarvo::mail
+} // namespace tarvo::core

@@ -1,0 +1,24 @@
+#include "PrintTestSupport.h"
+
+namespace tarvo::test {
+
+QByteArray pdfLines(const QString &pdf)
+{
+    QByteArray out;
+    for (const QByteArray &line :
+         runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
+             .split('\n')) {
+        const QByteArray trimmed = line.trimmed();
+        if (!trimmed.isEmpty() && trimmed != "\f") {
+            out += trimmed.simplified() + '\n';
+        }
+    }
+    return out;
+}
+
+void expectPrintGolden(const QString &name, const QByteArray &actual)
+{
+    expectGolden(name, actual, QStringLiteral("tests/reports/golden"));
+}
+
+} // namespace tarvo::test

@@ -1,0 +1,102 @@
+#include "core/conversions/TarvoDataFixture.h"
+#include "platform/data/FileManager.h"
+#include "platform/data/View.h"
+#include "platform/report/ui/DesignerVariables.h"
+#include "platform/report/ui/ReportDesigner.h"
+#include "platform/runtime/ContextRegistry.h"
+#include "platform/runtime/Text.h"
+#include "reports/DefaultReports.h"
+#include "reports/PrintReport.h"
+#include "reports/PrintTestSupport.h"
+#include "reports/ui/ReportWindowOutputs.h"
+#include "support/TestFolder.h"
+
+#include <QPointer>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+namespace tarvo::reports::ui {
+namespace {
+
+// The shipped issue list of a new folder, opened in the designer with the names of an issue
+// report, and two issues to print with it.
+class ReportDesignerPrintTest : public test::TarvoDataFixture {
+  protected:
+    void SetUp() override
+    {
+        TarvoDataFixture::SetUp();
+        ASSERT_TRUE(DefaultReports::ensure(session(), m_dir.path()).ok());
+        add("Programs", {{"PrgName", "Tarvo"}});
+        add("Bugs", {{"Description", "First issue"}, {"PrgID", 1}});
+        add("Bugs", {{"Description", "Second issue"}, {"PrgID", 1}});
+    }
+    void TearDown() override
+    {
+        for (int number : registry.numbers())
+            registry.post(number, Events::CloseWindow);
+        test::drainEvents();
+    }
+
+    QPointer<report::ui::ReportDesigner> openDesigner(const QString &file)
+    {
+        QPointer<report::ui::ReportDesigner> designer;
+        auto started = registry.start([&](Context &c) {
+            designer = new report::ui::ReportDesigner(c, file, report::ProjectType::List,
+                                                      ReportWindowOutputs::namesOf(1));
+            if (!designer->open())
+                designer->deleteLater();
+        });
+        EXPECT_TRUE(started.ok());
+        test::drainEvents();
+        return designer;
+    }
+
+    ContextRegistry registry;
+};
+
+TEST_F(ReportDesignerPrintTest, APageBreakVariableAddedInTheDesignerPrintsEachIssueOnANewPageAgain)
+{
+    const QString layout = m_dir.file(QStringLiteral("Issue_List.rpt"));
+    QPointer<report::ui::ReportDesigner> designer = openDesigner(layout);
+    ASSERT_TRUE(designer);
+    QTableWidget *table = designer->variables()->table();
+    const int row = designer->variables()->addVariable();
+    table->item(row, 0)->setText(QStringLiteral("@Pagebreaks"));
+    table->item(row, 1)->setText(QStringLiteral("1"));
+    ASSERT_TRUE(designer->save());
+    const report::ReportLayout saved = designer->layout();
+    ASSERT_TRUE(designer->close());
+    test::drainEvents();
+
+    QPointer<report::ui::ReportDesigner> again = openDesigner(layout);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->layout(), saved);
+    EXPECT_EQ(again->layout().userVariable(QStringLiteral("@Pagebreaks")), QStringLiteral("1"));
+    ASSERT_TRUE(again->close());
+    test::drainEvents();
+
+    data::Record definition;
+    for (const data::Record &d : records("Print"))
+        if (Text::clip(d.text("PRN:FILENAME")) == QLatin1String("Issue_List.rpt"))
+            definition = d;
+    definition.setValue("PRN:OUTPUT", "PDF");
+    definition.setValue("PRN:EXPORTFILE", m_dir.file(QStringLiteral("issues.pdf")));
+    data::View issues(*session().file("Bugs"), "BUG:KeyID");
+    PrintRequest request;
+    request.reportType = 1;
+    request.view = &issues;
+    request.taggedIssues = {1, 2};
+    request.layoutFolder = m_dir.path();
+    test::AnsweringOutputs outputs;
+    PrintReport job(session(), outputs, nullptr);
+    ASSERT_EQ(job.run(definition, request), 0) << m_messages.texts().join('\n').toStdString();
+    const QString pdf = m_dir.file(QStringLiteral("issues.pdf"));
+    EXPECT_EQ(test::pdfPages(pdf), 4);
+    const QString text = QString::fromUtf8(test::pdfLines(pdf));
+    EXPECT_EQ(text.count(QStringLiteral("First issue")), 2) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("Second issue")), 2) << text.toStdString();
+}
+
+} // namespace
+} // namespace tarvo::reports::ui

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/data/Record.h"
+#include "reports/ui/UpdateReport.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <optional>
+
+namespace tarvo {
+class Context;
+class ContextRegistry;
+} // namespace tarvo
+
+namespace tarvo::test {
+
+// Opens the report definition form on a new context of the registry as the report list does: the
+// definition in the context's Print buffer (none for an insert), under the request, with the
+// session the context works on. Null when the form did not open.
+QPointer<reports::ui::UpdateReport> openReportForm(ContextRegistry &registry,
+                                                   const std::function<data::Session *(Context &)> &sessionOf,
+                                                   const std::optional<data::Record> &definition,
+                                                   Request request);
+
+} // namespace tarvo::test

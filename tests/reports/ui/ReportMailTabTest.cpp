@@ -1,0 +1,293 @@
+#include "ReportFormSupport.h"
+#include "core/conversions/TarvoDataFixture.h"
+#include "core/services/MailStandIn.h"
+#include "core/services/Services.h"
+#include "core/startup/DataFileNames.h"
+#include "core/startup/TarvoData.h"
+#include "core/startup/ThreadHooks.h"
+#include "mail/ui/MailService.h"
+#include "platform/data/FileManager.h"
+#include "platform/runtime/ContextRegistry.h"
+#include "platform/runtime/Text.h"
+#include "reports/ReportGlobals.h"
+#include "reports/ui/UpdateReport.h"
+#include "support/Eventually.h"
+#include "support/ScriptedMessages.h"
+#include "support/TempDir.h"
+#include "support/TestFolder.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace tarvo::reports::ui {
+namespace {
+
+// The e-mail subsystem's pickers as a test answers them: each call is noted and answered at once.
+class AnsweringPickers final : public core::MailStandIn {
+  public:
+    void addressbook(int, int mode, QWidget *, Picked picked) override
+    {
+        calls << QStringLiteral("Addressbook %1").arg(mode);
+        picked(answer);
+    }
+    void selectFields(int, int wrap, int mode, QWidget *, Picked picked) override
+    {
+        calls << QStringLiteral("SelectFields %1 %2").arg(wrap).arg(mode);
+        picked(answer);
+    }
+    void selectTemplate(int, QWidget *, Picked picked) override
+    {
+        calls << QStringLiteral("Templates");
+        picked(answer);
+    }
+    QString answer;
+    QStringList calls;
+};
+
+// The definition form of a customer report that mails its PDF, its mail tab driven through its
+// buttons.
+class ReportMailTabTest : public test::TarvoDataFixture {
+  protected:
+    void SetUp() override
+    {
+        TarvoDataFixture::SetUp();
+        core::DataFileNames::nameAll(m_dir.path());
+        add("Print", {{"PRN:TYPE", 2},
+                      {"PRN:SORT", 1},
+                      {"PRN:DESCRIPTION", "Customers"},
+                      {"PRN:FILENAME", "Customers.rpt"},
+                      {"PRN:OUTPUT", "PDF"},
+                      {"PRN:EMAIL", 1},
+                      {"PRN:EMAILSUBJECT", "Customers"},
+                      {"PRN:EMAILPRIORITY", "High"},
+                      {"PRN:EMAILTEXT", "Hello"}});
+        ReportGlobals::instance().typeLoc = 2;
+    }
+    void TearDown() override
+    {
+        for (int number : registry.numbers())
+            registry.post(number, Events::CloseWindow);
+        test::drainEvents();
+        core::Services::setMail(nullptr);
+    }
+
+    QPointer<UpdateReport> openForm()
+    {
+        return test::openReportForm(
+            registry, [this](Context &) { return &session(); }, records("Print").front(), Request::Change);
+    }
+
+    void press(UpdateReport &form, const char *button)
+    {
+        auto *b = form.window()->findChild<QPushButton *>(QLatin1String(button));
+        ASSERT_TRUE(b) << button;
+        ASSERT_TRUE(b->isEnabled()) << button;
+        b->click();
+        QApplication::processEvents();
+    }
+
+    data::Record stored() { return records("Print").front(); }
+
+    ContextRegistry registry;
+    AnsweringPickers m_pickers;
+};
+
+TEST_F(ReportMailTabTest, RecipientsComeFromTheAddressBookOfTheReportsTypeAndAreNeverCut)
+{
+    core::Services::setMail(&m_pickers);
+    QPointer<UpdateReport> form = openForm();
+    ASSERT_TRUE(form);
+    const QString full = QString(240, QLatin1Char('a')) + QStringLiteral("@x.example");
+    const struct {
+        const char *button;
+        QString before;
+        const char *answer;
+        QString after;
+        bool refused;
+    } cases[] = {
+        {"To", QString(), "^CUS:EMail^", QStringLiteral("^CUS:EMail^"), false},
+        {"Cc", QStringLiteral("boss@example.org "), "anna@example.org",
+         QStringLiteral("boss@example.org,anna@example.org"), false},
+        {"To", QStringLiteral("x@example.org"), "", QStringLiteral("x@example.org"), false},
+        {"Cc", full, "anna@example.org", full, true},
+    };
+    for (const auto &c : cases) {
+        m_messages.clear();
+        QLineEdit *field = QByteArray(c.button) == "To" ? form->toEdit() : form->ccEdit();
+        field->setText(c.before);
+        m_pickers.answer = QString::fromLatin1(c.answer);
+        press(*form, c.button);
+        EXPECT_EQ(field->text(), c.after) << c.button << " " << c.answer;
+        EXPECT_EQ(m_messages.texts(),
+                  c.refused ? QStringList{QStringLiteral("The addresses do not fit into the field.")}
+                            : QStringList())
+            << c.answer;
+    }
+    EXPECT_EQ(m_pickers.calls, QStringList(4, QStringLiteral("Addressbook 2")));
+    EXPECT_TRUE(form->cancel());
+}
+
+TEST_F(ReportMailTabTest, FieldsGoInAtTheCursorAndATemplateReplacesOnlyTheText)
+{
+    core::Services::setMail(&m_pickers);
+    QPointer<UpdateReport> form = openForm();
+    ASSERT_TRUE(form);
+    form->subjectEdit()->setCursorPosition(0);
+    m_pickers.answer = QStringLiteral("^Searchname^ ");
+    press(*form, "SelectSubjectField");
+    EXPECT_EQ(form->subjectEdit()->text(), QStringLiteral("^Searchname^Customers"));
+    QTextCursor end = form->textEdit()->textCursor();
+    end.movePosition(QTextCursor::End);
+    form->textEdit()->setTextCursor(end);
+    m_pickers.answer = QStringLiteral("^Firstname^");
+    press(*form, "SelectTextField");
+    EXPECT_EQ(form->textEdit()->toPlainText(), QStringLiteral("Hello^Firstname^"));
+    EXPECT_EQ(m_pickers.calls, (QStringList{"SelectFields 1 2", "SelectFields 1 2"}));
+
+    m_pickers.answer = QString(); // the template list closed without a choice
+    press(*form, "SelectTemplate");
+    EXPECT_EQ(form->textEdit()->toPlainText(), QStringLiteral("Hello^Firstname^"));
+    m_pickers.answer = QStringLiteral("Dear customer,\nthe list of this month.");
+    press(*form, "SelectTemplate");
+    EXPECT_EQ(form->textEdit()->toPlainText(), m_pickers.answer);
+    EXPECT_EQ(form->subjectEdit()->text(), QStringLiteral("^Searchname^Customers"));
+    EXPECT_EQ(form->priorityBox()->currentText(), QStringLiteral("High"));
+
+    // A text longer than the definition keeps is refused whole at OK.
+    const QString chosen = form->textEdit()->toPlainText();
+    form->textEdit()->setPlainText(QString(UpdateReport::TextCapacity + 1, QLatin1Char('x')));
+    EXPECT_FALSE(form->ok());
+    EXPECT_EQ(m_messages.texts().size(), 1);
+    form->textEdit()->setPlainText(chosen);
+    ASSERT_TRUE(form->ok());
+    EXPECT_EQ(Text::clip(stored().text("PRN:EMAILSUBJECT")), QStringLiteral("^Searchname^Customers"));
+    EXPECT_EQ(stored().text("PRN:EMAILTEXT").remove(QLatin1Char('\r')), chosen);
+}
+
+// The form in the program's setting: a context of the program's registry with its data files, and
+// the e-mail subsystem's own service and windows behind the pickers.
+class ReportMailWindowsTest : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        static const bool hooked = [] {
+            core::ThreadHooks::install(ContextRegistry::instance());
+            return true;
+        }();
+        (void)hooked;
+        ContextRegistry::instance().openFirst();
+        core::DataFileNames::nameAll(m_dir.path());
+        ASSERT_TRUE(core::TarvoData::open(m_dir.path()).ok());
+        core::Services::setMail(&m_service);
+        ReportGlobals::instance().typeLoc = 2;
+    }
+    void TearDown() override
+    {
+        ContextRegistry &registry = ContextRegistry::instance();
+        for (int number : registry.numbers())
+            if (number != ContextRegistry::FrameNumber)
+                registry.post(number, Events::CloseWindow);
+        test::drainEvents();
+        core::Services::setMail(nullptr);
+        core::TarvoData::close();
+    }
+
+    data::Session &frameSession()
+    {
+        return *core::TarvoData::session(*ContextRegistry::instance().context(ContextRegistry::FrameNumber));
+    }
+
+    data::Record add(const char *label, const test::FieldValues &values)
+    {
+        data::FileManager *file = frameSession().file(QLatin1String(label));
+        EXPECT_TRUE(file->open().ok());
+        data::Record record = file->newRecord();
+        for (const auto &[name, value] : values)
+            record.setValue(name, value);
+        EXPECT_TRUE(file->insert(record).ok());
+        return record;
+    }
+
+    test::TempDir m_dir;
+    test::ScriptedMessages m_messages;
+    mail::MailService m_service;
+};
+
+TEST_F(ReportMailWindowsTest, TheMailWindowsAnswerTheTab)
+{
+    const data::Record definition = add("Print", {{"PRN:TYPE", 2},
+                                                  {"PRN:SORT", 1},
+                                                  {"PRN:DESCRIPTION", "Customers"},
+                                                  {"PRN:OUTPUT", "PDF"},
+                                                  {"PRN:EMAIL", 1},
+                                                  {"PRN:EMAILSUBJECT", "Customers"}});
+    add("EMailTemplates", {{"EMT:Template", "Monthly"},
+                           {"EMT:EMailSubject", "Not taken"},
+                           {"EMT:EMailText", "<p>Dear <b>customer</b>,</p><p>the list.</p>"},
+                           {"EMT:EMailFormat", "HTML"}});
+    QPointer<UpdateReport> form = test::openReportForm(ContextRegistry::instance(), &core::TarvoData::session,
+                                                       definition, Request::Change);
+    ASSERT_TRUE(form) << m_messages.texts().join('|').toStdString();
+    auto press = [&form](const char *button) {
+        form->window()->findChild<QPushButton *>(QLatin1String(button))->click();
+        QApplication::processEvents();
+    };
+    auto shown = [](const char *name) -> QWidget * {
+        QWidget *found = nullptr;
+        test::eventually([&found, name] {
+            for (QWidget *w : QApplication::allWidgets())
+                if (w->isWindow() && w->objectName() == QLatin1String(name) && w->isVisible())
+                    found = w;
+            return found != nullptr;
+        });
+        return found;
+    };
+
+    press("To");
+    QWidget *book = shown("Addressbook");
+    ASSERT_TRUE(book) << m_messages.texts().join('|').toStdString();
+    book->findChild<QPushButton *>(QStringLiteral("Select"))->click();
+    test::drainEvents();
+    EXPECT_EQ(form->toEdit()->text(), QStringLiteral("^CUS:EMail^"));
+
+    form->subjectEdit()->setCursorPosition(int(form->subjectEdit()->text().size()));
+    press("SelectSubjectField");
+    QWidget *fields = shown("SelectFields");
+    ASSERT_TRUE(fields);
+    auto *list = fields->findChild<QTreeWidget *>(QStringLiteral("List"));
+    const QString name = list->currentItem()->data(0, Qt::UserRole).toString();
+    ASSERT_FALSE(name.isEmpty());
+    fields->findChild<QPushButton *>(QStringLiteral("Select"))->click();
+    test::drainEvents();
+    const QString subject = QStringLiteral("Customers^") + name + QLatin1Char('^');
+    EXPECT_EQ(form->subjectEdit()->text(), subject);
+
+    press("SelectTemplate");
+    QWidget *templates = shown("BrowseEMailTemplates");
+    ASSERT_TRUE(templates);
+    auto *view = templates->findChild<QTableView *>();
+    ASSERT_TRUE(view && test::eventually([view] { return view->model()->rowCount() == 1; }));
+    view->setCurrentIndex(view->model()->index(0, 0));
+    templates->findChild<QPushButton *>(QStringLiteral("Select"))->click();
+    test::drainEvents();
+    EXPECT_EQ(form->textEdit()->toPlainText(), QStringLiteral("Dear customer,\nthe list."));
+    EXPECT_EQ(form->subjectEdit()->text(), subject) << "the template's subject is not taken";
+    ASSERT_TRUE(form->ok());
+    data::Record stored = frameSession().file("Print")->newRecord();
+    stored.setValue("PRN:TYPE", 2);
+    stored.setValue("PRN:SORT", 1);
+    ASSERT_TRUE(frameSession().file("Print")->fetch("PRN:KeyTypeSort", stored).ok());
+    EXPECT_EQ(Text::clip(stored.text("PRN:EMAILADDRESS")), QStringLiteral("^CUS:EMail^"));
+    EXPECT_EQ(Text::clip(stored.text("PRN:EMAILSUBJECT")), subject);
+}
+
+} // namespace
+} // namespace tarvo::reports::ui
