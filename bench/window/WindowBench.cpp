@@ -12,6 +12,8 @@
 #include "platform/data/Connection.h"
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/Events.h"
+#include "platform/ui/MemoryWindowPositionStore.h"
+#include "platform/ui/WindowManager.h"
 
 #include <QApplication>
 #include <QFile>
@@ -77,6 +79,7 @@ struct Move {
     std::vector<int> statements{};
     std::map<std::string, int> texts{};
     qint64 rows = 0;
+    qint64 shown = -1; // the rows the window's list holds after the move
 };
 
 } // namespace
@@ -151,19 +154,30 @@ int WindowBench::run()
     {
         const std::vector<std::string> last = column(
             "SELECT \"ReportedBy\" FROM \"Bugs\" WHERE \"Gray\" = 0 AND \"Category\" = 1 AND \"PrgID\" IN (" +
-            in + ") ORDER BY \"Status\" DESC, \"ID\" DESC LIMIT 1");
+            in + ") ORDER BY \"Status\" COLLATE tarvo_ci DESC, \"ID\" LIMIT 1");
+        // The list compares without regard to case, as the column filter does.
         if (!last.empty())
-            lastReporter = " AND \"ReportedBy\" = '" + last.front() + "'";
+            lastReporter = " AND UPPER(\"ReportedBy\") = '" +
+                           QString::fromStdString(last.front()).toUpper().toStdString() + "'";
     }
 
     ContextRegistry registry;
+    // The window opens at the size it is measured at, as the program's frame gives it its size at
+    // once: shown first at another size, it would be laid out and painted twice.
+    tarvo::ui::MemoryWindowPositionStore positions;
+    positions.save(QStringLiteral("BrowseBugs"), tarvo::ui::WindowPosition{QRect(0, 0, 1400, 900), false});
+    tarvo::ui::WindowManager::setDefaultPositionStore(&positions);
     issues::ui::BrowseBugs *browse = nullptr;
     const std::string programs = " AND \"PrgID\" IN (" + in + ")";
     const auto program = [](qint64 id) { return "\"PrgID\" = " + std::to_string(id); };
     const std::string tab1 = "\"Gray\" = 0 AND \"Category\" = 1";
-    const std::string byKey = "\"PrgID\", \"Gray\", \"Category\", \"ID\" DESC";
+    // A new user sees the fixed issues too ("Display fixed records" is on until he turns it off).
+    const std::string withFixed1 = "\"Category\" = 1";
+    const std::string byKey = "\"PrgID\", \"Category\", \"ID\" DESC";
+    // A header click sorts without regard to case, ties newest first (the list's own key).
+    const std::string byStatus = "\"Status\" COLLATE tarvo_ci, \"ID\" DESC";
     std::vector<Move> moves = {
-        {"open (on the first program, tab 1)", program(first) + " AND " + tab1, byKey,
+        {"open (on the first program, tab 1)", program(first) + " AND " + withFixed1, byKey,
          [&] {
              // Every run opens as a new user would: no choices kept from the run before.
              QFile::remove(user.userIniPath);
@@ -182,17 +196,17 @@ int WindowBench::run()
              if (browse->filter().prgId != first)
                  throw std::runtime_error("the window opened on another program");
          }},
-        {"select the largest program", program(largest) + " AND " + tab1, byKey,
+        {"select the largest program", program(largest) + " AND " + withFixed1, byKey,
          [&] {
              browse->selectTreeRow(largest);
              settle();
          }},
-        {"switch category tab (2)", program(largest) + " AND \"Gray\" = 0 AND \"Category\" = 2", byKey,
+        {"switch category tab (2)", program(largest) + " AND \"Category\" = 2", byKey,
          [&] {
              browse->selectCategory(2);
              settle();
          }},
-        {"switch program", program(second) + " AND \"Gray\" = 0 AND \"Category\" = 2", byKey,
+        {"switch program", program(second) + " AND \"Category\" = 2", byKey,
          [&] {
              browse->selectTreeRow(second);
              settle();
@@ -211,20 +225,20 @@ int WindowBench::run()
              browse->selectCategory(1);
              settle();
          }},
-        {"header click on Status", tab1 + programs, "\"Status\", \"ID\"",
+        {"header click on Status", tab1 + programs, byStatus,
          [&] {
              listext::ui::BrowseList &issues = browse->issueList();
              issues.xplore().headerClicked(issues.model().columnOf(QStringLiteral("BUG:Status")));
              settle();
          }},
-        {"Ctrl+End", tab1 + programs, "\"Status\" DESC, \"ID\" DESC",
+        {"Ctrl+End", tab1 + programs, "\"Status\" COLLATE tarvo_ci DESC, \"ID\"",
          [&] {
              QTableView *view = browse->issueList().view();
              QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
              QApplication::sendEvent(view, &press);
              settle();
          }},
-        {"filter change (Reported by = the last row's)", tab1 + programs + lastReporter, "\"Status\", \"ID\"",
+        {"filter change (Reported by = the last row's)", tab1 + programs + lastReporter, byStatus,
          [&] {
              listext::ui::BrowseList &issues = browse->issueList();
              listext::ui::BrowseListModel &model = issues.model();
@@ -252,6 +266,8 @@ int WindowBench::run()
                     m.window.push_back(clock.micros() / 1000.0);
                     m.idle.push_back(settled);
                     m.statements.push_back(count.statements);
+                    if (browse)
+                        m.shown = browse->issueList().model().rowCount();
                     m.texts = count.texts;
                 } else {
                     Stopwatch clock;
@@ -282,6 +298,14 @@ int WindowBench::run()
         std::printf("  %-44s | %9lld | %7.2f ms | %6.2f ms | %6.1fx | %10s | %7.2f ms\n", m.label,
                     static_cast<long long>(m.rows), w, x, w / x, counted.c_str(), median(m.idle));
     }
+    // Both sides must have read the same rows, or the comparison says nothing.
+    int differing = 0;
+    for (const Move &m : moves)
+        if (m.rawWhere != "0 = 1" && m.shown != m.rows) {
+            std::printf("  %s: the window shows %lld rows, the raw side counts %lld\n", m.label,
+                        static_cast<long long>(m.shown), static_cast<long long>(m.rows));
+            ++differing;
+        }
     std::printf("\nThe statements of the last run of each move, the most frequent first:\n");
     for (const Move &m : moves) {
         std::vector<std::pair<int, std::string>> byCount;
@@ -292,7 +316,7 @@ int WindowBench::run()
         for (size_t i = 0; i < byCount.size() && i < 6; ++i)
             std::printf("    %4d x %s\n", byCount[i].first, byCount[i].second.c_str());
     }
-    return 0;
+    return differing == 0 ? 0 : 1;
 }
 
 } // namespace tarvo::bench

@@ -98,6 +98,8 @@ inline data::FileDecl aliasFile(const data::FileDecl &base, const QString &label
     f.aliasOf = base.label;
     f.fields = base.fields;
     f.keys = base.keys;
+    f.listIndexes = base.listIndexes;
+    f.listIndexCover = base.listIndexCover;
     for (const auto &fd : base.fields)
         f.alternateNames.push_back(
             data::AlternateNameRule{fd.name, base.prefix + QLatin1Char(':') + fd.name});

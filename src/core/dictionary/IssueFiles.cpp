@@ -100,6 +100,11 @@ data::FileDecl bugsFile()
     f.keys.back().dynamic = true;
     f.stampFields = {QStringLiteral("ChangedDate"), QStringLiteral("ChangedTime"),
                      QStringLiteral("ChangedBy")};
+    // The issue list's shown columns that no key orders; the browse's own
+    // filters hold the category, the open or closed state and the program.
+    f.listIndexes = {QStringLiteral("Status"), QStringLiteral("Description"), QStringLiteral("ReportedBy"),
+                     QStringLiteral("ReportedDate")};
+    f.listIndexCover = {QStringLiteral("Gray"), QStringLiteral("Category"), QStringLiteral("PrgID")};
     return f;
 }
 

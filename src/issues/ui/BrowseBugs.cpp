@@ -181,13 +181,20 @@ bool BrowseBugs::open()
         setWindow(buildWindow());
     declareTreeRights();
     restoreState();
-    readRowLook();
+    // Captions, rules, row colours and sort options before the lists are read: read after them,
+    // the lists would be read once more.
+    applySettings();
     issueList().model().setRowDecorator([this](const listext::SourceRow &row) { return lookOf(row); });
     m_tools->tagsChanged();
     if (auto applied = applyIssueFilter(); !applied)
         showError(applied.error());
     if (auto applied = applyProgramFilter(); !applied)
         showError(applied.error());
+    // Without a program to show at once the tree's first load chooses one: the issues are read
+    // then, not before it as well.
+    m_issuesPending = m_filter.prgId == 0;
+    if (m_issuesPending)
+        fillLater(issueList());
     if (!ListWindow::open())
         return false;
     applyTreeRights();
@@ -206,7 +213,6 @@ bool BrowseBugs::open()
     connect(&xplore, &listext::ui::XploreClass::filterApplied, this, &BrowseBugs::showFilterActive);
     showFilterActive();
     m_statusMenu->install();
-    applySettings();
     connect(this, &ListWindow::formFinished, this, &BrowseBugs::takeFormChanges);
     connect(m_categories, &QTabBar::currentChanged, this, [this](int index) { selectCategory(index + 1); });
     connect(m_fixed, &QCheckBox::toggled, this, &BrowseBugs::setShowFixed);
@@ -215,6 +221,10 @@ bool BrowseBugs::open()
     // The panel follows the issue list's current row.
     const auto showCurrent = [this]() {
         const int row = issueList().currentRow();
+        // A list read anew has no current row until its first row is made current, at once or
+        // queued below: the panel keeps its issue until then instead of going blank for a moment.
+        if (row < 0 && issueList().model().rowCount() > 0)
+            return;
         m_detail->showIssue(
             row < 0 ? 0 : issueList().model().rawValue(row, QStringLiteral("BUG:ID")).toLongLong());
     };

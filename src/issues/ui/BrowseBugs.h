@@ -217,6 +217,7 @@ class BrowseBugs final : public listext::ui::ListWindow {
     void takeTreeRow(const listext::ui::TreePath &path);
     // After the tree's first load: the program of the last session, or none when it is gone.
     void restoreSelection();
+    void restoreTreeRow();
     // Binds the selection and switches and sets the issue list's order and filter.
     Result<void> applyIssueFilter();
     Result<void> applyProgramFilter();
@@ -264,6 +265,8 @@ class BrowseBugs final : public listext::ui::ListWindow {
     std::optional<qint64> m_leftReleaseAt;
     // The issue last current in the list, kept across the list's resets.
     qint64 m_lastIssueKey = 0;
+    // The issue list is read once the tree's first load has chosen the selection.
+    bool m_issuesPending = false;
 };
 
 } // namespace tarvo::issues::ui

@@ -96,12 +96,12 @@ void BrowseBugs::setShowFixed(bool on)
         const QSignalBlocker blocker(m_fixed);
         m_fixed->setChecked(on);
     }
+    if (m_filter.showFixed == on)
+        return;
     if (auto r = m_userIni.setValue(Section, QStringLiteral("Display fixed"),
                                     on ? QStringLiteral("1") : QStringLiteral("0"));
         !r)
         showError(r.error());
-    if (m_filter.showFixed == on)
-        return;
     m_filter.showFixed = on;
     reloadIssues();
 }
@@ -114,13 +114,13 @@ void BrowseBugs::setOnlyMine(bool on)
         const QSignalBlocker blocker(m_mine);
         m_mine->setChecked(on);
     }
+    if (m_filter.onlyMine == on)
+        return;
     if (!m_user.boundToOwnIssues)
         if (auto r = m_userIni.setValue(Section, QStringLiteral("Display only responsible"),
                                         on ? QStringLiteral("1") : QStringLiteral("0"));
             !r)
             showError(r.error());
-    if (m_filter.onlyMine == on)
-        return;
     m_filter.onlyMine = on;
     reloadIssues();
 }
@@ -165,6 +165,15 @@ void BrowseBugs::takeTreeRow(const TreePath &path)
 }
 
 void BrowseBugs::restoreSelection()
+{
+    restoreTreeRow();
+    // A selection that read nothing anew (the "Programs" row, a program that is gone) leaves the
+    // issues still to be read.
+    if (m_issuesPending)
+        reloadIssues();
+}
+
+void BrowseBugs::restoreTreeRow()
 {
     const IssueListFilter last = m_lastSelection.value_or(IssueListFilter{});
     m_lastSelection.reset();
@@ -250,6 +259,7 @@ Result<void> BrowseBugs::applyProgramFilter()
 
 void BrowseBugs::reloadIssues()
 {
+    m_issuesPending = false;
     if (auto r = applyIssueFilter(); !r) {
         showError(r.error());
         return;

@@ -155,29 +155,56 @@ void IssueDetailPanel::commit(const QString &field, const QVariant &value)
     Q_EMIT issueChanged(m_shown);
 }
 
+namespace {
+
+// A control whose text changes lays out and paints itself (a label its whole window's layout) even
+// when the text it gets is the one it shows: the next issue often shares some of them.
+void showText(QLineEdit *edit, const QString &text)
+{
+    if (edit->text() != text)
+        edit->setText(text);
+    edit->setModified(false);
+}
+
+void showText(QLabel *label, const QString &text)
+{
+    if (label->text() != text)
+        label->setText(text);
+}
+
+void showText(QPlainTextEdit *edit, const QString &text)
+{
+    if (edit->toPlainText() != text)
+        edit->setPlainText(text);
+    edit->document()->setModified(false);
+}
+
+} // namespace
+
 void IssueDetailPanel::showResponsibleName(const QString &code)
 {
-    m_responsibleName->clear();
+    QString name;
     if (!code.isEmpty())
         for (const core::UserQueueEntry &user : core::UserQueue::global().rows())
             if (user.userMak.trimmed() == code)
-                m_responsibleName->setText(user.userName.trimmed());
+                name = user.userName.trimmed();
+    showText(m_responsibleName, name);
 }
 
 void IssueDetailPanel::showStamps(const data::Record &issue)
 {
-    m_created->setText(IssueFormTexts::createdLine(issue));
-    m_changed->setText(IssueFormTexts::changedLine(issue));
+    showText(m_created, IssueFormTexts::createdLine(issue));
+    showText(m_changed, IssueFormTexts::changedLine(issue));
 }
 
 void IssueDetailPanel::clear()
 {
     for (QLineEdit *e : {m_responsible.data(), m_estTime.data(), m_dueDate.data()})
-        e->clear();
+        showText(e, QString());
     for (QPlainTextEdit *e : {m_bugText.data(), m_workaround.data(), m_releaseNotes.data()})
-        e->clear();
+        showText(e, QString());
     for (QLabel *l : {m_responsibleName.data(), m_created.data(), m_changed.data()})
-        l->clear();
+        showText(l, QString());
 }
 
 void IssueDetailPanel::showIssue(qint64 id)
@@ -185,11 +212,11 @@ void IssueDetailPanel::showIssue(qint64 id)
     if (id == m_shown)
         return;
     m_shown = id;
-    clear();
     data::FileManager *bugs = m_session.file(QStringLiteral("Bugs"));
     data::Record issue = bugs->newRecord();
     issue.setValue(QStringLiteral("ID"), id);
     if (id <= 0 || !bugs->fetch(QStringLiteral("BUG:KeyID"), issue)) {
+        clear();
         setEnabled(false);
         return;
     }
@@ -197,17 +224,16 @@ void IssueDetailPanel::showIssue(qint64 id)
     // The button opens a choice of the issue's attachments; without any there is nothing to open.
     m_attach->setEnabled(issue.integer(QStringLiteral("AttachCounter")) != 0);
     const QString responsible = issue.text(QStringLiteral("Responsible")).trimmed();
-    m_responsible->setText(responsible);
+    showText(m_responsible, responsible);
     showResponsibleName(responsible);
-    m_estTime->setText(issue.text(QStringLiteral("EstTime")).trimmed());
-    if (const QVariant due = issue.value(QStringLiteral("DueDate")); due.toLongLong() != 0)
-        m_dueDate->setText(Picture::format(due, QStringLiteral("@D017B")).trimmed());
-    m_bugText->setPlainText(issue.text(QStringLiteral("BugText")));
-    m_workaround->setPlainText(issue.text(QStringLiteral("WorkaroundText")));
-    m_releaseNotes->setPlainText(issue.text(QStringLiteral("ReleaseNotes")));
+    showText(m_estTime, issue.text(QStringLiteral("EstTime")).trimmed());
+    const QVariant due = issue.value(QStringLiteral("DueDate"));
+    showText(m_dueDate,
+             due.toLongLong() != 0 ? Picture::format(due, QStringLiteral("@D017B")).trimmed() : QString());
+    showText(m_bugText, issue.text(QStringLiteral("BugText")));
+    showText(m_workaround, issue.text(QStringLiteral("WorkaroundText")));
+    showText(m_releaseNotes, issue.text(QStringLiteral("ReleaseNotes")));
     showStamps(issue);
-    for (QPlainTextEdit *e : {m_bugText.data(), m_workaround.data(), m_releaseNotes.data()})
-        e->document()->setModified(false);
 }
 
 } // namespace tarvo::issues::ui

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -107,7 +108,10 @@ BrowseList::BrowseList(ListDeclaration declaration, RowSource &source, const QSt
     m_xplore->buildPopup();
     connect(m_view, &QTableView::doubleClicked, this, &BrowseList::rowActivated);
     m_view->installEventFilter(new ListKeys(*this, m_view));
-    connect(&model(), &QAbstractItemModel::modelReset, this, &BrowseList::stateChanged);
+    connect(&model(), &QAbstractItemModel::modelReset, this, [this]() {
+        if (!m_reloading)
+            Q_EMIT stateChanged();
+    });
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &BrowseList::stateChanged);
     // First, so that a window that sets the buttons itself has the last word.
@@ -189,12 +193,21 @@ void BrowseList::goToRow(int row)
 
 Result<void> BrowseList::reload()
 {
-    auto r = model().reload();
+    // Buttons greyed and given back, a window's panel emptied and filled again, each painted
+    // twice: the list's state changes once, when its first row is current.
+    Result<void> r;
+    {
+        const QScopedValueRollback<bool> reloading(m_reloading, true);
+        r = model().reload();
+    }
     if (!r) {
+        Q_EMIT stateChanged();
         showError(r.error());
         return r;
     }
     goToRow(0);
+    if (currentRow() < 0)
+        Q_EMIT stateChanged();
     return {};
 }
 

@@ -97,6 +97,9 @@ class BrowseList final : public QObject {
     std::unique_ptr<XploreClass> m_xplore;
     std::vector<std::pair<Request, QPushButton *>> m_buttons;
     QString m_suffix;
+    // While reload() reads the list anew: the reset's state without a current row is passed over,
+    // the first row made current right after it is the state.
+    bool m_reloading = false;
 };
 
 } // namespace tarvo::listext::ui

@@ -149,7 +149,7 @@ ListPropertiesWindow::ListPropertiesWindow(XploreClass &list, QWidget *parent)
         bool ok = false;
         const QFont f = QFontDialog::getFont(&ok, m_list.list()->font(), this);
         if (ok)
-            m_list.list()->setFont(f);
+            m_list.setListFont(f);
     });
     fillLists();
     tarvo::ui::translateWindow(this);

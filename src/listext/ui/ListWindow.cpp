@@ -126,12 +126,20 @@ bool ListWindow::open()
     applyRecordCaptions();
     m_readDate = qint32(DayDate::today());
     m_readTime = qint32(DayDate::clock());
+    const auto later = [this](const BrowseList *l) {
+        return std::find(m_fillLater.begin(), m_fillLater.end(), l) != m_fillLater.end();
+    };
     if (!m_orders.empty() && !m_orders[size_t(tab)].keys.empty()) {
-        chooseTab(tab);
+        if (!later(&list(0)))
+            chooseTab(tab);
+        else if (auto r = list(0).source().setOrder(m_orders[size_t(tab)].keys); !r)
+            Messages::show(r.error().message, tarvo::ui::messageTitle(*this));
     } else {
         for (const auto &l : m_lists)
-            (void)l->reload();
+            if (!later(l))
+                (void)l->reload();
     }
+    m_fillLater.clear();
     updateButtons();
     // A window of its own comes to the front with the focus in its list, so that the keys work
     // on it at once.

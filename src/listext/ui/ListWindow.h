@@ -59,6 +59,10 @@ class ListWindow : public tarvo::ui::WindowManager {
     // tells its new row this way).
     void followKey(qint64 key) { m_followKey = key; }
 
+    // A list its window fills once it knows what the list shows (a selection still to be restored):
+    // opening leaves it empty instead of reading rows that would be read again at once.
+    void fillLater(const BrowseList &list) { m_fillLater.push_back(&list); }
+
     // Builds the window (when no widget was set), lays out the lists and reads them.
     bool open() override;
     // Saves the layouts.
@@ -113,6 +117,7 @@ class ListWindow : public tarvo::ui::WindowManager {
     qint32 m_readDate = 0;
     qint32 m_readTime = 0;
     bool m_formRunning = false;
+    std::vector<const BrowseList *> m_fillLater; // until the window has opened
 };
 
 } // namespace tarvo::listext::ui

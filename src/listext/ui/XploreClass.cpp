@@ -44,6 +44,14 @@ int XploreClass::rowHeightFor(const QFont &font)
     return QFontMetrics(font).height() + 6;
 }
 
+void XploreClass::setListFont(QFont font)
+{
+    // Every move of a list paints all its visible cells anew; shaping each cell's text (kerning,
+    // ligatures) was most of that. Scripts that need shaping to be read are still shaped.
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    m_list->setFont(font);
+}
+
 XploreClass::XploreClass(QTableView *list, RowSource &source, ColumnDefinitions columns, quint32 featureMask,
                          QObject *parent)
     : QObject(parent), m_list(list), m_mask(featureMask)
@@ -86,6 +94,9 @@ XploreClass::XploreClass(QTableView *list, RowSource &source, ColumnDefinitions 
     });
     m_designFormat = ListFormat::build(columnStates());
     m_designAppearance = appearance();
+    // After the design as well: a font set lays the header out at once, and the design would
+    // take the width the view has now.
+    setListFont(m_list->font());
     // After the design is taken: a stored layout is kept only while the design it was stored
     // under stays the same, which a width measured in the user's font would not.
     fitCaptions();
@@ -471,7 +482,7 @@ void XploreClass::applyAppearance(const ListAppearance &a)
     if (a.fontSize > 0)
         f.setPointSize(a.fontSize);
     applyFontStyle(f, a.fontStyle);
-    m_list->setFont(f);
+    setListFont(f);
     QPalette palette = m_list->palette();
     palette.setColor(QPalette::Text,
                      QColor(a.fontColor & 0xFF, (a.fontColor >> 8) & 0xFF, (a.fontColor >> 16) & 0xFF));

@@ -137,6 +137,8 @@ class XploreClass : public QObject {
     ListAppearance appearance() const;
     // The height of a row that shows one line of the font.
     static int rowHeightFor(const QFont &font);
+    // The list's font, its texts drawn without shaping where their script does not need it.
+    void setListFont(QFont font);
     void applyAppearance(const ListAppearance &appearance);
     QString designFormat() const { return m_designFormat; }
     ListAppearance designAppearance() const { return m_designAppearance; }

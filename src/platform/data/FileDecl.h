@@ -88,6 +88,13 @@ struct FileDecl final {
     // Fields that every change sets anew (who changed the record and when): the latest change's
     // stamp stands, so two users' changes never clash on them (ChangeCheck).
     QStringList stampFields;
+    // Fields a list sorts by a header click and filters on without a key for them. Each gets an
+    // index in the list's order (texts without regard to case, as lists sort them, then the
+    // primary key) and each text a second one on its upper-cased value, which the column filters
+    // compare. Both end in `listIndexCover`, the columns the lists' own filters hold, so that the
+    // index tells which entries pass before a row is read.
+    QStringList listIndexes;
+    QStringList listIndexCover;
 };
 
 // Update and delete modes of a relation: 0 none, 1 clear, 2 restrict, 3 cascade.

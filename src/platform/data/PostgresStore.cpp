@@ -56,17 +56,23 @@ QString PostgresStore::rowIdDeclaration() const
 
 Result<QStringList> PostgresStore::tableColumns(Connection &connection, const QString &table)
 {
-    QSqlQuery q(connection.database());
-    q.prepare(QStringLiteral("SELECT column_name FROM information_schema.columns WHERE "
-                             "table_schema = ? AND table_name = ? ORDER BY ordinal_position"));
-    q.addBindValue(m_settings.schema);
-    q.addBindValue(table);
-    if (!q.exec())
-        return classify(q);
-    QStringList columns;
-    while (q.next())
-        columns << q.value(0).toString().toLower();
-    return columns;
+    auto columns = texts(connection,
+                         QStringLiteral("SELECT column_name FROM information_schema.columns WHERE "
+                                        "table_schema = ? AND table_name = ? ORDER BY ordinal_position"),
+                         {m_settings.schema, table});
+    if (!columns)
+        return columns;
+    QStringList lower;
+    for (const QString &c : columns.value())
+        lower << c.toLower();
+    return lower;
+}
+
+Result<QStringList> PostgresStore::tableIndexes(Connection &connection, const QString &table)
+{
+    return texts(connection,
+                 QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = ? AND tablename = ?"),
+                 {m_settings.schema, table});
 }
 
 bool PostgresStore::canWrite(Connection &connection, const QString &table)

@@ -26,6 +26,7 @@ class PostgresStore final : public Store {
     QString columnDefault(FieldType type) const override;
     QString rowIdDeclaration() const override;
     Result<QStringList> tableColumns(Connection &connection, const QString &table) override;
+    Result<QStringList> tableIndexes(Connection &connection, const QString &table) override;
     bool canWrite(Connection &connection, const QString &table) override;
     Error classify(const QSqlQuery &query) const override;
     // Error code for a server error of this SQLSTATE.

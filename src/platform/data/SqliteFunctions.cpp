@@ -158,7 +158,8 @@ bool SqliteFunctions::install(sqlite3 *db)
 {
     // The collation's argument only tells the two apart: any non-null pointer means case ignored.
     static int caseIgnored = 1;
-    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    // Innocuous: an index on an upper-cased column calls it even where the schema is not trusted.
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     return sqlite3_create_collation_v2(db, "tarvo_cs", SQLITE_UTF8, nullptr, compareText, nullptr) ==
                SQLITE_OK &&
            sqlite3_create_collation_v2(db, "tarvo_ci", SQLITE_UTF8, &caseIgnored, compareText, nullptr) ==

@@ -54,6 +54,13 @@ Result<QStringList> SqliteStore::tableColumns(Connection &connection, const QStr
     return columns;
 }
 
+Result<QStringList> SqliteStore::tableIndexes(Connection &connection, const QString &table)
+{
+    return texts(connection,
+                 QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ?"),
+                 {table});
+}
+
 bool SqliteStore::canWrite(Connection &connection, const QString &)
 {
     sqlite3 *db = handle(connection.database());

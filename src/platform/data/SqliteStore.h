@@ -19,6 +19,7 @@ class SqliteStore final : public Store {
     // Writers take the file's write lock at once, so two copies never deadlock upgrading a read.
     QString beginSql() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
     Result<QStringList> tableColumns(Connection &connection, const QString &table) override;
+    Result<QStringList> tableIndexes(Connection &connection, const QString &table) override;
     bool canWrite(Connection &connection, const QString &table) override;
     Error classify(const QSqlQuery &query) const override;
     // The same for an sqlite3 result code (extended or primary) and its text.

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QThread>
 
 #include <atomic>
@@ -130,6 +131,20 @@ void Store::setTableReady(const QString &table, bool ready)
         m_readyTables.insert(table.toLower());
     else
         m_readyTables.remove(table.toLower());
+}
+
+Result<QStringList> Store::texts(Connection &connection, const QString &sql, const QVariantList &values) const
+{
+    QSqlQuery q(connection.database());
+    q.prepare(sql);
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    if (!q.exec())
+        return classify(q);
+    QStringList out;
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
 }
 
 Result<void> Store::createOwnTables(Connection &connection)

@@ -49,6 +49,8 @@ class Store {
     static QString collation(bool caseInsensitive);
     // Existing columns of a table (lower case); empty when the table does not exist.
     virtual Result<QStringList> tableColumns(Connection &connection, const QString &table) = 0;
+    // Names of the indexes of a table.
+    virtual Result<QStringList> tableIndexes(Connection &connection, const QString &table) = 0;
     // Whether the connection may write the table.
     virtual bool canWrite(Connection &connection, const QString &table) = 0;
     // Error code for a failed statement: 40 duplicate key, 36 damaged, 5 locked, else 90.
@@ -72,6 +74,8 @@ class Store {
     // creates the store's own tables (layout versions and holds).
     virtual Result<void> prepare(Connection &connection) = 0;
     Result<void> createOwnTables(Connection &connection);
+    // The first column of each row of a query, as texts (the names of columns or indexes).
+    Result<QStringList> texts(Connection &connection, const QString &sql, const QVariantList &values) const;
 
   private:
     StoreKind m_kind;

@@ -11,6 +11,8 @@
 #include <QCryptographicHash>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace tarvo::data {
 
 TableSchema::TableSchema(Connection &connection, const RecordLayout &layout)
@@ -45,36 +47,105 @@ QString TableSchema::columnDefinition(int field) const
            QStringLiteral(" NOT NULL DEFAULT ") + m_store.columnDefault(type);
 }
 
-QString TableSchema::createIndexSql(int key) const
+TableSchema::Index TableSchema::index(const QString &name, const QStringList &terms, bool unique) const
 {
-    const KeyDecl &k = m_layout.key(key);
-    if (k.dynamic || k.components.empty())
-        return QString();
-    QStringList terms;
-    for (const KeyComponent &c : k.components) {
-        const int f = m_layout.fieldIndex(c.field);
-        if (f < 0)
-            return QString();
-        terms << orderTerm(m_layout, f, k.caseInsensitive, c.descending);
+    const QString indexName = TableSchema::indexName(m_layout.table(), name);
+    return Index{indexName,
+                 QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
+                     .arg(unique ? QStringLiteral("UNIQUE ") : QString(), RecordLayout::quote(indexName),
+                          RecordLayout::quote(m_layout.table()), terms.join(QStringLiteral(", ")))};
+}
+
+std::vector<TableSchema::Index> TableSchema::keyIndexes() const
+{
+    std::vector<Index> indexes;
+    for (int k = 0; k < m_layout.keyCount(); ++k) {
+        const KeyDecl &key = m_layout.key(k);
+        if (key.dynamic || key.components.empty())
+            continue;
+        QStringList terms;
+        for (const KeyComponent &c : key.components) {
+            const int f = m_layout.fieldIndex(c.field);
+            if (f < 0) {
+                terms.clear();
+                break;
+            }
+            terms << orderTerm(m_layout, f, key.caseInsensitive, c.descending);
+        }
+        if (terms.isEmpty())
+            continue;
+        if (!key.unique)
+            terms << RecordLayout::rowIdColumn();
+        indexes.push_back(index(key.name, terms, key.unique));
     }
-    if (!k.unique)
-        terms << RecordLayout::rowIdColumn();
-    return QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
-        .arg(k.unique ? QStringLiteral("UNIQUE ") : QString(),
-             RecordLayout::quote(indexName(m_layout.table(), k.name)), RecordLayout::quote(m_layout.table()),
-             terms.join(QStringLiteral(", ")));
+    return indexes;
+}
+
+std::vector<TableSchema::Index> TableSchema::listIndexes() const
+{
+    std::vector<Index> indexes;
+    const FileDecl &decl = m_layout.decl();
+    const KeyDecl *primary = nullptr;
+    for (int k = 0; k < m_layout.keyCount() && !primary; ++k)
+        if (m_layout.key(k).primary)
+            primary = &m_layout.key(k);
+    QStringList cover;
+    for (const QString &name : decl.listIndexCover)
+        if (const int f = m_layout.fieldIndex(name); f >= 0)
+            cover << m_layout.column(f);
+    for (const QString &name : decl.listIndexes) {
+        const int f = m_layout.fieldIndex(name);
+        if (f < 0)
+            continue;
+        // The order of a list sorted by a header click without regard to case: the field, ties
+        // broken by the primary key (its texts compared the same way).
+        QStringList terms{orderTerm(m_layout, f, true, false)};
+        if (primary)
+            for (const KeyComponent &c : primary->components)
+                if (const int p = m_layout.fieldIndex(c.field); p >= 0 && p != f)
+                    terms << orderTerm(m_layout, p, true, c.descending);
+        indexes.push_back(index(QStringLiteral("List") + m_layout.field(f).name, terms + cover, false));
+        if (m_layout.isText(f))
+            indexes.push_back(
+                index(QStringLiteral("ListUpper") + m_layout.field(f).name,
+                      QStringList{QStringLiteral("UPPER(") + m_layout.column(f) + QLatin1Char(')')} + cover,
+                      false));
+    }
+    return indexes;
 }
 
 Result<void> TableSchema::createIndexes()
 {
-    for (int k = 0; k < m_layout.keyCount(); ++k) {
-        const QString sql = createIndexSql(k);
-        if (sql.isEmpty())
-            continue;
-        if (auto r = m_connection.execDirect(sql); !r)
+    std::vector<Index> indexes = keyIndexes();
+    for (Index &i : listIndexes())
+        indexes.push_back(std::move(i));
+    for (const Index &i : indexes)
+        if (auto r = m_connection.execDirect(i.sql); !r)
             return r;
-    }
     return TextIndex::ensure(m_connection, m_layout);
+}
+
+Result<void> TableSchema::createMissingListIndexes()
+{
+    const std::vector<Index> indexes = listIndexes();
+    if (indexes.empty())
+        return {};
+    auto existing = m_store.tableIndexes(m_connection, m_layout.table());
+    if (!existing)
+        return existing.error();
+    const bool missing = std::any_of(indexes.begin(), indexes.end(), [&](const Index &i) {
+        return !existing->contains(i.name, Qt::CaseInsensitive);
+    });
+    // A file this program may only read is read without them.
+    if (!missing || !m_store.canWrite(m_connection, m_layout.table()))
+        return {};
+    Transaction tx(m_connection);
+    if (!tx.started())
+        return tx.started();
+    for (const Index &i : indexes)
+        if (auto r = m_connection.execDirect(i.sql); !r)
+            return r;
+    return tx.commit();
 }
 
 Result<int> TableSchema::storedVersion()
@@ -126,6 +197,10 @@ Result<void> TableSchema::check()
             return makeError(
                 ErrorCode::InvalidRecordDeclaration,
                 QStringLiteral("Field %1 is missing from the stored file").arg(m_layout.fullFieldName(i)));
+    // The lists' indexes came after many files were made: such a file gets them now. They only
+    // make reads faster: when they cannot be made now (another copy holds the database, or makes
+    // them at the same moment), the file opens all the same and the next open tries again.
+    (void)createMissingListIndexes();
     // Reading the last row touches the far end of the table, where a cut-off file shows.
     qint64 lastRow = 0;
     {

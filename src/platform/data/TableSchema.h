@@ -5,14 +5,16 @@
 
 #include <QStringList>
 
+#include <vector>
+
 namespace tarvo::data {
 
 class Connection;
 class Store;
 
-// The SQL table of one file as its declaration makes it: created with one index per key,
-// checked against the stored layout version, and converted in one transaction when the stored
-// layout is older.
+// The SQL table of one file as its declaration makes it: created with one index per key and
+// those its lists sort and filter by, checked against the stored layout version, and converted
+// in one transaction when the stored layout is older.
 class TableSchema final {
   public:
     TableSchema(Connection &connection, const RecordLayout &layout);
@@ -28,9 +30,19 @@ class TableSchema final {
 
   private:
     QString columnDefinition(int field) const;
-    QString createIndexSql(int key) const;
-    // One index per declared key, those that exist already left as they are.
+    struct Index {
+        QString name;
+        QString sql; // CREATE INDEX IF NOT EXISTS
+    };
+    Index index(const QString &name, const QStringList &terms, bool unique) const;
+    // One per declared key.
+    std::vector<Index> keyIndexes() const;
+    // Those of the fields lists sort and filter by (FileDecl::listIndexes).
+    std::vector<Index> listIndexes() const;
+    // Every index of the file, those that exist already left as they are.
     Result<void> createIndexes();
+    // The lists' indexes of a file made before they were declared, in one transaction.
+    Result<void> createMissingListIndexes();
     Result<int> storedVersion();
     Result<void> upgrade(const QStringList &oldColumns);
     Result<void> setVersion();

@@ -27,6 +27,7 @@
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/Events.h"
 #include "platform/runtime/IniFile.h"
+#include "support/EnabledChanges.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempDir.h"
 #include "support/TestFolder.h"
@@ -743,12 +744,37 @@ TEST_P(BrowseBugsWindow, DetailPanelFollowsTheCurrentIssue)
     EXPECT_EQ(text->toPlainText(), QStringLiteral("It crashes."));
     EXPECT_EQ(panel->createdText(), QStringLiteral("Created by AB at 01/01/2024 - 10:00:00"));
     EXPECT_TRUE(panel->changedText().isEmpty());
+    // The list read anew has no current row for a moment: the panel is not emptied and switched
+    // off for it, to be filled and switched on again.
+    tarvo::test::EnabledChanges switched(panel);
     ASSERT_TRUE(browse->selectTreeRow(issues->programId(QStringLiteral("Gamma"))));
     tarvo::test::drainEvents();
     EXPECT_EQ(panel->shownId(), shownIds().front().toLongLong());
     EXPECT_TRUE(text->toPlainText().isEmpty());
     EXPECT_TRUE(panel->createdText().isEmpty());
     EXPECT_TRUE(panel->isEnabled());
+    EXPECT_EQ(switched.count, 0);
+}
+
+// A user without a last program starts on the tree's first program: the issues are read once, for
+// it, not before the tree's first load as well.
+TEST_P(BrowseBugsWindow, ANewUsersIssuesAreReadOnceForTheFirstProgram)
+{
+    int reads = 0;
+    auto started = registry.start([this, &reads](Context &c) {
+        browse = new BrowseBugs(c, issues->session(), user);
+        QObject::connect(&browse->issueList().model(), &QAbstractItemModel::modelReset,
+                         [&reads] { ++reads; });
+        browse->open();
+    });
+    ASSERT_TRUE(started.ok());
+    tarvo::test::drainEvents();
+    ASSERT_TRUE(browse);
+    EXPECT_EQ(reads, 1);
+    const qint64 first = browse->filter().prgId;
+    EXPECT_GT(first, 0);
+    EXPECT_EQ(shownIds(), expectedIds(QStringLiteral("\"PrgID\"=%1 AND \"Category\"=1").arg(first)));
+    EXPECT_EQ(browse->detailPanel()->shownId(), shownIds().front().toLongLong());
 }
 
 // An issue entered through the list's Insert becomes its current row, also when the list shows it

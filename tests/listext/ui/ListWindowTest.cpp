@@ -224,6 +224,27 @@ TEST_P(SampleListWindow, PagesBothWaysJumpsToTheEndAndLocates)
 
 // A record button calls the form under its request; when the form closes the list reads again
 // and follows the issue it worked on. A refresh notice keeps the row the user is on.
+// A list its window fills later is left empty as the window opens, in the order of the chosen
+// tab, and reads its rows once the window fills it.
+TEST_P(SampleListWindow, AListFilledLaterIsLeftEmptyAsTheWindowOpens)
+{
+    QPointer<SampleIssueList> later;
+    auto started = registry.start([this, &later](Context &c) {
+        later = new SampleIssueList(c, issues->file(QStringLiteral("Bugs")));
+        later->fillLater(later->list());
+        later->open();
+    });
+    ASSERT_TRUE(started.ok());
+    tarvo::test::drainEvents();
+    ASSERT_TRUE(later);
+    EXPECT_EQ(later->list().model().rowCount(), 0);
+    ASSERT_TRUE(later->list().reload().ok());
+    EXPECT_EQ(later->list().model().rowCount(), IssueFolder::Issues);
+    EXPECT_EQ(later->list().model().rawValue(0, QStringLiteral("BUG:ID")), newestIds().front());
+    registry.post(later->context().number(), Events::CloseWindow);
+    tarvo::test::drainEvents();
+}
+
 TEST_P(SampleListWindow, RecordButtonsCallTheFormAndTheListFollowsIt)
 {
     std::vector<core::RecordButtonStates> announced;

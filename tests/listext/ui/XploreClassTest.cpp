@@ -174,6 +174,21 @@ TEST_F(XploreClassTest, PopupShowsOnTheRightButtonsRelease)
     xplore->popup()->hide();
 }
 
+// Every cell's text is drawn without shaping where its script does not need it (most of what a
+// list's repaint cost), in the design's font and in one the user chose.
+TEST_F(XploreClassTest, CellTextsAreNotShapedInAnyFont)
+{
+    EXPECT_TRUE(view.font().styleStrategy() & QFont::PreferNoShaping);
+    ListAppearance chosen = xplore->appearance();
+    chosen.fontName = QStringLiteral("Serif");
+    chosen.fontSize = 14;
+    xplore->applyAppearance(chosen);
+    EXPECT_EQ(view.font().pointSize(), 14);
+    EXPECT_TRUE(view.font().styleStrategy() & QFont::PreferNoShaping);
+    xplore->setListFont(QFont(QStringLiteral("Monospace"), 10));
+    EXPECT_TRUE(view.font().styleStrategy() & QFont::PreferNoShaping);
+}
+
 TEST_F(XploreClassTest, LayoutAndSortComeBackByFieldName)
 {
     QHeaderView *h = view.horizontalHeader();

@@ -1,0 +1,143 @@
+#include "DataTestSupport.h"
+#include "platform/data/Connection.h"
+#include "platform/data/View.h"
+#include "platform/data/expr/Expression.h"
+#include "platform/data/expr/NameTable.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+using namespace tarvo::data;
+
+namespace tarvo::test {
+
+namespace {
+// The test dictionary with the issue list's indexes: its status sorted and filtered, the open
+// state and the program the list's own filters hold.
+DictionaryDecl withListIndexes()
+{
+    DictionaryDecl d = testDictionary();
+    for (FileDecl &f : d.files)
+        if (f.label == QStringLiteral("Issue")) {
+            f.keys.front().primary = true;
+            f.listIndexes = {QStringLiteral("Status")};
+            f.listIndexCover = {QStringLiteral("Gray"), QStringLiteral("PrgID")};
+        }
+    return d;
+}
+} // namespace
+
+// A file made before its lists' indexes were declared: opening it makes them, and a header sort on
+// a broad range and a column filter that ignores case read through them instead of the whole range.
+class ListIndexTest : public StoreTest {
+  protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        if (IsSkipped())
+            return;
+        openDictionary();
+        ASSERT_TRUE(fm("Issue").open().ok());
+        // Many rows at once, as an import writes them: 50 programs, half of them closed, six statuses.
+        ASSERT_TRUE(
+            connection()
+                .execDirect(QStringLiteral(
+                    "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 3000) "
+                    "INSERT INTO \"Issue\" (\"ID\", \"PrgID\", \"Gray\", \"Status\") SELECT x, x % 50, "
+                    "x % 2, CASE x % 6 WHEN 0 THEN (CASE x % 4 WHEN 0 THEN 'new' ELSE 'New' END) WHEN 1 THEN "
+                    "'closed' WHEN 2 THEN 'Assigned' "
+                    "WHEN 3 THEN 'Resolved' WHEN 4 THEN 'postponed' ELSE 'Verified' END FROM n"))
+                .ok());
+    }
+
+    Connection &connection() { return **m_session->connection(); }
+
+    QStringList indexes()
+    {
+        return m_session->store().tableIndexes(connection(), QStringLiteral("Issue")).value();
+    }
+
+    QString plan(const QString &sql, const SqlCondition &filter)
+    {
+        auto q = connection().exec(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, filter.params);
+        EXPECT_TRUE(q.ok());
+        QStringList lines;
+        while (q.ok() && q.value()->next())
+            lines << q.value()->value(q.value()->record().count() - 1).toString();
+        return lines.join(QLatin1Char('\n'));
+    }
+
+    SqlCondition compiled(const QString &expression)
+    {
+        expr::NameTable names;
+        addColumns(names, fm("Issue").layout());
+        auto parsed = expr::Expression::parse(expression, names);
+        EXPECT_TRUE(parsed.ok());
+        auto sql = parsed->toSql(
+            GetParam() == StoreKind::Postgres ? expr::Dialect::PostgreSql : expr::Dialect::Sqlite, names);
+        EXPECT_TRUE(sql.ok());
+        return sql.ok() ? *sql : SqlCondition{};
+    }
+};
+TARVO_STORE_TEST_SUITE(ListIndexTest);
+
+TEST_P(ListIndexTest, OpeningAnOlderFileMakesThemAndTheListReadsThroughThem)
+{
+    EXPECT_FALSE(indexes().contains(QStringLiteral("Issue_ListStatus")));
+    openDictionary(withListIndexes());
+    ASSERT_TRUE(fm("Issue").open().ok());
+    const QStringList made = indexes();
+    EXPECT_TRUE(made.contains(QStringLiteral("Issue_ListStatus"))) << made.join(' ').toStdString();
+    EXPECT_TRUE(made.contains(QStringLiteral("Issue_ListUpperStatus"))) << made.join(' ').toStdString();
+    EXPECT_EQ(count("Issue"), 3000);
+
+    // The open issues of 30 programs by status, as a header click sorts them, and those whose
+    // status is "NEW" in any case, as a column filter picks them.
+    QString programs = QStringLiteral("|");
+    for (int p = 1; p <= 30; ++p)
+        programs += QString::number(p) + QLatin1Char('|');
+    const QString open =
+        QStringLiteral("BUG:Gray = 0 AND INSTRING('|' & BUG:PrgID & '|','%1',1,1)").arg(programs);
+    View sorted(fm("Issue"),
+                {KeyComponent{QStringLiteral("Status")}, KeyComponent{QStringLiteral("ID"), true}}, true);
+    const SqlCondition broad = compiled(open);
+    sorted.setFilter(broad);
+    auto first = sorted.rowsAfter(nullptr, 5);
+    ASSERT_TRUE(first.ok());
+    ASSERT_EQ(first->size(), 5u);
+    EXPECT_EQ(first->front().text("Status"), QStringLiteral("Assigned"));
+    EXPECT_EQ(ids(*first), (std::vector<qint64>{2978, 2972, 2966, 2960, 2954}));
+
+    View filtered(fm("Issue"), QStringLiteral("KeyID"));
+    const SqlCondition newOnes = compiled(open + QStringLiteral(" AND UPPER(BUG:Status) = 'NEW'"));
+    filtered.setFilter(newOnes);
+    auto chosen = filtered.count();
+    ASSERT_TRUE(chosen.ok());
+    EXPECT_EQ(*chosen, 300); // "New" and "new"
+
+    if (GetParam() == StoreKind::Postgres)
+        return; // PostgreSQL reads 3000 rows fastest without them; its planner weighs the LIMIT itself
+    const QString header = plan(sorted.pageSql(100), broad);
+    EXPECT_TRUE(header.contains(QStringLiteral("USING INDEX Issue_ListStatus"))) << header.toStdString();
+    EXPECT_FALSE(header.contains(QStringLiteral("TEMP B-TREE"))) << header.toStdString();
+    // Counted by seeking the upper-cased status with the columns of the list's own filter.
+    const QString counted =
+        plan(QStringLiteral("SELECT COUNT(*) FROM \"Issue\" WHERE ") + newOnes.sql, newOnes);
+    EXPECT_TRUE(counted.contains(QStringLiteral("Issue_ListUpperStatus (<expr>=? AND Gray=? AND PrgID=?)")))
+        << counted.toStdString();
+}
+
+// The indexes are made in one transaction, and only make reads faster: when one cannot be made, none
+// is, and the file opens all the same. (PostgreSQL's IF NOT EXISTS passes over any table of the name.)
+TEST_P(ListIndexTest, AnIndexThatCannotBeMadeLeavesNoneAndTheFileOpens)
+{
+    if (GetParam() == StoreKind::Postgres)
+        GTEST_SKIP() << "SQLite refuses an index named like a table; PostgreSQL skips it";
+    ASSERT_TRUE(connection().execDirect(QStringLiteral("CREATE TABLE \"Issue_ListUpperStatus\" (x)")).ok());
+    openDictionary(withListIndexes());
+    ASSERT_TRUE(fm("Issue").open().ok());
+    EXPECT_EQ(count("Issue"), 3000);
+    EXPECT_FALSE(indexes().contains(QStringLiteral("Issue_ListStatus")));
+}
+
+} // namespace tarvo::test
