@@ -218,9 +218,10 @@ TEST_F(MassMailWindowsTest, TheSendWindowReportsTheRunAndTheSentMailsCanBeResent
     BrowseMassEMails::setStarter({});
     ASSERT_EQ(started, 1);
 
-    QPointer<SendMassEMails> run = start<SendMassEMails>(Request::None, *m_dict, qint32(1), settings());
-    ASSERT_TRUE(run);
+    // A quick server may see the whole run end, and the window close, before start() returns: the
+    // message says that the window ran.
     m_messages.clear();
+    QPointer<SendMassEMails> run = start<SendMassEMails>(Request::None, *m_dict, qint32(1), settings());
     ASSERT_TRUE(test::eventually([&] { return !m_messages.texts().isEmpty(); }));
     EXPECT_TRUE(m_messages.texts().at(0).startsWith(QStringLiteral("1 of 2 EMails were sent.|")))
         << m_messages.texts().at(0).toStdString();
