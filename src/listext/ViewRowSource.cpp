@@ -479,6 +479,7 @@ std::unique_ptr<RowSource> ViewRowSource::narrowed(const QStringList &fields) co
     // copy's own names.
     copy->m_view = std::make_unique<data::View>(*m_view);
     copy->m_names = m_names;
+    copy->m_orderFields = m_orderFields;
     copy->m_baseFilter = m_baseFilter;
     copy->m_filter = m_filter;
     if (!copy->applyFilters())
@@ -519,7 +520,7 @@ Result<void> ViewRowSource::setOrder(const std::vector<SortKey> &keys)
     std::vector<data::KeyComponent> order;
     bool caseInsensitive = false;
     for (const SortKey &key : keys) {
-        QString name = key.field;
+        QString name = m_orderFields.value(key.field.toUpper(), key.field);
         if (const int colon = name.indexOf(QLatin1Char(':')); colon >= 0)
             name = name.mid(colon + 1);
         if (l.fieldIndex(name) < 0)

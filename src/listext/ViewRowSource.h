@@ -5,6 +5,8 @@
 #include "platform/data/View.h"
 #include "platform/data/expr/NameTable.h"
 
+#include <QHash>
+
 #include <memory>
 #include <optional>
 #include <utility>
@@ -23,6 +25,12 @@ class ViewRowSource final : public RowSource {
 
     // The list's own filter, always applied; an error when it cannot be read.
     Result<void> setBaseFilter(const QString &expression);
+    // A shown column that is no field of the file but follows one (the icon of a value): ordering
+    // by the column orders by that field.
+    void setOrderField(const QString &column, const QString &field)
+    {
+        m_orderFields[column.toUpper()] = field;
+    }
     // The values of bound names such as SecP, known to both filters.
     data::expr::NameTable &names() { return m_names; }
     data::View &view() { return *m_view; }
@@ -96,6 +104,7 @@ class ViewRowSource final : public RowSource {
     data::expr::NameTable m_names;
     QString m_baseFilter;
     QString m_filter;
+    QHash<QString, QString> m_orderFields; // by upper-cased column
     bool m_keepSorted = false;
     std::shared_ptr<const SortedIds> m_sorted;
     mutable qint64 m_sortedHint = 0; // the index of the row last read from the sorted ids

@@ -13,6 +13,8 @@ BrowseBugs::BrowseBugs(Context &context, data::Session &session, BrowseBugsUser 
 {
     m_issues = keep(std::make_unique<listext::ViewRowSource>(openFile(session, QStringLiteral("Bugs")),
                                                              QStringLiteral("BUG:KeyID")));
+    // The priority's icon orders as the priority list does.
+    m_issues->setOrderField(QStringLiteral("PriorityIcon"), QStringLiteral("BUG:PrioritySort"));
     m_notes = keep(std::make_unique<listext::ViewRowSource>(
         openFile(session, QStringLiteral("Notes")), QStringLiteral("NOTE:KeyPrgIDCreatedDateCreatedTime")));
     m_attachments = keep(std::make_unique<listext::ViewRowSource>(

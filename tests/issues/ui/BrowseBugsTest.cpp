@@ -53,6 +53,7 @@
 #include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
 #include <thread>
 #include <tuple>
 
@@ -1586,6 +1587,31 @@ TEST_P(BrowseBugsWindow, FiltersKeepTheCurrentIssue)
     tarvo::test::drainEvents();
     EXPECT_EQ(list.currentRow(), 0);
     EXPECT_EQ(browse->detailPanel()->shownId(), list.currentKey());
+}
+
+// The priority's icon column orders the rows as the priority list does.
+TEST_P(BrowseBugsWindow, ThePriorityIconsHeaderOrdersByThePriorityList)
+{
+    openBrowse();
+    ASSERT_TRUE(browse);
+    browse->selectCategory(5);
+    browse->setShowFixed(true);
+    auto &list = browse->issueList();
+    list.xplore().headerClicked(list.model().columnOf(QStringLiteral("PriorityIcon")));
+    tarvo::test::drainEvents();
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(QLatin1Char('\n')).toStdString();
+    ASSERT_FALSE(list.xplore().sort().isEmpty());
+    auto &model = list.model();
+    ASSERT_GT(model.rowCount(), 2);
+    std::set<qint64> sorts;
+    qint64 previous = -1;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const qint64 sort = model.rawValue(row, QStringLiteral("BUG:PrioritySort")).toLongLong();
+        EXPECT_LE(previous, sort) << "row " << row;
+        previous = sort;
+        sorts.insert(sort);
+    }
+    EXPECT_GT(sorts.size(), 1U) << "the fixture has issues of several priorities";
 }
 
 // The rows stay in the order the header shows: through a change of tab and after a restart.
