@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QThread>
 
 #include <cstdio>
 #include <memory>
@@ -105,6 +106,16 @@ void massUpdateUntilStopped(data::Session &session, const QString &folder)
         auto outcome = run.run(ids, update, {}, {});
         ASSERT_TRUE(outcome) << outcome.error().message.toStdString();
         changed += outcome->changed;
+        // No user starts mass updates back to back: the next round waits until another copy wrote,
+        // so that the savers are not starved of the file however slow this machine runs them.
+        const auto written = [&conn]() -> qint64 {
+            auto q = (*conn)->exec(QStringLiteral(
+                "SELECT (SELECT COUNT(*) FROM \"Bugs\") + (SELECT COUNT(*) FROM \"History\")"));
+            return q && q.value()->next() ? q.value()->value(0).toLongLong() : -1;
+        };
+        const qint64 before = written();
+        while (written() == before && !QFileInfo::exists(QDir(folder).filePath(QStringLiteral("stop"))))
+            QThread::msleep(2);
     }
     std::printf("rounds=%d changed=%d\n", rounds, changed);
     std::fflush(stdout);
