@@ -36,7 +36,7 @@ QString ReportDefinitions::outputWord(const QString &stored)
         return t;
     }();
     const QString word = Text::clip(stored);
-    for (const QString english :
+    for (const QString &english :
          {QStringLiteral("Printer"), QStringLiteral("Preview"), QStringLiteral("File")}) {
         if (word.compare(english, Qt::CaseInsensitive) == 0 ||
             word.compare(german.translate(english), Qt::CaseInsensitive) == 0) {
