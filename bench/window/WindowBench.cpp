@@ -31,6 +31,15 @@
 #include <sqlite3.h>
 #include <stdexcept>
 
+// Under callgrind (`valgrind --tool=callgrind --collect-atstart=no`) only the window's side of each
+// move is collected, and each move is dumped on its own; elsewhere the requests do nothing.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#define CALLGRIND_DUMP_STATS_AT(label) (void)(label)
+#endif
+
 namespace tarvo::bench {
 
 namespace {
@@ -262,8 +271,11 @@ int WindowBench::run()
                     count = {};
                     settled = 0;
                     Stopwatch clock;
+                    CALLGRIND_TOGGLE_COLLECT;
                     m.act();
+                    CALLGRIND_TOGGLE_COLLECT;
                     m.window.push_back(clock.micros() / 1000.0);
+                    CALLGRIND_DUMP_STATS_AT(m.label);
                     m.idle.push_back(settled);
                     m.statements.push_back(count.statements);
                     if (browse)
