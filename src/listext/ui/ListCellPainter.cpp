@@ -8,16 +8,17 @@ namespace tarvo::listext::ui {
 
 namespace {
 
-// Texts up to this length keep their measured width; longer ones are measured each time.
-constexpr int KeptTextLength = 48;
-constexpr int KeptTexts = 4096;
+// The characters whose width in a text is their own advance: Latin, without controls, soft
+// hyphens or marks that combine. Text with others goes to the style.
+constexpr char16_t PlainEnd = 0x300;
 
-// Text that may need shaping, another font's glyphs or another line height goes to the style.
 bool plainText(const QString &text)
 {
-    for (const QChar c : text)
-        if (c.unicode() >= 0x0300)
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u < 0xA0) || u == 0xAD || u >= PlainEnd)
             return false;
+    }
     return true;
 }
 
@@ -30,7 +31,29 @@ QPalette::ColorGroup colourGroup(bool enabled, QStyle::State state)
 
 } // namespace
 
-ListCellPainter::ListCellPainter(QObject *parent) : QStyledItemDelegate(parent) {}
+ListCellPainter::ListCellPainter(QTableView *view) : QStyledItemDelegate(view), m_view(view)
+{
+    // The table strokes each grid line across the whole view pixel by pixel, a large part of a
+    // repaint; two filled edges per cell draw the same pixels.
+    m_grid = view->showGrid();
+    view->setShowGrid(false);
+}
+
+QRect ListCellPainter::insideGrid(QPainter *painter, const QStyleOptionViewItem &option) const
+{
+    // A view whose grid was turned on again draws it itself.
+    if (!m_grid || !m_view || m_view->showGrid())
+        return option.rect;
+    const QRect &r = option.rect;
+    const QWidget *widget = option.widget;
+    const QStyle *style = widget ? widget->style() : QApplication::style();
+    const QColor grid =
+        QColor::fromRgba(QRgb(style->styleHint(QStyle::SH_Table_GridLineColor, &option, widget)));
+    const bool rightToLeft = option.direction == Qt::RightToLeft;
+    painter->fillRect(QRect(rightToLeft ? r.left() : r.right(), r.top(), 1, r.height()), grid);
+    painter->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), grid);
+    return rightToLeft ? r.adjusted(1, 0, 0, -1) : r.adjusted(0, 0, -1, -1);
+}
 
 ListCellPainter::Face &ListCellPainter::face(const QFont &viewFont, bool bold) const
 {
@@ -41,7 +64,10 @@ ListCellPainter::Face &ListCellPainter::face(const QFont &viewFont, bool bold) c
         if (bold)
             f.font.setBold(true);
         f.metrics.emplace(f.font);
-        f.widths.clear();
+        f.advances.fill(-1);
+        // Shaped text, spacing or capitals change the widths of the characters in a text.
+        f.unshaped = (f.font.styleStrategy() & QFont::PreferNoShaping) && f.font.letterSpacing() == 0 &&
+                     f.font.wordSpacing() == 0 && f.font.capitalization() == QFont::MixedCase;
         f.ascent = f.metrics->ascent();
         f.lineHeight = int(std::ceil(f.metrics->ascent() + f.metrics->descent()));
     }
@@ -50,13 +76,19 @@ ListCellPainter::Face &ListCellPainter::face(const QFont &viewFont, bool bold) c
 
 qreal ListCellPainter::widthOf(Face &face, const QString &text) const
 {
-    if (text.size() > KeptTextLength)
-        return face.metrics->horizontalAdvance(text);
-    if (const auto it = face.widths.constFind(text); it != face.widths.cend())
-        return *it;
-    if (face.widths.size() >= KeptTexts)
-        face.widths.clear();
-    return *face.widths.insert(text, face.metrics->horizontalAdvance(text));
+    // Unshaped text is laid out glyph after glyph, each at its own advance, without kerning.
+    qreal width = 0;
+    for (const QChar c : text) {
+        if (c.unicode() >= PlainEnd) {
+            width += face.metrics->horizontalAdvance(c); // the ellipsis of an elided text
+            continue;
+        }
+        qreal &advance = face.advances[c.unicode()];
+        if (advance < 0)
+            advance = face.metrics->horizontalAdvance(c);
+        width += advance;
+    }
+    return width;
 }
 
 bool ListCellPainter::paintsItself(const QStyleOptionViewItem &option) const
@@ -77,17 +109,23 @@ bool ListCellPainter::paintsItself(const QStyleOptionViewItem &option) const
 void ListCellPainter::paint(QPainter *painter, const QStyleOptionViewItem &option,
                             const QModelIndex &index) const
 {
+    const QRect rect = insideGrid(painter, option);
     const auto *model = qobject_cast<const BrowseListModel *>(index.model());
-    if (!model || !paintsItself(option) || !model->cellLook(index.row(), index.column(), m_look) ||
-        !plainText(m_look.text)) {
-        QStyledItemDelegate::paint(painter, option, index);
+    Face *unshaped = nullptr;
+    if (model && paintsItself(option) && model->cellLook(index.row(), index.column(), m_look) &&
+        plainText(m_look.text))
+        if (Face &f = face(option.font, m_look.bold); f.unshaped)
+            unshaped = &f;
+    if (!unshaped) {
+        QStyleOptionViewItem cell = option;
+        cell.rect = rect;
+        QStyledItemDelegate::paint(painter, cell, index);
         return;
     }
     const QWidget *widget = option.widget;
     const QStyle *style = widget ? widget->style() : QApplication::style();
     const QStyle::State state = option.state;
     const bool selected = state & QStyle::State_Selected;
-    const QRect &rect = option.rect;
 
     // The background: the selection over the whole cell, else the cell's own colour.
     if (selected)
@@ -126,13 +164,13 @@ void ListCellPainter::paint(QPainter *painter, const QStyleOptionViewItem &optio
 
     // The text in the style's margins, elided only when it does not fit, placed where the style's
     // text layout would place it.
-    Face &f = face(option.font, m_look.bold);
+    Face &f = *unshaped;
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
     const QRect textRect = display.adjusted(margin, 0, -margin, 0);
     qreal width = widthOf(f, m_look.text);
     if (width > textRect.width()) {
         m_look.text = f.metrics->elidedText(m_look.text, option.textElideMode, textRect.width());
-        width = f.metrics->horizontalAdvance(m_look.text);
+        width = widthOf(f, m_look.text);
     }
     qreal x = textRect.x();
     if (m_look.alignment & Qt::AlignRight)

@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTest>
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -107,10 +108,13 @@ class PaintedList {
     {
         view.show();
         const QImage ours = view.grab().toImage();
+        // The style's delegate in the table's own grid.
         auto *style = new QStyledItemDelegate(&view);
         QAbstractItemDelegate *painter = view.itemDelegate();
         view.setItemDelegate(style);
+        view.setShowGrid(true);
         const QImage theirs = view.grab().toImage();
+        view.setShowGrid(false);
         view.setItemDelegate(painter);
         return {ours, theirs};
     }
@@ -146,7 +150,7 @@ TEST_P(ListCellPainterLooks, AsTheStylePaintsIt)
         for (int x = 0; x < ours.width(); ++x)
             if (ours.pixel(x, y) != theirs.pixel(x, y) && differing++ == 0)
                 first = QPoint(x, y);
-    if (differing > 0) {
+    if (differing > 0 || qEnvironmentVariableIsSet("TARVO_KEEP_PAINTED")) {
         const QString base = QStringLiteral("/tmp/ListCellPainter-%1").arg(QLatin1String(GetParam().name));
         ours.save(base + QStringLiteral("-ours.png"));
         theirs.save(base + QStringLiteral("-style.png"));
@@ -165,8 +169,14 @@ const PaintCase PaintCases[] = {
      }},
     {"current",
      [](PaintedList &l) {
-         l.view.setCurrentIndex(l.xplore.model()->index(3, 3));
+         // The focus frame on the current cell, in an active window.
+         l.decorate();
+         l.view.show();
+         l.view.activateWindow();
+         ASSERT_TRUE(QTest::qWaitForWindowActive(&l.view));
          l.view.setFocus();
+         l.view.setCurrentIndex(l.xplore.model()->index(3, 3));
+         ASSERT_TRUE(l.view.hasFocus());
      }},
     {"columnColours",
      [](PaintedList &l) {
@@ -180,6 +190,22 @@ const PaintCase PaintCases[] = {
          header->resizeSection(3, 30);
          header->resizeSection(4, 60);
      }},
+    {"tight",
+     [](PaintedList &l) {
+         l.decorate();
+         QHeaderView *header = l.view.horizontalHeader();
+         const int widths[] = {9, 13, 37, 19, 97, 41};
+         for (int c = 0; c < 6; ++c)
+             header->resizeSection(c, widths[c]);
+     }},
+    {"styledFont",
+     [](PaintedList &l) {
+         l.decorate();
+         QFont font = l.view.font();
+         font.setItalic(true);
+         font.setUnderline(true);
+         l.xplore.setListFont(font);
+     }},
     {"largeFont",
      [](PaintedList &l) {
          l.decorate();
@@ -187,6 +213,14 @@ const PaintCase PaintCases[] = {
          font.setPointSize(15);
          l.xplore.setListFont(font);
          l.view.verticalHeader()->setDefaultSectionSize(XploreClass::rowHeightFor(font));
+     }},
+    {"short",
+     [](PaintedList &l) {
+         l.decorate();
+         auto rows = paintedRows();
+         rows.resize(3);
+         l.source.setRows(rows);
+         ASSERT_TRUE(l.xplore.model()->reload().ok());
      }},
     {"disabled",
      [](PaintedList &l) {
