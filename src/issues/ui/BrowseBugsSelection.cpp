@@ -9,13 +9,13 @@ using namespace browse;
 
 QString BrowseBugs::filterActiveText() const
 {
-    return m_filterActive ? m_filterActive->text() : QString();
+    return m_filterActive && !m_filterActive->isHidden() ? m_filterActive->text() : QString();
 }
 
 void BrowseBugs::showFilterActive()
 {
     const bool active = !issueList().xplore().filter().filteredFields().isEmpty();
-    m_filterActive->setText(active ? translated("Filter active!") : QString());
+    m_filterActive->setVisible(active);
     m_voidFilter->setVisible(active);
 }
 

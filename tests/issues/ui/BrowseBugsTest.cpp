@@ -1270,8 +1270,9 @@ TEST_P(BrowseBugsWindow, AttachmentsOpenByNumberAndAMissingAddressIsSaid)
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("No address specified!")});
 }
 
-// A filter from the popup shows "Filter active!" and "Void Filters..."; the filters come back with
-// the next session; voiding one of two keeps the mark, voiding the last removes it.
+// A filter from the popup shows "Filter active!" and "Void Filters..." without moving or resizing
+// the list (which would lay it out and paint it again); the filters come back with the next
+// session; voiding one of two keeps the mark, voiding the last removes it.
 TEST_P(BrowseBugsWindow, ColumnFiltersAreMarkedKeptAndVoided)
 {
     user.secP.clear();
@@ -1286,6 +1287,12 @@ TEST_P(BrowseBugsWindow, ColumnFiltersAreMarkedKeptAndVoided)
     ASSERT_TRUE(voidButton);
     EXPECT_TRUE(browse->filterActiveText().isEmpty());
     EXPECT_FALSE(voidButton->isVisibleTo(browse->window()));
+    QTableView *view = browse->issueList().view();
+    const auto placeOfList = [&] {
+        return std::pair{QRect(view->mapTo(browse->window(), QPoint(0, 0)), view->size()),
+                         browse->window()->minimumSizeHint()};
+    };
+    const auto unfiltered = placeOfList();
 
     const auto filterCell = [&](const char *field, int event) {
         const QModelIndex cell = model.index(0, model.columnOf(QLatin1String(field)));
@@ -1304,6 +1311,8 @@ TEST_P(BrowseBugsWindow, ColumnFiltersAreMarkedKeptAndVoided)
     EXPECT_EQ(shownIds(), expectedIds(both));
     EXPECT_EQ(browse->filterActiveText(), QStringLiteral("Filter active!"));
     EXPECT_TRUE(voidButton->isVisibleTo(browse->window()));
+    tarvo::test::drainEvents();
+    EXPECT_EQ(placeOfList(), unfiltered);
 
     closeBrowse();
     openBrowse();
