@@ -756,21 +756,47 @@ TEST_P(BrowseBugsWindow, DetailPanelFollowsTheCurrentIssue)
     EXPECT_EQ(switched.count, 0);
 }
 
+// Counts the paints of the browse's window and of its issue list, and those of the list empty.
+class PaintWatch final : public QObject {
+  public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && browse) {
+            windowPaints += watched == browse->window();
+            if (watched == browse->issueList().view()->viewport()) {
+                ++listPaints;
+                emptyListPaints += browse->issueList().model().rowCount() == 0;
+            }
+        }
+        return false;
+    }
+    QPointer<BrowseBugs> browse;
+    int windowPaints = 0, listPaints = 0, emptyListPaints = 0;
+};
+
 // A user without a last program starts on the tree's first program: the issues are read once, for
-// it, not before the tree's first load as well.
+// it, not before the tree's first load as well. The window is painted once, with them: not first
+// with an empty list and again as the issues, their scroll bar and the first issue's details come.
 TEST_P(BrowseBugsWindow, ANewUsersIssuesAreReadOnceForTheFirstProgram)
 {
     int reads = 0;
-    auto started = registry.start([this, &reads](Context &c) {
+    PaintWatch paints;
+    qApp->installEventFilter(&paints);
+    auto started = registry.start([this, &reads, &paints](Context &c) {
         browse = new BrowseBugs(c, issues->session(), user);
         QObject::connect(&browse->issueList().model(), &QAbstractItemModel::modelReset,
                          [&reads] { ++reads; });
         browse->open();
+        paints.browse = browse;
     });
     ASSERT_TRUE(started.ok());
     tarvo::test::drainEvents();
+    qApp->removeEventFilter(&paints);
     ASSERT_TRUE(browse);
     EXPECT_EQ(reads, 1);
+    EXPECT_EQ(paints.windowPaints, 1);
+    EXPECT_EQ(paints.listPaints, 1);
+    EXPECT_EQ(paints.emptyListPaints, 0);
     const qint64 first = browse->filter().prgId;
     EXPECT_GT(first, 0);
     EXPECT_EQ(shownIds(), expectedIds(QStringLiteral("\"PrgID\"=%1 AND \"Category\"=1").arg(first)));
