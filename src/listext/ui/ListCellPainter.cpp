@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QStyle>
 
+#include <cmath>
+
 namespace tarvo::listext::ui {
 
 namespace {
@@ -190,7 +192,16 @@ void ListCellPainter::paint(QPainter *painter, const QStyleOptionViewItem &optio
     else
         painter->setPen(option.palette.color(group, QPalette::Text));
     painter->setFont(f.font);
+    if (width <= textRect.width()) {
+        painter->drawText(QPointF(x, top + f.ascent), m_look.text);
+        return;
+    }
+    // Too narrow even for the ellipsis, or a list that does not elide: the style's drawing stays
+    // inside the cell.
+    painter->save();
+    painter->setClipRect(rect);
     painter->drawText(QPointF(x, top + f.ascent), m_look.text);
+    painter->restore();
 }
 
 } // namespace tarvo::listext::ui

@@ -198,6 +198,11 @@ const PaintCase PaintCases[] = {
          for (int c = 0; c < 6; ++c)
              header->resizeSection(c, widths[c]);
      }},
+    {"notElided",
+     [](PaintedList &l) {
+         l.view.setTextElideMode(Qt::ElideNone);
+         l.view.horizontalHeader()->resizeSection(4, 60);
+     }},
     {"styledFont",
      [](PaintedList &l) {
          l.decorate();
