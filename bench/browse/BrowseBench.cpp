@@ -3,11 +3,11 @@
 #include "DataLayerPager.h"
 #include "RawPager.h"
 #include "RawSide.h"
-#include "StatementLog.h"
 #include "common/BenchFolder.h"
 #include "common/Catalogue.h"
 #include "common/Median.h"
 #include "common/Memory.h"
+#include "common/StatementLog.h"
 #include "common/Stopwatch.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Store.h"
@@ -170,7 +170,7 @@ int BrowseBench::run()
         if (slow) {
             QSqlDatabase &db = conn.value()->database();
             StatementLog log(db);
-            plans.push_back(this->plans(order, t, dl, *rp, *raw, db, log, bugs.layout().selectList()));
+            plans.push_back(this->plans(order, t, dl, *rp, log, bugs.layout().selectList()));
         }
     }
     std::printf("\nworst first page: %.2fx %s (target: within 2x)\n", worstFirst, raw->name());
@@ -181,8 +181,7 @@ int BrowseBench::run()
 }
 
 std::string BrowseBench::plans(const BrowseOrder &order, const Timing &t, DataLayerPager &dl,
-                               RawSidePager &rp, RawSide &side, QSqlDatabase &db, StatementLog &log,
-                               const QString &selectList) const
+                               RawSidePager &rp, StatementLog &log, const QString &selectList) const
 {
     const std::string columns = selectList.toStdString();
     auto shorten = [&](std::string sql) {
@@ -223,7 +222,7 @@ std::string BrowseBench::plans(const BrowseOrder &order, const Timing &t, DataLa
         out += head;
         const StatementLog::Entry &e = dlSql[size_t(m)];
         const auto statement = RawSidePager::Statement(m);
-        out += "  data layer: " + shorten(e.sql) + "\n" + side.dataLayerPlan(db, e.sql, e.run);
+        out += "  data layer: " + shorten(e.sql) + "\n" + log.plan(e);
         out += "  raw:        " + shorten(rp.sql(statement)) + "\n" + rp.plan(statement);
     }
     return out;

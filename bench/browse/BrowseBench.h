@@ -53,7 +53,7 @@ class BrowseBench final {
     std::array<double, MoveCount> sample(Pager &pager, bool withCount) const;
     // The query plans of both sides for the moves slower than the plan ratio (all when asked).
     std::string plans(const BrowseOrder &order, const Timing &t, DataLayerPager &dl, RawSidePager &raw,
-                      RawSide &side, QSqlDatabase &db, StatementLog &log, const QString &selectList) const;
+                      StatementLog &log, const QString &selectList) const;
     void measureMemory(BenchFolder &folder, RawSide &raw, const BrowseSelection &selection) const;
 
     Options m_options;

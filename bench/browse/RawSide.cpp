@@ -47,11 +47,6 @@ class SqliteSide final : public RawSide {
         return std::make_unique<RawPager>(m_db, selectList, keyColumns, order, selection);
     }
 
-    std::string dataLayerPlan(QSqlDatabase &, const std::string &sql, const std::string &) override
-    {
-        return m_db.queryPlan(sql);
-    }
-
   private:
     RawDb m_db;
 };
@@ -88,27 +83,6 @@ class PostgresSide final : public RawSide {
                                         const BrowseOrder &order, const BrowseSelection &selection) override
     {
         return std::make_unique<PgPager>(*m_db, selectList, keyColumns, order, selection);
-    }
-
-    std::string dataLayerPlan(QSqlDatabase &db, const std::string &, const std::string &run) override
-    {
-        if (run.empty())
-            return "    (no statement)\n";
-        QSqlQuery q(db);
-        if (!q.exec(QString::fromStdString("EXPLAIN " + run)))
-            return "    (no plan: " + q.lastError().text().toStdString() + ")\n";
-        std::string plan;
-        while (q.next())
-            plan += "    " + q.value(0).toString().toStdString() + "\n";
-        // EXPLAIN EXECUTE plans once more, so the counts are read after it, as on the raw side.
-        const std::string name = run.substr(8, run.find_first_of(" (", 8) - 8);
-        q.prepare(
-            QStringLiteral("SELECT generic_plans, custom_plans FROM pg_prepared_statements WHERE name = ?"));
-        q.addBindValue(QString::fromStdString(name));
-        if (q.exec() && q.next())
-            plan += "    (runs so far: " + q.value(0).toString().toStdString() + " with the generic plan, " +
-                    q.value(1).toString().toStdString() + " planned for their values)\n";
-        return plan;
     }
 
   private:

@@ -35,9 +35,6 @@ class RawSide {
                                                 const std::vector<std::pair<QString, bool>> &keyColumns,
                                                 const BrowseOrder &order,
                                                 const BrowseSelection &selection) = 0;
-    // The query plan of a statement the data layer ran (`sql` as prepared, `run` as it ran) on its
-    // connection `db`.
-    virtual std::string dataLayerPlan(QSqlDatabase &db, const std::string &sql, const std::string &run) = 0;
 };
 
 } // namespace tarvo::bench

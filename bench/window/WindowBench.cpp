@@ -6,6 +6,7 @@
 #include "common/PgDb.h"
 #include "common/RawDb.h"
 #include "common/RawStatement.h"
+#include "common/StatementLog.h"
 #include "common/Stopwatch.h"
 #include "issues/ui/BrowseBugs.h"
 #include "listext/ui/BrowseList.h"
@@ -30,6 +31,15 @@
 #include <map>
 #include <sqlite3.h>
 #include <stdexcept>
+
+// Under callgrind (`valgrind --tool=callgrind --collect-atstart=no`) only the window's side of each
+// move is collected, and each move is dumped on its own; elsewhere the requests do nothing.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#define CALLGRIND_DUMP_STATS_AT(label) (void)(label)
+#endif
 
 namespace tarvo::bench {
 
@@ -81,6 +91,49 @@ struct Move {
     qint64 rows = 0;
     qint64 shown = -1; // the rows the window's list holds after the move
 };
+
+// One more run of the moves with the window's statements logged: the plans of its count and first
+// page of each move beside the raw side's. `close` closes the window after the last move.
+std::string planReport(std::vector<Move> &moves, const QSqlDatabase &db, PgDb *pg, RawDb *raw,
+                       const std::function<void()> &close)
+{
+    // The select list of a page is left out.
+    const auto brief = [](std::string sql) {
+        const size_t from = sql.find(" FROM ");
+        if (sql.rfind("SELECT ", 0) == 0 && from != std::string::npos && from > 60)
+            sql = "SELECT ..." + sql.substr(from);
+        return sql;
+    };
+    const auto rawPlan = [&](const std::string &sql) {
+        if (!pg)
+            return raw->queryPlan(sql);
+        std::string plan;
+        for (const auto &row : pg->query("EXPLAIN " + sql))
+            plan += "    " + row.at(0) + "\n";
+        return plan;
+    };
+    std::string out = "\nThe count and the first page of each move, one more run: the window's plan, then "
+                      "the raw side's:\n";
+    StatementLog log(db);
+    for (Move &m : moves) {
+        if (m.rawWhere == "0 = 1")
+            continue;
+        log.clear();
+        m.act();
+        out += std::string("  ") + m.label + ":\n";
+        const StatementLog::Entry count = log.last("SELECT COUNT(*) FROM \"Bugs\"");
+        out += "   window count: " + brief(count.sql) + "\n" + log.plan(count);
+        const std::string rawCount = "SELECT COUNT(*) FROM \"Bugs\" WHERE " + m.rawWhere;
+        out += "   raw count:    " + rawCount + "\n" + rawPlan(rawCount);
+        const StatementLog::Entry page = log.last("SELECT", " LIMIT 100");
+        out += "   window page:  " + brief(page.sql) + "\n" + log.plan(page);
+        const std::string rawPage =
+            "SELECT * FROM \"Bugs\" WHERE " + m.rawWhere + " ORDER BY " + m.rawOrder + " LIMIT 100";
+        out += "   raw page:     " + rawPage + "\n" + rawPlan(rawPage);
+    }
+    close();
+    return out;
+}
 
 } // namespace
 
@@ -262,8 +315,11 @@ int WindowBench::run()
                     count = {};
                     settled = 0;
                     Stopwatch clock;
+                    CALLGRIND_TOGGLE_COLLECT;
                     m.act();
+                    CALLGRIND_TOGGLE_COLLECT;
                     m.window.push_back(clock.micros() / 1000.0);
+                    CALLGRIND_DUMP_STATS_AT(m.label);
                     m.idle.push_back(settled);
                     m.statements.push_back(count.statements);
                     if (browse)
@@ -284,6 +340,14 @@ int WindowBench::run()
     }
     if (handle)
         sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+    const std::string plans =
+        m_options.plans ? planReport(moves, connection.database(), pg.get(), raw.get(),
+                                     [&] {
+                                         registry.post(browse->context().number(), Events::CloseWindow);
+                                         settle();
+                                         browse = nullptr;
+                                     })
+                        : std::string();
 
     std::printf("The issue browse window on %s, %d runs each, median (window: the move until the window is "
                 "idle; raw: "
@@ -316,6 +380,7 @@ int WindowBench::run()
         for (size_t i = 0; i < byCount.size() && i < 6; ++i)
             std::printf("    %4d x %s\n", byCount[i].first, byCount[i].second.c_str());
     }
+    std::printf("%s", plans.c_str());
     return differing == 0 ? 0 : 1;
 }
 

@@ -12,6 +12,8 @@ class WindowBench final {
     struct Options {
         QString folder;
         int repetitions = 7;
+        // After the timed runs, one more run that shows both sides' query plans of each move.
+        bool plans = false;
     };
     explicit WindowBench(Options options) : m_options(std::move(options)) {}
     int run();

@@ -19,6 +19,9 @@ int main(int argc, char **argv)
                       QStringLiteral("dir")});
     parser.addOption({QStringLiteral("repetitions"), QStringLiteral("Timed runs per move (7)."),
                       QStringLiteral("n"), QStringLiteral("7")});
+    parser.addOption(
+        {QStringLiteral("plans"),
+         QStringLiteral("Show the query plans of both sides' count and first page of each move.")});
     parser.process(app);
     if (!parser.isSet(QStringLiteral("folder"))) {
         std::fprintf(stderr, "tarvo-bench-window: --folder is required\n");
@@ -27,6 +30,7 @@ int main(int argc, char **argv)
     tarvo::bench::WindowBench::Options options;
     options.folder = parser.value(QStringLiteral("folder"));
     options.repetitions = std::max(1, parser.value(QStringLiteral("repetitions")).toInt());
+    options.plans = parser.isSet(QStringLiteral("plans"));
     try {
         return tarvo::bench::WindowBench(options).run();
     } catch (const std::exception &e) {

@@ -197,6 +197,12 @@ bool BrowseBugs::open()
     m_issuesPending = m_filter.prgId == 0;
     if (m_issuesPending)
         fillLater(issueList());
+    // The window is painted once its first selection is restored and its issues are read: painted
+    // at once it showed an empty list, was laid out again as the issues (and their scroll bar and
+    // the first issue's details) came, and painted twice more.
+    ContextRegistry *registry = context().registry();
+    if (registry && m_treeFirstLoad)
+        window()->setUpdatesEnabled(false);
     if (!ListWindow::open())
         return false;
     applyTreeRights();
@@ -264,7 +270,7 @@ bool BrowseBugs::open()
     showCurrent();
     if (auto *child = qobject_cast<QMdiSubWindow *>(frame()))
         child->showMaximized();
-    if (ContextRegistry *registry = context().registry())
+    if (registry)
         registry->post(context().number(), TreeLoad);
     return true;
 }

@@ -35,7 +35,26 @@ QWidget *BrowseBugs::buildIssuePanel()
     m_categories->setObjectName(QStringLiteral("?SH"));
     for (const char *caption : {"Bug-Reports", "Feature-Requests", "Support-Requests", "To-Do", "All"})
         m_categories->addTab(translated(caption));
-    layout->addWidget(m_categories);
+    // The column filters' mark and their button go beside the tabs, where the row has room even in
+    // German, and keep their room while hidden: a filter set or voided changes no other widget's
+    // place or size, so the list is painted once, not laid out and painted again.
+    m_filterActive = new QLabel(translated("Filter active!"), panel);
+    m_filterActive->setObjectName(QStringLiteral("?FILTERACTIVE"));
+    m_filterActive->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    m_voidFilter = new QPushButton(translated("Void Filters..."), panel);
+    m_voidFilter->setObjectName(QStringLiteral("?VOIDFILTER"));
+    acceptOn(m_voidFilter);
+    for (QWidget *w : std::initializer_list<QWidget *>{m_filterActive, m_voidFilter}) {
+        QSizePolicy policy = w->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(policy);
+        w->hide();
+    }
+    auto *tabs = new QHBoxLayout;
+    tabs->addWidget(m_categories, 1, Qt::AlignBottom);
+    tabs->addWidget(m_filterActive);
+    tabs->addWidget(m_voidFilter);
+    layout->addLayout(tabs);
     auto *tools = new QHBoxLayout;
     m_fixed = new QCheckBox(translated("Display fixed records"), panel);
     m_fixed->setObjectName(QStringLiteral("?F"));
@@ -86,15 +105,6 @@ QWidget *BrowseBugs::buildIssuePanel()
     massUpdate->setObjectName(QStringLiteral("?AKTUALISIEREN"));
     tools->addWidget(massUpdate);
     acceptOn(massUpdate);
-    m_filterActive = new QLabel(panel);
-    m_filterActive->setObjectName(QStringLiteral("?FILTERACTIVE"));
-    m_filterActive->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
-
-    m_voidFilter = new QPushButton(translated("Void Filters..."), panel);
-    m_voidFilter->setObjectName(QStringLiteral("?VOIDFILTER"));
-    m_voidFilter->setVisible(false);
-
-    acceptOn(m_voidFilter);
     // The switches go on a row of their own, so that the list can be narrow.
     auto *switches = new QHBoxLayout;
     switches->addWidget(m_tools->makeOnlyTagged(panel));
@@ -104,9 +114,6 @@ QWidget *BrowseBugs::buildIssuePanel()
     switches->addWidget(m_fixed);
     switches->addWidget(m_mine);
     switches->addStretch(1);
-    // On the row of the switches, so that showing them never widens the list's side.
-    switches->addWidget(m_filterActive);
-    switches->addWidget(m_voidFilter);
     layout->addLayout(tools);
     layout->addLayout(switches);
     layout->addWidget(issueList().panel(), 1);

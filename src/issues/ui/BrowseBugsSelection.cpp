@@ -9,13 +9,13 @@ using namespace browse;
 
 QString BrowseBugs::filterActiveText() const
 {
-    return m_filterActive ? m_filterActive->text() : QString();
+    return m_filterActive && !m_filterActive->isHidden() ? m_filterActive->text() : QString();
 }
 
 void BrowseBugs::showFilterActive()
 {
     const bool active = !issueList().xplore().filter().filteredFields().isEmpty();
-    m_filterActive->setText(active ? translated("Filter active!") : QString());
+    m_filterActive->setVisible(active);
     m_voidFilter->setVisible(active);
 }
 
@@ -171,6 +171,13 @@ void BrowseBugs::restoreSelection()
     // issues still to be read.
     if (m_issuesPending)
         reloadIssues();
+    if (QWidget *content = window(); content && !content->updatesEnabled()) {
+        // The scroll bars' ranges and the rows' places the lists would set after the first paint,
+        // and paint again for, are set before it.
+        for (listext::ui::BrowseList *list : {&issueList(), &notesList(), &attachmentsList()})
+            list->view()->doItemsLayout();
+        content->setUpdatesEnabled(true);
+    }
 }
 
 void BrowseBugs::restoreTreeRow()

@@ -48,11 +48,13 @@ void BrowseListModel::setShownColumns(const QStringList &fields)
     m_shown.clear();
     m_sourceColumns.clear();
     m_shownDefinitions.clear();
+    m_shownColors.clear();
     for (const QString &f : fields)
         if (const ColumnDefinition *d = definition(f); d && !m_shown.contains(d->field)) {
             m_shown << d->field;
             m_sourceColumns.push_back(m_source.fieldIndex(d->field));
             m_shownDefinitions.push_back(d);
+            m_shownColors.push_back(columnColors(d->field));
         }
     endResetModel();
 }
@@ -96,7 +98,10 @@ void BrowseListModel::setColumnColors(const QString &field, int text, int backgr
                                       int selectedBackground)
 {
     decoration(field).colors = {text, background, selectedText, selectedBackground};
-    if (const int c = columnOf(field); c >= 0 && rowCount() > 0)
+    const int c = columnOf(field);
+    if (c >= 0)
+        m_shownColors[size_t(c)] = {text, background, selectedText, selectedBackground};
+    if (c >= 0 && rowCount() > 0)
         Q_EMIT dataChanged(index(0, c), index(rowCount() - 1, c), {Qt::ForegroundRole, Qt::BackgroundRole});
 }
 
@@ -461,32 +466,46 @@ int BrowseListModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : m_shown.size();
 }
 
+QString BrowseListModel::displayText(int row, int column) const
+{
+    const ColumnDefinition *d = m_shownDefinitions[size_t(column)];
+    // An icon column of a decorated list shows its picture alone.
+    if (m_decorator && d->icon)
+        return QString();
+    return textOf(d, shownValue(row, column));
+}
+
+QColor BrowseListModel::colour(const SourceRow *row, int column, size_t part) const
+{
+    if (const QColor c = colourOf(m_shownColors[size_t(column)][part]); c.isValid())
+        return c;
+    if (row && m_decorator)
+        return colourOf(lookOf(*row).colors[part]);
+    return {};
+}
+
 QVariant BrowseListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
         return {};
-    const QString &field = m_shown.at(index.column());
     switch (role) {
     case Qt::DisplayRole:
+        return displayText(index.row(), index.column());
     case Qt::ToolTipRole:
-        // An icon column of a decorated list shows its picture alone.
         if (m_decorator && m_shownDefinitions[size_t(index.column())]->icon)
-            return role == Qt::DisplayRole ? QVariant(QString()) : shownValue(index.row(), index.column());
-        return textOf(m_shownDefinitions[size_t(index.column())], shownValue(index.row(), index.column()));
+            return shownValue(index.row(), index.column());
+        return displayText(index.row(), index.column());
     case RawValueRole:
         return shownValue(index.row(), index.column());
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(alignmentOf(shownDefinition(index.column()).justification));
     case Qt::ForegroundRole:
-    case Qt::BackgroundRole: {
-        const size_t part = role == Qt::ForegroundRole ? 0 : 1;
-        if (const QColor c = colourOf(columnColors(field)[part]); c.isValid())
+    case Qt::BackgroundRole:
+        if (const QColor c = colour(m_decorator ? sourceRow(index.row()) : nullptr, index.column(),
+                                    role == Qt::ForegroundRole ? 0 : 1);
+            c.isValid())
             return c;
-        if (const SourceRow *r = m_decorator ? sourceRow(index.row()) : nullptr)
-            if (const QColor c = colourOf(lookOf(*r).colors[part]); c.isValid())
-                return c;
         return {};
-    }
     case Qt::FontRole:
         if (const SourceRow *r = m_decorator ? sourceRow(index.row()) : nullptr; r && lookOf(*r).bold) {
             QFont font;
@@ -497,13 +516,33 @@ QVariant BrowseListModel::data(const QModelIndex &index, int role) const
     case Qt::DecorationRole:
         if (const SourceRow *r = m_decorator ? sourceRow(index.row()) : nullptr) {
             const RowLook &look = lookOf(*r);
-            if (const auto it = look.icons.find(field); it != look.icons.end())
+            if (const auto it = look.icons.find(m_shown.at(index.column())); it != look.icons.end())
                 return it->second;
         }
         return {};
     default:
         return {};
     }
+}
+
+bool BrowseListModel::cellLook(int row, int column, CellLook &look) const
+{
+    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
+        return false;
+    look.text = displayText(row, column);
+    look.alignment = alignmentOf(m_shownDefinitions[size_t(column)]->justification);
+    const SourceRow *r = m_decorator ? sourceRow(row) : nullptr;
+    look.foreground = colour(r, column, 0);
+    look.background = colour(r, column, 1);
+    look.bold = false;
+    look.icon = nullptr;
+    if (r) {
+        const RowLook &rowLook = lookOf(*r);
+        look.bold = rowLook.bold;
+        if (const auto it = rowLook.icons.find(m_shown.at(column)); it != rowLook.icons.end())
+            look.icon = &it->second;
+    }
+    return true;
 }
 
 QVariant BrowseListModel::headerData(int section, Qt::Orientation orientation, int role) const

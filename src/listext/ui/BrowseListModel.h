@@ -5,6 +5,7 @@
 #include "listext/TableRows.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QIcon>
 #include <QStringList>
 
@@ -24,6 +25,16 @@ struct RowLook final {
     std::map<QString, QIcon> icons;
     std::array<int, 4> colors{-1, -1, -1, -1};
     bool bold = false; // the row's font weight is 700
+};
+
+// What a list's painter shows in one cell, asked for once per cell instead of once per role.
+struct CellLook final {
+    QString text;
+    const QIcon *icon = nullptr; // valid until other rows are read or the rows are decorated again
+    QColor foreground;           // invalid: the list's own
+    QColor background;
+    Qt::Alignment alignment;
+    bool bold = false;
 };
 
 // The rows of a browse list for a view, shown in the columns the user chose. The row count is
@@ -102,6 +113,9 @@ class BrowseListModel final : public QAbstractTableModel {
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    // The cell as data() answers it for the display, alignment, colour, font and decoration roles;
+    // false for a cell outside the list.
+    bool cellLook(int row, int column, CellLook &look) const;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
   private:
@@ -115,6 +129,9 @@ class BrowseListModel final : public QAbstractTableModel {
     // is made once and kept until the rows held or their decoration change.
     const RowLook &lookOf(const SourceRow &row) const;
     QString textOf(const ColumnDefinition *definition, const QVariant &value) const;
+    // What data() answers for the display role, and the cell's colour (0 text, 1 background).
+    QString displayText(int row, int column) const;
+    QColor colour(const SourceRow *row, int column, size_t part) const;
 
     // Reading held rows: they change no row of the model, only what is held of it.
     bool hold(int row) const;
@@ -132,9 +149,10 @@ class BrowseListModel final : public QAbstractTableModel {
     ColumnDefinitions m_definitions;
     QStringList m_shown;
     std::vector<const ColumnDefinition *> m_shownDefinitions;
-    std::vector<int> m_sourceColumns;            // per shown column, its index in the source's fields
-    std::map<QString, Decoration> m_decorations; // by upper-case field
-    mutable std::deque<SourceRow> m_rows;        // the rows held, from m_first on
+    std::vector<int> m_sourceColumns;              // per shown column, its index in the source's fields
+    std::vector<std::array<int, 4>> m_shownColors; // per shown column, its colours (those of m_decorations)
+    std::map<QString, Decoration> m_decorations;   // by upper-case field
+    mutable std::deque<SourceRow> m_rows;          // the rows held, from m_first on
     mutable int m_first = 0;
     qint64 m_count = 0;
     int m_pageSize = 100;

@@ -29,6 +29,10 @@ Result<void> ViewTreeFile::forEach(data::View &view, const std::function<void(co
         page = std::move(rows.value());
         for (const data::Record &r : page)
             visit(r);
+        // A page that is not full is the last: asking on only reads nothing (a statement for each
+        // row opened, seven of a program switch's 23).
+        if (int(page.size()) < kPage)
+            return {};
         after = &page.back();
     }
 }

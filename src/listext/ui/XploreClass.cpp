@@ -4,6 +4,7 @@
 #include "listext/ui/ColumnColorsWindow.h"
 #include "listext/ui/FontStyle.h"
 #include "listext/ui/GraphWindow.h"
+#include "listext/ui/ListCellPainter.h"
 #include "listext/ui/ListPrinter.h"
 #include "listext/ui/ListPropertiesWindow.h"
 #include "listext/ui/PopupOnRelease.h"
@@ -61,6 +62,7 @@ XploreClass::XploreClass(QTableView *list, RowSource &source, ColumnDefinitions 
             m_filter.addField(d.filterName(), d.kind());
     m_model = new BrowseListModel(source, std::move(columns), this);
     m_list->setModel(m_model);
+    m_list->setItemDelegate(new ListCellPainter(m_list));
     // A list row is one line: long texts end with an ellipsis instead of wrapping out of the row.
     m_list->setWordWrap(false);
     // A click chooses a record, not a cell; rows are as high as the font needs; the columns fill

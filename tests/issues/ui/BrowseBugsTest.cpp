@@ -757,21 +757,47 @@ TEST_P(BrowseBugsWindow, DetailPanelFollowsTheCurrentIssue)
     EXPECT_EQ(switched.count, 0);
 }
 
+// Counts the paints of the browse's window and of its issue list, and those of the list empty.
+class PaintWatch final : public QObject {
+  public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && browse) {
+            windowPaints += watched == browse->window();
+            if (watched == browse->issueList().view()->viewport()) {
+                ++listPaints;
+                emptyListPaints += browse->issueList().model().rowCount() == 0;
+            }
+        }
+        return false;
+    }
+    QPointer<BrowseBugs> browse;
+    int windowPaints = 0, listPaints = 0, emptyListPaints = 0;
+};
+
 // A user without a last program starts on the tree's first program: the issues are read once, for
-// it, not before the tree's first load as well.
+// it, not before the tree's first load as well. The window is painted once, with them: not first
+// with an empty list and again as the issues, their scroll bar and the first issue's details come.
 TEST_P(BrowseBugsWindow, ANewUsersIssuesAreReadOnceForTheFirstProgram)
 {
     int reads = 0;
-    auto started = registry.start([this, &reads](Context &c) {
+    PaintWatch paints;
+    qApp->installEventFilter(&paints);
+    auto started = registry.start([this, &reads, &paints](Context &c) {
         browse = new BrowseBugs(c, issues->session(), user);
         QObject::connect(&browse->issueList().model(), &QAbstractItemModel::modelReset,
                          [&reads] { ++reads; });
         browse->open();
+        paints.browse = browse;
     });
     ASSERT_TRUE(started.ok());
     tarvo::test::drainEvents();
+    qApp->removeEventFilter(&paints);
     ASSERT_TRUE(browse);
     EXPECT_EQ(reads, 1);
+    EXPECT_EQ(paints.windowPaints, 1);
+    EXPECT_EQ(paints.listPaints, 1);
+    EXPECT_EQ(paints.emptyListPaints, 0);
     const qint64 first = browse->filter().prgId;
     EXPECT_GT(first, 0);
     EXPECT_EQ(shownIds(), expectedIds(QStringLiteral("\"PrgID\"=%1 AND \"Category\"=1").arg(first)));
@@ -1271,8 +1297,9 @@ TEST_P(BrowseBugsWindow, AttachmentsOpenByNumberAndAMissingAddressIsSaid)
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("No address specified!")});
 }
 
-// A filter from the popup shows "Filter active!" and "Void Filters..."; the filters come back with
-// the next session; voiding one of two keeps the mark, voiding the last removes it.
+// A filter from the popup shows "Filter active!" and "Void Filters..." without moving or resizing
+// the list (which would lay it out and paint it again); the filters come back with the next
+// session; voiding one of two keeps the mark, voiding the last removes it.
 TEST_P(BrowseBugsWindow, ColumnFiltersAreMarkedKeptAndVoided)
 {
     user.secP.clear();
@@ -1287,6 +1314,12 @@ TEST_P(BrowseBugsWindow, ColumnFiltersAreMarkedKeptAndVoided)
     ASSERT_TRUE(voidButton);
     EXPECT_TRUE(browse->filterActiveText().isEmpty());
     EXPECT_FALSE(voidButton->isVisibleTo(browse->window()));
+    QTableView *view = browse->issueList().view();
+    const auto placeOfList = [&] {
+        return std::pair{QRect(view->mapTo(browse->window(), QPoint(0, 0)), view->size()),
+                         browse->window()->minimumSizeHint()};
+    };
+    const auto unfiltered = placeOfList();
 
     const auto filterCell = [&](const char *field, int event) {
         const QModelIndex cell = model.index(0, model.columnOf(QLatin1String(field)));
@@ -1305,6 +1338,8 @@ TEST_P(BrowseBugsWindow, ColumnFiltersAreMarkedKeptAndVoided)
     EXPECT_EQ(shownIds(), expectedIds(both));
     EXPECT_EQ(browse->filterActiveText(), QStringLiteral("Filter active!"));
     EXPECT_TRUE(voidButton->isVisibleTo(browse->window()));
+    tarvo::test::drainEvents();
+    EXPECT_EQ(placeOfList(), unfiltered);
 
     closeBrowse();
     openBrowse();

@@ -4,15 +4,20 @@
 #include "listext/ui/RelationTree.h"
 #include "listext/ui/RelationTreeView.h"
 #include "listext/ui/TreeNames.h"
+#include "listext/ui/ViewTreeFile.h"
+#include "platform/data/Connection.h"
+#include "platform/data/FileManager.h"
 #include "platform/data/View.h"
 #include "platform/runtime/Translator.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempDir.h"
 
 #include <QSet>
+#include <QSqlDriver>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace tarvo;
 using namespace tarvo::listext::ui;
@@ -159,6 +164,42 @@ TEST_F(ProgramTreeOverTheStore, ALimitedSubProgramUnderAHiddenProgramIsShownAtTh
         EXPECT_EQ(listext::test::childNames(
                       limited, listext::test::childNamed(limited, pro, QStringLiteral("Releases"))),
                   QStringList{QStringLiteral("5.0")});
+    }
+}
+
+// A section reads the rows under a row a page at a time and stops at the first page that is not
+// full, without asking for one more that would be empty.
+TEST_F(ProgramTreeOverTheStore, ReadsTheRowsUnderARowUpToItsFirstShortPage)
+{
+    data::FileManager &releases = folder.file(QStringLiteral("Releases"));
+    data::Connection &connection = *folder.session().connection().value();
+    sqlite3 *handle = *static_cast<sqlite3 *const *>(connection.database().driver()->handle().constData());
+    int statements = 0;
+    const auto count = [](unsigned, void *context, void *, void *) {
+        ++*static_cast<int *>(context);
+        return 0;
+    };
+    const qint64 program = folder.programId(QStringLiteral("Beta"));
+    int stored = 0;
+    for (const int rows : {0, 1, 49, 50, 51, 120}) {
+        SCOPED_TRACE(rows);
+        for (; stored < rows; ++stored) {
+            data::Record r = releases.newRecord();
+            r.setValue(QStringLiteral("PRGID"), program + 1000);
+            r.setValue(QStringLiteral("Release"),
+                       QStringLiteral("9.%1").arg(stored, 3, 10, QLatin1Char('0')));
+            ASSERT_TRUE(releases.insert(r).ok());
+        }
+        ViewTreeFile section(releases, QStringLiteral("REL:KeyPrgIDRelease"), QStringLiteral("Release"),
+                             QString(), false);
+        const TreePath parents{{0, TreeRecord{QString(), {program + 1000, QString()}}}};
+        statements = 0;
+        sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, count, &statements);
+        auto read = section.records(parents, false);
+        sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+        ASSERT_TRUE(read.ok());
+        EXPECT_EQ(int(read->size()), rows);
+        EXPECT_EQ(statements, rows / 50 + 1);
     }
 }
 

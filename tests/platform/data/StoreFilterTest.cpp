@@ -104,6 +104,7 @@ TEST_P(StoreFilterTest, SqlAndMemoryAgreeOnTheProgramLimitAndNumbersAtTheEdge)
     const char *const filters[] = {
         "INSTRING('|' & BUG:PrgID & '|', SecP, 1, 1)",
         "INSTRING('|' & BUG:PrgID & '|', SecP, 1, 1) = 0",
+        "INSTRING('|' & BUG:PrgID & '|', '|4|2147483648|-9|', 1, 1)",
         "0 < INSTRING('|' & BUG:Status & '|', '|b|Öl|ZEBRA|', 1, 1)",
         "INSTRING('e', BUG:Status, 1, 4294967297) = 0",
         "INSTRING('', BUG:Status, 1, 99999999999999999999) = 2147483647",

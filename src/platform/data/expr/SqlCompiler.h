@@ -45,6 +45,8 @@ class SqlCompiler final {
 
     Fragment textParam(const QString &value);
     Fragment numberParam(double value, bool integerCast = false) const;
+    // A value of a list a column is looked up in, typed as PostgreSQL types the number written out.
+    Fragment listNumberParam(double value) const;
     std::optional<double> constantNumber(const Node &node) const;
     bool knownClipped(const Node &node) const;
     Fragment fail(const Node &node, const QString &what);

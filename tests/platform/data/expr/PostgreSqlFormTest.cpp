@@ -17,10 +17,13 @@ TEST(PostgreSqlForm, TypesEveryParameterAndUsesPortableFunctions)
         const char *sql;
         QVariantList params;
     } cases[] = {
-        // The program limit as a list an index serves.
+        // The program limit as a list an index serves, typed as the numbers written out would be.
         {"INSTRING('|' & BUG:PrgID & '|',SecP,1,1)",
-         R"(("PrgID" IN (CAST(? AS BIGINT), CAST(? AS BIGINT))))",
+         R"(("PrgID" IN (CAST(? AS INTEGER), CAST(? AS INTEGER))))",
          {3LL, 7LL}},
+        {"INSTRING('|' & BUG:PrgID & '|','|-2147483648|2147483648|',1,1)",
+         R"(("PrgID" IN (CAST(? AS INTEGER), CAST(? AS BIGINT))))",
+         {-2147483648LL, 2147483648LL}},
         {"INSTRING('|' & BUG:Status & '|',SecP,1,1) = 0",
          R"(("Status" NOT IN (CAST(? AS TEXT), CAST(? AS TEXT), CAST(? AS TEXT))))",
          {QStringLiteral("3"), QStringLiteral("3|7"), QStringLiteral("7")}},

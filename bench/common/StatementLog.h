@@ -27,9 +27,14 @@ class StatementLog final {
     StatementLog(const StatementLog &) = delete;
     StatementLog &operator=(const StatementLog &) = delete;
 
-    // The last statement whose text starts with `prefix` ("SELECT"), or an empty entry.
-    Entry last(const std::string &prefix);
+    // The last statement whose text starts with `prefix` ("SELECT") and holds `containing`, or an
+    // empty entry.
+    Entry last(const std::string &prefix, const std::string &containing = {});
     void clear();
+    // The query plan of a statement logged, on the connection it ran on: SQLite's plan of its text,
+    // PostgreSQL's of the run with its values (EXPLAIN EXECUTE) and how often it ran with the
+    // generic plan.
+    std::string plan(const Entry &entry);
 
   private:
     static int trace(unsigned type, void *context, void *statement, void *text);

@@ -1,6 +1,7 @@
-#include "StatementLog.h"
+#include "common/StatementLog.h"
 
 #include <QSqlDriver>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -138,13 +139,51 @@ void StatementLog::readTrace()
     m_traceRead = std::ftell(m_trace);
 }
 
-StatementLog::Entry StatementLog::last(const std::string &prefix)
+StatementLog::Entry StatementLog::last(const std::string &prefix, const std::string &containing)
 {
     readTrace();
     for (auto it = m_statements.rbegin(); it != m_statements.rend(); ++it)
-        if (it->sql.compare(0, prefix.size(), prefix) == 0)
+        if (it->sql.compare(0, prefix.size(), prefix) == 0 && it->sql.find(containing) != std::string::npos)
             return *it;
     return {};
+}
+
+std::string StatementLog::plan(const Entry &entry)
+{
+    if (entry.run.empty())
+        return "    (no statement)\n";
+    std::string plan;
+    if (m_db) {
+        sqlite3_stmt *stmt = nullptr;
+        const std::string explain = "EXPLAIN QUERY PLAN " + entry.sql;
+        if (sqlite3_prepare_v2(m_db, explain.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
+            return std::string("    (no plan: ") + sqlite3_errmsg(m_db) + ")\n";
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            plan += std::string("    ") + reinterpret_cast<const char *>(sqlite3_column_text(stmt, 3)) + "\n";
+        sqlite3_finalize(stmt);
+        return plan;
+    }
+    readTrace();
+    QSqlQuery q(m_database);
+    if (!q.exec(QString::fromStdString("EXPLAIN " + entry.run)))
+        return "    (no plan: " + q.lastError().text().toStdString() + ")\n";
+    while (q.next())
+        plan += "    " + q.value(0).toString().toStdString() + "\n";
+    // EXPLAIN EXECUTE plans once more, so the counts are read after it.
+    const std::string name = entry.run.substr(8, entry.run.find_first_of(" (", 8) - 8);
+    q.prepare(
+        QStringLiteral("SELECT generic_plans, custom_plans FROM pg_prepared_statements WHERE name = ?"));
+    q.addBindValue(QString::fromStdString(name));
+    if (q.exec() && q.next())
+        plan += "    (runs so far: " + q.value(0).toString().toStdString() + " with the generic plan, " +
+                q.value(1).toString().toStdString() + " planned for their values)\n";
+    // The lookups were traced too: the next read starts after them.
+    if (m_trace) {
+        std::fflush(m_trace);
+        std::fseek(m_trace, 0, SEEK_END);
+        m_traceRead = std::ftell(m_trace);
+    }
+    return plan;
 }
 
 } // namespace tarvo::bench
