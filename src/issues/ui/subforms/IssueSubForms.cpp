@@ -6,6 +6,8 @@
 #include "listext/ui/ListWindow.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
+#include "platform/runtime/Messages.h"
+#include "platform/runtime/Translator.h"
 
 #include <QPointer>
 
@@ -14,16 +16,19 @@ namespace tarvo::issues::ui {
 namespace {
 
 using MakeForm = std::function<tarvo::ui::UpdateForm *(Context &context)>;
+using OwnerKnown = std::function<bool()>;
 
 // Puts the list's current row into the file's buffer (a new record for an insert), opens the
-// form over the window and lets the list follow the row an insert added.
+// form over the window and lets the list follow the row an insert added. A new record needs its
+// owner: one added with none would belong to nothing and be shown by no list.
 void registerForm(tarvo::ui::WindowManager &window, data::Session &session, const SubFormList &list,
-                  const QString &fileLabel, MakeForm make)
+                  const QString &fileLabel, OwnerKnown ownerKnown, MakeForm make)
 {
     if (list.procedure == 0)
         return;
     QPointer<tarvo::ui::WindowManager> guarded(&window);
     window.setProcedure(list.procedure, [guarded, currentRow = list.currentRow, &session, fileLabel,
+                                         ownerKnown = std::move(ownerKnown),
                                          make = std::move(make)](std::function<void()> finished) {
         data::FileManager *file = session.file(fileLabel);
         if (!guarded || !file) {
@@ -33,6 +38,13 @@ void registerForm(tarvo::ui::WindowManager &window, data::Session &session, cons
         // A procedure that opens nothing leaves Cancelled, as a form that was cancelled does.
         guarded->context().setThreadResponse(Response::Cancelled);
         const Request request = guarded->context().threadRequest();
+        if (request == Request::Insert && !ownerKnown()) {
+            Messages::show(Translator::instance().translate(
+                               QStringLiteral("Please first select a program to add records to!")),
+                           QStringLiteral("Tarvo"), MessageIcon::Exclamation);
+            finished();
+            return;
+        }
         if (request != Request::Insert && currentRow) {
             const qint64 row = currentRow();
             if (row <= 0) {
@@ -59,14 +71,20 @@ void registerIssueSubForms(tarvo::ui::WindowManager &window, data::Session &sess
                            IssueSubFormLists lists, std::function<SubFormOwner()> owner)
 {
     auto ownerNow = [owner] { return owner ? owner() : SubFormOwner{}; };
+    // Notes and attachments belong to an issue or to a program; a responsible person to an issue.
+    auto issueOrProgram = [ownerNow] {
+        const SubFormOwner o = ownerNow();
+        return o.issueId > 0 || o.programId > 0;
+    };
+    auto issue = [ownerNow] { return ownerNow().issueId > 0; };
     registerForm(
-        window, session, lists.notes, QStringLiteral("Notes"),
+        window, session, lists.notes, QStringLiteral("Notes"), issueOrProgram,
         [&session, user, ownerNow](Context &c) { return new UpdateNotes(c, session, user, ownerNow()); });
-    registerForm(window, session, lists.attachments, QStringLiteral("Attachments"),
+    registerForm(window, session, lists.attachments, QStringLiteral("Attachments"), issueOrProgram,
                  [&session, user, ownerNow](Context &c) {
                      return new UpdateAttachments(c, session, user, ownerNow());
                  });
-    registerForm(window, session, lists.responsible, QStringLiteral("BugsResponsible"),
+    registerForm(window, session, lists.responsible, QStringLiteral("BugsResponsible"), issue,
                  [&session, ownerNow](Context &c) {
                      return new UpdateBugsResponsible(c, session, ownerNow().issueId);
                  });

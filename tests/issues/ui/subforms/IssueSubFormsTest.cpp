@@ -73,6 +73,40 @@ TEST_P(RegisteredSubForms, TheWindowsProceduresOpenTheNoteFormOnTheCurrentRowOrF
     window.close();
 }
 
+// With no program chosen in the browse (its tree on "Programs"), a new note or attachment would
+// belong to nothing and vanish from every list: the user is told to choose a program first.
+TEST_P(RegisteredSubForms, ANewNoteOrAttachmentWithoutOwnerIsRefused)
+{
+    tarvo::ui::WindowManager window(*context, QStringLiteral("Caller"));
+    window.setDeleteOnClose(false);
+    window.setWindow(new QWidget);
+    ASSERT_TRUE(window.open());
+    issues::ui::registerIssueSubForms(window, session(), user,
+                                      IssueSubFormLists{{4, [] { return qint64(0); }},
+                                                        {5, [] { return qint64(0); }},
+                                                        {6, [] { return qint64(0); }}},
+                                      [] {
+                                          return SubFormOwner{0, 0};
+                                      });
+    for (const int procedure : {4, 5, 6}) {
+        messages.clear();
+        int done = 0;
+        window.run(procedure, Request::Insert, [&](int r) { done = r; });
+        drain();
+        EXPECT_EQ(done, Response::Cancelled) << procedure;
+        EXPECT_EQ(messages.texts(),
+                  QStringList{QStringLiteral("Please first select a program to add records to!")})
+            << procedure;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            EXPECT_FALSE(w->isVisible() && w->objectName().startsWith(QStringLiteral("Update")))
+                << w->objectName().toStdString() << " opened for procedure " << procedure;
+    }
+    EXPECT_EQ(count(QStringLiteral("Notes")) + count(QStringLiteral("Attachments")) +
+                  count(QStringLiteral("BugsResponsible")),
+              0);
+    window.close();
+}
+
 TARVO_SUBFORM_SUITE(RegisteredSubForms);
 
 } // namespace
