@@ -248,6 +248,10 @@ TEST_F(NotificationRuleWindowsTest, TheListShowsCategoryAndPriorityOfEachRule)
     EXPECT_TRUE(model.index(1, iconColumn).data(Qt::DecorationRole).isValid());
     EXPECT_EQ(model.index(0, subject).data(Qt::ForegroundRole).value<QColor>(), QColor(255, 0, 0));
     EXPECT_FALSE(model.index(1, subject).data(Qt::ForegroundRole).isValid());
+    // Only the mail's own columns take its priority's colour.
+    const int description = model.columnOf(QStringLiteral("EME:DESCRIPTION"));
+    ASSERT_GE(description, 0);
+    EXPECT_FALSE(model.index(0, description).data(Qt::ForegroundRole).isValid());
 }
 
 // A German user reads the record events in German in the list, as the rule's form offers them;
