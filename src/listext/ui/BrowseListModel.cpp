@@ -479,9 +479,13 @@ QColor BrowseListModel::colour(const SourceRow *row, int column, size_t part) co
 {
     if (const QColor c = colourOf(m_shownColors[size_t(column)][part]); c.isValid())
         return c;
-    if (row && m_decorator)
-        return colourOf(lookOf(*row).colors[part]);
-    return {};
+    if (!row || !m_decorator)
+        return {};
+    const RowLook &look = lookOf(*row);
+    if (!look.coloredFields.isEmpty() &&
+        !look.coloredFields.contains(m_shownDefinitions[size_t(column)]->field, Qt::CaseInsensitive))
+        return {};
+    return colourOf(look.colors[part]);
 }
 
 QVariant BrowseListModel::data(const QModelIndex &index, int role) const

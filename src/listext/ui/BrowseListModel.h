@@ -24,6 +24,8 @@ struct RowLook final {
     std::map<QString, QVariant> values;
     std::map<QString, QIcon> icons;
     std::array<int, 4> colors{-1, -1, -1, -1};
+    // The columns (by field name) that take those colours; none named: every column.
+    QStringList coloredFields;
     bool bold = false; // the row's font weight is 700
 };
 

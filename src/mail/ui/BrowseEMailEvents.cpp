@@ -89,11 +89,15 @@ BrowseEMailEvents::BrowseEMailEvents(Context &context, data::Session &session, Q
         const QString event = Text::clip(model.fieldValue(row, QStringLiteral("EME:EVENTFIELD")).toString());
         if (NotificationEvents::isRecordEvent(event))
             look.values[QStringLiteral("EME:EVENTFIELD")] = translated(event);
-        // "Normal" keeps the list's colours; "Low" is grey, "High" red and any other word black.
+        // The mail's columns: "Normal" keeps the list's colours; "Low" is grey, "High" red and any
+        // other word black.
         const int colour = MailPriorityWords::colourOf(
             Text::clip(model.fieldValue(row, QStringLiteral("EME:EMAILPRIORITY")).toString()));
-        if (colour >= 0)
+        if (colour >= 0) {
             look.colors = {colour, -1, -1, colour};
+            look.coloredFields = {QStringLiteral("EME:EMAILADDRESS"), QStringLiteral("EME:EMAILCC"),
+                                  QStringLiteral("EME:EMAILSUBJECT")};
+        }
         return look;
     });
 }

@@ -19,7 +19,9 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -145,6 +147,30 @@ bool BrowseEMailTemplates::open()
     connect(list().view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &BrowseEMailTemplates::showPreview);
     showPreview();
+    if (m_selecting) {
+        // Opened to select, Enter and a double click choose the highlighted template as Select
+        // does; a template is changed through the Change button.
+        list().view()->installEventFilter(this);
+        list().view()->viewport()->installEventFilter(this);
+    }
+    return true;
+}
+
+bool BrowseEMailTemplates::eventFilter(QObject *watched, QEvent *event)
+{
+    QTableView *view = m_selecting && isOpen() ? list().view() : nullptr;
+    bool choose = false;
+    if (view && watched == view && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        choose = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                 (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    } else if (view && watched == view->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        choose = view->indexAt(static_cast<QMouseEvent *>(event)->position().toPoint()).isValid();
+    }
+    if (!choose)
+        return ListWindow::eventFilter(watched, event);
+    if (m_select && m_select->isEnabled())
+        finish(Response::Completed);
     return true;
 }
 

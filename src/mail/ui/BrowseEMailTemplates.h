@@ -38,6 +38,9 @@ class BrowseEMailTemplates final : public listext::ui::ListWindow {
     HtmlEditor *htmlPreview() const { return m_html; }
     QStackedWidget *preview() const { return m_preview; }
 
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
   private:
     QWidget *buildWindow();
     // The highlighted template into the thread's buffer.

@@ -215,7 +215,7 @@ void HtmlEditor::run(int command)
     default:
         return;
     }
-    setFocus();
+    takeFocus();
 }
 
 void HtmlEditor::toggleList(int style)
@@ -257,12 +257,18 @@ void HtmlEditor::changeIndent(int by)
     cursor.setBlockFormat(format);
 }
 
+void HtmlEditor::takeFocus()
+{
+    activateWindow();
+    setFocus();
+}
+
 void HtmlEditor::insertHtmlAtCursor(const QString &html)
 {
     if (isReadOnly())
         return;
     textCursor().insertHtml(html);
-    setFocus();
+    takeFocus();
 }
 
 void HtmlEditor::insertTable(const TableLayout &layout)
@@ -279,7 +285,7 @@ void HtmlEditor::insertTable(const TableLayout &layout)
     format.setWidth(layout.widthIsPercent ? QTextLength(QTextLength::PercentageLength, layout.width)
                                           : QTextLength(QTextLength::FixedLength, layout.width));
     textCursor().insertTable(qMax(1, layout.rows), qMax(1, layout.columns), format);
-    setFocus();
+    takeFocus();
 }
 
 void HtmlEditor::setBackground(const QColor &colour)
@@ -289,7 +295,7 @@ void HtmlEditor::setBackground(const QColor &colour)
     QTextFrameFormat format = document()->rootFrame()->frameFormat();
     format.setBackground(colour);
     document()->rootFrame()->setFrameFormat(format);
-    setFocus();
+    takeFocus();
 }
 
 bool HtmlEditor::isEditingSource() const

@@ -91,6 +91,9 @@ class HtmlEditor final : public QTextEdit {
   private:
     void toggleList(int style);
     void changeIndent(int by);
+    // After a command from the floating toolbar the keys go to the editor again, in its own
+    // window: the click on the toolbar may have made that the active window.
+    void takeFocus();
 
     QString m_loaded;
     bool m_viewOnly = false;

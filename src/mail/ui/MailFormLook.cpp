@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPainter>
 #include <QPixmap>
 #include <QStyle>
@@ -49,15 +48,6 @@ QIcon MailFormLook::outcomeIcon(int status)
     static const QIcon went = envelope(QColor(0, 128, 0));
     static const QIcon failed = envelope(QColor(200, 0, 0));
     return sent ? went : failed;
-}
-
-QString MailFormLook::pickFromMenu(QWidget *button, const QStringList &names)
-{
-    QMenu menu(button);
-    for (const QString &name : names)
-        menu.addAction(name);
-    const QAction *chosen = menu.exec(button->mapToGlobal(QPoint(0, button->height())));
-    return chosen ? chosen->text() : QString();
 }
 
 void MailFormLook::insertPicked(MailTextArea *text, QLineEdit *subject, int subjectLength, bool intoText,

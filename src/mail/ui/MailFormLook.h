@@ -2,17 +2,15 @@
 
 #include <QIcon>
 #include <QString>
-#include <QStringList>
 
 class QLineEdit;
-class QWidget;
 
 namespace tarvo::mail::ui {
 
 class MailTextArea;
 
 // What the rule and mass e-mail windows share of their look and their field picking: the icons of
-// the issue categories, a menu of choices and putting a picked field in place.
+// the issue categories and of a mail's outcome, and putting a picked field in place.
 class MailFormLook final {
   public:
     // The icon of a category (1 bug, 2 feature, 3 support, 4 to-do); none for all (99).
@@ -20,8 +18,6 @@ class MailFormLook final {
     // The outcome of a logged mail (1 sent, 2 failed, 3 forwarded): a green envelope for a mail
     // that went out, a red one for a failed mail; none otherwise.
     static QIcon outcomeIcon(int status);
-    // Offers the names in a menu under the button; the one chosen, or empty.
-    static QString pickFromMenu(QWidget *button, const QStringList &names);
     // Puts a picked field name into the text at its cursor or into the subject at its cursor; a
     // subject that would outgrow its length is refused, never cut; nothing for an empty pick.
     static void insertPicked(MailTextArea *text, QLineEdit *subject, int subjectLength, bool intoText,

@@ -46,7 +46,9 @@ bool SendMassEMails::open()
         layout->addWidget(m_cancel, 0, Qt::AlignCenter);
         layout->addStretch(1);
         acceptOn(m_cancel);
-        content->resize(360, 120);
+        // Wide enough for its title in either language.
+        content->setMinimumWidth(420);
+        content->resize(420, 120);
         setWindow(core::ui::FrameMdi::addWindow(content, context()));
     }
     if (!WindowManager::open())

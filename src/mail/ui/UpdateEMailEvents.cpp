@@ -7,14 +7,13 @@
 #include "mail/MailPriorityWords.h"
 #include "mail/NotificationEvents.h"
 #include "mail/ui/Addressbook.h"
+#include "mail/ui/BrowseEMailTemplates.h"
 #include "mail/ui/MailFormLook.h"
 #include "mail/ui/MailPriority.h"
 #include "mail/ui/MailTextArea.h"
 #include "mail/ui/SelectFields.h"
-#include "platform/data/Cursor.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
-#include "platform/data/View.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Translator.h"
@@ -51,35 +50,6 @@ UpdateEMailEvents::FieldPicker &fieldPicker()
     return picker;
 }
 
-UpdateEMailEvents::TemplatePicker &templatePicker()
-{
-    static UpdateEMailEvents::TemplatePicker picker;
-    return picker;
-}
-
-// The templates by name, offered in a menu.
-std::optional<UpdateEMailEvents::Template> pickTemplate(data::Session &session, QWidget *button)
-{
-    data::FileManager *file = session.file(QStringLiteral("EMailTemplates"));
-    if (!file || !file->open())
-        return std::nullopt;
-    data::View view(*file, QStringLiteral("KeyTemplate"));
-    data::Cursor cursor(view);
-    auto rows = cursor.nextPage(500);
-    if (!rows)
-        return std::nullopt;
-    QStringList names;
-    for (const data::Record &r : *rows)
-        names << Text::clip(r.text(QStringLiteral("TEMPLATE")));
-    const QString chosen = MailFormLook::pickFromMenu(button, names);
-    const int at = int(names.indexOf(chosen));
-    if (chosen.isEmpty() || at < 0)
-        return std::nullopt;
-    const data::Record &r = (*rows)[size_t(at)];
-    return UpdateEMailEvents::Template{r.text(QStringLiteral("EMAILSUBJECT")),
-                                       r.text(QStringLiteral("EMailText"))};
-}
-
 } // namespace
 
 UpdateEMailEvents::UpdateEMailEvents(Context &context, data::Session &session, QObject *parent)
@@ -98,11 +68,6 @@ void UpdateEMailEvents::setAddressPicker(AddressPicker picker)
 void UpdateEMailEvents::setFieldPicker(FieldPicker picker)
 {
     fieldPicker() = std::move(picker);
-}
-
-void UpdateEMailEvents::setTemplatePicker(TemplatePicker picker)
-{
-    templatePicker() = std::move(picker);
 }
 
 QWidget *UpdateEMailEvents::buildGeneral()
@@ -246,7 +211,7 @@ QWidget *UpdateEMailEvents::buildMail()
     connect(subjectField, &QPushButton::clicked, this,
             [this, subjectField] { selectField(false, subjectField); });
     connect(textField, &QPushButton::clicked, this, [this, textField] { selectField(true, textField); });
-    connect(templates, &QPushButton::clicked, this, [this, templates] { selectTemplate(templates); });
+    connect(templates, &QPushButton::clicked, this, &UpdateEMailEvents::selectTemplate);
     return page;
 }
 
@@ -360,14 +325,28 @@ void UpdateEMailEvents::insertField(bool intoText, const QString &picked)
     MailFormLook::insertPicked(m_text, m_subject, kSubjectLength, intoText, picked);
 }
 
-void UpdateEMailEvents::selectTemplate(QWidget *button)
+void UpdateEMailEvents::selectTemplate()
 {
-    const std::optional<Template> chosen =
-        templatePicker() ? templatePicker()(button) : pickTemplate(session(), button);
-    if (!chosen)
-        return;
-    m_subject->setText(chosen->subject.left(kSubjectLength));
-    m_text->setText(chosen->text);
+    // The template list opened to select: the chosen template comes back in the thread's buffer,
+    // seen with its preview like any other time the list is open.
+    context().setThreadRequest(Request::Select);
+    auto *list = new BrowseEMailTemplates(context(), session());
+    QPointer<UpdateEMailEvents> self(this);
+    const bool opened = list->openModal(window(), [self](int response) {
+        if (!self || response != Response::Completed)
+            return;
+        if (data::FileManager *templates = self->session().file(QStringLiteral("EMailTemplates")))
+            self->takeTemplate(templates->buffer());
+    });
+    if (!opened)
+        list->deleteLater();
+}
+
+void UpdateEMailEvents::takeTemplate(const data::Record &chosen)
+{
+    // The rule keeps its own format and priority; the template gives its subject and text.
+    m_subject->setText(Text::clip(chosen.text(QStringLiteral("EMT:EMailSubject"))).left(kSubjectLength));
+    m_text->setText(chosen.text(QStringLiteral("EMT:EMailText")));
 }
 
 bool UpdateEMailEvents::check(data::Record &)

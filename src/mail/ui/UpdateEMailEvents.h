@@ -3,7 +3,6 @@
 #include "platform/ui/UpdateForm.h"
 
 #include <functional>
-#include <optional>
 
 class QButtonGroup;
 class QCheckBox;
@@ -24,11 +23,6 @@ class UpdateEMailEvents final : public tarvo::ui::UpdateForm {
     // What the pickers beside the fields offer; tests answer them. An empty answer is no choice.
     using AddressPicker = std::function<QString(QWidget *button)>;
     using FieldPicker = std::function<QString(QWidget *button, const QStringList &placeholders)>;
-    struct Template final {
-        QString subject;
-        QString text;
-    };
-    using TemplatePicker = std::function<std::optional<Template>(QWidget *button)>;
 
     // The capacity of the To and Cc fields.
     static constexpr int AddressCapacity = 255;
@@ -40,7 +34,6 @@ class UpdateEMailEvents final : public tarvo::ui::UpdateForm {
 
     static void setAddressPicker(AddressPicker picker);
     static void setFieldPicker(FieldPicker picker);
-    static void setTemplatePicker(TemplatePicker picker);
 
     QTabWidget *sheet() const { return m_sheet; }
     QButtonGroup *categories() const { return m_categories; }
@@ -58,7 +51,8 @@ class UpdateEMailEvents final : public tarvo::ui::UpdateForm {
     // "To..." and "Cc...": the address book's choice appended to the field.
     void pickAddress(QLineEdit *into, QWidget *button);
     void selectField(bool intoText, QWidget *button);
-    void selectTemplate(QWidget *button);
+    // "Select Template...": the template list opened to select; the chosen one's subject and text.
+    void selectTemplate();
 
   private:
     void build();
@@ -69,6 +63,7 @@ class UpdateEMailEvents final : public tarvo::ui::UpdateForm {
     void colourPriority();
     void appendAddress(QLineEdit *into, const QString &chosen);
     void insertField(bool intoText, const QString &chosen);
+    void takeTemplate(const data::Record &chosen);
     bool check(data::Record &record);
 
     QTabWidget *m_sheet = nullptr;

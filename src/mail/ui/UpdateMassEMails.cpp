@@ -116,8 +116,9 @@ QWidget *UpdateMassEMails::buildRecipients()
          {static_cast<QWidget *>(tag), static_cast<QWidget *>(all), static_cast<QWidget *>(none)})
         buttons->addWidget(w);
     buttons->addStretch(1);
-    buttons->addWidget(m_count);
     layout->addLayout(buttons);
+    // The count stands below the buttons, so that the tab is no wider in German.
+    layout->addWidget(m_count);
     connect(m_candidates, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item, int column) {
         if (column == 0)
             toggle(m_candidates->indexOfTopLevelItem(item));
@@ -317,7 +318,6 @@ void UpdateMassEMails::showCandidates()
         auto *item = new QTreeWidgetItem({QString(), c.searchName, c.salutation,
                                           c.contact ? QStringLiteral("    ") + c.name : c.name, c.email});
         item->setIcon(0, c.marked ? listext::ui::TagTools::markIcon() : QIcon());
-        item->setText(0, c.marked ? QStringLiteral("*") : QString());
         m_candidates->addTopLevelItem(item);
     }
     updateCount();
@@ -331,7 +331,6 @@ void UpdateMassEMails::toggle(int row)
     c.marked = !c.marked;
     QTreeWidgetItem *item = m_candidates->topLevelItem(row);
     item->setIcon(0, c.marked ? listext::ui::TagTools::markIcon() : QIcon());
-    item->setText(0, c.marked ? QStringLiteral("*") : QString());
     updateCount();
 }
 

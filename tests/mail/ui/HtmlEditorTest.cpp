@@ -8,6 +8,7 @@
 #include "support/ScriptedMessages.h"
 #include "support/TempDir.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -135,6 +136,40 @@ TEST_F(HtmlEditorTest, ToolbarActsOnTheEditorLoadedLastThatStillExists)
     m_editors.clear();
     EXPECT_EQ(HtmlEditor::active(), nullptr);
     EXPECT_TRUE(test::eventually([] { return HtmlToolbar::current() == nullptr; }));
+}
+
+TEST_F(HtmlEditorTest, AfterAToolbarButtonTheKeysGoToTheEditorAgain)
+{
+    HtmlEditor *e = editor(QStringLiteral("word"));
+    e->show();
+    ASSERT_TRUE(test::eventually([] { return HtmlToolbar::current() != nullptr; }));
+    // The click on the floating toolbar made another window the active one.
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(test::eventually([&] { return QApplication::activeWindow() == &elsewhere; }));
+
+    e->selectAll();
+    press("Bold");
+    ASSERT_TRUE(test::eventually([&] { return QApplication::activeWindow() == e->window(); }));
+    EXPECT_TRUE(e->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("s"));
+    EXPECT_EQ(e->toPlainText(), QStringLiteral("words"));
+}
+
+TEST_F(HtmlEditorTest, TheToolbarReopensWhereItWasClosed)
+{
+    m_temp.useAsConfigHome();
+    editor();
+    ASSERT_TRUE(test::eventually([] { return HtmlToolbar::current() != nullptr; }));
+    HtmlToolbar::current()->window()->move(210, 140);
+    m_editors.clear();
+    ASSERT_TRUE(test::eventually([] { return HtmlToolbar::current() == nullptr; }));
+
+    editor();
+    ASSERT_TRUE(test::eventually([] { return HtmlToolbar::current() != nullptr; }));
+    EXPECT_EQ(HtmlToolbar::current()->window()->pos(), QPoint(210, 140));
 }
 
 TEST_F(HtmlEditorTest, TableDialogInsertsOnlyOnOk)

@@ -280,7 +280,8 @@ TEST_F(MailTemplatesTest, ListPreviewsTheHighlightedTemplateAndHandsBackTheChose
     EXPECT_EQ(list->preview()->currentWidget(), list->plainPreview());
     EXPECT_EQ(list->plainPreview()->toPlainText(), QStringLiteral("<b>raw</b>"));
 
-    list->window()->findChild<QPushButton *>(QStringLiteral("Select"))->click();
+    // Enter on the list chooses, as Select does: it opens no form to change the template.
+    QTest::keyClick(view, Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(response, Response::Completed);
     EXPECT_EQ(

@@ -9,6 +9,7 @@
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/Events.h"
 #include "platform/runtime/Translator.h"
+#include "support/Eventually.h"
 #include "support/TestFolder.h"
 
 #include <QButtonGroup>
@@ -20,6 +21,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 
 #include <gtest/gtest.h>
 
@@ -149,6 +151,43 @@ TEST_F(NotificationRuleWindowsTest, RecipientsAreJoinedAndNeverCutOffAtTheFields
     EXPECT_EQ(form->ccEdit()->text(), full + QStringLiteral(",b@example.org"));
 }
 
+TEST_F(NotificationRuleWindowsTest, SelectTemplateTakesSubjectAndTextFromTheTemplateList)
+{
+    add("EMailTemplates", {{"Template", "Closed"},
+                           {"EMailSubject", "Closed: ^BUG:ID^"},
+                           {"EMailText", "<div><b>done</b></div>"},
+                           {"EMailFormat", "HTML"},
+                           {"EMailPriority", "High"}});
+    add("EMailTemplates", {{"Template", "Opened"}, {"EMailSubject", "Opened"}, {"EMailText", "new"}});
+    QPointer<UpdateEMailEvents> form = start<UpdateEMailEvents>(Request::Insert);
+    ASSERT_TRUE(form);
+    form->subjectEdit()->setText(QStringLiteral("typed"));
+    QPushButton *button = form->window()->findChild<QPushButton *>(QStringLiteral("SelectTemplate"));
+    const auto pick = [&](const char *leaveBy, int row) {
+        button->click();
+        test::drainEvents();
+        auto *list = form->window()->findChild<QWidget *>(QStringLiteral("BrowseEMailTemplates"));
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(list->isVisible());
+        auto *view = list->findChild<QTableView *>();
+        ASSERT_TRUE(test::eventually([&] { return view->model()->rowCount() == 2; }));
+        view->setCurrentIndex(view->model()->index(row, 0));
+        list->findChild<QPushButton *>(QLatin1String(leaveBy))->click();
+        test::drainEvents();
+    };
+
+    // Closing the list takes nothing.
+    pick("Close", 0);
+    EXPECT_EQ(form->subjectEdit()->text(), QStringLiteral("typed"));
+    EXPECT_TRUE(form->textArea()->text().isEmpty());
+
+    pick("Select", 0);
+    EXPECT_EQ(form->subjectEdit()->text(), QStringLiteral("Closed: ^BUG:ID^"));
+    EXPECT_TRUE(form->textArea()->text().contains(QLatin1String("font-weight:700\">done<")))
+        << form->textArea()->text().toStdString();
+    EXPECT_EQ(form->priorityBox()->currentText(), QStringLiteral("Normal")) << "the rule keeps its priority";
+}
+
 TEST_F(NotificationRuleWindowsTest, ARuleWrittenThroughTheFormFiresWhenAnIssueChanges)
 {
     QPointer<UpdateEMailEvents> form = start<UpdateEMailEvents>(Request::Insert);
@@ -209,6 +248,10 @@ TEST_F(NotificationRuleWindowsTest, TheListShowsCategoryAndPriorityOfEachRule)
     EXPECT_TRUE(model.index(1, iconColumn).data(Qt::DecorationRole).isValid());
     EXPECT_EQ(model.index(0, subject).data(Qt::ForegroundRole).value<QColor>(), QColor(255, 0, 0));
     EXPECT_FALSE(model.index(1, subject).data(Qt::ForegroundRole).isValid());
+    // Only the mail's own columns take its priority's colour.
+    const int description = model.columnOf(QStringLiteral("EME:DESCRIPTION"));
+    ASSERT_GE(description, 0);
+    EXPECT_FALSE(model.index(0, description).data(Qt::ForegroundRole).isValid());
 }
 
 // A German user reads the record events in German in the list, as the rule's form offers them;
