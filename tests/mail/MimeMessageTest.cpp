@@ -79,7 +79,9 @@ TEST_F(MimeRoundTripTest, EveryPartArrivesAsSentThroughARealServer)
         return QByteArray::fromBase64(
             parts.at(i).toObject().value(QStringLiteral("data")).toString().toLatin1());
     };
-    EXPECT_EQ(data(0), QByteArray());
+    // A reader without HTML gets the HTML's text, never an empty mail.
+    EXPECT_EQ(data(0),
+              QStringLiteral("Gr\u00fc\u00dfe aus K\u00f6ln\n. .hidden? ").toUtf8() + QByteArray(3000, 'x'));
     EXPECT_EQ(data(1), test::withLf(html.toUtf8()));
     EXPECT_EQ(parts.at(1).toObject().value(QStringLiteral("charset")).toString(), QStringLiteral("utf-8"));
     EXPECT_EQ(data(2), png);

@@ -1,5 +1,6 @@
 #include "mail/mime/MimeMessage.h"
 
+#include "mail/mime/HtmlPlainText.h"
 #include "mail/mime/MailAddress.h"
 #include "platform/net/MailEncoders.h"
 
@@ -244,9 +245,10 @@ Result<QByteArray> MimeMessage::build(const MimeContent &content, const QDateTim
 
     QByteArray body;
     if (content.html) {
-        QByteArray alternative = multipart(
-            "multipart/alternative", kPrefix + QStringLiteral("_001_") + id,
-            {textPart(QStringLiteral("plain"), QString()), textPart(QStringLiteral("html"), content.text)});
+        QByteArray alternative =
+            multipart("multipart/alternative", kPrefix + QStringLiteral("_001_") + id,
+                      {textPart(QStringLiteral("plain"), HtmlPlainText::of(content.text)),
+                       textPart(QStringLiteral("html"), content.text)});
         if (!content.images.isEmpty()) {
             QList<QByteArray> related{alternative};
             for (const EmbeddedImage &image : content.images) {

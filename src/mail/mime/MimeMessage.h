@@ -32,7 +32,7 @@ struct MimeContent final {
 
 // Builds the text of a mail as it travels: UTF-8 throughout, bodies quoted-printable, files in
 // Base64, headers with other than ASCII encoded by RFC 2047 and attachment names by RFC 2231,
-// every line ending in CR LF and shorter than 1000 octets. Text, HTML with an empty text
+// every line ending in CR LF and shorter than 1000 octets. Text, HTML with its text as the plain
 // alternative, embedded images as related parts, and attachments, as in the program's mail.
 class MimeMessage final {
   public:
