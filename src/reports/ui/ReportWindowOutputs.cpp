@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QUrl>
 
 namespace tarvo::reports::ui {
@@ -49,6 +50,11 @@ ReportWindowOutputs::ReportWindowOutputs(Context &context, int reportType)
 {
 }
 
+ReportWindowOutputs::~ReportWindowOutputs()
+{
+    delete m_progress.data();
+}
+
 QStringList ReportWindowOutputs::namesOf(int reportType)
 {
     QStringList names;
@@ -75,9 +81,22 @@ int ReportWindowOutputs::printerSetup(report::ReportJob &, const QString &, bool
     return dialog.exec() == QDialog::Accepted ? 0 : -99;
 }
 
-bool ReportWindowOutputs::progress(const QString &, int)
+bool ReportWindowOutputs::progress(const QString &text, int percent)
 {
-    return true;
+    if (!m_progress) {
+        // Modal, so that nothing else changes the data while the records go out; it shows itself
+        // once the print looks like taking a while and goes at 100 %.
+        m_progress = new QProgressDialog(text, translated("&Cancel"), 0, 100, QApplication::activeWindow());
+        m_progress->setObjectName(QStringLiteral("ReportProgress"));
+        m_progress->setWindowTitle(QStringLiteral("Tarvo"));
+        m_progress->setWindowModality(Qt::ApplicationModal);
+        m_progress->setMinimumDuration(500);
+    }
+    if (m_progress->wasCanceled())
+        return false;
+    m_progress->setLabelText(text);
+    m_progress->setValue(percent);
+    return !m_progress->wasCanceled();
 }
 
 int ReportWindowOutputs::print(const report::ReportDocument &document, const QString &title)

@@ -2,6 +2,10 @@
 
 #include "reports/ReportOutputs.h"
 
+#include <QPointer>
+
+class QProgressDialog;
+
 namespace tarvo {
 class Context;
 }
@@ -13,6 +17,7 @@ namespace tarvo::reports::ui {
 class ReportWindowOutputs final : public ReportOutputs {
   public:
     ReportWindowOutputs(Context &context, int reportType);
+    ~ReportWindowOutputs() override;
 
     // The names a layout of the report type can place, for the designer's list.
     static QStringList namesOf(int reportType);
@@ -32,6 +37,8 @@ class ReportWindowOutputs final : public ReportOutputs {
   private:
     Context &m_context;
     int m_reportType;
+    // The progress box of the print, made at its first record.
+    QPointer<QProgressDialog> m_progress;
 };
 
 } // namespace tarvo::reports::ui

@@ -17,9 +17,11 @@
 #include "reports/ui/BrowseReports.h"
 #include "reports/ui/DuplicateReport.h"
 #include "reports/ui/ReportService.h"
+#include "reports/ui/ReportWindowOutputs.h"
 #include "reports/ui/UpdateReport.h"
 #include "support/TestFolder.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -29,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
@@ -503,6 +506,24 @@ TEST_F(ReportListPrintTest, TheCurrentIssuesCardPrintsThroughTheJobWithWhatTheLi
     ASSERT_TRUE(QFile::exists(pdf)) << m_messages.texts().join(" / ").toStdString();
     const QString printed = pdfText(pdf);
     EXPECT_TRUE(printed.contains(QStringLiteral("Issue 7: Printer jams daily"))) << printed.toStdString();
+}
+
+TEST_F(ReportListPrintTest, TheProgressBoxShowsThePrintAndItsCancelStopsIt)
+{
+    auto started = registry.start([&](Context &c) {
+        ReportWindowOutputs outputs(c, core::ReportType::Customers);
+        EXPECT_TRUE(outputs.progress(QStringLiteral("Printing Customer List..."), 10));
+        QProgressDialog *box = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("ReportProgress"))
+                box = qobject_cast<QProgressDialog *>(w);
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->labelText(), QStringLiteral("Printing Customer List..."));
+        EXPECT_EQ(box->value(), 10);
+        box->cancel();
+        EXPECT_FALSE(outputs.progress(QStringLiteral("Printing Customer List..."), 20));
+    });
+    ASSERT_TRUE(started.ok());
 }
 
 } // namespace
