@@ -57,7 +57,13 @@ ReportWindowOutputs::~ReportWindowOutputs()
 
 QStringList ReportWindowOutputs::namesOf(int reportType)
 {
-    QStringList names;
+    // The job's own names first: the record count and the query, the page, and the sub-row's file.
+    QStringList names{QStringLiteral("LL.Records"), QStringLiteral("LL.QueryDescription"),
+                      QStringLiteral("LL.Page")};
+    if (reportType == 1)
+        names << QStringLiteral("@Page");
+    if (reportType == 2 || reportType == 3)
+        names << QStringLiteral("File");
     for (const QString &label : reportFiles(reportType))
         names << ReportFields::names(label, QStringLiteral("F"))
               << ReportFields::names(label, QStringLiteral("V"));

@@ -98,5 +98,18 @@ TEST_F(ReportDesignerPrintTest, APageBreakVariableAddedInTheDesignerPrintsEachIs
     EXPECT_EQ(text.count(QStringLiteral("Second issue")), 2) << text.toStdString();
 }
 
+TEST(ReportDesignerNames, TheDesignerOffersTheJobsOwnNamesBesideTheFilesOfTheType)
+{
+    const QStringList issues = ReportWindowOutputs::namesOf(1);
+    for (const char *name : {"LL.Records", "LL.QueryDescription", "LL.Page", "@Page", "Bugs.Description",
+                             "Notes.Note", "Attachments.Description"})
+        EXPECT_TRUE(issues.contains(QLatin1String(name))) << name;
+    EXPECT_FALSE(issues.contains(QStringLiteral("File")));
+    const QStringList customers = ReportWindowOutputs::namesOf(2);
+    for (const char *name : {"LL.Records", "File", "Customer.Searchname", "CustomerContacts.Firstname"})
+        EXPECT_TRUE(customers.contains(QLatin1String(name))) << name;
+    EXPECT_FALSE(customers.contains(QStringLiteral("@Page")));
+}
+
 } // namespace
 } // namespace tarvo::reports::ui
