@@ -193,6 +193,14 @@ TEST_F(PrintReportTest, AnIssuesFileCardShowsItsAttachmentsAndNewestNotesFirst)
     EXPECT_EQ(pdfPages(pdf), 1);
     test::expectPrintGolden(QStringLiteral("issue-card.txt"), pdfLines(pdf));
     EXPECT_EQ(m_outputs.percents, QList<int>{100});
+    // The card names the picture of the issue's category, which the program brings along.
+    const QStringList images =
+        QString::fromUtf8(runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}))
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(images.size(), 3) << images.join('\n').toStdString(); // two heading lines and the picture
+    for (const char *name : {"Bug.bmp", "Feature.bmp", "Support.bmp", "To-Do.bmp", "Low.bmp", "High.bmp"})
+        EXPECT_FALSE(QImage(QStringLiteral(":/tarvo/report/pictures/") + QLatin1String(name)).isNull())
+            << name;
 }
 
 TEST_F(PrintReportTest, CustomerLabelsFillTwoPages)
