@@ -279,9 +279,11 @@ TEST_F(ReportWindowsTest, TheOutputChoosesTheExportOptionsAndTheMailTab)
 
 // A folder switched to the other language keeps its definitions' output words: the list and the
 // form show them in the user's language, as the same choice.
-TEST_F(ReportWindowsTest, AnOutputWordOfTheOtherLanguageIsShownInTheUsersLanguage)
+TEST_F(ReportWindowsTest, ChoicesStoredInTheOtherLanguageAreShownInTheUsersLanguage)
 {
     exec(QStringLiteral("UPDATE \"Print\" SET \"OUTPUT\" = 'Vorschau' WHERE \"DESCRIPTION\" = 'A'"));
+    exec(QStringLiteral("UPDATE \"Print\" SET \"PDFFONTEMBEDDING\" = 'True-Type Schriftarten einbetten' "
+                        "WHERE \"DESCRIPTION\" = 'A'"));
     for (const bool german : {false, true}) {
         if (german)
             Translator::instance().addTable();
@@ -295,6 +297,10 @@ TEST_F(ReportWindowsTest, AnOutputWordOfTheOtherLanguageIsShownInTheUsersLanguag
         ASSERT_TRUE(form);
         EXPECT_EQ(form->outputBox()->currentText(), preview);
         EXPECT_EQ(form->outputBox()->count(), 10) << "no second entry for the stored word";
+        EXPECT_EQ(form->fontEmbeddingBox()->currentText(),
+                  german ? QStringLiteral("True-Type Schriftarten einbetten")
+                         : QStringLiteral("Embed True Types"));
+        EXPECT_EQ(form->fontEmbeddingBox()->count(), 6) << "no second entry for the stored word";
         form->close();
         test::drainEvents();
     }
