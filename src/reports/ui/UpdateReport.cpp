@@ -185,7 +185,10 @@ void UpdateReport::showChoicesInUsersLanguage()
     for (const auto &[box, choices] : lists) {
         const int offered = box->count();
         const QString english = ReportDefinitions::choiceWord(box->currentText(), QLatin1String(choices));
-        const int row = box->findText(translated(english));
+        const qsizetype choice = QString::fromLatin1(choices).split(QLatin1Char('|')).indexOf(english);
+        if (choice < 0)
+            continue;
+        const int row = box->findText(translated(choices).split(QLatin1Char('|')).value(choice));
         if (row < 0 || row == box->currentIndex())
             continue;
         const int stored = box->currentIndex();

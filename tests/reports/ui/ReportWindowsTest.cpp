@@ -282,11 +282,13 @@ TEST_F(ReportWindowsTest, TheOutputChoosesTheExportOptionsAndTheMailTab)
 TEST_F(ReportWindowsTest, ChoicesStoredInTheOtherLanguageAreShownInTheUsersLanguage)
 {
     exec(QStringLiteral("UPDATE \"Print\" SET \"OUTPUT\" = 'Vorschau' WHERE \"DESCRIPTION\" = 'A'"));
-    exec(QStringLiteral("UPDATE \"Print\" SET \"PDFFONTEMBEDDING\" = 'True-Type Schriftarten einbetten' "
-                        "WHERE \"DESCRIPTION\" = 'A'"));
     for (const bool german : {false, true}) {
         if (german)
             Translator::instance().addTable();
+        // The font embedding as the other language stored it.
+        exec(QStringLiteral("UPDATE \"Print\" SET \"PDFFONTEMBEDDING\" = '%1' WHERE \"DESCRIPTION\" = 'A'")
+                 .arg(german ? QStringLiteral("Use True Types")
+                             : QStringLiteral("True-Type Schriftarten verwenden")));
         const QString preview = german ? QStringLiteral("Vorschau") : QStringLiteral("Preview");
         QPointer<BrowseReports> browse = openBrowse(core::ReportType::Issues);
         ASSERT_TRUE(browse);
@@ -298,8 +300,8 @@ TEST_F(ReportWindowsTest, ChoicesStoredInTheOtherLanguageAreShownInTheUsersLangu
         EXPECT_EQ(form->outputBox()->currentText(), preview);
         EXPECT_EQ(form->outputBox()->count(), 10) << "no second entry for the stored word";
         EXPECT_EQ(form->fontEmbeddingBox()->currentText(),
-                  german ? QStringLiteral("True-Type Schriftarten einbetten")
-                         : QStringLiteral("Embed True Types"));
+                  german ? QStringLiteral("True-Type Schriftarten verwenden")
+                         : QStringLiteral("Use True Types"));
         EXPECT_EQ(form->fontEmbeddingBox()->count(), 6) << "no second entry for the stored word";
         form->close();
         test::drainEvents();
