@@ -11,6 +11,7 @@
 #include "reports/ui/ReportWindowOutputs.h"
 #include "support/TestFolder.h"
 
+#include <QFile>
 #include <QPointer>
 #include <QTableWidget>
 
@@ -96,6 +97,19 @@ TEST_F(ReportDesignerPrintTest, APageBreakVariableAddedInTheDesignerPrintsEachIs
     const QString text = QString::fromUtf8(test::pdfLines(pdf));
     EXPECT_EQ(text.count(QStringLiteral("First issue")), 2) << text.toStdString();
     EXPECT_EQ(text.count(QStringLiteral("Second issue")), 2) << text.toStdString();
+}
+
+TEST_F(ReportDesignerPrintTest, ThePreviewShowsEachNameForItsContentsAndThePagesNumber)
+{
+    QPointer<report::ui::ReportDesigner> designer =
+        openDesigner(m_dir.file(QStringLiteral("Issue_List.rpt")));
+    ASSERT_TRUE(designer);
+    ASSERT_EQ(designer->preview(), 0);
+    const QString text = QString::fromUtf8(test::pdfLines(designer->previewFile()));
+    QFile::remove(designer->previewFile());
+    EXPECT_TRUE(text.contains(QStringLiteral("LL.Records issues"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Bugs.Description"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Page 1"))) << text.toStdString();
 }
 
 TEST(ReportDesignerNames, TheDesignerOffersTheJobsOwnNamesBesideTheFilesOfTheType)

@@ -464,6 +464,10 @@ int ReportDesigner::preview()
     if (copy.open() && copy.write(LayoutFile::serialize(m_layout)) >= 0 && copy.flush()) {
         ReportJob job;
         for (const QString &name : m_nameList) {
+            // The page number is the engine's own, and shows as it will.
+            if (name.compare(QLatin1String("LL.Page"), Qt::CaseInsensitive) == 0 ||
+                name.compare(QLatin1String("@Page"), Qt::CaseInsensitive) == 0)
+                continue;
             job.defineField(name, name);
             job.defineVariable(name, name);
         }
