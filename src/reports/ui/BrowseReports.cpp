@@ -163,7 +163,7 @@ QWidget *BrowseReports::buildWindow()
     }
     bottom->addWidget(help);
     layout->addLayout(bottom);
-    content->resize(640, 420);
+    content->resize(720, 420);
     return content;
 }
 
