@@ -176,6 +176,27 @@ TEST_F(PrintReportTest, TaggedIssuesPrintInTheListsOrderEachOnce)
     EXPECT_EQ(m_outputs.percents.back(), 100);
 }
 
+TEST_F(PrintReportTest, TheIssueListExportsToHtmlAndRtfAsItsGoldenFiles)
+{
+    data::View issues(*session().file(QStringLiteral("Bugs")), QStringLiteral("BUG:KeyID"));
+    PrintRequest r = request(1);
+    r.view = &issues;
+    r.queryDescription = QStringLiteral("(open and fixed)");
+    for (int id = 1; id <= 40; ++id) {
+        r.taggedIssues.push_back(id);
+    }
+    for (const char *file : {"issue-list.html", "issue-list.rtf"}) {
+        const QString name = QString::fromLatin1(file);
+        data::Record d =
+            definition(QStringLiteral("Issue List"), name.section(QLatin1Char('.'), 1).toUpper(), name);
+        d.setValue(QStringLiteral("PRN:EXPORTQUIET"), 1);
+        PrintReport job(session(), m_outputs, nullptr);
+        ASSERT_EQ(job.run(d, r), 0) << file << m_messages.texts().join('\n').toStdString();
+        EXPECT_EQ(job.job().writtenFileList(), QStringList{m_dir.file(name)}) << file;
+        test::expectPrintGolden(name, readFile(m_dir.file(name)));
+    }
+}
+
 TEST_F(PrintReportTest, AnIssuesFileCardShowsItsAttachmentsAndNewestNotesFirst)
 {
     data::FileManager &bugs = *session().file(QStringLiteral("Bugs"));
