@@ -11,12 +11,15 @@
 #include "reports/ReportFields.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QUrl>
+#include <QVBoxLayout>
 
 namespace tarvo::reports::ui {
 
@@ -77,14 +80,30 @@ int ReportWindowOutputs::design(report::ReportJob &, const QString &layoutFile, 
     return report::ui::ReportDesigner::run(m_context, layoutFile, type, namesOf(m_reportType), title);
 }
 
-int ReportWindowOutputs::printerSetup(report::ReportJob &, const QString &, bool &toPreview)
+int ReportWindowOutputs::printerSetup(report::ReportJob &, const QString &text, bool &toPreview)
 {
     toPreview = false;
     if (!report::ui::ReportPrinter::hasPrinter())
         return 0; // the print itself says that there is no printer
-    QPrinter printer;
-    QPrintDialog dialog(&printer, QApplication::activeWindow());
-    return dialog.exec() == QDialog::Accepted ? 0 : -99;
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    QPrintDialog dialog(printer.get(), QApplication::activeWindow());
+    const QStringList lines = text.split(QStringLiteral("\r\n"));
+    dialog.setWindowTitle(lines.value(0));
+    // The report and its number of records, and the preview in place of the printer.
+    auto *report = new QWidget;
+    report->setWindowTitle(translated("Report"));
+    auto *layout = new QVBoxLayout(report);
+    layout->addWidget(new QLabel(lines.join(QLatin1Char('\n')), report));
+    auto *preview = new QCheckBox(translated("Preview"), report);
+    preview->setObjectName(QStringLiteral("SetupPreview"));
+    layout->addWidget(preview);
+    layout->addStretch(1);
+    dialog.setOptionTabs({report});
+    if (dialog.exec() != QDialog::Accepted)
+        return report::ResultCode::Cancelled;
+    toPreview = preview->isChecked();
+    m_printer = std::move(printer);
+    return 0;
 }
 
 bool ReportWindowOutputs::progress(const QString &text, int percent)
@@ -107,6 +126,8 @@ bool ReportWindowOutputs::progress(const QString &text, int percent)
 
 int ReportWindowOutputs::print(const report::ReportDocument &document, const QString &title)
 {
+    if (m_printer)
+        return report::ui::ReportPrinter::print(document, title, *m_printer);
     return report::ui::ReportPrinter::print(document, title, QApplication::activeWindow(), false);
 }
 

@@ -4,6 +4,9 @@
 
 #include <QPointer>
 
+#include <memory>
+
+class QPrinter;
 class QProgressDialog;
 
 namespace tarvo {
@@ -39,6 +42,8 @@ class ReportWindowOutputs final : public ReportOutputs {
     int m_reportType;
     // The progress box of the print, made at its first record.
     QPointer<QProgressDialog> m_progress;
+    // The printer as the user set it up before the print, which then prints on it.
+    std::unique_ptr<QPrinter> m_printer;
 };
 
 } // namespace tarvo::reports::ui
