@@ -438,7 +438,8 @@ void ReportDesigner::nameActivated(QListWidgetItem *chosen)
             changed.header.clear();
             changed.cells.clear();
         }
-        changed.header << chosen->text();
+        // The column is headed by the field's own name, not by the name of its data file.
+        changed.header << chosen->text().section(QLatin1Char('.'), -1);
         changed.cells << braced;
         changed.widths.clear();
         for (qsizetype c = 0; c < changed.cells.size(); ++c)

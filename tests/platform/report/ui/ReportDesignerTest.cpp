@@ -92,6 +92,7 @@ TEST_F(ReportDesignerTest, ANewListWithTextTableAndPictureIsSavedReopenedEqualAn
     Q_EMIT designer->names()->itemDoubleClicked(designer->names()->item(1));
     columns = designer->layout().objects[size_t(table)];
     EXPECT_EQ(columns.cells, (QStringList{"{Issues.ID}", "{Issues.Title}"}));
+    EXPECT_EQ(columns.header, (QStringList{"ID", "Title"}));
     EXPECT_EQ(columns.widths, (QList<double>{90, 90}));
     designer->properties()->cellsEdit()->setText(QStringLiteral("Row {Issues.ID}|{Issues.Title}"));
     Q_EMIT designer->properties()->cellsEdit()->textEdited(designer->properties()->cellsEdit()->text());
