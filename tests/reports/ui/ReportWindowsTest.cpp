@@ -34,6 +34,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -165,6 +166,11 @@ TEST_F(ReportWindowsTest, TheListShowsItsTypeInOrderAndMovesKeepTheNumbering)
     browse->button("DOWN")->click();
     EXPECT_EQ(m_messages.beeps().size(), 2u) << "nor the last one down";
     EXPECT_EQ(issueReports(), (QStringList{"B:1", "A:2", "C:3", "D:4"}));
+
+    // Escape closes the list, as its Close button does.
+    browse->window()->show();
+    QTest::keyClick(browse->list().view(), Qt::Key_Escape);
+    EXPECT_FALSE(browse && browse->isOpen());
 }
 
 TEST_F(ReportWindowsTest, PrintingIssuesNeedsTagsUnlessOnlyTheCurrentIssuePrints)
