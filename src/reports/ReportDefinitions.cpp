@@ -30,17 +30,23 @@ qint32 ReportDefinitions::listType(qint32 reportType)
 
 QString ReportDefinitions::outputWord(const QString &stored)
 {
+    return choiceWord(stored, QStringLiteral("Printer|Preview|File|HTML|MHTML|RTF|JPEG|BMP|EMF|PDF"));
+}
+
+QString ReportDefinitions::choiceWord(const QString &stored, const QString &englishChoices)
+{
     static const Translator german = [] {
         Translator t;
         t.addTable();
         return t;
     }();
     const QString word = Text::clip(stored);
-    for (const QString &english :
-         {QStringLiteral("Printer"), QStringLiteral("Preview"), QStringLiteral("File")}) {
-        if (word.compare(english, Qt::CaseInsensitive) == 0 ||
-            word.compare(german.translate(english), Qt::CaseInsensitive) == 0) {
-            return english;
+    const QStringList english = englishChoices.split(QLatin1Char('|'));
+    const QStringList inGerman = german.translate(englishChoices).split(QLatin1Char('|'));
+    for (qsizetype i = 0; i < english.size(); ++i) {
+        if (word.compare(english[i], Qt::CaseInsensitive) == 0 ||
+            word.compare(inGerman.value(i), Qt::CaseInsensitive) == 0) {
+            return english[i];
         }
     }
     return word;

@@ -35,6 +35,9 @@ class ReportDefinitions final {
     // as stored): a definition keeps the word of the language it was written in, and a folder
     // switched to the other language must still print it the same way.
     static QString outputWord(const QString &stored);
+    // The English word of a stored choice of one of the form's lists ("b/w|256 Colors|24bit|32bit"),
+    // written in either language; the stored word itself when the list does not hold it.
+    static QString choiceWord(const QString &stored, const QString &englishChoices);
 
     // The definitions of the type in their order.
     Result<std::vector<data::Record>> definitions(qint32 type) const;

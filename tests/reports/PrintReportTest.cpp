@@ -176,6 +176,27 @@ TEST_F(PrintReportTest, TaggedIssuesPrintInTheListsOrderEachOnce)
     EXPECT_EQ(m_outputs.percents.back(), 100);
 }
 
+TEST_F(PrintReportTest, TheIssueListExportsToHtmlAndRtfAsItsGoldenFiles)
+{
+    data::View issues(*session().file(QStringLiteral("Bugs")), QStringLiteral("BUG:KeyID"));
+    PrintRequest r = request(1);
+    r.view = &issues;
+    r.queryDescription = QStringLiteral("(open and fixed)");
+    for (int id = 1; id <= 40; ++id) {
+        r.taggedIssues.push_back(id);
+    }
+    for (const char *file : {"issue-list.html", "issue-list.rtf"}) {
+        const QString name = QString::fromLatin1(file);
+        data::Record d =
+            definition(QStringLiteral("Issue List"), name.section(QLatin1Char('.'), 1).toUpper(), name);
+        d.setValue(QStringLiteral("PRN:EXPORTQUIET"), 1);
+        PrintReport job(session(), m_outputs, nullptr);
+        ASSERT_EQ(job.run(d, r), 0) << file << m_messages.texts().join('\n').toStdString();
+        EXPECT_EQ(job.job().writtenFileList(), QStringList{m_dir.file(name)}) << file;
+        test::expectPrintGolden(name, readFile(m_dir.file(name)));
+    }
+}
+
 TEST_F(PrintReportTest, AnIssuesFileCardShowsItsAttachmentsAndNewestNotesFirst)
 {
     data::FileManager &bugs = *session().file(QStringLiteral("Bugs"));
@@ -193,6 +214,14 @@ TEST_F(PrintReportTest, AnIssuesFileCardShowsItsAttachmentsAndNewestNotesFirst)
     EXPECT_EQ(pdfPages(pdf), 1);
     test::expectPrintGolden(QStringLiteral("issue-card.txt"), pdfLines(pdf));
     EXPECT_EQ(m_outputs.percents, QList<int>{100});
+    // The card names the picture of the issue's category, which the program brings along.
+    const QStringList images =
+        QString::fromUtf8(runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}))
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(images.size(), 3) << images.join('\n').toStdString(); // two heading lines and the picture
+    for (const char *name : {"Bug.bmp", "Feature.bmp", "Support.bmp", "To-Do.bmp", "Low.bmp", "High.bmp"})
+        EXPECT_FALSE(QImage(QStringLiteral(":/tarvo/report/pictures/") + QLatin1String(name)).isNull())
+            << name;
 }
 
 TEST_F(PrintReportTest, CustomerLabelsFillTwoPages)

@@ -83,6 +83,10 @@ TEST(ReportOutputWord, EitherLanguagesWordIsTheSameChoice)
     for (const auto &[stored, word] : cases)
         EXPECT_EQ(reports::ReportDefinitions::outputWord(QString::fromUtf8(stored)), QString::fromUtf8(word))
             << stored;
+    const QString depths = QStringLiteral("b/w|256 Colors|24bit|32bit");
+    EXPECT_EQ(reports::ReportDefinitions::choiceWord(QStringLiteral("256 Farben"), depths), "256 Colors");
+    EXPECT_EQ(reports::ReportDefinitions::choiceWord(QStringLiteral("s/w"), depths), "b/w");
+    EXPECT_EQ(reports::ReportDefinitions::choiceWord(QStringLiteral("16bit"), depths), "16bit");
 }
 
 TEST_F(ReportDefinitionsTest, MovesSwapNeighboursAndTheirMailsAndRefuseAtTheEnds)

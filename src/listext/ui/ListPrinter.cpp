@@ -4,6 +4,7 @@
 #include "platform/report/ReportJob.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Picture.h"
+#include "platform/runtime/Translator.h"
 
 #include <QDateTime>
 #include <QPagedPaintDevice>
@@ -138,15 +139,15 @@ Result<qint64> ListPrinter::render(QPagedPaintDevice &device)
     text(QStringLiteral("Caption"), QRectF(margin, margin, width / 2, titleLine),
          m_list.caption().replace('{', "{{"), std::max(size, 10) + 2, true, report::Appear::Every);
     text(QStringLiteral("Date"), QRectF(margin, margin + titleLine, width / 2, line),
-         QStringLiteral("Date: ") + Picture::format(now.date(), QStringLiteral("@D017B")), size, false,
-         report::Appear::Every);
+         translated("Date:") + QLatin1Char(' ') + Picture::format(now.date(), QStringLiteral("@D017B")), size,
+         false, report::Appear::Every);
     text(QStringLiteral("Time"), QRectF(margin + width / 2, margin + titleLine, width / 2, line),
-         QStringLiteral("Time: ") + Picture::format(now.time(), QStringLiteral("@T08B")), size, false,
-         report::Appear::Every);
+         translated("Time:") + QLatin1Char(' ') + Picture::format(now.time(), QStringLiteral("@T08B")), size,
+         false, report::Appear::Every);
     const double tableTop = margin + titleLine + line * 1.5;
     const double tableBottom = paper.height() - margin - 2 * line;
     text(QStringLiteral("Records"), QRectF(margin, tableBottom + line, width, line),
-         QStringLiteral("{Records} Records"), size, false, report::Appear::Last);
+         QStringLiteral("{Records} ") + translated("records"), size, false, report::Appear::Last);
     report::LayoutObject table;
     table.kind = report::ObjectKind::Table;
     table.rect = QRectF(margin, tableTop, width, tableBottom - tableTop);

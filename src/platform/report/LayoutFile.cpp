@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSaveFile>
 #include <QStringConverter>
 #include <QStringDecoder>
@@ -48,7 +49,7 @@ std::optional<QList<double>> numbers(const QString &value, qsizetype count = -1)
 
 QString number(double value)
 {
-    return QString::number(value, 'g', 10);
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
 QString joinNumbers(const QList<double> &values)
@@ -91,7 +92,8 @@ QStringList unescape(const QString &text, bool split)
         } else if (split && c == QLatin1Char('|')) {
             parts.append(current);
             current.clear();
-        } else {
+        } else if (c != QLatin1Char('\r')) {
+            // A carriage return means nothing inside a text; the writer leaves it out too.
             current += c;
         }
     }
@@ -322,9 +324,18 @@ bool applyObjectKey(LayoutObject &object, const QString &key, const QString &val
     return true;
 }
 
-bool validObject(const LayoutObject &object)
+// Whether the object read is whole; an object that is not a table keeps none of a table's settings,
+// which the file does not write for it.
+bool finishObject(LayoutObject &object)
 {
     if (!object.isTable()) {
+        const LayoutObject plain;
+        object.rowHeight = plain.rowHeight;
+        object.widths.clear();
+        object.header.clear();
+        object.cells.clear();
+        object.footer.clear();
+        object.aligns.clear();
         return true;
     }
     return !object.widths.isEmpty() && object.widths.size() >= object.cells.size() &&
@@ -404,7 +415,7 @@ Result<ReportLayout> LayoutFile::parse(const QByteArray &contents)
             } else {
                 return badLayout({});
             }
-            if (current != nullptr && !validObject(*current)) {
+            if (current != nullptr && !finishObject(*current)) {
                 return badLayout({});
             }
             layout.objects.push_back(object);
@@ -423,7 +434,7 @@ Result<ReportLayout> LayoutFile::parse(const QByteArray &contents)
             return badLayout({});
         }
     }
-    if (current != nullptr && !validObject(*current)) {
+    if (current != nullptr && !finishObject(*current)) {
         return badLayout({});
     }
     if (layout.type == ProjectType::Label && layout.labels.perPage() == 0) {

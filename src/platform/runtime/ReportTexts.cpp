@@ -12,6 +12,8 @@ constexpr TranslationPair kReportTexts[] = {
     {"Close Window after Printing", "Fenster nach dem Drucken schließen"},
     {"You have to tag the records that should be printed.",
      "Sie müssen die Datensätze markieren, die gedruckt werden sollen."},
+    // The printer set-up before a print.
+    {"Report", "Bericht"},
     // The report definition form.
     {"Color Depth:", "Farbtiefe:"},
     {"PDF\x04"

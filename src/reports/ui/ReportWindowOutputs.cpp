@@ -11,11 +11,15 @@
 #include "reports/ReportFields.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QUrl>
+#include <QVBoxLayout>
 
 namespace tarvo::reports::ui {
 
@@ -49,9 +53,20 @@ ReportWindowOutputs::ReportWindowOutputs(Context &context, int reportType)
 {
 }
 
+ReportWindowOutputs::~ReportWindowOutputs()
+{
+    delete m_progress.data();
+}
+
 QStringList ReportWindowOutputs::namesOf(int reportType)
 {
-    QStringList names;
+    // The job's own names first: the record count and the query, the page, and the sub-row's file.
+    QStringList names{QStringLiteral("LL.Records"), QStringLiteral("LL.QueryDescription"),
+                      QStringLiteral("LL.Page")};
+    if (reportType == 1)
+        names << QStringLiteral("@Page");
+    if (reportType == 2 || reportType == 3)
+        names << QStringLiteral("File");
     for (const QString &label : reportFiles(reportType))
         names << ReportFields::names(label, QStringLiteral("F"))
               << ReportFields::names(label, QStringLiteral("V"));
@@ -65,23 +80,54 @@ int ReportWindowOutputs::design(report::ReportJob &, const QString &layoutFile, 
     return report::ui::ReportDesigner::run(m_context, layoutFile, type, namesOf(m_reportType), title);
 }
 
-int ReportWindowOutputs::printerSetup(report::ReportJob &, const QString &, bool &toPreview)
+int ReportWindowOutputs::printerSetup(report::ReportJob &, const QString &text, bool &toPreview)
 {
     toPreview = false;
     if (!report::ui::ReportPrinter::hasPrinter())
         return 0; // the print itself says that there is no printer
-    QPrinter printer;
-    QPrintDialog dialog(&printer, QApplication::activeWindow());
-    return dialog.exec() == QDialog::Accepted ? 0 : -99;
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    QPrintDialog dialog(printer.get(), QApplication::activeWindow());
+    const QStringList lines = text.split(QStringLiteral("\r\n"));
+    dialog.setWindowTitle(lines.value(0));
+    // The report and its number of records, and the preview in place of the printer.
+    auto *report = new QWidget;
+    report->setWindowTitle(translated("Report"));
+    auto *layout = new QVBoxLayout(report);
+    layout->addWidget(new QLabel(lines.join(QLatin1Char('\n')), report));
+    auto *preview = new QCheckBox(translated("Preview"), report);
+    preview->setObjectName(QStringLiteral("SetupPreview"));
+    layout->addWidget(preview);
+    layout->addStretch(1);
+    dialog.setOptionTabs({report});
+    if (dialog.exec() != QDialog::Accepted)
+        return report::ResultCode::Cancelled;
+    toPreview = preview->isChecked();
+    m_printer = std::move(printer);
+    return 0;
 }
 
-bool ReportWindowOutputs::progress(const QString &, int)
+bool ReportWindowOutputs::progress(const QString &text, int percent)
 {
-    return true;
+    if (!m_progress) {
+        // Modal, so that nothing else changes the data while the records go out; it shows itself
+        // once the print looks like taking a while and goes at 100 %.
+        m_progress = new QProgressDialog(text, translated("&Cancel"), 0, 100, QApplication::activeWindow());
+        m_progress->setObjectName(QStringLiteral("ReportProgress"));
+        m_progress->setWindowTitle(QStringLiteral("Tarvo"));
+        m_progress->setWindowModality(Qt::ApplicationModal);
+        m_progress->setMinimumDuration(500);
+    }
+    if (m_progress->wasCanceled())
+        return false;
+    m_progress->setLabelText(text);
+    m_progress->setValue(percent);
+    return !m_progress->wasCanceled();
 }
 
 int ReportWindowOutputs::print(const report::ReportDocument &document, const QString &title)
 {
+    if (m_printer)
+        return report::ui::ReportPrinter::print(document, title, *m_printer);
     return report::ui::ReportPrinter::print(document, title, QApplication::activeWindow(), false);
 }
 

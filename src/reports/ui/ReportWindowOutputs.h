@@ -2,6 +2,13 @@
 
 #include "reports/ReportOutputs.h"
 
+#include <QPointer>
+
+#include <memory>
+
+class QPrinter;
+class QProgressDialog;
+
 namespace tarvo {
 class Context;
 }
@@ -13,6 +20,7 @@ namespace tarvo::reports::ui {
 class ReportWindowOutputs final : public ReportOutputs {
   public:
     ReportWindowOutputs(Context &context, int reportType);
+    ~ReportWindowOutputs() override;
 
     // The names a layout of the report type can place, for the designer's list.
     static QStringList namesOf(int reportType);
@@ -32,6 +40,10 @@ class ReportWindowOutputs final : public ReportOutputs {
   private:
     Context &m_context;
     int m_reportType;
+    // The progress box of the print, made at its first record.
+    QPointer<QProgressDialog> m_progress;
+    // The printer as the user set it up before the print, which then prints on it.
+    std::unique_ptr<QPrinter> m_printer;
 };
 
 } // namespace tarvo::reports::ui

@@ -165,7 +165,7 @@ bool UpdateReport::open()
         return false;
     if (request() == Request::Delete)
         return true;
-    showOutputInUsersLanguage();
+    showChoicesInUsersLanguage();
     applyDesignerRule();
     applyOutputRule();
     applyEMailRule();
@@ -173,17 +173,29 @@ bool UpdateReport::open()
     return true;
 }
 
-void UpdateReport::showOutputInUsersLanguage()
+void UpdateReport::showChoicesInUsersLanguage()
 {
-    // The list offers the user's words; an output stored in the other language is the same choice.
-    const int offered = m_output->count();
-    const int row = m_output->findText(translated(ReportDefinitions::outputWord(m_output->currentText())));
-    if (row < 0 || row == m_output->currentIndex())
-        return;
-    const int stored = m_output->currentIndex();
-    m_output->setCurrentIndex(row);
-    if (stored == offered - 1 && stored > row)
-        m_output->removeItem(stored);
+    // The lists offer the user's words; a word stored in the other language is the same choice.
+    const std::pair<QComboBox *, const char *> lists[] = {
+        {m_output, "Printer|Preview|File|HTML|MHTML|RTF|JPEG|BMP|EMF|PDF"},
+        {m_colorDepth, "b/w|256 Colors|24bit|32bit"},
+        {m_fontEmbedding, "Use True Types|Embed True Types|Only embed Symbols|Use Post Script|Only embed "
+                          "character set|Only embed used subset"},
+    };
+    for (const auto &[box, choices] : lists) {
+        const int offered = box->count();
+        const QString english = ReportDefinitions::choiceWord(box->currentText(), QLatin1String(choices));
+        const qsizetype choice = QString::fromLatin1(choices).split(QLatin1Char('|')).indexOf(english);
+        if (choice < 0)
+            continue;
+        const int row = box->findText(translated(choices).split(QLatin1Char('|')).value(choice));
+        if (row < 0 || row == box->currentIndex())
+            continue;
+        const int stored = box->currentIndex();
+        box->setCurrentIndex(row);
+        if (stored == offered - 1 && stored > row)
+            box->removeItem(stored);
+    }
 }
 
 void UpdateReport::applyDesignerRule()

@@ -53,6 +53,7 @@ class UpdateReport final : public tarvo::ui::UpdateForm {
     QTabWidget *sheet() const { return m_sheet; }
     QTabWidget *optionSheet() const { return m_options; }
     QComboBox *outputBox() const { return m_output; }
+    QComboBox *fontEmbeddingBox() const { return m_fontEmbedding; }
     QLineEdit *fileNameEdit() const { return m_fileName; }
     QToolButton *layoutLookup() const { return m_layoutLookup; }
     QPushButton *designerButton() const { return m_designer; }
@@ -70,7 +71,7 @@ class UpdateReport final : public tarvo::ui::UpdateForm {
     QRadioButton *typeButton(int printType) const;
 
     // The rules that follow an accepted entry.
-    void showOutputInUsersLanguage();
+    void showChoicesInUsersLanguage();
     void applyDesignerRule();
     void applyOutputRule();
     void applyEMailRule();

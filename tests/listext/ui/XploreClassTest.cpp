@@ -8,6 +8,7 @@
 #include "listext/ui/ListPrinter.h"
 #include "listext/ui/ListPropertiesWindow.h"
 #include "listext/ui/ModelCheck.h"
+#include "platform/runtime/Translator.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempDir.h"
 
@@ -21,6 +22,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPdfWriter>
+#include <QProcess>
 #include <QTableView>
 #include <QTest>
 
@@ -287,6 +289,26 @@ TEST_F(XploreClassTest, GraphCountsTheWholeView)
 
     xplore->prepareCell(xplore->model()->index(0, 2)); // a column not marked for graphs
     EXPECT_FALSE(xplore->popupItem(QStringLiteral("GBR"))->isEnabled());
+}
+
+TEST_F(XploreClassTest, APrintedListSpeaksTheUsersLanguage)
+{
+    tarvo::test::TempDir dir;
+    const QString file = dir.file(QStringLiteral("list.pdf"));
+    tarvo::Translator::instance().addTable();
+    {
+        QPdfWriter writer(file);
+        ListPrinter all(*xplore, XploreClass::PrintMode::View);
+        EXPECT_TRUE(all.render(writer).ok());
+    }
+    tarvo::Translator::instance().clear();
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    for (const char *word : {"Datum:", "Uhrzeit:", "250 Datensätze"})
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(word))) << word << "\n" << printed.toStdString();
+    EXPECT_FALSE(printed.contains(QStringLiteral("Records")));
 }
 
 TEST_F(XploreClassTest, PrintsAllRecordsOrTheLoadedPage)

@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <gtest/gtest.h>
+#include <random>
 
 using namespace tarvo::report;
 
@@ -130,6 +131,46 @@ TEST(LayoutFileTest, DamagedOrWrongFilesGiveTheirResultAndMessage)
     const auto missing = LayoutFile::read(dir.file(QStringLiteral("missing.rpt")));
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(missing.error().code, ResultCode::LayoutMissing);
+}
+
+TEST(LayoutFileTest, MutatedFilesAreReadOrRefusedWithTheirResultNeverHalfRead)
+{
+    // Bytes changed, inserted, dropped or cut off at random (the same every run): the reader either
+    // gives a layout that writes out and reads back the same, or refuses the file with -24.
+    const QByteArray written = LayoutFile::serialize(everyKindOfObject());
+    std::mt19937 random(30);
+    int refused = 0;
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray mutated = written;
+        const int changes = 1 + int(random() % 4);
+        for (int c = 0; c < changes && !mutated.isEmpty(); ++c) {
+            const qsizetype at = qsizetype(random() % quint32(mutated.size()));
+            switch (random() % 4) {
+            case 0:
+                mutated[at] = char(random() % 256);
+                break;
+            case 1:
+                mutated.insert(at, char(" =|,:[]\n{}0-"[random() % 13]));
+                break;
+            case 2:
+                mutated.remove(at, 1 + qsizetype(random() % 8));
+                break;
+            default:
+                mutated.truncate(at);
+                break;
+            }
+        }
+        const auto read = LayoutFile::parse(mutated);
+        if (!read.ok()) {
+            EXPECT_EQ(read.error().code, ResultCode::BadLayout) << mutated.toStdString();
+            ++refused;
+            continue;
+        }
+        const auto again = LayoutFile::parse(LayoutFile::serialize(*read));
+        ASSERT_TRUE(again.ok()) << mutated.toStdString();
+        EXPECT_EQ(*again, *read) << mutated.toStdString();
+    }
+    EXPECT_GT(refused, 0);
 }
 
 TEST(LayoutFileTest, UsedNamesFollowTheLayout)

@@ -11,6 +11,7 @@
 #include "reports/ui/ReportWindowOutputs.h"
 #include "support/TestFolder.h"
 
+#include <QFile>
 #include <QPointer>
 #include <QTableWidget>
 
@@ -96,6 +97,32 @@ TEST_F(ReportDesignerPrintTest, APageBreakVariableAddedInTheDesignerPrintsEachIs
     const QString text = QString::fromUtf8(test::pdfLines(pdf));
     EXPECT_EQ(text.count(QStringLiteral("First issue")), 2) << text.toStdString();
     EXPECT_EQ(text.count(QStringLiteral("Second issue")), 2) << text.toStdString();
+}
+
+TEST_F(ReportDesignerPrintTest, ThePreviewShowsEachNameForItsContentsAndThePagesNumber)
+{
+    QPointer<report::ui::ReportDesigner> designer =
+        openDesigner(m_dir.file(QStringLiteral("Issue_List.rpt")));
+    ASSERT_TRUE(designer);
+    ASSERT_EQ(designer->preview(), 0);
+    const QString text = QString::fromUtf8(test::pdfLines(designer->previewFile()));
+    QFile::remove(designer->previewFile());
+    EXPECT_TRUE(text.contains(QStringLiteral("LL.Records issues"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Bugs.Description"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Page 1"))) << text.toStdString();
+}
+
+TEST(ReportDesignerNames, TheDesignerOffersTheJobsOwnNamesBesideTheFilesOfTheType)
+{
+    const QStringList issues = ReportWindowOutputs::namesOf(1);
+    for (const char *name : {"LL.Records", "LL.QueryDescription", "LL.Page", "@Page", "Bugs.Description",
+                             "Notes.Note", "Attachments.Description"})
+        EXPECT_TRUE(issues.contains(QLatin1String(name))) << name;
+    EXPECT_FALSE(issues.contains(QStringLiteral("File")));
+    const QStringList customers = ReportWindowOutputs::namesOf(2);
+    for (const char *name : {"LL.Records", "File", "Customer.Searchname", "CustomerContacts.Firstname"})
+        EXPECT_TRUE(customers.contains(QLatin1String(name))) << name;
+    EXPECT_FALSE(customers.contains(QStringLiteral("@Page")));
 }
 
 } // namespace

@@ -17,9 +17,11 @@
 #include "reports/ui/BrowseReports.h"
 #include "reports/ui/DuplicateReport.h"
 #include "reports/ui/ReportService.h"
+#include "reports/ui/ReportWindowOutputs.h"
 #include "reports/ui/UpdateReport.h"
 #include "support/TestFolder.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -29,8 +31,10 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -162,6 +166,11 @@ TEST_F(ReportWindowsTest, TheListShowsItsTypeInOrderAndMovesKeepTheNumbering)
     browse->button("DOWN")->click();
     EXPECT_EQ(m_messages.beeps().size(), 2u) << "nor the last one down";
     EXPECT_EQ(issueReports(), (QStringList{"B:1", "A:2", "C:3", "D:4"}));
+
+    // Escape closes the list, as its Close button does.
+    browse->window()->show();
+    QTest::keyClick(browse->list().view(), Qt::Key_Escape);
+    EXPECT_FALSE(browse && browse->isOpen());
 }
 
 TEST_F(ReportWindowsTest, PrintingIssuesNeedsTagsUnlessOnlyTheCurrentIssuePrints)
@@ -276,12 +285,16 @@ TEST_F(ReportWindowsTest, TheOutputChoosesTheExportOptionsAndTheMailTab)
 
 // A folder switched to the other language keeps its definitions' output words: the list and the
 // form show them in the user's language, as the same choice.
-TEST_F(ReportWindowsTest, AnOutputWordOfTheOtherLanguageIsShownInTheUsersLanguage)
+TEST_F(ReportWindowsTest, ChoicesStoredInTheOtherLanguageAreShownInTheUsersLanguage)
 {
     exec(QStringLiteral("UPDATE \"Print\" SET \"OUTPUT\" = 'Vorschau' WHERE \"DESCRIPTION\" = 'A'"));
     for (const bool german : {false, true}) {
         if (german)
             Translator::instance().addTable();
+        // The font embedding as the other language stored it.
+        exec(QStringLiteral("UPDATE \"Print\" SET \"PDFFONTEMBEDDING\" = '%1' WHERE \"DESCRIPTION\" = 'A'")
+                 .arg(german ? QStringLiteral("Use True Types")
+                             : QStringLiteral("True-Type Schriftarten verwenden")));
         const QString preview = german ? QStringLiteral("Vorschau") : QStringLiteral("Preview");
         QPointer<BrowseReports> browse = openBrowse(core::ReportType::Issues);
         ASSERT_TRUE(browse);
@@ -292,6 +305,10 @@ TEST_F(ReportWindowsTest, AnOutputWordOfTheOtherLanguageIsShownInTheUsersLanguag
         ASSERT_TRUE(form);
         EXPECT_EQ(form->outputBox()->currentText(), preview);
         EXPECT_EQ(form->outputBox()->count(), 10) << "no second entry for the stored word";
+        EXPECT_EQ(form->fontEmbeddingBox()->currentText(),
+                  german ? QStringLiteral("True-Type Schriftarten verwenden")
+                         : QStringLiteral("Use True Types"));
+        EXPECT_EQ(form->fontEmbeddingBox()->count(), 6) << "no second entry for the stored word";
         form->close();
         test::drainEvents();
     }
@@ -503,6 +520,24 @@ TEST_F(ReportListPrintTest, TheCurrentIssuesCardPrintsThroughTheJobWithWhatTheLi
     ASSERT_TRUE(QFile::exists(pdf)) << m_messages.texts().join(" / ").toStdString();
     const QString printed = pdfText(pdf);
     EXPECT_TRUE(printed.contains(QStringLiteral("Issue 7: Printer jams daily"))) << printed.toStdString();
+}
+
+TEST_F(ReportListPrintTest, TheProgressBoxShowsThePrintAndItsCancelStopsIt)
+{
+    auto started = registry.start([&](Context &c) {
+        ReportWindowOutputs outputs(c, core::ReportType::Customers);
+        EXPECT_TRUE(outputs.progress(QStringLiteral("Printing Customer List..."), 10));
+        QProgressDialog *box = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("ReportProgress"))
+                box = qobject_cast<QProgressDialog *>(w);
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->labelText(), QStringLiteral("Printing Customer List..."));
+        EXPECT_EQ(box->value(), 10);
+        box->cancel();
+        EXPECT_FALSE(outputs.progress(QStringLiteral("Printing Customer List..."), 20));
+    });
+    ASSERT_TRUE(started.ok());
 }
 
 } // namespace

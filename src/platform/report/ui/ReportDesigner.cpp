@@ -1,17 +1,19 @@
 #include "platform/report/ui/ReportDesigner.h"
 
-#include "platform/desktop/Desktop.h"
 #include "platform/report/LayoutFile.h"
 #include "platform/report/ReportJob.h"
 #include "platform/report/ui/DesignerItem.h"
 #include "platform/report/ui/DesignerProperties.h"
 #include "platform/report/ui/DesignerVariables.h"
+#include "platform/report/ui/ReportPreviewWindow.h"
+#include "platform/report/ui/ReportPrinter.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Translator.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
@@ -27,10 +29,10 @@
 #include <QSplitter>
 #include <QTemporaryFile>
 #include <QToolBar>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <memory>
 
 namespace tarvo::report::ui {
 
@@ -81,9 +83,11 @@ int ReportDesigner::run(Context &context, const QString &layoutFile, ProjectType
 {
     QPointer<ReportDesigner> designer = new ReportDesigner(context, layoutFile, type, names);
     designer->setDeleteOnClose(false);
-    if (!title.isEmpty())
+    if (!title.isEmpty()) {
+        designer->m_title = title;
         designer->window()->setWindowTitle(translated("Report Designer") + QStringLiteral(" - ") + title +
                                            QStringLiteral("[*]"));
+    }
     QEventLoop loop;
     const bool opened = designer->openModal(QApplication::activeWindow(), [&loop](int) { loop.quit(); });
     if (opened && designer && designer->isOpen())
@@ -95,6 +99,7 @@ int ReportDesigner::run(Context &context, const QString &layoutFile, ProjectType
 
 void ReportDesigner::build(const QStringList &names)
 {
+    m_title = QFileInfo(m_layoutFile).fileName();
     auto *window = new QWidget;
     window->setObjectName(QStringLiteral("ReportDesigner"));
     window->setWindowTitle(translated("Report Designer") + QStringLiteral(" - ") +
@@ -131,10 +136,7 @@ void ReportDesigner::build(const QStringList &names)
     QAction *previewAction =
         tools->addAction(QIcon::fromTheme(QStringLiteral("document-print-preview")), translated("Preview"));
     previewAction->setObjectName(QStringLiteral("Preview"));
-    connect(previewAction, &QAction::triggered, this, [this] {
-        if (preview() == 0)
-            (void)Desktop::openOrSay(QUrl::fromLocalFile(m_previewFile));
-    });
+    connect(previewAction, &QAction::triggered, this, &ReportDesigner::showPreview);
     QAction *saveAction =
         tools->addAction(QIcon::fromTheme(QStringLiteral("document-save")), translated("Save"));
     saveAction->setObjectName(QStringLiteral("Save"));
@@ -436,7 +438,8 @@ void ReportDesigner::nameActivated(QListWidgetItem *chosen)
             changed.header.clear();
             changed.cells.clear();
         }
-        changed.header << chosen->text();
+        // The column is headed by the field's own name, not by the name of its data file.
+        changed.header << chosen->text().section(QLatin1Char('.'), -1);
         changed.cells << braced;
         changed.widths.clear();
         for (qsizetype c = 0; c < changed.cells.size(); ++c)
@@ -462,6 +465,10 @@ int ReportDesigner::preview()
     if (copy.open() && copy.write(LayoutFile::serialize(m_layout)) >= 0 && copy.flush()) {
         ReportJob job;
         for (const QString &name : m_nameList) {
+            // The page number is the engine's own, and shows as it will.
+            if (name.compare(QLatin1String("LL.Page"), Qt::CaseInsensitive) == 0 ||
+                name.compare(QLatin1String("@Page"), Qt::CaseInsensitive) == 0)
+                continue;
             job.defineField(name, name);
             job.defineVariable(name, name);
         }
@@ -479,11 +486,37 @@ int ReportDesigner::preview()
             result = job.printEnd();
         }
         m_previewFile = result == 0 ? job.previewFile() : QString();
+        m_previewDocument = result == 0 ? job.document() : ReportDocument();
     }
     if (result < 0 && result != ResultCode::Cancelled)
         Messages::show(resultMessage(result, m_layoutFile, Translator::instance().hasTable()),
                        translated("Report Designer"), MessageIcon::Exclamation);
     return result;
+}
+
+void ReportDesigner::showPreview()
+{
+    if (preview() != 0)
+        return;
+    const QString file = m_previewFile;
+    const QString title = m_title;
+    auto document = std::make_shared<const ReportDocument>(m_previewDocument);
+    // Printing from the preview asks for the printer over the preview.
+    auto previewWindow = std::make_shared<QPointer<ReportPreviewWindow>>();
+    auto *shown = new ReportPreviewWindow(
+        file, title,
+        [document, title, previewWindow] {
+            const int printed = ReportPrinter::print(*document, title, previewWindow->data(), true);
+            if (printed < 0 && printed != ResultCode::Cancelled)
+                Messages::show(resultMessage(printed, QString(), Translator::instance().hasTable()), title,
+                               MessageIcon::Exclamation);
+        },
+        window());
+    *previewWindow = shown;
+    connect(shown, &QDialog::finished, shown, &QObject::deleteLater);
+    // The preview's file goes with its window, also when the designer closes first.
+    connect(shown, &QObject::destroyed, [file] { QFile::remove(file); });
+    shown->open();
 }
 
 bool ReportDesigner::save()

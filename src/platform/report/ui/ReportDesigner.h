@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/report/ReportDocument.h"
 #include "platform/report/ReportLayout.h"
 #include "platform/ui/WindowManager.h"
 
@@ -61,9 +62,11 @@ class ReportDesigner final : public tarvo::ui::WindowManager {
     void takeProperties();
     // Writes the layout file; false after a message when it could not be written.
     bool save();
-    // Page 1 of the layout as it is now, each name standing for its own contents, shown in the
+    // Page 1 of the layout as it is now, each name standing for its own contents, written for the
     // preview; the engine's result code.
     int preview();
+    // The same shown in the preview window, which prints it and removes its file when it closes.
+    void showPreview();
     // The PDF of the last preview.
     const QString &previewFile() const { return m_previewFile; }
 
@@ -84,7 +87,9 @@ class ReportDesigner final : public tarvo::ui::WindowManager {
     void setModified(bool modified);
 
     QString m_layoutFile;
+    QString m_title;
     QString m_previewFile;
+    ReportDocument m_previewDocument;
     QStringList m_nameList;
     ProjectType m_type;
     ReportLayout m_layout;

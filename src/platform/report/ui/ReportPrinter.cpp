@@ -21,15 +21,21 @@ int ReportPrinter::print(const ReportDocument &document, const QString &title, Q
         return ResultCode::NoPrinter;
     }
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(title);
     printer.setPageSize(QPageSize(document.pageSize, QPageSize::Millimeter));
-    printer.setFullPage(true);
     if (dialog) {
         QPrintDialog choose(&printer, parent);
         if (choose.exec() != QDialog::Accepted) {
             return ResultCode::Cancelled;
         }
     }
+    return print(document, title, printer);
+}
+
+int ReportPrinter::print(const ReportDocument &document, const QString &title, QPrinter &printer)
+{
+    printer.setDocName(title);
+    printer.setPageSize(QPageSize(document.pageSize, QPageSize::Millimeter));
+    printer.setFullPage(true);
     return PageRenderer::paintDocument(printer, document) ? ResultCode::Ok : ResultCode::PrinterError;
 }
 

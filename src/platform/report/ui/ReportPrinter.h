@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class QPrinter;
 class QWidget;
 
 namespace tarvo::report::ui {
@@ -16,6 +17,8 @@ class ReportPrinter final {
     // Prints the pages, after the printer dialog when asked for: 0, -11 without a printer, -99
     // when the dialog was cancelled, -12 when the printer failed.
     static int print(const ReportDocument &document, const QString &title, QWidget *parent, bool dialog);
+    // Prints the pages on the printer as the user set it up before (printer, copies, range).
+    static int print(const ReportDocument &document, const QString &title, QPrinter &printer);
 };
 
 } // namespace tarvo::report::ui

@@ -6,11 +6,13 @@
 #include "platform/report/ui/DesignerItem.h"
 #include "platform/report/ui/DesignerProperties.h"
 #include "platform/report/ui/DesignerVariables.h"
+#include "platform/report/ui/ReportPreviewWindow.h"
 #include "platform/runtime/ContextRegistry.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempDir.h"
 #include "support/TestFolder.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QGraphicsView>
@@ -90,6 +92,7 @@ TEST_F(ReportDesignerTest, ANewListWithTextTableAndPictureIsSavedReopenedEqualAn
     Q_EMIT designer->names()->itemDoubleClicked(designer->names()->item(1));
     columns = designer->layout().objects[size_t(table)];
     EXPECT_EQ(columns.cells, (QStringList{"{Issues.ID}", "{Issues.Title}"}));
+    EXPECT_EQ(columns.header, (QStringList{"ID", "Title"}));
     EXPECT_EQ(columns.widths, (QList<double>{90, 90}));
     designer->properties()->cellsEdit()->setText(QStringLiteral("Row {Issues.ID}|{Issues.Title}"));
     Q_EMIT designer->properties()->cellsEdit()->textEdited(designer->properties()->cellsEdit()->text());
@@ -125,10 +128,19 @@ TEST_F(ReportDesignerTest, ANewListWithTextTableAndPictureIsSavedReopenedEqualAn
     ASSERT_TRUE(again);
     EXPECT_EQ(again->layout(), saved) << "re-opened as it was saved";
 
-    // The preview of page 1 shows each name for its contents.
-    ASSERT_EQ(again->preview(), 0);
-    EXPECT_TRUE(test::pdfText(again->previewFile()).contains(QStringLiteral("Issues.Title")));
-    QFile::remove(again->previewFile());
+    // The preview of page 1 shows each name for its contents, in the preview window; its file goes
+    // when the window closes.
+    again->window()->findChild<QAction *>(QStringLiteral("Preview"))->trigger();
+    ReportPreviewWindow *shown = again->window()->findChild<ReportPreviewWindow *>();
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_EQ(shown->pageCount(), 1);
+    const QString previewFile = again->previewFile();
+    EXPECT_TRUE(test::pdfText(previewFile).contains(QStringLiteral("Issues.Title")));
+    shown->reject();
+    test::drainEvents();
+    EXPECT_FALSE(again->window()->findChild<ReportPreviewWindow *>());
+    EXPECT_FALSE(QFile::exists(previewFile));
 
     ReportJob job;
     ASSERT_EQ(job.printStart(file, ProjectType::List), 0);

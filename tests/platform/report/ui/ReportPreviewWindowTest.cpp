@@ -5,6 +5,9 @@
 #include "support/TempDir.h"
 
 #include <QFile>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -68,4 +71,22 @@ TEST(ReportPreviewWindowTest, WithoutAPrinterThePrinterTargetSaysSo)
     EXPECT_EQ(ui::ReportPrinter::print(document, QStringLiteral("x"), nullptr, false), ResultCode::NoPrinter);
     EXPECT_EQ(resultMessage(ResultCode::NoPrinter, {}, false).toStdString(),
               "Unable to print because no printer is installed on your system. (-11)");
+}
+
+TEST(ReportPreviewWindowTest, ThePrinterAsSetUpBeforeThePrintTakesThePages)
+{
+    tarvo::test::TempDir dir;
+    ReportJob job;
+    const QString pdf = previewOf(job, dir);
+    ReportDocument document = job.document();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.file(QStringLiteral("printed.pdf")));
+    EXPECT_EQ(ui::ReportPrinter::print(document, QStringLiteral("Rows"), printer), ResultCode::Ok);
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {printer.outputFileName()});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput())
+                    .contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\b"))));
+    job.deletePreviewFiles();
 }
