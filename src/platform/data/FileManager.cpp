@@ -14,6 +14,7 @@
 #include "platform/data/TableSchema.h"
 #include "platform/data/Transaction.h"
 #include "platform/runtime/Messages.h"
+#include "platform/runtime/Translator.h"
 
 #include <QSqlQuery>
 #include <QThread>
@@ -59,7 +60,8 @@ Result<Connection *> FileManager::connection()
 
 QString FileManager::storedName() const
 {
-    return QStringLiteral("%1 (table %2)").arg(m_session.store().location(), m_layout->table());
+    // Messages name the file in the user's language; the table keeps its stored name.
+    return translated("%1 (table %2)").arg(m_session.store().location(), m_layout->table());
 }
 
 int FileManager::report(int messageNumber, const Error &error, const QString &field, const QString &key,
