@@ -197,7 +197,6 @@ constexpr TranslationPair kTable[] = {
     {"You have to enter your EMail address!", "Sie müssen Ihre EMail-Adresse eingeben!"},
     {"You have to enter an EMail text!", "Sie müssen einen EMail-Text eingeben!"},
     {"Thanks. Your feedback was sent successfully!", "Vielen Dank. Ihr Feedback wurde erfolgreich gesendet!"},
-    {"%1 (table %2)", "%1 (Tabelle %2)"},
     {"Please first select a program to add records to!",
      "Bitte wählen Sie zuerst ein Programm, zu dem Datensätze hinzugefügt werden sollen!"},
     {"Only .HTML .PDF .ICO .BMP .GIF .JPG .WMF .PCX .PNG .TXT files can be previewed!",

@@ -106,6 +106,7 @@ constexpr TranslationPair kWindowTexts[] = {
     {"-unknown-", "-unbekannt-"},
     {"CC...", "Kopie an..."},
     {"View Record", "Datensatz anzeigen"},
+    {"%1 (table %2)", "%1 (Tabelle %2)"},
     {"Are you sure you want to delete the highlighted record?",
      "Sind Sie sicher, dass Sie diesen Datensatz löschen möchten?"},
     {"This record is locked because someone else is editing it!",
