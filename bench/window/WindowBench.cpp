@@ -377,7 +377,7 @@ int WindowBench::run()
             byCount.push_back({n, text});
         std::sort(byCount.rbegin(), byCount.rend());
         std::printf("  %s:\n", m.label);
-        for (size_t i = 0; i < byCount.size() && i < 6; ++i)
+        for (size_t i = 0; i < byCount.size() && i < 24; ++i)
             std::printf("    %4d x %s\n", byCount[i].first, byCount[i].second.c_str());
     }
     std::printf("%s", plans.c_str());

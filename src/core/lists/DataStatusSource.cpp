@@ -16,9 +16,14 @@ RowsRead<StatusRow> DataStatusSource::statuses()
                              qint32(record.integer(QStringLiteral("STA:COLOR")))});
     };
     const QString key = QStringLiteral("STA:KeyPrgIDSortStatus");
-    read.error = readKeyOrder(m_session, QStringLiteral("Status"), key, {0}, take);
-    if (!read.error && m_programId != 0)
-        read.error = readKeyOrder(m_session, QStringLiteral("Status"), key, {m_programId}, take);
+    if (m_programId == 0) {
+        read.error = readKeyOrder(m_session, QStringLiteral("Status"), key, {0}, take);
+        return read;
+    }
+    // The general list and the program's own in one read (one round trip to a server): the key
+    // leads with the program, so the general rows still come first, each list in its key order.
+    const data::SqlCondition both{QStringLiteral("\"PrgID\" IN (?, ?)"), {0, m_programId}};
+    read.error = readKeyOrderWhere(m_session, QStringLiteral("Status"), key, both, take);
     return read;
 }
 

@@ -8,9 +8,11 @@
 
 namespace tarvo::core {
 
-std::optional<Error> readKeyOrder(data::Session &session, const QString &label, const QString &keyName,
-                                  const QVariantList &range,
-                                  const std::function<void(const data::Record &)> &take)
+namespace {
+
+std::optional<Error> readView(data::Session &session, const QString &label, const QString &keyName,
+                              const std::function<void(data::View &)> &narrow,
+                              const std::function<void(const data::Record &)> &take)
 {
     data::FileManager *file = session.file(label);
     if (!file)
@@ -20,8 +22,7 @@ std::optional<Error> readKeyOrder(data::Session &session, const QString &label, 
     if (!view.isValid())
         return makeError(data::ErrorCode::InvalidRecordDeclaration,
                          QStringLiteral("The data file %1 has no key %2").arg(label, keyName));
-    if (!range.isEmpty())
-        view.setRange(range);
+    narrow(view);
     data::Cursor cursor(view);
     for (;;) {
         auto page = cursor.nextPage(ListSourcePageRows);
@@ -32,6 +33,29 @@ std::optional<Error> readKeyOrder(data::Session &session, const QString &label, 
         if (int(page->size()) < ListSourcePageRows)
             return std::nullopt;
     }
+}
+
+} // namespace
+
+std::optional<Error> readKeyOrder(data::Session &session, const QString &label, const QString &keyName,
+                                  const QVariantList &range,
+                                  const std::function<void(const data::Record &)> &take)
+{
+    return readView(
+        session, label, keyName,
+        [&](data::View &view) {
+            if (!range.isEmpty())
+                view.setRange(range);
+        },
+        take);
+}
+
+std::optional<Error> readKeyOrderWhere(data::Session &session, const QString &label, const QString &keyName,
+                                       const data::SqlCondition &filter,
+                                       const std::function<void(const data::Record &)> &take)
+{
+    return readView(
+        session, label, keyName, [&](data::View &view) { view.setFilter(filter); }, take);
 }
 
 } // namespace tarvo::core

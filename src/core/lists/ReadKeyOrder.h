@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/data/SqlCondition.h"
 #include "platform/runtime/Result.h"
 
 #include <QString>
@@ -25,5 +26,9 @@ constexpr int ListSourcePageRows = 100;
 std::optional<Error> readKeyOrder(data::Session &session, const QString &label, const QString &keyName,
                                   const QVariantList &range,
                                   const std::function<void(const data::Record &)> &take);
+// The same, only the rows `filter` selects: several ranges of one key in one read.
+std::optional<Error> readKeyOrderWhere(data::Session &session, const QString &label, const QString &keyName,
+                                       const data::SqlCondition &filter,
+                                       const std::function<void(const data::Record &)> &take);
 
 } // namespace tarvo::core

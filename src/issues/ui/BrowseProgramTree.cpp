@@ -18,6 +18,7 @@
 #include <QDropEvent>
 #include <QEvent>
 #include <QGridLayout>
+#include <QHash>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -98,9 +99,33 @@ QModelIndex BrowseProgramTree::findRow(qint64 prgId, const QString &release, con
     // Walks down to the program, reading only the nodes on the way to it: the program and those
     // above it are known first, so that no other program's releases and files are read (opening
     // every program on the way took 200 statements for the largest of 50).
+    // A program the tree already shows has its way there in the tree: the programs above it are
+    // read no more (a switch back to a program shown before reads none, one under a top-level
+    // program only itself).
+    QHash<qint64, QList<qint64>> shownWay;
+    std::function<void(const QModelIndex &)> known = [&](const QModelIndex &parent) {
+        for (int r = 0; r < m_tree->rowCount(parent); ++r) {
+            const QModelIndex row = m_tree->index(r, 0, parent);
+            if (!m_tree->isHeaderRow(row) && m_tree->sectionOf(row) == m_sections.programs) {
+                QList<qint64> way;
+                for (const auto &[s, record] : m_tree->fetchRow(row))
+                    if (s == m_sections.programs)
+                        way << record.values.value(0).toLongLong();
+                if (!way.isEmpty())
+                    shownWay.insert(way.back(), way);
+            }
+            known(row);
+        }
+    };
+    known({});
     QSet<qint64> onTheWay;
     if (data::FileManager *programs = m_session.file(QStringLiteral("Programs")))
         for (qint64 id = prgId; id > 0 && !onTheWay.contains(id);) {
+            if (const auto shown = shownWay.constFind(id); shown != shownWay.cend()) {
+                for (qint64 above : *shown)
+                    onTheWay.insert(above);
+                break;
+            }
             onTheWay.insert(id);
             data::Record program = programs->newRecord();
             program.setValue(QStringLiteral("ID"), id);

@@ -4,6 +4,7 @@
 #include "core/startup/SettingsRecord.h"
 #include "issues/IssueDetailEdit.h"
 #include "issues/IssueFormTexts.h"
+#include "issues/ui/PlainTextShow.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
 #include "platform/runtime/Messages.h"
@@ -174,9 +175,7 @@ void showText(QLabel *label, const QString &text)
 
 void showText(QPlainTextEdit *edit, const QString &text)
 {
-    if (edit->toPlainText() != text)
-        edit->setPlainText(text);
-    edit->document()->setModified(false);
+    showPlainText(edit, text);
 }
 
 } // namespace

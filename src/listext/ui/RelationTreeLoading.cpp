@@ -69,15 +69,17 @@ Result<bool> RelationTree::checkChildren(const Node *n)
     for (const auto &[place, child] : e->children) {
         const SectionEntry *c = entry(child);
         auto *file = static_cast<RelationTreeFile *>(c->section.get());
-        if (file->assumeChildren)
+        // A header row stands under the row even with no records below it (a recursive
+        // section's header heads its top level only): nothing to read. A program's modules each
+        // read their releases here only to be told so.
+        if (file->assumeChildren || (c->header && child != n->section && !m_hideChildlessHeader))
             return true;
         auto has = file->hasRecords(path, child == n->section);
         if (!has) {
             failLoad(has.error(), child);
             return has.error();
         }
-        // A recursive section's header heads its top level only.
-        if (*has || (c->header && child != n->section && !m_hideChildlessHeader))
+        if (*has)
             return true;
     }
     return false;

@@ -203,4 +203,80 @@ TEST_F(ProgramTreeOverTheStore, ReadsTheRowsUnderARowUpToItsFirstShortPage)
     }
 }
 
+TEST_F(ProgramTreeOverTheStore, OpeningAProgramReadsNothingPerSubProgramToMarkIt)
+{
+    // Beta's sub-programs: one with a release, one with many releases (more than a page), one
+    // with only a program file, one with nothing under it.
+    data::FileManager &programs = folder.file(QStringLiteral("Programs"));
+    data::FileManager &releases = folder.file(QStringLiteral("Releases"));
+    data::FileManager &files = folder.file(QStringLiteral("Programfiles"));
+    const qint64 beta = folder.programId(QStringLiteral("Beta"));
+    const struct {
+        const char *name;
+        int releases;
+        bool file;
+    } modules[] = {{"B1 one release", 1, false},
+                   {"B2 many releases", 120, false},
+                   {"B3 a program file", 0, true},
+                   {"B4 nothing", 0, false}};
+    for (int m = 0; m < 4; ++m) {
+        data::Record p = programs.newRecord();
+        p.setValue(QStringLiteral("ID"), 900 + m);
+        p.setValue(QStringLiteral("P"), beta);
+        p.setValue(QStringLiteral("Sort"), m + 1);
+        p.setValue(QStringLiteral("PrgName"), QString::fromLatin1(modules[m].name));
+        ASSERT_TRUE(programs.insert(p).ok());
+        for (int r = 0; r < modules[m].releases; ++r) {
+            data::Record rel = releases.newRecord();
+            rel.setValue(QStringLiteral("PRGID"), 900 + m);
+            rel.setValue(QStringLiteral("Release"), QStringLiteral("7.%1").arg(r, 3, 10, QLatin1Char('0')));
+            ASSERT_TRUE(releases.insert(rel).ok());
+        }
+        if (modules[m].file) {
+            data::Record f = files.newRecord();
+            f.setValue(QStringLiteral("PRGID"), 900 + m);
+            f.setValue(QStringLiteral("FILE"), QStringLiteral("b3.exe"));
+            ASSERT_TRUE(files.insert(f).ok());
+        }
+    }
+
+    // A tree of its own, without a view that would open rows by itself: opening Beta reads its
+    // releases, its program files and its sub-programs, and nothing for each sub-program (the
+    // header rows stand under each of them whatever they hold).
+    RelationTree bare;
+    ASSERT_TRUE(addProgramTree(bare, folder.session()));
+    bare.refresh(RelationTree::Load);
+    const QModelIndex programsRow = bare.index(0, 0);
+    const QModelIndex betaRow = listext::test::childNamed(bare, programsRow, QStringLiteral("Beta"));
+    ASSERT_TRUE(betaRow.isValid());
+    data::Connection &connection = *folder.session().connection().value();
+    sqlite3 *handle = *static_cast<sqlite3 *const *>(connection.database().driver()->handle().constData());
+    int statements = 0;
+    const auto count = [](unsigned, void *context, void *, void *) {
+        ++*static_cast<int *>(context);
+        return 0;
+    };
+    sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, count, &statements);
+    bare.expandNode(betaRow, false);
+    sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+    EXPECT_EQ(statements, 3);
+
+    // Each sub-program still shows what stands under it.
+    for (const auto &m : modules) {
+        SCOPED_TRACE(m.name);
+        const QModelIndex row = listext::test::childNamed(bare, betaRow, QString::fromLatin1(m.name));
+        ASSERT_TRUE(row.isValid());
+        EXPECT_TRUE(bare.hasChildren(row));
+        bare.expandNode(row, false);
+        const auto under = [&](const char *header) {
+            return listext::test::childNames(bare,
+                                             listext::test::childNamed(bare, row, QLatin1String(header)))
+                .size();
+        };
+        EXPECT_EQ(under("Releases"), m.releases);
+        EXPECT_EQ(under("Programfiles"), m.file ? 1 : 0);
+    }
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(QLatin1Char('\n')).toStdString();
+}
+
 } // namespace
