@@ -143,6 +143,9 @@ bool MailDelivery::finishPending(int timeoutMs)
         QMutexLocker lock(&pending().mutex);
         workers = pending().workers;
     }
+    // Without mail on its way the events still queued for windows closing down stay unhandled.
+    if (workers.isEmpty())
+        return true;
     bool all = true;
     // The workers are deleted only by this thread's events, which are not handled while waiting.
     for (QThread *worker : workers)

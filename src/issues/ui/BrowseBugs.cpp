@@ -248,11 +248,12 @@ bool BrowseBugs::open()
             });
     // Whatever read the list anew (a sort, a search) and left no row current, the first row is;
     // after the reader's own positioning, so that one that keeps a row wins.
+    // A window closed meanwhile (its lists may be gone before this object is) does nothing.
     connect(&issueList().model(), &QAbstractItemModel::modelReset, this, [this]() {
         QMetaObject::invokeMethod(
             this,
             [this]() {
-                if (issueList().currentRow() < 0)
+                if (isOpen() && issueList().currentRow() < 0)
                     issueList().goToRow(0);
             },
             Qt::QueuedConnection);

@@ -166,6 +166,9 @@ void BrowseBugs::takeTreeRow(const TreePath &path)
 
 void BrowseBugs::restoreSelection()
 {
+    // Queued after the tree's first load: a window closed meanwhile has nothing to restore.
+    if (!isOpen())
+        return;
     restoreTreeRow();
     // A selection that read nothing anew (the "Programs" row, a program that is gone) leaves the
     // issues still to be read.

@@ -212,6 +212,20 @@ TEST_P(BrowseBugsWindow, SelectionTabAndFixedShowTheirIssuesNewestFirst)
 
 // Finding a program's row opens only the rows on the way to it: a sub-program is found under its
 // parent, and the programs passed on the way keep their releases and files unread.
+// At the program's end the frame's windows can go before the browse object does, with a read of
+// the list still queued: what was queued must not reach the lists that are gone.
+TEST_P(BrowseBugsWindow, AReadQueuedAsTheWindowClosesLeavesTheGoneListsAlone)
+{
+    openBrowse();
+    ASSERT_TRUE(browse->issueList().reload().ok());
+    QPointer<QWidget> content = browse->frame();
+    ASSERT_TRUE(content);
+    ASSERT_TRUE(browse->close());
+    delete content.data();
+    QCoreApplication::sendPostedEvents(); // as the program does while mail is still leaving
+    EXPECT_TRUE(browse) << "the browse object waits for its deferred delete";
+}
+
 TEST_P(BrowseBugsWindow, FindingAProgramOpensOnlyTheRowsOnTheWay)
 {
     openBrowse();
