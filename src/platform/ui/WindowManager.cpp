@@ -336,8 +336,11 @@ void WindowManager::restorePosition(QWidget *shown)
 {
     const WindowPositionStore *store = positionStore();
     const std::optional<WindowPosition> saved = store ? store->load(positionSection()) : std::nullopt;
+    // Sized before it shows: an MDI area that keeps its windows maximized maximizes it as it shows.
     if (saved && saved->geometry.isValid())
         shown->setGeometry(saved->geometry);
+    else if (m_defaultSize.isValid())
+        shown->resize(m_defaultSize);
     shown->show();
     if (saved && saved->maximized)
         shown->setWindowState(shown->windowState() | Qt::WindowMaximized);

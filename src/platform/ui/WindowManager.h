@@ -72,6 +72,8 @@ class WindowManager : public QObject {
     // The section alone, in whichever store keeps the position: a window opened for another
     // purpose keeps a place of its own.
     void setPositionSection(const QString &section) { m_positionSection = section; }
+    // The size the window first opens at, before the user gave it one of his own.
+    void setDefaultSize(const QSize &size) { m_defaultSize = size; }
     // The store of every manager that was given none (the program's INI file).
     static void setDefaultPositionStore(WindowPositionStore *store);
     // The program registers one hook at start-up (translation and rights), so that no window
@@ -160,6 +162,7 @@ class WindowManager : public QObject {
     RunOnce *m_runOnce = nullptr;
     WindowPositionStore *m_positionStore = nullptr;
     QString m_positionSection;
+    QSize m_defaultSize;
     std::optional<WindowPosition> m_lastShownPosition;
     QStringList m_denied;
     std::vector<std::pair<QString, QStringList>> m_rightsNames;

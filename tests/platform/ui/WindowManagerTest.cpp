@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QWidget>
 
@@ -310,4 +312,55 @@ TEST_F(Windows, ARunOnceWindowOpensOnceAndASecondStartBringsItForward)
     drain();
     EXPECT_EQ(once.number(), 0);
     EXPECT_TRUE(start(QStringLiteral("BrowseEMailTemplates"), &once));
+}
+
+namespace {
+
+// A window shown in an MDI area, as the program's browses are.
+class MdiWindow final : public TestWindow {
+  public:
+    MdiWindow(Context &context, QMdiArea &area) : TestWindow(context, QStringLiteral("BrowseThing"))
+    {
+        m_child = area.addSubWindow(window());
+        m_child->setAttribute(Qt::WA_DeleteOnClose, false);
+        setDefaultSize(QSize(500, 300));
+    }
+    QWidget *frame() const override { return m_child; }
+
+  private:
+    QPointer<QMdiSubWindow> m_child;
+};
+
+} // namespace
+
+// A window the user has not sized opens at its own size, or, while the area shows its windows
+// maximized, maximized over the whole area like them: never at its own size behind a maximized mark.
+TEST_F(Windows, AWindowWithoutAPlaceOfItsOwnOpensAtItsSizeOrMaximizedAmongMaximizedOnes)
+{
+    QMdiArea area;
+    area.resize(1200, 800);
+    area.show();
+    const auto openIn = [&] {
+        QPointer<MdiWindow> opened;
+        auto number = registry.start([&](Context &c) {
+            auto *w = new MdiWindow(c, area);
+            if (w->open())
+                opened = w;
+        });
+        EXPECT_TRUE(number.ok());
+        drain();
+        return opened;
+    };
+    QPointer<MdiWindow> first = openIn();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->frame()->size(), QSize(500, 300));
+    first->frame()->showMaximized();
+    drain();
+
+    QPointer<MdiWindow> second = openIn();
+    ASSERT_TRUE(second);
+    area.setActiveSubWindow(qobject_cast<QMdiSubWindow *>(second->frame()));
+    drain();
+    EXPECT_TRUE(second->frame()->isMaximized());
+    EXPECT_EQ(second->frame()->size(), area.viewport()->size());
 }

@@ -22,7 +22,6 @@
 #include <QDropEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -284,6 +283,7 @@ bool BrowseCustomer::open()
     if (auto r = applyCustomerFilter(); !r)
         showError(r.error());
     m_tools->tagsChanged();
+    setDefaultSize(QSize(1000, 640));
     if (!ListWindow::open())
         return false;
     const int bar = m_userIni.value(Section, QStringLiteral("HSplit Pos"), QString()).toInt();
@@ -296,8 +296,6 @@ bool BrowseCustomer::open()
     m_tools->tagOnMarkClick();
     followCustomer();
     m_tools->showTitle();
-    if (auto *child = qobject_cast<QMdiSubWindow *>(frame()))
-        child->resize(1000, 640);
     return true;
 }
 
