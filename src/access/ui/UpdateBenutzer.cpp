@@ -203,6 +203,7 @@ void UpdateBenutzer::applyRules()
     m_gueltigBis->setEnabled(temporary && !inactive);
     for (QWidget *w : std::as_const(m_lockedWhileInactive))
         w->setEnabled(!inactive);
+    m_programRows->setUsable(!inactive);
     m_rights->setEnabled(!inactive);
     const bool permanent = m_permanent->isChecked();
     m_renewDays->setEnabled(!permanent);

@@ -3,6 +3,7 @@
 #include "access/UserAccount.h"
 #include "access/ui/AccessWindow.h"
 #include "platform/runtime/Context.h"
+#include "platform/ui/RowButtons.h"
 
 class QCheckBox;
 class QComboBox;
@@ -100,6 +101,7 @@ class UpdateBenutzer final : public AccessWindow {
     QSpinBox *m_fromAgent = nullptr, *m_toAgent = nullptr;
     QCheckBox *m_seeAllEditOwn = nullptr;
     QListWidget *m_programs = nullptr;
+    ui::RowButtons *m_programRows = nullptr;
     RightsTree *m_rights = nullptr;
     ArchiveFoldersTab *m_archive = nullptr;
     QTableWidget *m_history = nullptr;
