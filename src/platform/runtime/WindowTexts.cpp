@@ -108,6 +108,7 @@ constexpr TranslationPair kWindowTexts[] = {
     {"View Record", "Datensatz anzeigen"},
     {"Are you sure you want to delete the highlighted record?",
      "Sind Sie sicher, dass Sie diesen Datensatz löschen möchten?"},
+    {"Are you sure you want to cancel?", "Sind Sie sicher, dass Sie abbrechen möchten?"},
     {"This record is locked because someone else is editing it!",
      "Dieser Datensatz ist gesperrt, weil ihn gerade jemand anderes bearbeitet!"},
     {"Status:", "Status:"},
