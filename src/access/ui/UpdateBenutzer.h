@@ -47,6 +47,8 @@ class UpdateBenutzer final : public AccessWindow {
     void setVerifier(std::function<QString()> verifier) { m_verifier = std::move(verifier); }
 
     void accept() override;
+    // The fields, and also the program limits, archive folders and rights changed on the tabs.
+    bool hasEntries() const override;
     // Asks, then deletes the user with its dependent rows; true when it was deleted.
     bool confirmDelete();
 
@@ -77,6 +79,9 @@ class UpdateBenutzer final : public AccessWindow {
 
     Request m_request;
     bool m_ready = false;
+    // The rights and the limits (programs and archive folders) as the form opened.
+    std::set<qint32> m_openedGrants;
+    QStringList m_openedLimits;
     UserAccount m_account;
     std::function<QString()> m_verifier;
     QTabWidget *m_tabs = nullptr;

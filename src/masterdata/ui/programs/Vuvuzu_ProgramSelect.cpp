@@ -7,6 +7,7 @@
 #include "platform/ui/AcceptedControls.h"
 #include "platform/ui/FormFrame.h"
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QLabel>
 #include <QPushButton>
@@ -36,11 +37,16 @@ QString Vuvuzu_ProgramSelect::run(Context &context, data::Session &session, Requ
 {
     auto *picker = new Vuvuzu_ProgramSelect(context, session, request, value);
     picker->setDeleteOnClose(false);
-    picker->window()->setWindowModality(Qt::ApplicationModal);
     QEventLoop loop;
     connect(picker, &WindowManager::closed, &loop, &QEventLoop::quit);
+    // Over the window that asked (the user form of the access administration) and modal to it,
+    // placed as every form is over its caller; without one, modal to the program.
+    QWidget *caller =
+        QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
+    if (!caller)
+        picker->window()->setWindowModality(Qt::ApplicationModal);
     QString result;
-    if (picker->open())
+    if (picker->openModal(caller, {}))
         loop.exec();
     result = picker->result();
     delete picker;
