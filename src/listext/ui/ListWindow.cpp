@@ -10,10 +10,12 @@
 #include "platform/runtime/DayDate.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Translator.h"
+#include "platform/ui/FormFrame.h"
 #include "platform/ui/MessageTitle.h"
 
 #include <QHBoxLayout>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableView>
@@ -143,8 +145,16 @@ bool ListWindow::open()
     updateButtons();
     // A window of its own comes to the front with the focus in its list, so that the keys work
     // on it at once.
-    if (frame() && frame()->isWindow())
+    if (frame() && frame()->isWindow()) {
         activate();
+        // A list in a window of its own (a dialog over its caller) closes on Escape as its Close
+        // button does; the list keeps its Enter.
+        if (QPointer<QPushButton> closeButton = frame()->findChild<QPushButton *>(QStringLiteral("Close")))
+            m_frame.watchKeys(frame(), nullptr, [closeButton] {
+                if (closeButton && closeButton->isEnabled())
+                    closeButton->click();
+            });
+    }
     if (!m_lists.empty())
         currentList().view()->setFocus(Qt::OtherFocusReason);
     return true;

@@ -223,7 +223,7 @@ bool FormFrame::eventFilter(QObject *watched, QEvent *event)
         m_escape();
         return true;
     }
-    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || !m_enter)
         return QObject::eventFilter(watched, event);
     QWidget *focus = m_window->focusWidget();
     // A list's Enter is its own (it chose the row).

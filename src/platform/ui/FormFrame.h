@@ -62,7 +62,7 @@ class FormFrame final : public QObject {
 
     // Enter and Escape in the window run these (once per window, however often it is called).
     // Enter on a focused push button other than OK presses that button; a multi-line entry and
-    // a list keep their Enter.
+    // a list keep their Enter. Without an Enter action the window's Enter is left as it is.
     void watchKeys(QWidget *window, std::function<void()> enter, std::function<void()> escape);
 
     // The keys of a window that is no update form (a dialog of settings or choices): Enter presses

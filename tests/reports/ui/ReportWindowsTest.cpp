@@ -31,6 +31,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -162,6 +163,21 @@ TEST_F(ReportWindowsTest, TheListShowsItsTypeInOrderAndMovesKeepTheNumbering)
     browse->button("DOWN")->click();
     EXPECT_EQ(m_messages.beeps().size(), 2u) << "nor the last one down";
     EXPECT_EQ(issueReports(), (QStringList{"B:1", "A:2", "C:3", "D:4"}));
+}
+
+// The list of reports stands over its caller like a dialog: Escape closes it as Close does, and the
+// list keeps its Enter.
+TEST_F(ReportWindowsTest, EscapeClosesTheListAsCloseDoes)
+{
+    QPointer<BrowseReports> browse = openBrowse(core::ReportType::Issues);
+    ASSERT_TRUE(browse);
+    QWidget *focus = browse->window()->focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, Qt::Key_Return);
+    EXPECT_TRUE(browse && browse->isOpen());
+    QTest::keyClick(focus, Qt::Key_Escape);
+    EXPECT_FALSE(browse && browse->isOpen());
+    EXPECT_TRUE(m_printed.empty());
 }
 
 TEST_F(ReportWindowsTest, PrintingIssuesNeedsTagsUnlessOnlyTheCurrentIssuePrints)
