@@ -155,7 +155,8 @@ bool ListWindow::open()
                     closeButton->click();
             });
     }
-    if (!m_lists.empty())
+    // A list on a page not shown (a settings window's tab) leaves the focus where the frame put it.
+    if (!m_lists.empty() && currentList().view()->isVisibleTo(frame()))
         currentList().view()->setFocus(Qt::OtherFocusReason);
     return true;
 }

@@ -114,7 +114,8 @@ TEST_F(OptionsWindowTest, EscapeAsksOnlyOnceSomethingWasChanged)
 {
     QWidget *focus = window->window()->focusWidget();
     ASSERT_NE(focus, nullptr);
-    EXPECT_EQ(qobject_cast<QAbstractButton *>(focus), nullptr) << focus->objectName().toStdString();
+    EXPECT_NE(qobject_cast<QLineEdit *>(focus), nullptr) << focus->objectName().toStdString();
+    EXPECT_TRUE(focus->isVisibleTo(window->window())) << focus->objectName().toStdString();
     auto *prompt = control<QLineEdit>("CUSTOMIZE1");
     QTest::keyClicks(prompt, QStringLiteral("Ticket:"));
     m_messages.answer(Button::No);
