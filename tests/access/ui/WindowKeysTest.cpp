@@ -2,6 +2,7 @@
 #include "access/AccessSession.h"
 #include "access/ui/BrowseLogins.h"
 #include "access/ui/Parameter.h"
+#include "access/ui/ProgrammWartungen.h"
 #include "access/ui/ResUserCopy.h"
 #include "access/ui/UpdateArchivOrdner.h"
 #include "access/ui/UpdateBenutzer.h"
@@ -156,7 +157,9 @@ INSTANTIATE_TEST_SUITE_P(
         KeysCase{"VuvuzuAdministration", [] { return std::make_unique<VuvuzuAdministration>(); }, "List",
                  nullptr, nullptr, false},
         KeysCase{"BrowseLogins", [] { return std::make_unique<BrowseLogins>(); }, "List", nullptr, nullptr,
-                 false}),
+                 false},
+        KeysCase{"ProgrammWartungen", [] { return std::make_unique<ProgrammWartungen>(); }, "List", nullptr,
+                 nullptr, false}),
     caseName);
 
 } // namespace tarvo::access::test
