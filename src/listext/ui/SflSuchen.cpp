@@ -50,8 +50,6 @@ std::optional<TextSearchRequest> SflSuchen::ask(QWidget *parent)
                                                            {translated("&OK"), translated("&Cancel"), {}});
     QObject::connect(buttons.box, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons.box, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    tarvo::ui::FormFrame frame;
-    frame.watchButtons(&dialog, buttons.ok, buttons.cancel);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return TextSearchRequest{text->text(), ignoreCase->isChecked()};
