@@ -8,10 +8,10 @@
 namespace tarvo::ui {
 
 RowButtons::RowButtons(QAbstractItemView *view, std::initializer_list<QAbstractButton *> buttons)
-    : QObject(view), m_view(view), m_buttons(buttons.begin(), buttons.end())
+    : QObject(view), m_selection(view->selectionModel()), m_buttons(buttons.begin(), buttons.end())
 {
-    if (QItemSelectionModel *selection = view->selectionModel())
-        connect(selection, &QItemSelectionModel::currentChanged, this, &RowButtons::update);
+    if (m_selection)
+        connect(m_selection, &QItemSelectionModel::currentChanged, this, &RowButtons::update);
     if (QAbstractItemModel *model = view->model()) {
         // A list filled again or emptied may keep no current row without saying so.
         connect(model, &QAbstractItemModel::modelReset, this, &RowButtons::update);
@@ -30,7 +30,7 @@ void RowButtons::setUsable(bool usable)
 
 void RowButtons::update()
 {
-    const bool row = m_view && m_view->currentIndex().isValid();
+    const bool row = m_selection && m_selection->currentIndex().isValid();
     for (const QPointer<QAbstractButton> &button : m_buttons)
         if (button)
             button->setEnabled(m_usable && row);

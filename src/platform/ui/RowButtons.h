@@ -8,6 +8,7 @@
 
 class QAbstractButton;
 class QAbstractItemView;
+class QItemSelectionModel;
 
 namespace tarvo::ui {
 
@@ -27,7 +28,9 @@ class RowButtons final : public QObject {
     void update();
 
   private:
-    QPointer<QAbstractItemView> m_view;
+    // The view's current row, asked of its selection model: the view itself may be half destroyed
+    // when its model, going with it, says that its rows went.
+    QPointer<QItemSelectionModel> m_selection;
     std::vector<QPointer<QAbstractButton>> m_buttons;
     bool m_usable = true;
 };
