@@ -37,7 +37,8 @@ void VuvuzuAccess::administration()
 {
     // The administration picks programs for the program limits through the host's picker.
     setVuvuzu_ProgramSelect([](int request, const QString &value) {
-        return core::Services::masterData()->programSelect(request, value);
+        // The library's boundary passes the request as its number.
+        return core::Services::masterData()->programSelect(static_cast<Request>(request), value);
     });
     VUVUZU();
     setVuvuzu_ProgramSelect(nullptr);

@@ -21,6 +21,7 @@
 #include "masterdata/ui/MasterDataService.h"
 #include "masterdata/ui/Paths.h"
 #include "platform/data/Record.h"
+#include "platform/data/Session.h"
 #include "platform/runtime/CommandLine.h"
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/Events.h"
@@ -62,6 +63,8 @@ int main(int argc, char *argv[])
     data::Record::setUnknownNameHandler([](const QString &layout, const QString &name) {
         qCritical("No field %s in %s", qUtf8Printable(name), qUtf8Printable(layout));
     });
+    data::Session::setUnknownFileHandler(
+        [](const QString &label) { qCritical("No file %s", qUtf8Printable(label)); });
     const bool windows = canShowWindows();
     // Without a display, messages go to standard error and are answered with their default.
     ui::MessageBoxHandler messageBoxes;
@@ -69,7 +72,7 @@ int main(int argc, char *argv[])
         Messages::setHandler(&messageBoxes);
 
     app::VuvuzuAccess access;
-    masterdata::MasterDataService masterData([](int mode) { masterdata::ui::Paths::run(mode); });
+    masterdata::MasterDataService masterData([](Request request) { masterdata::ui::Paths::run(request); });
     app::RunningCopies runningCopies(ContextRegistry::instance());
     issues::ui::BrowseBugsService issueServices(ContextRegistry::instance());
     core::Services::setAccess(&access);

@@ -117,10 +117,14 @@ int ReportExportSettings::mail(core::MailServices &mail, int contextNumber, cons
     if (definition.integer(QStringLiteral("PRN:EMAIL")) == 0) {
         return -1;
     }
-    return mail.emailPreview(contextNumber, 2, clipped(definition, "PRN:EMAILADDRESS"),
-                             clipped(definition, "PRN:EMAILCC"), clipped(definition, "PRN:EMAILSUBJECT"),
-                             files, clipped(definition, "PRN:EMAILPRIORITY"),
-                             definition.text(QStringLiteral("PRN:EMAILTEXT")));
+    core::MailMessage draft;
+    draft.to = clipped(definition, "PRN:EMAILADDRESS");
+    draft.cc = clipped(definition, "PRN:EMAILCC");
+    draft.subject = clipped(definition, "PRN:EMAILSUBJECT");
+    draft.attachments = files.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    draft.priority = clipped(definition, "PRN:EMAILPRIORITY");
+    draft.text = definition.text(QStringLiteral("PRN:EMAILTEXT"));
+    return mail.emailPreview(contextNumber, 2, draft);
 }
 
 } // namespace tarvo::reports

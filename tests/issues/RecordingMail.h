@@ -39,11 +39,7 @@ class RecordingMail final : public core::MailServices {
         sent << mail.subject;
         return 1;
     }
-    int emailPreview(int, int, const QString &, const QString &, const QString &, const QString &,
-                     const QString &, const QString &) override
-    {
-        return 0;
-    }
+    int emailPreview(int, int, const core::MailMessage &) override { return 0; }
     void sendEMail(int, const QString &, int, int) override {}
     int emailSend(int, const core::MailMessage &) override { return 2; }
     void updateEMails(int) override {}

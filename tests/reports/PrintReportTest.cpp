@@ -39,18 +39,11 @@ class SendingMail final : public core::MailServices {
         : m_session(session), m_settings(std::move(settings))
     {
     }
-    int emailPreview(int, int kind, const QString &to, const QString &cc, const QString &subject,
-                     const QString &attachments, const QString &priority, const QString &text) override
+    int emailPreview(int, int kind, const core::MailMessage &draft) override
     {
-        core::MailMessage m;
+        core::MailMessage m = draft;
         m.logKind = 3;
         m.owner.type = kind;
-        m.to = to;
-        m.cc = cc;
-        m.subject = subject;
-        m.priority = priority;
-        m.text = text;
-        m.attachments = attachments.split(QLatin1Char(';'), Qt::SkipEmptyParts);
         attached = m.attachments;
         return mail::MailSend::send(&m_session, m, m_settings);
     }

@@ -46,9 +46,10 @@ struct FrameCase {
     const char *first;
 };
 
-// One form that is no update of a record of its own (a question, a view, a preview): opened on
-// the row it shows, it takes the first key in `first`; Enter finishes it with `enterResponse`
-// (or, where it needs more first, keeps it open) and Escape cancels it.
+// One form that is no update of a record of its own (a question, a view, a preview, a dialog of
+// settings): opened on the row it shows, it takes the first key in `first`; Enter finishes it with
+// `enterResponse` (or, where it needs more first, keeps it open) and Escape cancels it, asking
+// first once something was typed into `typed` (a form where nothing is typed has none).
 struct KeysCase {
     const char *form;
     std::function<ui::WindowManager *(Context &, data::Session &)> make;
@@ -59,6 +60,7 @@ struct KeysCase {
     const char *first;
     int enterResponse;
     bool enterCloses = true;
+    const char *typed = nullptr;
 };
 
 template <class Form> std::function<ui::UpdateForm *(Context &, data::Session &)> maker()
@@ -276,6 +278,28 @@ TEST_P(WindowKeys, FocusStartsOnTheFirstControlEnterFinishesEscapeCancels)
     }
     EXPECT_FALSE(m_form && m_form->isOpen()) << qPrintable(m_messages.texts().join(QLatin1Char('|')));
     EXPECT_EQ(m_response, c.enterResponse);
+}
+
+// Once something was typed, Escape asks before it throws the entry away, and No keeps the form.
+TEST_P(WindowKeys, EscapeAsksBeforeDroppingWhatWasTyped)
+{
+    const KeysCase &c = GetParam();
+    if (!c.typed)
+        return; // nothing is typed in this form
+    ui::WindowManager *window = open();
+    ASSERT_TRUE(window->isOpen());
+    auto *typed = window->window()->findChild<QWidget *>(QString::fromLatin1(c.typed));
+    ASSERT_NE(typed, nullptr) << c.typed;
+    typed->setFocus();
+    QTest::keyClicks(typed, QStringLiteral("x"));
+    m_messages.answer(Button::No);
+    QTest::keyClick(typed, Qt::Key_Escape);
+    EXPECT_EQ(m_messages.texts(), QStringList{QStringLiteral("Are you sure you want to cancel?")});
+    ASSERT_TRUE(m_form && m_form->isOpen());
+    m_messages.answer(Button::Yes);
+    QTest::keyClick(typed, Qt::Key_Escape);
+    EXPECT_FALSE(m_form && m_form->isOpen());
+    EXPECT_EQ(m_response, Response::Cancelled);
 }
 
 } // namespace tarvo::test

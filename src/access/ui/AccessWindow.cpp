@@ -7,14 +7,10 @@
 #include "platform/runtime/Context.h"
 
 #include <QAbstractButton>
-#include <QAbstractSpinBox>
 #include <QBoxLayout>
-#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableWidget>
@@ -43,21 +39,6 @@ void translateTexts(QWidget *window)
     // Room for the caption beside the title bar's buttons, so that a small dialog's title is whole.
     const int captionRoom = window->fontMetrics().horizontalAdvance(window->windowTitle()) + 140;
     window->setMinimumWidth(qMax(window->minimumWidth(), captionRoom));
-}
-
-QString contentOf(const QWidget *field)
-{
-    if (auto *line = qobject_cast<const QLineEdit *>(field))
-        return line->text();
-    if (auto *plain = qobject_cast<const QPlainTextEdit *>(field))
-        return plain->toPlainText();
-    if (auto *combo = qobject_cast<const QComboBox *>(field))
-        return combo->currentText();
-    if (auto *spin = qobject_cast<const QAbstractSpinBox *>(field))
-        return spin->text();
-    if (auto *button = qobject_cast<const QAbstractButton *>(field))
-        return button->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-    return {};
 }
 
 } // namespace
@@ -126,7 +107,7 @@ QStringList AccessWindow::contents() const
 {
     QStringList held;
     for (const auto &field : m_fields)
-        held << (field ? contentOf(field) : QString());
+        held << (field ? ui::FormFrame::contentOf(field) : QString());
     return held;
 }
 

@@ -33,8 +33,9 @@ class AccessWindow : public QDialog {
 
     // Escape: Cancel, after asking when something was typed since the window was shown.
     void escape();
-    // True when a field holds something else than when the window was shown.
-    bool hasEntries() const;
+    // True when a field holds something else than when the window was shown (a window that keeps
+    // more than its fields, such as lists of rows, adds what it keeps).
+    virtual bool hasEntries() const;
     void done(int result) override;
 
   protected:

@@ -5,6 +5,7 @@
 #include "access/ArchiveFolders.h"
 #include "access/UserAccount.h"
 #include "access/ui/UpdateArchivOrdner.h"
+#include "platform/ui/RowButtons.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -33,6 +34,7 @@ ArchiveFoldersTab::ArchiveFoldersTab(UserAccount &account, const QString &securi
     connect(change, &QPushButton::clicked, this, &ArchiveFoldersTab::changeRow);
     connect(remove, &QPushButton::clicked, this, &ArchiveFoldersTab::deleteRow);
     connect(m_category, &QComboBox::currentIndexChanged, this, &ArchiveFoldersTab::fill);
+    new ui::RowButtons(m_list, {change, remove});
     m_editor = [this](Request request, int categoryNumber, const QString &row) {
         UpdateArchivOrdner form(request, categoryNumber, row, this);
         return form.exec() == QDialog::Accepted ? form.result() : QString();

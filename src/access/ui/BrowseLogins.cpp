@@ -7,6 +7,7 @@
 #include "access/ui/AccessHelp.h"
 #include "platform/runtime/IniFile.h"
 #include "platform/runtime/Picture.h"
+#include "platform/ui/RowButtons.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -37,6 +38,7 @@ BrowseLogins::BrowseLogins(QWidget *parent)
     auto *close = new QPushButton(QStringLiteral("&Schließen"), this);
     close->setObjectName(QStringLiteral("Close"));
     connect(remove, &QPushButton::clicked, this, &BrowseLogins::deleteRow);
+    new ui::RowButtons(m_list, {remove});
     connect(close, &QPushButton::clicked, this, &BrowseLogins::reject);
     auto *buttons = new QHBoxLayout();
     buttons->addStretch();

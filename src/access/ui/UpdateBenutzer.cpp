@@ -105,9 +105,17 @@ UpdateBenutzer::UpdateBenutzer(Request request, const QString &userCode, QWidget
     showAccount();
     applyRules();
     m_ready = true;
+    m_openedGrants = m_account.grants();
+    m_openedLimits = m_account.programLimits();
 }
 
 UpdateBenutzer::~UpdateBenutzer() = default;
+
+bool UpdateBenutzer::hasEntries() const
+{
+    return AccessWindow::hasEntries() || m_account.grants() != m_openedGrants ||
+           m_account.programLimits() != m_openedLimits;
+}
 
 QString UpdateBenutzer::helpTopic() const
 {
@@ -203,6 +211,7 @@ void UpdateBenutzer::applyRules()
     m_gueltigBis->setEnabled(temporary && !inactive);
     for (QWidget *w : std::as_const(m_lockedWhileInactive))
         w->setEnabled(!inactive);
+    m_programRows->setUsable(!inactive);
     m_rights->setEnabled(!inactive);
     const bool permanent = m_permanent->isChecked();
     m_renewDays->setEnabled(!permanent);

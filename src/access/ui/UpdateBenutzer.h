@@ -3,6 +3,7 @@
 #include "access/UserAccount.h"
 #include "access/ui/AccessWindow.h"
 #include "platform/runtime/Context.h"
+#include "platform/ui/RowButtons.h"
 
 class QCheckBox;
 class QComboBox;
@@ -46,6 +47,8 @@ class UpdateBenutzer final : public AccessWindow {
     void setVerifier(std::function<QString()> verifier) { m_verifier = std::move(verifier); }
 
     void accept() override;
+    // The fields, and also the program limits, archive folders and rights changed on the tabs.
+    bool hasEntries() const override;
     // Asks, then deletes the user with its dependent rows; true when it was deleted.
     bool confirmDelete();
 
@@ -76,6 +79,9 @@ class UpdateBenutzer final : public AccessWindow {
 
     Request m_request;
     bool m_ready = false;
+    // The rights and the limits (programs and archive folders) as the form opened.
+    std::set<qint32> m_openedGrants;
+    QStringList m_openedLimits;
     UserAccount m_account;
     std::function<QString()> m_verifier;
     QTabWidget *m_tabs = nullptr;
@@ -100,6 +106,7 @@ class UpdateBenutzer final : public AccessWindow {
     QSpinBox *m_fromAgent = nullptr, *m_toAgent = nullptr;
     QCheckBox *m_seeAllEditOwn = nullptr;
     QListWidget *m_programs = nullptr;
+    ui::RowButtons *m_programRows = nullptr;
     RightsTree *m_rights = nullptr;
     ArchiveFoldersTab *m_archive = nullptr;
     QTableWidget *m_history = nullptr;

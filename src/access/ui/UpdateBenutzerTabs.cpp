@@ -7,6 +7,7 @@
 #include "access/ui/UpdateBenutzer.h"
 #include "platform/runtime/IniFile.h"
 #include "platform/runtime/Picture.h"
+#include "platform/ui/RowButtons.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -224,7 +225,9 @@ QWidget *UpdateBenutzer::workflowTab()
         new QLabel(QStringLiteral("Diesem Benutzer nur Zugriff auf die folgenden Programme erlauben."), tab));
     layout->addWidget(m_programs);
     layout->addLayout(buttons);
-    m_lockedWhileInactive << workflow << m_programs << insert << change << remove;
+    m_lockedWhileInactive << workflow << m_programs << insert;
+    // Change and Delete act on the program the list is on.
+    m_programRows = new ui::RowButtons(m_programs, {change, remove});
     // Set after translation, so that a caption from "Vuvuzu.ini" stays as written.
     QMetaObject::invokeMethod(
         this,

@@ -14,6 +14,7 @@
 #include "access/ui/ProgrammWartungen.h"
 #include "access/ui/UpdateBenutzer.h"
 #include "platform/runtime/IniFile.h"
+#include "platform/ui/RowButtons.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -93,6 +94,7 @@ VuvuzuAdministration::VuvuzuAdministration(QWidget *parent)
     auto *change = button(QStringLiteral("&Ändern"), "Change", &VuvuzuAdministration::changeUser);
     auto *remove = button(QStringLiteral("&Löschen"), "Delete", &VuvuzuAdministration::deleteUser);
     auto *close = button(QStringLiteral("&Schließen"), "Close", &VuvuzuAdministration::reject);
+    new ui::RowButtons(m_list, {change, remove});
     auto *help = AccessHelp::install(this, [] { return QStringLiteral("Security System Help.htm"); });
     auto *buttons = new QHBoxLayout();
     buttons->addStretch();

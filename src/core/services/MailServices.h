@@ -32,10 +32,10 @@ class MailServices {
     virtual ~MailServices() = default;
 
     // EMail_Preview: kind 0 notification rule (for the rule and the issue in the context's
-    // buffers), 1 template, 2 report. Returns 1 sent, 2 not sent by choice, 0 cancelled.
-    virtual int emailPreview(int contextNumber, int kind, const QString &to, const QString &cc,
-                             const QString &subject, const QString &attachments, const QString &priority,
-                             const QString &text) = 0;
+    // buffers; the draft is not read), 1 template, 2 report. The draft holds the recipients, the
+    // subject, the priority word, the text and the files to attach, as the caller filled them.
+    // Returns 1 sent, 2 not sent by choice, 0 cancelled.
+    virtual int emailPreview(int contextNumber, int kind, const MailMessage &draft) = 0;
     // The preview of a notification rule in two steps. decideNotification fills the mail of the
     // rule in the context's EMailEvents buffer for the issue in its Bugs buffer and asks the user
     // as emailPreview does, sending nothing; sendNotification hands a mail decided to be sent to

@@ -4,8 +4,7 @@
 
 namespace tarvo::core {
 
-int MailStandIn::emailPreview(int, int, const QString &, const QString &, const QString &, const QString &,
-                              const QString &, const QString &)
+int MailStandIn::emailPreview(int, int, const MailMessage &)
 {
     NotAvailable::say();
     return 0; // cancelled: nothing was sent

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/services/CalledForm.h"
+#include "platform/runtime/Context.h"
 
 #include <QString>
 
@@ -17,7 +18,7 @@ class MasterDataServices {
 
     // Paths: the data-folder dialog. mode 1: the path file has no record 1; mode 2: record 1
     // names a folder that does not exist. Runs modally; the caller reads the path file again.
-    virtual void paths(int mode) = 0;
+    virtual void paths(Request request) = 0;
     // Options: the settings window, on a context of its own, run once.
     virtual void options() = 0;
     // BrowseCustomer started from the menu or a toolbar, on a context of its own, run once.
@@ -30,9 +31,9 @@ class MasterDataServices {
     // AccessAdministration: writes the button captions to "Vuvuzu.ini", runs the access
     // administration with the program picker bound, and refills the user list.
     virtual void accessAdministration(int contextNumber) = 0;
-    // Vuvuzu_ProgramSelect: request 1 add, 2 change; value "name°ID" or empty. Returns the
+    // Vuvuzu_ProgramSelect: an insert adds, a change changes `value` ("name°ID"). Returns the
     // chosen program in the same form, or an empty text when cancelled.
-    virtual QString programSelect(int request, const QString &value) = 0;
+    virtual QString programSelect(Request request, const QString &value) = 0;
     using FormDone = core::FormDone;
     // Forms on the caller's context, for the record in that context's buffer, window-modal to the
     // caller's window: they return at once and `done` runs when the form has closed.

@@ -5,7 +5,7 @@
 
 namespace tarvo::core {
 
-void MasterDataStandIn::paths(int)
+void MasterDataStandIn::paths(Request)
 {
     NotAvailable::say();
 }
@@ -30,7 +30,7 @@ void MasterDataStandIn::accessAdministration(int)
 {
     NotAvailable::say();
 }
-QString MasterDataStandIn::programSelect(int, const QString &)
+QString MasterDataStandIn::programSelect(Request, const QString &)
 {
     NotAvailable::say();
     return {}; // cancelled

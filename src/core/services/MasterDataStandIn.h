@@ -8,13 +8,13 @@ namespace tarvo::core {
 // as if the user had cancelled. The subsystem derives from it for the windows it has built.
 class MasterDataStandIn : public MasterDataServices {
   public:
-    void paths(int mode) override;
+    void paths(Request request) override;
     void options() override;
     void browseCustomer() override;
     int pickCustomer(int contextNumber) override;
     void browseReleaseNotes() override;
     void accessAdministration(int contextNumber) override;
-    QString programSelect(int request, const QString &value) override;
+    QString programSelect(Request request, const QString &value) override;
     void updatePrograms(int contextNumber, FormDone done) override;
     void updateProgramRelease(int contextNumber, FormDone done) override;
     void updateProgramFiles(int contextNumber, FormDone done) override;

@@ -29,13 +29,14 @@ Result<void> openOrCreate(PathFile &file)
     return {};
 }
 
-Error cannotAsk(int mode, const QString &folder)
+Error cannotAsk(Request request, const QString &folder)
 {
     const QString text =
-        mode == 1 ? QStringLiteral("No data folder is set, and no window can be shown to ask for one.")
-                  : QStringLiteral("The data folder \"%1\" does not exist, and no window can be shown to "
-                                   "ask for another one.")
-                        .arg(folder);
+        request == Request::Insert
+            ? QStringLiteral("No data folder is set, and no window can be shown to ask for one.")
+            : QStringLiteral("The data folder \"%1\" does not exist, and no window can be shown to "
+                             "ask for another one.")
+                  .arg(folder);
     Messages::show(text, ProgramInfo::productName(), MessageIcon::Exclamation);
     return makeError(PathFile::ErrorFileNotFound, text);
 }
@@ -55,19 +56,19 @@ Result<QString> LoadDataPath(PathFile &file, const DataPathPrompt &prompt)
     bool defaultTried = false;
     for (;;) {
         auto stored = file.read();
-        int mode = 1;
+        Request request = Request::Insert;
         QString folder;
         if (stored) {
             folder = dataFolderOf(*stored);
             if (!folder.isEmpty() && QFileInfo(folder).isDir())
                 return folder;
-            mode = 2;
+            request = Request::Change;
         } else if (stored.error().code != PathFile::ErrorRecordNotFound) {
             Messages::stop(stored.error().message);
             return stored.error();
         }
 
-        if (mode == 1 && !prompt.defaultFolder.isEmpty() && !defaultTried) {
+        if (request == Request::Insert && !prompt.defaultFolder.isEmpty() && !defaultTried) {
             defaultTried = true;
             if (!QDir().mkpath(prompt.defaultFolder)) {
                 Messages::show(
@@ -83,9 +84,9 @@ Result<QString> LoadDataPath(PathFile &file, const DataPathPrompt &prompt)
 
         // Without a window the dialog would return at once and this loop would never end.
         if (!prompt.canAsk || !prompt.canAsk() || !prompt.pathsDialog)
-            return cannotAsk(mode, folder);
+            return cannotAsk(request, folder);
         file.close();
-        prompt.pathsDialog(mode);
+        prompt.pathsDialog(request);
         if (auto reopened = openOrCreate(file); !reopened)
             return reopened.error();
     }

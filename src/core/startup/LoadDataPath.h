@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/runtime/Context.h"
 #include "platform/runtime/Result.h"
 
 #include <QString>
@@ -12,8 +13,9 @@ class PathFile;
 
 // How the start-up asks for the data folder when the path file names none that exists.
 struct DataPathPrompt final {
-    // The path dialog Paths(mode): 1 no record 1, 2 its folder does not exist. Writes the path file.
-    std::function<void(int mode)> pathsDialog;
+    // The path dialog: an insert when there is no record 1, a change when its folder does not
+    // exist. Writes the path file.
+    std::function<void(Request request)> pathsDialog;
     // False when no window can be shown, so the dialog could not ask anyone.
     std::function<bool()> canAsk;
     // When not empty: with no record 1, this folder is made and stored instead of asking (the

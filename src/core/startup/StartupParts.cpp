@@ -23,7 +23,7 @@ StartupParts StartupParts::forProgram()
     // The translator holds no table until the settings ask for German.
     parts.setUpTranslator = [] {};
     parts.pathFile = PathFile::defaultPath();
-    parts.prompt.pathsDialog = [](int mode) { Services::masterData()->paths(mode); };
+    parts.prompt.pathsDialog = [](Request request) { Services::masterData()->paths(request); };
     // Only the program knows whether a display is there to show the dialog on.
     parts.prompt.canAsk = [] { return false; };
     // scripts/run asks for a data folder of its own on the first run instead of the dialog.

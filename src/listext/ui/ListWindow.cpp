@@ -10,10 +10,12 @@
 #include "platform/runtime/DayDate.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Translator.h"
+#include "platform/ui/FormFrame.h"
 #include "platform/ui/MessageTitle.h"
 
 #include <QHBoxLayout>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableView>
@@ -143,9 +145,18 @@ bool ListWindow::open()
     updateButtons();
     // A window of its own comes to the front with the focus in its list, so that the keys work
     // on it at once.
-    if (frame() && frame()->isWindow())
+    if (frame() && frame()->isWindow()) {
         activate();
-    if (!m_lists.empty())
+        // A list in a window of its own (a dialog over its caller) closes on Escape as its Close
+        // button does; the list keeps its Enter.
+        if (QPointer<QPushButton> closeButton = frame()->findChild<QPushButton *>(QStringLiteral("Close")))
+            m_frame.watchKeys(frame(), nullptr, [closeButton] {
+                if (closeButton && closeButton->isEnabled())
+                    closeButton->click();
+            });
+    }
+    // A list on a page not shown (a settings window's tab) leaves the focus where the frame put it.
+    if (!m_lists.empty() && currentList().view()->isVisibleTo(frame()))
         currentList().view()->setFocus(Qt::OtherFocusReason);
     return true;
 }

@@ -4,6 +4,7 @@
 #include "listext/XploreSort.h"
 #include "listext/ui/BrowseList.h"
 #include "platform/runtime/IniFile.h"
+#include "platform/ui/FormFrame.h"
 #include "platform/ui/WindowManager.h"
 
 #include <QString>
@@ -118,6 +119,8 @@ class ListWindow : public tarvo::ui::WindowManager {
     qint32 m_readTime = 0;
     bool m_formRunning = false;
     std::vector<const BrowseList *> m_fillLater; // until the window has opened
+    // Escape of a list in a window of its own.
+    tarvo::ui::FormFrame m_frame;
 };
 
 } // namespace tarvo::listext::ui

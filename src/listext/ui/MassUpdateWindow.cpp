@@ -10,6 +10,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -83,6 +84,9 @@ bool MassUpdateWindow::ask(QWidget *parent, query::MassUpdate &update, int tagge
         }
         dialog.accept();
     });
+    // Enter is OK outside the memos; Escape asks once a value was typed.
+    tarvo::ui::FormFrame frame;
+    frame.watchButtons(&dialog, buttons.ok, buttons.cancel);
     dialog.resize(420, 560);
     return dialog.exec() == QDialog::Accepted;
 }

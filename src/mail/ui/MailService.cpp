@@ -91,9 +91,7 @@ int MailService::sendNotification(int contextNumber, const core::NotificationMai
     return MailSend::Sent;
 }
 
-int MailService::emailPreview(int contextNumber, int kind, const QString &to, const QString &cc,
-                              const QString &subject, const QString &attachments, const QString &priority,
-                              const QString &text)
+int MailService::emailPreview(int contextNumber, int kind, const core::MailMessage &draft)
 {
     if (kind == 0) {
         const core::NotificationMail mail = decideNotification(contextNumber);
@@ -108,10 +106,12 @@ int MailService::emailPreview(int contextNumber, int kind, const QString &to, co
     // Reports go out as plain text: the preview shows them so.
     const QString format = kind == 1 ? templateFormat(*session) : QStringLiteral("Text");
     const core::NotificationMail mail =
-        MailComposer::other(*session, kind, to, kind == 1 ? QString() : cc, subject, priority, text, format);
+        MailComposer::other(*session, kind, draft.to, kind == 1 ? QString() : draft.cc, draft.subject,
+                            draft.priority, draft.text, format);
     QStringList files;
-    for (const QString &f : attachments.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-        files << f.trimmed();
+    for (const QString &f : draft.attachments)
+        if (!f.trimmed().isEmpty())
+            files << f.trimmed();
     const core::SettingsValues values = core::SettingsRecord::instance().values();
     ui::EMailPreview::Setup setup{kind, mail, files, kind == 1 || values.modifyEmail()};
     if (kind == 1 || values.askEmail()) {
@@ -152,8 +152,12 @@ void MailService::sendEMail(int contextNumber, const QString &address, int x, in
     auto *popup = new ui::SendEMail(*context, *session, address,
                                     [this, contextNumber](const QString &to, const QString &subject,
                                                           const QString &priority, const QString &text) {
-                                        emailPreview(contextNumber, 1, to, QString(), subject, QString(),
-                                                     priority, text);
+                                        core::MailMessage draft;
+                                        draft.to = to;
+                                        draft.subject = subject;
+                                        draft.priority = priority;
+                                        draft.text = text;
+                                        emailPreview(contextNumber, 1, draft);
                                     });
     if (!popup->openAt(QPoint(x, y)))
         popup->deleteLater();

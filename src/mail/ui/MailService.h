@@ -13,9 +13,7 @@ namespace tarvo::mail {
 // template list), and the lists of notification rules and of mass e-mails.
 class MailService final : public core::MailServices {
   public:
-    int emailPreview(int contextNumber, int kind, const QString &to, const QString &cc,
-                     const QString &subject, const QString &attachments, const QString &priority,
-                     const QString &text) override;
+    int emailPreview(int contextNumber, int kind, const core::MailMessage &draft) override;
     core::NotificationMail decideNotification(int contextNumber) override;
     int sendNotification(int contextNumber, const core::NotificationMail &mail) override;
     int emailSend(int contextNumber, const core::MailMessage &message) override;

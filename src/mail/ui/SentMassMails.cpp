@@ -18,6 +18,7 @@
 #include "platform/runtime/IniFile.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Translator.h"
+#include "platform/ui/AcceptedControls.h"
 #include "platform/ui/MessageTitle.h"
 #include "platform/ui/WindowManager.h"
 
@@ -247,14 +248,12 @@ int SentMassMails::statusOf(int row) const
 
 bool SentMassMails::takeAccepted(const QString &controlName)
 {
-    const QString name = controlName.toUpper();
-    if (name == QLatin1String("RESEND"))
-        resend();
-    else if (name == QLatin1String("DELETE"))
-        remove();
-    else
-        return m_tools->takeAccepted(name);
-    return true;
+    static const tarvo::ui::AcceptedControl<SentMassMails> controls[] = {
+        {"RESEND", [](SentMassMails &t) { t.resend(); }},
+        {"DELETE", [](SentMassMails &t) { t.remove(); }},
+    };
+    return tarvo::ui::runAccepted(*this, controls, controlName) ||
+           m_tools->takeAccepted(controlName.toUpper());
 }
 
 void SentMassMails::resend()

@@ -11,12 +11,14 @@
 
 namespace tarvo::masterdata {
 
-MasterDataService::MasterDataService(std::function<void(int mode)> paths) : m_paths(std::move(paths)) {}
+MasterDataService::MasterDataService(std::function<void(Request request)> paths) : m_paths(std::move(paths))
+{
+}
 
-void MasterDataService::paths(int mode)
+void MasterDataService::paths(Request request)
 {
     if (m_paths)
-        m_paths(mode);
+        m_paths(request);
 }
 
 void MasterDataService::accessAdministration(int)

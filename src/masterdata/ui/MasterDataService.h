@@ -11,9 +11,9 @@ namespace tarvo::masterdata {
 class MasterDataService final : public core::MasterDataServices {
   public:
     // paths: the path dialog (the ui library's Paths), run modally.
-    explicit MasterDataService(std::function<void(int mode)> paths);
+    explicit MasterDataService(std::function<void(Request request)> paths);
 
-    void paths(int mode) override;
+    void paths(Request request) override;
     // Runs the access library's administration with this subsystem's program picker bound, and
     // refills the user list, which the administration may have changed.
     void accessAdministration(int contextNumber) override;
@@ -22,7 +22,7 @@ class MasterDataService final : public core::MasterDataServices {
     void browseCustomer() override;
     int pickCustomer(int contextNumber) override;
     // Programs, releases, program files, web links and the access system's program picker.
-    QString programSelect(int request, const QString &value) override;
+    QString programSelect(Request request, const QString &value) override;
     void updatePrograms(int contextNumber, FormDone done) override;
     void updateProgramRelease(int contextNumber, FormDone done) override;
     void updateProgramFiles(int contextNumber, FormDone done) override;
@@ -33,7 +33,7 @@ class MasterDataService final : public core::MasterDataServices {
     void options() override;
 
   private:
-    std::function<void(int)> m_paths;
+    std::function<void(Request)> m_paths;
 };
 
 } // namespace tarvo::masterdata

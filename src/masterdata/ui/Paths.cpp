@@ -34,8 +34,8 @@ QString chooseFolder(QWidget *parent, const QString &title, const QString &start
 
 } // namespace
 
-Paths::Paths(int mode, const QString &pathFile, QWidget *parent)
-    : QDialog(parent), m_mode(mode), m_file(pathFile)
+Paths::Paths(Request request, const QString &pathFile, QWidget *parent)
+    : QDialog(parent), m_request(request), m_file(pathFile)
 {
     setObjectName(QStringLiteral("Paths"));
     setWindowTitle(QStringLiteral("Path"));
@@ -71,6 +71,8 @@ Paths::Paths(int mode, const QString &pathFile, QWidget *parent)
 
     connect(ok, &QPushButton::clicked, this, &Paths::accept);
     connect(cancel, &QPushButton::clicked, this, &Paths::reject);
+    // Enter is OK; Escape is Cancel, asking first once a folder was typed.
+    m_frame.watchButtons(this, ok, cancel);
     connect(m_dirLook, &QToolButton::clicked, this, &Paths::lookUpDirectory);
     tarvo::ui::HelpKey::bind(this, help,
                              [] { (void)tarvo::ui::WindowManager::showHelp(QStringLiteral("Path.htm")); });
@@ -85,7 +87,7 @@ Paths::Paths(int mode, const QString &pathFile, QWidget *parent)
     }
     if (!opened) {
         Messages::stop(opened.error().message);
-    } else if (m_mode == 2) {
+    } else if (m_request == Request::Change) {
         auto stored = m_file.read();
         if (stored)
             m_entry->setText(*stored);
@@ -101,9 +103,9 @@ Paths::~Paths()
     m_file.close();
 }
 
-void Paths::run(int mode, const QString &pathFile)
+void Paths::run(Request request, const QString &pathFile)
 {
-    Paths dialog(mode, pathFile);
+    Paths dialog(request, pathFile);
     dialog.exec();
 }
 
@@ -116,9 +118,9 @@ void Paths::accept()
 {
     const QString folder = m_entry->text();
     Result<void> written;
-    if (m_mode == 1)
+    if (m_request == Request::Insert)
         written = m_file.add(folder);
-    else if (m_mode == 2)
+    else if (m_request == Request::Change)
         written = m_file.update(folder);
     if (!written)
         Messages::stop(written.error().message);

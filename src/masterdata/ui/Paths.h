@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/startup/PathFile.h"
+#include "platform/runtime/Context.h"
+#include "platform/ui/FormFrame.h"
 
 #include <QDialog>
 #include <QString>
@@ -14,24 +16,25 @@ class QToolButton;
 namespace tarvo::masterdata::ui {
 
 // Paths: the dialog "Path" that asks for the data folder and stores it in record 1 of the path
-// file. Mode 1 adds the record, mode 2 shows and overwrites it; any other mode writes nothing.
+// file. An insert adds the record, a change shows and overwrites it; any other request writes
+// nothing.
 class Paths final : public QDialog {
   public:
     // The platform's folder dialog: the chosen folder, empty when cancelled.
     using FolderChooser = std::function<QString(QWidget *parent, const QString &title, const QString &start)>;
 
-    // Opens the path file (making it when it has vanished) and, in mode 2, reads record 1.
-    explicit Paths(int mode, const QString &pathFile = core::PathFile::defaultPath(),
+    // Opens the path file (making it when it has vanished) and, for a change, reads record 1.
+    explicit Paths(Request request, const QString &pathFile = core::PathFile::defaultPath(),
                    QWidget *parent = nullptr);
     ~Paths() override;
 
     // Runs the dialog modally on the caller's context.
-    static void run(int mode, const QString &pathFile = core::PathFile::defaultPath());
+    static void run(Request request, const QString &pathFile = core::PathFile::defaultPath());
 
     // A seam for tests; an empty function restores the platform's own.
     static void setFolderChooser(FolderChooser chooser);
 
-    int mode() const { return m_mode; }
+    Request request() const { return m_request; }
     QLineEdit *entry() const { return m_entry; }
 
     void accept() override;
@@ -39,10 +42,11 @@ class Paths final : public QDialog {
   private:
     void lookUpDirectory();
 
-    int m_mode;
+    Request m_request;
     core::PathFile m_file;
     QLineEdit *m_entry = nullptr;
     QToolButton *m_dirLook = nullptr;
+    tarvo::ui::FormFrame m_frame;
 };
 
 } // namespace tarvo::masterdata::ui

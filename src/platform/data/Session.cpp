@@ -10,6 +10,10 @@
 
 namespace tarvo::data {
 
+namespace {
+Session::UnknownFileHandler s_unknownFile;
+}
+
 Session::Session(const Dictionary &dictionary, int context, ErrorReporter *reporter)
     : m_dictionary(dictionary), m_context(context), m_reporter(reporter)
 {
@@ -31,6 +35,11 @@ Result<Connection *> Session::connection() const
     return m_dictionary.store().connection();
 }
 
+void Session::setUnknownFileHandler(UnknownFileHandler handler)
+{
+    s_unknownFile = std::move(handler);
+}
+
 FileManager *Session::file(const QString &label)
 {
     const QString k = label.toLower();
@@ -38,7 +47,12 @@ FileManager *Session::file(const QString &label)
     if (it != m_files.end())
         return it->get();
     LayoutPtr layout = m_dictionary.layout(label);
-    if (!layout || !layout->decl().managed)
+    if (!layout) {
+        if (s_unknownFile)
+            s_unknownFile(label);
+        return nullptr;
+    }
+    if (!layout->decl().managed)
         return nullptr;
     auto fm = std::make_shared<FileManager>(*this, layout);
     m_files.insert(k, fm);

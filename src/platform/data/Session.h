@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace tarvo::data {
@@ -32,7 +33,8 @@ class Session final {
     int context() const { return m_context; }
     Result<Connection *> connection() const;
 
-    // Null for a label the dictionary does not declare or declares without managers.
+    // Null for a label the dictionary does not declare or declares without managers; a label it
+    // does not declare is also reported to the unknown-file handler.
     FileManager *file(const QString &label);
     RelationManager *relations(const QString &label);
     RecordHolds &holds();
@@ -41,6 +43,11 @@ class Session final {
     ErrorReporter *reporter() const { return m_reporter; }
     // Without a reporter a question is answered No and a notice is dropped.
     int report(const FileError &error) const;
+
+    // Hears of every label file() was given that the dictionary does not declare: a misspelt file
+    // name is a fault where it is used, not a missing file. The tests fail on it.
+    using UnknownFileHandler = std::function<void(const QString &label)>;
+    static void setUnknownFileHandler(UnknownFileHandler handler);
 
   private:
     const Dictionary &m_dictionary;

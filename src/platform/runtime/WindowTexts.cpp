@@ -109,6 +109,7 @@ constexpr TranslationPair kWindowTexts[] = {
     {"%1 (table %2)", "%1 (Tabelle %2)"},
     {"Are you sure you want to delete the highlighted record?",
      "Sind Sie sicher, dass Sie diesen Datensatz löschen möchten?"},
+    {"Are you sure you want to cancel?", "Sind Sie sicher, dass Sie abbrechen möchten?"},
     {"This record is locked because someone else is editing it!",
      "Dieser Datensatz ist gesperrt, weil ihn gerade jemand anderes bearbeitet!"},
     {"Status:", "Status:"},

@@ -1,9 +1,13 @@
 #include "platform/ui/FormFrame.h"
 
 #include "platform/runtime/Context.h"
+#include "platform/runtime/Messages.h"
+#include "platform/runtime/Translator.h"
 
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QBoxLayout>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -53,6 +57,25 @@ QWidget *controlOf(QWidget *widget, QWidget *window, const std::vector<QWidget *
         if (std::find(controls.begin(), controls.end(), w) != controls.end())
             return w;
     return nullptr;
+}
+
+// A control that holds what the user typed or chose.
+bool isEntry(const QWidget *control)
+{
+    if (auto *button = qobject_cast<const QAbstractButton *>(control))
+        return button->isCheckable();
+    return qobject_cast<const QLineEdit *>(control) || qobject_cast<const QPlainTextEdit *>(control) ||
+           qobject_cast<const QTextEdit *>(control) || qobject_cast<const QComboBox *>(control) ||
+           qobject_cast<const QAbstractSpinBox *>(control);
+}
+
+std::vector<QWidget *> entriesOf(const QWidget *window)
+{
+    std::vector<QWidget *> entries;
+    for (QWidget *child : window->findChildren<QWidget *>())
+        if (isEntry(child))
+            entries.push_back(child);
+    return entries;
 }
 
 } // namespace
@@ -120,8 +143,75 @@ void FormFrame::watchKeys(QWidget *window, std::function<void()> enter, std::fun
         window->installEventFilter(this);
 }
 
+void FormFrame::watchButtons(QWidget *window, QAbstractButton *ok, QAbstractButton *cancel)
+{
+    m_watchesEntries = true;
+    const QPointer<QAbstractButton> okButton(ok);
+    const QPointer<QAbstractButton> cancelButton(cancel);
+    watchKeys(
+        window,
+        [okButton] {
+            if (okButton && okButton->isEnabled() && okButton->isVisible())
+                okButton->click();
+        },
+        [this, window, cancelButton] {
+            if (hasEntries() && !askCancel(window->windowTitle()))
+                return;
+            if (cancelButton)
+                cancelButton->click();
+        });
+    if (window->isVisible())
+        m_shown = entries();
+}
+
+QStringList FormFrame::entries() const
+{
+    QStringList held;
+    if (m_window)
+        for (const QWidget *entry : entriesOf(m_window))
+            held << contentOf(entry);
+    return held;
+}
+
+bool FormFrame::hasEntries() const
+{
+    return m_watchesEntries && entries() != m_shown;
+}
+
+QString FormFrame::contentOf(const QWidget *entry)
+{
+    if (auto *line = qobject_cast<const QLineEdit *>(entry))
+        return line->text();
+    if (auto *plain = qobject_cast<const QPlainTextEdit *>(entry))
+        return plain->toPlainText();
+    if (auto *text = qobject_cast<const QTextEdit *>(entry))
+        return text->toHtml();
+    if (auto *combo = qobject_cast<const QComboBox *>(entry))
+        return combo->currentText();
+    if (auto *spin = qobject_cast<const QAbstractSpinBox *>(entry))
+        return spin->text();
+    if (auto *button = qobject_cast<const QAbstractButton *>(entry))
+        return button->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    return {};
+}
+
+bool FormFrame::askCancel(const QString &title)
+{
+    return Messages::show(translated("Are you sure you want to cancel?"), title, MessageIcon::Question,
+                          Button::Yes | Button::No, Button::No) == Button::Yes;
+}
+
 bool FormFrame::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_window && event->type() == QEvent::Show && m_watchesEntries) {
+        // What the window holds as it is shown is what Escape compares with; the keyboard starts
+        // in its first entry.
+        m_shown = entries();
+        if (!m_window->focusWidget() || m_window->focusWidget() == m_window)
+            if (QWidget *first = firstFocusable(m_window, entriesOf(m_window)))
+                first->setFocus(Qt::OtherFocusReason);
+        return QObject::eventFilter(watched, event);
+    }
     // Keys that no control of the window took come up to the window itself.
     if (watched != m_window || event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
@@ -133,7 +223,7 @@ bool FormFrame::eventFilter(QObject *watched, QEvent *event)
         m_escape();
         return true;
     }
-    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || !m_enter)
         return QObject::eventFilter(watched, event);
     QWidget *focus = m_window->focusWidget();
     // A list's Enter is its own (it chose the row).

@@ -5,10 +5,12 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
 
+class QAbstractButton;
 class QBoxLayout;
 class QDialogButtonBox;
 class QPushButton;
@@ -60,12 +62,24 @@ class FormFrame final : public QObject {
 
     // Enter and Escape in the window run these (once per window, however often it is called).
     // Enter on a focused push button other than OK presses that button; a multi-line entry and
-    // a list keep their Enter.
+    // a list keep their Enter. Without an Enter action the window's Enter is left as it is.
     void watchKeys(QWidget *window, std::function<void()> enter, std::function<void()> escape);
+
+    // The keys of a window that is no update form (a dialog of settings or choices): Enter presses
+    // `ok`, Escape presses `cancel` after asking when an entry of the window holds something else
+    // than when it was shown; when it is shown, the focus goes to its first entry.
+    void watchButtons(QWidget *window, QAbstractButton *ok, QAbstractButton *cancel);
+    // True when an entry of the watched window (a one-line or multi-line entry, a choice, a
+    // number, a check box) holds something else than when the window was shown.
+    bool hasEntries() const;
 
     // The first of the controls, in the window's tab order, that is shown, enabled and takes
     // the focus from the keyboard, preferring one that can be edited; null when there is none.
     static QWidget *firstFocusable(QWidget *window, const std::vector<QWidget *> &controls);
+    // What an entry holds, as text (a check box "1" or "0"), to tell whether anything was typed.
+    static QString contentOf(const QWidget *entry);
+    // Asks whether to throw away what was typed ("Are you sure you want to cancel?"); true on Yes.
+    static bool askCancel(const QString &title);
 
     // The program registers how refresh notices go out; without it none are sent.
     static void setRefreshSender(RefreshSender sender);
@@ -75,12 +89,17 @@ class FormFrame final : public QObject {
     bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
+    QStringList entries() const;
+
     QString m_insert;
     QString m_change;
     QString m_view;
     QPointer<QWidget> m_window;
     std::function<void()> m_enter;
     std::function<void()> m_escape;
+    // Set by watchButtons: the window's entries as it was shown.
+    bool m_watchesEntries = false;
+    QStringList m_shown;
 };
 
 } // namespace tarvo::ui

@@ -208,6 +208,28 @@ TEST_F(Administration, ProgramLimitsComeFromTheHostsPicker)
               std::vector<QString>{QStringLiteral("Tarvo Desktop\u00B012")});
 }
 
+// A program limit added on its tab is an entry like a typed one: Escape asks before it is lost,
+// and the limit list's Change and Delete wait for a row.
+TEST_F(Administration, AProgramLimitAddedOnItsTabMakesEscapeAsk)
+{
+    setVuvuzu_ProgramSelect([](int, const QString &) { return QStringLiteral("Tarvo Desktop\u00B012"); });
+    UpdateBenutzer form(Request::Change, QStringLiteral("anna"));
+    form.show();
+    auto *change = form.findChild<QPushButton *>(QStringLiteral("ChangeProgram"));
+    EXPECT_FALSE(change->isEnabled());
+    form.findChild<QPushButton *>(QStringLiteral("InsertProgram"))->click();
+    EXPECT_TRUE(change->isEnabled());
+    m_messages.answer(Button::No);
+    QTest::keyClick(form.codeField(), Qt::Key_Escape);
+    EXPECT_EQ(m_messages.texts(),
+              QStringList{AccessSession::tr(QStringLiteral("Sind Sie sicher, dass Sie abbrechen möchten?"))});
+    EXPECT_TRUE(form.isVisible());
+    m_messages.answer(Button::Yes);
+    QTest::keyClick(form.codeField(), Qt::Key_Escape);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(AccessSession::repository()->programLimits(QStringLiteral("anna"))->empty());
+}
+
 TEST_F(Administration, TheUserListShowsCaptionsColoursAndRefusesAMailWithoutAddress)
 {
     addUser(QStringLiteral("ben"), QStringLiteral("pw"), [](UserRecord &u) {

@@ -1,10 +1,13 @@
 #include "../AccessFixture.h"
 #include "access/AccessSession.h"
+#include "access/ui/BrowseLogins.h"
 #include "access/ui/Parameter.h"
+#include "access/ui/ProgrammWartungen.h"
 #include "access/ui/ResUserCopy.h"
 #include "access/ui/UpdateArchivOrdner.h"
 #include "access/ui/UpdateBenutzer.h"
 #include "access/ui/VerifyPasswort.h"
+#include "access/ui/VuvuzuAdministration.h"
 #include "access/ui/Vuvuzu_BrowseUsers.h"
 #include "access/ui/Vuvuzu_ChangePassword.h"
 #include "access/ui/Vuvuzu_TPSFIX.h"
@@ -31,10 +34,12 @@ struct KeysCase {
     const char *firstField;
     // A field to type into; null for a window without one.
     const char *typedField;
-    // The button Enter presses.
+    // The button Enter presses; null for a list window, whose Enter is its list's.
     const char *enterButton;
     // Escape asks before throwing away what was typed.
     bool asks;
+    // The caption (as the library writes it) of a window opened for a request; null for the others.
+    const char *caption = nullptr;
 };
 
 class WindowKeys : public AccessFixture, public ::testing::WithParamInterface<KeysCase> {
@@ -79,6 +84,9 @@ TEST_P(WindowKeys, FocusStartsOnTheFirstFieldEnterAcceptsEscapeCancels)
 
     // Untouched: the focus is on the first field, and Escape closes without a question.
     auto untouched = shown();
+    if (c.caption) {
+        EXPECT_EQ(untouched->windowTitle(), AccessSession::tr(QString::fromUtf8(c.caption)));
+    }
     ASSERT_NE(untouched->focusWidget(), nullptr);
     EXPECT_EQ(untouched->focusWidget()->objectName(), QLatin1String(c.firstField));
     QTest::keyClick(untouched->focusWidget(), Qt::Key_Escape);
@@ -106,6 +114,8 @@ TEST_P(WindowKeys, FocusStartsOnTheFirstFieldEnterAcceptsEscapeCancels)
     }
 
     // Enter in the first field presses the window's button, once.
+    if (!c.enterButton)
+        return;
     auto entered = shown();
     auto *button = entered->findChild<QAbstractButton *>(QLatin1String(c.enterButton));
     ASSERT_NE(button, nullptr);
@@ -119,12 +129,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         KeysCase{"UpdateBenutzer",
                  [] { return std::make_unique<UpdateBenutzer>(Request::Insert, QString()); }, "Typ", "NAME",
-                 "OK", true},
+                 "OK", true, "Benutzer · Neuanlage"},
+        KeysCase{"UpdateBenutzerChange",
+                 [] { return std::make_unique<UpdateBenutzer>(Request::Change, QStringLiteral("anna")); },
+                 "Typ", "NAME", "OK", true, "Benutzer · Ändern"},
         KeysCase{"Parameter", [] { return std::make_unique<Parameter>(); }, "DISABLESECCHECK",
                  "DISABLESECCHECK", "OK", true},
         KeysCase{"UpdateArchivOrdner",
                  [] { return std::make_unique<UpdateArchivOrdner>(Request::Insert, 1, QString()); }, "Ordner",
-                 "Ordner", "OK", true},
+                 "Ordner", "OK", true, "Gesperrter Archiv Ordner · Neuanlage"},
         KeysCase{"ResUserCopy", [] { return std::make_unique<ResUserCopy>(); }, "MAK", "MAK", "OK", true},
         KeysCase{"VerifyPasswort", [] { return std::make_unique<VerifyPasswort>(); }, "Passwort", "Passwort",
                  "OK", false},
@@ -140,7 +153,13 @@ INSTANTIATE_TEST_SUITE_P(
                  [] { return std::make_unique<Vuvuzu_BrowseUsers>(QStringLiteral("anna")); }, "List", nullptr,
                  "Select", false},
         KeysCase{"Vuvuzu_TPSFIX", [] { return std::make_unique<Vuvuzu_TPSFIX>(); }, "Datei", "Datei", "Start",
-                 false}),
+                 false},
+        KeysCase{"VuvuzuAdministration", [] { return std::make_unique<VuvuzuAdministration>(); }, "List",
+                 nullptr, nullptr, false},
+        KeysCase{"BrowseLogins", [] { return std::make_unique<BrowseLogins>(); }, "List", nullptr, nullptr,
+                 false},
+        KeysCase{"ProgrammWartungen", [] { return std::make_unique<ProgrammWartungen>(); }, "List", nullptr,
+                 nullptr, false}),
     caseName);
 
 } // namespace tarvo::access::test

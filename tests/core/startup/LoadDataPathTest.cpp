@@ -30,14 +30,14 @@ class LoadDataPathTest : public ::testing::Test {
     DataPathPrompt prompt(QString answer, bool canAsk = true)
     {
         DataPathPrompt p;
-        p.canAsk = [this, canAsk] { return canAsk && m_modes.size() < 5; };
-        p.pathsDialog = [this, answer](int mode) {
-            m_modes.push_back(mode);
+        p.canAsk = [this, canAsk] { return canAsk && m_requests.size() < 5; };
+        p.pathsDialog = [this, answer](Request request) {
+            m_requests.push_back(request);
             if (answer.isEmpty())
                 return;
             PathFile dialogFile;
             ASSERT_TRUE(dialogFile.open());
-            auto r = mode == 1 ? dialogFile.add(answer) : dialogFile.update(answer);
+            auto r = request == Request::Insert ? dialogFile.add(answer) : dialogFile.update(answer);
             ASSERT_TRUE(r);
         };
         return p;
@@ -49,7 +49,7 @@ class LoadDataPathTest : public ::testing::Test {
     std::unique_ptr<PathFile> m_pathFile;
     PathFile &m_file() { return *m_pathFile; }
     QString m_data;
-    std::vector<int> m_modes;
+    std::vector<Request> m_requests;
 };
 
 TEST_F(LoadDataPathTest, NoRecordAsksInMode1AndReturnsTheChosenFolder)
@@ -57,7 +57,7 @@ TEST_F(LoadDataPathTest, NoRecordAsksInMode1AndReturnsTheChosenFolder)
     auto folder = LoadDataPath(m_file(), prompt(m_data));
     ASSERT_TRUE(folder);
     EXPECT_EQ(*folder, m_data);
-    EXPECT_EQ(m_modes, std::vector<int>{1});
+    EXPECT_EQ(m_requests, std::vector<Request>{Request::Insert});
 }
 
 TEST_F(LoadDataPathTest, StoredFolderWithTrailingSlashIsUsedWithoutItAndNobodyIsAsked)
@@ -66,7 +66,7 @@ TEST_F(LoadDataPathTest, StoredFolderWithTrailingSlashIsUsedWithoutItAndNobodyIs
     auto folder = LoadDataPath(m_file(), prompt({}));
     ASSERT_TRUE(folder);
     EXPECT_EQ(*folder, m_data);
-    EXPECT_TRUE(m_modes.empty());
+    EXPECT_TRUE(m_requests.empty());
 }
 
 TEST_F(LoadDataPathTest, MissingFolderAsksInMode2)
@@ -75,14 +75,14 @@ TEST_F(LoadDataPathTest, MissingFolderAsksInMode2)
     auto folder = LoadDataPath(m_file(), prompt(m_data));
     ASSERT_TRUE(folder);
     EXPECT_EQ(*folder, m_data);
-    EXPECT_EQ(m_modes, std::vector<int>{2});
+    EXPECT_EQ(m_requests, std::vector<Request>{Request::Change});
 }
 
 TEST_F(LoadDataPathTest, CancelWithoutAWindowEndsInsteadOfSpinning)
 {
     auto folder = LoadDataPath(m_file(), prompt({}, false));
     EXPECT_FALSE(folder);
-    EXPECT_TRUE(m_modes.empty());
+    EXPECT_TRUE(m_requests.empty());
     ASSERT_EQ(m_messages.texts().size(), 1);
     EXPECT_TRUE(m_messages.texts().first().contains(QStringLiteral("no window can be shown")));
 }
@@ -92,7 +92,7 @@ TEST_F(LoadDataPathTest, CancelledDialogIsShownAgainWhileAWindowCanBeShown)
     // The fake stops answering "can ask" after five dialogs; the loop then ends with a message.
     auto folder = LoadDataPath(m_file(), prompt({}));
     EXPECT_FALSE(folder);
-    EXPECT_EQ(m_modes, std::vector<int>(5, 1));
+    EXPECT_EQ(m_requests, std::vector<Request>(5, Request::Insert));
 }
 
 TEST_F(LoadDataPathTest, FirstRunFolderIsMadeAndStoredWithoutAsking)
@@ -103,7 +103,7 @@ TEST_F(LoadDataPathTest, FirstRunFolderIsMadeAndStoredWithoutAsking)
     ASSERT_TRUE(folder);
     EXPECT_EQ(*folder, p.defaultFolder);
     EXPECT_TRUE(QDir(p.defaultFolder).exists());
-    EXPECT_TRUE(m_modes.empty());
+    EXPECT_TRUE(m_requests.empty());
     EXPECT_EQ(*m_file().read(), p.defaultFolder);
 }
 
@@ -113,7 +113,7 @@ TEST_F(LoadDataPathTest, FirstRunFolderDoesNotReplaceAStoredMissingFolder)
     DataPathPrompt p = prompt(m_data);
     p.defaultFolder = m_home.file(QStringLiteral("Tarvo/Data"));
     ASSERT_TRUE(LoadDataPath(m_file(), p));
-    EXPECT_EQ(m_modes, std::vector<int>{2});
+    EXPECT_EQ(m_requests, std::vector<Request>{Request::Change});
     EXPECT_FALSE(QDir(p.defaultFolder).exists());
 }
 
@@ -125,10 +125,10 @@ TEST(FindDataFolderTest, MissingPathFileIsCreatedAndAnUnreadableOneIsReported)
     const QString data = home.path();
     DataPathPrompt p;
     p.canAsk = [] { return true; };
-    p.pathsDialog = [&](int mode) {
+    p.pathsDialog = [&](Request request) {
         PathFile f;
         ASSERT_TRUE(f.open());
-        ASSERT_EQ(mode, 1);
+        ASSERT_EQ(request, Request::Insert);
         ASSERT_TRUE(f.add(data));
     };
     PathFile file;

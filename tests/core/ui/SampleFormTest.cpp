@@ -167,9 +167,11 @@ class FormFolder : public testing::Test {
 
     qint64 count(const QString &table, const QString &where = QStringLiteral("1 = 1"))
     {
-        if (data::FileManager *file = m_first.session->file(table)) {
-            EXPECT_TRUE(file->open().ok());
-        }
+        // The store's own tables (the holds) are no files of the dictionary.
+        if (m_first.session->dictionary().layout(table))
+            if (data::FileManager *file = m_first.session->file(table)) {
+                EXPECT_TRUE(file->open().ok());
+            }
         auto conn = m_first.session->connection();
         EXPECT_TRUE(conn.ok());
         QSqlQuery q((*conn)->database());

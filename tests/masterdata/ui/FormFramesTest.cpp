@@ -3,6 +3,7 @@
 #include "masterdata/ui/customers/UpdateCustomer.h"
 #include "masterdata/ui/customers/UpdateCustomerContacts.h"
 #include "masterdata/ui/customers/UpdateCustomerPrograms.h"
+#include "masterdata/ui/options/OptionsChoices.h"
 #include "masterdata/ui/options/ReferenceForm.h"
 #include "masterdata/ui/options/UpdateFieldConditions.h"
 #include "masterdata/ui/options/UpdateFieldConfig.h"
@@ -11,6 +12,7 @@
 #include "masterdata/ui/programs/UpdateProgramRelease.h"
 #include "masterdata/ui/programs/UpdatePrograms.h"
 #include "masterdata/ui/programs/UpdateWebLinks.h"
+#include "masterdata/ui/programs/Vuvuzu_ProgramSelect.h"
 #include "masterdata/ui/releasenotes/UpdateReleaseNotes.h"
 
 namespace tarvo::masterdata::ui {
@@ -19,7 +21,9 @@ namespace {
 using tarvo::ui::UpdateForm;
 using test::FormFrames;
 using test::FrameCase;
+using test::KeysCase;
 using test::maker;
+using test::WindowKeys;
 
 INSTANTIATE_TEST_SUITE_P(
     EveryForm, FormFrames,
@@ -121,6 +125,47 @@ INSTANTIATE_TEST_SUITE_P(
                               "Change Status...",
                               "Status"}),
     [](const testing::TestParamInfo<FrameCase> &info) { return std::string(info.param.form); });
+
+// The program picker of the access administration starts on its tree: Enter takes the program
+// the tree is on and, with none, leaves the picker where it is. The choices of a custom field are
+// many lines, so Enter is theirs; Escape asks once they were changed.
+INSTANTIATE_TEST_SUITE_P(
+    EveryForm, WindowKeys,
+    testing::Values(KeysCase{"ProgramSelectAdd",
+                             [](Context &c, data::Session &s) -> tarvo::ui::WindowManager * {
+                                 return new Vuvuzu_ProgramSelect(c, s, Request::Insert, QString());
+                             },
+                             nullptr,
+                             {},
+                             Request::None,
+                             "Add Program...",
+                             "PRGLOC",
+                             Response::Cancelled,
+                             false},
+                    KeysCase{"ProgramSelectChange",
+                             [](Context &c, data::Session &s) -> tarvo::ui::WindowManager * {
+                                 return new Vuvuzu_ProgramSelect(c, s, Request::Change,
+                                                                 QStringLiteral("Tarvo\u00b01"));
+                             },
+                             nullptr,
+                             {},
+                             Request::None,
+                             "Change Program...",
+                             "PRGLOC",
+                             Response::Completed},
+                    KeysCase{"OptionsChoices",
+                             [](Context &c, data::Session &) -> tarvo::ui::WindowManager * {
+                                 return new OptionsChoices(c, QStringLiteral("Red\r\nGreen"));
+                             },
+                             nullptr,
+                             {},
+                             Request::None,
+                             "Choices",
+                             "FIELDCHOICES",
+                             Response::Cancelled,
+                             false,
+                             "FIELDCHOICES"}),
+    [](const testing::TestParamInfo<KeysCase> &info) { return std::string(info.param.form); });
 
 } // namespace
 } // namespace tarvo::masterdata::ui

@@ -15,16 +15,16 @@ namespace {
 TEST(MasterDataServiceTest, PathDialogIsRealAndThePickersCancelWithoutData)
 {
     test::ScriptedMessages messages;
-    std::vector<int> modes;
-    MasterDataService service([&modes](int mode) { modes.push_back(mode); });
-    service.paths(2);
-    EXPECT_EQ(modes, std::vector<int>{2});
+    std::vector<Request> requests;
+    MasterDataService service([&requests](Request request) { requests.push_back(request); });
+    service.paths(Request::Change);
+    EXPECT_EQ(requests, std::vector<Request>{Request::Change});
     EXPECT_TRUE(messages.texts().isEmpty());
 
     // No context of that number runs: nothing is picked.
     EXPECT_EQ(service.pickCustomer(99), 0);
     // The picker is real: without data files it says so and cancels.
-    EXPECT_EQ(service.programSelect(1, QStringLiteral("Tarvo\u00b01")), QString());
+    EXPECT_EQ(service.programSelect(Request::Insert, QStringLiteral("Tarvo\u00b01")), QString());
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("The data files are not open.")});
 }
 

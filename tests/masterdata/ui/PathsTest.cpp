@@ -62,7 +62,7 @@ class PathsTest : public ::testing::Test {
 
 TEST_F(PathsTest, WindowHasItsCaptionTextsAndControls)
 {
-    Paths dialog(1, core::PathFile::defaultPath());
+    Paths dialog(Request::Insert, core::PathFile::defaultPath());
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Path"));
     EXPECT_NE(dialog.findChild<QLineEdit *>(QStringLiteral("P")), nullptr);
@@ -79,9 +79,9 @@ TEST_F(PathsTest, WindowHasItsCaptionTextsAndControls)
     dialog.reject();
 }
 
-TEST_F(PathsTest, Mode1StartsEmptyAndAddsRecord1)
+TEST_F(PathsTest, AnInsertStartsEmptyAndAddsRecord1)
 {
-    Paths dialog(1);
+    Paths dialog(Request::Insert);
     dialog.show();
     EXPECT_TRUE(dialog.entry()->text().isEmpty());
     dialog.entry()->setText(QStringLiteral("/srv/tarvo"));
@@ -91,10 +91,10 @@ TEST_F(PathsTest, Mode1StartsEmptyAndAddsRecord1)
     EXPECT_TRUE(m_messages.stops().isEmpty());
 }
 
-TEST_F(PathsTest, Mode2ShowsTheStoredFolderAndOverwritesIt)
+TEST_F(PathsTest, AChangeShowsTheStoredFolderAndOverwritesIt)
 {
     store(QStringLiteral("/old/place"));
-    Paths dialog(2);
+    Paths dialog(Request::Change);
     dialog.show();
     EXPECT_EQ(dialog.entry()->text(), QStringLiteral("/old/place"));
     dialog.entry()->setText(QStringLiteral("/new/place"));
@@ -102,10 +102,34 @@ TEST_F(PathsTest, Mode2ShowsTheStoredFolderAndOverwritesIt)
     EXPECT_EQ(*stored(), QStringLiteral("/new/place"));
 }
 
+// The folder takes the first key; Enter is OK, and Escape cancels at once until a folder was typed,
+// then asks first.
+TEST_F(PathsTest, EnterIsOkAndEscapeAsksOnlyOnceAFolderWasTyped)
+{
+    {
+        Paths dialog(Request::Insert);
+        dialog.show();
+        EXPECT_EQ(dialog.focusWidget(), dialog.entry());
+        QTest::keyClick(dialog.entry(), Qt::Key_Escape);
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        EXPECT_TRUE(m_messages.texts().isEmpty());
+    }
+    Paths dialog(Request::Insert);
+    dialog.show();
+    QTest::keyClicks(dialog.entry(), QStringLiteral("/srv/keys"));
+    m_messages.answer(Button::No);
+    QTest::keyClick(dialog.entry(), Qt::Key_Escape);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(m_messages.texts(), QStringList{QStringLiteral("Are you sure you want to cancel?")});
+    QTest::keyClick(dialog.entry(), Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(*stored(), QStringLiteral("/srv/keys"));
+}
+
 TEST_F(PathsTest, CancelWritesNothing)
 {
     {
-        Paths dialog(1);
+        Paths dialog(Request::Insert);
         dialog.entry()->setText(QStringLiteral("/srv/tarvo"));
         press(dialog, "Cancel");
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
@@ -117,7 +141,7 @@ TEST_F(PathsTest, CancelWritesNothing)
 
 TEST_F(PathsTest, FolderButtonCutsOneTrailingSlashButATypedOneStays)
 {
-    Paths dialog(1);
+    Paths dialog(Request::Insert);
     dialog.entry()->setText(QStringLiteral("/start"));
     m_chosen = QStringLiteral("/chosen/folder/");
     press(dialog, "DIRLOOK");
@@ -134,10 +158,10 @@ TEST_F(PathsTest, FolderButtonCutsOneTrailingSlashButATypedOneStays)
     EXPECT_EQ(*stored(), QStringLiteral("/typed/folder/"));
 }
 
-TEST_F(PathsTest, OtherModesStartEmptyAndWriteNothing)
+TEST_F(PathsTest, OtherRequestsStartEmptyAndWriteNothing)
 {
     store(QStringLiteral("/kept"));
-    Paths dialog(3);
+    Paths dialog(Request::View);
     EXPECT_TRUE(dialog.entry()->text().isEmpty());
     dialog.entry()->setText(QStringLiteral("/ignored"));
     press(dialog, "OK");

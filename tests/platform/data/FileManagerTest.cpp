@@ -144,6 +144,15 @@ TEST_P(FileManagerTest, TextsAreStoredCutAndClippedAndComeBackWhole)
     });
     EXPECT_EQ(unknown, (QStringList{QStringLiteral("Issue.PRN:Title"), QStringLiteral("Issue.NoSuchField")}));
 
+    // So is a file the dictionary does not declare.
+    QStringList unknownFiles;
+    Session::setUnknownFileHandler([&unknownFiles](const QString &label) { unknownFiles << label; });
+    EXPECT_EQ(m_session->file(QStringLiteral("Isue")), nullptr);
+    EXPECT_NE(m_session->file(QStringLiteral("issue")), nullptr);
+    Session::setUnknownFileHandler(
+        [](const QString &label) { ADD_FAILURE() << "no file " << label.toStdString(); });
+    EXPECT_EQ(unknownFiles, QStringList{QStringLiteral("Isue")});
+
     // A surrogate pair counts as one character of the width.
     EXPECT_EQ(Record::cutToWidth(QString::fromUtf8("a😀bc"), 2), QString::fromUtf8("a😀"));
 }

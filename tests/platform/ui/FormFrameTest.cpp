@@ -1,6 +1,8 @@
 #include "platform/ui/FormFrame.h"
 
 #include "platform/runtime/Context.h"
+#include "platform/runtime/Messages.h"
+#include "support/ScriptedMessages.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -108,6 +110,46 @@ TEST_F(FrameWindow, EnterAcceptsWhereNoControlNeedsItAndEscapeCancels)
          {static_cast<QWidget *>(line), static_cast<QWidget *>(memo), static_cast<QWidget *>(list)})
         press(w, Qt::Key_Escape);
     EXPECT_EQ(escaped, 3);
+}
+
+// A dialog that is no update form: the keyboard starts in its first entry, Enter presses OK, and
+// Escape presses Cancel at once while nothing was changed, after asking once something was.
+TEST(FormFrameButtons, EnterPressesOkAndEscapeAsksOnlyAfterAChange)
+{
+    ::tarvo::test::ScriptedMessages messages;
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *label = new QPushButton(QStringLiteral("Tool"), &window);
+    auto *name = new QLineEdit(&window);
+    auto *check = new QCheckBox(&window);
+    layout->addWidget(label);
+    layout->addWidget(name);
+    layout->addWidget(check);
+    const FormFrame::Buttons row = FormFrame::makeButtons(&window, FormFrame::Help::None);
+    int ok = 0;
+    int cancel = 0;
+    QObject::connect(row.ok, &QPushButton::clicked, [&ok]() { ++ok; });
+    QObject::connect(row.cancel, &QPushButton::clicked, [&cancel]() { ++cancel; });
+    FormFrame frame;
+    frame.watchButtons(&window, row.ok, row.cancel);
+    window.show();
+    EXPECT_EQ(window.focusWidget(), name);
+
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_EQ(ok, 1);
+    QTest::keyClick(name, Qt::Key_Escape);
+    EXPECT_EQ(cancel, 1);
+    EXPECT_TRUE(messages.texts().isEmpty());
+
+    check->click();
+    EXPECT_TRUE(frame.hasEntries());
+    messages.answer(Button::No);
+    QTest::keyClick(name, Qt::Key_Escape);
+    EXPECT_EQ(cancel, 1);
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Are you sure you want to cancel?")});
+    messages.answer(Button::Yes);
+    QTest::keyClick(name, Qt::Key_Escape);
+    EXPECT_EQ(cancel, 2);
 }
 
 TEST(FormFrameCaption, EachRequestHasItsCaptionAndAFormWithoutCaptionsKeepsItsTitle)

@@ -173,6 +173,21 @@ TEST_F(ReportWindowsTest, TheListShowsItsTypeInOrderAndMovesKeepTheNumbering)
     EXPECT_FALSE(browse && browse->isOpen());
 }
 
+// The list of reports stands over its caller like a dialog: Escape closes it as Close does, and the
+// list keeps its Enter.
+TEST_F(ReportWindowsTest, EscapeClosesTheListAsCloseDoes)
+{
+    QPointer<BrowseReports> browse = openBrowse(core::ReportType::Issues);
+    ASSERT_TRUE(browse);
+    QWidget *focus = browse->window()->focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, Qt::Key_Return);
+    EXPECT_TRUE(browse && browse->isOpen());
+    QTest::keyClick(focus, Qt::Key_Escape);
+    EXPECT_FALSE(browse && browse->isOpen());
+    EXPECT_TRUE(m_printed.empty());
+}
+
 TEST_F(ReportWindowsTest, PrintingIssuesNeedsTagsUnlessOnlyTheCurrentIssuePrints)
 {
     QPointer<BrowseReports> browse = openBrowse(core::ReportType::Issues, QStringLiteral("Open issues"));

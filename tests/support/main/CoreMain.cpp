@@ -1,5 +1,6 @@
 #include "PrivateHome.h"
 #include "platform/data/Record.h"
+#include "platform/data/Session.h"
 
 #include <QCoreApplication>
 
@@ -15,5 +16,8 @@ int main(int argc, char **argv)
     tarvo::data::Record::setUnknownNameHandler([](const QString &layout, const QString &name) {
         ADD_FAILURE() << "no field " << name.toStdString() << " in " << layout.toStdString();
     });
+    // So is a file name that the dictionary does not declare.
+    tarvo::data::Session::setUnknownFileHandler(
+        [](const QString &label) { ADD_FAILURE() << "no file " << label.toStdString(); });
     return RUN_ALL_TESTS();
 }

@@ -113,7 +113,8 @@ UserSettingsWindow::UserSettingsWindow(Context &context, QString userIniPath, QS
     acceptOn(row.cancel);
     setWindow(dialog);
     setHelp(row.help, QStringLiteral("NewTopic3.htm"));
-    // Escape cancels, as the Cancel button does.
+    // Escape cancels, as the Cancel button does, asking first once a setting was changed.
+    m_frame.watchButtons(dialog, row.ok, row.cancel);
     connect(dialog, &QDialog::rejected, this, [this]() { close(); });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/usersettings/UserSettingsValues.h"
+#include "platform/ui/FormFrame.h"
 #include "platform/ui/WindowManager.h"
 
 #include <QColor>
@@ -83,6 +84,7 @@ class UserSettingsWindow final : public tarvo::ui::WindowManager {
     QButtonGroup *m_colorMode = nullptr;
     QLabel *m_sample = nullptr;
     std::vector<std::pair<bool UserSettingsValues::*, QCheckBox *>> m_duplicates;
+    tarvo::ui::FormFrame m_frame;
 };
 
 } // namespace tarvo::core::ui

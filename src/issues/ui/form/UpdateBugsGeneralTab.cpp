@@ -52,6 +52,7 @@ QWidget *UpdateBugs::memo(const QString &fieldName)
 QComboBox *UpdateBugs::comboField(const QString &fieldName, bool editable)
 {
     QComboBox *box = combo(editable);
+    box->setObjectName(fieldName);
     field(fieldName, box);
     return box;
 }

@@ -32,6 +32,9 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <iterator>
+
 namespace tarvo::masterdata::ui {
 
 using listext::ui::BrowseList;
@@ -374,8 +377,10 @@ void BrowseCustomer::takeAccepted(const QString &controlName)
     };
     if (tarvo::ui::runAccepted(*this, controls, name))
         return;
-    if (name.startsWith(QLatin1String("?WAHL")) || name.startsWith(QLatin1String("?INTERNETLINK")) ||
-        name.startsWith(QLatin1String("?IL")))
+    // The numbered link controls of a customer and a contact (?WAHL3, ?IL2) open their link.
+    static const char *const linkControls[] = {"?WAHL", "?INTERNETLINK", "?IL"};
+    if (std::any_of(std::begin(linkControls), std::end(linkControls),
+                    [&name](const char *prefix) { return name.startsWith(QLatin1String(prefix)); }))
         linkOf(name);
     else
         ListWindow::takeAccepted(controlName);

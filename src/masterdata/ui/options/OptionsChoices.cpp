@@ -43,6 +43,8 @@ OptionsChoices::OptionsChoices(Context &context, const QString &choices, QObject
                                                            {translated("&OK"), translated("Cancel"), {}});
     acceptOn(buttons.ok);
     acceptOn(buttons.cancel);
+    // The list is many lines: Enter is its own, and Escape asks once it was changed.
+    m_frame.watchButtons(dialog, buttons.ok, buttons.cancel);
     connect(dialog, &QDialog::rejected, this, [this]() { close(); });
     connect(m_text, &QPlainTextEdit::textChanged, this, &OptionsChoices::keepWithinLength);
     dialog->resize(320, 300);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/FormFrame.h"
 #include "platform/ui/WindowManager.h"
 
 class QPlainTextEdit;
@@ -27,6 +28,7 @@ class OptionsChoices final : public tarvo::ui::WindowManager {
   private:
     void keepWithinLength();
 
+    tarvo::ui::FormFrame m_frame;
     QPlainTextEdit *m_text = nullptr;
     QString m_accepted;
 };

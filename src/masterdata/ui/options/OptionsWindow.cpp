@@ -397,6 +397,7 @@ bool OptionsWindow::open()
         tarvo::ui::FormFrame::makeButtons(m_dialog, tarvo::ui::FormFrame::Help::None, layout);
     acceptOn(buttons.ok);
     acceptOn(buttons.cancel);
+    m_frame.watchButtons(m_dialog, buttons.ok, buttons.cancel);
     connect(m_dialog, &QDialog::rejected, this, [this]() { close(); });
     setWindow(m_dialog);
     for (const auto &field : m_fields) {

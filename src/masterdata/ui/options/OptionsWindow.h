@@ -3,6 +3,7 @@
 #include "listext/ui/ListWindow.h"
 #include "masterdata/options/OptionsSettings.h"
 #include "platform/ui/FormField.h"
+#include "platform/ui/FormFrame.h"
 
 #include <memory>
 #include <vector>
@@ -68,6 +69,7 @@ class OptionsWindow final : public listext::ui::ListWindow {
     ReferenceLists *m_referenceLists = nullptr;
     QString m_charsetAtOpening;
     QDialog *m_dialog = nullptr;
+    tarvo::ui::FormFrame m_frame;
     QTabWidget *m_tabs = nullptr;
     QLineEdit *m_password = nullptr;
     QCheckBox *m_storePassword = nullptr;

@@ -31,7 +31,7 @@ void openEntryForm(tarvo::ui::UpdateForm *form, FormDone done)
 
 } // namespace
 
-QString MasterDataService::programSelect(int request, const QString &value)
+QString MasterDataService::programSelect(Request request, const QString &value)
 {
     const core::CalledForm called = core::CalledForm::of(ContextRegistry::FrameNumber, {});
     if (!called)

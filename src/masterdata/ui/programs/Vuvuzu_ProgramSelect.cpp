@@ -7,6 +7,7 @@
 #include "platform/ui/AcceptedControls.h"
 #include "platform/ui/FormFrame.h"
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QLabel>
 #include <QPushButton>
@@ -22,36 +23,41 @@ namespace {
 constexpr int IdRole = Qt::UserRole + 1;
 }
 
-Vuvuzu_ProgramSelect::Vuvuzu_ProgramSelect(Context &context, data::Session &session, int mode,
+Vuvuzu_ProgramSelect::Vuvuzu_ProgramSelect(Context &context, data::Session &session, Request request,
                                            const QString &value, QObject *parent)
-    : WindowManager(context, QStringLiteral("Vuvuzu_ProgramSelect"), parent), m_session(session), m_mode(mode)
+    : WindowManager(context, QStringLiteral("Vuvuzu_ProgramSelect"), parent), m_session(session)
 {
-    if (mode == 2)
+    if (request == Request::Change)
         m_choice = ProgramChoice::parse(value);
-    build();
+    build(request);
 }
 
-QString Vuvuzu_ProgramSelect::run(Context &context, data::Session &session, int mode, const QString &value)
+QString Vuvuzu_ProgramSelect::run(Context &context, data::Session &session, Request request,
+                                  const QString &value)
 {
-    auto *picker = new Vuvuzu_ProgramSelect(context, session, mode, value);
+    auto *picker = new Vuvuzu_ProgramSelect(context, session, request, value);
     picker->setDeleteOnClose(false);
-    picker->window()->setWindowModality(Qt::ApplicationModal);
     QEventLoop loop;
     connect(picker, &WindowManager::closed, &loop, &QEventLoop::quit);
+    // Over the window that asked (the user form of the access administration) and modal to it,
+    // placed as every form is over its caller; without one, modal to the program.
+    QWidget *caller =
+        QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
+    if (!caller)
+        picker->window()->setWindowModality(Qt::ApplicationModal);
     QString result;
-    if (picker->open())
+    if (picker->openModal(caller, {}))
         loop.exec();
     result = picker->result();
     delete picker;
     return result;
 }
 
-void Vuvuzu_ProgramSelect::build()
+void Vuvuzu_ProgramSelect::build(Request request)
 {
     auto *window = new QWidget;
-    window->setWindowTitle(m_mode == 1   ? QStringLiteral("Add Program...")
-                           : m_mode == 2 ? QStringLiteral("Change Program...")
-                                         : QStringLiteral("Programm"));
+    m_frame.setCaptions(QStringLiteral("Add Program..."), QStringLiteral("Change Program..."));
+    window->setWindowTitle(m_frame.caption(request));
     auto *layout = new QVBoxLayout(window);
     auto *tabs = new QTabWidget;
     auto *general = new QWidget;
@@ -68,14 +74,27 @@ void Vuvuzu_ProgramSelect::build()
     setWindow(window);
     acceptOn(row.ok);
     acceptOn(row.cancel);
+    // Nothing is typed in a picker: Escape cancels without a question.
+    m_frame.watchKeys(
+        window, [this] { takeAccepted(QStringLiteral("OK")); },
+        [this] { takeAccepted(QStringLiteral("Cancel")); });
     connect(m_tree, &QTreeWidget::itemClicked, this, [this]() { choose(); });
-    connect(m_tree, &QTreeWidget::itemActivated, this, [this]() { choose(); });
+    // Enter or a double-click on a program takes it.
+    connect(m_tree, &QTreeWidget::itemActivated, this, [this]() {
+        choose();
+        if (m_choice.isProgram())
+            takeAccepted(QStringLiteral("OK"));
+    });
 }
 
 bool Vuvuzu_ProgramSelect::open()
 {
     fillTree();
-    return WindowManager::open();
+    if (!WindowManager::open())
+        return false;
+    // The keyboard moves through the programs at once.
+    m_tree->setFocus(Qt::OtherFocusReason);
+    return true;
 }
 
 // The rows come in tree order with their depth: each hangs below the last row one level up.

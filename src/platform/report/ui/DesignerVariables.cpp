@@ -2,6 +2,7 @@
 
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Translator.h"
+#include "platform/ui/RowButtons.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -40,6 +41,7 @@ DesignerVariables::DesignerVariables(QWidget *parent) : QGroupBox(translated("Us
     layout->addLayout(buttons);
     connect(add, &QPushButton::clicked, this, [this] { addVariable(); });
     connect(remove, &QPushButton::clicked, this, &DesignerVariables::removeSelected);
+    new tarvo::ui::RowButtons(m_table, {remove});
     connect(m_table, &QTableWidget::cellChanged, this, &DesignerVariables::cellChanged);
 }
 

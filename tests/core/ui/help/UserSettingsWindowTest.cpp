@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QToolButton>
 
 namespace tarvo::core::ui::test {
@@ -122,6 +123,28 @@ TEST_F(UserSettings, CancelWritesNothing)
     EXPECT_FALSE(window->isOpen());
     EXPECT_FALSE(QFile::exists(userIni()));
     EXPECT_TRUE(browseEvents().empty());
+}
+
+// Escape is Cancel: at once while nothing was changed, after asking once a setting was.
+TEST_F(UserSettings, EscapeAsksOnlyOnceASettingWasChanged)
+{
+    UserSettingsWindow *untouched = openSettings();
+    ASSERT_NE(untouched->window()->focusWidget(), nullptr);
+    QTest::keyClick(untouched->window()->focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(untouched->isOpen());
+    EXPECT_TRUE(m_messages.texts().isEmpty());
+    settle();
+
+    UserSettingsWindow *window = openSettings();
+    control<QRadioButton>(window, "ColorMode3")->click();
+    m_messages.answer(Button::No);
+    QTest::keyClick(window->window()->focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(m_messages.texts(), QStringList{QStringLiteral("Are you sure you want to cancel?")});
+    ASSERT_TRUE(window->isOpen());
+    m_messages.answer(Button::Yes);
+    QTest::keyClick(window->window()->focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(window->isOpen());
+    EXPECT_FALSE(QFile::exists(userIni()));
 }
 
 TEST_F(UserSettings, TheProfileListFollowsTheMailTransport)

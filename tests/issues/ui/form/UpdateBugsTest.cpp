@@ -82,7 +82,7 @@ class RecordingMasterData final : public core::MasterDataServices {
     QStringList releases;
     QStringList files;
 
-    void paths(int) override {}
+    void paths(Request) override {}
     void options() override {}
     void browseCustomer() override {}
     // What the user picks: nothing, or the list (1 customers, 2 contacts) after filling its buffers.
@@ -90,7 +90,7 @@ class RecordingMasterData final : public core::MasterDataServices {
     int pickCustomer(int) override { return pick ? pick() : 0; }
     void browseReleaseNotes() override {}
     void accessAdministration(int) override {}
-    QString programSelect(int, const QString &) override { return {}; }
+    QString programSelect(Request, const QString &) override { return {}; }
     void updatePrograms(int, FormDone done) override { done(Response::Cancelled); }
     void updateProgramRelease(int, FormDone done) override
     {

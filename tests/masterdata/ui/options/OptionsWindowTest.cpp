@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 
 namespace tarvo::test {
 
@@ -105,6 +106,34 @@ TEST_F(OptionsWindowTest, CancelSharesAndStoresNothing)
     QApplication::processEvents();
     EXPECT_EQ(storedText("CUSTOMIZE1"), "");
     EXPECT_EQ(core::SettingsRecord::instance().values().identifierPrompt(), "");
+}
+
+// The window opens with the keyboard in its first entry; Escape closes it at once while nothing was
+// changed, and asks first once something was.
+TEST_F(OptionsWindowTest, EscapeAsksOnlyOnceSomethingWasChanged)
+{
+    QWidget *focus = window->window()->focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_NE(qobject_cast<QLineEdit *>(focus), nullptr) << focus->objectName().toStdString();
+    EXPECT_TRUE(focus->isVisibleTo(window->window())) << focus->objectName().toStdString();
+    auto *prompt = control<QLineEdit>("CUSTOMIZE1");
+    QTest::keyClicks(prompt, QStringLiteral("Ticket:"));
+    m_messages.answer(Button::No);
+    QTest::keyClick(prompt, Qt::Key_Escape);
+    EXPECT_EQ(m_messages.texts(), QStringList{QStringLiteral("Are you sure you want to cancel?")});
+    ASSERT_TRUE(window && window->isOpen());
+    m_messages.answer(Button::Yes);
+    QTest::keyClick(prompt, Qt::Key_Escape);
+    EXPECT_FALSE(window && window->isOpen());
+    QApplication::processEvents();
+    EXPECT_EQ(storedText("CUSTOMIZE1"), "");
+
+    m_messages.clear();
+    window = new masterdata::ui::OptionsWindow(registry.openFirst(), session());
+    ASSERT_TRUE(window->open());
+    QTest::keyClick(window->window()->focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(window && window->isOpen());
+    EXPECT_TRUE(m_messages.texts().isEmpty());
 }
 
 TEST_F(OptionsWindowTest, CustomFieldControlsFollowTheirTypeAndSwitch)

@@ -663,7 +663,7 @@ TEST_F(ProgramForms, DeletingAProgramNeedsTheUsersYes)
 TEST_F(ProgramForms, ThePickerNeedsAProgramForOk)
 {
     struct Case {
-        int mode;
+        Request request;
         QString value;
         const char *chosen; // the row clicked, or null
         bool cancel;
@@ -671,13 +671,13 @@ TEST_F(ProgramForms, ThePickerNeedsAProgramForOk)
     };
     const QString vuvuzu = QStringLiteral("Vuvuzu\u00b02");
     const Case cases[] = {
-        {2, vuvuzu, nullptr, false, vuvuzu},
-        {1, QString(), "Tarvo", false, QStringLiteral("Tarvo\u00b01")},
-        {2, vuvuzu, "Tarvo", true, QString()},
+        {Request::Change, vuvuzu, nullptr, false, vuvuzu},
+        {Request::Insert, QString(), "Tarvo", false, QStringLiteral("Tarvo\u00b01")},
+        {Request::Change, vuvuzu, "Tarvo", true, QString()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.value.toStdString());
-        Vuvuzu_ProgramSelect picker(*m_context, *m_session, c.mode, c.value);
+        Vuvuzu_ProgramSelect picker(*m_context, *m_session, c.request, c.value);
         picker.setDeleteOnClose(false);
         ASSERT_TRUE(picker.open());
         if (c.chosen) {
@@ -693,7 +693,7 @@ TEST_F(ProgramForms, ThePickerNeedsAProgramForOk)
 
     // Without a program, or on the root row "Programs", OK is refused and the picker stays.
     m_messages.clear();
-    Vuvuzu_ProgramSelect picker(*m_context, *m_session, 1, QString());
+    Vuvuzu_ProgramSelect picker(*m_context, *m_session, Request::Insert, QString());
     picker.setDeleteOnClose(false);
     ASSERT_TRUE(picker.open());
     press(picker, "OK");
