@@ -24,7 +24,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -164,9 +163,6 @@ QWidget *BrowseReports::buildWindow()
     }
     bottom->addWidget(help);
     layout->addLayout(bottom);
-    // The list is a window the caller waits for, as a dialog is: Escape closes it.
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), content);
-    connect(escape, &QShortcut::activated, closeButton, &QPushButton::click);
     content->resize(720, 420);
     return content;
 }
