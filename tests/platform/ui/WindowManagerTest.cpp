@@ -328,7 +328,7 @@ class MdiWindow final : public TestWindow {
     QWidget *frame() const override { return m_child; }
 
   private:
-    QPointer<QMdiSubWindow> m_child;
+    QPointer<QWidget> m_child;
 };
 
 } // namespace
@@ -363,4 +363,9 @@ TEST_F(Windows, AWindowWithoutAPlaceOfItsOwnOpensAtItsSizeOrMaximizedAmongMaximi
     drain();
     EXPECT_TRUE(second->frame()->isMaximized());
     EXPECT_EQ(second->frame()->size(), area.viewport()->size());
+    // The windows close before their area goes, as the frame closes its windows first.
+    for (const QPointer<MdiWindow> &w : {first, second})
+        if (w)
+            w->close();
+    drain();
 }
