@@ -44,10 +44,10 @@ QString decodeEntity(const QString &entity)
             entity.size() > 1 && (entity.at(1) == QLatin1Char('x') || entity.at(1) == QLatin1Char('X'))
                 ? entity.mid(2).toUInt(&ok, 16)
                 : entity.mid(1).toUInt(&ok, 10);
-        if (ok && code > 0 && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF))
-            return code == 0xA0 ? QStringLiteral(" ")
-                                : QString::fromUcs4(reinterpret_cast<const char32_t *>(&code), 1);
-        return QString();
+        if (!ok || code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return QString();
+        const char32_t character = code == 0xA0 ? U' ' : char32_t(code);
+        return QString::fromUcs4(&character, 1);
     }
     return named.value(entity, QLatin1Char('&') + entity + QLatin1Char(';'));
 }
