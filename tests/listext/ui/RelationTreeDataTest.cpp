@@ -7,6 +7,7 @@
 #include "listext/ui/ViewTreeFile.h"
 #include "platform/data/Connection.h"
 #include "platform/data/FileManager.h"
+#include "platform/data/Session.h"
 #include "platform/data/View.h"
 #include "platform/runtime/Translator.h"
 #include "support/ScriptedMessages.h"
@@ -16,6 +17,7 @@
 #include <QSqlDriver>
 #include <QTreeView>
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -24,6 +26,22 @@ using namespace tarvo::listext::ui;
 using tarvo::listext::test::IssueFolder;
 
 namespace {
+
+// How many statements SQLite runs on the session's connection while the work runs.
+int statementsOf(data::Session &session, const std::function<void()> &work)
+{
+    data::Connection &connection = *session.connection().value();
+    sqlite3 *handle = *static_cast<sqlite3 *const *>(connection.database().driver()->handle().constData());
+    int statements = 0;
+    const auto count = [](unsigned, void *context, void *, void *) {
+        ++*static_cast<int *>(context);
+        return 0;
+    };
+    sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, count, &statements);
+    work();
+    sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+    return statements;
+}
 
 // Programs (with their sub-programs) over their releases and program files, read from the store.
 class ProgramTreeOverTheStore : public ::testing::Test {
@@ -172,13 +190,6 @@ TEST_F(ProgramTreeOverTheStore, ALimitedSubProgramUnderAHiddenProgramIsShownAtTh
 TEST_F(ProgramTreeOverTheStore, ReadsTheRowsUnderARowUpToItsFirstShortPage)
 {
     data::FileManager &releases = folder.file(QStringLiteral("Releases"));
-    data::Connection &connection = *folder.session().connection().value();
-    sqlite3 *handle = *static_cast<sqlite3 *const *>(connection.database().driver()->handle().constData());
-    int statements = 0;
-    const auto count = [](unsigned, void *context, void *, void *) {
-        ++*static_cast<int *>(context);
-        return 0;
-    };
     const qint64 program = folder.programId(QStringLiteral("Beta"));
     int stored = 0;
     for (const int rows : {0, 1, 49, 50, 51, 120}) {
@@ -193,12 +204,11 @@ TEST_F(ProgramTreeOverTheStore, ReadsTheRowsUnderARowUpToItsFirstShortPage)
         ViewTreeFile section(releases, QStringLiteral("REL:KeyPrgIDRelease"), QStringLiteral("Release"),
                              QString(), false);
         const TreePath parents{{0, TreeRecord{QString(), {program + 1000, QString()}}}};
-        statements = 0;
-        sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, count, &statements);
-        auto read = section.records(parents, false);
-        sqlite3_trace_v2(handle, 0, nullptr, nullptr);
-        ASSERT_TRUE(read.ok());
-        EXPECT_EQ(int(read->size()), rows);
+        const int statements = statementsOf(folder.session(), [&] {
+            auto read = section.records(parents, false);
+            ASSERT_TRUE(read.ok());
+            EXPECT_EQ(int(read->size()), rows);
+        });
         EXPECT_EQ(statements, rows / 50 + 1);
     }
 }
@@ -249,17 +259,7 @@ TEST_F(ProgramTreeOverTheStore, OpeningAProgramReadsNothingPerSubProgramToMarkIt
     const QModelIndex programsRow = bare.index(0, 0);
     const QModelIndex betaRow = listext::test::childNamed(bare, programsRow, QStringLiteral("Beta"));
     ASSERT_TRUE(betaRow.isValid());
-    data::Connection &connection = *folder.session().connection().value();
-    sqlite3 *handle = *static_cast<sqlite3 *const *>(connection.database().driver()->handle().constData());
-    int statements = 0;
-    const auto count = [](unsigned, void *context, void *, void *) {
-        ++*static_cast<int *>(context);
-        return 0;
-    };
-    sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, count, &statements);
-    bare.expandNode(betaRow, false);
-    sqlite3_trace_v2(handle, 0, nullptr, nullptr);
-    EXPECT_EQ(statements, 3);
+    EXPECT_EQ(statementsOf(folder.session(), [&] { bare.expandNode(betaRow, false); }), 3);
 
     // Each sub-program still shows what stands under it.
     for (const auto &m : modules) {
