@@ -41,7 +41,7 @@ Result<void> ReportFiles::copyLayout(const QString &from, const QString &to)
     if (source.isEmpty() || target.isEmpty())
         return makeError(2, translated("The file name %1 is not valid.").arg(source.isEmpty() ? from : to));
     if (QFileInfo::exists(target))
-        return makeError(5, translated("The file %1 already exists.").arg(target));
+        return makeError(TargetExists, translated("The file %1 already exists.").arg(target));
     QFile file(source);
     if (!file.copy(target))
         return makeError(int(file.error()),

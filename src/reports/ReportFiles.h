@@ -17,8 +17,10 @@ class ReportFiles final {
     static QString layoutPath(const QString &name);
     // The part of a chosen file's name after its last folder separator ("\" or "/").
     static QString plainName(const QString &chosen);
-    // Copies the layout `from` to the new name `to`; never over an existing file. The error's
-    // message is the file error's text.
+    // The error code of a copy whose new name is taken.
+    static constexpr int TargetExists = 5;
+    // Copies the layout `from` to the new name `to`; never over an existing file (TargetExists).
+    // The error's message is the file error's text.
     static Result<void> copyLayout(const QString &from, const QString &to);
     // Removes the layout file; false when it could not be removed.
     static bool removeLayout(const QString &name);

@@ -508,6 +508,28 @@ TEST_F(PrintReportTest, PageBreaksSendEachIssueAgainOnTheNextPages)
                   QStringLiteral("Issue 07"), QStringLiteral("Issue page 3"), QStringLiteral("Issue 07")}));
 }
 
+TEST_F(PrintReportTest, AListWithoutATablePrintsItsObjectsOnceFromTheFirstIssue)
+{
+    test::writeTestFile(m_dir.file(QStringLiteral("no-table.rpt")),
+                        "[List description]\n"
+                        "[Object:Only]\nKind=Text\nRect=10,10,150,6\nText=Only {Bugs.Description}\n");
+    data::View issues(*session().file(QStringLiteral("Bugs")), QStringLiteral("BUG:KeyID"));
+    PrintRequest r = request(1);
+    r.view = &issues;
+    r.taggedIssues = {7, 8};
+    data::Record d =
+        definition(QStringLiteral("Issue List"), QStringLiteral("PDF"), QStringLiteral("no-table.pdf"));
+    d.setValue(QStringLiteral("PRN:FILENAME"), QStringLiteral("no-table.rpt"));
+    PrintReport job(session(), m_outputs, nullptr);
+    ASSERT_EQ(job.run(d, r), 0) << m_messages.texts().join('\n').toStdString();
+    EXPECT_TRUE(m_messages.texts().isEmpty()) << m_messages.texts().join('\n').toStdString();
+    EXPECT_EQ(job.printed(), 2);
+    const QString pdf = m_dir.file(QStringLiteral("no-table.pdf"));
+    EXPECT_EQ(pdfPages(pdf), 1);
+    EXPECT_EQ(QString::fromUtf8(pdfLines(pdf)).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+              QStringList{QStringLiteral("Only Issue 08")});
+}
+
 TEST_F(PrintReportTest, APrinterFileGoesWhereTheUserChoseOrNowhere)
 {
     data::View customers(*session().file(QStringLiteral("Customer")), QStringLiteral("CUS:KeySearchname"));

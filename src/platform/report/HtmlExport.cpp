@@ -138,6 +138,11 @@ QString HtmlExport::html(std::size_t firstPage, std::size_t endPage,
                 out += QStringLiteral("<hr>\n");
                 break;
             case PageItem::Kind::Rect:
+                out += QStringLiteral("<div style=\"border:%1mm solid #000;width:%2mm;height:%3mm\"></div>\n")
+                           .arg(item.pen)
+                           .arg(item.rect.width())
+                           .arg(item.rect.height());
+                break;
             case PageItem::Kind::Cell:
                 break;
             }

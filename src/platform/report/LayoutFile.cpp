@@ -1,5 +1,6 @@
 #include "platform/report/LayoutFile.h"
 
+#include "platform/report/LayoutCheck.h"
 #include "platform/report/ResultCode.h"
 
 #include <QFile>
@@ -338,8 +339,7 @@ bool finishObject(LayoutObject &object)
         object.aligns.clear();
         return true;
     }
-    return !object.widths.isEmpty() && object.widths.size() >= object.cells.size() &&
-           object.widths.size() >= object.header.size() && object.widths.size() >= object.footer.size();
+    return columnsHaveWidths(object);
 }
 
 } // namespace

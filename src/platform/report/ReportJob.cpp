@@ -68,9 +68,6 @@ int ReportJob::printStart(const ReportLayout &layout)
     if (m_layout.objects.empty()) {
         return ResultCode::NoObjects;
     }
-    if (m_layout.type == ProjectType::List && !m_layout.hasTable()) {
-        return ResultCode::NoTable;
-    }
     m_fieldNames = m_layout.fieldNames();
     m_variableNames = m_layout.variableNames();
     m_document.pageSize = paperSize(m_layout.page);

@@ -45,7 +45,8 @@ class ReportJob final {
     void setDesignerMode(bool designer) { m_designer = designer; }
 
     // Loads the layout and starts the print: -22 missing, -24 damaged or of another type, -29 no
-    // objects, -28 a list without a table.
+    // objects. A list without a table prints its page objects; its rows have nowhere to go, so
+    // printFields gives -28, which the print module passes over.
     int printStart(const QString &layoutFile, ProjectType type);
     // The same for a layout made in memory (a list window's columns).
     int printStart(const ReportLayout &layout);

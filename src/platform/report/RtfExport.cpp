@@ -5,6 +5,7 @@
 #include <QImageWriter>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <map>
 
 namespace tarvo::report {
@@ -49,6 +50,25 @@ QByteArray paragraph(const PageItem &item)
         out += "\\b0";
     }
     return out + "\\par\n";
+}
+
+QByteArray twips(double mm)
+{
+    return QByteArray::number(qRound(mm * twipsPerMm));
+}
+
+// A line as the bottom border of an empty paragraph as wide as the line; a rectangle as an empty
+// table cell of its size with a border all round.
+QByteArray lineOrBox(const PageItem &item)
+{
+    const QByteArray border =
+        "\\brdrs\\brdrw" + QByteArray::number(std::clamp(qRound(item.pen * twipsPerMm), 1, 75));
+    if (item.kind == PageItem::Kind::Line) {
+        return "\\pard\\li" + twips(item.rect.left()) + "\\brdrb" + border + "\\fs4 \\par\n";
+    }
+    return "\\trowd\\trleft" + twips(item.rect.left()) + "\\trrh" + twips(item.rect.height()) + "\\clbrdrt" +
+           border + "\\clbrdrl" + border + "\\clbrdrb" + border + "\\clbrdrr" + border + "\\cellx" +
+           twips(item.rect.right()) + "\n\\pard\\intbl\\cell\n\\row\n";
 }
 
 QByteArray picture(const QString &file)
@@ -120,6 +140,8 @@ QByteArray RtfExport::rtf(const ReportDocument &document)
                 out += paragraph(plain);
             } else if (item.kind == PageItem::Kind::Picture) {
                 out += picture(item.text);
+            } else if (item.kind == PageItem::Kind::Line || item.kind == PageItem::Kind::Rect) {
+                out += lineOrBox(item);
             }
             ++i;
         }

@@ -82,6 +82,35 @@ constexpr TranslationPair kReportTexts[] = {
      "the layout may have it.",
      "Der Name einer Benutzervariablen ist \"@\", gefolgt von Buchstaben, Ziffern oder \"_\", und keine "
      "andere Variable des Layouts darf ihn tragen."},
+    {"Check", "Prüfen"},
+    {"Fit Page", "Ganze Seite"},
+    {"100 %", "100 %"},
+    {"The table", "Die Tabelle"},
+    {"The table %1", "Die Tabelle %1"},
+    {"The object %1", "Das Objekt %1"},
+    {"The name %1 cannot be given to a table: a table's name starts with \":\" and holds no \"]\".",
+     "Der Name %1 kann keiner Tabelle gegeben werden: Der Name einer Tabelle beginnt mit \":\" und enthält "
+     "kein \"]\"."},
+    {"The name \"%1\" cannot be given to an object: it must not be empty and holds no \":\" and no \"]\".",
+     "Der Name \"%1\" kann keinem Objekt gegeben werden: Er darf nicht leer sein und enthält weder \":\" "
+     "noch \"]\"."},
+    {"%1 is there twice; each needs a name of its own.",
+     "%1 ist zweimal vorhanden; jedes Objekt braucht einen eigenen Namen."},
+    {"%1 needs a font: a name without a comma and a size up to 500 points.",
+     "%1 braucht eine Schrift: einen Namen ohne Komma und eine Größe bis 500 Punkt."},
+    {"%1 lies outside the page.", "%1 liegt außerhalb der Seite."},
+    {"%1 has %2 columns, but column widths for %3. Type a width in millimetres for each column, separated "
+     "by \"|\".",
+     "%1 hat %2 Spalten, aber Spaltenbreiten für %3. Geben Sie für jede Spalte eine Breite in Millimetern "
+     "ein, getrennt durch \"|\"."},
+    {"A label layout needs at least one column and one row of labels.",
+     "Ein Etikettenlayout braucht mindestens eine Spalte und eine Zeile von Etiketten."},
+    {"The layout holds something that its file cannot keep.",
+     "Das Layout enthält etwas, das seine Datei nicht aufnehmen kann."},
+    {"These names are no field or variable of the report and print empty: %1",
+     "Diese Namen sind kein Feld und keine Variable des Berichts und werden leer gedruckt: %1"},
+    {"The layout has no problems.", "Das Layout ist in Ordnung."},
+    {"The layout is not saved.", "Das Layout wird nicht gespeichert."},
     // Exports.
     {"Do you want to replace it?", "Soll sie ersetzt werden?"},
     // The shipped layouts and their definitions: headings, captions and footers as the layouts hold

@@ -111,8 +111,14 @@ void DuplicateReport::ok()
         return;
     }
     if (auto copied = ReportFiles::copyLayout(m_current->text(), target); !copied) {
-        // Carrying on closes the dialog without a definition.
-        Messages::stop(copied.error().message);
+        // Nothing was copied and no definition is added. A name that is taken can be typed again;
+        // a layout that cannot be copied stays so, and the dialog closes.
+        Messages::show(copied.error().message, translated("Duplicate report..."), MessageIcon::Exclamation);
+        if (copied.error().code == ReportFiles::TargetExists) {
+            m_newName->selectAll();
+            m_newName->setFocus(Qt::OtherFocusReason);
+            return;
+        }
         (void)close();
         return;
     }

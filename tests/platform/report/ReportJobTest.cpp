@@ -196,7 +196,6 @@ TEST(ReportJobTest, StartRefusesLayoutsItCannotPrint)
         {"damaged.rpt", "[List description]\n[Object:X]\nRect=1,2\n", ProjectType::List,
          ResultCode::BadLayout},
         {"empty.rpt", "[List description]\n", ProjectType::List, ResultCode::NoObjects},
-        {"no-table.rpt", "[List description]\n[Object:T]\nText=x\n", ProjectType::List, ResultCode::NoTable},
     };
     for (const auto &c : cases) {
         ReportJob job;

@@ -434,14 +434,40 @@ TEST_F(ReportWindowsTest, DuplicatingCopiesTheLayoutAndAddsADefinitionBelow)
     EXPECT_TRUE(QFile::exists(ReportFiles::layoutPath("B copy.rpt")));
     EXPECT_EQ(issueReports().size(), 5);
 
+    // A name that is taken, and a layout that is missing, are ordinary errors: nothing is copied or
+    // added, and the program goes on. The taken name can be typed again.
+    auto contents = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = contents(ReportFiles::layoutPath("A copy.rpt"));
+    openDialog("B");
+    m_messages.clear();
+    dialog->newName()->setText("A copy.rpt");
+    dialog->ok();
+    test::drainEvents();
+    EXPECT_TRUE(m_messages.stops().isEmpty());
+    ASSERT_EQ(m_messages.requests().size(), 1u);
+    EXPECT_EQ(m_messages.requests()[0].icon, MessageIcon::Exclamation);
+    EXPECT_TRUE(m_messages.requests()[0].text.contains(QStringLiteral("already exists")));
+    EXPECT_EQ(contents(ReportFiles::layoutPath("A copy.rpt")), before);
+    ASSERT_TRUE(dialog && dialog->isOpen());
+    EXPECT_FALSE(dialog->runningForm());
+    dialog->cancel();
+    test::drainEvents();
+
     QFile::remove(ReportFiles::layoutPath("C.rpt"));
     openDialog("C");
+    m_messages.clear();
     dialog->newName()->setText("C copy.rpt");
     dialog->ok();
     test::drainEvents();
-    EXPECT_EQ(m_messages.stops().size(), 1) << "a missing layout ends in the stop box";
+    EXPECT_TRUE(m_messages.stops().isEmpty());
+    ASSERT_EQ(m_messages.requests().size(), 1u);
+    EXPECT_EQ(m_messages.requests()[0].icon, MessageIcon::Exclamation);
+    EXPECT_FALSE(QFile::exists(ReportFiles::layoutPath("C copy.rpt")));
     EXPECT_FALSE(dialog && dialog->isOpen());
-    EXPECT_EQ(issueReports().size(), 5);
+    EXPECT_EQ(issueReports(), (QStringList{"A:1", "Copy:2", "B:3", "C:4", "D:5"}));
 }
 
 } // namespace

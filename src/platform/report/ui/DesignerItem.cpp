@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPen>
 #include <QStyleOptionGraphicsItem>
+#include <QTextDocument>
 
 #include <cmath>
 
@@ -54,6 +55,20 @@ void drawText(QPainter *painter, const QRectF &rect, const QString &text, const 
     painter->setPen(Qt::black);
     const QRectF scaled(rect.topLeft() * TextScale, rect.size() * TextScale);
     painter->drawText(scaled, int(alignmentOf(align) | Qt::AlignTop | Qt::TextWordWrap), text);
+    painter->restore();
+}
+
+// HTML laid out as the print lays it out: in the object's width, cut at its bottom.
+void drawHtml(QPainter *painter, const QRectF &rect, const QString &html, const TextFont &font)
+{
+    painter->save();
+    painter->scale(1 / TextScale, 1 / TextScale);
+    QTextDocument document;
+    document.setDefaultFont(fontOf(font));
+    document.setHtml(html);
+    document.setTextWidth(rect.width() * TextScale);
+    painter->translate(rect.topLeft() * TextScale);
+    document.drawContents(painter, QRectF(QPointF(0, 0), rect.size() * TextScale));
     painter->restore();
 }
 
@@ -166,8 +181,10 @@ void DesignerItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *opti
         break;
     }
     case ObjectKind::Text:
-    case ObjectKind::Html:
         drawText(painter, r, m_object.text, m_object.font, m_object.align);
+        break;
+    case ObjectKind::Html:
+        drawHtml(painter, r, m_object.text, m_object.font);
         break;
     }
     QPen frame(isSelected() ? QColor(0, 90, 200) : QColor(160, 160, 160), isSelected() ? 0.4 : 0.2);

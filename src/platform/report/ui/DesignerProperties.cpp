@@ -42,7 +42,8 @@ QList<double> numbers(const QString &text)
     QList<double> values;
     for (const QString &part : text.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
         bool ok = false;
-        const double v = part.trimmed().toDouble(&ok);
+        // "12,5" as a German user writes it; the "|" keeps the widths apart.
+        const double v = QString(part).replace(QLatin1Char(','), QLatin1Char('.')).trimmed().toDouble(&ok);
         if (ok && v > 0)
             values << v;
     }

@@ -1,16 +1,15 @@
 #include "platform/report/ui/ReportDesigner.h"
 
 #include "platform/report/LayoutFile.h"
-#include "platform/report/ReportJob.h"
 #include "platform/report/ui/DesignerItem.h"
 #include "platform/report/ui/DesignerProperties.h"
 #include "platform/report/ui/DesignerVariables.h"
-#include "platform/report/ui/ReportPreviewWindow.h"
-#include "platform/report/ui/ReportPrinter.h"
+#include "platform/report/ui/DesignerView.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Translator.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QEventLoop>
 #include <QFile>
@@ -25,21 +24,17 @@
 #include <QPageSize>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
-#include <QTemporaryFile>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 #include <cmath>
-#include <memory>
 
 namespace tarvo::report::ui {
 
 namespace {
-
-// Screen pixels per millimetre of the page at the designer's zoom.
-constexpr double PixelsPerMm = 3.0;
 
 QSizeF designerPaperSize(const PageSetup &page)
 {
@@ -132,6 +127,27 @@ void ReportDesigner::build(const QStringList &names)
     remove->setObjectName(QStringLiteral("DeleteObject"));
     remove->setShortcut(QKeySequence::Delete);
     connect(remove, &QAction::triggered, this, &ReportDesigner::removeSelected);
+    QAction *checkAction =
+        tools->addAction(QIcon::fromTheme(QStringLiteral("tools-check-spelling")), translated("Check"));
+    checkAction->setObjectName(QStringLiteral("Check"));
+    connect(checkAction, &QAction::triggered, this, [this] { (void)check(); });
+    tools->addSeparator();
+    auto *zooms = new QActionGroup(this);
+    const std::tuple<const char *, const char *, const char *, DesignerZoom> zoomModes[] = {
+        {"ZoomFitPage", "Fit Page", "zoom-fit-best", DesignerZoom::FitPage},
+        {"ZoomFitWidth", "Fit Width", "zoom-fit-width", DesignerZoom::FitWidth},
+        {"ZoomActual", "100 %", "zoom-original", DesignerZoom::Actual},
+    };
+    for (const auto &[name, caption, icon, zoom] : zoomModes) {
+        QAction *action = tools->addAction(QIcon::fromTheme(QLatin1String(icon)), translated(caption));
+        action->setObjectName(QLatin1String(name));
+        action->setCheckable(true);
+        action->setData(int(zoom));
+        action->setChecked(zoom == DesignerZoom::FitWidth);
+        zooms->addAction(action);
+        connect(action, &QAction::triggered, this, [this, zoom = zoom] { setZoom(zoom); });
+        m_zoomActions.push_back(action);
+    }
     tools->addSeparator();
     QAction *previewAction =
         tools->addAction(QIcon::fromTheme(QStringLiteral("document-print-preview")), translated("Preview"));
@@ -160,9 +176,8 @@ void ReportDesigner::build(const QStringList &names)
     connect(m_names, &QListWidget::itemDoubleClicked, this, &ReportDesigner::nameActivated);
 
     m_scene = new QGraphicsScene(this);
-    m_view = new QGraphicsView(m_scene, splitter);
+    m_view = new DesignerView(m_scene, splitter);
     m_view->setObjectName(QStringLiteral("Page"));
-    m_view->scale(PixelsPerMm, PixelsPerMm);
     m_view->setBackgroundBrush(QColor(0x90, 0x90, 0x90));
     m_view->setRenderHint(QPainter::Antialiasing);
     connect(m_scene, &QGraphicsScene::selectionChanged, this, &ReportDesigner::sceneSelectionChanged);
@@ -213,8 +228,32 @@ bool ReportDesigner::open()
     rebuildPage();
     if (!WindowManager::open())
         return false;
+    fitToScreen();
     m_view->setFocus();
     return true;
+}
+
+void ReportDesigner::fitToScreen()
+{
+    // A size remembered on a larger screen, or the default one, would leave the page's right part
+    // and the properties beyond the screen's edge.
+    QWidget *shown = frame();
+    const QScreen *screen = shown ? shown->screen() : nullptr;
+    if (!screen || !shown->isWindow() || shown->isMaximized())
+        return;
+    const QRect room = screen->availableGeometry();
+    const QSize size = shown->size().boundedTo(room.size() - QSize(16, 40));
+    if (size != shown->size())
+        shown->resize(size);
+    if (!room.contains(shown->frameGeometry()))
+        shown->move(room.topLeft() + QPoint(8, 8));
+}
+
+void ReportDesigner::setZoom(DesignerZoom zoom)
+{
+    m_view->setZoom(zoom);
+    for (QAction *action : m_zoomActions)
+        action->setChecked(action->data().toInt() == int(zoom));
 }
 
 bool ReportDesigner::close()
@@ -272,7 +311,11 @@ void ReportDesigner::rebuildPage()
         m_scene->addItem(item);
         m_items.push_back(item);
     }
-    m_scene->setSceneRect(QRectF(QPointF(-10, -10), paper + QSizeF(20, 20)));
+    QRectF shownArea(QPointF(-10, -10), paper + QSizeF(20, 20));
+    for (const DesignerItem *placed : m_items)
+        shownArea |= placed->sceneBoundingRect().adjusted(-10, -10, 10, 10);
+    m_scene->setSceneRect(shownArea);
+    m_view->setPage(QRectF(QPointF(0, 0), paper));
     m_rebuilding = false;
     if (DesignerItem *current = item(m_selected))
         current->setSelected(true);
@@ -319,10 +362,9 @@ int ReportDesigner::addObject(ObjectKind kind, const QString &text)
     const bool label = m_layout.type == ProjectType::Label;
     const double width = label ? std::max(1.0, m_layout.labels.width - 4)
                                : std::max(1.0, paper.width() - page.marginLeft - page.marginRight);
-    const double top = label ? 2 : page.marginTop + 10 * double(m_layout.objects.size() % 20);
     LayoutObject object;
     object.kind = kind;
-    object.rect = snapped(QRectF(label ? 2 : page.marginLeft, top, std::min(width, 80.0), 8));
+    object.rect = QRectF(0, 0, std::min(width, 80.0), 8);
     switch (kind) {
     case ObjectKind::Text:
         object.name = freeName(QStringLiteral("Text"));
@@ -349,17 +391,45 @@ int ReportDesigner::addObject(ObjectKind kind, const QString &text)
     case ObjectKind::Table:
         // The first table is the main one; the others are named tables.
         object.name = m_layout.hasTable() ? freeName(QStringLiteral(":Table")) : QString();
-        object.rect = snapped(QRectF(object.rect.x(), top, width, 60));
-        object.widths = {std::round(width)};
+        object.rect.setSize(QSizeF(std::round(width), 60));
         object.header = {translated("Column")};
         object.cells = {text};
         break;
     }
+    object.rect = placeFree(object.rect.size());
+    if (object.isTable())
+        object.widths = {object.rect.width()};
     m_layout.objects.push_back(object);
     m_selected = int(m_layout.objects.size()) - 1;
     setModified(true);
     rebuildPage();
+    m_view->ensureVisible(m_items.back(), 0, 0);
     return m_selected;
+}
+
+QRectF ReportDesigner::placeFree(QSizeF size) const
+{
+    const QSizeF paper = designerPaperSize(m_layout.page);
+    const PageSetup &page = m_layout.page;
+    // A label's objects are placed on the first label, in the label's own coordinates.
+    const bool label = m_layout.type == ProjectType::Label;
+    const QPointF offset = label ? QPointF(page.marginLeft, page.marginTop) : QPointF();
+    const QRectF area =
+        label ? QRectF(0, 0, m_layout.labels.width, m_layout.labels.height)
+              : QRectF(page.marginLeft, page.marginTop, paper.width() - page.marginLeft - page.marginRight,
+                       paper.height() - page.marginTop - page.marginBottom);
+    std::vector<QRectF> taken;
+    for (const LayoutObject &object : m_layout.objects)
+        taken.push_back(object.rect);
+    // A millimetre inside the view's edge, so that showing the new object does not scroll.
+    const QRectF inView = m_view->visibleRect().translated(-offset).adjusted(1, 1, -1, -1);
+    if (auto place = freePlace(size, area, inView, taken))
+        return *place;
+    // A page without room: below everything, where the page's scroll area grows to show it.
+    double bottom = area.top();
+    for (const QRectF &rect : taken)
+        bottom = std::max(bottom, rect.normalized().bottom());
+    return snapped(QRectF(QPointF(area.left(), bottom + 2), size));
 }
 
 int ReportDesigner::addField(const QString &name)
@@ -455,78 +525,6 @@ void ReportDesigner::nameActivated(QListWidgetItem *chosen)
         return;
     }
     addField(chosen->text());
-}
-
-int ReportDesigner::preview()
-{
-    // Beside the layout, so that its pictures are found as they will be when it prints.
-    QTemporaryFile copy(QFileInfo(m_layoutFile).absolutePath() + QStringLiteral("/.designer-XXXXXX.rpt"));
-    int result = ResultCode::LayoutMissing;
-    if (copy.open() && copy.write(LayoutFile::serialize(m_layout)) >= 0 && copy.flush()) {
-        ReportJob job;
-        for (const QString &name : m_nameList) {
-            // The page number is the engine's own, and shows as it will.
-            if (name.compare(QLatin1String("LL.Page"), Qt::CaseInsensitive) == 0 ||
-                name.compare(QLatin1String("@Page"), Qt::CaseInsensitive) == 0)
-                continue;
-            job.defineField(name, name);
-            job.defineVariable(name, name);
-        }
-        result = job.printStart(copy.fileName(), m_layout.type);
-        if (result == 0)
-            result = job.print();
-        // A few rows of the list's tables, as far as they fit on the first page.
-        for (int row = 0; result == 0 && m_layout.type == ProjectType::List && m_layout.hasTable() && row < 3;
-             ++row)
-            result = job.printFields();
-        if (result == ResultCode::PageFull)
-            result = 0;
-        if (result == 0) {
-            job.setTarget(Target::Preview);
-            result = job.printEnd();
-        }
-        m_previewFile = result == 0 ? job.previewFile() : QString();
-        m_previewDocument = result == 0 ? job.document() : ReportDocument();
-    }
-    if (result < 0 && result != ResultCode::Cancelled)
-        Messages::show(resultMessage(result, m_layoutFile, Translator::instance().hasTable()),
-                       translated("Report Designer"), MessageIcon::Exclamation);
-    return result;
-}
-
-void ReportDesigner::showPreview()
-{
-    if (preview() != 0)
-        return;
-    const QString file = m_previewFile;
-    const QString title = m_title;
-    auto document = std::make_shared<const ReportDocument>(m_previewDocument);
-    // Printing from the preview asks for the printer over the preview.
-    auto previewWindow = std::make_shared<QPointer<ReportPreviewWindow>>();
-    auto *shown = new ReportPreviewWindow(
-        file, title,
-        [document, title, previewWindow] {
-            const int printed = ReportPrinter::print(*document, title, previewWindow->data(), true);
-            if (printed < 0 && printed != ResultCode::Cancelled)
-                Messages::show(resultMessage(printed, QString(), Translator::instance().hasTable()), title,
-                               MessageIcon::Exclamation);
-        },
-        window());
-    *previewWindow = shown;
-    connect(shown, &QDialog::finished, shown, &QObject::deleteLater);
-    // The preview's file goes with its window, also when the designer closes first.
-    connect(shown, &QObject::destroyed, [file] { QFile::remove(file); });
-    shown->open();
-}
-
-bool ReportDesigner::save()
-{
-    if (auto written = LayoutFile::write(m_layoutFile, m_layout); !written) {
-        Messages::show(written.error().message, translated("Report Designer"), MessageIcon::Exclamation);
-        return false;
-    }
-    setModified(false);
-    return true;
 }
 
 void ReportDesigner::setModified(bool modified)

@@ -9,8 +9,8 @@
 
 #include <vector>
 
+class QAction;
 class QGraphicsScene;
-class QGraphicsView;
 class QListWidget;
 class QListWidgetItem;
 
@@ -19,6 +19,8 @@ namespace tarvo::report::ui {
 class DesignerItem;
 class DesignerProperties;
 class DesignerVariables;
+class DesignerView;
+enum class DesignerZoom;
 
 // The report designer: the names a layout may print on the left (a double-click puts "{Name}"
 // into the selected object's text, or makes a field of it), the page at millimetre scale in the
@@ -49,7 +51,8 @@ class ReportDesigner final : public tarvo::ui::WindowManager {
     const ReportLayout &layout() const { return m_layout; }
     bool isModified() const { return m_modified; }
 
-    // Adds an object of that kind at a free place and selects it; its index.
+    // Adds an object of that kind at a free place of the page, in view where there is room, and
+    // selects it; its index.
     int addObject(ObjectKind kind, const QString &text = {});
     // A field object showing "{name}".
     int addField(const QString &name);
@@ -60,8 +63,16 @@ class ReportDesigner final : public tarvo::ui::WindowManager {
     void placeObject(int index, const QRectF &rect);
     // The selected object as the property form now holds it.
     void takeProperties();
-    // Writes the layout file; false after a message when it could not be written.
+    // Writes the layout file; false after a message when it could not be written or would not read
+    // back (the object concerned is selected). Names that no field or variable has are named in a
+    // message, and the layout is saved.
     bool save();
+    // Says what is wrong with the layout, or that nothing is; true when nothing is.
+    bool check();
+    // The problems that keep the layout from being saved, and the names it uses that do not exist.
+    QStringList problems() const;
+    QStringList unknownNames() const;
+    void setZoom(DesignerZoom zoom);
     // Page 1 of the layout as it is now, each name standing for its own contents, written for the
     // preview; the engine's result code.
     int preview();
@@ -71,7 +82,7 @@ class ReportDesigner final : public tarvo::ui::WindowManager {
     const QString &previewFile() const { return m_previewFile; }
 
     QGraphicsScene *scene() const { return m_scene; }
-    QGraphicsView *view() const { return m_view; }
+    DesignerView *view() const { return m_view; }
     DesignerProperties *properties() const { return m_properties; }
     DesignerVariables *variables() const { return m_variables; }
     QListWidget *names() const { return m_names; }
@@ -84,6 +95,8 @@ class ReportDesigner final : public tarvo::ui::WindowManager {
     void nameActivated(QListWidgetItem *item);
     void sceneSelectionChanged();
     QString freeName(const QString &stem) const;
+    QRectF placeFree(QSizeF size) const;
+    void fitToScreen();
     void setModified(bool modified);
 
     QString m_layoutFile;
@@ -98,7 +111,8 @@ class ReportDesigner final : public tarvo::ui::WindowManager {
     bool m_modified = false;
     bool m_rebuilding = false;
     QGraphicsScene *m_scene = nullptr;
-    QGraphicsView *m_view = nullptr;
+    DesignerView *m_view = nullptr;
+    std::vector<QAction *> m_zoomActions;
     DesignerProperties *m_properties = nullptr;
     DesignerVariables *m_variables = nullptr;
     QListWidget *m_names = nullptr;

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QGraphicsView>
+#include <QRectF>
+#include <QSizeF>
+
+#include <optional>
+#include <vector>
+
+namespace tarvo::report::ui {
+
+// How the designer's page is scaled into its view.
+enum class DesignerZoom { FitPage, FitWidth, Actual };
+
+// The designer's page, scrolled and zoomed: the whole page, the page's width, or its real size
+// (100 %: a millimetre on the page is a millimetre on the screen). The fitting modes fit again
+// when the view changes its size.
+class DesignerView final : public QGraphicsView {
+    Q_OBJECT
+  public:
+    explicit DesignerView(QGraphicsScene *scene, QWidget *parent = nullptr);
+
+    // The sheet in scene millimetres, which the fitting modes fit.
+    void setPage(const QRectF &page);
+    void setZoom(DesignerZoom zoom);
+    DesignerZoom zoom() const { return m_zoom; }
+    // Screen pixels per millimetre of the page as now shown.
+    double pixelsPerMm() const;
+    // The part of the scene the view shows now.
+    QRectF visibleRect() const;
+
+  protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+  private:
+    void apply();
+
+    QRectF m_page;
+    DesignerZoom m_zoom = DesignerZoom::FitWidth;
+};
+
+// A place on the 1 mm grid inside `area` that overlaps none of `taken` (with a gap of a millimetre):
+// inside `preferred` (the part in view) when there is room, the size cut to the view and halved
+// until it fits there; else anywhere in `area`, the size halved until it fits. None when even the
+// smallest size fits nowhere.
+std::optional<QRectF> freePlace(QSizeF size, const QRectF &area, const QRectF &preferred,
+                                const std::vector<QRectF> &taken);
+
+} // namespace tarvo::report::ui
