@@ -1,6 +1,7 @@
 #include "core/conversions/TarvoDataFixture.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/View.h"
+#include "platform/report/LayoutFile.h"
 #include "platform/report/ui/DesignerVariables.h"
 #include "platform/report/ui/ReportDesigner.h"
 #include "platform/runtime/ContextRegistry.h"
@@ -110,6 +111,31 @@ TEST_F(ReportDesignerPrintTest, ThePreviewShowsEachNameForItsContentsAndThePages
     EXPECT_TRUE(text.contains(QStringLiteral("LL.Records issues"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Bugs.Description"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Page 1"))) << text.toStdString();
+}
+
+TEST_F(ReportDesignerPrintTest, EveryShippedLayoutIsWholeAndNamesOnlyNamesOfItsReport)
+{
+    int checked = 0;
+    for (const data::Record &d : records("Print")) {
+        const QString file = m_dir.file(Text::clip(d.text("PRN:FILENAME")));
+        const auto type = report::LayoutFile::projectType(file);
+        ASSERT_TRUE(type) << file.toStdString();
+        QPointer<report::ui::ReportDesigner> designer;
+        auto started = registry.start([&](Context &c) {
+            designer = new report::ui::ReportDesigner(
+                c, file, *type, ReportWindowOutputs::namesOf(int(d.integer("PRN:TYPE"))));
+            EXPECT_TRUE(designer->open());
+        });
+        ASSERT_TRUE(started.ok());
+        test::drainEvents();
+        ASSERT_TRUE(designer);
+        EXPECT_EQ(designer->problems(), QStringList()) << file.toStdString();
+        EXPECT_EQ(designer->unknownNames(), QStringList()) << file.toStdString();
+        ASSERT_TRUE(designer->close());
+        test::drainEvents();
+        ++checked;
+    }
+    EXPECT_GE(checked, 5);
 }
 
 TEST(ReportDesignerNames, TheDesignerOffersTheJobsOwnNamesBesideTheFilesOfTheType)

@@ -10,8 +10,8 @@ namespace tarvo::report::ui {
 
 namespace {
 
-// The grey border around the sheet when it is fitted (mm).
-constexpr double FitBorder = 5;
+// The grey border around the sheet when it is fitted (mm), as much as the scene shows beside it.
+constexpr double FitBorder = 10;
 // The smallest object a free place is looked for (mm).
 constexpr double SmallestWidth = 5;
 constexpr double SmallestHeight = 3;
@@ -110,31 +110,17 @@ void DesignerView::apply()
 std::optional<QRectF> freePlace(QSizeF size, const QRectF &area, const QRectF &preferred,
                                 const std::vector<QRectF> &taken)
 {
-    // Halved until it fits, but never below the smallest size.
-    auto smaller = [](QSizeF s) {
-        return QSizeF(std::max(SmallestWidth, std::round(s.width() / 2)),
-                      std::max(SmallestHeight, std::round(s.height() / 2)));
-    };
-    auto smallest = [](QSizeF s) { return s.width() <= SmallestWidth && s.height() <= SmallestHeight; };
-    // In view first, made no larger than the view.
     const QRectF inView = preferred.intersected(area);
-    if (!inView.isEmpty()) {
-        QSizeF fitted(std::max(1.0, std::min(size.width(), std::floor(inView.width()))),
-                      std::max(1.0, std::min(size.height(), std::floor(inView.height()))));
-        for (;;) {
-            if (auto place = placeIn(fitted, inView, taken))
-                return place;
-            if (smallest(fitted))
-                break;
-            fitted = smaller(fitted);
-        }
-    }
     for (;;) {
+        if (!inView.isEmpty())
+            if (auto place = placeIn(size, inView, taken))
+                return place;
         if (auto place = placeIn(size, area, taken))
             return place;
-        if (smallest(size))
+        if (size.width() <= SmallestWidth && size.height() <= SmallestHeight)
             return std::nullopt;
-        size = smaller(size);
+        size = QSizeF(std::max(SmallestWidth, std::round(size.width() / 2)),
+                      std::max(SmallestHeight, std::round(size.height() / 2)));
     }
 }
 

@@ -39,10 +39,10 @@ class DesignerView final : public QGraphicsView {
     DesignerZoom m_zoom = DesignerZoom::FitWidth;
 };
 
-// A place on the 1 mm grid inside `area` that overlaps none of `taken` (with a gap of a millimetre):
-// inside `preferred` (the part in view) when there is room, the size cut to the view and halved
-// until it fits there; else anywhere in `area`, the size halved until it fits. None when even the
-// smallest size fits nowhere.
+// A place of `size` on the 1 mm grid inside `area` that overlaps none of `taken` (with a gap of a
+// millimetre): inside `preferred` (the part in view) when there is room, else anywhere in `area`
+// (the caller scrolls it into view); a size that fits nowhere is halved until it does. None when
+// even the smallest size fits nowhere.
 std::optional<QRectF> freePlace(QSizeF size, const QRectF &area, const QRectF &preferred,
                                 const std::vector<QRectF> &taken);
 
