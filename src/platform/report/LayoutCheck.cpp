@@ -91,7 +91,7 @@ std::vector<LayoutProblem> layoutProblems(const ReportLayout &layout)
         if (object.isTable() && !columnsHaveWidths(object)) {
             add(translated(
                     "%1 has %2 columns, but column widths for %3. Type a width in millimetres for each "
-                    "column, separated by \"|\".")
+                    "column, each apart from the next by a vertical bar.")
                     .arg(label)
                     .arg(std::max<qsizetype>(1, columnCount(object)))
                     .arg(object.widths.size()));
