@@ -132,6 +132,23 @@ class PrintReportTest : public test::TarvoDataFixture, public test::SmtpPeerHarn
         return {};
     }
 
+    // Issues 7 and 8, tagged, through the issue list's definition with the layout written here, to
+    // a PDF of the layout's name; the job's result and the issues it printed.
+    std::pair<int, int> printTwoIssues(const QString &name, const QByteArray &layout)
+    {
+        test::writeTestFile(m_dir.file(name + QStringLiteral(".rpt")), layout);
+        data::View issues(*session().file(QStringLiteral("Bugs")), QStringLiteral("BUG:KeyID"));
+        PrintRequest r = request(1);
+        r.view = &issues;
+        r.taggedIssues = {7, 8};
+        data::Record d =
+            definition(QStringLiteral("Issue List"), QStringLiteral("PDF"), name + QStringLiteral(".pdf"));
+        d.setValue(QStringLiteral("PRN:FILENAME"), QString(name + QStringLiteral(".rpt")));
+        PrintReport job(session(), m_outputs, nullptr);
+        const int result = job.run(d, r);
+        return {result, job.printed()};
+    }
+
     PrintRequest request(int type)
     {
         PrintRequest r;
@@ -485,19 +502,13 @@ TEST_F(PrintReportTest, AnAbortedPrintEndsWithoutAMessageAndLeavesNoPreview)
 
 TEST_F(PrintReportTest, PageBreaksSendEachIssueAgainOnTheNextPages)
 {
-    test::writeTestFile(m_dir.file(QStringLiteral("breaks.rpt")),
-                        "[List description]\nUserVariable.@Pagebreaks=2\n"
-                        "[Object:Page]\nKind=Text\nRect=10,10,100,6\nText=Issue page {@Page}\n"
-                        "[Table:]\nRect=10,20,190,200\nRowHeight=5\nWidths=100\nCells={Bugs.Description}\n");
-    data::View issues(*session().file(QStringLiteral("Bugs")), QStringLiteral("BUG:KeyID"));
-    PrintRequest r = request(1);
-    r.view = &issues;
-    r.taggedIssues = {7, 8};
-    data::Record d =
-        definition(QStringLiteral("Issue List"), QStringLiteral("PDF"), QStringLiteral("breaks.pdf"));
-    d.setValue(QStringLiteral("PRN:FILENAME"), QStringLiteral("breaks.rpt"));
-    PrintReport job(session(), m_outputs, nullptr);
-    ASSERT_EQ(job.run(d, r), 0) << m_messages.texts().join('\n').toStdString();
+    const auto [result, printed] =
+        printTwoIssues(QStringLiteral("breaks"),
+                       "[List description]\nUserVariable.@Pagebreaks=2\n"
+                       "[Object:Page]\nKind=Text\nRect=10,10,100,6\nText=Issue page {@Page}\n"
+                       "[Table:]\nRect=10,20,190,200\nRowHeight=5\nWidths=100\nCells={Bugs.Description}\n");
+    ASSERT_EQ(result, 0) << m_messages.texts().join('\n').toStdString();
+    EXPECT_EQ(printed, 2);
     const QString pdf = m_dir.file(QStringLiteral("breaks.pdf"));
     EXPECT_EQ(pdfPages(pdf), 6);
     EXPECT_EQ(QString::fromUtf8(pdfLines(pdf)).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
@@ -510,20 +521,13 @@ TEST_F(PrintReportTest, PageBreaksSendEachIssueAgainOnTheNextPages)
 
 TEST_F(PrintReportTest, AListWithoutATablePrintsItsObjectsOnceFromTheFirstIssue)
 {
-    test::writeTestFile(m_dir.file(QStringLiteral("no-table.rpt")),
-                        "[List description]\n"
-                        "[Object:Only]\nKind=Text\nRect=10,10,150,6\nText=Only {Bugs.Description}\n");
-    data::View issues(*session().file(QStringLiteral("Bugs")), QStringLiteral("BUG:KeyID"));
-    PrintRequest r = request(1);
-    r.view = &issues;
-    r.taggedIssues = {7, 8};
-    data::Record d =
-        definition(QStringLiteral("Issue List"), QStringLiteral("PDF"), QStringLiteral("no-table.pdf"));
-    d.setValue(QStringLiteral("PRN:FILENAME"), QStringLiteral("no-table.rpt"));
-    PrintReport job(session(), m_outputs, nullptr);
-    ASSERT_EQ(job.run(d, r), 0) << m_messages.texts().join('\n').toStdString();
+    const auto [result, printed] =
+        printTwoIssues(QStringLiteral("no-table"), "[List description]\n"
+                                                   "[Object:Only]\nKind=Text\nRect=10,10,150,6\nText=Only "
+                                                   "{Bugs.Description}\n");
+    ASSERT_EQ(result, 0) << m_messages.texts().join('\n').toStdString();
     EXPECT_TRUE(m_messages.texts().isEmpty()) << m_messages.texts().join('\n').toStdString();
-    EXPECT_EQ(job.printed(), 2);
+    EXPECT_EQ(printed, 2);
     const QString pdf = m_dir.file(QStringLiteral("no-table.pdf"));
     EXPECT_EQ(pdfPages(pdf), 1);
     EXPECT_EQ(QString::fromUtf8(pdfLines(pdf)).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
