@@ -58,6 +58,13 @@ ReportWindowOutputs::~ReportWindowOutputs()
     delete m_progress.data();
 }
 
+QStringList ReportWindowOutputs::tablesOf(int reportType)
+{
+    // An issue's attachments and notes fill the tables of those names.
+    return reportType == 1 ? QStringList{QStringLiteral(":Attachments"), QStringLiteral(":Notes")}
+                           : QStringList();
+}
+
 QStringList ReportWindowOutputs::namesOf(int reportType)
 {
     // The job's own names first: the record count and the query, the page, and the sub-row's file.
@@ -77,7 +84,8 @@ QStringList ReportWindowOutputs::namesOf(int reportType)
 int ReportWindowOutputs::design(report::ReportJob &, const QString &layoutFile, report::ProjectType type,
                                 const QString &title)
 {
-    return report::ui::ReportDesigner::run(m_context, layoutFile, type, namesOf(m_reportType), title);
+    return report::ui::ReportDesigner::run(m_context, layoutFile, type, namesOf(m_reportType), title,
+                                           tablesOf(m_reportType));
 }
 
 int ReportWindowOutputs::printerSetup(report::ReportJob &, const QString &text, bool &toPreview)

@@ -24,6 +24,8 @@ class ReportWindowOutputs final : public ReportOutputs {
 
     // The names a layout of the report type can place, for the designer's list.
     static QStringList namesOf(int reportType);
+    // The named tables the print of that report type fills with rows.
+    static QStringList tablesOf(int reportType);
 
     int design(report::ReportJob &job, const QString &layoutFile, report::ProjectType type,
                const QString &title) override;

@@ -96,24 +96,40 @@ QStringList ReportDesigner::unknownNames() const
     return report::unknownNames(m_layout, m_nameList + QStringList{QStringLiteral("LL.Page")});
 }
 
+QStringList ReportDesigner::emptyTables() const
+{
+    QStringList empty;
+    for (const LayoutObject &object : m_layout.objects)
+        if (object.isTable() && !object.name.isEmpty() &&
+            !m_filledTables.contains(object.name, Qt::CaseInsensitive))
+            empty << object.name;
+    return empty;
+}
+
 namespace {
 
-QString unknownNamesText(const QStringList &names)
+// What the layout names that the print leaves empty; empty when it names nothing such.
+QStringList emptyPrintTexts(const QStringList &names, const QStringList &tables)
 {
-    QStringList braced;
-    for (const QString &name : names)
-        braced << QLatin1Char('{') + name + QLatin1Char('}');
-    return translated("These names are no field or variable of the report and print empty: %1")
-        .arg(braced.join(QStringLiteral(", ")));
+    QStringList texts;
+    if (!names.isEmpty()) {
+        QStringList braced;
+        for (const QString &name : names)
+            braced << QLatin1Char('{') + name + QLatin1Char('}');
+        texts << translated("These names are no field or variable of the report and print empty: %1")
+                     .arg(braced.join(QStringLiteral(", ")));
+    }
+    if (!tables.isEmpty())
+        texts << translated("These tables get no rows when the report prints, only the main table does: %1")
+                     .arg(tables.join(QStringLiteral(", ")));
+    return texts;
 }
 
 } // namespace
 
 bool ReportDesigner::check()
 {
-    QStringList texts = problems();
-    if (const QStringList unknown = unknownNames(); !unknown.isEmpty())
-        texts << unknownNamesText(unknown);
+    const QStringList texts = problems() + emptyPrintTexts(unknownNames(), emptyTables());
     if (texts.isEmpty()) {
         Messages::show(translated("The layout has no problems."), translated("Report Designer"),
                        MessageIcon::Information);
@@ -155,8 +171,9 @@ bool ReportDesigner::save()
         rebuildPage();
     }
     setModified(false);
-    if (const QStringList unknown = unknownNames(); !unknown.isEmpty())
-        Messages::show(unknownNamesText(unknown), translated("Report Designer"), MessageIcon::Exclamation);
+    if (const QStringList empty = emptyPrintTexts(unknownNames(), emptyTables()); !empty.isEmpty())
+        Messages::show(empty.join(QLatin1Char('\n')), translated("Report Designer"),
+                       MessageIcon::Exclamation);
     return true;
 }
 
