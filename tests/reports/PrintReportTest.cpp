@@ -345,6 +345,8 @@ TEST_F(PrintReportTest, ThePreviewIsShownAndItsFileRemovedAfterwards)
     ASSERT_EQ(job.run(definition(QStringLiteral("Customer List"), QStringLiteral("Preview")), r), 0);
     EXPECT_TRUE(m_outputs.previewExisted);
     EXPECT_TRUE(job.job().previewFile().isEmpty());
+    // Its folder, made for it alone, goes with it.
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(m_outputs.previewed).absolutePath()));
 }
 
 TEST(ReportFieldsTest, UsedTimeCountsWholeSeconds)
