@@ -31,25 +31,16 @@ namespace {
 
 constexpr int pageOfRows = 200;
 
+// The data files a print opens: those whose names the layout places, and those it reads beside them.
 QStringList filesOf(int reportType)
 {
-    switch (reportType) {
-    case 1:
-        return {QStringLiteral("Bugs"), QStringLiteral("Attachments"), QStringLiteral("Notes"),
-                QStringLiteral("Programs")};
-    case 2:
-        return {QStringLiteral("Customer"), QStringLiteral("CustomerContacts"),
-                QStringLiteral("CustomerPrograms"), QStringLiteral("Programs")};
-    case 3:
-        return {QStringLiteral("Programs"), QStringLiteral("Releases"), QStringLiteral("Programfiles")};
-    case 4:
-        return {QStringLiteral("EMailEvents")};
-    case 5:
-        return {QStringLiteral("Programs"), QStringLiteral("Bugs"), QStringLiteral("Attachments"),
-                QStringLiteral("AttachmentFiles")};
-    default:
-        return {};
+    QStringList files = ReportFields::reportFiles(reportType);
+    if (reportType == 2) {
+        files << QStringLiteral("Programs");
+    } else if (reportType == 5) {
+        files << QStringLiteral("AttachmentFiles");
     }
+    return files;
 }
 
 // Every row of the view from its start, a page at a time; false stops.

@@ -242,27 +242,6 @@ ValueType typeOf(char kind)
     }
 }
 
-// The data files whose names a layout of each report type places.
-QStringList reportFiles(int reportType)
-{
-    switch (reportType) {
-    case 1:
-        return {QStringLiteral("Bugs"), QStringLiteral("Attachments"), QStringLiteral("Notes"),
-                QStringLiteral("Programs")};
-    case 2:
-        return {QStringLiteral("Customer"), QStringLiteral("CustomerContacts"),
-                QStringLiteral("CustomerPrograms")};
-    case 3:
-        return {QStringLiteral("Programs"), QStringLiteral("Releases"), QStringLiteral("Programfiles")};
-    case 4:
-        return {QStringLiteral("EMailEvents")};
-    case 5:
-        return {QStringLiteral("Programs"), QStringLiteral("Bugs"), QStringLiteral("Attachments")};
-    default:
-        return {};
-    }
-}
-
 } // namespace
 
 ReportFields::ReportFields(data::Session &session, report::ReportJob &job) : m_session(session), m_job(job) {}
@@ -488,6 +467,26 @@ void ReportFields::defineTypeVariables(int reportType, qint64 records, const QSt
         break;
     default:
         break;
+    }
+}
+
+QStringList ReportFields::reportFiles(int reportType)
+{
+    switch (reportType) {
+    case 1:
+        return {QStringLiteral("Bugs"), QStringLiteral("Attachments"), QStringLiteral("Notes"),
+                QStringLiteral("Programs")};
+    case 2:
+        return {QStringLiteral("Customer"), QStringLiteral("CustomerContacts"),
+                QStringLiteral("CustomerPrograms")};
+    case 3:
+        return {QStringLiteral("Programs"), QStringLiteral("Releases"), QStringLiteral("Programfiles")};
+    case 4:
+        return {QStringLiteral("EMailEvents")};
+    case 5:
+        return {QStringLiteral("Programs"), QStringLiteral("Bugs"), QStringLiteral("Attachments")};
+    default:
+        return {};
     }
 }
 
