@@ -602,7 +602,8 @@ Result<void> ReportJob::writeTarget()
     }
     auto written = exporter.write(m_target);
     if (!written.ok()) {
-        return written.error();
+        // A target the engine does not know says so in the job's language.
+        return written.error().code == ResultCode::BadType ? fail(ResultCode::BadType) : written.error();
     }
     m_writtenFiles = written.value();
     return {};
