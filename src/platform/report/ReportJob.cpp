@@ -1,6 +1,7 @@
 #include "platform/report/ReportJob.h"
 
 #include "platform/report/LayoutFile.h"
+#include "platform/report/PreviewFile.h"
 #include "platform/report/ReportExport.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/ProgramInfo.h"
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPageSize>
-#include <QTemporaryDir>
 
 namespace tarvo::report {
 
@@ -47,7 +47,6 @@ PageItem cell(const LayoutObject &table, const QRectF &rect, const QString &text
 }
 
 constexpr int headerRow = -1;
-const QLatin1String previewFolderPrefix("tarvo-preview-");
 constexpr int footerRow = -2;
 
 } // namespace
@@ -560,25 +559,11 @@ Result<void> ReportJob::writeStream()
 
 Result<void> ReportJob::writePreview(const ReportExport &exporter)
 {
-    // A folder of its own, made for this preview and closed to other users, rather than a name
-    // in the shared temporary folder that someone else could have taken first.
-    // mkdtemp makes it with mode 0700 under a name no one knows beforehand.
-    QString parent = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (parent.isEmpty() || !QFileInfo(parent).isDir()) {
-        parent = QDir::tempPath();
+    auto written = PreviewFile::write(exporter, m_german);
+    if (!written.ok()) {
+        return written.error();
     }
-    QTemporaryDir folder(parent + QLatin1Char('/') + previewFolderPrefix + QStringLiteral("XXXXXX"));
-    if (!folder.isValid()) {
-        return makeError(ResultCode::NoPreviewFiles, resultMessage(ResultCode::NoPreviewFiles, {}, m_german) +
-                                                         QLatin1Char(' ') + folder.errorString());
-    }
-    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QString file = folder.filePath(QStringLiteral("report.pdf"));
-    if (auto written = exporter.writePdf(file); !written.ok()) {
-        return makeError(ResultCode::NoPreviewFiles, written.error().message);
-    }
-    folder.setAutoRemove(false);
-    m_previewFile = file;
+    m_previewFile = written.value();
     m_writtenFiles = {m_previewFile};
     return {};
 }
@@ -617,14 +602,7 @@ void ReportJob::deletePreviewFiles()
 
 void ReportJob::removePreview(const QString &previewFile)
 {
-    if (previewFile.isEmpty()) {
-        return;
-    }
-    QFile::remove(previewFile);
-    const QFileInfo folder(QFileInfo(previewFile).absolutePath());
-    if (folder.fileName().startsWith(previewFolderPrefix)) {
-        QDir().rmdir(folder.absoluteFilePath());
-    }
+    PreviewFile::remove(previewFile);
 }
 
 } // namespace tarvo::report
