@@ -28,6 +28,8 @@
 #include <gtest/gtest.h>
 
 namespace tarvo::report::ui {
+using tarvo::test::codeOf;
+using tarvo::test::fitOf;
 namespace {
 
 // A mouse event on the page as the user's hand makes it.
@@ -143,7 +145,7 @@ TEST_F(ReportDesignerTest, ANewListWithTextTableAndPictureIsSavedReopenedEqualAn
     EXPECT_FALSE(QFile::exists(previewFile));
 
     ReportJob job;
-    ASSERT_EQ(job.printStart(file, ProjectType::List), 0);
+    ASSERT_EQ(codeOf(job.printStart(file, ProjectType::List)), 0);
     job.setTarget(Target::Pdf);
     const QString pdf = m_dir.file(QStringLiteral("issues.pdf"));
     job.setParameter(QStringLiteral("Export.File"), pdf);
@@ -151,12 +153,12 @@ TEST_F(ReportDesignerTest, ANewListWithTextTableAndPictureIsSavedReopenedEqualAn
         job.defineField(QStringLiteral("Issues.ID"), QString::number(id));
         job.defineField(QStringLiteral("Issues.Title"), QStringLiteral("Title %1").arg(id));
         if (id == 1) {
-            ASSERT_EQ(job.print(), 0);
+            ASSERT_EQ(codeOf(job.print()), 0);
         }
-        ASSERT_EQ(job.printFields(), 0);
+        ASSERT_EQ(fitOf(job.printFields()), Fit::Placed);
     }
-    ASSERT_EQ(job.printFieldsEnd(), 0);
-    ASSERT_EQ(job.printEnd(), 0);
+    ASSERT_EQ(fitOf(job.printFieldsEnd()), Fit::Placed);
+    ASSERT_EQ(codeOf(job.printEnd()), 0);
     const QString text = test::pdfText(pdf);
     EXPECT_TRUE(text.contains(QStringLiteral("Issue list"))) << text.toStdString();
     EXPECT_EQ(test::linesStartingWith(text, QStringLiteral("Row")).size(), 3) << text.toStdString();
@@ -238,12 +240,12 @@ TEST_F(ReportDesignerTest, UserVariablesAreAddedRenamedAndDeletedAndPrintWhereTh
     EXPECT_EQ(again->variables()->variables(), expected);
 
     ReportJob job;
-    ASSERT_EQ(job.printStart(file, ProjectType::FileCard), 0);
+    ASSERT_EQ(codeOf(job.printStart(file, ProjectType::FileCard)), 0);
     job.setTarget(Target::Pdf);
     const QString pdf = m_dir.file(QStringLiteral("card.pdf"));
     job.setParameter(QStringLiteral("Export.File"), pdf);
-    ASSERT_EQ(job.print(), 0);
-    ASSERT_EQ(job.printEnd(), 0);
+    ASSERT_EQ(codeOf(job.print()), 0);
+    ASSERT_EQ(codeOf(job.printEnd()), 0);
     EXPECT_TRUE(test::pdfText(pdf).contains(QStringLiteral("Shown by Sales")));
 }
 
