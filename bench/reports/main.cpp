@@ -1,5 +1,6 @@
 // tarvo-bench-reports: the issue list printed to a PDF, through the list window's print path and
-// through the report engine with the shipped issue list layout: pages per second and peak memory.
+// through the report engine with the shipped issue list layout: pages per second, peak memory and,
+// for the engine, the longest time the event loop waited.
 #include "common/BenchFolder.h"
 #include "common/Memory.h"
 #include "common/Stopwatch.h"
@@ -7,6 +8,7 @@
 #include "listext/ui/ListPrinter.h"
 #include "listext/ui/XploreClass.h"
 #include "platform/data/View.h"
+#include "platform/report/ReportExport.h"
 #include "platform/report/ReportJob.h"
 #include "reports/DefaultReports.h"
 #include "reports/ReportFields.h"
@@ -14,11 +16,13 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cstdio>
 #include <exception>
@@ -37,11 +41,53 @@ int pdfPages(const QString &pdf)
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
-void report(const char *side, qint64 rows, int pages, double seconds, long peakKb)
+void report(const char *side, qint64 rows, int pages, double seconds, long peakKb, double stallMs = -1,
+            const char *stallWhere = "")
 {
-    std::printf("%-28s %7lld rows %5d pages %8.2f s %8.1f pages/s  peak %7ld KiB\n", side,
+    std::printf("%-28s %7lld rows %5d pages %8.2f s %8.1f pages/s  peak %7ld KiB", side,
                 static_cast<long long>(rows), pages, seconds, seconds > 0 ? pages / seconds : 0.0, peakKb);
+    if (stallMs >= 0) {
+        std::printf("  longest stall %8.1f ms (%s)", stallMs, stallWhere);
+    }
+    std::printf("\n");
 }
+
+// The longest gap between two ticks of a 10 ms timer: how long a window (the progress box with
+// its Cancel) would have stayed without an answer.
+class StallWatch final {
+  public:
+    StallWatch()
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
+        m_since.start();
+        m_timer.start();
+    }
+    // What runs from now on, for telling where the longest gap was.
+    void at(const char *phase) { m_phase = phase; }
+    // The longest gap so far, counting the time since the last tick.
+    double longestMs()
+    {
+        tick();
+        return double(m_longestNs) / 1e6;
+    }
+    const char *where() const { return m_where; }
+
+  private:
+    void tick()
+    {
+        if (m_since.nsecsElapsed() > m_longestNs) {
+            m_longestNs = m_since.nsecsElapsed();
+            m_where = m_phase;
+        }
+        m_since.restart();
+    }
+    QTimer m_timer;
+    QElapsedTimer m_since;
+    qint64 m_longestNs = 0;
+    const char *m_phase = "start";
+    const char *m_where = "start";
+};
 
 // The list window's print path: every record of the list's view through ListPrinter.
 void listWindowPath(bench::BenchFolder &folder, const QString &pdf)
@@ -66,18 +112,24 @@ void listWindowPath(bench::BenchFolder &folder, const QString &pdf)
     report("list window (ListPrinter)", printed.ok() ? printed.value() : -1, pdfPages(pdf), seconds, peak);
 }
 
-// The report engine: the issue list layout, the issue's names defined row by row, a PDF at the end.
-void enginePath(bench::BenchFolder &folder, const QString &layoutFolder, const QString &pdf)
+// The report engine: the issue list layout, the issue's names defined row by row, the events of a
+// progress box after each record. The PDF takes its pages as they are made; with holdPages the job
+// keeps every page until the end and writes them in one pass, as the printer and the preview do
+// (and as the PDF did before).
+void enginePath(bench::BenchFolder &folder, const QString &layoutFolder, const QString &pdf, bool holdPages)
 {
     bench::Memory::resetPeak();
     bench::Stopwatch watch;
+    StallWatch stalls;
     report::ReportJob job;
-    if (job.printStart(QDir(layoutFolder).filePath(QStringLiteral("Issue_List.rpt")),
-                       report::ProjectType::List) != 0) {
+    if (!job.printStart(QDir(layoutFolder).filePath(QStringLiteral("Issue_List.rpt")),
+                        report::ProjectType::List)
+             .ok()) {
         throw std::runtime_error("the issue list layout does not load");
     }
-    job.setTarget(report::Target::Pdf);
+    job.setTarget(holdPages ? report::Target::Printer : report::Target::Pdf);
     job.setParameter(QStringLiteral("Export.File"), pdf);
+    job.setParameter(QStringLiteral("Export.Quiet"), QStringLiteral("1"));
     reports::ReportFields fields(folder.session(), job);
     data::FileManager &bugs = folder.file(QStringLiteral("Bugs"));
     data::View issues(bugs, QStringLiteral("BUG:KeyID"));
@@ -85,34 +137,45 @@ void enginePath(bench::BenchFolder &folder, const QString &layoutFolder, const Q
     qint64 rows = 0;
     bool first = true;
     for (;;) {
+        stalls.at("reading");
         auto page = issues.rowsAfter(anchor ? &*anchor : nullptr, 500);
         if (!page.ok()) {
             throw std::runtime_error(page.error().message.toStdString());
         }
+        stalls.at("records");
         for (const data::Record &issue : page.value()) {
             bugs.buffer() = issue;
             fields.defineTypeFields(1, false, false);
             if (first) {
                 first = false;
                 fields.defineTypeVariables(1, 0, QString(), false, QString());
-                job.print();
+                (void)job.print();
             }
-            if (job.printFields() == report::ResultCode::PageFull) {
-                job.print();
-                job.printFields();
+            if (auto row = job.printFields(); row.ok() && *row == report::Fit::PageFull) {
+                (void)job.print();
+                (void)job.printFields();
             }
             ++rows;
+            // The progress box's step after each record.
+            QCoreApplication::processEvents();
         }
         if (page->size() < 500) {
             break;
         }
         anchor = page->back();
     }
-    job.printFieldsEnd();
-    const int ended = job.printEnd();
+    stalls.at("end");
+    (void)job.printFieldsEnd();
+    bool ended = job.printEnd().ok();
+    if (holdPages) {
+        QHash<QString, QString> parameters{{QStringLiteral("EXPORT.FILE"), pdf}};
+        ended = ended && report::ReportExport(job.document(), parameters).writePdf(pdf).ok();
+    }
     const double seconds = watch.micros() / 1e6;
+    const double stall = stalls.longestMs();
     const long peak = bench::Memory::peakKb();
-    report("report engine (ReportJob)", ended == 0 ? rows : -1, pdfPages(pdf), seconds, peak);
+    report(holdPages ? "report engine, pages held" : "report engine (ReportJob)", ended ? rows : -1,
+           pdfPages(pdf), seconds, peak, stall, stalls.where());
 }
 
 } // namespace
@@ -127,6 +190,8 @@ int main(int argc, char **argv)
                       QStringLiteral("dir")});
     parser.addOption({QStringLiteral("side"), QStringLiteral("list, engine or both (both)."),
                       QStringLiteral("side"), QStringLiteral("both")});
+    parser.addOption({QStringLiteral("hold-pages"),
+                      QStringLiteral("The engine keeps every page and writes the PDF at the end.")});
     parser.addOption(
         {QStringLiteral("out"), QStringLiteral("Keep the PDFs in this folder."), QStringLiteral("dir")});
     parser.process(app);
@@ -147,7 +212,8 @@ int main(int argc, char **argv)
             if (!reports::DefaultReports::ensure(folder.session(), temporary.path()).ok()) {
                 throw std::runtime_error("the default layouts cannot be written");
             }
-            enginePath(folder, temporary.path(), out.filePath(QStringLiteral("engine.pdf")));
+            enginePath(folder, temporary.path(), out.filePath(QStringLiteral("engine.pdf")),
+                       parser.isSet(QStringLiteral("hold-pages")));
         }
         return 0;
     } catch (const std::exception &e) {

@@ -1,5 +1,6 @@
 #include "access/AccessSession.h"
 
+#include "access/AdminKeyring.h"
 #include "access/DataLayerAccessRepository.h"
 #include "access/Phrases.h"
 
@@ -100,6 +101,7 @@ void AccessSession::reset()
     QMutexLocker lock(&g_mutex);
     g_state = SessionState();
     g_arguments.reset();
+    AdminKeyring::forget();
 }
 
 void AccessSession::unload()
@@ -111,6 +113,7 @@ void AccessSession::unload()
         std::swap(ended, g_state);
         g_arguments.reset();
     }
+    AdminKeyring::forget();
 }
 
 } // namespace tarvo::access

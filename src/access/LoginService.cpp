@@ -2,6 +2,7 @@
 
 #include "access/AccessMessages.h"
 #include "access/AccessSession.h"
+#include "access/AdminKeyring.h"
 #include "access/DayClock.h"
 #include "access/PasswordChanger.h"
 #include "access/PasswordHash.h"
@@ -30,6 +31,17 @@ void writeLoginLog(AccessRepository &repository)
     (void)repository.addLogin({s.mak, DayClock::today(), DayClock::now(), s.computerName});
 }
 
+// An administrator's login opens the signing key for this process. Only a checked password opens
+// it: with passwords off, a code alone would be enough. A key that cannot be opened never stops the
+// login; the maintenance window tells why it cannot send. After a forced change the expired
+// password (perhaps the known first one) opens nothing: the change itself opened the key.
+void openAdminKey(AccessRepository &repository, const QString &holder, const QString &password, bool checked)
+{
+    if (!checked || password.isEmpty())
+        return;
+    (void)AdminKeyring::unlock(AccessSession::state().pfad, holder, password, repository);
+}
+
 } // namespace
 
 LoginService::LoginService(ChangePasswordHook changePassword, BeforeRefusal beforeRefusal,
@@ -53,6 +65,7 @@ LoginService::Start LoginService::prepare(const QString &securityFile, const QSt
                                           const QString &information)
 {
     m_securityFile = securityFile.left(255);
+    AdminKeyring::forget();
     const bool english = language.contains(QStringLiteral("English"));
     const QString helpFile = english                              ? QStringLiteral("Vuvuzu.chm")
                              : Text::clip(language) == u"Deutsch" ? QStringLiteral("Vuvuzud.chm")
@@ -142,6 +155,7 @@ bool LoginService::createStore()
 bool LoginService::refuse(Field focus, const QStringList &pieces)
 {
     m_focus = focus;
+    AdminKeyring::forget();
     if (m_beforeRefusal)
         m_beforeRefusal();
     AccessMessages::refuse(pieces);
@@ -162,7 +176,7 @@ bool LoginService::attempt(const QString &code, const QString &password)
     // master's folder, so that "WKZ" and "wkz" share one.
     if (UserCodeRules::sameCode(typedCode, options.masterMak) &&
         (!passwordRequired() || PasswordHash::verify(options.masterPassword, typedPassword)))
-        return masterLogin(Text::clip(options.masterMak));
+        return masterLogin(Text::clip(options.masterMak), typedPassword);
     AccessSession::change([](SessionState &s) { s.masterLogin = false; });
     return userLogin(typedCode, typedPassword);
 }
@@ -177,7 +191,7 @@ void LoginService::demandNewPassword(const QString &code, bool master)
         m_changePassword(code, master);
 }
 
-bool LoginService::masterLogin(const QString &code)
+bool LoginService::masterLogin(const QString &code, const QString &password)
 {
     auto repository = AccessSession::repository();
     if (passwordRequired() && AccessSession::state().options.masterAbgelaufen) {
@@ -186,6 +200,8 @@ bool LoginService::masterLogin(const QString &code)
         if (!reread || !reread->has_value() || (*reread)->masterAbgelaufen)
             return refuse(Field::Password, {QStringLiteral("Passwort wurde nicht geändert!")});
         AccessSession::change([&](SessionState &s) { s.options = **reread; });
+    } else {
+        openAdminKey(*repository, AdminKeyring::masterHolder(), password, passwordRequired());
     }
     AccessSession::change([&](SessionState &s) {
         s.masterLogin = true;
@@ -268,6 +284,8 @@ bool LoginService::userLogin(const QString &code, const QString &password)
         return refuse(Field::Code, {QStringLiteral("Ihr Benutzerkonto ist deaktiviert!")});
     if (newExpiry)
         user.passwortAblauf = *newExpiry;
+    else if (user.typ == 3)
+        openAdminKey(*repository, AdminKeyring::userHolder(storedCode), password, passwordRequired());
 
     bool adminExists = user.typ == 3;
     if (auto all = repository->users())

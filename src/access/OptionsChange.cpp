@@ -1,6 +1,7 @@
 #include "access/OptionsChange.h"
 
 #include "access/AccessSession.h"
+#include "access/AdminKeyring.h"
 #include "access/DayClock.h"
 #include "access/PasswordChanger.h"
 #include "access/PasswordHash.h"
@@ -29,6 +30,11 @@ Result<OptionsRecord> OptionsChange::save(AccessRepository &repository,
     if (auto saved = repository.saveOptions(edited); !saved)
         return saved.error();
     AccessSession::change([&](SessionState &s) { s.options = edited; });
+    if (!password.isEmpty())
+        if (auto resealed = AdminKeyring::passwordChanged(
+                AccessSession::state().pfad, AdminKeyring::masterHolder(), std::nullopt, password);
+            !resealed)
+            return resealed.error();
     return edited;
 }
 

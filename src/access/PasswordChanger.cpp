@@ -2,6 +2,7 @@
 
 #include "access/AccessMessages.h"
 #include "access/AccessSession.h"
+#include "access/AdminKeyring.h"
 #include "access/DayClock.h"
 #include "access/PasswordHash.h"
 #include "access/PasswordHistory.h"
@@ -69,7 +70,30 @@ PasswordChanger::Outcome PasswordChanger::change(const QString &oldPassword, con
         AccessMessages::inform({QStringLiteral("Passwort wurde nicht geändert!")});
         return refuse(Field::NewPassword, true);
     }
-    return m_master ? changeMaster(newTyped) : changeUser(newTyped);
+    const Outcome outcome = m_master ? changeMaster(newTyped) : changeUser(newTyped);
+    if (outcome == Outcome::Changed)
+        resealAdminKey(oldTyped, newTyped);
+    return outcome;
+}
+
+void PasswordChanger::resealAdminKey(const QString &oldPassword, const QString &newPassword) const
+{
+    QString holder = AdminKeyring::masterHolder();
+    if (!m_master) {
+        auto user = AccessSession::repository()->user(m_code);
+        if (!user || !user->has_value() || (*user)->typ != 3)
+            return;
+        holder = AdminKeyring::userHolder((*user)->mak);
+    }
+    // The password is changed already; a copy that could not be sealed again is told, not hidden.
+    // Whoever knew the old password is the holder: the key opens for this process with the new one
+    // (a forced change at the login opens it here, since the expired password opens nothing).
+    const QString folder = AccessSession::state().pfad;
+    auto resealed = AdminKeyring::passwordChanged(folder, holder, oldPassword, newPassword);
+    if (resealed && !newPassword.isEmpty())
+        resealed = AdminKeyring::unlock(folder, holder, newPassword, *AccessSession::repository());
+    if (!resealed)
+        AccessMessages::error(resealed.error().message);
 }
 
 PasswordChanger::Outcome PasswordChanger::changeUser(const QString &newPassword)

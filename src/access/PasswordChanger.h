@@ -33,6 +33,8 @@ class PasswordChanger final {
     Outcome refuse(Field focus, bool clearNew);
     Outcome changeUser(const QString &newPassword);
     Outcome changeMaster(const QString &newPassword);
+    // An administrator's copy of the signing key follows the password.
+    void resealAdminKey(const QString &oldPassword, const QString &newPassword) const;
 
     QString m_code;
     bool m_master;

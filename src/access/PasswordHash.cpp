@@ -22,6 +22,11 @@ void PasswordHash::useMinimumCostForTests()
     g_minimumCost = true;
 }
 
+bool PasswordHash::minimumCost()
+{
+    return g_minimumCost;
+}
+
 Result<QString> PasswordHash::hash(const QString &password)
 {
     if (!initialised())

@@ -15,6 +15,7 @@ class PasswordHash final {
     static QString historyForm(const QString &password) { return password.toCaseFolded(); }
     // Tests lower the cost to libsodium's minimum; the program never calls this.
     static void useMinimumCostForTests();
+    static bool minimumCost();
 };
 
 } // namespace tarvo::access

@@ -1,6 +1,7 @@
 #include "access/UserAccount.h"
 
 #include "access/AccessSession.h"
+#include "access/AdminKeyring.h"
 #include "access/DayClock.h"
 #include "access/KeyText.h"
 #include "access/PasswordChanger.h"
@@ -174,9 +175,15 @@ Result<void> UserAccount::save(AccessRepository &repository, const OptionsRecord
     });
     if (!written)
         return written;
+    const QString oldCode = m_storedCode;
+    const QString newPassword = clippedPassword(m_newPassword);
     user = record;
     m_storedCode = record.mak;
     m_newPassword.clear();
+    if (auto keyring = AdminKeyring::userSaved(AccessSession::state().pfad, oldCode, record.mak,
+                                               record.typ == 3, newPassword);
+        !keyring)
+        return keyring;
     if (auto history = repository.passwordHistory(m_storedCode))
         m_history = std::move(*history);
     return {};
@@ -215,7 +222,9 @@ Result<void> UserAccount::remove(AccessRepository &repository)
 {
     if (isNew())
         return {};
-    return repository.deleteUser(m_storedCode);
+    if (auto deleted = repository.deleteUser(m_storedCode); !deleted)
+        return deleted;
+    return AdminKeyring::revoke(AccessSession::state().pfad, AdminKeyring::userHolder(m_storedCode));
 }
 
 } // namespace tarvo::access

@@ -27,7 +27,7 @@ net::NetKeys VUVUZU_NETKEYS()
     const SessionState state = AccessSession::state();
     if ((state.mak.isEmpty() && !state.masterLogin) || state.pfad.isEmpty())
         return {};
-    auto keys = NetKeysStore::read(state.pfad, NetKeysStore::Admin::Without);
+    auto keys = NetKeysStore::read(state.pfad);
     return keys ? *keys : net::NetKeys();
 }
 

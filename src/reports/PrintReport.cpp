@@ -23,33 +23,24 @@
 
 namespace tarvo::reports {
 
+using report::Fit;
 using report::ProjectType;
-using report::ResultCode::PageFull;
 namespace ResultCode = report::ResultCode;
 
 namespace {
 
 constexpr int pageOfRows = 200;
 
+// The data files a print opens: those whose names the layout places, and those it reads beside them.
 QStringList filesOf(int reportType)
 {
-    switch (reportType) {
-    case 1:
-        return {QStringLiteral("Bugs"), QStringLiteral("Attachments"), QStringLiteral("Notes"),
-                QStringLiteral("Programs")};
-    case 2:
-        return {QStringLiteral("Customer"), QStringLiteral("CustomerContacts"),
-                QStringLiteral("CustomerPrograms"), QStringLiteral("Programs")};
-    case 3:
-        return {QStringLiteral("Programs"), QStringLiteral("Releases"), QStringLiteral("Programfiles")};
-    case 4:
-        return {QStringLiteral("EMailEvents")};
-    case 5:
-        return {QStringLiteral("Programs"), QStringLiteral("Bugs"), QStringLiteral("Attachments"),
-                QStringLiteral("AttachmentFiles")};
-    default:
-        return {};
+    QStringList files = ReportFields::reportFiles(reportType);
+    if (reportType == 2) {
+        files << QStringLiteral("Programs");
+    } else if (reportType == 5) {
+        files << QStringLiteral("AttachmentFiles");
     }
+    return files;
 }
 
 // Every row of the view from its start, a page at a time; false stops.
@@ -98,22 +89,57 @@ QString PrintReport::layoutPath() const
 
 bool PrintReport::test(int result)
 {
-    m_result = result;
     if (result >= 0) {
+        m_result = result;
         return true;
     }
-    if (result == ResultCode::Cancelled) {
-        if (m_job->printing()) {
-            m_job->setTarget(report::Target::Printer); // nothing is written for a cancelled print
-            m_result = m_job->printEnd();
-            m_result = ResultCode::Cancelled;
-        }
+    return fails(report::resultError(result, layoutPath(), m_request.german));
+}
+
+bool PrintReport::test(const Result<void> &result)
+{
+    if (result.ok()) {
+        m_result = 0;
+        return true;
+    }
+    return fails(result.error());
+}
+
+bool PrintReport::fails(const Error &error)
+{
+    m_result = error.code;
+    if (m_job->printing()) {
+        // Nothing is written for a print that stops: the file that was there stays.
+        m_job->setTarget(report::Target::Printer);
+        (void)m_job->printEnd();
+    }
+    if (error.code == ResultCode::Cancelled) {
         return false;
     }
     Messages::beep(MessageIcon::Exclamation);
-    Messages::show(report::resultMessage(result, layoutPath(), m_request.german), QStringLiteral("Tarvo"),
-                   MessageIcon::Exclamation, Button::Ok);
+    Messages::show(error.message, QStringLiteral("Tarvo"), MessageIcon::Exclamation, Button::Ok);
     return false;
+}
+
+Result<void> PrintReport::knownNames() const
+{
+    // A name the report does not have would print as an empty place without a word; whoever made
+    // the layout wants to know, so the print does not start.
+    const QStringList unknown = m_job->unknownNames(ReportFields::reportNames(m_request.reportType));
+    if (unknown.isEmpty()) {
+        return {};
+    }
+    const QString layout = QDir::toNativeSeparators(layoutPath());
+    const QString text =
+        unknown.size() == 1
+            ? translated("The layout %1 uses the field %2, which this report does not have. Its place "
+                         "would stay empty; correct the name in the report designer.")
+                  .arg(layout, unknown.constFirst())
+            : translated("The layout %1 uses fields that this report does not have: %2. Their places "
+                         "would stay empty; correct the names in the report designer.")
+                  .arg(layout, unknown.join(QStringLiteral(", ")));
+    return makeError(ResultCode::BadLayout,
+                     text + QStringLiteral(" (") + QString::number(ResultCode::BadLayout) + QLatin1Char(')'));
 }
 
 int PrintReport::run(const data::Record &definition, const PrintRequest &request)
@@ -147,7 +173,7 @@ int PrintReport::run(const data::Record &definition, const PrintRequest &request
         return m_result;
     }
 
-    if (!test(m_job->printStart(layout, type))) {
+    if (!test(m_job->printStart(layout, type)) || !test(knownNames())) {
         finish();
         return m_result;
     }
@@ -209,14 +235,13 @@ int PrintReport::run(const data::Record &definition, const PrintRequest &request
     }
     if (printRecords() >= 0) {
         if (type == ProjectType::List) {
-            int result = m_job->printFieldsEnd();
-            if (result == PageFull) {
-                if (test(m_job->print())) {
-                    result = m_job->printFieldsEnd();
-                }
+            auto footer = m_job->printFieldsEnd();
+            if (footer.ok() && footer.value() == Fit::PageFull && test(m_job->print())) {
+                footer = m_job->printFieldsEnd();
             }
+            (void)footer;
         }
-        if (test(m_job->printEnd())) {
+        if (m_job->printing() && test(m_job->printEnd())) {
             const QString target = m_job->target();
             if (target == report::Target::Printer) {
                 test(m_outputs.print(m_job->document(), title));
@@ -374,30 +399,24 @@ int PrintReport::printRecord()
     if (m_firstRecord || !list) {
         m_firstRecord = false;
         defineVariables();
-        int result = m_job->print();
-        while (result == PageFull) {
-            result = m_job->print();
-            if (!test(result)) {
-                return m_result;
-            }
-        }
-        if (result != 0 && result != ResultCode::NoTable && !test(result)) {
+        if (!test(m_job->print())) {
             return m_result;
         }
     }
     if (list) {
         if (m_request.reportType == 1) {
-            m_job->enableObject(QStringLiteral(":Attachments"), false);
-            m_job->enableObject(QStringLiteral(":Notes"), false);
+            (void)m_job->enableObject(QStringLiteral(":Attachments"), false);
+            (void)m_job->enableObject(QStringLiteral(":Notes"), false);
         }
-        int result = m_job->printFields();
-        while (result == PageFull) {
+        auto row = m_job->printFields();
+        while (row.ok() && row.value() == Fit::PageFull) {
             if (!test(m_job->print())) {
                 return m_result;
             }
-            result = m_job->printFields();
+            row = m_job->printFields();
         }
-        if (result != 0 && result != ResultCode::NoTable && !test(result)) {
+        if (!row.ok() && row.error().code != ResultCode::NoTable) {
+            test(Result<void>(row.error()));
             return m_result;
         }
     }
@@ -415,7 +434,7 @@ int PrintReport::printIssueTables()
                   {":Notes", "Notes", "NOTE:KeyIDCreatedDateCreatedTime"}};
     for (const auto &t : tables) {
         const QString table = QString::fromLatin1(t.table);
-        if (m_job->enableObject(table, true) == 0) {
+        if (m_job->enableObject(table, true).ok()) {
             data::FileManager *file = m_session.file(QString::fromLatin1(t.label));
             data::View rows(*file, QString::fromLatin1(t.key));
             rows.setRange({issue});
@@ -425,12 +444,12 @@ int PrintReport::printIssueTables()
                 }
                 file->buffer() = row;
                 sendFields();
-                return m_job->printFields() >= 0;
+                return m_job->printFields().ok();
             });
         }
-        m_job->enableObject(table, false);
+        (void)m_job->enableObject(table, false);
     }
-    m_job->enableObject(QStringLiteral(":Attachments"), true);
+    (void)m_job->enableObject(QStringLiteral(":Attachments"), true);
     return 0;
 }
 

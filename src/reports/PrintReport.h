@@ -36,7 +36,11 @@ class PrintReport final {
     qint64 printed() const { return m_printed; }
 
   private:
+    // Goes on after a success; shows an error (all but a cancel) and ends the print.
     bool test(int result);
+    bool test(const Result<void> &result);
+    bool fails(const Error &error);
+    Result<void> knownNames() const;
     int printRecords();
     int printRecord();
     int printIssueTables();

@@ -470,4 +470,42 @@ void ReportFields::defineTypeVariables(int reportType, qint64 records, const QSt
     }
 }
 
+QStringList ReportFields::reportFiles(int reportType)
+{
+    switch (reportType) {
+    case 1:
+        return {QStringLiteral("Bugs"), QStringLiteral("Attachments"), QStringLiteral("Notes"),
+                QStringLiteral("Programs")};
+    case 2:
+        return {QStringLiteral("Customer"), QStringLiteral("CustomerContacts"),
+                QStringLiteral("CustomerPrograms")};
+    case 3:
+        return {QStringLiteral("Programs"), QStringLiteral("Releases"), QStringLiteral("Programfiles")};
+    case 4:
+        return {QStringLiteral("EMailEvents")};
+    case 5:
+        return {QStringLiteral("Programs"), QStringLiteral("Bugs"), QStringLiteral("Attachments")};
+    default:
+        return {};
+    }
+}
+
+QStringList ReportFields::reportNames(int reportType)
+{
+    // The job's own names first: the record count and the query, the page, and the sub-row's file.
+    QStringList list{QStringLiteral("LL.Records"), QStringLiteral("LL.QueryDescription"),
+                     QStringLiteral("LL.Page")};
+    if (reportType == 1) {
+        list << QStringLiteral("@Page");
+    }
+    if (reportType == 2 || reportType == 3) {
+        list << QStringLiteral("File");
+    }
+    for (const QString &label : reportFiles(reportType)) {
+        list << names(label, QStringLiteral("F")) << names(label, QStringLiteral("V"));
+    }
+    list.removeDuplicates();
+    return list;
+}
+
 } // namespace tarvo::reports

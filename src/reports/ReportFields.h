@@ -28,6 +28,11 @@ class ReportFields final {
 
     // The names of one data file in the order they are defined, for the designer's list.
     static QStringList names(const QString &label, const QString &letter);
+    // The data files whose names a layout of the report type places.
+    static QStringList reportFiles(int reportType);
+    // Every name a layout of the report type can place: the job's own (the record count, the
+    // query, the page, the sub-row's file) first, then the names of the type's data files.
+    static QStringList reportNames(int reportType);
     // "Bugs.UsedTime": hh:mm:ss between two times (hundredths since midnight plus one).
     static QString usedTime(qint64 start, qint64 end);
 

@@ -1,7 +1,11 @@
 #include "ProgramProcess.h"
+#include "access/AccessSession.h"
+#include "access/AdminKeyring.h"
 #include "access/DataLayerAccessRepository.h"
+#include "access/LoginService.h"
 #include "access/NetKeysStore.h"
 #include "access/PasswordHash.h"
+#include "access/Vuvuzu.h"
 #include "core/dictionary/TarvoDictionary.h"
 #include "platform/data/Dictionary.h"
 #include "platform/data/ErrorReporter.h"
@@ -56,16 +60,18 @@ struct Copy {
 };
 
 // The test's own place among the copies: the services an administrator's tool or a saving copy
-// would run, on keys read through the access library.
+// would run, on keys read through the access library and the signing key that a login opened
+// (or one of its own, for a reader of the folder who tries to pass as an administrator).
 struct TestSide {
-    TestSide(const QString &folder, access::NetKeysStore::Admin admin)
+    explicit TestSide(const QString &folder, const QByteArray &adminKey = {})
     {
         net::NetNode::Settings s;
         s.dataFolder = folder;
-        auto keys = access::NetKeysStore::read(folder, admin);
+        auto keys = access::NetKeysStore::read(folder);
         EXPECT_TRUE(keys.ok()) << (keys ? "" : keys.error().message.toStdString());
         if (keys)
             s.keys = *keys;
+        s.keys.adminSecret = adminKey;
         s.computer = QStringLiteral("test-side");
         s.user = QStringLiteral("adm");
         s.bindAddress = QHostAddress(QHostAddress::LocalHost);
@@ -114,10 +120,33 @@ class RunningCopiesProcess : public test::ProgramProcess, public ::testing::With
             user.passwort = *access::PasswordHash::hash(QStringLiteral("Pass-") + code);
             ASSERT_TRUE(store.insertUser(user).ok());
         }
+        access::UserRecord admin;
+        admin.mak = QStringLiteral("adm");
+        admin.typ = 3;
+        admin.passwort = *access::PasswordHash::hash(QStringLiteral("Admin-1"));
+        ASSERT_TRUE(store.insertUser(admin).ok());
+        ASSERT_NO_FATAL_FAILURE(logInAsAdministrator());
         // The first copy makes the data files; the others start together once it has. (Copies that
         // all start on a new PostgreSQL folder at once race each other to create its tables.)
         ASSERT_NO_FATAL_FAILURE(startCopies(0, 1));
         ASSERT_NO_FATAL_FAILURE(startCopies(1, 3));
+    }
+
+    // The administrator logs in through the access library in this process, as the maintenance
+    // window's login would, before the copies start: what it opens is the only key that signs.
+    void logInAsAdministrator()
+    {
+        access::AccessSession::reset();
+        access::AccessSession::setArguments(QStringList{QStringLiteral("tarvo")});
+        access::setPFAD(m_data);
+        access::LoginService service({});
+        ASSERT_EQ(
+            service.prepare(QStringLiteral("Tarvo.sec"), QStringLiteral("English"), QStringLiteral("4.1")),
+            access::LoginService::Start::ShowWindow);
+        ASSERT_TRUE(service.attempt(QStringLiteral("adm"), QStringLiteral("Admin-1")));
+        m_adminKey = access::AdminKeyring::held();
+        ASSERT_FALSE(m_adminKey.isEmpty()) << access::AdminKeyring::problem().toStdString();
+        access::AccessSession::unload();
     }
 
     void startCopies(size_t from, size_t to)
@@ -184,7 +213,7 @@ class RunningCopiesProcess : public test::ProgramProcess, public ::testing::With
             ASSERT_TRUE(bugs.insert(issue).ok());
         }
         // The saving side stays among the copies, as a copy that saved does.
-        m_saver = std::make_unique<TestSide>(m_data, access::NetKeysStore::Admin::Without);
+        m_saver = std::make_unique<TestSide>(m_data);
         m_refresh = std::make_unique<net::NetRefreshClient>(*m_saver->node);
         m_refresh->suppressErrorMsg = true;
         m_refresh->init(QStringLiteral("NetRefreshTarvo"), 1);
@@ -207,6 +236,7 @@ class RunningCopiesProcess : public test::ProgramProcess, public ::testing::With
     }
 
     QString m_data;
+    QByteArray m_adminKey;
     const QStringList m_users{QStringLiteral("anna"), QStringLiteral("ben"), QStringLiteral("carl")};
     std::vector<Copy> m_copies;
     std::unique_ptr<TestSide> m_saver;
@@ -224,7 +254,7 @@ TEST_P(RunningCopiesProcess, JunkIsDroppedAndAnIssueSavedElsewhereAppearsInEvery
     // Junk at the first copy: none of it may reach a window or stop the copy.
     const quint16 port = m_copies[0].netName.section(u':', -1).toUShort();
     ASSERT_NE(port, 0);
-    auto keys = access::NetKeysStore::read(m_data, access::NetKeysStore::Admin::Without);
+    auto keys = access::NetKeysStore::read(m_data);
     ASSERT_TRUE(keys.ok());
     net::NetPacket junk;
     junk.serviceName = QStringLiteral("NetRefreshTarvo");
@@ -255,16 +285,19 @@ TEST_P(RunningCopiesProcess, JunkIsDroppedAndAnIssueSavedElsewhereAppearsInEvery
 
 TEST_P(RunningCopiesProcess, AWarningAndACloseDownReachExactlyTheChosenCopiesAndAKilledCopyLeavesTheList)
 {
-    TestSide admin(m_data, access::NetKeysStore::Admin::With);
-    net::NetClient client(*admin.node);
-    client.suppressErrorMsg = true;
-    client.signAsAdmin = true;
-    client.init(QStringLiteral("NetCloseAppTarvo"), 1 + net::NetServer::SendOnly);
-    ASSERT_TRUE(until([&] {
-        admin.pump(client);
-        return client.servers->size() == 3;
-    }));
-    const auto sendTo = [&](const Copy &copy, qint32 command, const QByteArray &text) {
+    const auto sender = [&](TestSide &side) {
+        auto client = std::make_unique<net::NetClient>(*side.node);
+        client->suppressErrorMsg = true;
+        client->signAsAdmin = true;
+        client->init(QStringLiteral("NetCloseAppTarvo"), 1 + net::NetServer::SendOnly);
+        EXPECT_TRUE(until([&] {
+            side.pump(*client);
+            return client->servers->size() == 3;
+        }));
+        return client;
+    };
+    const auto sendTo = [&](net::NetClient &client, const Copy &copy, qint32 command,
+                            const QByteArray &text) {
         client.broadcast = false;
         client.packet.command = command;
         client.packet.binData = text;
@@ -273,14 +306,26 @@ TEST_P(RunningCopiesProcess, AWarningAndACloseDownReachExactlyTheChosenCopiesAnd
         client.send();
         EXPECT_EQ(client.error, 0) << client.errorString.toStdString();
     };
+    // Whoever reads the folder has its secret and the public key, but no administrator's key: the
+    // close-down they sign with a key of their own is dropped, and the copy stays (checked below).
+    {
+        TestSide reader(m_data, net::NetKeys::generate().adminSecret);
+        auto forged = sender(reader);
+        sendTo(*forged, m_copies[1], 2, {});
+        forged->kill();
+    }
+
+    TestSide admin(m_data, m_adminKey);
+    auto signedClient = sender(admin);
+    net::NetClient &client = *signedClient;
     const QString warning = QStringLiteral("NetWarning/DISPLAYTEXT\t");
-    sendTo(m_copies[0], 1, QByteArrayLiteral("Backup at noon"));
-    sendTo(m_copies[1], 1, QByteArrayLiteral("Backup at noon"));
+    sendTo(client, m_copies[0], 1, QByteArrayLiteral("Backup at noon"));
+    sendTo(client, m_copies[1], 1, QByteArrayLiteral("Backup at noon"));
     ASSERT_TRUE(until([&] { return m_copies[0].shows(warning) && m_copies[1].shows(warning); })) << dump();
     EXPECT_FALSE(m_copies[2].shows(warning));
 
-    sendTo(m_copies[0], 2, {});
-    sendTo(m_copies[2], 2, {});
+    sendTo(client, m_copies[0], 2, {});
+    sendTo(client, m_copies[2], 2, {});
     for (const int closing : {0, 2}) {
         Copy &copy = m_copies[size_t(closing)];
         ASSERT_TRUE(until([&] { return copy.process->state() == QProcess::NotRunning; }))

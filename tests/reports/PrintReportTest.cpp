@@ -16,6 +16,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 
@@ -295,11 +296,17 @@ TEST_F(PrintReportTest, LayoutsAndPrintersThatFailGiveTheirMessage)
                         "[List description]\n[Object:X]\nRect=1\n");
     test::writeTestFile(m_dir.file(QStringLiteral("labels.rpt")),
                         "[Label description]\n[Object:X]\nText=x\n");
+    test::writeTestFile(m_dir.file(QStringLiteral("unknown.rpt")),
+                        "[List description]\n[Table:]\nRect=15,30,180,60\nRowHeight=5\nWidths=90,90\n"
+                        "Cells={Customer.Lastname}|{Customer.Nickname}\n");
+    test::writeTestFile(m_dir.file(QStringLiteral("plain.txt")), "not a folder");
+    // "{dir}" stands for the test's folder, "%1" for the layout file.
     const struct {
         const char *file;
         const char *output;
         int result;
         const char *message;
+        const char *exportFile = nullptr;
     } cases[] = {
         {"damaged.rpt", "Preview", -24,
          "The project file \"%1\" has an invalid file format or is corrupted. (-24)"},
@@ -309,22 +316,41 @@ TEST_F(PrintReportTest, LayoutsAndPrintersThatFailGiveTheirMessage)
         {"Customer_List.rpt", "Printer", -11,
          "Unable to print because no printer is installed on your system. (-11)"},
         {"Customer_List.rpt", "Word", -3, "The passed type is incorrect. (-3)"},
+        {"unknown.rpt", "PDF", -24,
+         "The layout %1 uses the field Customer.Nickname, which this report does not have. Its place would "
+         "stay empty; correct the name in the report designer. (-24)",
+         "list.pdf"},
+        {"Customer_List.rpt", "PDF", -12,
+         "The report cannot be written to {dir}/plain.txt/list.pdf. {dir}/plain.txt is a file, not a folder. "
+         "(-12)",
+         "plain.txt/list.pdf"},
+        {"Customer_List.rpt", "JPEG", -12,
+         "The report cannot be written to {dir}/plain.txt/list.jpg. {dir}/plain.txt is a file, not a folder. "
+         "(-12)",
+         "plain.txt/list.jpg"},
     };
     m_outputs.printerResult = -11;
     data::View customers(*session().file(QStringLiteral("Customer")), QStringLiteral("CUS:KeySearchname"));
     for (const auto &c : cases) {
         PrintRequest r = request(2);
         r.view = &customers;
-        data::Record d = definition(QStringLiteral("Customer List"), QString::fromLatin1(c.output));
+        data::Record d = definition(QStringLiteral("Customer List"), QString::fromLatin1(c.output),
+                                    QString::fromLatin1(c.exportFile));
         d.setValue(QStringLiteral("PRN:FILENAME"), QString::fromLatin1(c.file));
+        d.setValue(QStringLiteral("PRN:EXPORTQUIET"), 1);
         const int before = int(m_messages.texts().size());
         PrintReport job(session(), m_outputs, nullptr);
         EXPECT_EQ(job.run(d, r), c.result) << c.file;
         ASSERT_EQ(m_messages.texts().size(), before + 1) << c.file;
-        EXPECT_EQ(m_messages.texts().back().toStdString(),
-                  QString::fromLatin1(c.message).arg(m_dir.file(QString::fromLatin1(c.file))).toStdString());
+        QString expected = QString::fromLatin1(c.message).replace(QStringLiteral("{dir}"), m_dir.path());
+        if (expected.contains(QLatin1String("%1"))) {
+            expected = expected.arg(m_dir.file(QString::fromLatin1(c.file)));
+        }
+        EXPECT_EQ(m_messages.texts().back().toStdString(), expected.toStdString());
     }
     EXPECT_EQ(m_outputs.printedPages, 1);
+    // The layout that names what the report does not have wrote nothing.
+    EXPECT_FALSE(QFileInfo::exists(m_dir.file(QStringLiteral("list.pdf"))));
 }
 
 TEST_F(PrintReportTest, ThePreviewIsShownAndItsFileRemovedAfterwards)
@@ -336,6 +362,8 @@ TEST_F(PrintReportTest, ThePreviewIsShownAndItsFileRemovedAfterwards)
     ASSERT_EQ(job.run(definition(QStringLiteral("Customer List"), QStringLiteral("Preview")), r), 0);
     EXPECT_TRUE(m_outputs.previewExisted);
     EXPECT_TRUE(job.job().previewFile().isEmpty());
+    // Its folder, made for it alone, goes with it.
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(m_outputs.previewed).absolutePath()));
 }
 
 TEST(ReportFieldsTest, UsedTimeCountsWholeSeconds)

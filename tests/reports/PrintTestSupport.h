@@ -37,6 +37,7 @@ class AnsweringOutputs final : public reports::ReportOutputs {
     void preview(const QString &pdfFile, const QString &) override
     {
         previewExisted = QFile::exists(pdfFile);
+        previewed = pdfFile;
     }
     QString printerFile(const QString &) override { return chosenFile; }
     QString exportFile(const QString &, const QString &target) override
@@ -52,6 +53,7 @@ class AnsweringOutputs final : public reports::ReportOutputs {
     int printerResult = 0;
     int printedPages = -1;
     bool previewExisted = false;
+    QString previewed;
     QStringList setupTexts;
     QList<int> percents;
 };

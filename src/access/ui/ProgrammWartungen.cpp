@@ -2,6 +2,7 @@
 
 #include "access/AccessMessages.h"
 #include "access/AccessSession.h"
+#include "access/AdminKeyring.h"
 #include "access/NetCloseAppClient.h"
 #include "access/NetKeysStore.h"
 #include "access/VuvuzuPaths.h"
@@ -115,14 +116,22 @@ ProgrammWartungen::ProgrammWartungen(QWidget *parent)
     setFields({m_list, m_warning}, Escape::Closes);
     frameWindow();
 
-    // This window only sends; the administrator's key signs what it sends.
-    auto keys = NetKeysStore::read(state.pfad, NetKeysStore::Admin::With);
+    // This window only sends; the key that the administrator's login opened signs what it sends.
+    auto keys = NetKeysStore::read(state.pfad);
+    const QByteArray adminKey = AdminKeyring::held();
     if (!keys) {
         AccessMessages::error(keys.error().message);
+    } else if (adminKey.isEmpty()) {
+        const QString why = AdminKeyring::problem();
+        AccessMessages::refuse({why.isEmpty()
+                                    ? QStringLiteral("Programm-Wartungen erfordern eine Anmeldung als "
+                                                     "Administrator mit Passwort.")
+                                    : why});
     } else {
         net::NetNode::Settings settings;
         settings.dataFolder = state.pfad;
         settings.keys = *keys;
+        settings.keys.adminSecret = adminKey;
         settings.computer = QSysInfo::machineHostName();
         settings.user = state.mak;
         m_node = std::make_unique<net::NetNode>(settings);

@@ -29,8 +29,8 @@ constexpr qint64 kIssueBatch = 50000;
 
 // Every issue takes the number of the program its name names (the first such program in the name
 // key's order), one statement per batch of rows each committed on its own: one transaction over a
-// million issues written one at a time grew the write-ahead log past 10 GB. Every issue is still
-// written, as before; a run stopped part way through is simply run again.
+// million issues written one at a time grew the write-ahead log past 10 GB. A run stopped part way
+// through is simply run again.
 void correctIssuePrograms(CorrectionRun &run)
 {
     CorrectionProgress &progress = run.progress();
@@ -57,8 +57,12 @@ void correctIssuePrograms(CorrectionRun &run)
     const QString named = QStringLiteral("(SELECT %1 FROM %2 WHERE %3 = %4.%5 ORDER BY %6 LIMIT 1)")
                               .arg(programColumn("ID"), data::RecordLayout::quote(program.table()),
                                    programColumn("PrgName"), bugTable, bugColumn("PrgName"), rid);
-    const QString update = QStringLiteral("UPDATE %1 SET %2 = COALESCE(%3, %2) WHERE %4 >= ? AND %4 < ?")
-                               .arg(bugTable, bugColumn("PrgID"), named, rid);
+    // Only the issues whose number differs are written: on a folder that needs no change this reads
+    // every issue and writes none, where writing them all took minutes at a million issues.
+    const QString update =
+        QStringLiteral(
+            "UPDATE %1 SET %2 = %3 WHERE %4 >= ? AND %4 < ? AND %3 IS NOT NULL AND (%2 IS NULL OR %2 <> %3)")
+            .arg(bugTable, bugColumn("PrgID"), named, rid);
     qint64 first = 0, last = -1;
     {
         auto bounds = conn->exec(QStringLiteral("SELECT MIN(%1), MAX(%1) FROM %2").arg(rid, bugTable));

@@ -174,11 +174,10 @@ Result<qint64> ListPrinter::render(QPagedPaintDevice &device)
 
     report::ReportJob job;
     job.setTarget(report::Target::Printer);
-    if (job.printStart(layout) != 0)
+    if (!job.printStart(layout).ok() || !job.print().ok())
         return makeError(1, QStringLiteral("The printer could not be started."));
     qint64 count = 0;
     QStringList cells;
-    job.print();
     for (;;) {
         auto more = rows->next(cells);
         if (!more)
@@ -193,10 +192,11 @@ Result<qint64> ListPrinter::render(QPagedPaintDevice &device)
             }
         }
         ++count;
-        if (job.printFields() == report::ResultCode::PageFull) {
-            job.print();
-            job.printFields();
-        }
+        auto row = job.printFields();
+        if (row.ok() && *row == report::Fit::PageFull && job.print().ok())
+            row = job.printFields();
+        if (!row.ok())
+            return row.error();
     }
     for (size_t i = 0; i < m_columns.size(); ++i) {
         const Column &c = m_columns[i];
@@ -204,11 +204,12 @@ Result<qint64> ListPrinter::render(QPagedPaintDevice &device)
                            c.total ? Picture::format(c.sum, c.column.picture).trimmed() : QString());
     }
     job.defineVariable(QStringLiteral("Records"), QString::number(count));
-    if (job.printFieldsEnd() == report::ResultCode::PageFull) {
-        job.print();
-        job.printFieldsEnd();
-    }
-    if (job.printEnd() != 0 || !report::PageRenderer::paintDocument(device, job.document()))
+    auto footer = job.printFieldsEnd();
+    if (footer.ok() && *footer == report::Fit::PageFull && job.print().ok())
+        footer = job.printFieldsEnd();
+    if (!footer.ok())
+        return footer.error();
+    if (!job.printEnd().ok() || !report::PageRenderer::paintDocument(device, job.document()))
         return makeError(1, QStringLiteral("The printer could not be started."));
     return count;
 }

@@ -1,35 +1,20 @@
 #include "platform/report/HtmlExport.h"
 
 #include "platform/net/MailEncoders.h"
+#include "platform/report/ExportFile.h"
 #include "platform/report/ReportExport.h"
-#include "platform/report/ResultCode.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
-#include <QSaveFile>
 
 #include <map>
 
 namespace tarvo::report {
 
 namespace {
-
-Error writeError(const QString &file, const QString &why)
-{
-    return makeError(ResultCode::PrinterError, QStringLiteral("%1: %2").arg(file, why));
-}
-
-Result<void> writeFile(const QString &path, const QByteArray &contents)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() || !file.commit()) {
-        return writeError(path, file.errorString());
-    }
-    return {};
-}
 
 QString escaped(const QString &text)
 {
@@ -166,7 +151,7 @@ Result<QStringList> HtmlExport::writeHtml(const QString &file, bool allInOne) co
         }
         const QString name = info.completeBaseName() + QStringLiteral("_picture") +
                              QString::number(++pictures) + QStringLiteral(".jpg");
-        auto ok = writeFile(info.absoluteDir().filePath(name), jpeg);
+        auto ok = ExportFile::write(info.absoluteDir().filePath(name), jpeg);
         if (!ok.ok()) {
             pictureError = ok.error();
         }
@@ -177,7 +162,7 @@ Result<QStringList> HtmlExport::writeHtml(const QString &file, bool allInOne) co
     const std::size_t step = allInOne ? pages : 1;
     for (std::size_t first = 0; first < pages; first += step) {
         const QString path = ReportExport::pageFileName(file, int(first) + 1);
-        auto ok = writeFile(path, html(first, first + step, pictureSource).toUtf8());
+        auto ok = ExportFile::write(path, html(first, first + step, pictureSource).toUtf8());
         if (!ok.ok()) {
             return ok.error();
         }
@@ -223,7 +208,7 @@ Result<QStringList> HtmlExport::writeMhtml(const QString &file, bool allInOne) c
         out += parts;
         out += "--" + boundary + "--\r\n";
         const QString path = ReportExport::pageFileName(file, int(first) + 1);
-        auto ok = writeFile(path, out);
+        auto ok = ExportFile::write(path, out);
         if (!ok.ok()) {
             return ok.error();
         }

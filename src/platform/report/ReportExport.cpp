@@ -1,38 +1,18 @@
 #include "platform/report/ReportExport.h"
 
 #include "platform/report/EmfWriter.h"
+#include "platform/report/ExportFile.h"
 #include "platform/report/HtmlExport.h"
 #include "platform/report/PageRenderer.h"
 #include "platform/report/ResultCode.h"
 #include "platform/report/RtfExport.h"
+#include "platform/runtime/Translator.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QPageSize>
-#include <QPdfWriter>
 #include <QSaveFile>
-#include <QTemporaryFile>
 
 namespace tarvo::report {
-
-namespace {
-
-Error writeError(const QString &file, const QString &why)
-{
-    return makeError(ResultCode::PrinterError, QStringLiteral("%1: %2").arg(file, why));
-}
-
-Result<void> writeFile(const QString &path, const QByteArray &contents)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() || !file.commit()) {
-        return writeError(path, file.errorString());
-    }
-    return {};
-}
-
-} // namespace
 
 ReportExport::ReportExport(const ReportDocument &document, const QHash<QString, QString> &parameters)
     : m_document(document), m_parameters(parameters)
@@ -49,6 +29,13 @@ int ReportExport::intParameter(const char *key, int defaultValue) const
     bool ok = false;
     const int value = parameter(key).trimmed().toInt(&ok);
     return ok ? value : defaultValue;
+}
+
+Error ReportExport::noExportFile()
+{
+    return makeError(ResultCode::PrinterError,
+                     translated("No export file was given.") + QStringLiteral(" (") +
+                         QString::number(ResultCode::PrinterError) + QLatin1Char(')'));
 }
 
 QString ReportExport::exportFile() const
@@ -99,46 +86,34 @@ QString ReportExport::pageFileName(const QString &file, int page)
     return file.left(dot) + QString::number(page) + file.mid(dot);
 }
 
-Result<void> ReportExport::writePdf(const QString &path) const
+PdfStream::Options ReportExport::pdfOptions() const
 {
-    QPdfWriter writer(path);
+    PdfStream::Options options;
+    options.pageSize = m_document.pageSize;
+    options.title = m_document.title;
     // The resolution is the one a picture keeps at the size it is drawn; without one, every dot.
     const int resolution = intParameter("Resolution", 0);
-    PictureOptions pictures;
-    pictures.bitsPerPixel = bitsPerPixel();
-    pictures.maxDpi = resolution > 0 ? std::clamp(resolution, 72, 1200) : 0;
+    options.pictures.bitsPerPixel = bitsPerPixel();
+    options.pictures.maxDpi = resolution > 0 ? std::clamp(resolution, 72, 1200) : 0;
     // Qt stores a picture either as JPEG at a quality of its own or without loss: full quality
     // asks for the latter.
-    pictures.lossless = intParameter("PDF.JPEGQuality", 0) >= 100;
-    writer.setResolution(pictures.maxDpi > 0 ? pictures.maxDpi : 300);
-    writer.setPageSize(QPageSize(m_document.pageSize, QPageSize::Millimeter));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    writer.setTitle(m_document.title);
-    writer.setCreator(QStringLiteral("Tarvo"));
-    if (!PageRenderer::paintDocument(writer, m_document, pictures)) {
-        return writeError(path, QStringLiteral("cannot write the PDF"));
-    }
-    if (!QFileInfo(path).isFile()) {
-        return writeError(path, QStringLiteral("cannot write the PDF"));
-    }
-    return {};
+    options.pictures.lossless = intParameter("PDF.JPEGQuality", 0) >= 100;
+    options.resolution = options.pictures.maxDpi > 0 ? options.pictures.maxDpi : 300;
+    return options;
 }
 
-Result<QString> ReportExport::writePdfTemporary(const QString &folder) const
+Result<void> ReportExport::writePdf(const QString &path) const
 {
-    QTemporaryFile file(folder + QStringLiteral("/report-XXXXXX.pdf"));
-    file.setAutoRemove(false);
-    if (!file.open()) {
-        return writeError(folder, file.errorString());
+    auto stream = PdfStream::open(path, pdfOptions());
+    if (!stream.ok()) {
+        return stream.error();
     }
-    const QString path = file.fileName();
-    file.close();
-    auto written = writePdf(path);
-    if (!written.ok()) {
-        QFile::remove(path);
-        return written.error();
+    for (const ReportPage &page : m_document.pages) {
+        if (auto added = stream.value()->add(page); !added.ok()) {
+            return added;
+        }
     }
-    return path;
+    return stream.value()->commit();
 }
 
 Result<QStringList> ReportExport::writePictures(const QString &format) const
@@ -151,17 +126,24 @@ Result<QStringList> ReportExport::writePictures(const QString &format) const
         const QImage image =
             PageRenderer::inDepth(PageRenderer::pageImage(m_document, page, dpi), bitsPerPixel());
         if (format == QLatin1String("EMF")) {
-            auto ok = writeFile(path, EmfWriter::emf(image, dpi / 25.4));
+            auto ok = ExportFile::write(path, EmfWriter::emf(image, dpi / 25.4));
             if (!ok.ok()) {
                 return ok.error();
             }
         } else {
-            QImageWriter writer(path, format.toLatin1());
+            QSaveFile file(path);
+            if (auto opened = ExportFile::open(file); !opened.ok()) {
+                return opened.error();
+            }
+            QImageWriter writer(&file, format.toLatin1());
             if (format == QLatin1String("JPEG")) {
                 writer.setQuality(std::clamp(intParameter("Picture.JPEGQuality", 85), 0, 100));
             }
             if (!writer.write(image)) {
-                return writeError(path, writer.errorString());
+                return ExportFile::cannotWrite(path, writer.errorString());
+            }
+            if (auto committed = ExportFile::commit(file); !committed.ok()) {
+                return committed.error();
             }
         }
         written.append(path);
@@ -180,7 +162,7 @@ Result<QStringList> ReportExport::write(const QString &target) const
     }
     const QString file = exportFile();
     if (file.isEmpty()) {
-        return makeError(ResultCode::PrinterError, QStringLiteral("No export file was given."));
+        return noExportFile();
     }
     const bool allInOne = intParameter("Export.AllInOneFile", 0) != 0;
     const int jpegQuality = std::clamp(intParameter("Picture.JPEGQuality", 85), 0, 100);
@@ -202,7 +184,7 @@ Result<QStringList> ReportExport::write(const QString &target) const
         return HtmlExport(m_document, title, jpegQuality).writeMhtml(file, allInOne);
     }
     if (target == QLatin1String("RTF")) {
-        auto ok = writeFile(file, RtfExport::rtf(m_document));
+        auto ok = ExportFile::write(file, RtfExport::rtf(m_document));
         if (!ok.ok()) {
             return ok.error();
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/report/PdfStream.h"
 #include "platform/report/ReportDocument.h"
 #include "platform/runtime/Result.h"
 
@@ -18,9 +19,13 @@ class ReportExport final {
     ReportExport(const ReportDocument &document, const QHash<QString, QString> &parameters);
 
     Result<QStringList> write(const QString &target) const;
-    // The PDF of a preview under a unique name in that folder.
-    Result<QString> writePdfTemporary(const QString &folder) const;
+    // Every page as a PDF into that file.
+    Result<void> writePdf(const QString &path) const;
+    // How a PDF of these parameters is written (the job streams its pages with them).
+    PdfStream::Options pdfOptions() const;
 
+    // The error of an export that names no file.
+    static Error noExportFile();
     // The export file: "Export.Path" followed by "Export.File" (or that alone).
     QString exportFile() const;
     // The files the target writes under the export file's name: the file, or one per page.
@@ -29,7 +34,6 @@ class ReportExport final {
     static QString pageFileName(const QString &file, int page);
 
   private:
-    Result<void> writePdf(const QString &path) const;
     // "Picture.BitsPerPixel" as a colour depth PageRenderer knows; 0 for none.
     int bitsPerPixel() const;
     Result<QStringList> writePictures(const QString &format) const;

@@ -1,6 +1,8 @@
 #include "platform/report/ReportJob.h"
 
+#include "platform/report/LayoutCheck.h"
 #include "platform/report/LayoutFile.h"
+#include "platform/report/PreviewFile.h"
 #include "platform/report/ReportExport.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/ProgramInfo.h"
@@ -52,21 +54,26 @@ constexpr int footerRow = -2;
 
 ReportJob::ReportJob(bool german) : m_german(german) {}
 
-int ReportJob::printStart(const QString &layoutFile, ProjectType type)
+Error ReportJob::fail(int code) const
+{
+    return resultError(code, m_layoutFile, m_german);
+}
+
+Result<void> ReportJob::printStart(const QString &layoutFile, ProjectType type)
 {
     m_layoutFile = layoutFile;
     auto layout = LayoutFile::read(layoutFile, type);
     if (!layout.ok()) {
-        return layout.error().code;
+        return fail(layout.error().code);
     }
     return printStart(layout.value());
 }
 
-int ReportJob::printStart(const ReportLayout &layout)
+Result<void> ReportJob::printStart(const ReportLayout &layout)
 {
     m_layout = layout;
     if (m_layout.objects.empty()) {
-        return ResultCode::NoObjects;
+        return fail(ResultCode::NoObjects);
     }
     m_fieldNames = m_layout.fieldNames();
     m_variableNames = m_layout.variableNames();
@@ -77,8 +84,10 @@ int ReportJob::printStart(const ReportLayout &layout)
     m_pageOpen = false;
     m_pageFull = false;
     m_labelSlot = 0;
+    m_pageCount = 0;
+    m_stream.reset();
     m_printing = true;
-    return ResultCode::Ok;
+    return {};
 }
 
 bool ReportJob::isFieldUsed(const QString &name) const
@@ -104,6 +113,13 @@ void ReportJob::defineVariable(const QString &name, const QString &contents, Val
 QString ReportJob::userVariableContents(const QString &name) const
 {
     return m_layout.userVariable(name);
+}
+
+QStringList ReportJob::unknownNames(const QStringList &known) const
+{
+    // The page number is the engine's own.
+    return report::unknownNames(m_layout,
+                                known + QStringList{QStringLiteral("LL.Page"), QStringLiteral("@Page")});
 }
 
 void ReportJob::setParameter(const QString &key, const QString &value)
@@ -135,7 +151,7 @@ QString ReportJob::lookup(const QString &name, bool fieldsFirst) const
     }
     // The engine's own page number; "@Page" too while the print job does not set it.
     if (key == QLatin1String("LL.PAGE") || key == QLatin1String("@PAGE")) {
-        return QString::number(m_document.pages.size());
+        return QString::number(m_pageCount);
     }
     return {};
 }
@@ -225,39 +241,85 @@ void ReportJob::drawObjects(Appear when, QPointF offset)
     }
 }
 
-void ReportJob::startPage()
+bool ReportJob::streamsPages() const
 {
+    return m_target == Target::Pdf || m_target == Target::File;
+}
+
+Result<void> ReportJob::sendPages()
+{
+    // The file opens with the first page, so that a target that cannot be written says so before
+    // the records go out.
+    if (!streamsPages()) {
+        return {};
+    }
+    if (!m_stream) {
+        ReportExport exporter(m_document, m_parameters);
+        const QString file = exporter.exportFile();
+        if (file.isEmpty()) {
+            return ReportExport::noExportFile();
+        }
+        auto opened = PdfStream::open(file, exporter.pdfOptions());
+        if (!opened.ok()) {
+            return opened.error();
+        }
+        m_stream = std::move(opened).value();
+    }
+    for (const ReportPage &page : m_document.pages) {
+        if (auto added = m_stream->add(page); !added.ok()) {
+            return added;
+        }
+    }
+    m_document.pages.clear();
+    return {};
+}
+
+Result<void> ReportJob::startPage()
+{
+    if (auto sent = sendPages(); !sent.ok()) {
+        m_printing = false;
+        m_stream.reset();
+        return sent;
+    }
     m_document.pages.emplace_back();
+    ++m_pageCount;
     m_pageOpen = true;
     m_pageFull = false;
     for (TableState &table : m_tables) {
         table.rows = 0;
         table.cursor = 0;
     }
+    return {};
 }
 
-int ReportJob::print()
+Result<void> ReportJob::print()
 {
     if (!m_printing) {
-        return ResultCode::NotPrinting;
+        return fail(ResultCode::NotPrinting);
     }
     switch (m_layout.type) {
     case ProjectType::List:
         // Every call after the first is a page break.
-        startPage();
-        if (m_document.pages.size() == 1) {
+        if (auto started = startPage(); !started.ok()) {
+            return started;
+        }
+        if (m_pageCount == 1) {
             drawObjects(Appear::First, {});
         }
         drawObjects(Appear::Every, {});
-        return ResultCode::Ok;
+        return {};
     case ProjectType::FileCard:
-        startPage();
+        if (auto started = startPage(); !started.ok()) {
+            return started;
+        }
         drawObjects(Appear::Every, {});
-        return ResultCode::Ok;
+        return {};
     case ProjectType::Label: {
         const LabelGrid &grid = m_layout.labels;
         if (!m_pageOpen || m_labelSlot >= grid.perPage()) {
-            startPage();
+            if (auto started = startPage(); !started.ok()) {
+                return started;
+            }
             m_labelSlot = 0;
         }
         const int column = m_labelSlot % grid.columns;
@@ -266,10 +328,10 @@ int ReportJob::print()
                              m_layout.page.marginTop + row * (grid.height + grid.gapY));
         ++m_labelSlot;
         drawObjects(Appear::Every, origin);
-        return ResultCode::Ok;
+        return {};
     }
     }
-    return ResultCode::BadType;
+    return fail(ResultCode::BadType);
 }
 
 ReportJob::TableState &ReportJob::state(const LayoutObject &table)
@@ -305,19 +367,21 @@ void ReportJob::drawRow(const LayoutObject &table, const QStringList &texts, int
     }
 }
 
-int ReportJob::printFields()
+Result<Fit> ReportJob::printFields()
 {
     if (!m_printing) {
-        return ResultCode::NotPrinting;
+        return fail(ResultCode::NotPrinting);
     }
     if (m_layout.type == ProjectType::List && (!m_pageOpen || m_pageFull)) {
         if (m_pageFull) {
-            return ResultCode::PageFull;
+            return Fit::PageFull;
         }
-        print();
+        if (auto printed = print(); !printed.ok()) {
+            return printed.error();
+        }
     }
     if (!m_pageOpen) {
-        return ResultCode::NotPrinting;
+        return fail(ResultCode::NotPrinting);
     }
     std::vector<const LayoutObject *> targets;
     for (const LayoutObject &object : m_layout.objects) {
@@ -328,7 +392,7 @@ int ReportJob::printFields()
     if (targets.empty()) {
         const LayoutObject *main = m_layout.table(QString());
         if (main == nullptr) {
-            return ResultCode::NoTable;
+            return fail(ResultCode::NoTable);
         }
         targets.push_back(main);
     }
@@ -340,7 +404,7 @@ int ReportJob::printFields()
             if (m_layout.type == ProjectType::List && table->name.isEmpty()) {
                 m_pageFull = true;
             }
-            return ResultCode::PageFull;
+            return Fit::PageFull;
         }
     }
     for (const LayoutObject *table : targets) {
@@ -355,43 +419,45 @@ int ReportJob::printFields()
         s.cursor += table->rowHeight;
         ++s.rows;
     }
-    return ResultCode::Ok;
+    return Fit::Placed;
 }
 
-int ReportJob::printFieldsEnd()
+Result<Fit> ReportJob::printFieldsEnd()
 {
     if (!m_printing) {
-        return ResultCode::NotPrinting;
+        return fail(ResultCode::NotPrinting);
     }
     const LayoutObject *main = m_layout.table(QString());
     if (main == nullptr || main->footer.isEmpty() || m_layout.type != ProjectType::List) {
-        return ResultCode::Ok;
+        return Fit::Placed;
     }
     if (m_pageFull) {
-        return ResultCode::PageFull;
+        return Fit::PageFull;
     }
     if (!m_pageOpen) {
-        print();
+        if (auto printed = print(); !printed.ok()) {
+            return printed.error();
+        }
     }
     TableState &s = state(*main);
     const double top = s.rows == 0 ? tableTop(*main) : s.cursor;
     if (s.rows > 0 && top + main->rowHeight > main->rect.bottom() + 1e-6) {
         m_pageFull = true;
-        return ResultCode::PageFull;
+        return Fit::PageFull;
     }
     drawRow(*main, main->footer, footerRow, top);
     s.cursor = top + main->rowHeight;
-    return ResultCode::Ok;
+    return Fit::Placed;
 }
 
-int ReportJob::enableObject(const QString &table, bool enabled)
+Result<void> ReportJob::enableObject(const QString &table, bool enabled)
 {
     const LayoutObject *object = m_layout.table(table);
     if (object == nullptr) {
-        return ResultCode::NoTable;
+        return fail(ResultCode::NoTable);
     }
     state(*object).enabled = enabled;
-    return ResultCode::Ok;
+    return {};
 }
 
 int ReportJob::remainingRows(const QString &table) const
@@ -405,10 +471,10 @@ int ReportJob::remainingRows(const QString &table) const
     return std::max(0, int((object->rect.bottom() - top + 1e-6) / object->rowHeight));
 }
 
-int ReportJob::printEnd()
+Result<void> ReportJob::printEnd()
 {
     if (!m_printing) {
-        return ResultCode::NotPrinting;
+        return fail(ResultCode::NotPrinting);
     }
     m_printing = false;
     if (m_layout.type == ProjectType::List && m_pageOpen) {
@@ -417,55 +483,103 @@ int ReportJob::printEnd()
     return writeTarget();
 }
 
-int ReportJob::writeTarget()
+Result<void> ReportJob::askToReplace(const QStringList &files) const
 {
+    // Unless the export is quiet, a file that is there already is replaced only when the user says so.
+    if (m_target == Target::File || parameter(QStringLiteral("Export.Quiet")).trimmed().toInt() != 0) {
+        return {};
+    }
+    for (const QString &file : files) {
+        if (!QFileInfo::exists(file)) {
+            continue;
+        }
+        const QString question =
+            translated("The file %1 already exists.").arg(QDir::toNativeSeparators(file)) + QLatin1Char('|') +
+            translated("Do you want to replace it?");
+        if (Messages::show(question, ProgramInfo::productName(), MessageIcon::Question,
+                           Button::Yes | Button::No, Button::No) != Button::Yes) {
+            return fail(ResultCode::Cancelled);
+        }
+        break;
+    }
+    return {};
+}
+
+Result<void> ReportJob::writeStream()
+{
+    // A print with no page still gives a PDF of one blank page.
+    if (auto sent = sendPages(); !sent.ok()) {
+        m_stream.reset();
+        return sent;
+    }
+    std::unique_ptr<PdfStream> stream = std::move(m_stream);
+    if (!stream) {
+        const ReportExport exporter(m_document, m_parameters);
+        if (exporter.exportFile().isEmpty()) {
+            return ReportExport::noExportFile();
+        }
+        auto opened = PdfStream::open(exporter.exportFile(), exporter.pdfOptions());
+        if (!opened.ok()) {
+            return opened.error();
+        }
+        stream = std::move(opened).value();
+    }
+    if (auto asked = askToReplace({stream->path()}); !asked.ok()) {
+        return asked;
+    }
+    if (auto committed = stream->commit(); !committed.ok()) {
+        return committed;
+    }
+    m_writtenFiles = {stream->path()};
+    return {};
+}
+
+Result<void> ReportJob::writePreview(const ReportExport &exporter)
+{
+    auto written = PreviewFile::write(exporter, m_german);
+    if (!written.ok()) {
+        return written.error();
+    }
+    m_previewFile = written.value();
+    m_writtenFiles = {m_previewFile};
+    return {};
+}
+
+Result<void> ReportJob::writeTarget()
+{
+    if (streamsPages()) {
+        return writeStream();
+    }
+    // A print that went elsewhere after all (a cancel goes to the printer) leaves the file as it was.
+    m_stream.reset();
     ReportExport exporter(m_document, m_parameters);
     if (m_target == Target::Printer) {
-        return ResultCode::Ok;
+        return {};
     }
     if (m_target == Target::Preview) {
-        const QString folder =
-            QDir::tempPath() + QStringLiteral("/tarvo-preview-") + qEnvironmentVariable("USER");
-        QDir().mkpath(folder);
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        auto written = exporter.writePdfTemporary(folder);
-        if (!written.ok()) {
-            return ResultCode::NoPreviewFiles;
-        }
-        m_previewFile = written.value();
-        m_writtenFiles = {m_previewFile};
-        return ResultCode::Ok;
+        return writePreview(exporter);
     }
-    // Unless the export is quiet, a file that is there already is replaced only when the user says so.
-    if (m_target != Target::File && parameter(QStringLiteral("Export.Quiet")).trimmed().toInt() == 0) {
-        for (const QString &file : exporter.filesToWrite(m_target)) {
-            if (!QFileInfo::exists(file)) {
-                continue;
-            }
-            const QString question =
-                translated("The file %1 already exists.").arg(QDir::toNativeSeparators(file)) +
-                QLatin1Char('|') + translated("Do you want to replace it?");
-            if (Messages::show(question, ProgramInfo::productName(), MessageIcon::Question,
-                               Button::Yes | Button::No, Button::No) != Button::Yes) {
-                return ResultCode::Cancelled;
-            }
-            break;
-        }
+    if (auto asked = askToReplace(exporter.filesToWrite(m_target)); !asked.ok()) {
+        return asked;
     }
     auto written = exporter.write(m_target);
     if (!written.ok()) {
-        return written.error().code;
+        // A target the engine does not know says so in the job's language.
+        return written.error().code == ResultCode::BadType ? fail(ResultCode::BadType) : written.error();
     }
     m_writtenFiles = written.value();
-    return ResultCode::Ok;
+    return {};
 }
 
 void ReportJob::deletePreviewFiles()
 {
-    if (!m_previewFile.isEmpty()) {
-        QFile::remove(m_previewFile);
-        m_previewFile.clear();
-    }
+    removePreview(m_previewFile);
+    m_previewFile.clear();
+}
+
+void ReportJob::removePreview(const QString &previewFile)
+{
+    PreviewFile::remove(previewFile);
 }
 
 } // namespace tarvo::report

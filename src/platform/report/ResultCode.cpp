@@ -66,4 +66,9 @@ QString resultMessage(int code, const QString &layoutFile, bool german)
     return text + QStringLiteral(" (") + QString::number(code) + QLatin1Char(')');
 }
 
+Error resultError(int code, const QString &layoutFile, bool german)
+{
+    return makeError(code, resultMessage(code, layoutFile, german));
+}
+
 } // namespace tarvo::report

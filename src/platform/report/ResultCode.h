@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/runtime/Result.h"
+
 #include <QString>
 
 namespace tarvo::report {
@@ -24,11 +26,16 @@ constexpr int NotAList = -32;
 constexpr int Cancelled = -99;
 constexpr int NoLanguageFile = -101;
 constexpr int NoMemory = -102;
-constexpr int PageFull = -998;
 } // namespace ResultCode
+
+// Where a row of a table went: onto the page, or nowhere because the page is full (the caller
+// starts the next page and sends the row again).
+enum class Fit { Placed, PageFull };
 
 // The message of a negative result in English or German, the layout file's name put in where the
 // English text names it. Empty for a cancel.
 QString resultMessage(int code, const QString &layoutFile, bool german);
+// The error of a result code with that message.
+Error resultError(int code, const QString &layoutFile, bool german);
 
 } // namespace tarvo::report

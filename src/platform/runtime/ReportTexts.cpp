@@ -115,6 +115,22 @@ constexpr TranslationPair kReportTexts[] = {
     {"The layout is not saved.", "Das Layout wird nicht gespeichert."},
     // Exports.
     {"Do you want to replace it?", "Soll sie ersetzt werden?"},
+    {"The report cannot be written to %1.", "Der Bericht kann nicht nach %1 geschrieben werden."},
+    {"%1 is a file, not a folder.", "%1 ist eine Datei, kein Ordner."},
+    {"The folder %1 does not exist.", "Der Ordner %1 existiert nicht."},
+    {"You have no permission to write in the folder %1.",
+     "Sie haben keine Berechtigung, im Ordner %1 zu schreiben."},
+    {"%1 is a folder.", "%1 ist ein Ordner."},
+    {"No export file was given.", "Es wurde keine Exportdatei angegeben."},
+    // A layout that names what the report does not have.
+    {"The layout %1 uses the field %2, which this report does not have. Its place would stay empty; "
+     "correct the name in the report designer.",
+     "Das Layout %1 verwendet das Feld %2, das es in diesem Bericht nicht gibt. Seine Stelle bliebe leer; "
+     "korrigieren Sie den Namen im Berichtsdesigner."},
+    {"The layout %1 uses fields that this report does not have: %2. Their places would stay empty; "
+     "correct the names in the report designer.",
+     "Das Layout %1 verwendet Felder, die es in diesem Bericht nicht gibt: %2. Ihre Stellen blieben leer; "
+     "korrigieren Sie die Namen im Berichtsdesigner."},
     // The shipped layouts and their definitions: headings, captions and footers as the layouts hold
     // them, names in braces included.
     {"Issue List", "Vorgangsliste"},

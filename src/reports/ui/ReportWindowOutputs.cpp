@@ -23,31 +23,6 @@
 
 namespace tarvo::reports::ui {
 
-namespace {
-
-// The data files whose names a layout of each report type places.
-QStringList reportFiles(int reportType)
-{
-    switch (reportType) {
-    case 1:
-        return {QStringLiteral("Bugs"), QStringLiteral("Attachments"), QStringLiteral("Notes"),
-                QStringLiteral("Programs")};
-    case 2:
-        return {QStringLiteral("Customer"), QStringLiteral("CustomerContacts"),
-                QStringLiteral("CustomerPrograms")};
-    case 3:
-        return {QStringLiteral("Programs"), QStringLiteral("Releases"), QStringLiteral("Programfiles")};
-    case 4:
-        return {QStringLiteral("EMailEvents")};
-    case 5:
-        return {QStringLiteral("Programs"), QStringLiteral("Bugs"), QStringLiteral("Attachments")};
-    default:
-        return {};
-    }
-}
-
-} // namespace
-
 ReportWindowOutputs::ReportWindowOutputs(Context &context, int reportType)
     : m_context(context), m_reportType(reportType)
 {
@@ -67,18 +42,7 @@ QStringList ReportWindowOutputs::tablesOf(int reportType)
 
 QStringList ReportWindowOutputs::namesOf(int reportType)
 {
-    // The job's own names first: the record count and the query, the page, and the sub-row's file.
-    QStringList names{QStringLiteral("LL.Records"), QStringLiteral("LL.QueryDescription"),
-                      QStringLiteral("LL.Page")};
-    if (reportType == 1)
-        names << QStringLiteral("@Page");
-    if (reportType == 2 || reportType == 3)
-        names << QStringLiteral("File");
-    for (const QString &label : reportFiles(reportType))
-        names << ReportFields::names(label, QStringLiteral("F"))
-              << ReportFields::names(label, QStringLiteral("V"));
-    names.removeDuplicates();
-    return names;
+    return ReportFields::reportNames(reportType);
 }
 
 int ReportWindowOutputs::design(report::ReportJob &, const QString &layoutFile, report::ProjectType type,
@@ -129,6 +93,12 @@ bool ReportWindowOutputs::progress(const QString &text, int percent)
         return false;
     m_progress->setLabelText(text);
     m_progress->setValue(percent);
+    // The box answers its Cancel between the percent steps too: a step of a long print takes
+    // seconds.
+    if (!m_sinceEvents.isValid() || m_sinceEvents.hasExpired(50)) {
+        QCoreApplication::processEvents();
+        m_sinceEvents.start();
+    }
     return !m_progress->wasCanceled();
 }
 

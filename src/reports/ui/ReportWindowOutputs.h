@@ -2,6 +2,7 @@
 
 #include "reports/ReportOutputs.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 
 #include <memory>
@@ -44,6 +45,7 @@ class ReportWindowOutputs final : public ReportOutputs {
     int m_reportType;
     // The progress box of the print, made at its first record.
     QPointer<QProgressDialog> m_progress;
+    QElapsedTimer m_sinceEvents;
     // The printer as the user set it up before the print, which then prints on it.
     std::unique_ptr<QPrinter> m_printer;
 };

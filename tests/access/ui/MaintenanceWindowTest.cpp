@@ -1,5 +1,7 @@
 #include "../AccessFixture.h"
 #include "access/AccessSession.h"
+#include "access/AdminKeyring.h"
+#include "access/LoginService.h"
 #include "access/NetKeysStore.h"
 #include "access/Vuvuzu.h"
 #include "access/VuvuzuPaths.h"
@@ -27,7 +29,7 @@ struct ListeningCopy {
     {
         net::NetNode::Settings s;
         s.dataFolder = folder;
-        s.keys = *NetKeysStore::read(folder, NetKeysStore::Admin::Without);
+        s.keys = *NetKeysStore::read(folder);
         s.computer = QStringLiteral("desk-7");
         s.user = QStringLiteral("eva");
         s.description = QStringLiteral("eva on desk-7");
@@ -62,10 +64,14 @@ class MaintenanceWindow : public AccessFixture {
     {
         AccessFixture::SetUp();
         createStore();
-        AccessSession::change([](SessionState &s) {
-            s.securityFile = QStringLiteral("Tarvo.sec");
-            s.mak = QStringLiteral("adm");
-        });
+        addUser(QStringLiteral("adm"), QStringLiteral("Admin-1"), [](UserRecord &u) { u.typ = 3; });
+        LoginService service({});
+        ASSERT_EQ(
+            service.prepare(QStringLiteral("Tarvo.sec"), QStringLiteral("Deutsch"), QStringLiteral("4.1")),
+            LoginService::Start::ShowWindow);
+        ASSERT_TRUE(service.attempt(QStringLiteral("adm"), QStringLiteral("Admin-1")));
+        service.finish(true);
+        ASSERT_FALSE(AdminKeyring::held().isEmpty());
     }
 };
 
@@ -126,6 +132,21 @@ TEST_F(MaintenanceWindow, ARunningCopyIsListedAndGetsTheSignedWarningOnlyWhileMa
     EXPECT_EQ(copy.server->got.back().command, 2);
     EXPECT_TRUE(copy.server->got.back().binData.isEmpty());
     EXPECT_EQ(copy.node->dropped(net::DropReason::NotAdmin), 0);
+    window.reject();
+}
+
+TEST_F(MaintenanceWindow, WithoutAKeyOpenedByTheLoginItSaysWhyAndListsNothing)
+{
+    ListeningCopy copy(dataFolder());
+    AdminKeyring::forget();
+    m_messages.clear();
+    ProgrammWartungen window;
+    EXPECT_TRUE(m_messages.texts().contains(
+        QStringLiteral("Programm-Wartungen erfordern eine Anmeldung als Administrator mit Passwort.")))
+        << m_messages.texts().join(u'\n').toStdString();
+    copy.pump();
+    EXPECT_EQ(window.list()->topLevelItemCount(), 0);
+    EXPECT_FALSE(window.findChild<QPushButton *>(QStringLiteral("CloseDown"))->isEnabled());
     window.reject();
 }
 

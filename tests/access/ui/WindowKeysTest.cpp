@@ -1,5 +1,7 @@
 #include "../AccessFixture.h"
 #include "access/AccessSession.h"
+#include "access/AdminKeyring.h"
+#include "access/Vuvuzu.h"
 #include "access/ui/BrowseLogins.h"
 #include "access/ui/Parameter.h"
 #include "access/ui/ProgrammWartungen.h"
@@ -158,8 +160,16 @@ INSTANTIATE_TEST_SUITE_P(
                  nullptr, nullptr, false},
         KeysCase{"BrowseLogins", [] { return std::make_unique<BrowseLogins>(); }, "List", nullptr, nullptr,
                  false},
-        KeysCase{"ProgrammWartungen", [] { return std::make_unique<ProgrammWartungen>(); }, "List", nullptr,
-                 nullptr, false}),
+        KeysCase{"ProgrammWartungen",
+                 [] {
+                     // The window sends only for a login that opened the administrator's key.
+                     EXPECT_TRUE(AdminKeyring::unlock(PFAD(),
+                                                      AdminKeyring::userHolder(QStringLiteral("anna")),
+                                                      QStringLiteral("pw"), *AccessSession::repository())
+                                     .ok());
+                     return std::make_unique<ProgrammWartungen>();
+                 },
+                 "List", nullptr, nullptr, false}),
     caseName);
 
 } // namespace tarvo::access::test

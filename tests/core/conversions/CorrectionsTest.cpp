@@ -150,6 +150,7 @@ TEST_F(CorrectionsTest, MultiLevelTreeNumbersProgramsAndLinksRecordsByName)
     const qint64 zetaId = zeta.integer(QStringLiteral("ID"));
     const auto named = add(QStringLiteral("Bugs"), {{"PrgName", "Zeta"}, {"PrgID", 0}});
     const auto orphan = add(QStringLiteral("Bugs"), {{"PrgName", "Gone"}, {"PrgID", 77}});
+    const auto right = add(QStringLiteral("Bugs"), {{"PrgName", "Alpha"}, {"PrgID", alphaId}});
     add(QStringLiteral("Status"), {{"PRGNAME", "^PROGRAMSTATUS^"}, {"STATUS", "Active"}});
     add(QStringLiteral("Status"), {{"PRGNAME", ""}, {"STATUS", "Open"}, {"PrgID", 0}});
     add(QStringLiteral("Status"), {{"PRGNAME", "Alpha"}, {"STATUS", "Mine"}});
@@ -170,11 +171,12 @@ TEST_F(CorrectionsTest, MultiLevelTreeNumbersProgramsAndLinksRecordsByName)
         prgOf[bug.integer(QStringLiteral("ID"))] = bug.integer(QStringLiteral("PrgID"));
     EXPECT_EQ(prgOf[named.integer(QStringLiteral("ID"))], zetaId);
     EXPECT_EQ(prgOf[orphan.integer(QStringLiteral("ID"))], 77);
-    // The issue that names no program is still written back.
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM written WHERE id = %1")
-                         .arg(orphan.integer(QStringLiteral("ID"))))
-                  .toInt(),
-              1);
+    EXPECT_EQ(prgOf[right.integer(QStringLiteral("ID"))], alphaId);
+    // Only the issue whose number changes is written: one that names no program and one already
+    // right are left alone.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM written")).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT id FROM written")).toLongLong(),
+              named.integer(QStringLiteral("ID")));
 
     const auto statuses = records(QStringLiteral("Status"));
     EXPECT_EQ(statuses[0].integer(QStringLiteral("PrgID")), 200000000);
@@ -185,8 +187,8 @@ TEST_F(CorrectionsTest, MultiLevelTreeNumbersProgramsAndLinksRecordsByName)
     EXPECT_EQ(releases[1].integer(QStringLiteral("PRGID")), 55);
     EXPECT_EQ(records(QStringLiteral("Classification"))[0].integer(QStringLiteral("PrgID")), zetaId);
     EXPECT_EQ(records(QStringLiteral("ReleaseNotes"))[0].integer(QStringLiteral("PrgID")), 66);
-    EXPECT_EQ(m_total, 11);
-    EXPECT_EQ(m_counted, 11);
+    EXPECT_EQ(m_total, 12);
+    EXPECT_EQ(m_counted, 12);
 }
 
 TEST_F(CorrectionsTest, AttachmentSheetReportIsAdded)

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 using namespace tarvo::report;
+using tarvo::test::codeOf;
+using tarvo::test::fitOf;
 using tarvo::test::TempDir;
 
 namespace {
@@ -62,7 +64,7 @@ int exportCard(const TempDir &dir, const QString &target, const QString &file,
                                    "[Object:Picture]\nKind=Picture\nRect=20,20,100,50\nText=picture.png\n"
                                    "[Object:Text]\nKind=Text\nRect=20,80,150,10\nText=Card of {Name}\n");
     ReportJob job;
-    if (int started = job.printStart(layout, ProjectType::FileCard); started != 0)
+    if (int started = codeOf(job.printStart(layout, ProjectType::FileCard)); started != 0)
         return started;
     job.setTarget(target);
     job.setParameter(QStringLiteral("Export.File"), dir.file(file));
@@ -70,9 +72,9 @@ int exportCard(const TempDir &dir, const QString &target, const QString &file,
     for (auto it = parameters.begin(); it != parameters.end(); ++it)
         job.setParameter(it.key(), it.value());
     job.defineVariable(QStringLiteral("Name"), QStringLiteral("Anna"));
-    if (int printed = job.print(); printed != 0)
+    if (int printed = codeOf(job.print()); printed != 0)
         return printed;
-    return job.printEnd();
+    return codeOf(job.printEnd());
 }
 
 } // namespace
@@ -219,7 +221,7 @@ TEST(ExportParametersTest, AFileThatIsThereIsReplacedOnlyWhenTheUserSaysSoOrTheE
         tarvo::test::writeFile(layout, "[List description]\n[Table:]\nRect=10,10,100,10\nRowHeight=5\n"
                                        "Widths=100\nCells={Row}\n");
         ReportJob job;
-        ASSERT_EQ(job.printStart(layout, ProjectType::List), 0);
+        ASSERT_EQ(codeOf(job.printStart(layout, ProjectType::List)), 0);
         job.setTarget(QStringLiteral("PICTURE_JPEG"));
         job.setParameter(QStringLiteral("Export.File"), dir.file(QStringLiteral("card.jpg")));
         job.setParameter(QStringLiteral("Export.Quiet"), QString::fromLatin1(c.quiet));

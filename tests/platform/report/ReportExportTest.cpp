@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 using namespace tarvo::report;
+using tarvo::test::codeOf;
+using tarvo::test::fitOf;
 using tarvo::test::TempDir;
 
 namespace {
@@ -38,7 +40,7 @@ int exportIssues(ReportJob &job, const TempDir &dir, const QString &target, cons
 {
     const QString layout = dir.file(QStringLiteral("issues.rpt"));
     tarvo::test::writeFile(layout, issueList);
-    if (int started = job.printStart(layout, ProjectType::List); started != 0) {
+    if (int started = codeOf(job.printStart(layout, ProjectType::List)); started != 0) {
         return started;
     }
     job.setTitle(QStringLiteral("Issue list"));
@@ -50,17 +52,17 @@ int exportIssues(ReportJob &job, const TempDir &dir, const QString &target, cons
     job.setParameter(QStringLiteral("Resolution"), QStringLiteral("50"));
     job.setParameter(QStringLiteral("Export.Quiet"), QStringLiteral("1"));
     job.defineVariable(QStringLiteral("LL.QueryDescription"), QStringLiteral("(all)"));
-    int result = job.print();
+    if (int printed = codeOf(job.print()); printed != 0) {
+        return printed;
+    }
     for (const Issue &issue : issues) {
         job.defineField(QStringLiteral("Bugs.ID"), QString::fromUtf8(issue.id));
         job.defineField(QStringLiteral("Bugs.Description"), QString::fromUtf8(issue.description));
-        result = job.printFields();
-        if (result == ResultCode::PageFull) {
-            job.print();
-            result = job.printFields();
+        if (fitOf(job.printFields()) == Fit::PageFull && codeOf(job.print()) == 0) {
+            (void)fitOf(job.printFields());
         }
     }
-    return result != 0 ? result : job.printEnd();
+    return codeOf(job.printEnd());
 }
 
 } // namespace
@@ -173,11 +175,11 @@ TEST(ReportExportTest, PicturesGoIntoEveryTextTargetAsJpeg)
                  {"RTF", "card.rtf", "{\\pict\\jpegblip\\picw20\\pich10"}};
     for (const auto &c : cases) {
         ReportJob job;
-        ASSERT_EQ(job.printStart(layout, ProjectType::FileCard), 0);
+        ASSERT_EQ(codeOf(job.printStart(layout, ProjectType::FileCard)), 0);
         job.setTarget(QString::fromLatin1(c.target));
         job.setParameter(QStringLiteral("Export.File"), dir.file(QString::fromLatin1(c.file)));
-        ASSERT_EQ(job.print(), 0);
-        ASSERT_EQ(job.printEnd(), 0);
+        ASSERT_EQ(codeOf(job.print()), 0);
+        ASSERT_EQ(codeOf(job.printEnd()), 0);
         const QByteArray written = tarvo::test::readFile(dir.file(QString::fromLatin1(c.file)));
         EXPECT_TRUE(written.contains(c.expected)) << c.target << "\n" << written.left(600).toStdString();
     }

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 using namespace tarvo::report;
+using tarvo::test::codeOf;
+using tarvo::test::fitOf;
 using tarvo::test::TempDir;
 
 namespace {
@@ -58,7 +60,7 @@ TEST(ReportJobTest, ListRowsFlowOverPagesEachOnceInOrder)
 {
     TempDir dir;
     ReportJob job;
-    ASSERT_EQ(job.printStart(layoutFile(dir, "rows.rpt", rowList), ProjectType::List), 0);
+    ASSERT_EQ(codeOf(job.printStart(layoutFile(dir, "rows.rpt", rowList), ProjectType::List)), 0);
     job.setTarget(Target::Pdf);
     job.setParameter(QStringLiteral("Export.File"), dir.file(QStringLiteral("rows.pdf")));
     job.defineVariable(QStringLiteral("LL.QueryDescription"), QStringLiteral("the test"));
@@ -93,20 +95,25 @@ TEST(ReportJobTest, LabelsFillTheirGridAndStartTheNextPage)
 {
     TempDir dir;
     ReportJob job;
-    ASSERT_EQ(job.printStart(layoutFile(dir, "labels.rpt", labels), ProjectType::Label), 0);
+    ASSERT_EQ(codeOf(job.printStart(layoutFile(dir, "labels.rpt", labels), ProjectType::Label)), 0);
     job.setTarget(Target::Pdf);
     job.setParameter(QStringLiteral("Export.File"), dir.file(QStringLiteral("labels.pdf")));
     for (int i = 1; i <= 30; ++i) {
         job.defineVariable(QStringLiteral("Customer.Lastname"),
                            QStringLiteral("Customer %1").arg(i, 2, 10, QLatin1Char('0')));
-        ASSERT_EQ(job.print(), 0);
+        ASSERT_EQ(codeOf(job.print()), 0);
+        // The PDF holds only the page being filled; the first goes out as the second begins.
+        ASSERT_EQ(job.document().pages.size(), 1u);
+        if (i == 24) {
+            EXPECT_EQ(job.document().pages[0].items.size(), 24u);
+            // The 5th label: second column of the second row.
+            EXPECT_EQ(job.document().pages[0].items[4].rect.topLeft(),
+                      QPointF(7 + 63.5 + 2.5 + 2, 13 + 33.9 + 2));
+        }
     }
-    ASSERT_EQ(job.printEnd(), 0);
-    ASSERT_EQ(job.document().pages.size(), 2u);
-    EXPECT_EQ(job.document().pages[0].items.size(), 24u);
-    EXPECT_EQ(job.document().pages[1].items.size(), 6u);
-    // The 5th label: second column of the second row.
-    EXPECT_EQ(job.document().pages[0].items[4].rect.topLeft(), QPointF(7 + 63.5 + 2.5 + 2, 13 + 33.9 + 2));
+    EXPECT_EQ(job.document().pages[0].items.size(), 6u);
+    ASSERT_EQ(codeOf(job.printEnd()), 0);
+    EXPECT_EQ(job.pageCount(), 2);
     EXPECT_EQ(tarvo::test::pdfPages(dir.file(QStringLiteral("labels.pdf"))), 2);
 }
 
@@ -114,24 +121,24 @@ TEST(ReportJobTest, ANamedTableTakesTheRowsThatFit)
 {
     TempDir dir;
     ReportJob job;
-    ASSERT_EQ(job.printStart(layoutFile(dir, "card.rpt", card), ProjectType::FileCard), 0);
+    ASSERT_EQ(codeOf(job.printStart(layoutFile(dir, "card.rpt", card), ProjectType::FileCard)), 0);
     job.setTarget(Target::Printer);
-    EXPECT_EQ(job.enableObject(QStringLiteral(":Notes"), true), ResultCode::NoTable);
+    EXPECT_EQ(codeOf(job.enableObject(QStringLiteral(":Notes"), true)), ResultCode::NoTable);
     job.defineVariable(QStringLiteral("Bugs.ID"), QStringLiteral("7"));
-    ASSERT_EQ(job.print(), 0);
-    ASSERT_EQ(job.enableObject(QStringLiteral(":Attachments"), true), 0);
+    ASSERT_EQ(codeOf(job.print()), 0);
+    ASSERT_EQ(codeOf(job.enableObject(QStringLiteral(":Attachments"), true)), 0);
     int printed = 0;
     for (int i = 1; i <= 5 && job.remainingRows(QStringLiteral(":Attachments")) > 0; ++i) {
         job.defineField(QStringLiteral("Attachments.Description"), QStringLiteral("Attachment %1").arg(i));
-        ASSERT_EQ(job.printFields(), 0);
+        ASSERT_EQ(fitOf(job.printFields()), Fit::Placed);
         ++printed;
     }
     EXPECT_EQ(printed, 3);
-    EXPECT_EQ(job.printFields(), ResultCode::PageFull);
+    EXPECT_EQ(fitOf(job.printFields()), Fit::PageFull);
     // The next card starts with an empty table.
-    ASSERT_EQ(job.print(), 0);
+    ASSERT_EQ(codeOf(job.print()), 0);
     EXPECT_EQ(job.remainingRows(QStringLiteral(":Attachments")), 3);
-    ASSERT_EQ(job.printEnd(), 0);
+    ASSERT_EQ(codeOf(job.printEnd()), 0);
     EXPECT_EQ(job.document().pages.size(), 2u);
 }
 
@@ -139,11 +146,12 @@ TEST(ReportJobTest, ARowTallerThanItsTableIsDrawnClippedSoTheLoopEnds)
 {
     TempDir dir;
     ReportJob job;
-    ASSERT_EQ(job.printStart(layoutFile(dir, "tall.rpt",
-                                        "[List description]\n[Table:]\nRect=15,30,180,4\nRowHeight=10\n"
-                                        "Widths=100\nCells={Row}\n"),
-                             ProjectType::List),
-              0);
+    ASSERT_EQ(
+        codeOf(job.printStart(layoutFile(dir, "tall.rpt",
+                                         "[List description]\n[Table:]\nRect=15,30,180,4\nRowHeight=10\n"
+                                         "Widths=100\nCells={Row}\n"),
+                              ProjectType::List)),
+        0);
     job.setTarget(Target::Printer);
     ASSERT_EQ(tarvo::test::printRows(job, QStringLiteral("Row"), numberedRows(3)), 0);
     EXPECT_EQ(job.document().pages.size(), 3u);
@@ -155,8 +163,8 @@ TEST(ReportJobTest, TwoJobsAtOnceKeepTheirOwnState)
     const QString layout = layoutFile(dir, "rows.rpt", rowList);
     ReportJob first;
     ReportJob second;
-    ASSERT_EQ(first.printStart(layout, ProjectType::List), 0);
-    ASSERT_EQ(second.printStart(layout, ProjectType::List), 0);
+    ASSERT_EQ(codeOf(first.printStart(layout, ProjectType::List)), 0);
+    ASSERT_EQ(codeOf(second.printStart(layout, ProjectType::List)), 0);
     first.setTarget(Target::Html);
     second.setTarget(Target::Html);
     first.setParameter(QStringLiteral("Export.File"), dir.file(QStringLiteral("first.html")));
@@ -167,14 +175,14 @@ TEST(ReportJobTest, TwoJobsAtOnceKeepTheirOwnState)
         first.defineField(QStringLiteral("Row"), QStringLiteral("first %1").arg(i));
         second.defineField(QStringLiteral("Row"), QStringLiteral("second %1").arg(i));
         for (ReportJob *job : {&first, &second}) {
-            if (job->printFields() == ResultCode::PageFull) {
-                ASSERT_EQ(job->print(), 0);
-                ASSERT_EQ(job->printFields(), 0);
+            if (fitOf(job->printFields()) == Fit::PageFull) {
+                ASSERT_EQ(codeOf(job->print()), 0);
+                ASSERT_EQ(fitOf(job->printFields()), Fit::Placed);
             }
         }
     }
-    ASSERT_EQ(first.printEnd(), 0);
-    ASSERT_EQ(second.printEnd(), 0);
+    ASSERT_EQ(codeOf(first.printEnd()), 0);
+    ASSERT_EQ(codeOf(second.printEnd()), 0);
     const QByteArray a = tarvo::test::readFile(dir.file(QStringLiteral("first.html")));
     const QByteArray b = tarvo::test::readFile(dir.file(QStringLiteral("second.html")));
     EXPECT_EQ(a.count("<td>first "), 40);
@@ -199,11 +207,11 @@ TEST(ReportJobTest, StartRefusesLayoutsItCannotPrint)
     };
     for (const auto &c : cases) {
         ReportJob job;
-        EXPECT_EQ(job.printStart(layoutFile(dir, c.name, c.contents), c.type), c.result) << c.name;
-        EXPECT_EQ(job.print(), ResultCode::NotPrinting) << c.name;
+        EXPECT_EQ(codeOf(job.printStart(layoutFile(dir, c.name, c.contents), c.type)), c.result) << c.name;
+        EXPECT_EQ(codeOf(job.print()), ResultCode::NotPrinting) << c.name;
     }
     ReportJob job;
-    EXPECT_EQ(job.printStart(dir.file(QStringLiteral("missing.rpt")), ProjectType::List),
+    EXPECT_EQ(codeOf(job.printStart(dir.file(QStringLiteral("missing.rpt")), ProjectType::List)),
               ResultCode::LayoutMissing);
 }
 
@@ -211,7 +219,7 @@ TEST(ReportJobTest, UsedNamesFollowTheLayoutExceptInTheDesigner)
 {
     TempDir dir;
     ReportJob job;
-    ASSERT_EQ(job.printStart(layoutFile(dir, "card.rpt", card), ProjectType::FileCard), 0);
+    ASSERT_EQ(codeOf(job.printStart(layoutFile(dir, "card.rpt", card), ProjectType::FileCard)), 0);
     EXPECT_TRUE(job.isVariableUsed(QStringLiteral("bugs.description")));
     EXPECT_FALSE(job.isVariableUsed(QStringLiteral("Bugs.Status")));
     EXPECT_TRUE(job.isFieldUsed(QStringLiteral("Attachments.Description")));

@@ -64,35 +64,44 @@ void expectGolden(const QString &name, const QByteArray &actual, const QString &
     EXPECT_EQ(actual.toStdString(), readFile(path).toStdString()) << name.toStdString();
 }
 
+report::Fit fitOf(const Result<report::Fit> &result)
+{
+    if (!result.ok()) {
+        ADD_FAILURE() << result.error().message.toStdString();
+        return report::Fit::Placed;
+    }
+    return result.value();
+}
+
 int printRows(report::ReportJob &job, const QString &field, const QStringList &rows)
 {
-    using report::ResultCode::PageFull;
+    using report::Fit;
     bool first = true;
     for (const QString &row : rows) {
         job.defineField(field, row);
         if (first) {
             first = false;
-            if (int result = job.print(); result != 0) {
+            if (int result = codeOf(job.print()); result != 0) {
                 return result;
             }
         }
-        int result = job.printFields();
-        while (result == PageFull) {
-            if (int printed = job.print(); printed != 0) {
+        auto placed = job.printFields();
+        while (placed.ok() && placed.value() == Fit::PageFull) {
+            if (int printed = codeOf(job.print()); printed != 0) {
                 return printed;
             }
-            result = job.printFields();
+            placed = job.printFields();
         }
-        if (result != 0) {
-            return result;
+        if (!placed.ok()) {
+            return placed.error().code;
         }
     }
-    int result = job.printFieldsEnd();
-    if (result == PageFull) {
-        job.print();
-        result = job.printFieldsEnd();
+    auto footer = job.printFieldsEnd();
+    if (footer.ok() && footer.value() == Fit::PageFull) {
+        (void)job.print();
+        footer = job.printFieldsEnd();
     }
-    return result != 0 ? result : job.printEnd();
+    return footer.ok() ? codeOf(job.printEnd()) : footer.error().code;
 }
 
 } // namespace tarvo::test

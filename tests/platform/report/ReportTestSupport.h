@@ -8,6 +8,14 @@
 
 namespace tarvo::test {
 
+// The engine's code of a call: 0 when it went through, else the error's code.
+template <typename T> int codeOf(const Result<T> &result)
+{
+    return result.ok() ? 0 : result.error().code;
+}
+// Where a row went; an error fails the test (and counts as placed, so that no loop waits on it).
+report::Fit fitOf(const Result<report::Fit> &result);
+
 // Runs a program of the test machine (pdftotext, pdfinfo) and gives its standard output.
 QByteArray runTool(const QString &program, const QStringList &arguments);
 // The text of a PDF as pdftotext reads it, and its page count as pdfinfo tells it.

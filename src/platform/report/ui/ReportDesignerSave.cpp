@@ -32,19 +32,23 @@ int ReportDesigner::preview()
             job.defineField(name, name);
             job.defineVariable(name, name);
         }
-        result = job.printStart(copy.fileName(), m_layout.type);
-        if (result == 0)
-            result = job.print();
+        Result<void> printed = job.printStart(copy.fileName(), m_layout.type);
+        if (printed.ok())
+            printed = job.print();
         // A few rows of the list's tables, as far as they fit on the first page.
-        for (int row = 0; result == 0 && m_layout.type == ProjectType::List && m_layout.hasTable() && row < 3;
-             ++row)
-            result = job.printFields();
-        if (result == ResultCode::PageFull)
-            result = 0;
-        if (result == 0) {
-            job.setTarget(Target::Preview);
-            result = job.printEnd();
+        bool full = false;
+        for (int row = 0;
+             printed.ok() && !full && m_layout.type == ProjectType::List && m_layout.hasTable() && row < 3;
+             ++row) {
+            auto fit = job.printFields();
+            printed = fit.ok() ? Result<void>() : Result<void>(fit.error());
+            full = fit.ok() && fit.value() == Fit::PageFull;
         }
+        if (printed.ok()) {
+            job.setTarget(Target::Preview);
+            printed = job.printEnd();
+        }
+        result = printed.ok() ? 0 : printed.error().code;
         m_previewFile = result == 0 ? job.previewFile() : QString();
         m_previewDocument = result == 0 ? job.document() : ReportDocument();
     }
@@ -75,7 +79,7 @@ void ReportDesigner::showPreview()
     *previewWindow = shown;
     connect(shown, &QDialog::finished, shown, &QObject::deleteLater);
     // The preview's file goes with its window, also when the designer closes first.
-    connect(shown, &QObject::destroyed, [file] { QFile::remove(file); });
+    connect(shown, &QObject::destroyed, [file] { ReportJob::removePreview(file); });
     shown->open();
 }
 

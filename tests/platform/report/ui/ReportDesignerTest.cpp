@@ -33,6 +33,8 @@
 #include <gtest/gtest.h>
 
 namespace tarvo::report::ui {
+using tarvo::test::codeOf;
+using tarvo::test::fitOf;
 namespace {
 
 // A mouse event on the page as the user's hand makes it.
@@ -166,7 +168,7 @@ TEST_F(ReportDesignerTest, ANewListWithTextTableAndPictureIsSavedReopenedEqualAn
     EXPECT_FALSE(QFile::exists(previewFile));
 
     ReportJob job;
-    ASSERT_EQ(job.printStart(file, ProjectType::List), 0);
+    ASSERT_EQ(codeOf(job.printStart(file, ProjectType::List)), 0);
     job.setTarget(Target::Pdf);
     const QString pdf = m_dir.file(QStringLiteral("issues.pdf"));
     job.setParameter(QStringLiteral("Export.File"), pdf);
@@ -174,12 +176,12 @@ TEST_F(ReportDesignerTest, ANewListWithTextTableAndPictureIsSavedReopenedEqualAn
         job.defineField(QStringLiteral("Issues.ID"), QString::number(id));
         job.defineField(QStringLiteral("Issues.Title"), QStringLiteral("Title %1").arg(id));
         if (id == 1) {
-            ASSERT_EQ(job.print(), 0);
+            ASSERT_EQ(codeOf(job.print()), 0);
         }
-        ASSERT_EQ(job.printFields(), 0);
+        ASSERT_EQ(fitOf(job.printFields()), Fit::Placed);
     }
-    ASSERT_EQ(job.printFieldsEnd(), 0);
-    ASSERT_EQ(job.printEnd(), 0);
+    ASSERT_EQ(fitOf(job.printFieldsEnd()), Fit::Placed);
+    ASSERT_EQ(codeOf(job.printEnd()), 0);
     const QString text = test::pdfText(pdf);
     EXPECT_TRUE(text.contains(QStringLiteral("Issue list"))) << text.toStdString();
     EXPECT_EQ(test::linesStartingWith(text, QStringLiteral("Row")).size(), 3) << text.toStdString();
@@ -261,12 +263,12 @@ TEST_F(ReportDesignerTest, UserVariablesAreAddedRenamedAndDeletedAndPrintWhereTh
     EXPECT_EQ(again->variables()->variables(), expected);
 
     ReportJob job;
-    ASSERT_EQ(job.printStart(file, ProjectType::FileCard), 0);
+    ASSERT_EQ(codeOf(job.printStart(file, ProjectType::FileCard)), 0);
     job.setTarget(Target::Pdf);
     const QString pdf = m_dir.file(QStringLiteral("card.pdf"));
     job.setParameter(QStringLiteral("Export.File"), pdf);
-    ASSERT_EQ(job.print(), 0);
-    ASSERT_EQ(job.printEnd(), 0);
+    ASSERT_EQ(codeOf(job.print()), 0);
+    ASSERT_EQ(codeOf(job.printEnd()), 0);
     EXPECT_TRUE(test::pdfText(pdf).contains(QStringLiteral("Shown by Sales")));
 }
 
@@ -356,7 +358,7 @@ TEST_F(ReportDesignerTest, EveryObjectKindAddedInTheDesignerPrintsToEachTarget)
 
     auto print = [&](const QString &target, const QString &name) {
         ReportJob job;
-        EXPECT_EQ(job.printStart(file, ProjectType::List), 0);
+        EXPECT_EQ(test::codeOf(job.printStart(file, ProjectType::List)), 0);
         job.setTarget(target);
         job.setParameter(QStringLiteral("Export.File"), m_dir.file(name));
         job.setParameter(QStringLiteral("Export.Quiet"), QStringLiteral("1"));
@@ -369,11 +371,11 @@ TEST_F(ReportDesignerTest, EveryObjectKindAddedInTheDesignerPrintsToEachTarget)
                 job.defineVariable(key, value);
             }
             if (id == 1) {
-                EXPECT_EQ(job.print(), 0);
+                EXPECT_EQ(test::codeOf(job.print()), 0);
             }
-            EXPECT_EQ(job.printFields(), 0);
+            EXPECT_EQ(test::fitOf(job.printFields()), Fit::Placed);
         }
-        EXPECT_EQ(job.printEnd(), 0);
+        EXPECT_EQ(test::codeOf(job.printEnd()), 0);
         return m_dir.file(name);
     };
     const QString pdf = test::pdfText(print(Target::Pdf, QStringLiteral("all.pdf")));

@@ -1,5 +1,6 @@
 #include "platform/report/ui/ReportPreviewWindow.h"
 
+#include "../ReportTestSupport.h"
 #include "platform/report/ReportJob.h"
 #include "platform/report/ui/ReportPrinter.h"
 #include "support/TempDir.h"
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 using namespace tarvo::report;
+using tarvo::test::codeOf;
+using tarvo::test::fitOf;
 
 namespace {
 
@@ -23,16 +26,16 @@ QString previewOf(ReportJob &job, const tarvo::test::TempDir &dir)
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("[List description]\n[Table:]\nRect=15,30,180,10\nRowHeight=5\nWidths=100\nCells={Row}\n");
     file.close();
-    EXPECT_EQ(job.printStart(layout, ProjectType::List), 0);
+    EXPECT_EQ(codeOf(job.printStart(layout, ProjectType::List)), 0);
     job.setTarget(Target::Preview);
     for (int i = 1; i <= 6; ++i) {
         job.defineField(QStringLiteral("Row"), QStringLiteral("Row %1").arg(i));
-        if (job.printFields() == ResultCode::PageFull) {
-            job.print();
-            job.printFields();
+        if (fitOf(job.printFields()) == Fit::PageFull) {
+            EXPECT_EQ(codeOf(job.print()), 0);
+            EXPECT_EQ(fitOf(job.printFields()), Fit::Placed);
         }
     }
-    EXPECT_EQ(job.printEnd(), 0);
+    EXPECT_EQ(codeOf(job.printEnd()), 0);
     return job.previewFile();
 }
 
