@@ -189,9 +189,10 @@ class RunningCopiesProcess : public test::ProgramProcess, public ::testing::With
         // On the first category tab, which every browse opens on.
         ASSERT_TRUE(issue.setValue(QStringLiteral("BUG:Category"), 1));
         ASSERT_TRUE(bugs.insert(issue).ok());
-        if (mark)
+        if (mark) {
             ASSERT_TRUE(
                 data::ChangeMarks::mark((*dict)->store(), IssueFiles.split(u'|', Qt::SkipEmptyParts)).ok());
+        }
     }
 
     // An issue written, then announced as the issue form announces it.

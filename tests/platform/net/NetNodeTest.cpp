@@ -183,11 +183,8 @@ TEST_P(NetNodeTest, RecordedPacketsOfAnEndedCopyNeverKeepTheWaitingPlacesFromANe
     };
     // Packets of a copy that has ended, as someone recorded them: one sent 500 times, more of its
     // own than a sender may keep waiting, and one recorded long ago.
-    QByteArray endedRun;
-    {
-        TestCopy ended(m_dir.path(), m_keys, QStringLiteral("gone"));
-        endedRun = ended.node->runId();
-    }
+    // (Its run is one that no reading of the directory lists any more.)
+    const QByteArray endedRun(PacketCodec::RunIdSize, 'e');
     PacketCodec codec(m_keys);
     NetPacket p;
     p.serviceName = QStringLiteral("Svc");
