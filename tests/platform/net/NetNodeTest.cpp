@@ -69,7 +69,15 @@ class NetNodeTest : public test::StoreTest {
         return true;
     }
 
+    // A datagram from outside the copies, to a port on this computer (the socket binds on its
+    // first datagram).
+    void send(const QByteArray &datagram, quint16 port)
+    {
+        EXPECT_EQ(m_raw.writeDatagram(datagram, QHostAddress::LocalHost, port), datagram.size());
+    }
+
     NetKeys m_keys = NetKeys::generate();
+    QUdpSocket m_raw;
     std::vector<std::unique_ptr<TestCopy>> m_copies;
     std::vector<std::unique_ptr<Recorder>> m_clients;
 };
@@ -131,11 +139,7 @@ TEST_P(NetNodeTest, ACopyThatStopsBeatingLeavesTheListsAndOneThatEndsLeavesAtOnc
 TEST_P(NetNodeTest, ReplayedUnknownAndUnsignedDatagramsAreDroppedAndCounted)
 {
     NetNode &target = *m_copies[1]->node;
-    QUdpSocket raw;
-    ASSERT_TRUE(raw.bind(QHostAddress::LocalHost, 0));
-    const auto shoot = [&](const QByteArray &d) {
-        raw.writeDatagram(d, QHostAddress::LocalHost, target.port());
-    };
+    const auto shoot = [&](const QByteArray &d) { send(d, target.port()); };
     // A datagram of a copy that is listed (copy 0's run), recorded and sent again.
     PacketCodec codec(m_keys);
     NetPacket p;
@@ -147,8 +151,7 @@ TEST_P(NetNodeTest, ReplayedUnknownAndUnsignedDatagramsAreDroppedAndCounted)
     shoot(recorded);
     ASSERT_TRUE(eventually([&] { return target.dropped(DropReason::Replayed) == 1; }));
     // Sent to another copy than the one named in it.
-    raw.writeDatagram(*codec.encode(p, m_copies[0]->node->runId(), 1001, false), QHostAddress::LocalHost,
-                      m_copies[2]->node->port());
+    send(*codec.encode(p, m_copies[0]->node->runId(), 1001, false), m_copies[2]->node->port());
     // A run that no directory lists, kept only until the directory has been read twice.
     shoot(*codec.encode(p, QByteArray(16, 'u'), 1, false));
     shoot(QByteArray(100, 'g'));
@@ -176,11 +179,7 @@ TEST_P(NetNodeTest, ReplayedUnknownAndUnsignedDatagramsAreDroppedAndCounted)
 TEST_P(NetNodeTest, RecordedPacketsOfAnEndedCopyNeverKeepTheWaitingPlacesFromANewCopy)
 {
     NetNode &target = *m_copies[1]->node;
-    QUdpSocket raw;
-    ASSERT_TRUE(raw.bind(QHostAddress::LocalHost, 0));
-    const auto shoot = [&](const QByteArray &d) {
-        raw.writeDatagram(d, QHostAddress::LocalHost, target.port());
-    };
+    const auto shoot = [&](const QByteArray &d) { send(d, target.port()); };
     // Packets of a copy that has ended, as someone recorded them: one sent 500 times, more of its
     // own than a sender may keep waiting, and one recorded long ago.
     // (Its run is one that no reading of the directory lists any more.)
