@@ -1,7 +1,10 @@
 #include "RunningCopies.h"
 
 #include "access/Vuvuzu.h"
+#include "core/startup/TarvoData.h"
 #include "core/ui/frame/CloseDownService.h"
+#include "platform/data/ChangeMarks.h"
+#include "platform/data/Dictionary.h"
 #include "platform/net/NetNode.h"
 #include "platform/net/NetRefreshClient.h"
 #include "platform/runtime/ContextRegistry.h"
@@ -11,6 +14,19 @@
 #include <cstdio>
 
 namespace tarvo::app {
+
+namespace {
+
+// How often a copy reads which data files were marked as changed, to catch up on a notice that
+// it missed; TARVO_CATCHUP_MS sets it for the tests.
+int catchUpMs()
+{
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("TARVO_CATCHUP_MS", &ok);
+    return ok && ms > 0 ? ms : 30000;
+}
+
+} // namespace
 
 RunningCopies::RunningCopies(ContextRegistry &registry) : m_registry(registry) {}
 
@@ -30,6 +46,7 @@ void RunningCopies::start()
     settings.computer = QSysInfo::machineHostName();
     settings.user = access::MAK();
     settings.description = settings.user + QStringLiteral(" on ") + settings.computer;
+    settings.timing.changesMs = catchUpMs();
     if (!frame || !settings.keys.usable()) {
         std::fputs("The running copies of the data folder cannot be reached: no network keys.\n", stderr);
         return;
@@ -49,6 +66,11 @@ void RunningCopies::start()
     m_refresh->suppressErrorMsg = true;
     m_refresh->waitThisLong = 1000;
     m_refresh->init(QStringLiteral("NetRefreshTarvo"), 1);
+    QObject::connect(m_node.get(), &net::NetNode::dataChanged, m_node.get(),
+                     [this](const data::ChangeMarkList &marks) {
+                         if (m_refresh)
+                             m_refresh->catchUp(marks);
+                     });
 
     m_closeDown = std::make_unique<core::ui::CloseDownService>(*m_node, *frame);
     m_closeDown->setPoster(net::NetServer::postTo(m_registry, ContextRegistry::FrameNumber));
@@ -94,8 +116,18 @@ bool RunningCopies::takeEvent(int event)
 
 void RunningCopies::sendRefresh(const QString &files, int flag)
 {
+    // Marked in the store first, so that a copy that misses the notice still finds the files.
+    qint64 change = 0;
+    if (data::Dictionary *dictionary = core::TarvoData::dictionary()) {
+        const QStringList labels = flag != 0 ? QStringList() : files.split(u'|', Qt::SkipEmptyParts);
+        if (auto marked = data::ChangeMarks::mark(dictionary->store(), labels); marked)
+            change = *marked;
+        else
+            std::fprintf(stderr, "The changed files could not be marked: %s\n",
+                         qPrintable(marked.error().message));
+    }
     if (m_refresh)
-        m_refresh->sendRefresh(files, flag != 0);
+        m_refresh->sendRefresh(files, flag != 0, change);
 }
 
 bool RunningCopies::needsRefresh(int event, qint32 &date, qint32 &time, const QString &watched)

@@ -7,6 +7,7 @@
 #include "access/PasswordHash.h"
 #include "access/Vuvuzu.h"
 #include "core/dictionary/TarvoDictionary.h"
+#include "platform/data/ChangeMarks.h"
 #include "platform/data/Dictionary.h"
 #include "platform/data/ErrorReporter.h"
 #include "platform/data/FileManager.h"
@@ -19,7 +20,9 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QUdpSocket>
 
@@ -160,6 +163,7 @@ class RunningCopiesProcess : public test::ProgramProcess, public ::testing::With
                             QStringLiteral("Pass-") + code, QStringLiteral("/AutoLogin")},
                            {{QStringLiteral("LD_PRELOAD"), QStringLiteral(TARVO_CONTROL_PROBE)},
                             {QStringLiteral("TARVO_CONTROL_PROBE_FILE"), copy.probe},
+                            {QStringLiteral("TARVO_CATCHUP_MS"), QString::number(CatchUpMs)},
                             {QStringLiteral("ASAN_OPTIONS"), QStringLiteral("verify_asan_link_order=0")}});
             m_copies.push_back(std::move(copy));
         }
@@ -175,6 +179,7 @@ class RunningCopiesProcess : public test::ProgramProcess, public ::testing::With
 
     void TearDown() override
     {
+        m_meanwhile = {};
         m_refresh.reset();
         m_saver.reset();
         for (Copy &copy : m_copies)
@@ -192,25 +197,40 @@ class RunningCopiesProcess : public test::ProgramProcess, public ::testing::With
             for (Copy &copy : m_copies)
                 if (copy.process->state() != QProcess::NotRunning)
                     copy.errors += QString::fromLocal8Bit(copy.process->readAllStandardError());
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            if (m_meanwhile)
+                m_meanwhile();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         }
         return true;
     }
 
-    // An issue written as a copy's issue form writes it, then announced as that form announces it.
+    // An issue written as a copy's issue form writes it; with `mark`, its files are marked as
+    // changed in the store as a saving copy marks them.
+    void insertIssue(const QString &description, bool mark = false)
+    {
+        auto dict = data::Dictionary::open(core::tarvoDictionary(), m_data);
+        ASSERT_TRUE(dict.ok()) << dict.error().message.toStdString();
+        QuietReporter reporter;
+        auto session = (*dict)->createSession(1, &reporter);
+        data::FileManager &bugs = *session->file(QStringLiteral("Bugs"));
+        data::Record issue = bugs.newRecord();
+        ASSERT_TRUE(issue.setValue(QStringLiteral("BUG:Description"), description));
+        // On the first category tab, which every browse opens on.
+        ASSERT_TRUE(issue.setValue(QStringLiteral("BUG:Category"), 1));
+        ASSERT_TRUE(bugs.insert(issue).ok());
+        if (mark) {
+            ASSERT_TRUE(
+                data::ChangeMarks::mark((*dict)->store(), IssueFiles.split(u'|', Qt::SkipEmptyParts)).ok());
+        }
+    }
+
+    // An issue written, then announced as the issue form announces it.
     void saveIssue(const QString &description)
     {
-        {
-            auto dict = data::Dictionary::open(core::tarvoDictionary(), m_data);
-            ASSERT_TRUE(dict.ok()) << dict.error().message.toStdString();
-            QuietReporter reporter;
-            auto session = (*dict)->createSession(1, &reporter);
-            data::FileManager &bugs = *session->file(QStringLiteral("Bugs"));
-            data::Record issue = bugs.newRecord();
-            ASSERT_TRUE(issue.setValue(QStringLiteral("BUG:Description"), description));
-            // On the first category tab, which every browse opens on.
-            ASSERT_TRUE(issue.setValue(QStringLiteral("BUG:Category"), 1));
-            ASSERT_TRUE(bugs.insert(issue).ok());
+        ASSERT_NO_FATAL_FAILURE(insertIssue(description));
+        if (m_refresh) {
+            m_refresh->sendRefresh(IssueFiles, false);
+            return;
         }
         // The saving side stays among the copies, as a copy that saved does.
         m_saver = std::make_unique<TestSide>(m_data);
@@ -222,8 +242,20 @@ class RunningCopiesProcess : public test::ProgramProcess, public ::testing::With
             m_refresh->getServers();
             return m_refresh->servers->size() == 4;
         })) << m_saver->node->directory().lastStoreError().toStdString();
-        m_refresh->sendRefresh(QStringLiteral("|Bugs|Attachments|EMails|Notes|History|Programfiles|"), false);
+        m_refresh->sendRefresh(IssueFiles, false);
         EXPECT_EQ(m_refresh->error, 0) << m_refresh->errorString.toStdString();
+    }
+
+    int issueRows(const Copy &copy) const
+    {
+        return int(copy.controls().filter(QStringLiteral("/Browse:1#")).size());
+    }
+    bool everyCopyShows(int issues) const
+    {
+        for (const Copy &copy : m_copies)
+            if (issueRows(copy) != issues)
+                return false;
+        return true;
     }
 
     std::string dump() const
@@ -235,8 +267,13 @@ class RunningCopiesProcess : public test::ProgramProcess, public ::testing::With
         return out;
     }
 
+    static constexpr int CatchUpMs = 3000;
+    inline static const QString IssueFiles =
+        QStringLiteral("|Bugs|Attachments|EMails|Notes|History|Programfiles|");
+
     QString m_data;
     QByteArray m_adminKey;
+    std::function<void()> m_meanwhile;
     const QStringList m_users{QStringLiteral("anna"), QStringLiteral("ben"), QStringLiteral("carl")};
     std::vector<Copy> m_copies;
     std::unique_ptr<TestSide> m_saver;
@@ -245,9 +282,6 @@ class RunningCopiesProcess : public test::ProgramProcess, public ::testing::With
 
 TEST_P(RunningCopiesProcess, JunkIsDroppedAndAnIssueSavedElsewhereAppearsInEveryBrowseWithoutAClick)
 {
-    const auto issueRows = [](const Copy &copy) {
-        return copy.controls().filter(QStringLiteral("/Browse:1#")).size();
-    };
     for (const Copy &copy : m_copies)
         ASSERT_EQ(issueRows(copy), 0);
 
@@ -269,12 +303,7 @@ TEST_P(RunningCopiesProcess, JunkIsDroppedAndAnIssueSavedElsewhereAppearsInEvery
         raw.writeDatagram(datagram, QHostAddress::LocalHost, port);
 
     saveIssue(QStringLiteral("Seen by every copy"));
-    EXPECT_TRUE(until([&] {
-        for (const Copy &copy : m_copies)
-            if (issueRows(copy) != 1)
-                return false;
-        return true;
-    })) << dump();
+    EXPECT_TRUE(until([&] { return everyCopyShows(1); })) << dump();
 
     const test::ProcessRun first = terminate(*m_copies[0].process, m_copies[0].errors);
     EXPECT_EQ(first.exitCode, 0);
@@ -344,6 +373,75 @@ TEST_P(RunningCopiesProcess, AWarningAndACloseDownReachExactlyTheChosenCopiesAnd
         admin.pump(client);
         return client.servers->isEmpty();
     }));
+}
+
+TEST_P(RunningCopiesProcess, ARecordedNoticeSentAgainAndAgainDoesNotHoldUpANewCopysNotice)
+{
+    // A notice to the first copy, signed with the folder's key by a run of a copy that has since
+    // ended (no directory lists it), as someone recorded it on the wire.
+    auto keys = access::NetKeysStore::read(m_data);
+    ASSERT_TRUE(keys.ok());
+    net::NetPacket notice;
+    notice.serviceName = QStringLiteral("NetRefreshTarvo");
+    notice.toNetName = m_copies[0].netName;
+    notice.binData = IssueFiles.toUtf8();
+    QByteArray endedRun(net::PacketCodec::RunIdSize, '\0');
+    for (char &c : endedRun)
+        c = char(QRandomGenerator::global()->bounded(256));
+    const QByteArray recorded = *net::PacketCodec(*keys).encode(notice, endedRun, 41, false);
+    QUdpSocket recorder;
+    ASSERT_TRUE(recorder.bind(QHostAddress::LocalHost, 0));
+
+    // Sent again at 500 a second (at most 30 000 times) while a new copy saves and announces.
+    constexpr int Rate = 500;
+    constexpr int Most = 30000;
+    const quint16 port = m_copies[0].netName.section(u':', -1).toUShort();
+    QElapsedTimer flood;
+    flood.start();
+    int sent = 0;
+    m_meanwhile = [&] {
+        for (const qint64 due = std::min<qint64>(flood.elapsed() * Rate / 1000, Most); sent < due; ++sent)
+            recorder.writeDatagram(recorded, QHostAddress::LocalHost, port);
+    };
+    ASSERT_TRUE(until([&] { return sent >= 2 * Rate; }));
+    QElapsedTimer announced;
+    ASSERT_NO_FATAL_FAILURE(saveIssue(QStringLiteral("Seen through the flood")));
+    announced.start();
+    EXPECT_TRUE(until([&] { return everyCopyShows(1); })) << dump();
+    const qint64 delay = announced.elapsed();
+    const double seconds = double(flood.elapsed()) / 1000;
+    m_meanwhile = {};
+    std::printf("[ figures ] %d recorded datagrams in %.1f s (%.0f a second); the new copy's notice "
+                "shown by every copy after %lld ms\n",
+                sent, seconds, sent / seconds, qint64(delay));
+
+    const test::ProcessRun first = terminate(*m_copies[0].process, m_copies[0].errors);
+    static const QRegularExpression replayed(QStringLiteral("replayed (\\d+)"));
+    EXPECT_GE(replayed.match(first.errors).captured(1).toInt(), sent / 2) << first.errors.toStdString();
+}
+
+TEST_P(RunningCopiesProcess, ASecondChangeWithinTheWaitReachesEveryCopyWhenTheWaitIsOver)
+{
+    ASSERT_NO_FATAL_FAILURE(saveIssue(QStringLiteral("First")));
+    ASSERT_TRUE(until([&] { return everyCopyShows(1); })) << dump();
+    // The same saving copy again, well inside the ten seconds of the first notice.
+    QElapsedTimer second;
+    second.start();
+    ASSERT_NO_FATAL_FAILURE(saveIssue(QStringLiteral("Second")));
+    EXPECT_TRUE(until([&] { return everyCopyShows(2); })) << dump();
+    std::printf("[ figures ] the change announced inside the wait shown by every copy after %lld ms\n",
+                qint64(second.elapsed()));
+}
+
+TEST_P(RunningCopiesProcess, ACopyThatMissedANoticeReadsAgainOnceItFindsTheFilesMarkedInTheStore)
+{
+    // The change is marked in the store as every saving copy marks it, and its notice is lost.
+    QElapsedTimer lost;
+    lost.start();
+    ASSERT_NO_FATAL_FAILURE(insertIssue(QStringLiteral("Notice lost"), true));
+    EXPECT_TRUE(until([&] { return everyCopyShows(1); })) << dump();
+    std::printf("[ figures ] a lost notice caught up by every copy after %lld ms (reading every %d ms)\n",
+                qint64(lost.elapsed()), CatchUpMs);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, RunningCopiesProcess,

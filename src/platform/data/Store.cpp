@@ -160,6 +160,11 @@ Result<void> Store::createOwnTables(Connection &connection)
         // so that a child written later under one of them is refused (see ParentRows).
         QStringLiteral("CREATE TABLE IF NOT EXISTS \"_tarvo_gone\" (\"tablename\" TEXT NOT NULL, "
                        "\"keyvalues\" TEXT NOT NULL, PRIMARY KEY (\"tablename\", \"keyvalues\"))"),
+        // The latest change of each data file (see ChangeMarks); stores made before it get it here.
+        QStringLiteral("CREATE TABLE IF NOT EXISTS \"_tarvo_changes\" (\"label\" TEXT NOT NULL PRIMARY KEY, "
+                       "\"number\" BIGINT NOT NULL)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"_tarvo_changes_number\" ON \"_tarvo_changes\" "
+                       "(\"number\")"),
     };
     for (const QString &sql : statements) {
         auto r = connection.execDirect(sql);

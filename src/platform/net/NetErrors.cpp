@@ -71,6 +71,7 @@ QString NetErrors::text(int code)
         {-59, "No Data was received"},
         {-60, "Object's Init method not called before the Object was used"},
         {-61, "SSL (Secure Connection) Failed"},
+        {-70, "Another object of this program already runs the service"},
     };
     if (const auto it = texts.constFind(code); it != texts.constEnd())
         return QString::fromLatin1(it.value());

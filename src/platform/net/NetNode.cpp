@@ -3,22 +3,24 @@
 #include "platform/net/NetServer.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
 #include <QRandomGenerator>
 #include <QUdpSocket>
 
+#include <algorithm>
 #include <numeric>
 
 namespace tarvo::net {
 
 namespace {
 
-// Packets of copies that the directory does not list yet wait this many readings of it at most,
-// and no more of them than this.
+// Packets of copies that the directory does not list yet wait this many readings of it at most.
 constexpr int WaitingReadings = 5;
-constexpr size_t WaitingLimit = 64;
 constexpr int ReplayWindow = 64;
+// Replay windows kept at most; beyond it those of runs that no directory lists are forgotten.
+constexpr int WindowsLimit = 1024;
 
 } // namespace
 
@@ -31,6 +33,7 @@ NetNode::NetNode(Settings settings, QObject *parent)
                                           PacketCodec::RunIdSize / 4);
     connect(&m_directory, &PeerDirectory::peersChanged, this, &NetNode::serversChanged);
     connect(&m_directory, &PeerDirectory::peersRead, this, &NetNode::retryWaiting);
+    connect(&m_directory, &PeerDirectory::dataChanged, this, &NetNode::dataChanged);
 }
 
 NetNode::~NetNode()
@@ -89,11 +92,15 @@ PeerEntry NetNode::entryFor(const QString &service) const
     return e;
 }
 
-void NetNode::attach(NetServer *server, const QString &service, bool announce)
+Result<void> NetNode::attach(NetServer *server, const QString &service, bool announce)
 {
+    if (NetServer *holder = m_services.value(service); holder && holder != server)
+        return Error{ErrorServiceTaken,
+                     QStringLiteral("The service %1 is already running in this copy").arg(service)};
     m_services.insert(service, server);
     if (announce)
         m_directory.announce(entryFor(service));
+    return {};
 }
 
 void NetNode::detach(NetServer *server)
@@ -150,7 +157,7 @@ void NetNode::readPending()
             continue;
         }
         const QNetworkDatagram d = m_socket->receiveDatagram();
-        take(d.data(), d.senderAddress(), false);
+        take(d.data(), d.senderAddress());
     }
 }
 
@@ -166,6 +173,8 @@ bool NetNode::isKnownRun(const QByteArray &runId) const
 
 bool NetNode::acceptSequence(const QByteArray &runId, quint64 sequence)
 {
+    if (m_windows.size() >= WindowsLimit && !m_windows.contains(runId))
+        forgetUnknownWindows();
     Window &w = m_windows[runId];
     if (sequence > w.highest) {
         const quint64 shift = sequence - w.highest;
@@ -180,7 +189,13 @@ bool NetNode::acceptSequence(const QByteArray &runId, quint64 sequence)
     return true;
 }
 
-void NetNode::take(const QByteArray &datagram, const QHostAddress &from, bool fromWaiting)
+void NetNode::forgetUnknownWindows()
+{
+    for (auto it = m_windows.begin(); it != m_windows.end();)
+        it = isKnownRun(it.key()) ? std::next(it) : m_windows.erase(it);
+}
+
+void NetNode::take(const QByteArray &datagram, const QHostAddress &from)
 {
     PacketCodec::Decoded decoded = m_codec.decode(datagram);
     if (!decoded.packet) {
@@ -190,17 +205,42 @@ void NetNode::take(const QByteArray &datagram, const QHostAddress &from, bool fr
     ReceivedPacket &r = *decoded.packet;
     if (!isKnownRun(r.runId)) {
         // A copy that started a moment ago may not be in the last reading of the directory yet.
-        if (fromWaiting || m_waiting.size() >= WaitingLimit) {
-            drop(DropReason::Unknown);
-            return;
-        }
-        m_waiting.push_back(Waiting{datagram, from, 0});
+        wait(std::move(r), from);
         return;
     }
     if (!acceptSequence(r.runId, r.sequence)) {
         drop(DropReason::Replayed);
         return;
     }
+    hand(std::move(r), from);
+}
+
+void NetNode::wait(ReceivedPacket received, const QHostAddress &from)
+{
+    // Recorded packets of a copy that has ended never become known: sent again and again they
+    // would keep the places of the copies that just started. So a packet waits only when it is
+    // fresh and new, and one copy holds only a few of the places.
+    const NetPacket &p = received.packet;
+    if (!m_services.contains(p.serviceName) || (!p.toNetName.isEmpty() && p.toNetName != netName())) {
+        drop(DropReason::Unknown);
+        return;
+    }
+    const qint64 age = QDateTime::currentMSecsSinceEpoch() - received.sentMs;
+    if (age > FreshnessMs || age < -FreshnessMs || !acceptSequence(received.runId, received.sequence)) {
+        drop(DropReason::Replayed);
+        return;
+    }
+    const auto sameSender = std::count_if(m_waiting.begin(), m_waiting.end(),
+                                          [&](const Waiting &w) { return w.packet.runId == received.runId; });
+    if (sameSender >= WaitingPerSender || m_waiting.size() >= WaitingLimit) {
+        drop(DropReason::Unknown);
+        return;
+    }
+    m_waiting.push_back(Waiting{std::move(received), from, 0});
+}
+
+void NetNode::hand(ReceivedPacket r, const QHostAddress &from)
+{
     NetServer *server = m_services.value(r.packet.serviceName);
     if (!server || (!r.packet.toNetName.isEmpty() && r.packet.toNetName != netName())) {
         drop(DropReason::Unknown);
@@ -221,9 +261,9 @@ void NetNode::retryWaiting()
     std::deque<Waiting> waiting;
     waiting.swap(m_waiting);
     for (Waiting &w : waiting) {
-        const auto decoded = m_codec.decode(w.datagram);
-        if (decoded.packet && isKnownRun(decoded.packet->runId))
-            take(w.datagram, w.from, true);
+        // Its sequence number was taken when it began to wait.
+        if (isKnownRun(w.packet.runId))
+            hand(std::move(w.packet), w.from);
         else if (++w.readings >= WaitingReadings)
             drop(DropReason::Unknown);
         else

@@ -39,6 +39,14 @@ class NetNode final : public QObject {
     static constexpr int ErrorNoServer = -16;
     static constexpr int ErrorTooLarge = -4;
     static constexpr int ErrorNotSent = -10;
+    static constexpr int ErrorServiceTaken = -70;
+
+    // Packets of copies that the directory does not list yet wait for its next readings: no more
+    // of them than WaitingLimit, no more than WaitingPerSender of one copy, and none sent longer
+    // ago (by the sender's clock) than FreshnessMs or that was already taken.
+    static constexpr size_t WaitingLimit = 64;
+    static constexpr int WaitingPerSender = 8;
+    static constexpr qint64 FreshnessMs = 120000;
 
     explicit NetNode(Settings settings, QObject *parent = nullptr);
     ~NetNode() override;
@@ -52,8 +60,10 @@ class NetNode final : public QObject {
     QString netName() const;
 
     // A service starts or stops receiving its packets and appears in or leaves the directory.
-    // A service that only sends is not announced: no copy lists it or sends to it.
-    void attach(NetServer *server, const QString &service, bool announce = true);
+    // A service that only sends is not announced: no copy lists it or sends to it. A name that
+    // another object of this copy holds is refused (ErrorServiceTaken): packets of one service
+    // go to one object.
+    Result<void> attach(NetServer *server, const QString &service, bool announce = true);
     void detach(NetServer *server);
     // The live copies that run a service.
     PeerList servers(const QString &service) const;
@@ -69,10 +79,12 @@ class NetNode final : public QObject {
 
   Q_SIGNALS:
     void serversChanged();
+    // Data files marked as changed in the store since the last reading (Timing::changesMs).
+    void dataChanged(const tarvo::data::ChangeMarkList &marks);
 
   private:
     struct Waiting {
-        QByteArray datagram;
+        ReceivedPacket packet;
         QHostAddress from;
         int readings = 0;
     };
@@ -82,9 +94,12 @@ class NetNode final : public QObject {
         quint64 seen = 0;
     };
     void readPending();
-    void take(const QByteArray &datagram, const QHostAddress &from, bool fromWaiting);
+    void take(const QByteArray &datagram, const QHostAddress &from);
+    void wait(ReceivedPacket received, const QHostAddress &from);
+    void hand(ReceivedPacket received, const QHostAddress &from);
     bool isKnownRun(const QByteArray &runId) const;
     bool acceptSequence(const QByteArray &runId, quint64 sequence);
+    void forgetUnknownWindows();
     void retryWaiting();
     void drop(DropReason reason) { ++m_dropped[size_t(reason)]; }
     QString ownAddress() const;

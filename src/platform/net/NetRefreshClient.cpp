@@ -1,9 +1,15 @@
 #include "platform/net/NetRefreshClient.h"
 
+#include "platform/net/NetNode.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/DayDate.h"
 #include "platform/runtime/Events.h"
 #include "platform/runtime/Text.h"
+
+#include <QThread>
+#include <QTimer>
+
+#include <limits>
 
 namespace tarvo::net {
 
@@ -15,9 +21,32 @@ std::pair<qint32, qint32> nowStamp()
     return {qint32(DayDate::fromDate(now.date())), qint32(DayDate::fromTime(now.time()))};
 }
 
+// The labels of both lists, each once; blank (every file) when either names every file or the
+// labels no longer fit into what a window compares.
+QString mergedLists(const QString &a, const QString &b)
+{
+    if (a.trimmed().isEmpty() || b.trimmed().isEmpty())
+        return QString();
+    QStringList labels;
+    for (const QString &list : {a, b})
+        for (const QString &label : list.split(u'|', Qt::SkipEmptyParts))
+            if (!labels.contains(label))
+                labels << label;
+    const QString out = u'|' + labels.join(u'|') + u'|';
+    return out.size() > NetRefreshClient::DependLimit ? QString() : out;
+}
+
 } // namespace
 
-NetRefreshClient::NetRefreshClient(NetNode &node) : NetClient(node) {}
+NetRefreshClient::NetRefreshClient(NetNode &node)
+    : NetClient(node), m_trailingTimer(std::make_unique<QTimer>())
+{
+    m_trailingTimer->setSingleShot(true);
+    QObject::connect(m_trailingTimer.get(), &QTimer::timeout, m_trailingTimer.get(),
+                     [this] { postTrailing(); });
+}
+
+NetRefreshClient::~NetRefreshClient() = default;
 
 void NetRefreshClient::init(const QString &serviceName, qint32 options)
 {
@@ -28,7 +57,7 @@ void NetRefreshClient::init(const QString &serviceName, qint32 options)
     refreshEvent = Events::Refresh;
 }
 
-void NetRefreshClient::sendRefresh(const QString &list, bool all)
+void NetRefreshClient::sendRefresh(const QString &list, bool all, qint64 change)
 {
     if (noRefreshes)
         return;
@@ -37,33 +66,104 @@ void NetRefreshClient::sendRefresh(const QString &list, bool all)
         // Too long a list to name: the notice names every file instead of none.
         packet.binData.clear();
     }
+    packet.command = change > 0 && change <= std::numeric_limits<qint32>::max() ? qint32(change) : 0;
     packet.toNetName.clear();
     send();
-    // This copy refreshes at once; its own copy of the broadcast then falls within the wait.
-    accept(QString::fromUtf8(packet.binData));
+    // This copy refreshes at once; its own copy of the broadcast is dropped when it comes back.
+    accept(QString::fromUtf8(packet.binData), change);
 }
 
 void NetRefreshClient::process()
 {
     if (noRefreshes)
         return;
-    accept(QString::fromUtf8(packet.binData));
+    if (current() && node() && current()->runId == node()->runId())
+        return;
+    accept(QString::fromUtf8(packet.binData), packet.command);
 }
 
-void NetRefreshClient::accept(const QString &payload)
+void NetRefreshClient::accept(const QString &payload, qint64 change)
 {
+    heard(payload, change);
     const auto [today, clock] = nowStamp();
     // A clock put back makes the difference negative: that notice is taken, so that a clock
     // change never silences the notices for longer than the wait itself.
     const qint32 since = clock - time;
-    if (today == date && since >= 0 && since < waitThisLong)
+    if (today == date && since >= 0 && since < waitThisLong) {
+        m_trailing = m_trailing ? mergedLists(*m_trailing, payload) : payload;
+        const int ms = int(waitThisLong - since) * 10;
+        if (QThread::currentThread() == m_trailingTimer->thread()) {
+            if (!m_trailingTimer->isActive())
+                m_trailingTimer->start(ms);
+        } else {
+            QMetaObject::invokeMethod(
+                m_trailingTimer.get(),
+                [t = m_trailingTimer.get(), ms] {
+                    if (!t->isActive())
+                        t->start(ms);
+                },
+                Qt::QueuedConnection);
+        }
         return;
+    }
+    if (m_trailing) {
+        const QString all = mergedLists(*m_trailing, payload);
+        m_trailing.reset();
+        m_trailingTimer->stop();
+        post(all);
+        return;
+    }
+    post(payload);
+}
+
+void NetRefreshClient::postTrailing()
+{
+    if (!m_trailing || noRefreshes)
+        return;
+    const QString files = *m_trailing;
+    m_trailing.reset();
+    m_trailingTimer->stop();
+    post(files);
+}
+
+void NetRefreshClient::post(const QString &payload)
+{
     depend = payload.left(DependLimit);
-    date = today;
-    time = clock;
+    std::tie(date, time) = nowStamp();
     if (m_threads)
         for (int thread = 1; thread <= Threads; ++thread)
             m_threads(thread, refreshEvent);
+}
+
+void NetRefreshClient::heard(const QString &payload, qint64 change)
+{
+    if (change <= 0)
+        return;
+    if (payload.trimmed().isEmpty()) {
+        m_heardAll = std::max(m_heardAll, change);
+        return;
+    }
+    for (const QString &label : payload.split(u'|', Qt::SkipEmptyParts))
+        m_heard[label] = std::max(m_heard.value(label), change);
+}
+
+void NetRefreshClient::catchUp(const data::ChangeMarkList &marks)
+{
+    if (noRefreshes)
+        return;
+    QStringList missed;
+    bool every = false;
+    for (const data::ChangeMark &m : marks) {
+        const qint64 known = std::max(m_heardAll, m_heard.value(m.label));
+        if (m.number > known) {
+            every = every || m.label.isEmpty();
+            missed << m.label;
+        }
+        m_heard[m.label] = std::max(m_heard.value(m.label), m.number);
+    }
+    if (missed.isEmpty())
+        return;
+    accept(every ? QString() : u'|' + missed.join(u'|') + u'|', 0);
 }
 
 bool NetRefreshClient::dependsOn(const QString &depend, const QString &list)

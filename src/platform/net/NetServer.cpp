@@ -55,10 +55,17 @@ void NetServer::init(const QString &serviceName, qint32 options)
     initEvents();
     m_serviceName = serviceName;
     m_serviceOptions = options | 1;
-    if (m_node && m_node->port() != 0) {
-        m_node->attach(this, serviceName, !(options & SendOnly));
+    Result<void> attached = Error{-27, QString()};
+    if (m_node && m_node->port() != 0)
+        attached = m_node->attach(this, serviceName, !(options & SendOnly));
+    if (attached) {
         sendReply = false;
         m_runningState = 1;
+    } else if (attached.error().code == NetNode::ErrorServiceTaken) {
+        // A second object under one name would take the first one's packets; it stays stopped.
+        m_runningState = 0;
+        error = NetNode::ErrorServiceTaken;
+        handleError(QStringLiteral("(Parent)NetServer.Init"), attached.error().message);
     } else {
         m_runningState = 0;
         error = -27;

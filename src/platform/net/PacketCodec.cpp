@@ -1,6 +1,7 @@
 #include "platform/net/PacketCodec.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QMessageAuthenticationCode>
 #include <QStringDecoder>
 #include <QtEndian>
@@ -12,13 +13,13 @@ namespace tarvo::net {
 namespace {
 
 constexpr char Magic[4] = {'T', 'V', 'N', 'P'};
-constexpr quint8 Version = 1;
+constexpr quint8 Version = 2;
 constexpr quint8 AdminSigned = 1;
 constexpr int TagSize = 8;
 constexpr int MacSize = 32;
 constexpr int SignatureSize = crypto_sign_BYTES;
 constexpr int NumberCount = 8;
-constexpr int FixedPartSize = 4 + 1 + 1 + TagSize + PacketCodec::RunIdSize + 8 + NumberCount * 4;
+constexpr int FixedPartSize = 4 + 1 + 1 + TagSize + PacketCodec::RunIdSize + 8 + 8 + NumberCount * 4;
 
 bool signingReady()
 {
@@ -123,7 +124,7 @@ QByteArray PacketCodec::mac(const QByteArray &data) const
 }
 
 std::optional<QByteArray> PacketCodec::encode(const NetPacket &p, const QByteArray &runId, quint64 sequence,
-                                              bool signAsAdmin) const
+                                              bool signAsAdmin, std::optional<qint64> sentMs) const
 {
     if (p.binData.size() > NetPacket::PayloadLimit || runId.size() != RunIdSize || !m_keys.usable())
         return std::nullopt;
@@ -140,6 +141,9 @@ std::optional<QByteArray> PacketCodec::encode(const NetPacket &p, const QByteArr
     char seq[8];
     qToLittleEndian(sequence, seq);
     out.append(seq, 8);
+    char sent[8];
+    qToLittleEndian(sentMs.value_or(QDateTime::currentMSecsSinceEpoch()), sent);
+    out.append(sent, 8);
     for (const qint32 n : {p.command, p.options, p.packetNumber, p.setNumber, p.sentDate, p.sentTime,
                            p.toThread, p.fromThread})
         putInt(out, n);
@@ -192,7 +196,7 @@ PacketCodec::Decoded PacketCodec::decode(const QByteArray &datagram) const
     NetPacket &p = r.packet;
     Reader in(body.constData() + 6 + TagSize, signedSize - 6 - TagSize);
     quint16 payload = 0;
-    if (!in.bytes(RunIdSize, r.runId) || !in.number(r.sequence))
+    if (!in.bytes(RunIdSize, r.runId) || !in.number(r.sequence) || !in.number(r.sentMs))
         return result;
     for (qint32 *n : {&p.command, &p.options, &p.packetNumber, &p.setNumber, &p.sentDate, &p.sentTime,
                       &p.toThread, &p.fromThread})

@@ -18,11 +18,14 @@ struct ReceivedPacket final {
     NetPacket packet;
     QByteArray runId;
     quint64 sequence = 0;
+    // The sender's clock when it sent the packet, milliseconds since 1970 (UTC).
+    qint64 sentMs = 0;
     bool adminSigned = false;
 };
 
 // Turns packets into datagrams and back. A datagram carries the folder's tag (so that copies of
-// other folders are told apart cheaply), the sender's run and sequence number (against replays),
+// other folders are told apart cheaply), the sender's run, sequence number and clock (against
+// replays),
 // the packet's fields each with its own bound, an optional administrator's signature and an
 // HMAC over everything. Nothing read from a datagram is trusted before it has been checked.
 class PacketCodec final {
@@ -37,8 +40,9 @@ class PacketCodec final {
 
     // Null when the packet breaks a bound (payload, text length) or an administrator's signature
     // is asked for without the key.
+    // The datagram is stamped with the clock of this computer unless sentMs is given.
     std::optional<QByteArray> encode(const NetPacket &packet, const QByteArray &runId, quint64 sequence,
-                                     bool signAsAdmin) const;
+                                     bool signAsAdmin, std::optional<qint64> sentMs = std::nullopt) const;
 
     struct Decoded {
         std::optional<ReceivedPacket> packet;

@@ -10,11 +10,14 @@ PeerDirectory::PeerDirectory(QString dataFolder, Timing timing, QObject *parent)
 {
     qRegisterMetaType<tarvo::net::PeerEntry>();
     qRegisterMetaType<tarvo::net::PeerList>();
-    m_worker = new PeerDirectoryWorker(std::move(dataFolder), timing.beatMs, timing.silentMs);
+    qRegisterMetaType<tarvo::data::ChangeMarkList>();
+    m_worker =
+        new PeerDirectoryWorker(std::move(dataFolder), timing.beatMs, timing.silentMs, timing.changesMs);
     m_worker->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
     connect(m_worker, &PeerDirectoryWorker::read, this, &PeerDirectory::take);
     connect(m_worker, &PeerDirectoryWorker::failed, this, &PeerDirectory::failed);
+    connect(m_worker, &PeerDirectoryWorker::changed, this, &PeerDirectory::dataChanged);
     m_thread.setObjectName(QStringLiteral("PeerDirectory"));
     m_thread.start();
     QMetaObject::invokeMethod(m_worker, &PeerDirectoryWorker::start, Qt::QueuedConnection);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/data/ChangeMarks.h"
 #include "platform/net/PeerEntry.h"
 
 #include <QObject>
@@ -22,6 +23,8 @@ class PeerDirectory final : public QObject {
         int beatMs = 1000;
         // A copy whose heartbeat has not moved for this long counts as gone.
         int silentMs = 4000;
+        // How often the data files marked as changed are read (0: never).
+        int changesMs = 0;
     };
 
     PeerDirectory(QString dataFolder, Timing timing, QObject *parent = nullptr);
@@ -44,6 +47,8 @@ class PeerDirectory final : public QObject {
     void peersChanged();
     // Each reading, changed or not (the node ages its waiting packets by it).
     void peersRead();
+    // Data files marked as changed since the last reading, read every changesMs.
+    void dataChanged(const tarvo::data::ChangeMarkList &marks);
 
   private:
     void take(const PeerList &peers, bool changed);

@@ -1,5 +1,6 @@
 #include "platform/net/PeerDirectoryWorker.h"
 
+#include "platform/data/ChangeMarks.h"
 #include "platform/data/Store.h"
 
 #include <QDateTime>
@@ -38,8 +39,8 @@ bool samePeers(const PeerList &a, const PeerList &b)
 
 } // namespace
 
-PeerDirectoryWorker::PeerDirectoryWorker(QString dataFolder, int beatMs, int silentMs)
-    : m_folder(std::move(dataFolder)), m_silentMs(silentMs)
+PeerDirectoryWorker::PeerDirectoryWorker(QString dataFolder, int beatMs, int silentMs, int changesMs)
+    : m_folder(std::move(dataFolder)), m_silentMs(silentMs), m_changesMs(changesMs)
 {
     m_timer = new QTimer(this);
     m_timer->setInterval(beatMs);
@@ -176,6 +177,32 @@ void PeerDirectoryWorker::beat()
     const bool changed = !samePeers(live, m_last);
     m_last = live;
     Q_EMIT read(live, changed);
+    readChanges();
+}
+
+void PeerDirectoryWorker::readChanges()
+{
+    if (m_changesMs <= 0 || (m_lastChange && m_clock.elapsed() - m_changesReadAt < m_changesMs))
+        return;
+    m_changesReadAt = m_clock.elapsed();
+    // What changed before this copy started it read with its windows.
+    if (!m_lastChange) {
+        if (auto top = data::ChangeMarks::last(*m_store); top)
+            m_lastChange = *top;
+        else
+            Q_EMIT failed(top.error().message);
+        return;
+    }
+    auto marks = data::ChangeMarks::since(*m_store, *m_lastChange);
+    if (!marks) {
+        Q_EMIT failed(marks.error().message);
+        return;
+    }
+    if (marks->isEmpty())
+        return;
+    for (const data::ChangeMark &m : std::as_const(*marks))
+        m_lastChange = std::max(*m_lastChange, m.number);
+    Q_EMIT changed(*marks);
 }
 
 void PeerDirectoryWorker::finish()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/data/ChangeMarks.h"
 #include "platform/net/PeerEntry.h"
 
 #include <QElapsedTimer>
@@ -8,6 +9,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 namespace tarvo::data {
 class Store;
@@ -20,7 +22,7 @@ namespace tarvo::net {
 class PeerDirectoryWorker final : public QObject {
     Q_OBJECT
   public:
-    PeerDirectoryWorker(QString dataFolder, int beatMs, int silentMs);
+    PeerDirectoryWorker(QString dataFolder, int beatMs, int silentMs, int changesMs);
     ~PeerDirectoryWorker() override;
 
     // Queued from the directory's owner.
@@ -34,6 +36,8 @@ class PeerDirectoryWorker final : public QObject {
   Q_SIGNALS:
     void read(const tarvo::net::PeerList &live, bool changed);
     void failed(const QString &message);
+    // Data files marked as changed since the last reading (see ChangeMarks).
+    void changed(const tarvo::data::ChangeMarkList &marks);
 
   private:
     struct Seen {
@@ -42,9 +46,13 @@ class PeerDirectoryWorker final : public QObject {
     };
     bool ensureTable();
     bool writeOwn();
+    void readChanges();
 
     QString m_folder;
     int m_silentMs;
+    int m_changesMs;
+    qint64 m_changesReadAt = 0;
+    std::optional<qint64> m_lastChange;
     std::unique_ptr<data::Store> m_store;
     bool m_tableReady = false;
     QTimer *m_timer = nullptr;

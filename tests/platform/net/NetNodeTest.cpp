@@ -69,7 +69,15 @@ class NetNodeTest : public test::StoreTest {
         return true;
     }
 
+    // A datagram from outside the copies, to a port on this computer (the socket binds on its
+    // first datagram).
+    void send(const QByteArray &datagram, quint16 port)
+    {
+        EXPECT_EQ(m_raw.writeDatagram(datagram, QHostAddress::LocalHost, port), datagram.size());
+    }
+
     NetKeys m_keys = NetKeys::generate();
+    QUdpSocket m_raw;
     std::vector<std::unique_ptr<TestCopy>> m_copies;
     std::vector<std::unique_ptr<Recorder>> m_clients;
 };
@@ -131,11 +139,7 @@ TEST_P(NetNodeTest, ACopyThatStopsBeatingLeavesTheListsAndOneThatEndsLeavesAtOnc
 TEST_P(NetNodeTest, ReplayedUnknownAndUnsignedDatagramsAreDroppedAndCounted)
 {
     NetNode &target = *m_copies[1]->node;
-    QUdpSocket raw;
-    ASSERT_TRUE(raw.bind(QHostAddress::LocalHost, 0));
-    const auto shoot = [&](const QByteArray &d) {
-        raw.writeDatagram(d, QHostAddress::LocalHost, target.port());
-    };
+    const auto shoot = [&](const QByteArray &d) { send(d, target.port()); };
     // A datagram of a copy that is listed (copy 0's run), recorded and sent again.
     PacketCodec codec(m_keys);
     NetPacket p;
@@ -147,8 +151,7 @@ TEST_P(NetNodeTest, ReplayedUnknownAndUnsignedDatagramsAreDroppedAndCounted)
     shoot(recorded);
     ASSERT_TRUE(eventually([&] { return target.dropped(DropReason::Replayed) == 1; }));
     // Sent to another copy than the one named in it.
-    raw.writeDatagram(*codec.encode(p, m_copies[0]->node->runId(), 1001, false), QHostAddress::LocalHost,
-                      m_copies[2]->node->port());
+    send(*codec.encode(p, m_copies[0]->node->runId(), 1001, false), m_copies[2]->node->port());
     // A run that no directory lists, kept only until the directory has been read twice.
     shoot(*codec.encode(p, QByteArray(16, 'u'), 1, false));
     shoot(QByteArray(100, 'g'));
@@ -171,6 +174,82 @@ TEST_P(NetNodeTest, ReplayedUnknownAndUnsignedDatagramsAreDroppedAndCounted)
     m_clients[2]->broadcast = true;
     m_clients[2]->send();
     EXPECT_TRUE(eventually([&] { return received({1, 2, 1}); }));
+}
+
+TEST_P(NetNodeTest, RecordedPacketsOfAnEndedCopyNeverKeepTheWaitingPlacesFromANewCopy)
+{
+    NetNode &target = *m_copies[1]->node;
+    const auto shoot = [&](const QByteArray &d) { send(d, target.port()); };
+    // Packets of a copy that has ended, as someone recorded them: one sent 500 times, more of its
+    // own than a sender may keep waiting, and one recorded long ago.
+    // (Its run is one that no reading of the directory lists any more.)
+    const QByteArray endedRun(PacketCodec::RunIdSize, 'e');
+    PacketCodec codec(m_keys);
+    NetPacket p;
+    p.serviceName = QStringLiteral("Svc");
+    const QByteArray recorded = *codec.encode(p, endedRun, 7, false);
+    // In bursts the socket's buffer holds; the first of them waits, the others are replays.
+    int replays = -1;
+    for (int burst = 0; burst < 10; ++burst) {
+        for (int i = 0; i < 50; ++i)
+            shoot(recorded);
+        replays += 50;
+        ASSERT_TRUE(eventually([&] { return target.dropped(DropReason::Replayed) == replays; }));
+    }
+    for (int seq = 100; seq < 120; ++seq)
+        shoot(*codec.encode(p, endedRun, quint64(seq), false));
+    shoot(*codec.encode(p, QByteArray(16, 'o'), 1, false,
+                        QDateTime::currentMSecsSinceEpoch() - 2 * NetNode::FreshnessMs));
+    ASSERT_TRUE(eventually([&] {
+        return target.dropped(DropReason::Replayed) == replays + 1 &&
+               target.dropped(DropReason::Unknown) >= 21 - NetNode::WaitingPerSender;
+    })) << target.dropped(DropReason::Replayed)
+        << " " << target.dropped(DropReason::Unknown);
+
+    // A copy that starts now is heard at once, whether or not the target lists it yet.
+    TestCopy fresh(m_dir.path(), m_keys, QStringLiteral("new"));
+    ASSERT_TRUE(fresh.started);
+    Recorder client(*fresh.node);
+    client.setPoster(fresh.poster());
+    client.suppressErrorMsg = true;
+    client.init(QStringLiteral("Svc"), 1);
+    ASSERT_TRUE(eventually([&] {
+        fresh.pump({&client});
+        client.getServers();
+        return client.servers->size() == 4;
+    }));
+    client.packet.toNetName = target.netName();
+    client.send();
+    ASSERT_EQ(client.error, 0);
+    EXPECT_TRUE(eventually([&] { return received({0, 1, 0}); }));
+}
+
+TEST_P(NetNodeTest, ASecondObjectUnderAServiceNameIsRefusedAndTheFirstKeepsItsPackets)
+{
+    {
+        Recorder second(*m_copies[0]->node);
+        second.setPoster(m_copies[0]->poster());
+        second.suppressErrorMsg = true;
+        second.init(QStringLiteral("Svc"), 1);
+        EXPECT_FALSE(second.isRunning());
+        EXPECT_EQ(second.error, NetNode::ErrorServiceTaken);
+        EXPECT_EQ(second.errorString.toStdString(),
+                  "The service Svc is already running in this copy. The error number was -70 which means "
+                  "Another object of this program already runs the service.");
+        m_clients[1]->packet.toNetName = m_copies[0]->node->netName();
+        m_clients[1]->send();
+        ASSERT_TRUE(eventually([&] {
+            m_copies[0]->pump({m_clients[0].get(), &second});
+            return m_clients[0]->got.size() == 1;
+        }));
+        EXPECT_TRUE(second.got.isEmpty());
+        second.kill();
+    }
+    // The refused object going leaves the first one listed and receiving.
+    m_copies[0]->node->refreshServers();
+    m_clients[1]->packet.toNetName = m_copies[0]->node->netName();
+    m_clients[1]->send();
+    EXPECT_TRUE(eventually([&] { return received({2, 0, 0}) && allSee(3); }));
 }
 
 TEST_P(NetNodeTest, ACopyWhosePortIsTakenListensOnAnotherAndRegistersIt)

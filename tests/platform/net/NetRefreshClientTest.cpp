@@ -140,6 +140,89 @@ TEST_F(RefreshNotices, TheSenderRefreshesAtOnceAndDropsItsOwnEcho)
     EXPECT_FALSE(m_client.needsRefresh(Events::Refresh, date, time, {}));
 }
 
+TEST_F(RefreshNotices, NoticesDroppedWithinTheWaitArePostedTogetherWhenItIsOver)
+{
+    // Half a second of wait, so that the trailing notice comes while the test waits for it.
+    m_client.waitThisLong = 50;
+    arrive(QByteArrayLiteral("|Bugs|"));
+    m_now = m_now.addMSecs(200);
+    arrive(QByteArrayLiteral("|Customer|"));
+    arrive(QByteArrayLiteral("|Notes|Customer|"));
+    EXPECT_EQ(refreshes(), 1);
+    EXPECT_EQ(m_client.depend, QStringLiteral("|Bugs|"));
+    ASSERT_TRUE(test::eventually([&] { return refreshes() == 2; }));
+    EXPECT_EQ(m_client.depend, QStringLiteral("|Customer|Notes|"));
+    qint32 date = 0, time = 0;
+    EXPECT_TRUE(
+        m_client.needsRefresh(Events::Refresh, date, time, QStringLiteral("|Customer|CustomerContacts|")));
+
+    struct Case {
+        const char *name;
+        QByteArray dropped;
+        QByteArray later;
+        const char *depend;
+    };
+    const std::vector<Case> cases = {
+        {"a later notice takes the kept files along", "|Customer|", "|Notes|", "|Customer|Notes|"},
+        {"a kept notice of every file stays one", "", "|Notes|", ""},
+        {"a list too long to compare names every file", QByteArray(1100, 'x').prepend('|').append('|'),
+         "|Notes|", ""},
+    };
+    for (const Case &c : cases) {
+        m_posted.clear();
+        m_now = m_now.addSecs(60);
+        arrive(QByteArrayLiteral("|Bugs|"));
+        m_now = m_now.addMSecs(100);
+        arrive(c.dropped);
+        m_now = m_now.addSecs(1);
+        arrive(c.later);
+        EXPECT_EQ(refreshes(), 2) << c.name;
+        EXPECT_EQ(m_client.depend, QString::fromLatin1(c.depend)) << c.name;
+        EXPECT_FALSE(m_client.hasTrailing()) << c.name;
+    }
+}
+
+TEST_F(RefreshNotices, FilesMarkedUnderANumberThatNoNoticeBroughtMakeANoticeOfTheirOwn)
+{
+    using data::ChangeMark;
+    struct Step {
+        const char *name;
+        QByteArray notice; // with the number below, when not null
+        qint64 number;
+        data::ChangeMarkList marks;
+        const char *depend; // of a refresh the marks made; null: none
+    };
+    const std::vector<Step> steps = {
+        {"the notice came",
+         "|Bugs|Notes|",
+         5,
+         {{QStringLiteral("Bugs"), 5}, {QStringLiteral("Notes"), 5}},
+         nullptr},
+        {"a notice was missed",
+         {},
+         0,
+         {{QStringLiteral("Customer"), 6}, {QStringLiteral("Bugs"), 6}},
+         "|Customer|Bugs|"},
+        {"marks read twice", {}, 0, {{QStringLiteral("Customer"), 6}}, nullptr},
+        {"a notice of every file covers every file", "", 8, {{QStringLiteral("Notes"), 7}}, nullptr},
+        {"a missed change of every file", {}, 0, {{QString(), 9}, {QStringLiteral("Notes"), 9}}, ""},
+    };
+    for (const Step &s : steps) {
+        m_now = m_now.addSecs(60);
+        if (!s.notice.isNull()) {
+            m_client.packet.command = qint32(s.number);
+            arrive(s.notice);
+            m_now = m_now.addSecs(60);
+        }
+        m_posted.clear();
+        m_client.catchUp(s.marks);
+        EXPECT_EQ(refreshes(), s.depend ? 1 : 0) << s.name;
+        if (s.depend) {
+            EXPECT_EQ(m_client.depend, QString::fromLatin1(s.depend)) << s.name;
+        }
+    }
+}
+
 TEST(CloseApp, ClosesTheFrameFirstThenEveryThreadTwiceFromTheTop)
 {
     test::TempDir dir;

@@ -91,9 +91,9 @@ TEST_F(PacketCodecTest, EveryDamagedOrForeignDatagramIsRefusedWithItsReason)
     const NetKeys stranger = NetKeys::generate();
     otherAdmin.adminPublic = stranger.adminPublic;
     otherAdmin.adminSecret = stranger.adminSecret;
-    // Offsets in the body: magic 4, version 1, flags 1, tag 8, run 16, sequence 8, numbers 32, then
-    // the service name's length.
-    constexpr int ServiceLength = 70;
+    // Offsets in the body: magic 4, version 1, flags 1, tag 8, run 16, sequence 8, clock 8,
+    // numbers 32, then the service name's length.
+    constexpr int ServiceLength = 78;
     const std::vector<Broken> cases = {
         {"empty", DropReason::Malformed, [](const NetKeys &, const QByteArray &) { return QByteArray(); }},
         {"cut short", DropReason::Malformed, [](const NetKeys &, const QByteArray &d) { return d.left(40); }},
