@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSet>
+#include <QStackedWidget>
 #include <QTabBar>
 
 #include <functional>
@@ -36,8 +37,8 @@ inline bool untranslated(const QString &text)
 }
 
 // In an English session: a text that is the German side of one of the program's tables and not
-// the same in English, or one of `moreGerman`.
-inline WrongLanguage germanIn(const QStringList &moreGerman = {})
+// the same in English, or one of `moreGerman`; `alsoEnglish` are words both languages use.
+inline WrongLanguage germanIn(const QStringList &moreGerman = {}, const QStringList &alsoEnglish = {})
 {
     QSet<QString> german;
     QSet<QString> english;
@@ -49,8 +50,19 @@ inline WrongLanguage germanIn(const QStringList &moreGerman = {})
         }
     for (const QString &text : moreGerman)
         german.insert(plainText(text));
+    for (const QString &text : alsoEnglish)
+        english.insert(plainText(text));
     german.subtract(english);
     return [german](const QString &text) { return german.contains(plainText(text).trimmed()); };
+}
+
+// A widget the user sees now or on another tab; one hidden on purpose is left out.
+inline bool shownSomeday(const QWidget *w, const QWidget *window)
+{
+    for (const QWidget *p = w; p && p != window; p = p->parentWidget())
+        if (p->isHidden() && !qobject_cast<const QStackedWidget *>(p->parentWidget()))
+            return false;
+    return true;
 }
 
 // What a user would object to on a window as it is shown: a text in the other language, a label,
@@ -69,14 +81,16 @@ inline QStringList windowTextFaults(QWidget *window, const WrongLanguage &wrong)
     if (const int needed = window->minimumSizeHint().width(); needed > 1280)
         faults << QStringLiteral("the window needs %1 pixels").arg(needed);
     for (QWidget *w : window->findChildren<QWidget *>()) {
-        if (!w->isVisibleTo(window))
+        if (!shownSomeday(w, window))
             continue;
+        // A page of another tab has no geometry yet: only its language is checked.
+        const bool measured = w->isVisibleTo(window);
         const QString where =
             w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
         if (auto *label = qobject_cast<QLabel *>(w); label && label->textFormat() != Qt::RichText) {
             language(where, label->text());
             const QString text = plainText(label->text());
-            if (!label->wordWrap() && !text.contains(QLatin1Char('\n')) && !text.isEmpty() &&
+            if (measured && !label->wordWrap() && !text.contains(QLatin1Char('\n')) && !text.isEmpty() &&
                 label->fontMetrics().horizontalAdvance(text) > label->contentsRect().width())
                 faults << QStringLiteral("%1 cuts \"%2\" short (%3 pixels needed, %4 given)")
                               .arg(where, text)
@@ -87,7 +101,7 @@ inline QStringList windowTextFaults(QWidget *window, const WrongLanguage &wrong)
             const QString text = plainText(button->text());
             // A button's frame and margins take a little of its width; a check box's indicator more.
             const int room = button->width() - (qobject_cast<QPushButton *>(button) ? 4 : 16);
-            if (!text.isEmpty() && !qobject_cast<QTabBar *>(button->parentWidget()) &&
+            if (measured && !text.isEmpty() && !qobject_cast<QTabBar *>(button->parentWidget()) &&
                 button->fontMetrics().horizontalAdvance(text) > room)
                 faults << QStringLiteral("%1 cuts \"%2\" short").arg(where, text);
         } else if (auto *group = qobject_cast<QGroupBox *>(w)) {
@@ -101,7 +115,7 @@ inline QStringList windowTextFaults(QWidget *window, const WrongLanguage &wrong)
                 if (tabs->isTabVisible(i))
                     language(where, tabs->tabText(i));
             // Every tab shows whole: no scrolling through the tabs of a window.
-            if (tabs->sizeHint().width() > tabs->width() + 1 && tabs->count() > 1)
+            if (measured && tabs->sizeHint().width() > tabs->width() + 1 && tabs->count() > 1)
                 faults << QStringLiteral("%1 needs %2 pixels for its tabs and has %3")
                               .arg(where)
                               .arg(tabs->sizeHint().width())
@@ -114,7 +128,7 @@ inline QStringList windowTextFaults(QWidget *window, const WrongLanguage &wrong)
                 language(where, text);
                 // The last section stretches; the others show their heading whole.
                 const int needed = header->fontMetrics().horizontalAdvance(text.trimmed()) + 8;
-                if (header->orientation() == Qt::Horizontal && !text.trimmed().isEmpty() &&
+                if (measured && header->orientation() == Qt::Horizontal && !text.trimmed().isEmpty() &&
                     c != header->logicalIndex(header->count() - 1) && header->sectionSize(c) < needed)
                     faults << QStringLiteral("%1 cuts the heading \"%2\" short (%3 pixels needed, %4 given)")
                                   .arg(where, text)
