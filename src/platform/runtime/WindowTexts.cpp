@@ -203,7 +203,7 @@ constexpr TranslationPair kWindowTexts[] = {
     {"%1 tagged records written to %2", "%1 markierte Datensätze nach %2 geschrieben"},
     {"These records are being edited by another user and were left unchanged: %1",
      "Diese Datensätze werden von einem anderen Benutzer bearbeitet und blieben unverändert: %1"},
-    {"System &routines", "Systemroutinen"},
+    {"System &routines", "System&routinen"},
     {"Radio button", "Optionsfeld"},
     {"Checkbox", "Kontrollkästchen"},
     // The encryption choices of the mail settings, as the choice list is translated whole.
