@@ -37,6 +37,17 @@ class StoreSettingsFileTest : public ::testing::Test {
         return std::move(d).value();
     }
 
+    // The first start on the folder: the settings file is made with its record.
+    void startNewFolder()
+    {
+        auto d = dictionary();
+        StoreSettingsFile settings(*d, 1);
+        ASSERT_TRUE(settings.create());
+        ASSERT_TRUE(settings.open());
+        ASSERT_TRUE(settings.addDefaults());
+        ASSERT_TRUE(settings.close());
+    }
+
     tarvo::test::TempDir m_dir;
 };
 
@@ -148,14 +159,9 @@ TEST_F(StoreSettingsFileTest, ANewDataFolderStartsWithTheTipsAndTheGermanSwitchT
         tips->close();
         return first && *first ? (*first)->caption : QString();
     };
-    {
-        auto d = dictionary();
-        StoreSettingsFile settings(*d, 1);
-        ASSERT_TRUE(settings.create());
-        ASSERT_TRUE(settings.open());
-        ASSERT_TRUE(settings.addDefaults());
-        ASSERT_TRUE(settings.close());
-    }
+    startNewFolder();
+    if (HasFatalFailure())
+        return;
     EXPECT_EQ(firstCaption(), QString::fromUtf8(ShippedTips::english()[0].caption));
     ASSERT_TRUE(StoreSettingsFile::switchToGerman(m_dir.path()));
     EXPECT_EQ(firstCaption(), QString::fromUtf8(ShippedTips::german()[0].caption));
@@ -238,14 +244,9 @@ class ShippedListsTest : public StoreSettingsFileTest,
 TEST_P(ShippedListsTest, ANewDataFolderStartsWithItsListsInItsLanguage)
 {
     const ShippedListCase &c = GetParam();
-    {
-        auto d = dictionary();
-        StoreSettingsFile settings(*d, 1);
-        ASSERT_TRUE(settings.create());
-        ASSERT_TRUE(settings.open());
-        ASSERT_TRUE(settings.addDefaults());
-        ASSERT_TRUE(settings.close());
-    }
+    startNewFolder();
+    if (HasFatalFailure())
+        return;
     if (c.german) {
         ASSERT_TRUE(StoreSettingsFile::switchToGerman(m_dir.path()));
     }
