@@ -259,6 +259,12 @@ const std::vector<std::pair<QString, QString>> &Phrases::table()
         {u"Gesperrter Archiv Ordner · Ändern"_s, u"Blocked archive folder · Change"_s},
         {u"Sind Sie sicher, dass Sie diesen Datensatz löschen möchten?"_s,
          u"Are you sure you want to delete the highlighted record?"_s},
+        {u"Dieser Benutzer hat keine Zugriffsrechte: alle geschützten Menüs, Menüeinträge und "
+         u"Schaltflächen bleiben für ihn gesperrt.|Erteilen Sie sie auf der Karteikarte \"Zugriffsrechte\" "
+         u"mit \"Jeden Zugriff erlauben\" oder \"Zugriffsrechte von anderem Benutzer übernehmen\"."_s,
+         u"This User has no rights: every protected menu, menu item and button stays locked for him.|Grant "
+         u"them on the \"User rights\" tab with \"Allow all\" or \"Import User rights from another "
+         u"User\"."_s},
         // Escape in a window that holds typed entries.
         {u"Sind Sie sicher, dass Sie abbrechen möchten?"_s, u"Are you sure you want to cancel?"_s},
     };

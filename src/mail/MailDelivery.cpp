@@ -17,6 +17,10 @@ namespace tarvo::mail {
 
 namespace {
 
+const char *const kSenderHint =
+    "The sender is the e-mail address of the user who is logged in. Enter it in that user's record: "
+    "Extra > Security-System, change the user, field \"E-Mail:\".";
+
 QString hostName()
 {
     QString host = QHostInfo::localHostName();
@@ -63,8 +67,10 @@ Result<SmtpEnvelope> MailDelivery::envelope(const MimeContent &content, const QS
 {
     if (recipients.isEmpty())
         return makeError(-37, QStringLiteral("No To, CC or BCC field specified when sending Email (SMTP)"));
+    // The sender is the logged-in user's address; the user learns where it is set.
     if (settings.from.isEmpty())
-        return makeError(-37, QStringLiteral("No From Field specified when sending Email (SMTP)"));
+        return makeError(-37, QStringLiteral("No From Field specified when sending Email (SMTP)") +
+                                  QStringLiteral("||") + translated(kSenderHint));
     for (const QString &r : recipients)
         for (const MailAddress &a : MailAddress::parseList(r))
             if (!a.isSafe())

@@ -4,6 +4,7 @@
 #include "mail/EmbeddedImages.h"
 #include "mail/MailLog.h"
 #include "mail/SmtpPeerFixture.h"
+#include "platform/runtime/Translator.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -215,6 +216,38 @@ TEST_F(MailSendTest, TwoEntriesInTheSameHundredthAreBothKept)
                         entries.at(1).integer(QStringLiteral("TimeSend"))};
     std::sort(times.begin(), times.end());
     EXPECT_EQ(times, (QList<qint64>{4500000, 4500001}));
+}
+
+// The sender is the logged-in user's address. Without one nothing goes out, and the box keeps
+// its words but says where the address is set, in the user's language.
+TEST_F(MailSendTest, WithoutASenderTheMessageSaysWhereTheUsersAddressIsSet)
+{
+    startPeer({});
+    const struct {
+        bool german;
+        const char *where;
+    } languages[] = {
+        {false,
+         "The sender is the e-mail address of the user who is logged in. Enter it in that user's record: "
+         "Extra > Security-System, change the user, field \"E-Mail:\"."},
+        {true, "Absender ist die E-Mail-Adresse des angemeldeten Benutzers. Tragen Sie sie in dessen "
+               "Benutzerdaten ein: Extra > Sicherheitssystem, Benutzer ändern, Feld \"E-Mail:\"."},
+    };
+    for (const auto &language : languages) {
+        if (language.german)
+            Translator::instance().addTable();
+        m_messages.clear();
+        MailSettings s = settings(SmtpSecurity::None);
+        s.from.clear();
+        EXPECT_EQ(MailSend::send(&session(), notification(), s), MailSend::NotSent);
+        Translator::instance().clear();
+        ASSERT_EQ(m_messages.texts().size(), 1);
+        const QString shown = m_messages.texts().first();
+        EXPECT_TRUE(shown.contains(QStringLiteral("No From Field specified when sending Email (SMTP)||") +
+                                   QString::fromUtf8(language.where)))
+            << shown.toStdString();
+    }
+    EXPECT_EQ(m_peer->received(), 0);
 }
 
 } // namespace

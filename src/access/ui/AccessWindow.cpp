@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableWidget>
+#include <QTreeWidget>
 
 namespace tarvo::access {
 
@@ -36,6 +37,10 @@ void translateTexts(QWidget *window)
         for (int i = 0; i < table->columnCount(); ++i)
             if (auto *header = table->horizontalHeaderItem(i))
                 header->setText(AccessSession::tr(header->text()));
+    for (auto *tree : window->findChildren<QTreeWidget *>())
+        if (QTreeWidgetItem *header = tree->headerItem())
+            for (int i = 0; i < tree->columnCount(); ++i)
+                header->setText(i, AccessSession::tr(header->text(i)));
     // Room for the caption beside the title bar's buttons, so that a small dialog's title is whole.
     const int captionRoom = window->fontMetrics().horizontalAdvance(window->windowTitle()) + 140;
     window->setMinimumWidth(qMax(window->minimumWidth(), captionRoom));

@@ -5,6 +5,7 @@
 #include "access/AdminKeyring.h"
 #include "access/NetCloseAppClient.h"
 #include "access/NetKeysStore.h"
+#include "access/Phrases.h"
 #include "access/VuvuzuPaths.h"
 #include "platform/net/NetNode.h"
 #include "platform/runtime/IniFile.h"
@@ -43,11 +44,32 @@ QLabel *groupIcon(QWidget *parent, QStyle::StandardPixmap which)
 
 QString ProgrammWartungen::defaultWarning(const QString &product)
 {
-    return AccessSession::tr(QStringLiteral("Wegen einer Wartung muss ")) + product + u' ' +
-           AccessSession::tr(QStringLiteral("beendet werden.")) + QStringLiteral("\r\n") +
-           AccessSession::tr(QStringLiteral("Bitte speichern Sie sofort Ihre Arbeit und beenden")) + u' ' +
-           product + u'.';
+    return defaultWarning(product, AccessSession::state().english);
 }
+
+QString ProgrammWartungen::defaultWarning(const QString &product, bool english)
+{
+    const auto in = [english](const QString &german) { return english ? Phrases::english(german) : german; };
+    return in(QStringLiteral("Wegen einer Wartung muss ")) + product + u' ' +
+           in(QStringLiteral("beendet werden.")) + QStringLiteral("\r\n") +
+           in(QStringLiteral("Bitte speichern Sie sofort Ihre Arbeit und beenden")) + u' ' + product + u'.';
+}
+
+namespace {
+
+// The default of either language is no text of the administrator's: it is not stored, so that
+// the window shows it in the language of the session that opens it.
+bool isDefaultWarning(const QString &text, const QString &product)
+{
+    QString shown = text;
+    shown.remove(u'\r');
+    for (const bool english : {false, true})
+        if (shown == ProgrammWartungen::defaultWarning(product, english).remove(u'\r'))
+            return true;
+    return false;
+}
+
+} // namespace
 
 ProgrammWartungen::ProgrammWartungen(QWidget *parent)
     : AccessWindow(QStringLiteral("ProgrammWartungen"), parent), m_list(new QTreeWidget(this)),
@@ -76,9 +98,11 @@ ProgrammWartungen::ProgrammWartungen(QWidget *parent)
     m_send->setObjectName(QStringLiteral("SendWarning"));
     auto *warnLayout = new QGridLayout(warn);
     warnLayout->addWidget(groupIcon(warn, QStyle::SP_MessageBoxWarning), 0, 0, Qt::AlignTop);
-    warnLayout->addWidget(
-        new QLabel(QStringLiteral("Hier können Sie Warn-Hinweise an Anwender im Netzwerk senden."), warn), 0,
-        1);
+    // The German explanations are longer than the English ones: they wrap rather than being cut.
+    auto *warnText =
+        new QLabel(QStringLiteral("Hier können Sie Warn-Hinweise an Anwender im Netzwerk senden."), warn);
+    warnText->setWordWrap(true);
+    warnLayout->addWidget(warnText, 0, 1);
     warnLayout->addWidget(m_warning, 1, 1);
     warnLayout->addWidget(m_send, 2, 1, Qt::AlignRight);
 
@@ -86,8 +110,9 @@ ProgrammWartungen::ProgrammWartungen(QWidget *parent)
     m_close->setObjectName(QStringLiteral("CloseDown"));
     auto *endLayout = new QHBoxLayout(end);
     endLayout->addWidget(groupIcon(end, QStyle::SP_MessageBoxCritical));
-    endLayout->addWidget(
-        new QLabel(QStringLiteral("Hier können Sie die Programme ferngesteuert schließen."), end), 1);
+    auto *endText = new QLabel(QStringLiteral("Hier können Sie die Programme ferngesteuert schließen."), end);
+    endText->setWordWrap(true);
+    endLayout->addWidget(endText, 1);
     endLayout->addWidget(m_close);
 
     auto *closeWindow = new QPushButton(QStringLiteral("&Schließen"), this);
@@ -108,9 +133,9 @@ ProgrammWartungen::ProgrammWartungen(QWidget *parent)
     });
 
     QString stored = IniFile(VuvuzuPaths::vuvuzuIni()).value(kProgrammWartungen, kWarningKey);
-    if (stored.isEmpty())
-        stored = defaultWarning(product);
     stored.replace(QChar(StoredCr), u'\r').replace(QChar(StoredLf), u'\n');
+    if (stored.isEmpty() || isDefaultWarning(stored, product))
+        stored = defaultWarning(product);
     m_warning->setPlainText(stored.remove(u'\r'));
 
     setFields({m_list, m_warning}, Escape::Closes);
@@ -238,6 +263,8 @@ void ProgrammWartungen::closeDown()
 void ProgrammWartungen::done(int result)
 {
     QString stored = m_warning->toPlainText();
+    if (isDefaultWarning(stored, NetCloseAppClient::productOf(AccessSession::state().securityFile)))
+        stored.clear();
     stored.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
     stored.replace(u'\r', QChar(StoredCr)).replace(u'\n', QChar(StoredLf));
     (void)IniFile(VuvuzuPaths::vuvuzuIni()).setValue(kProgrammWartungen, kWarningKey, stored);

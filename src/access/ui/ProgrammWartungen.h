@@ -28,6 +28,7 @@ class ProgrammWartungen final : public AccessWindow {
     QPlainTextEdit *warningText() const { return m_warning; }
     // The text shown when none is stored, with the product's name in it.
     static QString defaultWarning(const QString &product);
+    static QString defaultWarning(const QString &product, bool english);
 
     void refresh();
     void sendWarning();

@@ -373,6 +373,13 @@ void UpdateBenutzer::accept()
         return;
     }
     m_password->clear();
+    // A listed control is denied without a granted row, so a user saved without any cannot work;
+    // the administrator learns it now rather than from the user.
+    if (m_account.grants().empty())
+        AccessMessages::notice({QStringLiteral(
+            "Dieser Benutzer hat keine Zugriffsrechte: alle geschützten Menüs, Menüeinträge und "
+            "Schaltflächen bleiben für ihn gesperrt.|Erteilen Sie sie auf der Karteikarte \"Zugriffsrechte\" "
+            "mit \"Jeden Zugriff erlauben\" oder \"Zugriffsrechte von anderem Benutzer übernehmen\".")});
     QDialog::accept();
 }
 

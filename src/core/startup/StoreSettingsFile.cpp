@@ -1,6 +1,7 @@
 #include "core/startup/StoreSettingsFile.h"
 
 #include "core/dictionary/TarvoDictionary.h"
+#include "core/lists/ShippedLists.h"
 #include "core/startup/SettingsRecord.h"
 #include "core/tips/ShippedTips.h"
 #include "platform/data/Connection.h"
@@ -80,6 +81,7 @@ Result<void> StoreSettingsFile::addDefaults()
         return added;
     SettingsRecord::instance().set(record);
     addTips(SettingsRecord::instance().values().isGerman());
+    addLists(SettingsRecord::instance().values().isGerman());
     return {};
 }
 
@@ -98,6 +100,17 @@ void StoreSettingsFile::addTips(bool german)
     if (!added)
         Messages::show(QStringLiteral("The tips could not be added to \"%1\".|Error: %2")
                            .arg(tips->storedName(), added.error().message),
+                       ProgramInfo::productName(), MessageIcon::Exclamation);
+}
+
+// Likewise its statuses, severities, priorities and classifications: without them a new issue
+// has no status and the workflow nothing to offer.
+void StoreSettingsFile::addLists(bool german)
+{
+    if (Result<void> added = ShippedLists::fill(*m_session, german); !added)
+        Messages::show(QStringLiteral("The lists of statuses, severities, priorities and classifications "
+                                      "could not be filled.|Error: %1")
+                           .arg(added.error().message),
                        ProgramInfo::productName(), MessageIcon::Exclamation);
 }
 
@@ -158,6 +171,12 @@ Result<void> StoreSettingsFile::switchToGerman(const QString &dataFolder)
                                 notSwitched + QStringLiteral("Error: ") + written.error().message);
         else
             outcome = settings.switchTips();
+        if (outcome)
+            if (Result<void> lists = ShippedLists::switchLanguage(*settings.m_session, true); !lists)
+                outcome = makeError(lists.error().code, QStringLiteral("The lists of statuses, severities, "
+                                                                       "priorities and classifications were "
+                                                                       "not switched to German.|Error: ") +
+                                                            lists.error().message);
     }
     (void)settings.close(); // nothing was written that a failed close could lose
     return outcome;

@@ -34,6 +34,7 @@ class StoreSettingsFile final : public SettingsFile {
 
   private:
     void addTips(bool german);
+    void addLists(bool german);
     Result<void> switchTips();
 
     std::unique_ptr<data::Session> m_session;

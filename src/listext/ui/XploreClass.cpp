@@ -180,13 +180,15 @@ void XploreClass::prepareCell(const QModelIndex &index)
         value = value.left(50) + QStringLiteral("...");
     const QString ops[] = {QStringLiteral(" = "), QStringLiteral(" < "), QStringLiteral(" > "),
                            QStringLiteral(" <> ")};
+    // The items name the column as its heading does, in the user's language.
+    const QString column = translated(d.description.trimmed());
     for (int i = 0; i < 4; ++i)
         if (QAction *a = popupItem(QStringLiteral("ADDF%1").arg(i + 1))) {
-            a->setText(d.description.trimmed() + ops[i] + value);
+            a->setText(column + ops[i] + value);
             a->setEnabled(rows && d.viewField);
         }
     if (QAction *g = popupItem(QStringLiteral("GBR"))) {
-        g->setText(translated("Graph on") + QLatin1Char(' ') + d.description.trimmed());
+        g->setText(translated("Graph on") + QLatin1Char(' ') + column);
         g->setEnabled(m_graphEnabled && d.graph);
     }
 }

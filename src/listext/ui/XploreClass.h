@@ -173,6 +173,7 @@ class XploreClass : public QObject {
     void refreshHeaders();
     // Widens the columns narrower than their captions; the design's widths stay as declared.
     void fitCaptions();
+    void keepCaptionsWhole();
     std::vector<TableColumn> exportColumns() const;
     void exportTo(bool html);
     void showError(const Error &error) const;

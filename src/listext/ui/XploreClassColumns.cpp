@@ -223,6 +223,24 @@ void XploreClass::restoreLayout()
         if (auto columns = ListFormat::parse(format); columns.ok())
             applyColumnStates(columns.value());
     applyAppearance(restored.appearance);
+    keepCaptionsWhole();
+}
+
+// A layout stored in a session of the other language holds the widths of its captions. A column
+// that showed its caption whole then shows it whole in the user's language too; one the user made
+// narrower than its caption stays so.
+void XploreClass::keepCaptionsWhole()
+{
+    QHeaderView *h = m_list->horizontalHeader();
+    const QFontMetrics metrics = h->fontMetrics();
+    for (int c = 0; c < h->count(); ++c) {
+        const QString own = columnHeader(m_model->shownColumns().at(c)).trimmed();
+        if (own.isEmpty() || translated(own) == own)
+            continue;
+        const int needed = h->sectionSizeHint(c);
+        if (h->sectionSize(c) < needed && h->sectionSize(c) >= metrics.horizontalAdvance(own))
+            h->resizeSection(c, needed);
+    }
 }
 
 Result<void> XploreClass::saveLayout()

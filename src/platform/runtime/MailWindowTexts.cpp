@@ -30,6 +30,10 @@ constexpr TranslationPair kMailWindowTexts[] = {
     {"Sending was cancelled.", "Das Senden wurde abgebrochen."},
     {"recipients had received it before and were left out.",
      "Empfänger hatten sie schon erhalten und wurden ausgelassen."},
+    {"The sender is the e-mail address of the user who is logged in. Enter it in that user's record: "
+     "Extra > Security-System, change the user, field \"E-Mail:\".",
+     "Absender ist die E-Mail-Adresse des angemeldeten Benutzers. Tragen Sie sie in dessen Benutzerdaten "
+     "ein: Extra > Sicherheitssystem, Benutzer ändern, Feld \"E-Mail:\"."},
 };
 
 } // namespace

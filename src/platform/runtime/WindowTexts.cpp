@@ -203,6 +203,14 @@ constexpr TranslationPair kWindowTexts[] = {
     {"%1 tagged records written to %2", "%1 markierte Datensätze nach %2 geschrieben"},
     {"These records are being edited by another user and were left unchanged: %1",
      "Diese Datensätze werden von einem anderen Benutzer bearbeitet und blieben unverändert: %1"},
+    {"System &routines", "System&routinen"},
+    {"Radio button", "Optionsfeld"},
+    {"Checkbox", "Kontrollkästchen"},
+    // The encryption choices of the mail settings, as the choice list is translated whole.
+    {"STARTTLS when the server offers it|STARTTLS required|TLS from the start (port 465)|None (only for a "
+     "server on this computer)",
+     "STARTTLS, wenn der Server es anbietet|STARTTLS erforderlich|TLS von Anfang an (Port 465)|Keine (nur "
+     "für einen Server auf diesem Computer)"},
 };
 
 } // namespace

@@ -484,4 +484,45 @@ TEST_F(Administration, TheCallAndMailButtonsOfTheUserListsSpeakTheSessionsLangua
     }
 }
 
+// A user saved without a single right can open nothing that is protected; the administrator is
+// told so, and how to grant them, in the session's language. A user with a right is saved quietly.
+TEST_F(Administration, SavingAUserWithoutRightsSaysSoAndHowToGrantThem)
+{
+    const struct {
+        bool english;
+        const char *told;
+    } languages[] = {
+        {true,
+         "This User has no rights: every protected menu, menu item and button stays locked for him.|Grant "
+         "them on the \"User rights\" tab with \"Allow all\" or \"Import User rights from another User\"."},
+        {false,
+         "Dieser Benutzer hat keine Zugriffsrechte: alle geschützten Menüs, Menüeinträge und Schaltflächen "
+         "bleiben für ihn gesperrt.|Erteilen Sie sie auf der Karteikarte \"Zugriffsrechte\" mit \"Jeden "
+         "Zugriff erlauben\" oder \"Zugriffsrechte von anderem Benutzer übernehmen\"."},
+    };
+    int n = 0;
+    for (const auto &language : languages) {
+        AccessSession::change([&](SessionState &s) { s.english = language.english; });
+        for (const bool granted : {false, true}) {
+            m_messages.clear();
+            const QString code = QStringLiteral("u%1").arg(++n);
+            UpdateBenutzer form(Request::Insert, QString());
+            form.codeField()->setText(code);
+            form.passwordField()->setText(QStringLiteral("pw"));
+            RightsTree *rights = form.rightsTree();
+            rights->fill();
+            if (granted) {
+                rights->tree()->setCurrentItem(firstLine(rights->tree(), RightsTree::ControlLine));
+                rights->toggleButton()->click();
+            }
+            form.accept();
+            EXPECT_EQ(form.result(), QDialog::Accepted);
+            EXPECT_TRUE(AccessSession::repository()->user(code)->has_value());
+            EXPECT_EQ(m_messages.texts(),
+                      granted ? QStringList() : QStringList{QString::fromUtf8(language.told)})
+                << "english " << language.english << ", granted " << granted;
+        }
+    }
+}
+
 } // namespace tarvo::access::test

@@ -3,6 +3,7 @@
 #include "access/AdminKeyring.h"
 #include "access/LoginService.h"
 #include "access/NetKeysStore.h"
+#include "access/Phrases.h"
 #include "access/Vuvuzu.h"
 #include "access/VuvuzuPaths.h"
 #include "access/ui/ProgrammWartungen.h"
@@ -10,7 +11,9 @@
 #include "platform/net/NetNode.h"
 #include "platform/runtime/IniFile.h"
 #include "support/Eventually.h"
+#include "support/WindowTextFaults.h"
 
+#include <QApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -93,6 +96,39 @@ TEST_F(MaintenanceWindow, TheWarningTextStartsAsTheDefaultAndKeepsItsLinesInTheI
     ProgrammWartungen again;
     EXPECT_EQ(again.warningText()->toPlainText(), QStringLiteral("One\nTwo\nThree"));
     again.reject();
+}
+
+// The window speaks the session's language throughout: its headings, its explanations (whole)
+// and the default warning, also when a session in the other language closed it before.
+TEST_F(MaintenanceWindow, EachSessionSeesTheWindowAndTheDefaultWarningInItsLanguageAndWhole)
+{
+    QSet<QString> englishForms;
+    QSet<QString> germanForms;
+    for (const auto &[german, english] : Phrases::table()) {
+        englishForms.insert(tarvo::test::plainText(english));
+        germanForms.insert(tarvo::test::plainText(german));
+    }
+    for (const bool english : {true, false, true}) {
+        AccessSession::change([english](SessionState &s) { s.english = english; });
+        ProgrammWartungen window;
+        window.show();
+        QApplication::processEvents();
+        const tarvo::test::WrongLanguage wrong = [&](const QString &text) {
+            const QString shown = tarvo::test::plainText(text);
+            return english ? Phrases::english(text) != text
+                           : englishForms.contains(shown) && !germanForms.contains(shown);
+        };
+        const QStringList faults = tarvo::test::windowTextFaults(&window, wrong);
+        EXPECT_TRUE(faults.isEmpty())
+            << "english " << english << ": " << faults.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(window.warningText()->toPlainText(),
+                  ProgrammWartungen::defaultWarning(QStringLiteral("Tarvo"), english).remove(u'\r'));
+        window.reject();
+    }
+    EXPECT_EQ(IniFile(VuvuzuPaths::vuvuzuIni())
+                  .value(QStringLiteral("ProgrammWartungen"), QStringLiteral("Warning Message")),
+              QString())
+        << "the default is no text of the administrator's";
 }
 
 TEST_F(MaintenanceWindow, ARunningCopyIsListedAndGetsTheSignedWarningOnlyWhileMarked)

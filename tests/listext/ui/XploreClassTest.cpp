@@ -245,6 +245,31 @@ TEST_F(XploreClassTest, ColumnsOpenAtLeastAsWideAsTheirCaptions)
     EXPECT_GE(again.horizontalHeader()->sectionSize(1), caption);
 }
 
+// A layout stored in an English session holds the width of the English caption; the German
+// session that restores it shows the longer German caption whole ("Kategorie", not "ategorie").
+TEST_F(XploreClassTest, ALayoutStoredInTheOtherLanguageShowsTheCaptionWhole)
+{
+    ColumnDefinitions columns = xploreColumns();
+    columns[1].header = QStringLiteral("Category");
+    columns[1].width = 10;
+    MemoryRowSource rows(source.fields(), issueRows(5));
+    {
+        QTableView english;
+        XploreClass list(&english, rows, columns, 0x2E1FFEF7);
+        list.setLayoutStore(ini, QStringLiteral("BrowseBugs"), QStringLiteral("?Browse:1"));
+        ASSERT_TRUE(list.saveLayout().ok());
+    }
+    tarvo::Translator::instance().addTable();
+    QTableView german;
+    XploreClass restored(&german, rows, columns, 0x2E1FFEF7);
+    restored.setLayoutStore(ini, QStringLiteral("BrowseBugs"), QStringLiteral("?Browse:1"));
+    restored.restoreLayout();
+    QHeaderView *h = german.horizontalHeader();
+    EXPECT_EQ(restored.model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Kategorie"));
+    EXPECT_GE(h->sectionSize(1), h->sectionSizeHint(1));
+    tarvo::Translator::instance().clear();
+}
+
 TEST_F(XploreClassTest, ExportsEveryRowOfTheViewWithTheSortToken)
 {
     xplore->headerClicked(0);

@@ -105,7 +105,7 @@ void FrameWindow::buildMenu()
         addItem(toolbars, QString::fromUtf8(text), QString::fromUtf8(control))->setCheckable(true);
     toolbars->addSeparator();
     addItem(toolbars, QStringLiteral("&Rearrange"), QStringLiteral("EXTRATOOLBARSREARRANGE"));
-    addItem(extra, QStringLiteral("Systemroutinen"), QStringLiteral("EXTRASYSTEMROUTINEN"));
+    addItem(extra, QStringLiteral("System &routines"), QStringLiteral("EXTRASYSTEMROUTINEN"));
 
     QMenu *window = addHeading(nullptr, QStringLiteral("&Window"), QStringLiteral("WINDOW"));
     connect(window, &QMenu::aboutToShow, this, [this, window]() { fillWindowMenu(window); });

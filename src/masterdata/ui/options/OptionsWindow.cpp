@@ -89,6 +89,18 @@ void OptionsWindow::bind(const QString &field, QWidget *widget)
     m_fields.push_back(std::make_unique<tarvo::ui::FormField>(record.layoutPtr(), index, widget));
 }
 
+void OptionsWindow::bindWords(const QString &field, QComboBox *box, const QStringList &words)
+{
+    for (const QString &word : words)
+        box->addItem(word.isEmpty() ? word : translated(word), word);
+    bind(field, box);
+    m_fields.back()->accessors(
+        [box](QWidget *, const QVariant &value) {
+            box->setCurrentIndex(std::max(0, box->findData(value.toString().trimmed())));
+        },
+        [box](const QWidget *) { return QVariant(box->currentData().toString()); });
+}
+
 // A radio group that stores the number of the chosen button, counted from 1.
 void OptionsWindow::bindChoice(const QString &field, QWidget *group, const QStringList &captions)
 {
@@ -189,8 +201,8 @@ QWidget *OptionsWindow::updateTab()
         connect(override, &QCheckBox::toggled, this, [this]() { applyRules(); });
     }
     auto *form = new QFormLayout;
-    auto *first = dropList({"Description", "Radio button"});
-    bind(QStringLiteral("UpdateBugFirstField"), first);
+    auto *first = new QComboBox;
+    bindWords(QStringLiteral("UpdateBugFirstField"), first, {"Description", "Radio button"});
     form->addRow(QStringLiteral("First field in update window:"), first);
     layout->addLayout(form);
     layout->addStretch();
@@ -306,8 +318,8 @@ QWidget *OptionsWindow::customFieldsTab()
         bind(QStringLiteral("FIELD%1ENABLED").arg(num), enabled);
         auto *name = new QLineEdit;
         bind(QStringLiteral("FIELD%1").arg(num), name);
-        auto *type = dropList(fieldTypes());
-        bind(QStringLiteral("FIELDTYPE%1").arg(num), type);
+        auto *type = new QComboBox;
+        bindWords(QStringLiteral("FIELDTYPE%1").arg(num), type, fieldTypes());
         auto *lengthLabel = new QLabel(QStringLiteral("Length:"));
         lengthLabel->setObjectName(QStringLiteral("LengthPrompt%1").arg(num));
         auto *length = new QSpinBox;
@@ -465,7 +477,7 @@ void OptionsWindow::applyRules()
     for (int n = 1; n <= core::SettingsValues::CustomFieldCount; ++n) {
         const bool on = checked(QStringLiteral("FIELD%1ENABLED").arg(n));
         const auto *type = qobject_cast<QComboBox *>(control(QStringLiteral("FIELDTYPE%1").arg(n)));
-        const QString kind = type ? type->currentText().trimmed() : QString();
+        const QString kind = type ? type->currentData().toString() : QString();
         const bool memo = kind == QLatin1String("Memo");
         const bool hasLength = kind == QLatin1String("Text") || memo || kind == QLatin1String("Drop list") ||
                                kind == QLatin1String("Combo box");

@@ -9,6 +9,7 @@
 #include <vector>
 
 class QCheckBox;
+class QComboBox;
 class QDialog;
 class QLineEdit;
 class QTabWidget;
@@ -50,6 +51,8 @@ class OptionsWindow final : public listext::ui::ListWindow {
   private:
     QWidget *control(const QString &name) const;
     void bind(const QString &field, QWidget *control);
+    // A choice list of English words that the record stores: shown in the user's language.
+    void bindWords(const QString &field, QComboBox *box, const QStringList &words);
     void bindChoice(const QString &field, QWidget *group, const QStringList &captions);
     QWidget *generalTab();
     QWidget *workflowTab();

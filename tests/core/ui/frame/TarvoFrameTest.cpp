@@ -18,6 +18,7 @@
 #include "platform/runtime/IniFile.h"
 #include "platform/runtime/Translator.h"
 #include "platform/ui/WindowManager.h"
+#include "support/WindowTextFaults.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -499,6 +500,15 @@ QMap<QString, QString> menuTexts(FrameWindow &window)
     return texts;
 }
 
+TEST_F(FrameWindows, AnEnglishFrameLeavesNoGermanInItsMenusAndTitle)
+{
+    FrameWindow english;
+    // The standard toolbar is "Standard" in both languages.
+    const QStringList faults =
+        tarvo::test::windowTextFaults(&english, tarvo::test::germanIn({}, {QStringLiteral("Standard")}));
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(FrameWindows, AGermanFrameLeavesNoEnglishInItsMenusAndTitle)
 {
     FrameWindow english;
@@ -519,8 +529,8 @@ TEST_F(FrameWindows, AGermanFrameLeavesNoEnglishInItsMenusAndTitle)
     Translator::instance() = Translator();
 
     EXPECT_NE(title, english.windowTitle());
-    const QSet<QString> sameInBoth = {QStringLiteral("E&xtra"), QStringLiteral("Systemroutinen"),
-                                      QStringLiteral("&Standard"), QStringLiteral("&Navigation")};
+    const QSet<QString> sameInBoth = {QStringLiteral("E&xtra"), QStringLiteral("&Standard"),
+                                      QStringLiteral("&Navigation")};
     int compared = 0;
     for (auto it = englishTexts.cbegin(); it != englishTexts.cend(); ++it) {
         if (it.key().startsWith(QLatin1String("WINDOW:")))

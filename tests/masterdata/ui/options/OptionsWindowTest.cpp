@@ -9,6 +9,7 @@
 #include "platform/data/FileManager.h"
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/Events.h"
+#include "platform/runtime/Translator.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -155,6 +156,29 @@ TEST_F(OptionsWindowTest, CustomFieldControlsFollowTheirTypeAndSwitch)
     EXPECT_EQ(length->maximum(), 255);
     type->setCurrentText("Checkbox");
     EXPECT_FALSE(length->isEnabled());
+}
+
+// The choice lists whose words the settings store show them in the user's language and store
+// the English word the issue form reads.
+TEST_F(OptionsWindowTest, AGermanWindowShowsStoredWordsInGermanAndStoresThemInEnglish)
+{
+    window->close();
+    QApplication::processEvents();
+    Translator::instance().addTable();
+    window = new masterdata::ui::OptionsWindow(registry.openFirst(), session());
+    ASSERT_TRUE(window->open());
+    auto *type = control<QComboBox>("FIELDTYPE3");
+    auto *first = control<QComboBox>("UpdateBugFirstField");
+    EXPECT_EQ(type->itemText(type->findData("Checkbox")), QString::fromUtf8("Kontrollkästchen"));
+    type->setCurrentIndex(type->findText("Auswahlliste"));
+    first->setCurrentIndex(first->findText("Optionsfeld"));
+    control<QCheckBox>("FIELD3ENABLED")->setChecked(true);
+    control<QLineEdit>("FIELD3")->setText("Kundentyp");
+    EXPECT_TRUE(control<QSpinBox>("FIELDLEN3")->isEnabled()) << "a drop list has a length";
+    EXPECT_TRUE(window->ok()) << m_messages.texts().join(u'|').toStdString();
+    Translator::instance().clear();
+    EXPECT_EQ(storedText("FIELDTYPE3"), "Drop list");
+    EXPECT_EQ(storedText("UpdateBugFirstField"), "Radio button");
 }
 
 } // namespace tarvo::test
