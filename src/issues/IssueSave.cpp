@@ -105,9 +105,10 @@ Result<void> IssueSave::readHeld()
 {
     data::Record read = bugs().newRecord();
     read.setValue(QStringLiteral("ID"), issue().value(QStringLiteral("ID")));
+    // The number finds the row; what the form shows is read again once it is held.
     if (auto fetched = bugs().fetch(QStringLiteral("KeyID"), read); !fetched)
         return fetched;
-    if (auto held = m_session.holds().hold(bugs(), read); !held)
+    if (auto held = m_session.holds().holdAndRead(bugs(), read); !held)
         return held;
     issue() = read;
     m_opened = read;

@@ -1,14 +1,29 @@
 #include "core/conversions/BlankClaims.h"
 
+#include "platform/data/Connection.h"
+#include "platform/data/ErrorCode.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/RecordHolds.h"
 #include "platform/data/RelationManager.h"
 #include "platform/data/Session.h"
-#include "platform/data/View.h"
 
 #include <vector>
 
 namespace tarvo::core {
+
+namespace {
+
+// The row as the claim wrote it: its number and nothing else. One that differs was written into
+// by a copy after the claim, and is kept.
+bool untouched(const data::FileManager &bugs, const data::Record &claim)
+{
+    data::Record blank = bugs.newRecord();
+    blank.clear();
+    blank.setValue(QStringLiteral("ID"), claim.value(QStringLiteral("ID")));
+    return claim.sameValues(blank);
+}
+
+} // namespace
 
 Result<int> removeBlankClaims(data::Session &session)
 {
@@ -18,22 +33,40 @@ Result<int> removeBlankClaims(data::Session &session)
     if (auto opened = issues->open(); !opened)
         return opened.error();
     data::FileManager &bugs = issues->file();
+    auto conn = session.connection();
+    if (!conn)
+        return conn.error();
     // Every issue the program stores has its program and the day it was made; a claim has
-    // neither until its OK writes them.
-    data::View blank(bugs, QStringLiteral("KeyID"));
-    blank.setFilter(data::SqlCondition{QStringLiteral("\"PrgID\" = 0 AND \"CreateDate\" = 0"), {}});
-    auto ids = blank.rowIds();
-    if (!ids)
-        return ids.error();
-    auto claims = blank.rowsOfIds(*ids);
-    if (!claims)
-        return claims.error();
-    std::vector<data::Record> rows = *claims;
+    // neither until its OK writes them. The program's index finds them among any number of
+    // issues at once.
+    const data::RecordLayout &layout = bugs.layout();
+    auto found =
+        (*conn)->exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 0 AND %4 = 0")
+                          .arg(data::RecordLayout::rowIdColumn(), data::RecordLayout::quote(layout.table()),
+                               layout.column(layout.fieldIndex(QStringLiteral("PrgID"))),
+                               layout.column(layout.fieldIndex(QStringLiteral("CreateDate")))));
+    if (!found)
+        return found.error();
+    std::vector<qint64> rows;
+    while (found.value()->next())
+        rows.push_back(found.value()->value(0).toLongLong());
     int removed = 0;
-    for (data::Record &claim : rows) {
-        // Held: the copy that claimed it still runs and its form is open.
-        if (!session.holds().hold(bugs, claim))
+    for (const qint64 row : rows) {
+        data::Record claim = bugs.newRecord();
+        claim.setRowId(row);
+        // Held: the copy that claimed it still runs (on this computer), or its lease has not run
+        // out (on another); read again once held, as another copy may have written into it.
+        auto held = session.holds().holdAndRead(bugs, claim);
+        if (!held) {
+            if (held.error().code == data::ErrorCode::RecordHeld ||
+                held.error().code == data::ErrorCode::RecordNotFound)
+                continue;
+            return held.error();
+        }
+        if (!untouched(bugs, claim)) {
+            session.holds().release(bugs, claim);
             continue;
+        }
         auto gone = issues->remove(claim);
         session.holds().release(bugs, claim);
         if (!gone)

@@ -156,6 +156,8 @@ int ProgramMain(Context &first, const CommandLine &commandLine, StartupParts &pa
             parts.conversions(first);
         return 0;
     }
+    if (parts.clearLeftClaims)
+        parts.clearLeftClaims(first);
 
     access->setFarbe(settings->text(QStringLiteral("COLOR")).toInt());
     ProgramGlobals::setCharsetCode(

@@ -1,5 +1,6 @@
 #include "core/startup/StartupParts.h"
 
+#include "core/conversions/BlankClaims.h"
 #include "core/services/MasterDataServices.h"
 #include "core/services/Services.h"
 #include "core/startup/DataFilesOnly.h"
@@ -8,6 +9,7 @@
 #include "core/startup/ProgramProcedures.h"
 #include "core/startup/StoreSettingsFile.h"
 #include "core/startup/TarvoData.h"
+#include "platform/data/Session.h"
 #include "platform/runtime/Context.h"
 #include "platform/runtime/ProgramFolder.h"
 
@@ -36,6 +38,11 @@ StartupParts StartupParts::forProgram()
         if (!TarvoData::dictionary())
             return nullptr;
         return std::make_unique<StoreSettingsFile>(*TarvoData::dictionary(), first.number());
+    };
+    parts.clearLeftClaims = [](Context &first) {
+        // A store this copy may only read keeps them for a copy that may write.
+        if (data::Session *session = TarvoData::session(first))
+            (void)removeBlankClaims(*session);
     };
     parts.conversions = [](Context &first) {
         if (auto procedure = ProgramProcedures::datenkonvertieren())

@@ -33,6 +33,8 @@ struct StartupParts final {
     std::function<Result<void>(const QString &dataFolder)> registerFiles;
     // The settings file of the registered data folder, for the first context.
     std::function<std::unique_ptr<SettingsFile>(Context &first)> settingsFile;
+    // At every start: removes the new issues that copies which ended claimed and never stored.
+    std::function<void(Context &first)> clearLeftClaims;
     // "/C": the data-conversion window.
     std::function<void(Context &first)> conversions;
     // The application frame; returns when the user has closed it.

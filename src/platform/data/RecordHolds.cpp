@@ -4,6 +4,7 @@
 #include "platform/data/ErrorCode.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
+#include "platform/runtime/ProcessIdentity.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -13,7 +14,8 @@
 namespace tarvo::data {
 
 RecordHolds::RecordHolds(Session &session)
-    : m_session(session), m_host(QSysInfo::machineHostName()), m_pid(QCoreApplication::applicationPid())
+    : m_session(session), m_host(QSysInfo::machineHostName()), m_pid(QCoreApplication::applicationPid()),
+      m_started(ProcessIdentity::current().started)
 {
     m_timer.setInterval(int(m_leaseMs / 3));
     QObject::connect(&m_timer, &QTimer::timeout, [this] { (void)renew(); });
@@ -43,25 +45,49 @@ Result<void> RecordHolds::hold(FileManager &file, const Record &record)
     if (!conn)
         return conn.error();
     const QString table = file.layout().table();
-    const qint64 t = now();
-    // One statement: take a free or expired hold, or renew our own; anything else stays.
-    auto q = (*conn)->exec(
-        QStringLiteral("INSERT INTO \"_tarvo_holds\" (\"tablename\", \"rid\", \"host\", \"pid\", "
-                       "\"context\", \"expires\") VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT "
-                       "(\"tablename\", \"rid\") DO UPDATE SET \"host\" = excluded.\"host\", "
-                       "\"pid\" = excluded.\"pid\", \"context\" = excluded.\"context\", "
-                       "\"expires\" = excluded.\"expires\" WHERE \"_tarvo_holds\".\"expires\" < ? "
-                       "OR (\"_tarvo_holds\".\"host\" = excluded.\"host\" AND "
-                       "\"_tarvo_holds\".\"pid\" = excluded.\"pid\" AND "
-                       "\"_tarvo_holds\".\"context\" = excluded.\"context\")"),
-        {table, record.rowId(), m_host, m_pid, qint64(m_session.context()), t + m_leaseMs, t});
-    if (!q)
-        return q.error();
-    if (q.value()->numRowsAffected() <= 0)
-        return makeError(ErrorCode::RecordHeld, errorCodeText(ErrorCode::RecordHeld));
+    for (int attempt = 0;; ++attempt) {
+        const qint64 t = now();
+        // One statement: take a free or expired hold, or renew our own; anything else stays.
+        auto q = (*conn)->exec(
+            QStringLiteral("INSERT INTO \"_tarvo_holds\" (\"tablename\", \"rid\", \"host\", \"pid\", "
+                           "\"context\", \"expires\", \"started\") VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT "
+                           "(\"tablename\", \"rid\") DO UPDATE SET \"host\" = excluded.\"host\", "
+                           "\"pid\" = excluded.\"pid\", \"context\" = excluded.\"context\", "
+                           "\"expires\" = excluded.\"expires\", \"started\" = excluded.\"started\" "
+                           "WHERE \"_tarvo_holds\".\"expires\" < ? "
+                           "OR (\"_tarvo_holds\".\"host\" = excluded.\"host\" AND "
+                           "\"_tarvo_holds\".\"pid\" = excluded.\"pid\" AND "
+                           "\"_tarvo_holds\".\"context\" = excluded.\"context\")"),
+            {table, record.rowId(), m_host, m_pid, qint64(m_session.context()), t + m_leaseMs, m_started, t});
+        if (!q)
+            return q.error();
+        if (q.value()->numRowsAffected() > 0)
+            break;
+        // Held by another: free at once when its owner is a process of this computer that ended.
+        auto freed = attempt == 0 ? freeEnded(table, record.rowId()) : Result<bool>(false);
+        if (!freed)
+            return freed.error();
+        if (!*freed)
+            return makeError(ErrorCode::RecordHeld, errorCodeText(ErrorCode::RecordHeld));
+    }
     m_held.insert({table, record.rowId()});
     if (!m_timer.isActive())
         m_timer.start();
+    return {};
+}
+
+Result<void> RecordHolds::holdAndRead(FileManager &file, Record &record)
+{
+    const bool heldBefore = m_held.contains({file.layout().table(), record.rowId()});
+    if (auto held = hold(file, record); !held)
+        return held;
+    Record stored = file.newRecord();
+    if (auto read = file.fetchRow(record.rowId(), stored); !read) {
+        if (!heldBefore)
+            release(file, record);
+        return read;
+    }
+    record = stored;
     return {};
 }
 
@@ -76,7 +102,38 @@ Result<bool> RecordHolds::heldByOther(FileManager &file, const Record &record)
         {file.layout().table(), record.rowId(), now(), m_host, m_pid, qint64(m_session.context())});
     if (!q)
         return q.error();
-    return q.value()->next();
+    if (!q.value()->next())
+        return false;
+    auto freed = freeEnded(file.layout().table(), record.rowId());
+    if (!freed)
+        return freed.error();
+    return !*freed;
+}
+
+Result<bool> RecordHolds::freeEnded(const QString &table, qint64 rowId)
+{
+    auto conn = m_session.connection();
+    if (!conn)
+        return conn.error();
+    auto q = (*conn)->exec(QStringLiteral("SELECT \"pid\", \"started\" FROM \"_tarvo_holds\" WHERE "
+                                          "\"tablename\" = ? AND \"rid\" = ? AND \"host\" = ?"),
+                           {table, rowId, m_host});
+    if (!q)
+        return q.error();
+    if (!q.value()->next())
+        return false;
+    // Another computer's processes cannot be seen from here: their holds keep their lease.
+    const ProcessIdentity owner{q.value()->value(0).toLongLong(), q.value()->value(1).toLongLong()};
+    if (owner.pid == m_pid || !owner.ended())
+        return false;
+    // Only that owner's hold goes: one taken meanwhile by a running copy stays.
+    auto gone = (*conn)->exec(
+        QStringLiteral("DELETE FROM \"_tarvo_holds\" WHERE \"tablename\" = ? AND \"rid\" = ? AND "
+                       "\"host\" = ? AND \"pid\" = ? AND \"started\" = ?"),
+        {table, rowId, m_host, owner.pid, owner.started});
+    if (!gone)
+        return gone.error();
+    return true;
 }
 
 void RecordHolds::release(FileManager &file, const Record &record)

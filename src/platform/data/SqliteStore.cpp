@@ -195,6 +195,8 @@ Result<void> SqliteStore::prepare(Connection &connection)
     // only does without it.
     if (!tables->contains(QStringLiteral("_tarvo_gone")))
         (void)createOwnTables(connection);
+    else
+        (void)upgradeOwnTables(connection);
     return {};
 }
 

@@ -155,7 +155,7 @@ Result<void> Store::createOwnTables(Connection &connection)
         QStringLiteral("CREATE TABLE IF NOT EXISTS \"_tarvo_holds\" (\"tablename\" TEXT NOT NULL, "
                        "\"rid\" BIGINT NOT NULL, \"host\" TEXT NOT NULL, \"pid\" BIGINT NOT NULL, "
                        "\"context\" BIGINT NOT NULL, \"expires\" BIGINT NOT NULL, "
-                       "PRIMARY KEY (\"tablename\", \"rid\"))"),
+                       "\"started\" BIGINT NOT NULL DEFAULT 0, PRIMARY KEY (\"tablename\", \"rid\"))"),
         // The records deleted with their children, by the link values that name them as a parent,
         // so that a child written later under one of them is refused (see ParentRows).
         QStringLiteral("CREATE TABLE IF NOT EXISTS \"_tarvo_gone\" (\"tablename\" TEXT NOT NULL, "
@@ -171,6 +171,40 @@ Result<void> Store::createOwnTables(Connection &connection)
         if (!r)
             return r;
     }
+    return upgradeOwnTables(connection);
+}
+
+Result<void> Store::upgradeOwnTables(Connection &connection)
+{
+    // The holds table's layout is versioned like a data file's. Version 2 adds the start of the
+    // holding process, so that the hold of one that ended on this computer is free at once; a
+    // hold written by an older copy has 0 there and is judged by its process number alone.
+    const QString holds = QStringLiteral("_tarvo_holds");
+    auto version = connection.exec(
+        QStringLiteral("SELECT \"version\" FROM \"_tarvo_layouts\" WHERE \"tablename\" = ?"), {holds});
+    if (!version)
+        return version.error();
+    if (version.value()->next() && version.value()->value(0).toInt() >= kHoldsLayoutVersion)
+        return {};
+    auto columns = tableColumns(connection, holds);
+    if (!columns)
+        return columns.error();
+    if (!columns->contains(QStringLiteral("started"))) {
+        auto added = connection.execDirect(
+            QStringLiteral("ALTER TABLE \"_tarvo_holds\" ADD COLUMN \"started\" BIGINT NOT NULL DEFAULT 0"));
+        // Another copy may have added it at the same moment.
+        if (!added) {
+            auto again = tableColumns(connection, holds);
+            if (!again || !again->contains(QStringLiteral("started")))
+                return added;
+        }
+    }
+    auto set = connection.exec(
+        QStringLiteral("INSERT INTO \"_tarvo_layouts\" (\"tablename\", \"version\") VALUES (?, ?) "
+                       "ON CONFLICT (\"tablename\") DO UPDATE SET \"version\" = excluded.\"version\""),
+        {holds, kHoldsLayoutVersion});
+    if (!set)
+        return set.error();
     return {};
 }
 

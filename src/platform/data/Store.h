@@ -74,6 +74,9 @@ class Store {
     // creates the store's own tables (layout versions and holds).
     virtual Result<void> prepare(Connection &connection) = 0;
     Result<void> createOwnTables(Connection &connection);
+    // Brings the store's own tables of an older store up to this program's layout.
+    Result<void> upgradeOwnTables(Connection &connection);
+    static constexpr int kHoldsLayoutVersion = 2;
     // The first column of each row of a query, as texts (the names of columns or indexes).
     Result<QStringList> texts(Connection &connection, const QString &sql, const QVariantList &values) const;
 

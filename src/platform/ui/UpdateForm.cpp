@@ -231,11 +231,14 @@ bool UpdateForm::refuseOpening()
 Request UpdateForm::holdOrAsk(Request request)
 {
     data::Record &buffer = record();
-    auto held = m_session.holds().hold(*m_file, buffer);
+    auto held = m_session.holds().holdAndRead(*m_file, buffer);
     if (held) {
         m_heldRow = buffer.rowId();
-        // What another user saved before the hold was taken counts.
-        return readRecord() ? request : Request::None;
+        return request;
+    }
+    if (held.error().code == data::ErrorCode::RecordNotFound) {
+        report(MessageNotFound, held.error());
+        return Request::None;
     }
     if (held.error().code != data::ErrorCode::RecordHeld) {
         report(MessageDatabase, held.error());

@@ -1,7 +1,9 @@
 #include "DataTestSupport.h"
+#include "platform/data/Connection.h"
 #include "platform/data/ErrorCode.h"
 #include "platform/data/RecordHolds.h"
 
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QThread>
@@ -79,6 +81,51 @@ TEST_P(HoldsTest, AClaimedNumberIsHeldUntilItsRecordIsWrittenOrGivenUp)
         ASSERT_TRUE(held);
         EXPECT_FALSE(*held);
     }
+}
+
+} // namespace tarvo::test
+
+namespace tarvo::test {
+
+// A store whose holds table predates the holder's start: opening it adds the column, keeps the
+// holds it has (of unknown start, judged by their lease and process number) and records the
+// table's layout version.
+TEST_P(HoldsTest, AnOlderHoldsTableGainsTheStartOfTheHolderAndKeepsItsHolds)
+{
+    openDictionary();
+    Record held = add("Customer", {{"Name", "held elsewhere"}});
+    Record free = add("Customer", {{"Name", "free"}});
+    {
+        auto conn = m_session->connection();
+        ASSERT_TRUE(conn.ok());
+        for (const QString &sql :
+             {QStringLiteral("DELETE FROM \"_tarvo_layouts\" WHERE \"tablename\" = '_tarvo_holds'"),
+              QStringLiteral("DROP TABLE \"_tarvo_holds\""),
+              QStringLiteral(
+                  "CREATE TABLE \"_tarvo_holds\" (\"tablename\" TEXT NOT NULL, \"rid\" BIGINT NOT NULL, "
+                  "\"host\" TEXT NOT NULL, \"pid\" BIGINT NOT NULL, \"context\" BIGINT NOT NULL, "
+                  "\"expires\" BIGINT NOT NULL, PRIMARY KEY (\"tablename\", \"rid\"))"),
+              QStringLiteral("INSERT INTO \"_tarvo_holds\" VALUES ('%1', %2, 'elsewhere', 1, 1, %3)")
+                  .arg(fm("Customer").layout().table())
+                  .arg(held.rowId())
+                  .arg(QDateTime::currentMSecsSinceEpoch() + 600000)})
+            ASSERT_TRUE((*conn)->execDirect(sql).ok()) << sql.toStdString();
+    }
+    closeDictionary();
+    openDictionary();
+    auto conn = m_session->connection();
+    ASSERT_TRUE(conn.ok());
+    auto columns = (*conn)->store().tableColumns(**conn, QStringLiteral("_tarvo_holds"));
+    ASSERT_TRUE(columns.ok());
+    EXPECT_TRUE(columns->contains(QStringLiteral("started")));
+    auto version = (*conn)->exec(
+        QStringLiteral("SELECT \"version\" FROM \"_tarvo_layouts\" WHERE \"tablename\" = '_tarvo_holds'"));
+    ASSERT_TRUE(version.ok() && (*version)->next());
+    EXPECT_EQ((*version)->value(0).toInt(), 2);
+    auto refused = m_session->holds().hold(fm("Customer"), held);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().code, ErrorCode::RecordHeld);
+    EXPECT_TRUE(m_session->holds().hold(fm("Customer"), free).ok());
 }
 
 } // namespace tarvo::test

@@ -1,0 +1,245 @@
+#include "IssueStoreTest.h"
+#include "core/dictionary/TarvoDictionary.h"
+#include "issues/IssueFieldRules.h"
+#include "issues/IssueMassUpdate.h"
+#include "issues/IssueSave.h"
+#include "platform/data/Dictionary.h"
+#include "platform/data/ErrorCode.h"
+#include "platform/data/RecordHolds.h"
+#include "platform/data/Transaction.h"
+#include "platform/runtime/ProcessIdentity.h"
+#include "support/Eventually.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSysInfo>
+#include <QThread>
+
+#include <cstdio>
+#include <signal.h>
+#include <sys/types.h>
+
+namespace tarvo::test {
+
+namespace {
+
+const char *kPeerFolder = "TARVO_HOLD_PEER_FOLDER";
+const char *kPeerIssue = "TARVO_HOLD_PEER_ISSUE";
+// Set for a copy that changes or deletes the issue in a transaction it keeps open for a while.
+const char *kPeerWrite = "TARVO_HOLD_PEER_WRITE";
+
+QString readyFile(const QString &folder)
+{
+    return QDir(folder).filePath(QStringLiteral("holding"));
+}
+
+} // namespace
+
+// A copy with the issue open for change in its form: holds it and waits to be killed. Or, with
+// a statement to run, a copy whose change or deletion of the issue is under way: the statement
+// and a hold of the issue that has run out, committed only a while after the test was told.
+TEST(EndedCopyHoldPeer, Run)
+{
+    const QString folder = qEnvironmentVariable(kPeerFolder);
+    if (folder.isEmpty())
+        GTEST_SKIP() << "only run as a copy of EndedCopyHoldTest";
+    auto dict = data::Dictionary::open(core::tarvoDictionary(), folder);
+    ASSERT_TRUE(dict.ok()) << dict.error().message.toStdString();
+    auto session = (*dict)->createSession(1, nullptr);
+    data::FileManager &bugs = *session->file(QStringLiteral("Bugs"));
+    if (const QString write = qEnvironmentVariable(kPeerWrite); !write.isEmpty()) {
+        ASSERT_TRUE(bugs.open().ok());
+        auto conn = session->connection();
+        ASSERT_TRUE(conn.ok());
+        data::Record issue = bugs.newRecord();
+        issue.setValue(QStringLiteral("ID"), qEnvironmentVariableIntValue(kPeerIssue));
+        ASSERT_TRUE(bugs.fetch(QStringLiteral("KeyID"), issue).ok());
+        data::Transaction tx(**conn);
+        ASSERT_TRUE(tx.started().ok());
+        ASSERT_TRUE((*conn)->execDirect(write).ok());
+        ASSERT_TRUE(
+            (*conn)
+                ->exec(QStringLiteral("INSERT INTO \"_tarvo_holds\" (\"tablename\", \"rid\", \"host\", "
+                                      "\"pid\", \"context\", \"expires\") VALUES (?, ?, 'writer', 1, 1, 0)"),
+                       {bugs.layout().table(), issue.rowId()})
+                .ok());
+        QFile ready(readyFile(folder));
+        ASSERT_TRUE(ready.open(QIODevice::WriteOnly));
+        ready.close();
+        QThread::sleep(2);
+        ASSERT_TRUE(tx.commit().ok());
+        return;
+    }
+    bugs.buffer() = bugs.newRecord();
+    bugs.buffer().setValue(QStringLiteral("ID"), qEnvironmentVariableIntValue(kPeerIssue));
+    issues::IssueSave form(*session,
+                           core::SettingsValues(session->file(QStringLiteral("Parameter"))->newRecord()));
+    auto opened = form.open(Request::Change);
+    ASSERT_TRUE(opened.ok() && *opened == Request::Change);
+    QFile ready(readyFile(folder));
+    ASSERT_TRUE(ready.open(QIODevice::WriteOnly));
+    ready.close();
+    // Ends by itself should the test that started it go away without killing it.
+    for (int waited = 0; waited < 300; ++waited) {
+        QCoreApplication::processEvents();
+        QThread::sleep(1);
+    }
+}
+
+class EndedCopyHoldTest : public IssueStoreTest {
+  protected:
+    qint64 storedIssue()
+    {
+        return add(QStringLiteral("Bugs"), {{QStringLiteral("PrgID"), 1},
+                                            {QStringLiteral("Category"), 2},
+                                            {QStringLiteral("CreateDate"), 80000},
+                                            {QStringLiteral("Description"), QStringLiteral("held")}})
+            .integer(QStringLiteral("ID"));
+    }
+
+    std::unique_ptr<QProcess> startHolder(qint64 id, const QString &write = {})
+    {
+        QFile::remove(readyFile(m_dir.path()));
+        auto peer = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kPeerFolder), m_dir.path());
+        env.insert(QString::fromLatin1(kPeerIssue), QString::number(id));
+        env.insert(QString::fromLatin1(kPeerWrite), write);
+        peer->setProcessEnvironment(env);
+        peer->setProcessChannelMode(QProcess::MergedChannels);
+        peer->start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=EndedCopyHoldPeer.Run")});
+        EXPECT_TRUE(peer->waitForStarted());
+        EXPECT_TRUE(eventually([&] { return QFile::exists(readyFile(m_dir.path())); }))
+            << peer->readAll().toStdString();
+        return peer;
+    }
+
+    // How many of the issues a mass update of their priority changed.
+    int massUpdate(const std::vector<qint64> &ids)
+    {
+        issues::IssueMassUpdate run(session(), m_settings);
+        auto offered = run.offeredFields();
+        EXPECT_TRUE(offered.ok());
+        if (!offered)
+            return -1;
+        query::MassUpdate update(*offered, {});
+        EXPECT_TRUE(update.setValue(QStringLiteral("BUG:Priority"), QStringLiteral("M")));
+        auto outcome = run.run(ids, update, {}, {});
+        return outcome ? outcome->changed : -1;
+    }
+
+    Request openForChange(qint64 id)
+    {
+        listed(id);
+        issues::IssueSave form(session(), settings());
+        auto opened = form.open(Request::Change);
+        return opened ? *opened : Request::None;
+    }
+
+    // The issue as the list put it into the buffer.
+    void listed(qint64 id)
+    {
+        bugBuffer() = fm(QStringLiteral("Bugs")).newRecord();
+        bugBuffer().setValue(QStringLiteral("ID"), id);
+        ASSERT_TRUE(fm(QStringLiteral("Bugs")).fetch(QStringLiteral("KeyID"), bugBuffer()).ok());
+    }
+
+    // A hold row as a copy writes it: owner, process and its start, a lease of a minute.
+    void holdAs(qint64 id, const QString &host, qint64 pid, qint64 started)
+    {
+        data::Record issue = fm(QStringLiteral("Bugs")).newRecord();
+        issue.setValue(QStringLiteral("ID"), id);
+        ASSERT_TRUE(fm(QStringLiteral("Bugs")).fetch(QStringLiteral("KeyID"), issue).ok());
+        exec(QStringLiteral("INSERT INTO \"_tarvo_holds\" (\"tablename\", \"rid\", \"host\", \"pid\", "
+                            "\"context\", \"expires\", \"started\") VALUES ('%1', %2, '%3', %4, 1, %5, %6)")
+                 .arg(fm(QStringLiteral("Bugs")).layout().table())
+                 .arg(issue.rowId())
+                 .arg(host)
+                 .arg(pid)
+                 .arg(QDateTime::currentMSecsSinceEpoch() + 60000)
+                 .arg(started));
+    }
+};
+
+TEST_P(EndedCopyHoldTest, TheHoldOfAKilledCopyOnThisComputerIsFreeAtOnceOthersKeepTheirLease)
+{
+    const qint64 open = storedIssue();
+    const qint64 reused = storedIssue();
+    const qint64 elsewhere = storedIssue();
+    auto holder = startHolder(open);
+    ASSERT_EQ(holder->state(), QProcess::Running);
+    const ProcessIdentity running = ProcessIdentity::of(holder->processId());
+    ASSERT_GT(running.started, 0);
+    // The number of the running copy, recorded with another start: a process that ended and whose
+    // number was given to a new one. And a hold of another computer, whose processes are unseen.
+    holdAs(reused, QSysInfo::machineHostName(), running.pid, running.started + 1);
+    holdAs(elsewhere, QStringLiteral("elsewhere"), 999999, 1);
+
+    EXPECT_EQ(openForChange(open), Request::View);
+    EXPECT_EQ(massUpdate({open, reused, elsewhere}), 1);
+    EXPECT_EQ(openForChange(reused), Request::Change);
+
+    ::kill(pid_t(holder->processId()), SIGKILL);
+    ASSERT_TRUE(holder->waitForFinished(30000));
+    QElapsedTimer lockedOut;
+    lockedOut.start();
+    // At once: no lease to wait for.
+    EXPECT_EQ(massUpdate({open, elsewhere}), 1);
+    EXPECT_EQ(openForChange(open), Request::Change);
+    std::printf("held by the killed copy for %lld ms after its end\n", qint64(lockedOut.elapsed()));
+    std::fflush(stdout);
+    EXPECT_EQ(openForChange(elsewhere), Request::View);
+    EXPECT_EQ(one(QStringLiteral("Bugs"), {{QStringLiteral("ID"), open}})
+                  .text(QStringLiteral("Priority"))
+                  .trimmed(),
+              QStringLiteral("M"));
+}
+
+// Another copy changes or deletes the issue after the list read it; its transaction is still open
+// when the form opens. The form holds first and reads after: it waits for that copy, then shows
+// the issue as committed, or says at once that it is gone.
+TEST_P(EndedCopyHoldTest, TheFormShowsWhatAnotherCopyCommittedWhileItOpened)
+{
+    const qint64 changed = storedIssue();
+    const qint64 deleted = storedIssue();
+    {
+        listed(changed);
+        auto writer = startHolder(changed, QStringLiteral("UPDATE \"Bugs\" SET \"Description\" = 'changed' "
+                                                          "WHERE \"ID\" = %1")
+                                               .arg(changed));
+        issues::IssueSave form(session(), settings());
+        auto opened = form.open(Request::Change);
+        ASSERT_TRUE(opened.ok()) << opened.error().message.toStdString();
+        EXPECT_EQ(*opened, Request::Change);
+        EXPECT_EQ(form.issue().text(QStringLiteral("Description")).trimmed(), QStringLiteral("changed"));
+        form.issue().setValue(QStringLiteral("Priority"), QStringLiteral("H"));
+        const auto saved = form.ok(issues::IssueFieldRules(session(), {}, {}), {}, {});
+        EXPECT_EQ(saved.outcome, issues::SaveResult::Outcome::Saved) << saved.error.message.toStdString();
+        EXPECT_TRUE(writer->waitForFinished(30000));
+        EXPECT_EQ(writer->exitCode(), 0) << writer->readAll().toStdString();
+    }
+    const data::Record stored = one(QStringLiteral("Bugs"), {{QStringLiteral("ID"), changed}});
+    EXPECT_EQ(stored.text(QStringLiteral("Description")).trimmed(), QStringLiteral("changed"));
+    EXPECT_EQ(stored.text(QStringLiteral("Priority")).trimmed(), QStringLiteral("H"));
+
+    listed(deleted);
+    auto writer = startHolder(deleted, QStringLiteral("DELETE FROM \"Bugs\" WHERE \"ID\" = %1").arg(deleted));
+    issues::IssueSave form(session(), settings());
+    auto opened = form.open(Request::Change);
+    ASSERT_FALSE(opened.ok());
+    EXPECT_EQ(opened.error().code, data::ErrorCode::RecordNotFound);
+    EXPECT_TRUE(writer->waitForFinished(30000));
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT COUNT(*) FROM \"_tarvo_holds\" WHERE \"host\" <> 'writer'")).toInt(),
+        0);
+}
+
+TARVO_REAL_STORE_SUITE(EndedCopyHoldTest);
+
+} // namespace tarvo::test
