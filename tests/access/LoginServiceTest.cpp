@@ -46,7 +46,7 @@ class LoginRules : public AccessFixture {
     // A hook that changes the password as the dialog would, answering the second entry.
     LoginService::ChangePasswordHook changeTo(const QString &oldPassword, const QString &newPassword)
     {
-        return [=](const QString &code, bool master) {
+        return [=](const QString &code, bool master, const QString &) {
             PasswordChanger changer(code, master);
             ASSERT_TRUE(changer.mayChange());
             changer.change(oldPassword, newPassword, [=] { return newPassword; });
