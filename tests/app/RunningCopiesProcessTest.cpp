@@ -283,6 +283,8 @@ TEST_P(RunningCopiesProcess, AWarningAndACloseDownReachExactlyTheChosenCopiesAnd
     sendTo(m_copies[2], 2, {});
     for (const int closing : {0, 2}) {
         Copy &copy = m_copies[size_t(closing)];
+        // One notice says when the copy ends, and the copy ends by itself then.
+        EXPECT_TRUE(until([&] { return copy.shows(QStringLiteral("NetCloseDown/CLOSESAT\t")); })) << dump();
         ASSERT_TRUE(until([&] { return copy.process->state() == QProcess::NotRunning; }))
             << copy.errors.toStdString();
         EXPECT_EQ(copy.process->exitStatus(), QProcess::NormalExit);

@@ -189,6 +189,11 @@ bool UpdateForm::open()
     m_frame->watchKeys(
         window(), [this]() { (void)(isViewOnly() ? cancel() : ok()); }, [this]() { (void)escape(); });
     focusFirstField();
+    m_untouched = {};
+    markUntouched();
+    // A form fills itself after the base has opened it (its times, its defaults, its lists): what
+    // it holds once that has run is what the user starts from, and comes before any of his keys.
+    QMetaObject::invokeMethod(this, &UpdateForm::markUntouched, Qt::QueuedConnection);
     return true;
 }
 
@@ -464,10 +469,21 @@ bool UpdateForm::close()
     return cancel();
 }
 
+bool UpdateForm::askToEnd()
+{
+    if (!isOpen() || m_finishing || !hasEntries())
+        return true;
+    return report(MessageConfirmCancel, makeError(0, QString())) == Button::Yes;
+}
+
 bool UpdateForm::takeEvent(int event, const QVariant &data)
 {
     if (event == Events::CloseWindow) {
-        (void)escape();
+        // The program ends: the question was asked before, or its answer would not count.
+        if (isEnding())
+            (void)cancel();
+        else
+            (void)escape();
         return true;
     }
     return WindowManager::takeEvent(event, data);

@@ -146,8 +146,14 @@ class UpdateForm : public WindowManager {
     bool cancel();
     // Escape: Cancel, after asking whether to when something was typed.
     bool escape();
-    // True when the controls or the record hold something else than when the form opened.
+    // True when the controls or the record hold something else than when the form had opened
+    // and filled itself: what the form puts in (times, defaults, a copied issue) is no entry.
     bool hasEntries() const;
+    // What the controls hold now counts as untouched. The base calls it once the opening, the
+    // form's own filling included, has run; a form that fills itself later calls it again.
+    void markUntouched();
+    // Before the program ends: asks, when something was typed, whether to throw it away.
+    bool askToEnd() override;
 
     // The record into the controls, and the controls' content into the record; takeControls
     // reports an entry that does not fit its picture and selects its control.
@@ -177,12 +183,16 @@ class UpdateForm : public WindowManager {
     void watchControls();
     void accept(const FormField &field);
     void focusFirstField();
+    // The record as the controls would make it (the buffer where an entry does not fit).
+    data::Record taken(bool *fits = nullptr) const;
 
     data::Session &m_session;
     data::FileManager *m_file = nullptr;
     data::RelationManager *m_relations = nullptr;
     data::Record m_none;
     data::Record m_snapshot;
+    // The record as the controls made it when the form had filled itself.
+    data::Record m_untouched;
     std::vector<std::unique_ptr<FormField>> m_fields;
     std::vector<std::unique_ptr<FormField>> m_rejected;
     std::optional<Error> m_tableError;
