@@ -12,7 +12,7 @@ namespace tarvo::mail {
 namespace {
 
 // The text without the blanks and line ends at its end.
-QString clipped(const QString &text)
+QString withoutTrailingBlanks(const QString &text)
 {
     qsizetype end = text.size();
     while (end > 0 && text.at(end - 1).isSpace())
@@ -61,7 +61,7 @@ bool HtmlSourceEdit::start(const QString &html, const QString &folder, Done done
         return false;
     }
     m_done = std::move(done);
-    m_original = clipped(html);
+    m_original = withoutTrailingBlanks(html);
     m_file =
         std::make_unique<QTemporaryFile>(QDir(folder).filePath(QStringLiteral("HTMLSource_XXXXXX.html")));
     const QByteArray bytes = m_original.toUtf8();
@@ -113,11 +113,11 @@ void HtmlSourceEdit::editorEnded(int exitCode, QProcess::ExitStatus status)
         finish(result);
         return;
     }
-    QString text = clipped(QString::fromUtf8(file.readAll()));
+    QString text = withoutTrailingBlanks(QString::fromUtf8(file.readAll()));
     if (text.size() > TextLimit) {
         // A mail text holds no more; the user is told what was left out.
         result.cut = true;
-        text = clipped(text.left(TextLimit));
+        text = withoutTrailingBlanks(text.left(TextLimit));
     }
     // An emptied file is taken as a change of mind, never as the wish to lose the whole text.
     result.outcome = text.isEmpty() || text == m_original ? Outcome::Unchanged : Outcome::Edited;

@@ -189,7 +189,7 @@ bool UpdateForm::open()
     m_frame->watchKeys(
         window(), [this]() { (void)(isViewOnly() ? cancel() : ok()); }, [this]() { (void)escape(); });
     focusFirstField();
-    m_untouched = {};
+    m_untouched = data::Record();
     markUntouched();
     // A form fills itself after the base has opened it (its times, its defaults, its lists): what
     // it holds once that has run is what the user starts from, and comes before any of his keys.

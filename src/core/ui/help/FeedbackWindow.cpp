@@ -85,7 +85,7 @@ FeedbackWindow::FeedbackWindow(Context &context) : WindowManager(context, QStrin
     rows->addLayout(buttons);
     setWindow(dialog);
     // Escape is Close, which asks first: the dialog's own Escape would hide it before asking.
-    m_frame.watchKeys(dialog, {}, [this] { (void)close(); });
+    m_frame.watchKeys(dialog, {}, [this] { (void)this->close(); });
 }
 
 RunOnce &FeedbackWindow::runOnce()
