@@ -238,12 +238,10 @@ bool FormFrame::eventFilter(QObject *watched, QEvent *event)
 {
     // A window restored from the task bar shows again with the user's entries in it.
     if (watched == m_window && event->type() == QEvent::Show && m_watchesEntries && !event->spontaneous()) {
-        // What the window holds as it is shown is what Escape compares with, also what it fills
-        // in as it shows; the keyboard starts in its first entry.
+        // What the window holds as it is shown is what Escape compares with; the keyboard starts
+        // in its first entry.
         watchTabs();
         takeShown(true);
-        QMetaObject::invokeMethod(
-            this, [this]() { takeShown(true); }, Qt::QueuedConnection);
         if (!m_window->focusWidget() || m_window->focusWidget() == m_window)
             if (QWidget *first = firstFocusable(m_window, entriesOf(m_window)))
                 first->setFocus(Qt::OtherFocusReason);

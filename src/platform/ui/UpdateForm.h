@@ -150,7 +150,8 @@ class UpdateForm : public WindowManager {
     // and filled itself: what the form puts in (times, defaults, a copied issue) is no entry.
     bool hasEntries() const;
     // What the controls hold now counts as untouched. The base calls it once the opening, the
-    // form's own filling included, has run; a form that fills itself later calls it again.
+    // form's own filling included, has run, and again as the user first touches the form (keys,
+    // mouse); a form that fills itself later calls it too.
     void markUntouched();
     // Before the program ends: asks, when something was typed, whether to throw it away.
     bool askToEnd() override;
@@ -165,6 +166,7 @@ class UpdateForm : public WindowManager {
   protected:
     // A delete runs without showing the window.
     QWidget *frame() const override;
+    void opened() override;
 
   private:
     void rejectTable(int messageNumber, const QString &field, const QString &message);
@@ -219,6 +221,8 @@ class UpdateForm : public WindowManager {
     bool m_finishing = false;
     bool m_showing = false;
     bool m_watching = false;
+    // Watches the program's input for the user's first touch of the form, until then.
+    std::unique_ptr<QObject> m_firstTouch;
     // The focus watchers on memo controls, removed when the form goes before its window.
     std::vector<QPointer<QObject>> m_focusWatchers;
 };

@@ -162,8 +162,11 @@ bool WindowManager::openModal(QWidget *caller, Continuation whenClosed)
 {
     m_caller = caller;
     m_continuation = std::move(whenClosed);
-    if (open())
+    if (open()) {
+        if (m_open)
+            opened();
         return true;
+    }
     // The caller waits for this answer; a form that did not open must still give it.
     m_context->setThreadResponse(Response::Cancelled);
     if (Continuation done = std::exchange(m_continuation, {}))

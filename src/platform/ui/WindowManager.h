@@ -151,6 +151,8 @@ class WindowManager : public QObject {
     virtual void runProcedure(int procedureNumber, std::function<void()> finished);
     // Makes the window the active one, restoring it when it is minimised.
     void activate();
+    // Runs once openModal has opened the window, the derived window's own opening included.
+    virtual void opened() {}
     bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
