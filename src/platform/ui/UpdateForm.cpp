@@ -518,7 +518,7 @@ bool UpdateForm::close()
     return cancel();
 }
 
-void UpdateForm::opened()
+void UpdateForm::hasOpened()
 {
     markUntouched();
 }

@@ -166,7 +166,7 @@ class UpdateForm : public WindowManager {
   protected:
     // A delete runs without showing the window.
     QWidget *frame() const override;
-    void opened() override;
+    void hasOpened() override;
 
   private:
     void rejectTable(int messageNumber, const QString &field, const QString &message);

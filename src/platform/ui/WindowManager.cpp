@@ -164,7 +164,7 @@ bool WindowManager::openModal(QWidget *caller, Continuation whenClosed)
     m_continuation = std::move(whenClosed);
     if (open()) {
         if (m_open)
-            opened();
+            hasOpened();
         return true;
     }
     // The caller waits for this answer; a form that did not open must still give it.

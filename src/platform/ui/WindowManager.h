@@ -152,7 +152,7 @@ class WindowManager : public QObject {
     // Makes the window the active one, restoring it when it is minimised.
     void activate();
     // Runs once openModal has opened the window, the derived window's own opening included.
-    virtual void opened() {}
+    virtual void hasOpened() {}
     bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
