@@ -62,7 +62,7 @@ class FirstTouch final : public QObject {
         case QEvent::InputMethod:
         case QEvent::Drop:
             if (auto *widget = qobject_cast<QWidget *>(watched);
-                m_touched && widget && m_window && widget->window() == m_window->window())
+                m_touched && widget && m_window && (widget == m_window || m_window->isAncestorOf(widget)))
                 std::exchange(m_touched, {})();
             break;
         default:

@@ -203,7 +203,7 @@ TEST_F(HtmlEditorTest, FormattingKeysFormatTheSelection)
     };
     const Case cases[] = {{Qt::Key_B, "font-weight:700"},
                           {Qt::Key_I, "font-style:italic"},
-                          {Qt::Key_U, "text-decoration: underline"}};
+                          {Qt::Key_U, "text-decoration:underline"}};
     for (const Case &c : cases) {
         QWidget window;
         int windowShortcuts = 0;

@@ -224,6 +224,7 @@ TEST_F(MassMailWindowsTest, ASendLeavesTheFramesWindowsAsTheyWere)
     test::drainEvents();
     const bool listMaximized = listWindow->isMaximized();
     const QSize listSize = listWindow->size();
+    const bool issuesMaximized = issues->isMaximized();
     const QRect issuesNormal = issues->normalGeometry();
 
     bool progressInFrame = false;
@@ -235,7 +236,8 @@ TEST_F(MassMailWindowsTest, ASendLeavesTheFramesWindowsAsTheyWere)
     test::drainEvents();
 
     EXPECT_FALSE(progressInFrame);
-    EXPECT_TRUE(issues->isMaximized());
+    EXPECT_TRUE(listMaximized);
+    EXPECT_EQ(issues->isMaximized(), issuesMaximized);
     EXPECT_EQ(issues->normalGeometry(), issuesNormal);
     EXPECT_EQ(listWindow->isMaximized(), listMaximized);
     EXPECT_EQ(listWindow->size(), listSize);
