@@ -284,7 +284,13 @@ TEST_P(RunningCopiesProcess, AWarningAndACloseDownReachExactlyTheChosenCopiesAnd
     for (const int closing : {0, 2}) {
         Copy &copy = m_copies[size_t(closing)];
         // One notice says when the copy ends, and the copy ends by itself then.
-        EXPECT_TRUE(until([&] { return copy.shows(QStringLiteral("NetCloseDown/CLOSESAT\t")); })) << dump();
+        QStringList seen;
+        EXPECT_TRUE(until([&] {
+            for (const QString &line : copy.controls())
+                if (line.startsWith(QLatin1String("Net")) && !seen.contains(line))
+                    seen << line;
+            return copy.shows(QStringLiteral("NetCloseDown/CLOSESAT\t"));
+        })) << seen.join(u'\n').toStdString() << copy.errors.toStdString();
         ASSERT_TRUE(until([&] { return copy.process->state() == QProcess::NotRunning; }))
             << copy.errors.toStdString();
         EXPECT_EQ(copy.process->exitStatus(), QProcess::NormalExit);

@@ -198,7 +198,8 @@ TEST_F(MassMailWindowsTest, RecipientsBeyondTheListsCapacityAreRefusedNotCut)
 }
 
 // In a frame whose windows are maximized, a send leaves every window as it was: the progress
-// window stands over the frame, and the list and the issue browse keep their size and state.
+// window stands over the frame, and the list and the issue browse keep their size and state;
+// closing the list leaves the issue browse maximized.
 TEST_F(MassMailWindowsTest, ASendLeavesTheFramesWindowsAsTheyWere)
 {
     startPeer({});
@@ -241,8 +242,10 @@ TEST_F(MassMailWindowsTest, ASendLeavesTheFramesWindowsAsTheyWere)
     EXPECT_EQ(issues->normalGeometry(), issuesNormal);
     EXPECT_EQ(listWindow->isMaximized(), listMaximized);
     EXPECT_EQ(listWindow->size(), listSize);
+    // The maximized list closes: the issue browse under it shows maximized, as the frame was.
     list->close();
     test::drainEvents();
+    EXPECT_TRUE(issues->isMaximized());
     core::ui::FrameMdi::setArea(nullptr);
 }
 
