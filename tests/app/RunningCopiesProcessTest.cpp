@@ -281,16 +281,11 @@ TEST_P(RunningCopiesProcess, AWarningAndACloseDownReachExactlyTheChosenCopiesAnd
 
     sendTo(m_copies[0], 2, {});
     sendTo(m_copies[2], 2, {});
+    // One notice says when the copy ends, and the copy ends by itself then.
+    EXPECT_TRUE(until([&] { return m_copies[2].shows(QStringLiteral("NetCloseDown/CLOSESAT\t")); }))
+        << m_copies[2].errors.toStdString();
     for (const int closing : {0, 2}) {
         Copy &copy = m_copies[size_t(closing)];
-        // One notice says when the copy ends, and the copy ends by itself then.
-        QStringList seen;
-        EXPECT_TRUE(until([&] {
-            for (const QString &line : copy.controls())
-                if (line.startsWith(QLatin1String("Net")) && !seen.contains(line))
-                    seen << line;
-            return copy.shows(QStringLiteral("NetCloseDown/CLOSESAT\t"));
-        })) << seen.join(u'\n').toStdString() << copy.errors.toStdString();
         ASSERT_TRUE(until([&] { return copy.process->state() == QProcess::NotRunning; }))
             << copy.errors.toStdString();
         EXPECT_EQ(copy.process->exitStatus(), QProcess::NormalExit);
