@@ -166,6 +166,7 @@ bool LoginService::attempt(const QString &code, const QString &password)
 {
     const QString typedCode = Text::clip(code);
     const QString typedPassword = clippedPassword(password);
+    m_typedPassword = typedPassword;
     AccessSession::change([&](SessionState &s) { s.mak = typedCode; });
     if (!UserCodeRules::isAcceptable(typedCode))
         return refuse(Field::Code,
@@ -188,7 +189,8 @@ void LoginService::demandNewPassword(const QString &code, bool master)
     AccessMessages::notice(
         {QStringLiteral("Ihr Passwort ist abgelaufen.|Sie müssen nun Ihr Passwort ändern.")});
     if (m_changePassword)
-        m_changePassword(code, master);
+        m_changePassword(code, master, m_typedPassword);
+    m_typedPassword.clear();
 }
 
 bool LoginService::masterLogin(const QString &code, const QString &password)

@@ -16,8 +16,10 @@ class LoginService final {
     enum class Start { ShowWindow, LoggedInWithoutWindow, NobodyLoggedIn };
     enum class Field { Code, Password };
     // Runs the forced change of an expired password: for the user with the code, or for the
-    // master access. The window opens Vuvuzu_ChangePassword; tests change it directly.
-    using ChangePasswordHook = std::function<void(const QString &code, bool master)>;
+    // master access, with the password the login has just verified (not asked for again). The
+    // window opens Vuvuzu_ChangePassword; tests change it directly.
+    using ChangePasswordHook =
+        std::function<void(const QString &code, bool master, const QString &verifiedPassword)>;
     // Called before a refusal is shown, so a hidden window can show itself first.
     using BeforeRefusal = std::function<void()>;
     // Imports the security file into a new store; the window shows its progress while it runs.
@@ -56,6 +58,8 @@ class LoginService final {
     ImportSecurityFile m_importSecurityFile;
     LoginSwitches m_switches;
     QString m_securityFile;
+    // The password of the attempt under way; an expired one is changed only after it was checked.
+    QString m_typedPassword;
     QString m_version;
     int m_charset = 0;
     Field m_focus = Field::Code;

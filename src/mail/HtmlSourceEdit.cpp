@@ -9,6 +9,19 @@
 
 namespace tarvo::mail {
 
+namespace {
+
+// The text without the blanks and line ends at its end.
+QString withoutTrailingBlanks(const QString &text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1).isSpace())
+        --end;
+    return text.left(end);
+}
+
+} // namespace
+
 HtmlSourceEdit::HtmlSourceEdit(QObject *parent) : QObject(parent) {}
 
 HtmlSourceEdit::~HtmlSourceEdit()
@@ -48,10 +61,10 @@ bool HtmlSourceEdit::start(const QString &html, const QString &folder, Done done
         return false;
     }
     m_done = std::move(done);
-    m_original = html;
+    m_original = withoutTrailingBlanks(html);
     m_file =
         std::make_unique<QTemporaryFile>(QDir(folder).filePath(QStringLiteral("HTMLSource_XXXXXX.html")));
-    const QByteArray bytes = html.toUtf8();
+    const QByteArray bytes = m_original.toUtf8();
     if (!m_file->open() || m_file->write(bytes) != bytes.size() || !m_file->flush()) {
         Finish failed;
         failed.error =
@@ -100,11 +113,18 @@ void HtmlSourceEdit::editorEnded(int exitCode, QProcess::ExitStatus status)
         finish(result);
         return;
     }
-    const QString text = QString::fromUtf8(file.readAll());
+    QString text = withoutTrailingBlanks(QString::fromUtf8(file.readAll()));
+    if (text.size() > TextLimit) {
+        // A mail text holds no more; the user is told what was left out.
+        result.cut = true;
+        text = withoutTrailingBlanks(text.left(TextLimit));
+    }
     // An emptied file is taken as a change of mind, never as the wish to lose the whole text.
-    result.outcome = text.trimmed().isEmpty() || text == m_original ? Outcome::Unchanged : Outcome::Edited;
+    result.outcome = text.isEmpty() || text == m_original ? Outcome::Unchanged : Outcome::Edited;
     if (result.outcome == Outcome::Edited)
         result.text = text;
+    else
+        result.cut = false;
     finish(result);
 }
 

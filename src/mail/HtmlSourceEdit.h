@@ -25,7 +25,11 @@ class HtmlSourceEdit final : public QObject {
         Outcome outcome = Outcome::Failed;
         QString text;  // the edited source when Edited
         QString error; // why it failed when Failed
+        // The edited source was longer than a mail text holds and came back cut to TextLimit.
+        bool cut = false;
     };
+    // The characters a mail text holds.
+    static constexpr qsizetype TextLimit = 16384;
     using Done = std::function<void(const Finish &)>;
     // Asked when the editor handed the file to another program and returned at once (the
     // desktop's opener): true once the user says the edit is saved, false to cancel.
@@ -38,9 +42,9 @@ class HtmlSourceEdit final : public QObject {
     static QStringList editorCommand(const QString &fileName);
 
     void setConfirmDone(ConfirmDone confirm) { m_confirm = std::move(confirm); }
-    // Writes html to a new temporary file in folder and starts the editor on it; done is called
-    // once, when the editor has ended or could not start. False (and done already called) when
-    // nothing was started; an edit already running refuses a second one.
+    // Writes html, without its trailing blanks, to a new temporary file in folder and starts the editor on
+    // it; done is called once, when the editor has ended or could not start. False (and done already called)
+    // when nothing was started; an edit already running refuses a second one.
     bool start(const QString &html, const QString &folder, Done done);
     bool isRunning() const { return m_process != nullptr; }
     // The temporary file of the running edit (empty otherwise).

@@ -46,7 +46,7 @@ class LoginRules : public AccessFixture {
     // A hook that changes the password as the dialog would, answering the second entry.
     LoginService::ChangePasswordHook changeTo(const QString &oldPassword, const QString &newPassword)
     {
-        return [=](const QString &code, bool master) {
+        return [=](const QString &code, bool master, const QString &) {
             PasswordChanger changer(code, master);
             ASSERT_TRUE(changer.mayChange());
             changer.change(oldPassword, newPassword, [=] { return newPassword; });
@@ -262,7 +262,8 @@ TEST_F(LoginRules, AnExpiredPasswordMustBeChangedAndMovesTheExpiry)
 
     // A dialog left without a change keeps the expiry where it was and lets nobody in.
     m_messages.clear();
-    EXPECT_FALSE(login(QStringLiteral("bert"), QStringLiteral("old"), [](const QString &, bool) {}));
+    EXPECT_FALSE(
+        login(QStringLiteral("bert"), QStringLiteral("old"), [](const QString &, bool, const QString &) {}));
     EXPECT_EQ(storedUser(QStringLiteral("bert")).passwortAblauf, today());
     EXPECT_EQ(m_messages.texts(),
               (QStringList{QStringLiteral("Your Password is expired.|You now have to change your Password."),
@@ -283,16 +284,20 @@ TEST_F(LoginRules, TheMasterDefaultOfANewStoreMustChooseAPassword)
 {
     EXPECT_EQ(AccessSession::state().options.masterMak, QStringLiteral("wkz"));
     // Without a change the default does not let anybody in.
-    EXPECT_FALSE(login(QStringLiteral("wkz"), QStringLiteral("tramb"), [](const QString &, bool) {}));
+    // The change is handed the password the login has just checked, not to ask for it again.
+    QString verified;
+    EXPECT_FALSE(login(QStringLiteral("wkz"), QStringLiteral("tramb"),
+                       [&verified](const QString &, bool, const QString &password) { verified = password; }));
+    EXPECT_EQ(verified, QStringLiteral("tramb"));
     EXPECT_TRUE(login(QStringLiteral("wkz"), QStringLiteral("tramb"),
                       changeTo(QStringLiteral("tramb"), QStringLiteral("Str0ng"))));
     EXPECT_EQ(VUVUZU_GETVALUE(QStringLiteral("StatusBenutzer")), QStringLiteral("Master Login"));
 
     bool asked = false;
-    EXPECT_FALSE(
-        login(QStringLiteral("wkz"), QStringLiteral("tramb"), [&](const QString &, bool) { asked = true; }));
-    EXPECT_TRUE(
-        login(QStringLiteral("wkz"), QStringLiteral("Str0ng"), [&](const QString &, bool) { asked = true; }));
+    EXPECT_FALSE(login(QStringLiteral("wkz"), QStringLiteral("tramb"),
+                       [&](const QString &, bool, const QString &) { asked = true; }));
+    EXPECT_TRUE(login(QStringLiteral("wkz"), QStringLiteral("Str0ng"),
+                      [&](const QString &, bool, const QString &) { asked = true; }));
     EXPECT_FALSE(asked);
     // No built-in master code exists.
     EXPECT_FALSE(login(QStringLiteral("vq"), QStringLiteral("kolvin")));

@@ -355,6 +355,9 @@ TEST_P(RunningCopiesProcess, AWarningAndACloseDownReachExactlyTheChosenCopiesAnd
 
     sendTo(client, m_copies[0], 2, {});
     sendTo(client, m_copies[2], 2, {});
+    // One notice says when the copy ends, and the copy ends by itself then.
+    EXPECT_TRUE(until([&] { return m_copies[2].shows(QStringLiteral("NetCloseDown/CLOSESAT\t")); }))
+        << m_copies[2].errors.toStdString();
     for (const int closing : {0, 2}) {
         Copy &copy = m_copies[size_t(closing)];
         ASSERT_TRUE(until([&] { return copy.process->state() == QProcess::NotRunning; }))

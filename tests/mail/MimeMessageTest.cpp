@@ -176,5 +176,52 @@ TEST(MimePiecesTest, DatesAttachmentNamesAndIdsFollowTheirRfcs)
     EXPECT_NE(MimeMessage::uniqueId(now), MimeMessage::uniqueId(now));
 }
 
+// Whole mails built at a fixed time, compared with their golden files: the headers stand in the
+// order Message-ID, From, To, Subject, Date, MIME-Version, Content-Type, X-Mailer, the extra ones.
+// TARVO_UPDATE_GOLDEN=1 writes the files anew.
+struct GoldenMail {
+    const char *name;
+    bool html;
+    QStringList extraHeaders;
+};
+
+class MimeGoldenTest : public testing::TestWithParam<GoldenMail> {};
+
+TEST_P(MimeGoldenTest, TheMailIsBuiltAsItsGoldenFile)
+{
+    MimeContent content;
+    content.from = QStringLiteral("Jane Doe <jane@example.org>");
+    content.to = QStringLiteral("bob@example.org");
+    content.subject = QStringLiteral("Issue 12 changed");
+    content.mailer = QStringLiteral("Tarvo");
+    content.html = GetParam().html;
+    content.text =
+        content.html ? QStringLiteral("<p>Status: <b>Open</b></p>") : QStringLiteral("Status: Open");
+    content.extraHeaders = GetParam().extraHeaders;
+    const QDateTime now(QDate(2026, 12, 11), QTime(19, 5, 7), QTimeZone(3600));
+    const auto built = MimeMessage::build(content, now, QStringLiteral("d20261211t190507.00c1r7"),
+                                          QStringLiteral("host.example"));
+    ASSERT_TRUE(built) << built.error().message.toStdString();
+
+    const QString path = qEnvironmentVariable("TARVO_SOURCE_DIR") + QStringLiteral("/tests/mail/golden/") +
+                         QLatin1String(GetParam().name) + QStringLiteral(".eml");
+    QFile golden(path);
+    if (qEnvironmentVariableIsSet("TARVO_UPDATE_GOLDEN")) {
+        ASSERT_TRUE(golden.open(QIODevice::WriteOnly)) << path.toStdString();
+        golden.write(*built);
+        golden.close();
+    }
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << path.toStdString();
+    EXPECT_EQ(built->toStdString(), golden.readAll().toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mails, MimeGoldenTest,
+    testing::Values(GoldenMail{"plain", false, {}},
+                    GoldenMail{"html_with_priority",
+                               true,
+                               {QStringLiteral("X-Priority: 1"), QStringLiteral("X-MSMail-Priority: High")}}),
+    [](const testing::TestParamInfo<GoldenMail> &info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace tarvo::mail

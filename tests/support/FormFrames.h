@@ -20,6 +20,7 @@
 
 #include <QLineEdit>
 #include <QPointer>
+#include <QTabWidget>
 #include <QTest>
 
 #include <functional>
@@ -172,6 +173,29 @@ template <class Case> class FormFixture : public testing::TestWithParam<Case> {
     int m_response = Response::None;
 };
 
+// Shows every tab of the window once, as a user looking through it would, and goes back to the
+// first.
+inline void lookThroughTabs(QWidget *window)
+{
+    drainEvents();
+    for (QTabWidget *tabs : window->findChildren<QTabWidget *>()) {
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            drainEvents();
+        }
+        tabs->setCurrentIndex(0);
+        drainEvents();
+    }
+}
+
+// Escape on a window nobody typed in closes it without a question.
+inline void expectEscapeWithoutQuestion(QWidget *window, const ScriptedMessages &messages)
+{
+    QWidget *focus = window->focusWidget();
+    QTest::keyClick(focus ? focus : window, Qt::Key_Escape);
+    EXPECT_TRUE(messages.texts().isEmpty()) << qPrintable(messages.texts().join(QLatin1Char('|')));
+}
+
 // A program may have forms of only one of the two kinds.
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(FormFrames);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(WindowKeys);
@@ -239,6 +263,18 @@ TEST_P(FormFrames, AChangeIsCaptionedChangeAndEnterAcceptsWhileEscapeDoesNotAsk)
     EXPECT_EQ(m_response, Response::Completed) << qPrintable(m_messages.texts().join(QLatin1Char('|')));
 }
 
+// What the form fills in itself as it opens (times, dates, defaults, lists) is no entry of the
+// user's: Escape on a new record nobody typed in, after looking through its tabs, closes it at once.
+TEST_P(FormFrames, AnUntouchedInsertClosesOnEscapeWithoutAQuestion)
+{
+    ui::UpdateForm *form = open(Request::Insert);
+    ASSERT_TRUE(form->isOpen());
+    lookThroughTabs(form->window());
+    expectEscapeWithoutQuestion(form->window(), m_messages);
+    EXPECT_FALSE(m_form && m_form->isOpen());
+    EXPECT_EQ(m_response, Response::Cancelled);
+}
+
 class WindowKeys : public FormFixture<KeysCase> {
   protected:
     ui::WindowManager *open()
@@ -278,6 +314,17 @@ TEST_P(WindowKeys, FocusStartsOnTheFirstControlEnterFinishesEscapeCancels)
     }
     EXPECT_FALSE(m_form && m_form->isOpen()) << qPrintable(m_messages.texts().join(QLatin1Char('|')));
     EXPECT_EQ(m_response, c.enterResponse);
+}
+
+// Looking through the tabs of the window is no entry: Escape closes it without a question.
+TEST_P(WindowKeys, LookingThroughTheTabsIsNoEntry)
+{
+    ui::WindowManager *window = open();
+    ASSERT_TRUE(window->isOpen());
+    lookThroughTabs(window->window());
+    expectEscapeWithoutQuestion(window->window(), m_messages);
+    EXPECT_FALSE(m_form && m_form->isOpen());
+    EXPECT_EQ(m_response, Response::Cancelled);
 }
 
 // Once something was typed, Escape asks before it throws the entry away, and No keeps the form.

@@ -18,7 +18,9 @@ quint8 VUVUZU_LOGIN(const QString &securityFile, const QString &language, const 
 {
     QPointer<Vuvuzu_Login> window;
     LoginService service(
-        [](const QString &code, bool master) { Vuvuzu_ChangePassword::run(code, master, true, nullptr); },
+        [](const QString &code, bool master, const QString &verifiedPassword) {
+            Vuvuzu_ChangePassword::run(code, master, true, nullptr, verifiedPassword);
+        },
         [&window] {
             if (window && !window->isVisible())
                 window->show();

@@ -10,7 +10,7 @@
 namespace tarvo::access {
 
 Vuvuzu_ChangePassword::Vuvuzu_ChangePassword(const QString &userCode, bool master, bool forced,
-                                             QWidget *parent)
+                                             QWidget *parent, const QString &verifiedPassword)
     : AccessWindow(QStringLiteral("Vuvuzu_ChangePassword"), parent), m_changer(userCode, master),
       m_forced(forced), m_old(new QLineEdit(this)), m_new(new QLineEdit(this))
 {
@@ -26,6 +26,11 @@ Vuvuzu_ChangePassword::Vuvuzu_ChangePassword(const QString &userCode, bool maste
     form->addRow(QStringLiteral("Neues Passwort:"), m_new);
     const ui::FormFrame::Buttons buttons = addButtonRow();
     form->addRow(buttons.box);
+    // The login has just checked the old password: asking for it again would only hold the user up.
+    if (!verifiedPassword.isEmpty()) {
+        m_old->setText(verifiedPassword);
+        form->setRowVisible(m_old, false);
+    }
     m_cancel = buttons.cancel;
     m_cancel->setEnabled(!forced);
     m_verifier = [this] { return VerifyPasswort::ask(this); };
@@ -51,11 +56,12 @@ void Vuvuzu_ChangePassword::reject()
         AccessWindow::reject();
 }
 
-bool Vuvuzu_ChangePassword::run(const QString &userCode, bool master, bool forced, QWidget *parent)
+bool Vuvuzu_ChangePassword::run(const QString &userCode, bool master, bool forced, QWidget *parent,
+                                const QString &verifiedPassword)
 {
     if (!PasswordChanger(userCode, master).mayChange())
         return false;
-    Vuvuzu_ChangePassword dialog(userCode, master, forced, parent);
+    Vuvuzu_ChangePassword dialog(userCode, master, forced, parent, verifiedPassword);
     return dialog.exec() == QDialog::Accepted;
 }
 

@@ -8,14 +8,17 @@ class QPushButton;
 
 namespace tarvo::access {
 
-// The change-password dialog: old and new password; forced, it closes only after a change.
+// The change-password dialog: old and new password; forced, it closes only after a change. Right
+// after a login that checked the old password it asks only for the new one.
 class Vuvuzu_ChangePassword final : public AccessWindow {
     Q_OBJECT
   public:
-    Vuvuzu_ChangePassword(const QString &userCode, bool master, bool forced, QWidget *parent = nullptr);
+    Vuvuzu_ChangePassword(const QString &userCode, bool master, bool forced, QWidget *parent = nullptr,
+                          const QString &verifiedPassword = {});
 
     // Opens the dialog when the user may change the password; true when it was changed.
-    static bool run(const QString &userCode, bool master, bool forced, QWidget *parent = nullptr);
+    static bool run(const QString &userCode, bool master, bool forced, QWidget *parent = nullptr,
+                    const QString &verifiedPassword = {});
 
     QLineEdit *oldPasswordField() const { return m_old; }
     QLineEdit *newPasswordField() const { return m_new; }

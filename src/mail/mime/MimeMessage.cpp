@@ -230,7 +230,6 @@ Result<QByteArray> MimeMessage::build(const MimeContent &content, const QDateTim
 {
     QByteArray header;
     header += "Message-ID: <" + id.toLatin1() + ".00@" + host.toLatin1() + ">\r\n";
-    header += "Date: " + dateValue(now) + kCrLf;
     if (!MailAddress::parseList(content.from).isEmpty())
         header += addressHeader(QStringLiteral("From"), content.from) + kCrLf;
     if (!MailAddress::parseList(content.to).isEmpty())
@@ -238,10 +237,12 @@ Result<QByteArray> MimeMessage::build(const MimeContent &content, const QDateTim
     if (!MailAddress::parseList(content.cc).isEmpty())
         header += addressHeader(QStringLiteral("CC"), content.cc) + kCrLf;
     header += "Subject: " + encodeHeaderText(content.subject, 9) + kCrLf;
+    header += "Date: " + dateValue(now) + kCrLf;
     header += "MIME-Version: 1.0\r\n";
-    header += "X-Mailer: " + encodeHeaderText(content.mailer, 10) + kCrLf;
+    // The mailer and the extra headers follow the content's own headers, before the blank line.
+    QByteArray trailing = "X-Mailer: " + encodeHeaderText(content.mailer, 10) + kCrLf;
     for (const QString &line : content.extraHeaders)
-        header += oneLine(line).toUtf8() + kCrLf;
+        trailing += oneLine(line).toUtf8() + kCrLf;
 
     QByteArray body;
     if (content.html) {
@@ -285,7 +286,8 @@ Result<QByteArray> MimeMessage::build(const MimeContent &content, const QDateTim
         }
         body = multipart("multipart/mixed", kPrefix + QStringLiteral("_000_") + id, mixed);
     }
-    header += body;
+    const qsizetype contentHeaders = body.indexOf("\r\n\r\n") + 2;
+    header += body.left(contentHeaders) + trailing + body.mid(contentHeaders);
     return header;
 }
 

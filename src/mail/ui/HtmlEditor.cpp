@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
 #include <QTextBlock>
@@ -46,6 +47,23 @@ Qt::Alignment alignmentOf(const QString &word)
     if (word.compare(QLatin1String("Justify"), Qt::CaseInsensitive) == 0)
         return Qt::AlignJustify;
     return Qt::AlignHCenter;
+}
+
+// Ctrl+B, Ctrl+I and Ctrl+U format as the toolbar's buttons do; 0 for any other key.
+int formatCommand(const QKeyEvent *key)
+{
+    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier)
+        return 0;
+    switch (key->key()) {
+    case Qt::Key_B:
+        return HtmlEditor::Bold;
+    case Qt::Key_I:
+        return HtmlEditor::Italic;
+    case Qt::Key_U:
+        return HtmlEditor::Underline;
+    default:
+        return 0;
+    }
 }
 
 } // namespace
@@ -313,10 +331,36 @@ void HtmlEditor::editSource()
             setReadOnly(false);
             if (end.outcome == HtmlSourceEdit::Outcome::Edited)
                 replaceSource(end.text);
+            if (end.cut)
+                Messages::show(translated("The HTML source was longer than %1 characters; only its first "
+                                          "%1 characters were taken.")
+                                   .arg(HtmlSourceEdit::TextLimit),
+                               QStringLiteral("Tarvo"), MessageIcon::Exclamation);
             else if (end.outcome == HtmlSourceEdit::Outcome::Failed)
                 Messages::show(end.error, QStringLiteral("Tarvo"), MessageIcon::Exclamation);
         });
     (void)started; // a start that failed has already reported through the callback
+}
+
+bool HtmlEditor::event(QEvent *event)
+{
+    // The formatting keys belong to the editor, whatever shortcuts its window has.
+    if (event->type() == QEvent::ShortcutOverride && !isReadOnly() &&
+        formatCommand(static_cast<QKeyEvent *>(event)) != 0) {
+        event->accept();
+        return true;
+    }
+    return QTextEdit::event(event);
+}
+
+void HtmlEditor::keyPressEvent(QKeyEvent *event)
+{
+    if (const int command = formatCommand(event); command != 0 && !isReadOnly()) {
+        run(command);
+        event->accept();
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
 }
 
 void HtmlEditor::contextMenuEvent(QContextMenuEvent *event)

@@ -86,6 +86,8 @@ class HtmlEditor final : public QTextEdit {
     static HtmlEditor *active();
 
   protected:
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
   private:

@@ -1,10 +1,11 @@
 #include "mail/ui/SendMassEMails.h"
 
-#include "core/ui/frame/FrameMdi.h"
+#include "core/ui/frame/FrameDialog.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Translator.h"
 #include "platform/ui/AcceptedControls.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -28,7 +29,9 @@ bool SendMassEMails::open()
     if (isOpen())
         return true;
     if (!window()) {
-        auto *content = new QWidget;
+        // A small window over the frame, not one of its children: a child would take over the
+        // frame's maximized state from the list under it, and hand it back restored.
+        QDialog *content = core::ui::frameDialog();
         content->setObjectName(procedureName());
         content->setWindowTitle(translated("Sending Mass EMails..."));
         auto *layout = new QVBoxLayout(content);
@@ -49,7 +52,7 @@ bool SendMassEMails::open()
         // Wide enough for its title in either language.
         content->setMinimumWidth(420);
         content->resize(420, 120);
-        setWindow(core::ui::FrameMdi::addWindow(content, context()));
+        setWindow(content);
     }
     if (!WindowManager::open())
         return false;

@@ -46,7 +46,7 @@ const listext::ColumnDefinitions &CustomerColumns::customers()
         {"CUS:Fax", "Fax", "@s35", 90, true},
         {"CUS:EMail", "E-Mail", "@s100", 140, true},
         {"CUS:Web", "Web", "@s100", 120, true},
-        {"CUS:ID", "", "@n_10", 50, true},
+        {"CUS:ID", "No.", "@n_10", 50, true},
         {"CUS:Address1", "Address 1", "@s50", 120, false},
         {"CUS:Address2", "Address 2", "@s50", 120, false},
         {"CUS:City", "City", "@s50", 100, false},

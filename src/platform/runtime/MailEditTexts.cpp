@@ -53,6 +53,8 @@ constexpr TranslationPair kMailEditTexts[] = {
     {"Save the HTML source in the program that shows it, then choose OK to take it back.",
      "Speichern Sie den HTML-Quelltext in dem Programm, das ihn zeigt, und wählen Sie dann OK, um ihn zu "
      "übernehmen."},
+    {"The HTML source was longer than %1 characters; only its first %1 characters were taken.",
+     "Der HTML-Quelltext war länger als %1 Zeichen; nur seine ersten %1 Zeichen wurden übernommen."},
     // The template windows, the logged mail and the address book.
     {"Format:", "Format:"},
     {"Normal", "Normal"},

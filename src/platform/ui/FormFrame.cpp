@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -160,22 +161,54 @@ void FormFrame::watchButtons(QWidget *window, QAbstractButton *ok, QAbstractButt
             if (cancelButton)
                 cancelButton->click();
         });
+    watchTabs();
     if (window->isVisible())
-        m_shown = entries();
+        takeShown(true);
 }
 
-QStringList FormFrame::entries() const
+void FormFrame::watchTabs()
 {
-    QStringList held;
-    if (m_window)
-        for (const QWidget *entry : entriesOf(m_window))
-            held << contentOf(entry);
-    return held;
+    if (!m_window)
+        return;
+    for (QTabWidget *tabs : m_window->findChildren<QTabWidget *>()) {
+        if (tabs->property("formFrameWatched").toBool())
+            continue;
+        tabs->setProperty("formFrameWatched", true);
+        // A tab shown for the first time has been filled and laid out by the time this runs.
+        connect(tabs, &QTabWidget::currentChanged, this, [this]() {
+            QMetaObject::invokeMethod(
+                this, [this]() { takeShown(false); }, Qt::QueuedConnection);
+        });
+    }
+}
+
+void FormFrame::takeShown(bool anew)
+{
+    if (!m_window)
+        return;
+    if (anew)
+        m_shown.clear();
+    for (QWidget *entry : entriesOf(m_window)) {
+        auto known = std::find_if(m_shown.begin(), m_shown.end(),
+                                  [entry](const Shown &shown) { return shown.entry == entry; });
+        if (known == m_shown.end())
+            known = m_shown.insert(m_shown.end(), Shown{entry, contentOf(entry), false});
+        // Nobody typed into an entry he has not seen yet: what it holds when it first shows is
+        // the window's own (a tab filled or restyled as it shows).
+        if (!known->seen && entry->isVisible()) {
+            known->content = contentOf(entry);
+            known->seen = true;
+        }
+    }
 }
 
 bool FormFrame::hasEntries() const
 {
-    return m_watchesEntries && entries() != m_shown;
+    if (!m_watchesEntries)
+        return false;
+    return std::any_of(m_shown.begin(), m_shown.end(), [](const Shown &shown) {
+        return shown.entry && contentOf(shown.entry) != shown.content;
+    });
 }
 
 QString FormFrame::contentOf(const QWidget *entry)
@@ -203,10 +236,12 @@ bool FormFrame::askCancel(const QString &title)
 
 bool FormFrame::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_window && event->type() == QEvent::Show && m_watchesEntries) {
+    // A window restored from the task bar shows again with the user's entries in it.
+    if (watched == m_window && event->type() == QEvent::Show && m_watchesEntries && !event->spontaneous()) {
         // What the window holds as it is shown is what Escape compares with; the keyboard starts
         // in its first entry.
-        m_shown = entries();
+        watchTabs();
+        takeShown(true);
         if (!m_window->focusWidget() || m_window->focusWidget() == m_window)
             if (QWidget *first = firstFocusable(m_window, entriesOf(m_window)))
                 first->setFocus(Qt::OtherFocusReason);

@@ -67,7 +67,9 @@ class FormFrame final : public QObject {
 
     // The keys of a window that is no update form (a dialog of settings or choices): Enter presses
     // `ok`, Escape presses `cancel` after asking when an entry of the window holds something else
-    // than when it was shown; when it is shown, the focus goes to its first entry.
+    // than when the user first saw it (a tab's entries count from when their tab was first
+    // shown, after the window has filled them); when it is shown, the focus goes to its first
+    // entry.
     void watchButtons(QWidget *window, QAbstractButton *ok, QAbstractButton *cancel);
     // True when an entry of the watched window (a one-line or multi-line entry, a choice, a
     // number, a check box) holds something else than when the window was shown.
@@ -89,7 +91,16 @@ class FormFrame final : public QObject {
     bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
-    QStringList entries() const;
+    // An entry and what it held when the user first saw it.
+    struct Shown final {
+        QPointer<QWidget> entry;
+        QString content;
+        bool seen = false;
+    };
+    // Takes what the entries hold as untouched: all of them anew, or only those the user sees for
+    // the first time.
+    void takeShown(bool anew);
+    void watchTabs();
 
     QString m_insert;
     QString m_change;
@@ -97,9 +108,9 @@ class FormFrame final : public QObject {
     QPointer<QWidget> m_window;
     std::function<void()> m_enter;
     std::function<void()> m_escape;
-    // Set by watchButtons: the window's entries as it was shown.
+    // Set by watchButtons: the window's entries as the user first saw them.
     bool m_watchesEntries = false;
-    QStringList m_shown;
+    std::vector<Shown> m_shown;
 };
 
 } // namespace tarvo::ui

@@ -13,7 +13,12 @@
 #include "platform/ui/FormList.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
 #include <QPushButton>
+
+#include <utility>
 
 namespace tarvo::ui {
 
@@ -34,6 +39,42 @@ int findingKey(const data::RecordLayout &layout)
     }
     return unique;
 }
+
+// Calls back once, before the user's first key, click or drop in the window reaches it.
+class FirstTouch final : public QObject {
+  public:
+    FirstTouch(QWidget *window, std::function<void()> touched)
+        : m_window(window), m_touched(std::move(touched))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~FirstTouch() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::ShortcutOverride:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::InputMethod:
+        case QEvent::Drop:
+            if (auto *widget = qobject_cast<QWidget *>(watched);
+                m_touched && widget && m_window && (widget == m_window || m_window->isAncestorOf(widget)))
+                std::exchange(m_touched, {})();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    QPointer<QWidget> m_window;
+    std::function<void()> m_touched;
+};
 
 } // namespace
 
@@ -59,6 +100,7 @@ UpdateForm::UpdateForm(Context &context, QString procedureName, data::Session &s
 
 UpdateForm::~UpdateForm()
 {
+    m_firstTouch.reset();
     for (const auto &watcher : m_focusWatchers)
         delete watcher.data();
     // A window that went without OK or Cancel (its caller was deleted under it) leaves nothing
@@ -189,6 +231,17 @@ bool UpdateForm::open()
     m_frame->watchKeys(
         window(), [this]() { (void)(isViewOnly() ? cancel() : ok()); }, [this]() { (void)escape(); });
     focusFirstField();
+    m_untouched = data::Record();
+    markUntouched();
+    // A form fills itself after the base has opened it (its times, its defaults, its lists): what
+    // it holds when the user first touches it is what he starts from.
+    if (!m_firstTouch && window())
+        m_firstTouch = std::make_unique<FirstTouch>(window(), [this]() {
+            markUntouched();
+            // Not from inside its own event filter.
+            QMetaObject::invokeMethod(
+                this, [this]() { m_firstTouch.reset(); }, Qt::QueuedConnection);
+        });
     return true;
 }
 
@@ -450,6 +503,7 @@ void UpdateForm::releaseHold()
 
 bool UpdateForm::finish(int response)
 {
+    m_firstTouch.reset();
     releaseHold();
     m_finishing = true;
     setResponse(response);
@@ -467,10 +521,26 @@ bool UpdateForm::close()
     return cancel();
 }
 
+void UpdateForm::hasOpened()
+{
+    markUntouched();
+}
+
+bool UpdateForm::askToEnd()
+{
+    if (!isOpen() || m_finishing || !hasEntries())
+        return true;
+    return report(MessageConfirmCancel, makeError(0, QString())) == Button::Yes;
+}
+
 bool UpdateForm::takeEvent(int event, const QVariant &data)
 {
     if (event == Events::CloseWindow) {
-        (void)escape();
+        // The program ends: the question was asked before, or its answer would not count.
+        if (isEnding())
+            (void)cancel();
+        else
+            (void)escape();
         return true;
     }
     return WindowManager::takeEvent(event, data);

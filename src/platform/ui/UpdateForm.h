@@ -146,8 +146,15 @@ class UpdateForm : public WindowManager {
     bool cancel();
     // Escape: Cancel, after asking whether to when something was typed.
     bool escape();
-    // True when the controls or the record hold something else than when the form opened.
+    // True when the controls or the record hold something else than when the form had opened
+    // and filled itself: what the form puts in (times, defaults, a copied issue) is no entry.
     bool hasEntries() const;
+    // What the controls hold now counts as untouched. The base calls it once the opening, the
+    // form's own filling included, has run, and again as the user first touches the form (keys,
+    // mouse); a form that fills itself later calls it too.
+    void markUntouched();
+    // Before the program ends: asks, when something was typed, whether to throw it away.
+    bool askToEnd() override;
 
     // The record into the controls, and the controls' content into the record; takeControls
     // reports an entry that does not fit its picture and selects its control.
@@ -159,6 +166,7 @@ class UpdateForm : public WindowManager {
   protected:
     // A delete runs without showing the window.
     QWidget *frame() const override;
+    void hasOpened() override;
 
   private:
     void rejectTable(int messageNumber, const QString &field, const QString &message);
@@ -177,12 +185,16 @@ class UpdateForm : public WindowManager {
     void watchControls();
     void accept(const FormField &field);
     void focusFirstField();
+    // The record as the controls would make it (the buffer where an entry does not fit).
+    data::Record taken(bool *fits = nullptr) const;
 
     data::Session &m_session;
     data::FileManager *m_file = nullptr;
     data::RelationManager *m_relations = nullptr;
     data::Record m_none;
     data::Record m_snapshot;
+    // The record as the controls made it when the form had filled itself.
+    data::Record m_untouched;
     std::vector<std::unique_ptr<FormField>> m_fields;
     std::vector<std::unique_ptr<FormField>> m_rejected;
     std::optional<Error> m_tableError;
@@ -209,6 +221,8 @@ class UpdateForm : public WindowManager {
     bool m_finishing = false;
     bool m_showing = false;
     bool m_watching = false;
+    // Watches the program's input for the user's first touch of the form, until then.
+    std::unique_ptr<QObject> m_firstTouch;
     // The focus watchers on memo controls, removed when the form goes before its window.
     std::vector<QPointer<QObject>> m_focusWatchers;
 };

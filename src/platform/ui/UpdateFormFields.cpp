@@ -161,17 +161,39 @@ bool UpdateForm::checkFields()
     return true;
 }
 
+data::Record UpdateForm::taken(bool *fits) const
+{
+    data::Record record = m_file->buffer();
+    if (fits)
+        *fits = true;
+    for (const auto &field : m_fields)
+        if (!field->take(record) && fits)
+            *fits = false;
+    return record;
+}
+
+void UpdateForm::markUntouched()
+{
+    if (!m_file || !isOpen())
+        return;
+    bool fits = true;
+    data::Record record = taken(&fits);
+    // An entry that does not fit is the user's, never the form's own.
+    if (fits)
+        m_untouched = std::move(record);
+}
+
 bool UpdateForm::hasEntries() const
 {
     if (!m_file || isViewOnly())
         return false;
     if (m_entries && m_entries())
         return true;
-    data::Record taken = m_file->buffer();
-    for (const auto &field : m_fields)
-        if (!field->take(taken))
-            return true; // An entry that does not fit was typed all the same.
-    return !taken.sameValues(m_snapshot);
+    bool fits = true;
+    const data::Record now = taken(&fits);
+    if (!fits)
+        return true; // An entry that does not fit was typed all the same.
+    return !now.sameValues(m_untouched.isValid() ? m_untouched : m_snapshot);
 }
 
 FormList &UpdateForm::list(FormList *list, int procedureNumber)

@@ -11,13 +11,29 @@
 #include <QDialog>
 #include <QEvent>
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace tarvo::ui {
 
 namespace {
 WindowPositionStore *s_defaultPositionStore = nullptr;
 WindowManager::OpenHook s_openHook;
+bool s_ending = false;
+
+// The windows that are open, in the order they opened.
+std::vector<WindowManager *> &openWindows()
+{
+    static std::vector<WindowManager *> windows;
+    return windows;
+}
+
+void forgetOpen(WindowManager *window)
+{
+    std::vector<WindowManager *> &windows = openWindows();
+    windows.erase(std::remove(windows.begin(), windows.end(), window), windows.end());
+}
 } // namespace
 
 WindowManager::WindowManager(Context &context, QString procedureName, QObject *parent)
@@ -28,6 +44,7 @@ WindowManager::WindowManager(Context &context, QString procedureName, QObject *p
 WindowManager::~WindowManager()
 {
     m_destroying = true;
+    forgetOpen(this);
     if (m_open) {
         m_open = false;
         detachFromContext();
@@ -61,9 +78,11 @@ void WindowManager::setWindow(QWidget *window)
     // touching the widgets that are gone.
     connect(window, &QObject::destroyed, this, [this]() { finishClose(false); });
     if (auto *dialog = qobject_cast<QDialog *>(window)) {
-        connect(dialog, &QDialog::finished, this, [this]() {
-            if (m_open)
-                close();
+        connect(dialog, &QDialog::finished, this, [this, dialog]() {
+            // The dialog hid itself before asking its window; a window that refused to close
+            // stays in front of the user, not hidden and unreachable.
+            if (m_open && !close() && m_open && m_window == dialog && !m_destroying)
+                dialog->show();
         });
     }
 }
@@ -122,6 +141,7 @@ bool WindowManager::open()
     m_receiver =
         m_context->addReceiver([this](const PostedEvent &posted) { takeEvent(posted.event, posted.data); });
     m_open = true;
+    openWindows().push_back(this);
     if (s_openHook && m_window)
         s_openHook(*this);
 
@@ -142,8 +162,11 @@ bool WindowManager::openModal(QWidget *caller, Continuation whenClosed)
 {
     m_caller = caller;
     m_continuation = std::move(whenClosed);
-    if (open())
+    if (open()) {
+        if (m_open)
+            hasOpened();
         return true;
+    }
     // The caller waits for this answer; a form that did not open must still give it.
     m_context->setThreadResponse(Response::Cancelled);
     if (Continuation done = std::exchange(m_continuation, {}))
@@ -156,6 +179,28 @@ bool WindowManager::close()
     return finishClose(true);
 }
 
+bool WindowManager::askAllToEnd()
+{
+    // A window may open or close while another one asks.
+    std::vector<QPointer<WindowManager>> asked;
+    for (WindowManager *window : openWindows())
+        asked.emplace_back(window);
+    for (const QPointer<WindowManager> &window : asked)
+        if (window && window->isOpen() && !window->askToEnd())
+            return false;
+    return true;
+}
+
+void WindowManager::setEnding(bool ending)
+{
+    s_ending = ending;
+}
+
+bool WindowManager::isEnding()
+{
+    return s_ending;
+}
+
 bool WindowManager::finishClose(bool savePosition)
 {
     if (!m_open)
@@ -164,6 +209,7 @@ bool WindowManager::finishClose(bool savePosition)
     if (savePosition && shown)
         storePosition(shown);
     m_open = false;
+    forgetOpen(this);
     m_context->setThreadResponse(m_response);
     detachFromContext();
     if (shown) {

@@ -111,6 +111,15 @@ class WindowManager : public QObject {
     // Closes the window: saves its position, leaves its response in the context, stops taking
     // events. Overrides may refuse by returning false without calling this.
     virtual bool close();
+    // Asked before the program ends while the window is open: false when the user wants to keep
+    // what the window holds (the program then goes on). The base keeps nothing.
+    virtual bool askToEnd() { return true; }
+    // Asks every open window (askToEnd); true when none of them wants to keep the program going.
+    static bool askAllToEnd();
+    // The program is ending: from now on a window asked to close closes without asking, since
+    // the answer could no longer keep it open.
+    static void setEnding(bool ending);
+    static bool isEnding();
 
     // Takes an event posted to the context: CloseWindow closes, GainFocus activates, Accepted
     // with a control name goes to takeAccepted unless that control is denied. True when the
@@ -142,6 +151,8 @@ class WindowManager : public QObject {
     virtual void runProcedure(int procedureNumber, std::function<void()> finished);
     // Makes the window the active one, restoring it when it is minimised.
     void activate();
+    // Runs once openModal has opened the window, the derived window's own opening included.
+    virtual void hasOpened() {}
     bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:

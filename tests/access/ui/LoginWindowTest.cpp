@@ -71,7 +71,11 @@ TEST_F(NewDataFolder, YesCreatesTheStoreAndTheDefaultMasterGetsInOnlyWithANewPas
         changeOffered = change != nullptr;
         ASSERT_NE(change, nullptr);
         change->setVerifier([] { return QStringLiteral("Str0ng"); });
-        change->oldPasswordField()->setText(QStringLiteral("tramb"));
+        // The login has just checked the old password: only the new one is asked for.
+        if (change->oldPasswordField()->isVisible()) {
+            ADD_FAILURE() << "the old password is asked for again";
+            change->oldPasswordField()->setText(QStringLiteral("tramb"));
+        }
         change->newPasswordField()->setText(QStringLiteral("Str0ng"));
         change->findChild<QPushButton *>(QStringLiteral("OK"))->click();
     });

@@ -13,6 +13,7 @@
 #include "platform/data/Store.h"
 #include "platform/runtime/DayDate.h"
 #include "platform/runtime/ErrorClass.h"
+#include "platform/runtime/Events.h"
 #include "platform/runtime/Translator.h"
 #include "platform/ui/UpdateForm.h"
 #include "support/PostgresServer.h"
@@ -270,6 +271,29 @@ TEST_P(SampleForm, InsertsChangesViewsAndDeletesAnIssue)
         QStringLiteral("Are you sure you want to delete the highlighted record?")));
     EXPECT_EQ(count(QStringLiteral("Bugs")), 0);
     EXPECT_EQ(count(QStringLiteral("History")), 0);
+}
+
+// Asked to close by another window, a form with typed text asks, and No keeps it. Once the program
+// is ending (a close-down), the requests to close, however many, end it without a question whose
+// answer could not keep it, and nothing it claimed stays behind.
+TEST_P(SampleForm, AClosingDownProgramEndsATypedFormWithoutAQuestion)
+{
+    QPointer<SampleIssueForm> form = run(m_first, Request::Insert);
+    ASSERT_TRUE(form && form->isOpen());
+    form->description->setText(QStringLiteral("Half typed"));
+    m_messages.answer(Button::No);
+    form->takeEvent(Events::CloseWindow, {});
+    ASSERT_TRUE(form && form->isOpen());
+    EXPECT_EQ(m_messages.texts(), QStringList{QStringLiteral("Are you sure you want to cancel?")});
+
+    tarvo::ui::WindowManager::setEnding(true);
+    for (int i = 0; i < 3 && form; ++i)
+        form->takeEvent(Events::CloseWindow, {});
+    tarvo::ui::WindowManager::setEnding(false);
+    EXPECT_TRUE(!form || !form->isOpen());
+    EXPECT_EQ(m_first.response, Response::Cancelled);
+    EXPECT_EQ(m_messages.texts().size(), 1);
+    EXPECT_EQ(count(QStringLiteral("Bugs")), 0);
 }
 
 TEST_P(SampleForm, TheSecondThreadGetsTheHoldMessageAndViewsUntilTheFirstHasSaved)

@@ -8,6 +8,7 @@
 #include "support/ScriptedMessages.h"
 #include "support/TempDir.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -190,6 +191,67 @@ TEST_F(HtmlEditorTest, TableDialogInsertsOnlyOnOk)
     EXPECT_EQ(table->columns(), 2);
     EXPECT_EQ(table->format().alignment(), Qt::AlignHCenter);
     EXPECT_EQ(table->format().width(), QTextLength(QTextLength::PercentageLength, 100));
+}
+
+// Ctrl+B, Ctrl+I and Ctrl+U format the selection as the toolbar's buttons do, also in a window
+// whose own shortcuts use the same keys.
+TEST_F(HtmlEditorTest, FormattingKeysFormatTheSelection)
+{
+    struct Case {
+        Qt::Key key;
+        const char *mark;
+    };
+    const Case cases[] = {{Qt::Key_B, "font-weight:700"},
+                          {Qt::Key_I, "font-style:italic"},
+                          {Qt::Key_U, "text-decoration:underline"}};
+    for (const Case &c : cases) {
+        QWidget window;
+        int windowShortcuts = 0;
+        auto *shortcut = new QAction(&window);
+        shortcut->setShortcut(QKeySequence(Qt::CTRL | c.key));
+        QObject::connect(shortcut, &QAction::triggered, [&windowShortcuts] { ++windowShortcuts; });
+        window.addAction(shortcut);
+        HtmlEditor *e = editor(QStringLiteral("word"));
+        e->setParent(&window);
+        window.show();
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClick(e, c.key, Qt::ControlModifier);
+        EXPECT_TRUE(e->html().contains(QLatin1String(c.mark))) << c.mark << " " << e->html().toStdString();
+        EXPECT_EQ(windowShortcuts, 0) << c.mark;
+        QTest::keyClick(e, c.key, Qt::ControlModifier);
+        EXPECT_FALSE(e->html().contains(QLatin1String(c.mark))) << c.mark;
+        e->setParent(nullptr);
+    }
+}
+
+// What comes back from the text editor loses the blanks at its end, and a text longer than a mail
+// holds is cut to that length, with a word to the user.
+TEST_F(HtmlEditorTest, SourceEditTrimsTrailingBlanksAndCutsAnOverlongText)
+{
+    useEditorScript(QStringLiteral("cp \"$1\" \"$1.sent\"; printf '<div>long</div>   \\n\\n' > \"$1\""));
+    HtmlSourceEdit::Finish trimmed;
+    HtmlSourceEdit edit;
+    ASSERT_TRUE(edit.start(QStringLiteral("<div>kept</div>  \n"), m_temp.path(),
+                           [&trimmed](const HtmlSourceEdit::Finish &end) { trimmed = end; }));
+    const QString sent = edit.fileName() + QStringLiteral(".sent");
+    ASSERT_TRUE(test::eventually([&edit] { return !edit.isRunning(); }));
+    EXPECT_EQ(trimmed.outcome, HtmlSourceEdit::Outcome::Edited);
+    EXPECT_EQ(trimmed.text, QStringLiteral("<div>long</div>"));
+    EXPECT_FALSE(trimmed.cut);
+    QFile written(sent);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("<div>kept</div>"));
+
+    // 20 000 characters come back; the editor takes the first 16 384 and says so.
+    useEditorScript(QStringLiteral("head -c 20000 /dev/zero | tr '\\0' 'x' > \"$1\""));
+    HtmlEditor *e = editor(QStringLiteral("<div>short</div>"));
+    e->editSource();
+    ASSERT_TRUE(test::eventually([e] { return !e->isEditingSource(); }));
+    EXPECT_EQ(e->toPlainText().size(), HtmlSourceEdit::TextLimit);
+    ASSERT_EQ(m_messages.texts().size(), 1);
+    EXPECT_TRUE(m_messages.texts().first().contains(QLatin1String("16384")))
+        << m_messages.texts().first().toStdString();
 }
 
 TEST_F(HtmlEditorTest, SourceEditComesBackAndLeavesNoFile)

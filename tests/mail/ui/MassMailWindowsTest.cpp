@@ -1,4 +1,5 @@
 #include "core/conversions/TarvoDataFixture.h"
+#include "core/ui/frame/FrameMdi.h"
 #include "listext/ui/BrowseList.h"
 #include "listext/ui/BrowseListModel.h"
 #include "mail/SmtpPeerFixture.h"
@@ -19,6 +20,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -191,6 +195,58 @@ TEST_F(MassMailWindowsTest, RecipientsBeyondTheListsCapacityAreRefusedNotCut)
                   "split it."));
     EXPECT_EQ(records(QStringLiteral("MassEMails")).at(0).text(QStringLiteral("RECEIPIENTS")),
               QStringLiteral("|A1|"));
+}
+
+// In a frame whose windows are maximized, a send leaves every window as it was: the progress
+// window stands over the frame, and the list and the issue browse keep their size and state;
+// closing the list leaves the issue browse maximized.
+TEST_F(MassMailWindowsTest, ASendLeavesTheFramesWindowsAsTheyWere)
+{
+    startPeer({});
+    add("MassEMails", {{"MEM:ID", 1},
+                       {"MEM:DESCRIPTION", "Neu"},
+                       {"MEM:PRGID", 3},
+                       {"MEM:SENDTOALL", 0},
+                       {"MEM:FORMAT", "Text"},
+                       {"MEM:SUBJECT", "Hallo"},
+                       {"MEM:RECEIPIENTS", "|A1|"}});
+    QMainWindow frame;
+    auto *area = new QMdiArea;
+    frame.setCentralWidget(area);
+    frame.resize(1200, 800);
+    frame.show();
+    core::ui::FrameMdi::setArea(area);
+    QMdiSubWindow *issues = area->addSubWindow(new QLabel(QStringLiteral("Issues")));
+    issues->showMaximized();
+    QPointer<BrowseMassEMails> list = start<BrowseMassEMails>(Request::None, session());
+    ASSERT_TRUE(list);
+    auto *listWindow = qobject_cast<QMdiSubWindow *>(list->frame());
+    ASSERT_NE(listWindow, nullptr);
+    test::drainEvents();
+    const bool listMaximized = listWindow->isMaximized();
+    const QSize listSize = listWindow->size();
+    const bool issuesMaximized = issues->isMaximized();
+    const QRect issuesNormal = issues->normalGeometry();
+
+    bool progressInFrame = false;
+    QPointer<SendMassEMails> run = start<SendMassEMails>(Request::None, *m_dict, qint32(1), settings());
+    if (run && run->frame())
+        progressInFrame = qobject_cast<QMdiSubWindow *>(run->frame()) != nullptr;
+    ASSERT_TRUE(test::eventually([&] { return !m_messages.texts().isEmpty(); }));
+    EXPECT_TRUE(test::eventually([&] { return !run; }));
+    test::drainEvents();
+
+    EXPECT_FALSE(progressInFrame);
+    EXPECT_TRUE(listMaximized);
+    EXPECT_EQ(issues->isMaximized(), issuesMaximized);
+    EXPECT_EQ(issues->normalGeometry(), issuesNormal);
+    EXPECT_EQ(listWindow->isMaximized(), listMaximized);
+    EXPECT_EQ(listWindow->size(), listSize);
+    // The maximized list closes: the issue browse under it shows maximized, as the frame was.
+    list->close();
+    test::drainEvents();
+    EXPECT_TRUE(issues->isMaximized());
+    core::ui::FrameMdi::setArea(nullptr);
 }
 
 TEST_F(MassMailWindowsTest, TheSendWindowReportsTheRunAndTheSentMailsCanBeResent)

@@ -4,6 +4,7 @@
 #include "platform/runtime/Context.h"
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/Translator.h"
+#include "platform/ui/WindowManager.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -65,14 +66,21 @@ void CloseDownService::show(bool warning, const QString &text, const QString &se
             sender, warning ? warningTimer : closeDownTimer);
         m_notice = notice;
         if (!warning)
-            QObject::connect(notice, &tarvo::ui::WindowManager::closed, notice, [this] { closeApp(); });
+            QObject::connect(notice, &tarvo::ui::WindowManager::closed, notice, [this] { endCopy(); });
         if (!notice->open()) {
             notice->deleteLater();
             if (!warning)
-                closeApp();
+                endCopy();
         }
     });
     if (!started && !warning)
-        closeApp();
+        endCopy();
+}
+
+void CloseDownService::endCopy()
+{
+    // The copy ends whatever a window would answer: none of them asks any more.
+    tarvo::ui::WindowManager::setEnding(true);
+    closeApp();
 }
 } // namespace tarvo::core::ui

@@ -14,8 +14,8 @@ class Context;
 namespace tarvo::core::ui {
 
 // The frame's close-down listener: shows an administrator's warning, or the close-down notice
-// after which every window closes through its normal path. A request that arrives while a
-// warning is shown ends that warning and is then taken in its turn.
+// (saying when the copy ends, while the windows stay usable) after which every window closes. A request that
+// arrives while a warning is shown ends that warning and is then taken in its turn.
 class CloseDownService final : public net::NetCloseAppServer {
   public:
     CloseDownService(net::NetNode &node, Context &frameContext);
@@ -29,6 +29,8 @@ class CloseDownService final : public net::NetCloseAppServer {
 
   private:
     void show(bool warning, const QString &text, const QString &sender);
+    // Ends the copy: every window closes, without a question whose answer could not count.
+    void endCopy();
 
     Context &m_context;
     QPointer<MaintenanceNotice> m_notice;

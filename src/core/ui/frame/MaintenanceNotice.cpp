@@ -1,5 +1,6 @@
 #include "core/ui/frame/MaintenanceNotice.h"
 
+#include "platform/runtime/Translator.h"
 #include "platform/ui/AcceptedControls.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QTime>
 #include <QVBoxLayout>
 
 namespace tarvo::core::ui {
@@ -38,6 +40,17 @@ MaintenanceNotice::MaintenanceNotice(Context &context, Kind kind, const QString 
     auto *display = new QPlainTextEdit(text, dialog);
     display->setObjectName(warning ? QStringLiteral("DISPLAYTEXT") : QStringLiteral("DISPLAYTEXT:2"));
     display->setReadOnly(true);
+    // A close-down says when the copy ends: until then every window can still be finished with OK.
+    QLabel *closesAt = nullptr;
+    if (!warning) {
+        const QTime at = QTime::currentTime().addMSecs(qMax(0, hundredths) * 10);
+        closesAt = new QLabel(
+            translated("Tarvo closes for maintenance at %1. Finish your entries with OK before then.")
+                .arg(at.toString(QStringLiteral("HH:mm:ss"))),
+            dialog);
+        closesAt->setObjectName(QStringLiteral("CLOSESAT"));
+        closesAt->setWordWrap(true);
+    }
     auto *from = new QLabel(sender, dialog);
     from->setObjectName(warning ? QStringLiteral("WARNINGMESSAGEFROM") : QStringLiteral("CLOSEMESSAGEFROM"));
     auto *button = new QPushButton(warning ? QStringLiteral("&Close") : QStringLiteral("&Exit"), dialog);
@@ -50,6 +63,8 @@ MaintenanceNotice::MaintenanceNotice(Context &context, Kind kind, const QString 
     auto *texts = new QVBoxLayout;
     texts->addWidget(prompt);
     texts->addWidget(display);
+    if (closesAt)
+        texts->addWidget(closesAt);
     texts->addWidget(from);
     top->addLayout(texts, 1);
     auto *layout = new QVBoxLayout(dialog);

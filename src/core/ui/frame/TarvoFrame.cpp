@@ -369,6 +369,8 @@ bool TarvoFrame::takeEvent(int event, const QVariant &data)
         runChainStep(ToolbarChain::take(data.toInt(), FrameGlobals::instance().switches()));
         return true;
     case Events::CloseDown:
+        // The session ends: nobody is left to answer a question.
+        setEnding(true);
         close();
         return true;
     default:
@@ -474,6 +476,16 @@ bool TarvoFrame::close()
 {
     if (!isOpen() || m_closing)
         return false;
+    // Every window that holds the user's entries asks now, while the program can still go on;
+    // once the frame goes, the windows close without asking.
+    if (!isEnding()) {
+        m_closing = true;
+        const bool agreed = askAllToEnd();
+        m_closing = false;
+        if (!agreed || !isOpen())
+            return false;
+        setEnding(true);
+    }
     m_closing = true;
     // The toolbars the user chose, as they were before the shutdown closed any of them.
     IniFile userIni(m_userIniPath);

@@ -84,6 +84,8 @@ FeedbackWindow::FeedbackWindow(Context &context) : WindowManager(context, QStrin
     }
     rows->addLayout(buttons);
     setWindow(dialog);
+    // Escape is Close, which asks first: the dialog's own Escape would hide it before asking.
+    m_frame.watchKeys(dialog, {}, [this] { (void)this->close(); });
 }
 
 RunOnce &FeedbackWindow::runOnce()
@@ -138,16 +140,27 @@ void FeedbackWindow::takeAccepted(const QString &controlName)
     (void)tarvo::ui::runAccepted(*this, controls, controlName);
 }
 
+bool FeedbackWindow::mayDropText() const
+{
+    return m_text->toPlainText().isEmpty() ||
+           Messages::show(
+               translated(QStringLiteral("Are you sure you want to close without sending the feedback?")),
+               title(), MessageIcon::Exclamation, Button::Yes | Button::No, Button::No) == Button::Yes;
+}
+
 bool FeedbackWindow::close()
 {
     if (!isOpen())
         return false;
-    if (!m_text->toPlainText().isEmpty() &&
-        Messages::show(
-            translated(QStringLiteral("Are you sure you want to close without sending the feedback?")),
-            title(), MessageIcon::Exclamation, Button::Yes | Button::No, Button::No) != Button::Yes)
+    // When the program ends the user was asked before (askToEnd), or no answer could keep it.
+    if (!isEnding() && !mayDropText())
         return false;
     return WindowManager::close();
+}
+
+bool FeedbackWindow::askToEnd()
+{
+    return !isOpen() || mayDropText();
 }
 
 } // namespace tarvo::core::ui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/FormFrame.h"
 #include "platform/ui/WindowManager.h"
 
 class QLineEdit;
@@ -24,6 +25,7 @@ class FeedbackWindow final : public tarvo::ui::WindowManager {
 
     bool open() override;
     bool close() override;
+    bool askToEnd() override;
     void takeAccepted(const QString &controlName) override;
 
     // Sends the feedback; false (the window stays open with its text) when it was refused or the
@@ -34,6 +36,10 @@ class FeedbackWindow final : public tarvo::ui::WindowManager {
     QPlainTextEdit *text() const { return m_text; }
 
   private:
+    // True when nothing was typed, or the user agreed to throw the text away.
+    bool mayDropText() const;
+
+    tarvo::ui::FormFrame m_frame;
     QLineEdit *m_sender = nullptr;
     QPlainTextEdit *m_text = nullptr;
 };

@@ -199,6 +199,7 @@ QWidget *BrowseCustomer::buildCustomerPanel(QWidget *parent)
     if (m_picker)
         links->addWidget(toolButton(panel, "?SELECT", "&Select"));
     links->addStretch(1);
+    links->addWidget(toolButton(panel, "Close", "&Close"));
     layout->addLayout(links);
     return panel;
 }
@@ -374,6 +375,7 @@ void BrowseCustomer::takeAccepted(const QString &controlName)
          }},
         {"?SELECT", [](BrowseCustomer &w) { w.pick(PickedCustomer); }},
         {"?SELECT:2", [](BrowseCustomer &w) { w.pick(PickedContact); }},
+        {"CLOSE", [](BrowseCustomer &w) { (void)w.close(); }},
     };
     if (tarvo::ui::runAccepted(*this, controls, name))
         return;

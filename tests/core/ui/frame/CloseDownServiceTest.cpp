@@ -3,6 +3,7 @@
 #include "platform/net/NetNode.h"
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/Events.h"
+#include "platform/ui/WindowManager.h"
 #include "support/Eventually.h"
 #include "support/TempDir.h"
 
@@ -44,6 +45,7 @@ class CloseDownReceiver : public ::testing::Test {
         m_service.reset();
         m_node.reset();
         m_registry.end(ContextRegistry::FrameNumber);
+        tarvo::ui::WindowManager::setEnding(false);
     }
 
     void receive(qint32 command, const QByteArray &text)
@@ -117,10 +119,17 @@ TEST_F(CloseDownReceiver, ACloseDownEndsAnOpenWarningThenClosesTheFrameFirst)
     EXPECT_EQ(closing->kind(), MaintenanceNotice::Kind::CloseDown);
     EXPECT_EQ(text(closing, QStringLiteral("DISPLAYTEXT:2")),
               QStringLiteral("This application is being closed down by an administrator."));
+    // It says when the copy ends; until then every window is left as it is, and asks as before.
+    EXPECT_TRUE(text(closing, QStringLiteral("CLOSESAT"))
+                    .startsWith(QStringLiteral("Tarvo closes for maintenance at ")))
+        << text(closing, QStringLiteral("CLOSESAT")).toStdString();
+    EXPECT_FALSE(tarvo::ui::WindowManager::isEnding());
     // Its short timer runs out and every window is asked to close, the frame's first.
     ASSERT_TRUE(eventually([&] { return !m_posted.isEmpty(); }));
     EXPECT_EQ(m_posted.front(), (std::pair{1, Events::CloseWindow}));
     EXPECT_EQ(m_posted.size(), 2 + 2 * 64 * 6);
+    // From then on no window asks a question whose answer could not keep it open.
+    EXPECT_TRUE(tarvo::ui::WindowManager::isEnding());
 }
 
 } // namespace

@@ -63,6 +63,8 @@ void FrameFixture::TearDown()
     closeFrame();
     m_frame.reset();
     settle();
+    // A closed frame leaves the program ending; the next test starts a program of its own.
+    tarvo::ui::WindowManager::setEnding(false);
     Services::setAccess(nullptr);
     Services::setIssues(nullptr);
     TrayIcon::setFactory({});

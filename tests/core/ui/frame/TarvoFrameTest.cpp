@@ -13,6 +13,7 @@
 #include "core/ui/WindowOpening.h"
 #include "core/ui/frame/FrameDesktop.h"
 #include "core/ui/frame/FrameWindow.h"
+#include "core/ui/help/FeedbackWindow.h"
 #include "platform/data/RecordLayout.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/IniFile.h"
@@ -31,6 +32,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QScreen>
 
 namespace tarvo::core::ui::test {
@@ -114,6 +117,37 @@ TEST_F(FrameClosing, StoresTheChosenToolbarsEvenWhenTheShutdownClosedThemFirst)
     EXPECT_EQ(m_access.useFilesMode, 2);
     EXPECT_TRUE(IniFile(m_dir.file(QStringLiteral("Tarvo.INI")))
                     .contains(QStringLiteral("TARVO"), QStringLiteral("Width")));
+}
+
+// Exit asks a window that holds the user's text while the program can still go on: No keeps the
+// program and the text; Yes ends both, and nothing asks once the frame has gone.
+TEST_F(FrameClosing, ExitAsksTheWindowsFirstAndNothingAsksAfterTheFrameWent)
+{
+    TarvoFrame &frame = openFrame();
+    QPointer<FeedbackWindow> feedback;
+    ASSERT_TRUE(m_registry.start([&feedback](Context &c) {
+        feedback = new FeedbackWindow(c);
+        feedback->open();
+    }));
+    settle();
+    ASSERT_TRUE(feedback && feedback->isOpen());
+    feedback->text()->setPlainText(QStringLiteral("Half a thought"));
+    const QString question = QStringLiteral("Are you sure you want to close without sending the feedback?");
+
+    m_messages.answer(Button::No);
+    frame.takeAccepted(QStringLiteral("FILEEXIT"));
+    settle();
+    EXPECT_TRUE(frame.isOpen());
+    ASSERT_TRUE(feedback && feedback->isOpen());
+    EXPECT_TRUE(feedback->window()->isVisible());
+    EXPECT_EQ(m_messages.texts(), QStringList{question});
+
+    m_messages.answer(Button::Yes);
+    frame.takeAccepted(QStringLiteral("FILEEXIT"));
+    settle();
+    EXPECT_FALSE(frame.isOpen());
+    EXPECT_TRUE(!feedback || !feedback->isOpen());
+    EXPECT_EQ(m_messages.texts(), (QStringList{question, question}));
 }
 
 using FramePlace = FrameFixture;

@@ -5,9 +5,11 @@
 #include "core/ui/usersettings/UserSettingsWindow.h"
 #include "platform/runtime/Messages.h"
 
+#include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace tarvo::core::ui::test {
 namespace {
@@ -99,6 +101,30 @@ TEST_F(Feedback, ClosingAsksOnlyWhenTextWasWritten)
     press(feedback, "Close");
     EXPECT_FALSE(feedback->isOpen());
     EXPECT_EQ(m_messages.texts().size(), 1);
+}
+
+// No to the question, on Escape or on the dialog's own way out, keeps the window in front of the
+// user with the text; Help > Send Feedback then brings that window forward.
+TEST_F(Feedback, NoKeepsTheWindowShownAndReachable)
+{
+    FeedbackWindow *feedback = openFeedback();
+    feedback->text()->setPlainText(QStringLiteral("Half a thought"));
+    feedback->text()->setFocus();
+    m_messages.answer(Button::No);
+    QTest::keyClick(feedback->text(), Qt::Key_Escape);
+    EXPECT_TRUE(feedback->isOpen());
+    EXPECT_TRUE(feedback->window()->isVisible());
+    m_messages.answer(Button::No);
+    qobject_cast<QDialog *>(feedback->window())->reject();
+    settle();
+    EXPECT_TRUE(feedback->isOpen());
+    EXPECT_TRUE(feedback->window()->isVisible());
+    EXPECT_EQ(m_messages.texts().size(), 2);
+
+    FeedbackWindow *second = openFeedback();
+    EXPECT_TRUE(!second || !second->isOpen());
+    EXPECT_TRUE(feedback->window()->isVisible());
+    EXPECT_EQ(feedback->text()->toPlainText(), QStringLiteral("Half a thought"));
 }
 
 // Feedback and user settings run once: a second start brings the first to the front.

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QTableView>
 
 #include <gtest/gtest.h>
 #include <map>
@@ -244,6 +245,28 @@ TEST_P(BrowseCustomerWindow, ThePickerKeepsItsPlaceApartFromTheCustomerWindow)
     EXPECT_EQ(positions.saved[QStringLiteral("BrowseCustomer")].geometry.size(), QSize(1100, 640));
     ASSERT_TRUE(positions.saved.count(QStringLiteral("BrowseCustomerSelect")));
     EXPECT_EQ(positions.saved[QStringLiteral("BrowseCustomerSelect")].geometry.size(), QSize(1000, 410));
+}
+
+// Every column the list shows has a heading, and the window closes from a button of its own.
+TEST_P(BrowseCustomerWindow, EveryShownColumnHasAHeadingAndCloseEndsTheWindow)
+{
+    openBrowse();
+    QTableView *view = browse->customerList().view();
+    for (int c = 0; c < view->model()->columnCount(); ++c) {
+        if (view->isColumnHidden(c))
+            continue;
+        const QString field = browse->customerList().model().shownDefinition(c).field;
+        // The tag column shows only its mark.
+        if (field.compare(QLatin1String("TagField"), Qt::CaseInsensitive) == 0)
+            continue;
+        EXPECT_FALSE(view->model()->headerData(c, Qt::Horizontal).toString().trimmed().isEmpty())
+            << field.toStdString();
+    }
+    auto *close = browse->frame()->findChild<QPushButton *>(QStringLiteral("Close"));
+    ASSERT_NE(close, nullptr);
+    close->click();
+    tarvo::test::drainEvents();
+    EXPECT_TRUE(!browse || !browse->isOpen());
 }
 
 TEST_P(BrowseCustomerWindow, ItsHelpButtonAsksForThePageOfCustomers)

@@ -137,6 +137,24 @@ TEST_F(OptionsWindowTest, EscapeAsksOnlyOnceSomethingWasChanged)
     EXPECT_TRUE(m_messages.texts().isEmpty());
 }
 
+// Looking through the tabs changes nothing: Escape closes without a question.
+TEST_F(OptionsWindowTest, ChangingTabsIsNoEntry)
+{
+    QApplication::processEvents();
+    for (QTabWidget *tabs : window->window()->findChildren<QTabWidget *>()) {
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            QApplication::processEvents();
+        }
+        tabs->setCurrentIndex(0);
+        QApplication::processEvents();
+    }
+    QWidget *focus = window->window()->focusWidget();
+    QTest::keyClick(focus ? focus : window->window(), Qt::Key_Escape);
+    EXPECT_TRUE(m_messages.texts().isEmpty()) << m_messages.texts().join(u'|').toStdString();
+    EXPECT_FALSE(window && window->isOpen());
+}
+
 TEST_F(OptionsWindowTest, CustomFieldControlsFollowTheirTypeAndSwitch)
 {
     auto *enabled = control<QCheckBox>("FIELD3ENABLED");
