@@ -30,6 +30,13 @@ constexpr TranslationPair kMailWindowTexts[] = {
     {"Sending was cancelled.", "Das Senden wurde abgebrochen."},
     {"recipients had received it before and were left out.",
      "Empfänger hatten sie schon erhalten und wurden ausgelassen."},
+    {"recipients may have received it already: the program ended while it was being sent to them. They are "
+     "marked as uncertain in the list of sent mails; resend it from there to those who need it.",
+     "Empfänger haben sie vielleicht schon erhalten: Das Programm wurde beendet, während sie an sie gesendet "
+     "wurde. Sie sind in der Liste der gesendeten EMails als ungewiss markiert; senden Sie sie von dort aus "
+     "erneut an die, die sie brauchen."},
+    {"These pictures are not picture files and are not sent with the mail:",
+     "Diese Bilder sind keine Bilddateien und werden nicht mit der EMail gesendet:"},
 };
 
 } // namespace
