@@ -35,6 +35,10 @@ constexpr TranslationPair kMailWindowTexts[] = {
      "Empfänger haben sie vielleicht schon erhalten: Das Programm wurde beendet, während sie an sie gesendet "
      "wurde. Sie sind in der Liste der gesendeten EMails als ungewiss markiert; senden Sie sie von dort aus "
      "erneut an die, die sie brauchen."},
+    {"Uncertain: the program ended while this mail was being sent, so it may have arrived. Resend it if it "
+     "did not.",
+     "Ungewiss: Das Programm wurde beendet, während diese EMail gesendet wurde; sie ist also vielleicht "
+     "angekommen. Senden Sie sie erneut, wenn nicht."},
     {"These pictures are not picture files and are not sent with the mail:",
      "Diese Bilder sind keine Bilddateien und werden nicht mit der EMail gesendet:"},
 };
