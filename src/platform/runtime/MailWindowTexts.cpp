@@ -19,17 +19,6 @@ constexpr TranslationPair kMailWindowTexts[] = {
     {"Format", "Format"},
     {"Format:", "Format:"},
     {"Select fields...", "Felder auswählen..."},
-    {"The addresses do not fit into the field.", "Die Adressen passen nicht in das Feld."},
-    {"Put them into a second rule.", "Legen Sie dafür eine zweite Regel an."},
-    {"Too many recipients are chosen for one Mass EMail.",
-     "Für eine Massen-EMail sind zu viele Empfänger ausgewählt."},
-    {"Send it to all related customers or split it.",
-     "Senden Sie sie an alle zugehörigen Kunden oder teilen Sie sie auf."},
-    {"You have to choose the program of the Mass EMail.",
-     "Sie müssen das Programm der Massen-EMail auswählen."},
-    {"Sending was cancelled.", "Das Senden wurde abgebrochen."},
-    {"recipients had received it before and were left out.",
-     "Empfänger hatten sie schon erhalten und wurden ausgelassen."},
     {"recipients may have received it already: the program ended while it was being sent to them. They are "
      "marked as uncertain in the list of sent mails; resend it from there to those who need it.",
      "Empfänger haben sie vielleicht schon erhalten: Das Programm wurde beendet, während sie an sie gesendet "
@@ -41,6 +30,17 @@ constexpr TranslationPair kMailWindowTexts[] = {
      "angekommen. Senden Sie sie erneut, wenn nicht."},
     {"These pictures are not picture files and are not sent with the mail:",
      "Diese Bilder sind keine Bilddateien und werden nicht mit der EMail gesendet:"},
+    {"The addresses do not fit into the field.", "Die Adressen passen nicht in das Feld."},
+    {"Put them into a second rule.", "Legen Sie dafür eine zweite Regel an."},
+    {"Too many recipients are chosen for one Mass EMail.",
+     "Für eine Massen-EMail sind zu viele Empfänger ausgewählt."},
+    {"Send it to all related customers or split it.",
+     "Senden Sie sie an alle zugehörigen Kunden oder teilen Sie sie auf."},
+    {"You have to choose the program of the Mass EMail.",
+     "Sie müssen das Programm der Massen-EMail auswählen."},
+    {"Sending was cancelled.", "Das Senden wurde abgebrochen."},
+    {"recipients had received it before and were left out.",
+     "Empfänger hatten sie schon erhalten und wurden ausgelassen."},
 };
 
 } // namespace
