@@ -42,7 +42,7 @@ MimeContent MailDelivery::content(const core::MailMessage &message, const MailSe
     c.text = message.text;
     if (c.html)
         for (const core::MailImage &image : message.images)
-            c.images << EmbeddedImage{image.path, image.contentId};
+            c.images << EmbeddedImage{image.path, image.contentId, image.data, image.mimeType};
     c.attachments = message.attachments;
     const Translator &tr = Translator::instance();
     const QString priority = message.priority.trimmed();

@@ -3,6 +3,7 @@
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
 #include "platform/runtime/Text.h"
+#include "platform/runtime/Translator.h"
 
 namespace tarvo::mail {
 
@@ -49,13 +50,56 @@ core::MailLogOwner MailLog::ownerFrom(data::Session &session, int logKind)
 Result<void> MailLog::write(data::Session &session, const core::MailMessage &message, int status,
                             const QString &sendBy, qint32 date, qint32 time)
 {
-    if (message.logKind <= 0)
+    auto written = insertEntry(session, message, status, sendBy, date, time);
+    if (!written)
+        return written.error();
+    return {};
+}
+
+Result<qint64> MailLog::begin(data::Session &session, const core::MailMessage &message, const QString &sendBy,
+                              qint32 date, qint32 time)
+{
+    return insertEntry(session, message, Uncertain, sendBy, date, time);
+}
+
+Result<void> MailLog::settle(data::Session &session, qint64 row, int status)
+{
+    if (row <= 0)
         return {};
     data::FileManager *emails = session.file(QStringLiteral("EMails"));
     if (!emails)
         return makeError(2, QStringLiteral("The mail log file is not declared"));
     if (auto opened = emails->open(); !opened)
         return opened;
+    data::Record entry = emails->newRecord();
+    if (auto read = emails->fetchRow(row, entry); !read)
+        return read;
+    // Only the status is written, checked against the entry as it was read.
+    const data::Record read = entry;
+    entry.setValue(QStringLiteral("Status"), status);
+    return emails->update(entry, read);
+}
+
+QString MailLog::uncertainNote(int count)
+{
+    if (count <= 0)
+        return {};
+    return QString::number(count) + QLatin1Char(' ') +
+           translated("recipients may have received it already: the program ended while it was being sent "
+                      "to them. They are marked as uncertain in the list of sent mails; resend it from there "
+                      "to those who need it.");
+}
+
+Result<qint64> MailLog::insertEntry(data::Session &session, const core::MailMessage &message, int status,
+                                    const QString &sendBy, qint32 date, qint32 time)
+{
+    if (message.logKind <= 0)
+        return qint64(0);
+    data::FileManager *emails = session.file(QStringLiteral("EMails"));
+    if (!emails)
+        return makeError(2, QStringLiteral("The mail log file is not declared"));
+    if (auto opened = emails->open(); !opened)
+        return opened.error();
     data::Record entry = emails->newRecord();
     entry.setValue(QStringLiteral("ID"), message.owner.id);
     entry.setValue(QStringLiteral("Type"), message.owner.type);
@@ -80,7 +124,9 @@ Result<void> MailLog::write(data::Session &session, const core::MailMessage &mes
             break;
         ++time;
     }
-    return emails->insert(entry);
+    if (auto inserted = emails->insert(entry); !inserted)
+        return inserted.error();
+    return entry.rowId();
 }
 
 } // namespace tarvo::mail

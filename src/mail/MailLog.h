@@ -9,20 +9,36 @@ class Session;
 
 namespace tarvo::mail {
 
-// LogEMail: the mail log entry (EMails) of one mail with its true outcome.
+// LogEMail: the mail log entry (EMails) of one mail with its true outcome. A mail handed to its
+// transport is logged in two steps, each committed on its own: begin() before it is handed over,
+// settle() once the outcome is known. An entry that stays Uncertain tells of a program that ended
+// in between: the mail may or may not have gone out, and nothing sends it again by itself.
 class MailLog final {
   public:
     static constexpr int Sent = 1;
     static constexpr int Failed = 2;
+    static constexpr int Forwarded = 3;
+    static constexpr int Uncertain = 4;
 
     // Nothing for a log kind of 0 or less. A second entry of the same owner in the same
     // hundredth of a second is kept too, a hundredth later, rather than refused.
     static Result<void> write(data::Session &session, const core::MailMessage &message, int status,
                               const QString &sendBy, qint32 date, qint32 time);
+    // The entry of a mail about to be handed over, as Uncertain; its row, 0 for a log kind of 0.
+    static Result<qint64> begin(data::Session &session, const core::MailMessage &message,
+                                const QString &sendBy, qint32 date, qint32 time);
+    // The outcome of a begun entry (row 0: nothing was begun).
+    static Result<void> settle(data::Session &session, qint64 row, int status);
+    // What the user reads about recipients left Uncertain; empty for none.
+    static QString uncertainNote(int count);
 
     // The owner of the log entry as the context's buffers hold it now (Bugs, EMailEvents, Print,
     // MassEMails), for the given log kind.
     static core::MailLogOwner ownerFrom(data::Session &session, int logKind);
+
+  private:
+    static Result<qint64> insertEntry(data::Session &session, const core::MailMessage &message, int status,
+                                      const QString &sendBy, qint32 date, qint32 time);
 };
 
 } // namespace tarvo::mail

@@ -7,14 +7,27 @@
 
 namespace tarvo::mail {
 
+Result<qint64> MailSend::begin(data::Session *logSession, const core::MailMessage &message,
+                               const MailSettings &settings)
+{
+    if (!logSession)
+        return qint64(0);
+    auto begun = MailLog::begin(*logSession, message, settings.sendBy, qint32(DayDate::today()),
+                                qint32(DayDate::clock()));
+    if (!begun && message.showErrors)
+        Messages::show(begun.error().message, QStringLiteral("Tarvo"), MessageIcon::Exclamation);
+    return begun;
+}
+
 int MailSend::finish(data::Session *logSession, const core::MailMessage &message,
-                     const MailSettings &settings, const Result<void> &outcome)
+                     const MailSettings &settings, const Result<void> &outcome, qint64 begun)
 {
     const int status = outcome ? MailLog::Sent : MailLog::Failed;
     if (logSession) {
-        if (auto logged = MailLog::write(*logSession, message, status, settings.sendBy,
-                                         qint32(DayDate::today()), qint32(DayDate::clock()));
-            !logged && message.showErrors)
+        auto logged = begun > 0 ? MailLog::settle(*logSession, begun, status)
+                                : MailLog::write(*logSession, message, status, settings.sendBy,
+                                                 qint32(DayDate::today()), qint32(DayDate::clock()));
+        if (!logged && message.showErrors)
             Messages::show(logged.error().message, QStringLiteral("Tarvo"), MessageIcon::Exclamation);
     }
     if (!outcome && message.showErrors) {
@@ -35,7 +48,10 @@ int MailSend::send(data::Session *logSession, const core::MailMessage &message, 
     // Without a chosen way nothing is sent, and so nothing is logged.
     if (settings.transport != MailSettings::Smtp && settings.transport != MailSettings::MailCommand)
         return NotSent;
-    return finish(logSession, message, settings, MailDelivery::run(message, settings));
+    const Result<qint64> begun = begin(logSession, message, settings);
+    if (!begun)
+        return NotSent;
+    return finish(logSession, message, settings, MailDelivery::run(message, settings), *begun);
 }
 
 void MailSend::sendInBackground(std::function<data::Session *()> logSession, const core::MailMessage &message,
@@ -47,13 +63,20 @@ void MailSend::sendInBackground(std::function<data::Session *()> logSession, con
             done(NotSent);
         return;
     }
-    MailDelivery::start(
-        message, settings, receiver,
-        [logSession = std::move(logSession), message, settings, done](const Result<void> &outcome) {
-            const int result = finish(logSession ? logSession() : nullptr, message, settings, outcome);
-            if (done)
-                done(result);
-        });
+    const Result<qint64> begun = begin(logSession ? logSession() : nullptr, message, settings);
+    if (!begun) {
+        if (done)
+            done(NotSent);
+        return;
+    }
+    MailDelivery::start(message, settings, receiver,
+                        [logSession = std::move(logSession), message, settings, done,
+                         row = *begun](const Result<void> &outcome) {
+                            const int result =
+                                finish(logSession ? logSession() : nullptr, message, settings, outcome, row);
+                            if (done)
+                                done(result);
+                        });
 }
 
 } // namespace tarvo::mail

@@ -32,9 +32,15 @@ class MailSend final {
                                  const core::MailMessage &message, const MailSettings &settings,
                                  QObject *receiver, std::function<void(int)> done = {});
 
-    // Logs the outcome and shows a failure; 1 or 2.
+    // Logs the outcome (settling the entry `begun`, when one was begun) and shows a failure; 1 or 2.
     static int finish(data::Session *logSession, const core::MailMessage &message,
-                      const MailSettings &settings, const Result<void> &outcome);
+                      const MailSettings &settings, const Result<void> &outcome, qint64 begun = 0);
+
+  private:
+    // The log entry of a mail about to be handed over; an error when it cannot be written, and
+    // then the mail is not handed over (shown to the user unless the caller asked for silence).
+    static Result<qint64> begin(data::Session *logSession, const core::MailMessage &message,
+                                const MailSettings &settings);
 };
 
 } // namespace tarvo::mail

@@ -14,21 +14,21 @@ struct Entry {
 
 // The memo first, then the fields in the record's order.
 const Entry kEntries[] = {
-    {"@s255"},                                     // Text
-    {"@n-14"},                                     // ID
-    {"@n3", "0=Bugs, 99=Mass EMails, Else=Print"}, // Type
-    {"@n-14", "Relation to Print"},                // SORT
-    {"@s255"},                                     // EVENTFIELD
-    {"@s255"},                                     // EVENTVALUE
-    {"@n3", "1=Success 2=Error 3=Forwarded"},      // Status
-    {"@s35", "", "HTML|Text"},                     // Format
-    {"@s255"},                                     // SUBJECT
-    {"@s255"},                                     // ADDRESS
-    {"@s255"},                                     // CC
-    {"@s7"},                                       // Priority
-    {"@D017B"},                                    // DateSend
-    {"@T07B"},                                     // TimeSend
-    {"@s3"},                                       // SendBy
+    {"@s255"},                                            // Text
+    {"@n-14"},                                            // ID
+    {"@n3", "0=Bugs, 99=Mass EMails, Else=Print"},        // Type
+    {"@n-14", "Relation to Print"},                       // SORT
+    {"@s255"},                                            // EVENTFIELD
+    {"@s255"},                                            // EVENTVALUE
+    {"@n3", "1=Success 2=Error 3=Forwarded 4=Uncertain"}, // Status
+    {"@s35", "", "HTML|Text"},                            // Format
+    {"@s255"},                                            // SUBJECT
+    {"@s255"},                                            // ADDRESS
+    {"@s255"},                                            // CC
+    {"@s7"},                                              // Priority
+    {"@D017B"},                                           // DateSend
+    {"@T07B"},                                            // TimeSend
+    {"@s3"},                                              // SendBy
 };
 
 } // namespace

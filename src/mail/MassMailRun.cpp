@@ -157,22 +157,27 @@ MassMailRecipients MassMailRun::recipients(qint32 massMailId)
     return r;
 }
 
-QSet<QString> MassMailRun::sentBefore(qint32 massMailId)
+MassMailRun::Before MassMailRun::loggedBefore(qint32 massMailId)
 {
-    QSet<QString> sent;
+    Before before;
     data::FileManager *emails = m_session.file(QStringLiteral("EMails"));
     if (!emails || !emails->open())
-        return sent;
+        return before;
     data::View view(*emails, QStringLiteral("KeyIDTypeDateSendTimeSend"));
     view.setRange({massMailId, kMassMailType});
     view.setColumns({QStringLiteral("ADDRESS"), QStringLiteral("Status")});
-    for (const data::Record &entry : readRows(view))
-        if (const qint64 status = entry.integer(QStringLiteral("Status")); status == 1 || status == 3)
-            sent.insert(fieldText(entry, "ADDRESS").toLower());
-    return sent;
+    for (const data::Record &entry : readRows(view)) {
+        const qint64 status = entry.integer(QStringLiteral("Status"));
+        const QString address = fieldText(entry, "ADDRESS").toLower();
+        if (status == MailLog::Sent || status == MailLog::Forwarded)
+            before.sent.insert(address);
+        else if (status == MailLog::Uncertain)
+            before.uncertain.insert(address);
+    }
+    return before;
 }
 
-Result<void> MassMailRun::log(const core::MailMessage &message, int status)
+std::pair<qint32, qint32> MassMailRun::nextStamp()
 {
     // One run logs faster than a clock of hundredths moves: each entry takes the next hundredth.
     qint32 date = qint32(DayDate::today());
@@ -181,7 +186,50 @@ Result<void> MassMailRun::log(const core::MailMessage &message, int status)
         time = std::min(m_lastTime + 1, kDayEnd - 1);
     m_lastDate = date;
     m_lastTime = time;
-    return MailLog::write(m_session, message, status, m_settings.sendBy, date, time);
+    return {date, time};
+}
+
+Result<void> MassMailRun::send(const core::MailMessage &message, std::unique_ptr<SmtpClient> &client,
+                               std::optional<Error> &serverDown, MassMailOutcome &outcome)
+{
+    auto envelope = MailDelivery::envelope(MailDelivery::content(message, m_settings),
+                                           MailDelivery::recipients(message), m_settings);
+    if (envelope && m_settings.transport != MailSettings::MailCommand &&
+        m_settings.transport != MailSettings::Smtp)
+        envelope = makeError(-37, QStringLiteral("No way to send mail is chosen in the settings."));
+    if (!envelope) {
+        write(message, MailLog::Failed, outcome);
+        return envelope.error();
+    }
+    // Committed before the mail leaves: a program killed from here on leaves the entry uncertain.
+    const auto [date, time] = nextStamp();
+    auto begun = MailLog::begin(m_session, message, m_settings.sendBy, date, time);
+    if (!begun)
+        return begun.error();
+    Result<void> sent;
+    if (m_settings.transport == MailSettings::MailCommand) {
+        sent = SendmailCommand(m_settings.mailCommand)
+                   .send(envelope->from, envelope->recipients, envelope->data);
+    } else {
+        if (!client || !client->isConnected()) {
+            client = std::make_unique<SmtpClient>(m_settings.smtp);
+            if (auto connected = client->connect(m_settings.from); !connected)
+                serverDown = connected.error();
+        }
+        sent = serverDown ? Result<void>(*serverDown) : client->transfer(*envelope);
+    }
+    if (auto settled = MailLog::settle(m_session, *begun, sent ? MailLog::Sent : MailLog::Failed);
+        !settled && outcome.firstError.isEmpty())
+        outcome.firstError = settled.error().message;
+    return sent;
+}
+
+void MassMailRun::write(const core::MailMessage &message, int status, MassMailOutcome &outcome)
+{
+    const auto [date, time] = nextStamp();
+    if (auto written = MailLog::write(m_session, message, status, m_settings.sendBy, date, time);
+        !written && outcome.firstError.isEmpty())
+        outcome.firstError = written.error().message;
 }
 
 MassMailOutcome MassMailRun::run(qint32 massMailId, const std::atomic_bool &cancel, const Progress &progress)
@@ -191,7 +239,7 @@ MassMailOutcome MassMailRun::run(qint32 massMailId, const std::atomic_bool &canc
     outcome.candidates = found.candidates;
     if (!found.found)
         return outcome;
-    const QSet<QString> before = sentBefore(massMailId);
+    const Before before = loggedBefore(massMailId);
 
     core::PlaceholderSources sources;
     sources.program = found.program;
@@ -210,8 +258,9 @@ MassMailOutcome MassMailRun::run(qint32 massMailId, const std::atomic_bool &canc
     const int total = std::max(1, int(found.valid.size()));
     for (const MassMailRecipient &recipient : found.valid) {
         ++done;
-        if (before.contains(recipient.address.toLower())) {
-            ++outcome.sentBefore;
+        const QString address = recipient.address.toLower();
+        if (before.sent.contains(address) || before.uncertain.contains(address)) {
+            ++(before.sent.contains(address) ? outcome.sentBefore : outcome.uncertain);
             if (progress)
                 progress(done, total);
             continue;
@@ -241,32 +290,24 @@ MassMailOutcome MassMailRun::run(qint32 massMailId, const std::atomic_bool &canc
                 message.text, QString::number(massMailId) + QLatin1Char('.') + QString::number(done));
             message.text = rewritten.html;
             message.images = rewritten.images;
+            for (const QString &source : rewritten.leftOut)
+                if (!outcome.picturesLeftOut.contains(source))
+                    outcome.picturesLeftOut << source;
         }
 
         Result<void> sent = makeError(-37, QStringLiteral("Sending was cancelled."));
+        bool tried = false;
         if (serverDown) {
             sent = *serverDown;
         } else if (!cancel.load()) {
-            auto envelope = MailDelivery::envelope(MailDelivery::content(message, m_settings),
-                                                   MailDelivery::recipients(message), m_settings);
-            if (!envelope) {
-                sent = envelope.error();
-            } else if (m_settings.transport == MailSettings::MailCommand) {
-                sent = SendmailCommand(m_settings.mailCommand)
-                           .send(envelope->from, envelope->recipients, envelope->data);
-            } else if (m_settings.transport != MailSettings::Smtp) {
-                sent = makeError(-37, QStringLiteral("No way to send mail is chosen in the settings."));
-            } else {
-                if (!client || !client->isConnected()) {
-                    client = std::make_unique<SmtpClient>(m_settings.smtp);
-                    if (auto connected = client->connect(m_settings.from); !connected)
-                        serverDown = connected.error();
-                }
-                sent = serverDown ? Result<void>(*serverDown) : client->transfer(*envelope);
-            }
+            sent = send(message, client, serverDown, outcome);
+            tried = true;
         } else {
             outcome.cancelled = true;
         }
+        // A mail not handed over is logged as not sent in one step: nothing about it is uncertain.
+        if (!tried)
+            write(message, MailLog::Failed, outcome);
         if (sent) {
             ++outcome.sent;
         } else {
@@ -274,9 +315,6 @@ MassMailOutcome MassMailRun::run(qint32 massMailId, const std::atomic_bool &canc
             if (outcome.firstError.isEmpty() && !outcome.cancelled)
                 outcome.firstError = sent.error().message;
         }
-        if (auto logged = log(message, sent ? MailLog::Sent : MailLog::Failed);
-            !logged && outcome.firstError.isEmpty())
-            outcome.firstError = logged.error().message;
         if (progress)
             progress(done, total);
     }

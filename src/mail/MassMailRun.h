@@ -2,14 +2,19 @@
 
 #include "core/services/MailMessage.h"
 #include "mail/MailSettings.h"
+#include "mail/smtp/SmtpClient.h"
 #include "platform/data/Record.h"
 #include "platform/runtime/Result.h"
 
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace tarvo::data {
@@ -45,15 +50,21 @@ struct MassMailOutcome final {
     int sent = 0;       // logged as sent
     int notSent = 0;    // logged as not sent
     int sentBefore = 0; // left out: an earlier run sent them already
+    int uncertain = 0;  // left out: an earlier run ended while sending to them
     bool cancelled = false;
     QString firstError;
+    QStringList picturesLeftOut; // image sources of the text that name no picture file
 };
 
 // SendMassEMails without a window: finds the recipients, fills subject and text for each, sends
 // one mail per recipient over one server connection and logs every recipient in the mail log,
-// sent or not sent, before it goes on. A later run of the same mass e-mail leaves out the
-// addresses the log holds as sent (or forwarded), so that after a cancel or a server failure it
-// sends only what is missing. Runs on any thread with a session of that thread.
+// sent or not sent, before it goes on. The entry of a recipient is committed as uncertain before
+// the mail is handed to the server and settled after, so that a program killed in between leaves
+// it uncertain rather than unlogged. A later run of the same mass e-mail leaves out the addresses
+// the log holds as sent (or forwarded), so that after a cancel or a server failure it sends only
+// what is missing, and leaves out the uncertain ones too, counting them: whether they get the
+// mail again is the user's choice (the resend of the list of sent mails). Runs on any thread with
+// a session of that thread.
 class MassMailRun final {
   public:
     // done, total: called after every recipient.
@@ -65,9 +76,19 @@ class MassMailRun final {
     MassMailOutcome run(qint32 massMailId, const std::atomic_bool &cancel, const Progress &progress = {});
 
   private:
-    QSet<QString> sentBefore(qint32 massMailId);
-    // The mail log entry of one recipient; times move on by a hundredth when mails follow faster.
-    Result<void> log(const core::MailMessage &message, int status);
+    // The addresses logged before: those sent (or forwarded) and those left uncertain.
+    struct Before final {
+        QSet<QString> sent;
+        QSet<QString> uncertain;
+    };
+    Before loggedBefore(qint32 massMailId);
+    // The time of the next log entry; times move on by a hundredth when mails follow faster.
+    std::pair<qint32, qint32> nextStamp();
+    // The entry of a mail not handed over, in one step.
+    void write(const core::MailMessage &message, int status, MassMailOutcome &outcome);
+    // Hands one mail to the transport, its entry begun before and settled after.
+    Result<void> send(const core::MailMessage &message, std::unique_ptr<SmtpClient> &client,
+                      std::optional<Error> &serverDown, MassMailOutcome &outcome);
 
     data::Session &m_session;
     MailSettings m_settings;

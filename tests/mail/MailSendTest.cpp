@@ -2,16 +2,22 @@
 
 #include "core/conversions/TarvoDataFixture.h"
 #include "mail/EmbeddedImages.h"
+#include "mail/MailComposer.h"
 #include "mail/MailLog.h"
 #include "mail/SmtpPeerFixture.h"
 #include "platform/runtime/Translator.h"
 
+#include <QBuffer>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace tarvo::mail {
 namespace {
@@ -43,14 +49,24 @@ class MailSendTest : public test::TarvoDataFixture, public test::SmtpPeerHarness
     }
 
     std::vector<data::Record> log() { return records(QStringLiteral("EMails")); }
+
+    // A small picture as the format stores it.
+    static QByteArray pictureBytes(const char *format)
+    {
+        QImage image(24, 16, QImage::Format_RGB32);
+        image.fill(QColor(30, 120, 200));
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(image.save(&buffer, format));
+        return buffer.data();
+    }
 };
 
 TEST_F(MailSendTest, ANotificationWithImageAndAttachmentArrivesAsSentAndIsLoggedAsSent)
 {
     startPeer(starttlsArgs() +
               QStringList{QStringLiteral("--auth"), QStringLiteral("jmu"), QStringLiteral("geheim")});
-    QByteArray png("\x89PNG\r\n\x1a\n", 8);
-    png += QByteArray(5000, '\x7f');
+    const QByteArray png = pictureBytes("PNG");
     const QString image = m_dir.file(QStringLiteral("Bild \u00e4.png"));
     const QString attachment = m_dir.file(QStringLiteral("log.txt"));
     test::writeTestFile(image, png);
@@ -106,6 +122,106 @@ TEST_F(MailSendTest, ANotificationWithImageAndAttachmentArrivesAsSentAndIsLogged
     EXPECT_EQ(e.text(QStringLiteral("SUBJECT")), m.subject);
     EXPECT_EQ(e.text(QStringLiteral("SendBy")), QStringLiteral("JMU"));
     EXPECT_EQ(e.text(QStringLiteral("Text")), m.text);
+}
+
+// Whatever names a file in an image's source, through "../", a link or a "file:" address, only
+// a regular file that reads as a picture travels in the mail; anything else keeps its reference,
+// is named as left out, and none of its bytes reach the server.
+TEST_F(MailSendTest, OnlyPicturesTravelInTheMailWhateverNamesThem)
+{
+    startPeer({});
+    const QString dir = m_dir.path();
+    ASSERT_TRUE(QDir(dir).mkpath(QStringLiteral("bilder/tief")));
+    const auto secret = [&](const QString &name, const QByteArray &marker, const QByteArray &head = {}) {
+        test::writeTestFile(dir + QLatin1Char('/') + name, head + marker + "\n");
+        return marker;
+    };
+    const auto link = [&](const QString &target, const QString &name) {
+        EXPECT_TRUE(QFile::link(target, dir + QLatin1Char('/') + name)) << name.toStdString();
+    };
+    const QByteArray png = pictureBytes("PNG");
+    const QByteArray jpeg = pictureBytes("JPEG");
+    test::writeTestFile(dir + QStringLiteral("/bilder/logo.png"), png);
+    test::writeTestFile(dir + QStringLiteral("/bilder/foto.dat"), jpeg);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir + QStringLiteral("/rohr.png")).constData(), 0600), 0);
+
+    struct Case {
+        const char *name;
+        QString source;     // as the template writes it
+        QByteArray secret;  // a file's content that must not travel
+        QByteArray picture; // the bytes that must travel
+    };
+    const std::vector<Case> cases = {
+        {"ParentFolders",
+         dir + QStringLiteral("/bilder/tief/../../passwort.txt"),
+         secret(QStringLiteral("passwort.txt"), "GEHEIM-PARENT"),
+         {}},
+        {"LinkNamedLikeAPicture",
+         dir + QStringLiteral("/bilder/zeiger.png"),
+         secret(QStringLiteral("schluessel.txt"), "GEHEIM-LINK"),
+         {}},
+        {"FileAddress",
+         QUrl::fromLocalFile(dir + QStringLiteral("/konto.txt")).toString(),
+         secret(QStringLiteral("konto.txt"), "GEHEIM-URL"),
+         {}},
+        {"FileAddressThroughALinkAndDots",
+         QUrl::fromLocalFile(dir + QStringLiteral("/bilder/tief/../zeiger.png")).toString(),
+         "GEHEIM-LINK",
+         {}},
+        {"PictureHeaderOnly",
+         dir + QStringLiteral("/falsch.png"),
+         secret(QStringLiteral("falsch.png"), "GEHEIM-HEADER", QByteArray("\x89PNG\r\n\x1a\n", 8)),
+         {}},
+        {"Folder", dir + QStringLiteral("/bilder"), {}, {}},
+        {"Fifo", dir + QStringLiteral("/rohr.png"), {}, {}},
+        {"Missing", dir + QStringLiteral("/fehlt.png"), {}, {}},
+        {"PictureBehindALink", dir + QStringLiteral("/bilder/tief/../logo-link.png"), {}, png},
+        {"PictureByContentNotName",
+         QUrl::fromLocalFile(dir + QStringLiteral("/bilder/foto.dat")).toString(),
+         {},
+         jpeg},
+    };
+    link(dir + QStringLiteral("/schluessel.txt"), QStringLiteral("bilder/zeiger.png"));
+    link(dir + QStringLiteral("/bilder/logo.png"), QStringLiteral("bilder/logo-link.png"));
+
+    int number = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        core::NotificationMail mail;
+        mail.decision = 1;
+        mail.issueId = 77;
+        mail.to = QStringLiteral("anna@example.org");
+        mail.subject = QString::fromLatin1(c.name);
+        mail.format = QStringLiteral("HTML");
+        mail.text = QStringLiteral("<p>Bild:</p><img src=\"%1\">").arg(c.source.toHtmlEscaped());
+        const bool travels = !c.picture.isEmpty();
+        EXPECT_EQ(EmbeddedImages::rewrite(mail.text, QStringLiteral("t")).leftOut,
+                  travels ? QStringList() : QStringList{c.source});
+
+        const core::MailMessage m = MailComposer::notification(mail);
+        ASSERT_EQ(MailSend::send(&session(), m, settings(SmtpSecurity::None)), MailSend::Sent)
+            << m_messages.texts().join('\n').toStdString();
+        ASSERT_EQ(m_peer->received(), ++number);
+        const QJsonArray parts = parsed(number).value(QStringLiteral("parts")).toArray();
+        QList<QByteArray> decoded;
+        for (const QJsonValue &part : parts)
+            decoded << QByteArray::fromBase64(
+                part.toObject().value(QStringLiteral("data")).toString().toLatin1());
+        if (!c.secret.isEmpty()) {
+            EXPECT_FALSE(m_peer->message(number).contains(c.secret));
+            for (const QByteArray &data : decoded)
+                EXPECT_FALSE(data.contains(c.secret));
+        }
+        if (travels) {
+            ASSERT_EQ(parts.size(), 3);
+            EXPECT_EQ(decoded.at(2), c.picture);
+            EXPECT_TRUE(m.text.contains(QStringLiteral("src=\"cid:")));
+        } else {
+            // The reference stays as written, and the mail is text and HTML only.
+            EXPECT_EQ(parts.size(), 2);
+            EXPECT_EQ(m.text, mail.text);
+        }
+    }
 }
 
 struct SendFailureCase {

@@ -1,6 +1,8 @@
 #include "mail/MassMailRun.h"
 
 #include "core/conversions/TarvoDataFixture.h"
+#include "core/dictionary/TarvoDictionary.h"
+#include "mail/MailLog.h"
 #include "mail/MailResend.h"
 #include "mail/MassMailSender.h"
 #include "mail/SmtpPeerFixture.h"
@@ -13,16 +15,37 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRandomGenerator>
 #include <QSet>
+#include <QThread>
 #include <QTimer>
 
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <optional>
+#include <signal.h>
+#include <sys/types.h>
 
 namespace tarvo::mail {
 namespace {
 
 constexpr qint32 kMassMail = 1;
+const char *kKillFolder = "TARVO_MASSMAIL_KILL_FOLDER";
+const char *kKillPort = "TARVO_MASSMAIL_KILL_PORT";
+// The seed of a run to repeat; a new one is drawn and printed otherwise.
+const char *kKillSeed = "TARVO_KILL_RUN_SEED";
+
+MailSettings settingsFor(const SmtpServer &server)
+{
+    MailSettings s;
+    s.transport = MailSettings::Smtp;
+    s.smtp = server;
+    s.from = QStringLiteral("vertrieb@example.org");
+    s.sendBy = QStringLiteral("JMU");
+    return s;
+}
 
 // Mass e-mails to generated customers, sent from the worker thread to a real server.
 class MassMailRunTest : public test::TarvoDataFixture, public test::SmtpPeerHarness {
@@ -34,15 +57,7 @@ class MassMailRunTest : public test::TarvoDataFixture, public test::SmtpPeerHarn
             {{QStringLiteral("ID"), 3}, {QStringLiteral("PrgName"), QStringLiteral("Tarvo")}});
     }
 
-    MailSettings settings() const
-    {
-        MailSettings s;
-        s.transport = MailSettings::Smtp;
-        s.smtp = serverFor(SmtpSecurity::None);
-        s.from = QStringLiteral("vertrieb@example.org");
-        s.sendBy = QStringLiteral("JMU");
-        return s;
-    }
+    MailSettings settings() const { return settingsFor(serverFor(SmtpSecurity::None)); }
 
     void addMassMail(const QString &recipients = {}, qint32 id = kMassMail)
     {
@@ -88,6 +103,16 @@ class MassMailRunTest : public test::TarvoDataFixture, public test::SmtpPeerHarn
             std::sort(statuses.begin(), statuses.end());
         }
         return byAddress;
+    }
+
+    // How many mails each address received.
+    QHash<QString, int> receivedCounts()
+    {
+        QHash<QString, int> counts;
+        for (int i = 1; i <= m_peer->received(); ++i)
+            for (const QJsonValue &v : m_peer->envelope(i).value(QStringLiteral("to")).toArray())
+                ++counts[v.toString()];
+        return counts;
     }
 
     QSet<QString> receivedAddresses(int from = 1)
@@ -303,6 +328,146 @@ TEST_F(MassMailRunTest, AResendMarksTheEntryForwardedOnlyWhenItWentOut)
     ASSERT_EQ(m_peer->received(), 1);
     EXPECT_EQ(parsed(1).value(QStringLiteral("subject")).toString(),
               QStringLiteral("Tarvo f\u00fcr Kunde0001"));
+}
+
+// One run of the mass e-mail in a process of its own, for the kill test; prints its outcome.
+TEST(MassMailKillPeer, Run)
+{
+    const QString folder = qEnvironmentVariable(kKillFolder);
+    if (folder.isEmpty())
+        GTEST_SKIP() << "only run as a process of MassMailRunTest.KilledRuns...";
+    auto dict = data::Dictionary::open(core::tarvoDictionary(), folder);
+    ASSERT_TRUE(dict.ok()) << dict.error().message.toStdString();
+    test::FileErrorLog errors;
+    auto session = (*dict)->createSession(1, &errors);
+    SmtpServer server;
+    server.host = QStringLiteral("127.0.0.1");
+    server.port = quint16(qEnvironmentVariableIntValue(kKillPort));
+    server.security = SmtpSecurity::None;
+    MassMailRun run(*session, settingsFor(server));
+    const std::atomic_bool cancel{false};
+    const MassMailOutcome outcome = run.run(kMassMail, cancel);
+    std::printf("outcome %d %d %d %d\n", outcome.sent, outcome.notSent, outcome.sentBefore,
+                outcome.uncertain);
+    std::fflush(stdout);
+}
+
+// A mass e-mail whose sending process is killed (SIGKILL) again and again at random moments and
+// then runs to its end: no customer gets the mail twice, every customer not left uncertain gets
+// it exactly once, and the log holds exactly what the server received.
+TEST_F(MassMailRunTest, KilledRunsNeverSendACustomerTwiceAndLeaveAnExactLog)
+{
+    constexpr int kCustomers = 300;
+    constexpr int kKills = 10;
+    startPeer({});
+    if (HasFatalFailure())
+        return;
+    addCustomers(kCustomers);
+    addMassMail();
+    const quint32 seed = qEnvironmentVariableIsSet(kKillSeed)
+                             ? quint32(qEnvironmentVariableIntValue(kKillSeed))
+                             : QRandomGenerator::global()->bounded(1u << 30);
+    std::printf("mass mail kill run: seed %u (repeat with %s=%u)\n", seed, kKillSeed, seed);
+    std::fflush(stdout);
+    QRandomGenerator random(seed);
+
+    const auto start = [&] {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kKillFolder), m_dir.path());
+        env.insert(QString::fromLatin1(kKillPort), QString::number(m_peer->port()));
+        process->setProcessEnvironment(env);
+        process->setProcessChannelMode(QProcess::MergedChannels);
+        process->start(QCoreApplication::applicationFilePath(),
+                       {QStringLiteral("--gtest_filter=MassMailKillPeer.Run")});
+        EXPECT_TRUE(process->waitForStarted(60000));
+        return process;
+    };
+    int trials = 0;
+    int kills = 0;
+    for (int k = 0; k < kKills; ++k) {
+        const int before = m_peer->received();
+        const int more = 1 + int(random.bounded(40u));
+        auto process = start();
+        ++trials;
+        // A few mails go out first; the kill then falls at a random point of the mails that follow.
+        const QDeadlineTimer deadline(300000);
+        while (m_peer->received() < before + more && process->state() == QProcess::Running &&
+               !deadline.hasExpired())
+            process->waitForFinished(10);
+        QThread::usleep(random.bounded(4000u));
+        if (process->state() == QProcess::Running) {
+            ::kill(pid_t(process->processId()), SIGKILL);
+            ++kills;
+            process->waitForFinished(60000);
+            ASSERT_EQ(process->state(), QProcess::NotRunning);
+        } else {
+            // Ended before its kill: it sent everything, and said so.
+            ASSERT_EQ(process->exitCode(), 0) << process->readAll().toStdString();
+            break;
+        }
+    }
+    auto last = start();
+    ++trials;
+    ASSERT_TRUE(last->waitForFinished(600000));
+    const QString output = QString::fromLocal8Bit(last->readAll());
+    ASSERT_EQ(last->exitCode(), 0) << output.toStdString();
+    const qsizetype at = output.indexOf(QLatin1String("outcome "));
+    ASSERT_GE(at, 0) << output.toStdString();
+    const QStringList figures = output.mid(at).section(QLatin1Char('\n'), 0, 0).split(QLatin1Char(' '));
+    ASSERT_EQ(figures.size(), 5);
+    const int lastSent = figures.at(1).toInt();
+    const int lastUncertain = figures.at(4).toInt();
+    EXPECT_EQ(figures.at(2).toInt(), 0);
+    EXPECT_EQ(lastSent + figures.at(3).toInt() + lastUncertain, kCustomers);
+
+    // One entry per customer, sent or uncertain; sent ones arrived exactly once, uncertain ones at
+    // most once, and nothing arrived that the log does not hold.
+    const QHash<QString, QList<int>> log = logged();
+    const QHash<QString, int> received = receivedCounts();
+    ASSERT_EQ(log.size(), kCustomers);
+    int uncertain = 0;
+    int uncertainReceived = 0;
+    qint64 uncertainNotReceivedRow = 0;
+    for (int i = 1; i <= kCustomers; ++i) {
+        const QList<int> statuses = log.value(address(i));
+        const int got = received.value(address(i));
+        ASSERT_EQ(statuses.size(), 1) << address(i).toStdString();
+        if (statuses.front() == MailLog::Uncertain) {
+            ++uncertain;
+            EXPECT_LE(got, 1) << address(i).toStdString();
+            uncertainReceived += got;
+        } else {
+            EXPECT_EQ(statuses.front(), MailLog::Sent) << address(i).toStdString();
+            EXPECT_EQ(got, 1) << address(i).toStdString();
+        }
+    }
+    for (auto it = received.cbegin(); it != received.cend(); ++it)
+        EXPECT_TRUE(log.contains(it.key())) << it.key().toStdString();
+    EXPECT_EQ(lastUncertain, uncertain);
+    EXPECT_LE(uncertain, kills); // a kill leaves at most the one mail it interrupted
+    const int mails = m_peer->received();
+    EXPECT_EQ(mails, kCustomers - uncertain + uncertainReceived);
+
+    // An uncertain mail that never arrived goes out when the user resends it.
+    for (const data::Record &entry : records(QStringLiteral("EMails")))
+        if (entry.integer(QStringLiteral("Status")) == MailLog::Uncertain &&
+            received.value(entry.text(QStringLiteral("ADDRESS")).trimmed()) == 0)
+            uncertainNotReceivedRow = entry.rowId();
+    if (uncertainNotReceivedRow != 0) {
+        auto resent = MailResend::resend(session(), uncertainNotReceivedRow, settings());
+        ASSERT_TRUE(resent.ok());
+        EXPECT_EQ(*resent, 1);
+        data::Record entry = session().file(QStringLiteral("EMails"))->newRecord();
+        ASSERT_TRUE(session().file(QStringLiteral("EMails"))->fetchRow(uncertainNotReceivedRow, entry).ok());
+        EXPECT_EQ(entry.integer(QStringLiteral("Status")), MailLog::Forwarded);
+        EXPECT_EQ(receivedCounts().value(entry.text(QStringLiteral("ADDRESS")).trimmed()), 1);
+    }
+    std::printf("mass mail kill run: %d trials, %d kills, %d customers, %d mails received, %d uncertain "
+                "(%d of them received)%s\n",
+                trials, kills, kCustomers, mails, uncertain, uncertainReceived,
+                uncertainNotReceivedRow != 0 ? ", one unreceived resent" : "");
+    std::fflush(stdout);
 }
 
 } // namespace

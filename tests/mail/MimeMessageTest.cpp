@@ -41,7 +41,7 @@ TEST_F(MimeRoundTripTest, EveryPartArrivesAsSentThroughARealServer)
             "<html><body><p>Gr\u00fc\u00dfe aus K\u00f6ln</p>\n.\n.hidden?\n<img src=\"cid:img1\">\n") +
         QString(3000, QLatin1Char('x')) + QStringLiteral("\n</body></html>\n");
     content.text = html;
-    content.images = {{imagePath, QStringLiteral("img1.d1@tarvo")}};
+    content.images = {{imagePath, QStringLiteral("img1.d1@tarvo"), png, {}}};
     content.attachments = {attachmentPath};
     content.extraHeaders = {QStringLiteral("X-Priority: 1"), QStringLiteral("X-MSMail-Priority: High")};
     const QDateTime now(QDate(2026, 12, 11), QTime(19, 5, 7), QTimeZone(3600));

@@ -1,15 +1,19 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 namespace tarvo::core {
 
-// An image that an HTML mail shows as "cid:" + contentId.
+// An image that an HTML mail shows as "cid:" + contentId: the bytes as they were checked to be a
+// picture travel, never the file read again later.
 struct MailImage final {
-    QString path;
+    QString path; // gives the file name the mail shows
     QString contentId;
+    QByteArray data;
+    QByteArray mimeType;
 };
 
 // What the mail log entry of a mail belongs to, taken when the mail is composed so that later

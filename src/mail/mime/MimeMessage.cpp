@@ -253,16 +253,17 @@ Result<QByteArray> MimeMessage::build(const MimeContent &content, const QDateTim
         if (!content.images.isEmpty()) {
             QList<QByteArray> related{alternative};
             for (const EmbeddedImage &image : content.images) {
-                auto data = readFile(image.path);
-                if (!data)
-                    return data.error();
+                QByteArray data = net::base64Lines(image.data);
+                if (!data.endsWith(kCrLf) && !data.isEmpty())
+                    data += kCrLf;
                 const QString name = QFileInfo(image.path).fileName();
-                related << "Content-Type: " + mimeTypeOf(image.path) + ";\r\n " +
+                const QByteArray type = image.mimeType.isEmpty() ? mimeTypeOf(image.path) : image.mimeType;
+                related << "Content-Type: " + type + ";\r\n " +
                                fileNameParameter(QStringLiteral("name"), name) + kCrLf +
                                "Content-Transfer-Encoding: base64\r\n" + "Content-ID: <" +
                                oneLine(image.contentId).toUtf8() + ">\r\n" +
                                "Content-Disposition: inline;\r\n " +
-                               fileNameParameter(QStringLiteral("filename"), name) + "\r\n\r\n" + *data;
+                               fileNameParameter(QStringLiteral("filename"), name) + "\r\n\r\n" + data;
             }
             body = multipart("multipart/related; type=\"multipart/alternative\"",
                              kPrefix + QStringLiteral("_002_") + id, related);

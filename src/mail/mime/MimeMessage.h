@@ -12,8 +12,10 @@ namespace tarvo::mail {
 
 // An image that the HTML shows as "cid:" + contentId.
 struct EmbeddedImage final {
-    QString path;
+    QString path; // its file name is the name the mail gives the image
     QString contentId;
+    QByteArray data;
+    QByteArray mimeType; // from the file name when empty
 };
 
 // What a mail says, before it is put into MIME form.

@@ -2,6 +2,7 @@
 
 #include "core/startup/TarvoData.h"
 #include "core/ui/MailFieldPicks.h"
+#include "mail/EmbeddedImages.h"
 #include "mail/ui/Addressbook.h"
 #include "mail/ui/HtmlEditor.h"
 #include "platform/runtime/Messages.h"
@@ -156,6 +157,17 @@ void EMailPreview::build()
     layout->addWidget(event);
     layout->addLayout(fields);
     layout->addWidget(body, 1);
+    // Said before sending: the pictures that are no picture files stay out of the mail.
+    if (html) {
+        const QString note =
+            EmbeddedImages::leftOutNote(EmbeddedImages::rewrite(mail.text, QString()).leftOut);
+        if (!note.isEmpty()) {
+            auto *leftOut = new QLabel(note);
+            leftOut->setObjectName(QStringLiteral("PICTURESLEFTOUT"));
+            leftOut->setWordWrap(true);
+            layout->addWidget(leftOut);
+        }
+    }
     auto *attachRow = new QHBoxLayout;
     attachRow->addWidget(m_attachments, 1);
     attachRow->addWidget(attach, 0, Qt::AlignTop);

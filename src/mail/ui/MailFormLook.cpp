@@ -32,7 +32,7 @@ QIcon MailFormLook::categoryIcon(int category)
 QIcon MailFormLook::outcomeIcon(int status)
 {
     const bool sent = status == 1 || status == 3;
-    if (!sent && status != 2)
+    if (!sent && status != 2 && status != 4)
         return {};
     static const auto envelope = [](const QColor &colour) {
         QPixmap pixmap(14, 14);
@@ -47,7 +47,8 @@ QIcon MailFormLook::outcomeIcon(int status)
     };
     static const QIcon went = envelope(QColor(0, 128, 0));
     static const QIcon failed = envelope(QColor(200, 0, 0));
-    return sent ? went : failed;
+    static const QIcon uncertain = envelope(QColor(230, 150, 0));
+    return sent ? went : status == 4 ? uncertain : failed;
 }
 
 void MailFormLook::insertPicked(MailTextArea *text, QLineEdit *subject, int subjectLength, bool intoText,

@@ -1,6 +1,8 @@
 #include "mail/ui/SendMassEMails.h"
 
 #include "core/ui/frame/FrameDialog.h"
+#include "mail/EmbeddedImages.h"
+#include "mail/MailLog.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Translator.h"
 #include "platform/ui/AcceptedControls.h"
@@ -97,6 +99,10 @@ QString SendMassEMails::resultText(const MassMailOutcome &outcome)
     if (outcome.sentBefore > 0)
         text += QLatin1Char('|') + QString::number(outcome.sentBefore) + QLatin1Char(' ') +
                 translated(QStringLiteral("recipients had received it before and were left out."));
+    if (outcome.uncertain > 0)
+        text += QLatin1Char('|') + MailLog::uncertainNote(outcome.uncertain);
+    if (!outcome.picturesLeftOut.isEmpty())
+        text += QLatin1Char('|') + EmbeddedImages::leftOutNote(outcome.picturesLeftOut);
     if (outcome.cancelled)
         text += QLatin1Char('|') + translated(QStringLiteral("Sending was cancelled."));
     else if (!outcome.firstError.isEmpty())

@@ -7,6 +7,7 @@
 #include "listext/ui/BrowseList.h"
 #include "listext/ui/BrowseListModel.h"
 #include "listext/ui/TagTools.h"
+#include "mail/MailLog.h"
 #include "mail/MailResend.h"
 #include "mail/MassMailLog.h"
 #include "mail/ui/MailFormLook.h"
@@ -161,7 +162,13 @@ SentMassMails::SentMassMails(tarvo::ui::WindowManager &form, data::Session &sess
         listext::ui::RowLook look;
         m_tools->markRow(look, row);
         const int status = m_list->model().fieldValue(row, QStringLiteral("EMA:Status")).toInt();
-        look.values[QLatin1String(StatusColumn)] = status;
+        // The icon's tip tells what an uncertain entry means for the user.
+        look.values[QLatin1String(StatusColumn)] =
+            status == MailLog::Uncertain
+                ? QVariant(
+                      translated("Uncertain: the program ended while this mail was being sent, so it may "
+                                 "have arrived. Resend it if it did not."))
+                : QVariant(status);
         if (const QIcon icon = MailFormLook::outcomeIcon(status); !icon.isNull())
             look.icons[QLatin1String(StatusColumn)] = icon;
         return look;

@@ -19,6 +19,17 @@ constexpr TranslationPair kMailWindowTexts[] = {
     {"Format", "Format"},
     {"Format:", "Format:"},
     {"Select fields...", "Felder auswählen..."},
+    {"recipients may have received it already: the program ended while it was being sent to them. They are "
+     "marked as uncertain in the list of sent mails; resend it from there to those who need it.",
+     "Empfänger haben sie vielleicht schon erhalten: Das Programm wurde beendet, während sie an sie gesendet "
+     "wurde. Sie sind in der Liste der gesendeten EMails als ungewiss markiert; senden Sie sie von dort aus "
+     "erneut an die, die sie brauchen."},
+    {"Uncertain: the program ended while this mail was being sent, so it may have arrived. Resend it if it "
+     "did not.",
+     "Ungewiss: Das Programm wurde beendet, während diese EMail gesendet wurde; sie ist also vielleicht "
+     "angekommen. Senden Sie sie erneut, wenn nicht."},
+    {"These pictures are not picture files and are not sent with the mail:",
+     "Diese Bilder sind keine Bilddateien und werden nicht mit der EMail gesendet:"},
     {"The addresses do not fit into the field.", "Die Adressen passen nicht in das Feld."},
     {"Put them into a second rule.", "Legen Sie dafür eine zweite Regel an."},
     {"Too many recipients are chosen for one Mass EMail.",

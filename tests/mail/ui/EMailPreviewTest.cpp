@@ -3,13 +3,17 @@
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/ui/MemoryWindowPositionStore.h"
 #include "support/ScriptedMessages.h"
+#include "support/TempDir.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -104,6 +108,27 @@ TEST_F(EMailPreviewTest, ATemplateMailCannotBeCancelledAndAReadOnlyRuleMailCanno
     for (const char *name : {"EMAILTO", "EMAILCC", "EMAILSUBJECT"})
         EXPECT_TRUE(control<QLineEdit>(rule.get(), name)->isReadOnly()) << name;
     EXPECT_TRUE(control<QPlainTextEdit>(rule.get(), "EMAILTEXT")->isReadOnly());
+}
+
+TEST_F(EMailPreviewTest, ThePreviewNamesThePicturesThatAreNoPictureFiles)
+{
+    test::TempDir dir;
+    QFile text(dir.file(QStringLiteral("notiz.png")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("no picture\n");
+    text.close();
+    EMailPreview::Setup setup;
+    setup.mail.to = QStringLiteral("anna@example.org");
+    setup.mail.format = QStringLiteral("HTML");
+    setup.mail.text = QStringLiteral("<p>x</p><img src=\"%1\"><img src=\"https://example.org/a.png\">")
+                          .arg(QUrl::fromLocalFile(text.fileName()).toString());
+    std::unique_ptr<EMailPreview> p(new EMailPreview(m_registry.openFirst(), setup));
+    p->setDeleteOnClose(false);
+    ASSERT_TRUE(p->openModal(nullptr, [this](int) { m_closed = true; }));
+    auto *note = control<QLabel>(p.get(), "PICTURESLEFTOUT");
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->text().contains(QUrl::fromLocalFile(text.fileName()).toString()));
+    EXPECT_FALSE(note->text().contains(QStringLiteral("example.org")));
 }
 
 TEST_F(EMailPreviewTest, AtMostTwentyAttachmentsWithOneWarning)

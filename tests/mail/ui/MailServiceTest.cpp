@@ -94,13 +94,18 @@ class MailServiceTest : public ::testing::Test, public test::SmtpPeerHarness {
         return rows ? *rows : std::vector<data::Record>{};
     }
 
-    // Waits, handling events, until the log holds `count` entries.
-    bool awaitLog(std::size_t count)
+    // Waits, handling events, until the log holds one entry with the mail's outcome.
+    bool awaitOutcome()
     {
+        const auto settled = [this] {
+            const std::vector<data::Record> entries = log();
+            return entries.size() == 1 &&
+                   entries.front().integer(QStringLiteral("Status")) != MailLog::Uncertain;
+        };
         const QDeadlineTimer deadline(120000);
-        while (log().size() < count && !deadline.hasExpired())
+        while (!settled() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        return log().size() >= count;
+        return settled();
     }
 
     test::TempDir m_dir;
@@ -120,9 +125,11 @@ TEST_F(MailServiceTest, ANotificationLeavesInTheBackgroundAndIsLoggedAsSent)
     EXPECT_EQ(decided.to, QStringLiteral("qa@example.org, anna@example.org"));
     EXPECT_EQ(decided.text, QStringLiteral("<p>Gr\u00f6\u00dfe &lt;b&gt; &amp; mehr ^NOSUCH^</p>"));
     EXPECT_EQ(service.sendNotification(ContextRegistry::FrameNumber, decided), 1);
-    // The outcome is logged from this thread's events, so the caller was not held for it.
-    EXPECT_TRUE(log().empty());
-    ASSERT_TRUE(awaitLog(1)) << m_messages.texts().join('\n').toStdString();
+    // The entry is written before the mail leaves, and its outcome from this thread's events, so the
+    // caller was not held for it.
+    ASSERT_EQ(log().size(), 1u);
+    EXPECT_EQ(log().front().integer(QStringLiteral("Status")), MailLog::Uncertain);
+    ASSERT_TRUE(awaitOutcome()) << m_messages.texts().join('\n').toStdString();
     const data::Record entry = log().front();
     EXPECT_EQ(entry.integer(QStringLiteral("Status")), MailLog::Sent);
     EXPECT_EQ(entry.integer(QStringLiteral("ID")), 7);
@@ -144,7 +151,7 @@ TEST_F(MailServiceTest, AFailedNotificationIsLoggedAsFailedAndShown)
     EXPECT_EQ(service.sendNotification(ContextRegistry::FrameNumber,
                                        service.decideNotification(ContextRegistry::FrameNumber)),
               1);
-    ASSERT_TRUE(awaitLog(1));
+    ASSERT_TRUE(awaitOutcome());
     EXPECT_EQ(log().front().integer(QStringLiteral("Status")), MailLog::Failed);
     ASSERT_EQ(m_messages.texts().size(), 1);
     EXPECT_TRUE(m_messages.texts().first().contains(QStringLiteral("550")));
