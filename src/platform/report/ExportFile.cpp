@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <cerrno>
@@ -62,6 +63,24 @@ QString reasonFor(const QString &file, const QString &systemReason)
     return systemReason;
 }
 
+// The nameless file gets a name of its own for the instant before it takes the old file's place
+// (the file's name, a dot and six letters or digits); a copy killed in that instant leaves it behind.
+// The next export of the same file removes it.
+void removeLeftNames(const QString &path)
+{
+    const QFileInfo target(path);
+    const QRegularExpression left(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(target.fileName()) + QStringLiteral("\\.[A-Za-z0-9]{6}")));
+    QDir folder = target.absoluteDir();
+    const QStringList names =
+        folder.entryList({target.fileName() + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden);
+    for (const QString &name : names) {
+        if (left.match(name).hasMatch()) {
+            folder.remove(name);
+        }
+    }
+}
+
 } // namespace
 
 Error ExportFile::cannotWrite(const QString &file, const QString &systemReason)
@@ -74,6 +93,7 @@ Error ExportFile::cannotWrite(const QString &file, const QString &systemReason)
 
 Result<void> ExportFile::open(QSaveFile &file)
 {
+    removeLeftNames(file.fileName());
     if (!file.open(QIODevice::WriteOnly)) {
         return cannotWrite(file.fileName(), file.errorString());
     }

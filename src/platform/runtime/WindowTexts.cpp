@@ -141,6 +141,9 @@ constexpr TranslationPair kWindowTexts[] = {
     {"Connectivity", "Verbindungen"},
     {"Key Contact", "Hauptansprechpartner"},
     {"ID:", "Nr.:"},
+    {"No.", "Nr."},
+    {"Tarvo closes for maintenance at %1. Finish your entries with OK before then.",
+     "Tarvo wird um %1 zur Wartung beendet. Schließen Sie Ihre Eingaben bis dahin mit OK ab."},
     {"Start the program for customer programs", "Programm für Kundenprogramme starten"},
     // Options.
     {"Select color...", "Farbe wählen..."},

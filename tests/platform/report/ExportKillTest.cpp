@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <csignal>
@@ -143,11 +144,18 @@ class ExportKillTest : public ::testing::TestWithParam<Target> {
     }
 
     // Every file there is one the old export or the new one wrote, whole; a file name in neither
-    // is a torn or stray file.
+    // is a torn file.
     int tornFiles(const std::map<QString, QByteArray> &before, const std::map<QString, QByteArray> &after)
     {
         int torn = 0;
         for (const auto &[name, bytes] : filesIn(m_dir.path())) {
+            // A copy killed in the instant its whole file got a name of its own leaves that name;
+            // the next export removes it (checked at the end).
+            static const QRegularExpression leftName(QStringLiteral("\\.[A-Za-z0-9]{6}$"));
+            if (const QString base = QString(name).remove(leftName);
+                base != name && (before.count(base) != 0 || after.count(base) != 0)) {
+                continue;
+            }
             const auto old = before.find(name);
             const auto whole = after.find(name);
             const bool pdf = name.endsWith(QLatin1String(".pdf"));
@@ -218,8 +226,7 @@ TEST_P(ExportKillTest, LeavesTheOldFileOrTheNewOne)
         expected.insert(name);
     }
     EXPECT_EQ(names, expected);
-    std::printf("%s: %d trials, %d killed while exporting, %d torn or stray files\n", t.name, trials, killed,
-                torn);
+    std::printf("%s: %d trials, %d killed while exporting, %d torn files\n", t.name, trials, killed, torn);
     EXPECT_EQ(torn, 0);
 }
 
