@@ -97,7 +97,7 @@ BrowseReports::BrowseReports(Context &context, data::Session &session, int repor
 
     setProcedure(UpdateReportProcedure, [this](std::function<void()> finished) {
         const Request request = this->context().threadRequest();
-        if (request != Request::Insert && !readSelected()) {
+        if (request != Request::Insert && !readSelected(m_session.file(ReportDefinitions::Label))) {
             this->context().setThreadResponse(Response::Cancelled);
             finished();
             return;
@@ -248,15 +248,6 @@ void BrowseReports::takeAccepted(const QString &controlName)
         ListWindow::takeAccepted(controlName);
 }
 
-bool BrowseReports::readSelected()
-{
-    const qint64 key = list().currentKey();
-    data::FileManager *file = m_session.file(ReportDefinitions::Label);
-    if (key <= 0 || !file)
-        return false;
-    return file->fetchRow(key, file->buffer()).ok();
-}
-
 void BrowseReports::moveSelected(int step)
 {
     const qint64 key = list().currentKey();
@@ -270,7 +261,7 @@ void BrowseReports::moveSelected(int step)
 
 void BrowseReports::duplicate()
 {
-    if (!readSelected())
+    if (!readSelected(m_session.file(ReportDefinitions::Label)))
         return;
     auto *dialog = new DuplicateReport(context(), m_session);
     connect(dialog, &WindowManager::closed, this, [this, dialog](int) {
@@ -284,7 +275,7 @@ void BrowseReports::duplicate()
 
 void BrowseReports::design()
 {
-    if (!readSelected())
+    if (!readSelected(m_session.file(ReportDefinitions::Label)))
         return;
     const qint64 key = list().currentKey();
     PrintReportCall::run(context(), m_session, PrintReportCall::Design, QString());
@@ -293,7 +284,7 @@ void BrowseReports::design()
 
 void BrowseReports::print()
 {
-    if (!readSelected())
+    if (!readSelected(m_session.file(ReportDefinitions::Label)))
         return;
     const ReportGlobals &globals = ReportGlobals::instance();
     if (globals.typeLoc == core::ReportType::Issues && !globals.currentBugOnly &&

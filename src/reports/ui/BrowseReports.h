@@ -47,8 +47,6 @@ class BrowseReports final : public listext::ui::ListWindow {
 
   private:
     QWidget *buildWindow();
-    // The selected definition into the thread's buffer; false when none is selected or it is gone.
-    bool readSelected();
     void followSelection();
 
     data::Session &m_session;
