@@ -50,13 +50,14 @@ QPushButton *sideButton(QWidget *parent, const char *name, const char *caption, 
 
 } // namespace
 
-BrowseReports::BrowseReports(Context &context, data::Session &session, int reportType, const data::View *view,
-                             QString queryDescription, const QString &userIni, QObject *parent)
+BrowseReports::BrowseReports(Context &context, data::Session &session, core::ReportType reportType,
+                             const data::View *view, QString queryDescription, const QString &userIni,
+                             QObject *parent)
     : ListWindow(context, QStringLiteral("BrowseReports"), parent), m_session(session),
       m_reportType(reportType), m_view(view), m_queryDescription(std::move(queryDescription)),
       m_userIni(userIni)
 {
-    const qint32 type = ReportDefinitions::listType(reportType);
+    const qint32 type = core::storedReportType(ReportDefinitions::listType(reportType));
     data::FileManager &file = *session.file(ReportDefinitions::Label);
     if (auto opened = file.open(); !opened)
         showError(opened.error());
@@ -178,7 +179,7 @@ bool BrowseReports::open()
         return true;
     ReportGlobals &globals = ReportGlobals::instance();
     globals.currentBugOnly = m_reportType == core::ReportType::CurrentIssueOnly;
-    globals.typeLoc = ReportDefinitions::listType(m_reportType);
+    globals.typeLoc = core::storedReportType(ReportDefinitions::listType(m_reportType));
     globals.view = m_view;
     globals.selectedSort = 0;
     if (!window()) {
@@ -287,7 +288,7 @@ void BrowseReports::print()
     if (!readSelected(m_session.file(ReportDefinitions::Label)))
         return;
     const ReportGlobals &globals = ReportGlobals::instance();
-    if (globals.typeLoc == core::ReportType::Issues && !globals.currentBugOnly &&
+    if (core::reportTypeOf(globals.typeLoc) == core::ReportType::Issues && !globals.currentBugOnly &&
         core::Services::issues()->taggedIssues().empty()) {
         Messages::beep(MessageIcon::Information);
         Messages::show(translated("You have to tag the records that should be printed."),
