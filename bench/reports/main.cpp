@@ -145,10 +145,10 @@ void enginePath(bench::BenchFolder &folder, const QString &layoutFolder, const Q
         stalls.at("records");
         for (const data::Record &issue : page.value()) {
             bugs.buffer() = issue;
-            fields.defineTypeFields(1, false, false);
+            fields.defineTypeFields(core::ReportType::Issues, false, false);
             if (first) {
                 first = false;
-                fields.defineTypeVariables(1, 0, QString(), false, QString());
+                fields.defineTypeVariables(core::ReportType::Issues, 0, QString(), false, QString());
                 (void)job.print();
             }
             if (auto row = job.printFields(); row.ok() && *row == report::Fit::PageFull) {

@@ -38,7 +38,7 @@ bool categoryMatches(const data::Record &rule, const data::Record &issue)
 
 void PendingNotifications::add(core::NotificationMail mail)
 {
-    if (mail.decision == 0)
+    if (mail.decision == core::MailOutcome::Cancelled)
         m_cancelled = true;
     m_mails.push_back(std::move(mail));
 }
@@ -50,7 +50,8 @@ int PendingNotifications::send(int contextNumber, core::MailServices &mail)
     m_sent = true;
     int sent = 0;
     for (const core::NotificationMail &m : m_mails) {
-        if (m.decision == 1 && mail.sendNotification(contextNumber, m) == 1)
+        if (m.decision == core::MailOutcome::Sent &&
+            mail.sendNotification(contextNumber, m) == core::MailOutcome::Sent)
             ++sent;
     }
     return sent;
@@ -137,7 +138,7 @@ Result<bool> NotificationTrigger::walk(const QString &eventText,
             decided.eventField = rule.text(QStringLiteral("EventField"));
         if (decided.eventValue.isEmpty())
             decided.eventValue = rule.text(QStringLiteral("EventValue"));
-        const bool thisCancelled = decided.decision == 0;
+        const bool thisCancelled = decided.decision == core::MailOutcome::Cancelled;
         pending.add(std::move(decided));
         if (thisCancelled) {
             cancelled = true;

@@ -59,7 +59,7 @@ core::NotificationMail MailComposer::rule(data::Session &session)
     core::PlaceholderSources sources = core::PlaceholderSources::fromSession(session);
     const RecipientRoles::Lookups lookups = RecipientRoles::fromSession(session);
     core::NotificationMail mail;
-    mail.decision = 1;
+    mail.decision = core::MailOutcome::Sent;
     if (!rule.isValid())
         return mail;
     mail.issueId = sources.issue.isValid() ? qint32(sources.issue.integer(QStringLiteral("ID"))) : 0;
@@ -77,18 +77,18 @@ core::NotificationMail MailComposer::rule(data::Session &session)
     return mail;
 }
 
-core::NotificationMail MailComposer::other(data::Session &session, int kind, const QString &to,
+core::NotificationMail MailComposer::other(data::Session &session, core::PreviewKind kind, const QString &to,
                                            const QString &cc, const QString &subject, const QString &priority,
                                            const QString &text, const QString &format)
 {
     core::PlaceholderSources sources = core::PlaceholderSources::fromSession(session);
     core::NotificationMail mail;
-    mail.decision = 1;
+    mail.decision = core::MailOutcome::Sent;
     mail.issueId = sources.issue.isValid() ? qint32(sources.issue.integer(QStringLiteral("ID"))) : 0;
     mail.format = format;
     mail.priority = priority;
     int mode = core::TemplateVariables::Issue;
-    if (kind == 2) {
+    if (kind == core::PreviewKind::Report) {
         const RecipientRoles::Lookups lookups = RecipientRoles::fromSession(session);
         const data::Record customer = contextBuffer(session, "Customer");
         mail.to = RecipientRoles::replace(to, sources.issue, lookups, true, customer);
@@ -118,11 +118,11 @@ core::MailMessage MailComposer::notification(const core::NotificationMail &mail)
     return m;
 }
 
-core::MailMessage MailComposer::message(data::Session &session, int kind, const core::NotificationMail &mail,
-                                        const QStringList &attachments)
+core::MailMessage MailComposer::message(data::Session &session, core::PreviewKind kind,
+                                        const core::NotificationMail &mail, const QStringList &attachments)
 {
     core::MailMessage m = confirmed(mail);
-    m.logKind = kind == 1 ? 2 : 3;
+    m.logKind = kind == core::PreviewKind::Template ? 2 : 3;
     m.owner = MailLog::ownerFrom(session, m.logKind);
     m.attachments = attachments;
     // Template mails embed their images as rule mails do.

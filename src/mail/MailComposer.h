@@ -16,17 +16,17 @@ class MailComposer final {
   public:
     // The rule in the session's EMailEvents buffer for the issue in its Bugs buffer.
     static core::NotificationMail rule(data::Session &session);
-    // kind 1 (template) or 2 (report): subject and text filled, report recipients resolved.
-    static core::NotificationMail other(data::Session &session, int kind, const QString &to,
+    // A template's or a report's mail: subject and text filled, report recipients resolved.
+    static core::NotificationMail other(data::Session &session, core::PreviewKind kind, const QString &to,
                                         const QString &cc, const QString &subject, const QString &priority,
                                         const QString &text, const QString &format);
 
     // The message of a confirmed notification: a rule about a deleted issue is not logged; the
     // images of an HTML text travel inside the mail.
     static core::MailMessage notification(const core::NotificationMail &mail);
-    // The message of a confirmed template (kind 1) or report (kind 2) mail.
-    static core::MailMessage message(data::Session &session, int kind, const core::NotificationMail &mail,
-                                     const QStringList &attachments);
+    // The message of a confirmed template or report mail.
+    static core::MailMessage message(data::Session &session, core::PreviewKind kind,
+                                     const core::NotificationMail &mail, const QStringList &attachments);
 };
 
 } // namespace tarvo::mail

@@ -32,12 +32,12 @@ namespace {
 constexpr int pageOfRows = 200;
 
 // The data files a print opens: those whose names the layout places, and those it reads beside them.
-QStringList filesOf(int reportType)
+QStringList filesOf(core::ReportType reportType)
 {
     QStringList files = ReportFields::reportFiles(reportType);
-    if (reportType == 2) {
+    if (reportType == core::ReportType::Customers) {
         files << QStringLiteral("Programs");
-    } else if (reportType == 5) {
+    } else if (reportType == core::ReportType::AttachmentSheet) {
         files << QStringLiteral("AttachmentFiles");
     }
     return files;
@@ -163,7 +163,7 @@ int PrintReport::run(const data::Record &definition, const PrintRequest &request
     const QString title = Text::clip(m_definition.text(QStringLiteral("PRN:DESCRIPTION")));
     m_job->setTitle(title);
     m_attachmentOfIssue =
-        request.reportType == 5 &&
+        request.reportType == core::ReportType::AttachmentSheet &&
         m_session.file(QStringLiteral("Attachments"))->buffer().integer(QStringLiteral("ATT:BUGID")) != 0;
 
     if (request.designer) {
@@ -178,9 +178,9 @@ int PrintReport::run(const data::Record &definition, const PrintRequest &request
         return m_result;
     }
     // The record count.
-    if (request.reportType == 1) {
+    if (request.reportType == core::ReportType::Issues) {
         m_records = request.currentIssueOnly ? 1 : qint64(request.taggedIssues.size());
-    } else if (request.reportType == 5) {
+    } else if (request.reportType == core::ReportType::AttachmentSheet) {
         m_records = 1;
     } else if (request.view != nullptr) {
         auto count = request.view->count();
@@ -269,7 +269,7 @@ int PrintReport::printRecords()
                                  Text::clip(m_definition.text(QStringLiteral("PRN:DESCRIPTION"))) +
                                  QStringLiteral("...");
     // Tagged issues print in the order of the issue list's view.
-    if (m_request.reportType == 1 && !m_request.currentIssueOnly) {
+    if (m_request.reportType == core::ReportType::Issues && !m_request.currentIssueOnly) {
         m_printOrder.clear();
         std::unordered_set<qint64> tagged(m_request.taggedIssues.begin(), m_request.taggedIssues.end());
         std::unordered_set<qint64> placed;
@@ -293,7 +293,9 @@ int PrintReport::printRecords()
     std::size_t next = 0;
     for (qint64 v = 1; v <= m_records; ++v) {
         // The next record of the view, a page at a time.
-        if (m_request.reportType >= 2 && m_request.reportType <= 4) {
+        if (m_request.reportType == core::ReportType::Customers ||
+            m_request.reportType == core::ReportType::Programs ||
+            m_request.reportType == core::ReportType::NotificationRules) {
             if (next == rows.size()) {
                 if (m_request.view == nullptr) {
                     break;
@@ -310,7 +312,7 @@ int PrintReport::printRecords()
             m_session.file(label)->buffer() = rows[next++];
         }
         int pageBreaks = 0;
-        if (m_request.reportType == 1) {
+        if (m_request.reportType == core::ReportType::Issues) {
             const QString breaks = m_job->userVariableContents(QStringLiteral("@Pagebreaks")).trimmed();
             if (!breaks.isEmpty()) {
                 m_firstRecord = true;
@@ -328,20 +330,23 @@ int PrintReport::printRecords()
         }
         int page = 1;
         for (;;) {
-            if (m_request.reportType == 2 || m_request.reportType == 3) {
+            if (m_request.reportType == core::ReportType::Customers ||
+                m_request.reportType == core::ReportType::Programs) {
                 m_fileField.clear();
                 clearSubRowBuffers();
             }
-            if (m_request.reportType == 5) {
+            if (m_request.reportType == core::ReportType::AttachmentSheet) {
                 prepareAttachment();
             }
             if (printRecord() < 0) {
                 return m_result;
             }
-            if (m_request.reportType == 1 && printIssueTables() < 0) {
+            if (m_request.reportType == core::ReportType::Issues && printIssueTables() < 0) {
                 return m_result;
             }
-            if ((m_request.reportType == 2 || m_request.reportType == 3) && printSubRows() < 0) {
+            if ((m_request.reportType == core::ReportType::Customers ||
+                 m_request.reportType == core::ReportType::Programs) &&
+                printSubRows() < 0) {
                 return m_result;
             }
             if (pageBreaks <= 0) {
@@ -385,7 +390,8 @@ int PrintReport::sendFields()
 {
     m_fields->defineTypeFields(m_request.reportType, m_job->isFieldUsed(QStringLiteral("File")),
                                m_attachmentOfIssue);
-    if ((m_request.reportType == 2 || m_request.reportType == 3) &&
+    if ((m_request.reportType == core::ReportType::Customers ||
+         m_request.reportType == core::ReportType::Programs) &&
         m_job->isFieldUsed(QStringLiteral("File"))) {
         m_job->defineField(QStringLiteral("File"), m_fileField);
     }
@@ -404,7 +410,7 @@ int PrintReport::printRecord()
         }
     }
     if (list) {
-        if (m_request.reportType == 1) {
+        if (m_request.reportType == core::ReportType::Issues) {
             (void)m_job->enableObject(QStringLiteral(":Attachments"), false);
             (void)m_job->enableObject(QStringLiteral(":Notes"), false);
         }
@@ -474,7 +480,7 @@ void PrintReport::clearSubRowBuffers()
 {
     // The customer's or program's own row shows nothing of the previous one's sub-rows.
     const QStringList labels =
-        m_request.reportType == 2
+        m_request.reportType == core::ReportType::Customers
             ? QStringList{QStringLiteral("CustomerContacts"), QStringLiteral("CustomerPrograms")}
             : QStringList{QStringLiteral("Releases"), QStringLiteral("Programfiles")};
     for (const QString &label : labels) {
@@ -487,7 +493,7 @@ int PrintReport::printSubRows()
     if (!m_job->isFieldUsed(QStringLiteral("File"))) {
         return 0;
     }
-    if (m_request.reportType == 2) {
+    if (m_request.reportType == core::ReportType::Customers) {
         const qint64 customer =
             m_session.file(QStringLiteral("Customer"))->buffer().integer(QStringLiteral("CUS:ID"));
         if (printRows(QStringLiteral("CustomerContacts"), QStringLiteral("CCO:KeyID"), customer) < 0) {

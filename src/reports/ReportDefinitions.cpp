@@ -23,7 +23,7 @@ const QString DefinitionsKey = QStringLiteral("PRN:KeyTypeSort");
 
 ReportDefinitions::ReportDefinitions(data::Session &session) : m_session(session) {}
 
-qint32 ReportDefinitions::listType(qint32 reportType)
+core::ReportType ReportDefinitions::listType(core::ReportType reportType)
 {
     return reportType == core::ReportType::CurrentIssueOnly ? core::ReportType::Issues : reportType;
 }

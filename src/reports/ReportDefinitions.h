@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/services/ReportServices.h"
 #include "platform/data/Record.h"
 #include "platform/runtime/Result.h"
 
@@ -28,7 +29,7 @@ class ReportDefinitions final {
 
     // The type a report list shows for the type it was called with (the current issue's report
     // is an issue report).
-    static qint32 listType(qint32 reportType);
+    static core::ReportType listType(core::ReportType reportType);
     // "List", "Card" or "Label" for a PRN:PrintType (untranslated; empty for another value).
     static QString printTypeText(qint64 printType);
     // The English word of a stored PRN:Output ("Printer", "Preview", "File", or the export format

@@ -111,11 +111,12 @@ void ReportExportSettings::apply(report::ReportJob &job, const data::Record &def
     }
 }
 
-int ReportExportSettings::mail(core::MailServices &mail, int contextNumber, const data::Record &definition,
-                               const QString &files)
+std::optional<core::MailOutcome> ReportExportSettings::mail(core::MailServices &mail, int contextNumber,
+                                                            const data::Record &definition,
+                                                            const QString &files)
 {
     if (definition.integer(QStringLiteral("PRN:EMAIL")) == 0) {
-        return -1;
+        return std::nullopt;
     }
     core::MailMessage draft;
     draft.to = clipped(definition, "PRN:EMAILADDRESS");
@@ -124,7 +125,7 @@ int ReportExportSettings::mail(core::MailServices &mail, int contextNumber, cons
     draft.attachments = files.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     draft.priority = clipped(definition, "PRN:EMAILPRIORITY");
     draft.text = definition.text(QStringLiteral("PRN:EMAILTEXT"));
-    return mail.emailPreview(contextNumber, 2, draft);
+    return mail.emailPreview(contextNumber, core::PreviewKind::Report, draft);
 }
 
 } // namespace tarvo::reports

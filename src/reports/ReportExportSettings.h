@@ -1,13 +1,12 @@
 #pragma once
 
+#include "core/services/MailServices.h"
 #include "platform/data/Record.h"
 #include "platform/report/ReportJob.h"
 
 #include <QString>
 
-namespace tarvo::core {
-class MailServices;
-}
+#include <optional>
 
 namespace tarvo::reports {
 
@@ -23,9 +22,9 @@ class ReportExportSettings final {
     static QString bitsPerPixel(const QString &colourDepth);
     static QString fontMode(const QString &fontEmbedding);
     // Hands the written files (";"-separated) to the mail preview when PRN:EMAIL is set; the
-    // preview's answer, or -1 when no mail was asked for.
-    static int mail(core::MailServices &mail, int contextNumber, const data::Record &definition,
-                    const QString &files);
+    // preview's answer, or none when no mail was asked for.
+    static std::optional<core::MailOutcome> mail(core::MailServices &mail, int contextNumber,
+                                                 const data::Record &definition, const QString &files);
 };
 
 } // namespace tarvo::reports

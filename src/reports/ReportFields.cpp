@@ -392,7 +392,7 @@ void ReportFields::define(const QString &label, const QString &letter, const QSt
     }
 }
 
-void ReportFields::defineTypeFields(int reportType, bool withSubRows, bool attachmentOfIssue)
+void ReportFields::defineTypeFields(core::ReportType reportType, bool withSubRows, bool attachmentOfIssue)
 {
     // Fields fill table rows: a file card's tables (an issue's attachments and notes) get them
     // too, or their rows would print empty.
@@ -401,29 +401,29 @@ void ReportFields::defineTypeFields(int reportType, bool withSubRows, bool attac
     }
     const QString f = QStringLiteral("F");
     switch (reportType) {
-    case 1:
+    case core::ReportType::Issues:
         define(QStringLiteral("Bugs"), f);
         define(QStringLiteral("Attachments"), f);
         define(QStringLiteral("Notes"), f);
         break;
-    case 2:
+    case core::ReportType::Customers:
         define(QStringLiteral("Customer"), f);
         if (withSubRows) {
             define(QStringLiteral("CustomerContacts"), f);
             define(QStringLiteral("CustomerPrograms"), f);
         }
         break;
-    case 3:
+    case core::ReportType::Programs:
         define(QStringLiteral("Programs"), f);
         if (withSubRows) {
             define(QStringLiteral("Releases"), f);
             define(QStringLiteral("Programfiles"), f);
         }
         break;
-    case 4:
+    case core::ReportType::NotificationRules:
         define(QStringLiteral("EMailEvents"), f);
         break;
-    case 5:
+    case core::ReportType::AttachmentSheet:
         define(QStringLiteral("Programs"), f);
         if (attachmentOfIssue) {
             define(QStringLiteral("Bugs"), f);
@@ -435,8 +435,9 @@ void ReportFields::defineTypeFields(int reportType, bool withSubRows, bool attac
     }
 }
 
-void ReportFields::defineTypeVariables(int reportType, qint64 records, const QString &queryDescription,
-                                       bool attachmentOfIssue, const QString &attachmentCopy)
+void ReportFields::defineTypeVariables(core::ReportType reportType, qint64 records,
+                                       const QString &queryDescription, bool attachmentOfIssue,
+                                       const QString &attachmentCopy)
 {
     if (m_job.isVariableUsed(QStringLiteral("LL.Records"))) {
         m_job.defineVariable(QStringLiteral("LL.Records"), QString::number(records), ValueType::Numeric);
@@ -446,19 +447,19 @@ void ReportFields::defineTypeVariables(int reportType, qint64 records, const QSt
     }
     const QString v = QStringLiteral("V");
     switch (reportType) {
-    case 1:
+    case core::ReportType::Issues:
         define(QStringLiteral("Bugs"), v);
         break;
-    case 2:
+    case core::ReportType::Customers:
         define(QStringLiteral("Customer"), v);
         break;
-    case 3:
+    case core::ReportType::Programs:
         define(QStringLiteral("Programs"), v);
         break;
-    case 4:
+    case core::ReportType::NotificationRules:
         define(QStringLiteral("EMailEvents"), v);
         break;
-    case 5:
+    case core::ReportType::AttachmentSheet:
         define(QStringLiteral("Programs"), v);
         if (attachmentOfIssue) {
             define(QStringLiteral("Bugs"), v);
@@ -470,35 +471,35 @@ void ReportFields::defineTypeVariables(int reportType, qint64 records, const QSt
     }
 }
 
-QStringList ReportFields::reportFiles(int reportType)
+QStringList ReportFields::reportFiles(core::ReportType reportType)
 {
     switch (reportType) {
-    case 1:
+    case core::ReportType::Issues:
         return {QStringLiteral("Bugs"), QStringLiteral("Attachments"), QStringLiteral("Notes"),
                 QStringLiteral("Programs")};
-    case 2:
+    case core::ReportType::Customers:
         return {QStringLiteral("Customer"), QStringLiteral("CustomerContacts"),
                 QStringLiteral("CustomerPrograms")};
-    case 3:
+    case core::ReportType::Programs:
         return {QStringLiteral("Programs"), QStringLiteral("Releases"), QStringLiteral("Programfiles")};
-    case 4:
+    case core::ReportType::NotificationRules:
         return {QStringLiteral("EMailEvents")};
-    case 5:
+    case core::ReportType::AttachmentSheet:
         return {QStringLiteral("Programs"), QStringLiteral("Bugs"), QStringLiteral("Attachments")};
     default:
         return {};
     }
 }
 
-QStringList ReportFields::reportNames(int reportType)
+QStringList ReportFields::reportNames(core::ReportType reportType)
 {
     // The job's own names first: the record count and the query, the page, and the sub-row's file.
     QStringList list{QStringLiteral("LL.Records"), QStringLiteral("LL.QueryDescription"),
                      QStringLiteral("LL.Page")};
-    if (reportType == 1) {
+    if (reportType == core::ReportType::Issues) {
         list << QStringLiteral("@Page");
     }
-    if (reportType == 2 || reportType == 3) {
+    if (reportType == core::ReportType::Customers || reportType == core::ReportType::Programs) {
         list << QStringLiteral("File");
     }
     for (const QString &label : reportFiles(reportType)) {

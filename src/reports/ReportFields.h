@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/services/ReportServices.h"
 #include "platform/report/ReportJob.h"
 
 #include <QString>
@@ -21,18 +22,18 @@ class ReportFields final {
     // The picture path is the attachment copy's name (Attachments only).
     void define(const QString &label, const QString &letter, const QString &picturePath = {});
     // The fields of a report type (list projects only).
-    void defineTypeFields(int reportType, bool withSubRows, bool attachmentOfIssue);
+    void defineTypeFields(core::ReportType reportType, bool withSubRows, bool attachmentOfIssue);
     // "LL.Records" and "LL.QueryDescription", then the variables of a report type.
-    void defineTypeVariables(int reportType, qint64 records, const QString &queryDescription,
+    void defineTypeVariables(core::ReportType reportType, qint64 records, const QString &queryDescription,
                              bool attachmentOfIssue, const QString &attachmentCopy);
 
     // The names of one data file in the order they are defined, for the designer's list.
     static QStringList names(const QString &label, const QString &letter);
     // The data files whose names a layout of the report type places.
-    static QStringList reportFiles(int reportType);
+    static QStringList reportFiles(core::ReportType reportType);
     // Every name a layout of the report type can place: the job's own (the record count, the
     // query, the page, the sub-row's file) first, then the names of the type's data files.
-    static QStringList reportNames(int reportType);
+    static QStringList reportNames(core::ReportType reportType);
     // "Bugs.UsedTime": hh:mm:ss between two times (hundredths since midnight plus one).
     static QString usedTime(qint64 start, qint64 end);
 

@@ -121,7 +121,7 @@ TEST_P(IssueSaveTest, RefusedPreviewStoresAndSendsNothing)
 {
     addRule(QStringLiteral("entered a"), 2, QStringLiteral("Record entered"));
     addRule(QStringLiteral("entered b"), 99, QStringLiteral("Record entered"));
-    m_mail->answers.insert(QStringLiteral("entered b"), 0);
+    m_mail->answers.insert(QStringLiteral("entered b"), core::MailOutcome::Cancelled);
     IssueSave save(session(), settings());
     ASSERT_TRUE(save.open(Request::Insert, newIssue(3, 2)).ok());
     const qint32 id = qint32(save.issue().integer(QStringLiteral("ID")));
@@ -307,7 +307,7 @@ TEST_P(IssueSaveTest, DeleteCascadesAfterItsPreviewsAndSendsAfterTheCommit)
     const qint32 kept = storedIssue();
     bugBuffer() = one(QStringLiteral("Bugs"), {{QStringLiteral("ID"), id}});
 
-    m_mail->answers.insert(QStringLiteral("deleted"), 0);
+    m_mail->answers.insert(QStringLiteral("deleted"), core::MailOutcome::Cancelled);
     IssueSave refused(session(), settings());
     EXPECT_EQ(refused.remove([] { return true; }).outcome, Outcome::Refused);
     EXPECT_EQ(rowsOf(QStringLiteral("Bugs"), id), 1);

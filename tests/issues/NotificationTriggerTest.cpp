@@ -143,7 +143,7 @@ TEST_P(NotificationTriggerTest, CancelledRecordPreviewStillAsksTheOthersButNoFie
     addRule(QStringLiteral("changed a"), 2, QStringLiteral("Record changed"));
     addRule(QStringLiteral("changed b"), 99, QStringLiteral("Record changed"));
     addRule(QStringLiteral("status"), 99, QStringLiteral("BUG:Status changed"), QStringLiteral("Any"));
-    m_mail->answers.insert(QStringLiteral("changed a"), 0);
+    m_mail->answers.insert(QStringLiteral("changed a"), core::MailOutcome::Cancelled);
     bugBuffer().setValue(QStringLiteral("Status"), QStringLiteral("Closed"));
     auto pending = decide(IssueEvent::Changed);
     EXPECT_TRUE(pending.cancelled());
@@ -157,7 +157,7 @@ TEST_P(NotificationTriggerTest, CancelledFieldPreviewEndsTheEvaluation)
     addRule(QStringLiteral("status 1"), 2, QStringLiteral("BUG:Status changed"), QStringLiteral("Any"));
     addRule(QStringLiteral("status 2"), 99, QStringLiteral("BUG:Status changed"), QStringLiteral("Any"));
     addRule(QStringLiteral("priority"), 99, QStringLiteral("BUG:Priority changed"), QStringLiteral("Any"));
-    m_mail->answers.insert(QStringLiteral("status 1"), 0);
+    m_mail->answers.insert(QStringLiteral("status 1"), core::MailOutcome::Cancelled);
     bugBuffer().setValue(QStringLiteral("Status"), QStringLiteral("Closed"));
     bugBuffer().setValue(QStringLiteral("Priority"), QStringLiteral("High"));
     EXPECT_TRUE(decide(IssueEvent::Changed).cancelled());
@@ -168,7 +168,7 @@ TEST_P(NotificationTriggerTest, DecidedMailsGoOutOnceAndNotChosenOnesNever)
 {
     addRule(QStringLiteral("send"), 99, QStringLiteral("Record changed"));
     addRule(QStringLiteral("skip"), 2, QStringLiteral("Record changed"));
-    m_mail->answers.insert(QStringLiteral("skip"), 2);
+    m_mail->answers.insert(QStringLiteral("skip"), core::MailOutcome::NotSent);
     auto pending = decide(IssueEvent::Changed);
     EXPECT_FALSE(pending.cancelled());
     EXPECT_TRUE(m_mail->sent.isEmpty()); // deciding sends nothing

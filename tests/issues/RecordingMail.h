@@ -17,7 +17,7 @@ class RecordingMail final : public core::MailServices {
   public:
     explicit RecordingMail(data::Session &session) : m_session(session) {}
 
-    QHash<QString, int> answers;
+    QHash<QString, core::MailOutcome> answers;
     QStringList asked;  // the rule descriptions, in the order asked
     QStringList sent;   // the rule descriptions of the mails sent
     QStringList issues; // "<issue id>:<description>" of each preview, as the Bugs buffer held it
@@ -30,18 +30,24 @@ class RecordingMail final : public core::MailServices {
         const data::Record &issue = m_session.file(QStringLiteral("Bugs"))->buffer();
         issues << QStringLiteral("%1:%2").arg(issue.integer(QStringLiteral("ID"))).arg(description);
         core::NotificationMail mail;
-        mail.decision = answers.value(description, 1);
+        mail.decision = answers.value(description, core::MailOutcome::Sent);
         mail.subject = description;
         return mail;
     }
-    int sendNotification(int, const core::NotificationMail &mail) override
+    core::MailOutcome sendNotification(int, const core::NotificationMail &mail) override
     {
         sent << mail.subject;
-        return 1;
+        return core::MailOutcome::Sent;
     }
-    int emailPreview(int, int, const core::MailMessage &) override { return 0; }
+    core::MailOutcome emailPreview(int, core::PreviewKind, const core::MailMessage &) override
+    {
+        return core::MailOutcome::Cancelled;
+    }
     void sendEMail(int, const QString &, int, int) override {}
-    int emailSend(int, const core::MailMessage &) override { return 2; }
+    core::MailOutcome emailSend(int, const core::MailMessage &) override
+    {
+        return core::MailOutcome::NotSent;
+    }
     void updateEMails(int) override {}
     void browseEMailEvents() override {}
     void browseEMailTemplates() override {}

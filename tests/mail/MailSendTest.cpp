@@ -188,7 +188,7 @@ TEST_F(MailSendTest, OnlyPicturesTravelInTheMailWhateverNamesThem)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         core::NotificationMail mail;
-        mail.decision = 1;
+        mail.decision = core::MailOutcome::Sent;
         mail.issueId = 77;
         mail.to = QStringLiteral("anna@example.org");
         mail.subject = QString::fromLatin1(c.name);

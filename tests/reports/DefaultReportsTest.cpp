@@ -181,7 +181,7 @@ TEST_P(ShippedReportsLanguage, ANewFolderPrintsItsShippedLayoutsInItsLanguage)
         pdf.setValue(QStringLiteral("PRN:EXPORTQUIET"), 1);
         session().file(QStringLiteral("Bugs"))->buffer() = issue;
         reports::PrintRequest r;
-        r.reportType = 1;
+        r.reportType = core::ReportType::Issues;
         r.currentIssueOnly = true;
         r.layoutFolder = m_dir.path();
         r.german = c.german;

@@ -40,18 +40,26 @@ class SendingMail final : public core::MailServices {
         : m_session(session), m_settings(std::move(settings))
     {
     }
-    int emailPreview(int, int kind, const core::MailMessage &draft) override
+    core::MailOutcome emailPreview(int, core::PreviewKind kind, const core::MailMessage &draft) override
     {
         core::MailMessage m = draft;
         m.logKind = 3;
-        m.owner.type = kind;
+        m.owner.type = kind == core::PreviewKind::Report ? 2 : 0;
         attached = m.attachments;
-        return mail::MailSend::send(&m_session, m, m_settings);
+        return mail::MailSend::send(&m_session, m, m_settings) == mail::MailSend::Sent
+                   ? core::MailOutcome::Sent
+                   : core::MailOutcome::NotSent;
     }
     core::NotificationMail decideNotification(int) override { return {}; }
-    int sendNotification(int, const core::NotificationMail &) override { return 0; }
+    core::MailOutcome sendNotification(int, const core::NotificationMail &) override
+    {
+        return core::MailOutcome::Cancelled;
+    }
     void sendEMail(int, const QString &, int, int) override {}
-    int emailSend(int, const core::MailMessage &) override { return 0; }
+    core::MailOutcome emailSend(int, const core::MailMessage &) override
+    {
+        return core::MailOutcome::Cancelled;
+    }
     void updateEMails(int) override {}
     void browseEMailEvents() override {}
     void browseEMailTemplates() override {}
@@ -139,7 +147,7 @@ class PrintReportTest : public test::TarvoDataFixture, public test::SmtpPeerHarn
     {
         test::writeTestFile(m_dir.file(name + QStringLiteral(".rpt")), layout);
         data::View issues(*session().file(QStringLiteral("Bugs")), QStringLiteral("BUG:KeyID"));
-        PrintRequest r = request(1);
+        PrintRequest r = request(core::ReportType::Issues);
         r.view = &issues;
         r.taggedIssues = {7, 8};
         data::Record d =
@@ -150,7 +158,7 @@ class PrintReportTest : public test::TarvoDataFixture, public test::SmtpPeerHarn
         return {result, job.printed()};
     }
 
-    PrintRequest request(int type)
+    PrintRequest request(core::ReportType type)
     {
         PrintRequest r;
         r.reportType = type;
@@ -165,7 +173,7 @@ class PrintReportTest : public test::TarvoDataFixture, public test::SmtpPeerHarn
 TEST_F(PrintReportTest, TaggedIssuesPrintInTheListsOrderEachOnce)
 {
     data::View issues(*session().file(QStringLiteral("Bugs")), QStringLiteral("BUG:KeyID")); // newest first
-    PrintRequest r = request(1);
+    PrintRequest r = request(core::ReportType::Issues);
     r.view = &issues;
     r.queryDescription = QStringLiteral("(open and fixed)");
     for (int id = 1; id <= 40; ++id) {
@@ -190,7 +198,7 @@ TEST_F(PrintReportTest, TaggedIssuesPrintInTheListsOrderEachOnce)
 TEST_F(PrintReportTest, TheIssueListExportsToHtmlAndRtfAsItsGoldenFiles)
 {
     data::View issues(*session().file(QStringLiteral("Bugs")), QStringLiteral("BUG:KeyID"));
-    PrintRequest r = request(1);
+    PrintRequest r = request(core::ReportType::Issues);
     r.view = &issues;
     r.queryDescription = QStringLiteral("(open and fixed)");
     for (int id = 1; id <= 40; ++id) {
@@ -213,7 +221,7 @@ TEST_F(PrintReportTest, AnIssuesFileCardShowsItsAttachmentsAndNewestNotesFirst)
     data::FileManager &bugs = *session().file(QStringLiteral("Bugs"));
     bugs.buffer().setValue(QStringLiteral("BUG:ID"), 2);
     ASSERT_TRUE(bugs.fetch(QStringLiteral("BUG:KeyID"), bugs.buffer()).ok());
-    PrintRequest r = request(1);
+    PrintRequest r = request(core::ReportType::Issues);
     r.currentIssueOnly = true;
     PrintReport job(session(), m_outputs, nullptr);
     ASSERT_EQ(job.run(definition(QStringLiteral("Issue File Card"), QStringLiteral("PDF"),
@@ -238,7 +246,7 @@ TEST_F(PrintReportTest, AnIssuesFileCardShowsItsAttachmentsAndNewestNotesFirst)
 TEST_F(PrintReportTest, CustomerLabelsFillTwoPages)
 {
     data::View customers(*session().file(QStringLiteral("Customer")), QStringLiteral("CUS:KeySearchname"));
-    PrintRequest r = request(2);
+    PrintRequest r = request(core::ReportType::Customers);
     r.view = &customers;
     PrintReport job(session(), m_outputs, nullptr);
     data::Record labels =
@@ -261,7 +269,7 @@ TEST_F(PrintReportTest, AMailedPictureExportArrivesWithItsPagesAsNamed)
     SendingMail mailer(session(), settings);
 
     data::View customers(*session().file(QStringLiteral("Customer")), QStringLiteral("CUS:KeySearchname"));
-    PrintRequest r = request(2);
+    PrintRequest r = request(core::ReportType::Customers);
     r.view = &customers;
     data::Record labels =
         definition(QStringLiteral("Customer Labels"), QStringLiteral("JPEG"), QStringLiteral("labels.jpg"));
@@ -332,7 +340,7 @@ TEST_F(PrintReportTest, LayoutsAndPrintersThatFailGiveTheirMessage)
     m_outputs.printerResult = -11;
     data::View customers(*session().file(QStringLiteral("Customer")), QStringLiteral("CUS:KeySearchname"));
     for (const auto &c : cases) {
-        PrintRequest r = request(2);
+        PrintRequest r = request(core::ReportType::Customers);
         r.view = &customers;
         data::Record d = definition(QStringLiteral("Customer List"), QString::fromLatin1(c.output),
                                     QString::fromLatin1(c.exportFile));
@@ -356,7 +364,7 @@ TEST_F(PrintReportTest, LayoutsAndPrintersThatFailGiveTheirMessage)
 TEST_F(PrintReportTest, ThePreviewIsShownAndItsFileRemovedAfterwards)
 {
     data::View customers(*session().file(QStringLiteral("Customer")), QStringLiteral("CUS:KeySearchname"));
-    PrintRequest r = request(2);
+    PrintRequest r = request(core::ReportType::Customers);
     r.view = &customers;
     PrintReport job(session(), m_outputs, nullptr);
     ASSERT_EQ(job.run(definition(QStringLiteral("Customer List"), QStringLiteral("Preview")), r), 0);
@@ -409,7 +417,7 @@ TEST_F(PrintReportTest, TheAttachmentSheetShowsTheStoredPictureAndRemovesItsCopy
     PrintReport job(session(), m_outputs, nullptr);
     ASSERT_EQ(job.run(definition(QStringLiteral("Attachment Sheet"), QStringLiteral("PDF"),
                                  QStringLiteral("sheet.pdf")),
-                      request(5)),
+                      request(core::ReportType::AttachmentSheet)),
               0)
         << m_messages.texts().join('\n').toStdString();
     const QString pdf = m_dir.file(QStringLiteral("sheet.pdf"));
@@ -438,7 +446,7 @@ TEST_F(PrintReportTest, ACustomerRowIsFollowedByItsContactsAndPrograms)
     add(QStringLiteral("CustomerPrograms"), {{QStringLiteral("ID"), 1}, {QStringLiteral("PrgID"), 1}});
     data::View customers(*session().file(QStringLiteral("Customer")), QStringLiteral("CUS:KeyID"));
     customers.setRange({1});
-    PrintRequest r = request(2);
+    PrintRequest r = request(core::ReportType::Customers);
     r.view = &customers;
     data::Record d =
         definition(QStringLiteral("Customer List"), QStringLiteral("HTML"), QStringLiteral("sub.html"));
@@ -519,7 +527,7 @@ TEST_F(PrintReportTest, AnAbortedPrintEndsWithoutAMessageAndLeavesNoPreview)
         bool previewed = false;
     } aborting;
     data::View customers(*session().file(QStringLiteral("Customer")), QStringLiteral("CUS:KeySearchname"));
-    PrintRequest r = request(2);
+    PrintRequest r = request(core::ReportType::Customers);
     r.view = &customers;
     PrintReport job(session(), aborting, nullptr);
     EXPECT_EQ(job.run(definition(QStringLiteral("Customer List"), QStringLiteral("Preview")), r), -99);
@@ -565,7 +573,7 @@ TEST_F(PrintReportTest, AListWithoutATablePrintsItsObjectsOnceFromTheFirstIssue)
 TEST_F(PrintReportTest, APrinterFileGoesWhereTheUserChoseOrNowhere)
 {
     data::View customers(*session().file(QStringLiteral("Customer")), QStringLiteral("CUS:KeySearchname"));
-    PrintRequest r = request(2);
+    PrintRequest r = request(core::ReportType::Customers);
     r.view = &customers;
     {
         PrintReport job(session(), m_outputs, nullptr);
@@ -581,7 +589,7 @@ TEST_F(PrintReportTest, APrinterFileGoesWhereTheUserChoseOrNowhere)
 TEST_F(PrintReportTest, AnExportWithoutAFileAsksForOneUnlessItIsQuiet)
 {
     data::View customers(*session().file(QStringLiteral("Customer")), QStringLiteral("CUS:KeySearchname"));
-    PrintRequest r = request(2);
+    PrintRequest r = request(core::ReportType::Customers);
     r.view = &customers;
     data::Record d = definition(QStringLiteral("Customer List"), QStringLiteral("PDF"));
     {
@@ -640,7 +648,8 @@ TEST_F(PrintReportTest, TheDefinitionsColourDepthAndQualityReachThePdfsPictures)
         d.setValue(QStringLiteral("PRN:JPEGQUALITY"), c.quality);
         d.setValue(QStringLiteral("PRN:EXPORTQUIET"), 1);
         PrintReport job(session(), m_outputs, nullptr);
-        ASSERT_EQ(job.run(d, request(5)), 0) << m_messages.texts().join('\n').toStdString();
+        ASSERT_EQ(job.run(d, request(core::ReportType::AttachmentSheet)), 0)
+            << m_messages.texts().join('\n').toStdString();
         const QStringList images =
             QString::fromUtf8(
                 runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), m_dir.file("sheet.pdf")}))

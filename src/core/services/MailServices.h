@@ -10,10 +10,18 @@ class QWidget;
 
 namespace tarvo::core {
 
+// The mail a preview shows: a notification rule's (for the rule and the issue in the context's
+// buffers), a template's, or a report's.
+enum class PreviewKind { NotificationRule, Template, Report };
+
+// How a mail ended: sent (or handed to the sender), not sent (by the user's choice or a failure),
+// or cancelled, so that the caller stays where it was.
+enum class MailOutcome { Cancelled, Sent, NotSent };
+
 // A notification mail whose preview has been answered but which is not sent yet: a save asks
 // about every mail before it commits and sends the mails only once the issue is stored.
 struct NotificationMail final {
-    int decision = 0; // 1 send, 2 not sent by choice, 0 cancelled
+    MailOutcome decision = MailOutcome::Cancelled; // Sent: to be sent
     qint32 issueId = 0;
     QString eventField;
     QString eventValue;
@@ -31,23 +39,21 @@ class MailServices {
   public:
     virtual ~MailServices() = default;
 
-    // EMail_Preview: kind 0 notification rule (for the rule and the issue in the context's
-    // buffers; the draft is not read), 1 template, 2 report. The draft holds the recipients, the
-    // subject, the priority word, the text and the files to attach, as the caller filled them.
-    // Returns 1 sent, 2 not sent by choice, 0 cancelled.
-    virtual int emailPreview(int contextNumber, int kind, const MailMessage &draft) = 0;
+    // EMail_Preview: the draft holds the recipients, the subject, the priority word, the text and
+    // the files to attach, as the caller filled them (a notification rule's is not read). Returns
+    // Cancelled, or Sent once the user has answered otherwise.
+    virtual MailOutcome emailPreview(int contextNumber, PreviewKind kind, const MailMessage &draft) = 0;
     // The preview of a notification rule in two steps. decideNotification fills the mail of the
     // rule in the context's EMailEvents buffer for the issue in its Bugs buffer and asks the user
     // as emailPreview does, sending nothing; sendNotification hands a mail decided to be sent to
-    // the background sender, which logs its true outcome and reports a failure (1 handed over,
-    // 2 not). The window that asked is never held while the server answers.
+    // the background sender, which logs its true outcome and reports a failure (Sent: handed
+    // over). The window that asked is never held while the server answers.
     virtual NotificationMail decideNotification(int contextNumber) = 0;
-    virtual int sendNotification(int contextNumber, const NotificationMail &mail) = 0;
+    virtual MailOutcome sendNotification(int contextNumber, const NotificationMail &mail) = 0;
     // SendEMail: the template popup at a screen point, addressed to the given address.
     virtual void sendEMail(int contextNumber, const QString &address, int x, int y) = 0;
-    // EMail_Send: sends one mail over SMTP or the system's mail command and logs it; 1 sent,
-    // 2 not sent.
-    virtual int emailSend(int contextNumber, const MailMessage &message) = 0;
+    // EMail_Send: sends one mail over SMTP or the system's mail command and logs it.
+    virtual MailOutcome emailSend(int contextNumber, const MailMessage &message) = 0;
     // UpdateEMails: the form of one logged mail, under the context's request.
     virtual void updateEMails(int contextNumber) = 0;
     // The pickers beside another subsystem's mail fields, on that form's context and window-modal

@@ -4,24 +4,24 @@
 
 namespace tarvo::core {
 
-int MailStandIn::emailPreview(int, int, const MailMessage &)
+MailOutcome MailStandIn::emailPreview(int, PreviewKind, const MailMessage &)
 {
     NotAvailable::say();
-    return 0; // cancelled: nothing was sent
+    return MailOutcome::Cancelled; // nothing was sent
 }
 
 NotificationMail MailStandIn::decideNotification(int)
 {
     NotAvailable::say();
     NotificationMail mail;
-    mail.decision = 2; // not sent, but the save that asked goes on
+    mail.decision = MailOutcome::NotSent; // not sent, but the save that asked goes on
     return mail;
 }
 
-int MailStandIn::sendNotification(int, const NotificationMail &)
+MailOutcome MailStandIn::sendNotification(int, const NotificationMail &)
 {
     NotAvailable::say();
-    return 2; // not sent
+    return MailOutcome::NotSent;
 }
 
 void MailStandIn::sendEMail(int, const QString &, int, int)
@@ -29,10 +29,10 @@ void MailStandIn::sendEMail(int, const QString &, int, int)
     NotAvailable::say();
 }
 
-int MailStandIn::emailSend(int, const MailMessage &)
+MailOutcome MailStandIn::emailSend(int, const MailMessage &)
 {
     NotAvailable::say();
-    return 2; // not sent, so that no caller logs the mail as sent
+    return MailOutcome::NotSent; // not sent, so that no caller logs the mail as sent
 }
 
 void MailStandIn::updateEMails(int)

@@ -7,11 +7,11 @@ namespace tarvo::core {
 // The e-mail subsystem while it is not built: every window says so and nothing is sent.
 class MailStandIn : public MailServices {
   public:
-    int emailPreview(int contextNumber, int kind, const MailMessage &draft) override;
+    MailOutcome emailPreview(int contextNumber, PreviewKind kind, const MailMessage &draft) override;
     NotificationMail decideNotification(int contextNumber) override;
-    int sendNotification(int contextNumber, const NotificationMail &mail) override;
+    MailOutcome sendNotification(int contextNumber, const NotificationMail &mail) override;
     void sendEMail(int contextNumber, const QString &address, int x, int y) override;
-    int emailSend(int contextNumber, const MailMessage &message) override;
+    MailOutcome emailSend(int contextNumber, const MailMessage &message) override;
     void updateEMails(int contextNumber) override;
     void addressbook(int contextNumber, int mode, QWidget *caller, Picked picked) override;
     void selectFields(int contextNumber, int wrap, int mode, QWidget *caller, Picked picked) override;

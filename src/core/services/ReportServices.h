@@ -8,15 +8,26 @@ class View;
 
 namespace tarvo::core {
 
-// Report types: the values of PRN:TYPE and of the first argument of browseReports.
-namespace ReportType {
-constexpr int Issues = 1;
-constexpr int Customers = 2;
-constexpr int Programs = 3;
-constexpr int NotificationRules = 4;
-constexpr int AttachmentSheet = 5;
-constexpr int CurrentIssueOnly = 11; // argument only: type 1 for the current issue
-} // namespace ReportType
+// Report types. The underlying values of the first five are those stored in PRN:TYPE;
+// CurrentIssueOnly is never stored: the issue reports, for the issue in the Bugs buffer alone.
+enum class ReportType : qint32 {
+    Issues = 1,
+    Customers = 2,
+    Programs = 3,
+    NotificationRules = 4,
+    AttachmentSheet = 5,
+    CurrentIssueOnly = 11,
+};
+
+// The value of PRN:TYPE of a type, and the type of a stored value.
+constexpr qint32 storedReportType(ReportType type)
+{
+    return static_cast<qint32>(type);
+}
+constexpr ReportType reportTypeOf(qint32 stored)
+{
+    return static_cast<ReportType>(stored);
+}
 
 // What the application core and the issue tracking call of the report subsystem.
 class ReportServices {
@@ -24,7 +35,7 @@ class ReportServices {
     virtual ~ReportServices() = default;
     // BrowseReports: the report definitions of one type, on the caller's context; the print
     // job reads the rows of the given view (may be null) and shows the query description.
-    virtual void browseReports(int contextNumber, int reportType, const data::View *view,
+    virtual void browseReports(int contextNumber, ReportType reportType, const data::View *view,
                                const QString &queryDescription) = 0;
 };
 

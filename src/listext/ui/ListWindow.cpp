@@ -6,6 +6,7 @@
 #include "core/startup/SettingsRecord.h"
 #include "core/ui/RecordButtonCaptions.h"
 #include "core/ui/frame/FrameMdi.h"
+#include "platform/data/FileManager.h"
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/DayDate.h"
 #include "platform/runtime/Messages.h"
@@ -344,6 +345,19 @@ bool ListWindow::isRequestDenied(const BrowseList &list, Request request) const
 {
     const QPushButton *button = list.button(request);
     return button && isDenied(button->objectName());
+}
+
+bool ListWindow::readSelected(data::FileManager *file) const
+{
+    const qint64 key = list().currentKey();
+    if (key < 0 || !file)
+        return false;
+    auto read = file->fetchRow(key, file->buffer());
+    if (!read) {
+        Messages::show(read.error().message, QStringLiteral("Tarvo"), MessageIcon::Exclamation);
+        return false;
+    }
+    return true;
 }
 
 void ListWindow::callForm(BrowseList &list, Request request)

@@ -19,6 +19,10 @@
 class QHBoxLayout;
 class QPushButton;
 
+namespace tarvo::data {
+class FileManager;
+}
+
 class QTabBar;
 
 namespace tarvo::listext::ui {
@@ -81,6 +85,9 @@ class ListWindow : public tarvo::ui::WindowManager {
     core::RecordButtonStates recordButtonStates(const BrowseList &list) const;
     // The list's button of that request is denied to the user.
     bool isRequestDenied(const BrowseList &list, Request request) const;
+    // Reads the first list's selected row into the file's buffer, for the form or the caller that
+    // works on it; false when no row is selected, there is no file or the read fails (shown).
+    bool readSelected(data::FileManager *file) const;
 
   Q_SIGNALS:
     // The record buttons' states changed: what the toolbars that act on this window show.

@@ -65,7 +65,7 @@ BrowseEMailEvents::BrowseEMailEvents(Context &context, data::Session &session, Q
     setUserIni(IniFile(core::FrameUserSettings::currentUserIniPath()));
     setProcedure(UpdateEMailEvents, [this](std::function<void()> finished) {
         const Request request = this->context().threadRequest();
-        if (request != Request::Insert && !readSelected()) {
+        if (request != Request::Insert && !readSelected(m_session.file(QStringLiteral("EMailEvents")))) {
             this->context().setThreadResponse(Response::Cancelled);
             finished();
             return;
@@ -154,20 +154,6 @@ void BrowseEMailEvents::print()
         reports->browseReports(context().number(), core::ReportType::NotificationRules, &m_rules->view(),
                                QString());
     (void)list().refresh();
-}
-
-bool BrowseEMailEvents::readSelected()
-{
-    const qint64 key = list().currentKey();
-    data::FileManager *file = m_session.file(QStringLiteral("EMailEvents"));
-    if (key < 0 || !file)
-        return false;
-    auto read = file->fetchRow(key, file->buffer());
-    if (!read) {
-        Messages::show(read.error().message, QStringLiteral("Tarvo"), MessageIcon::Exclamation);
-        return false;
-    }
-    return true;
 }
 
 } // namespace tarvo::mail::ui

@@ -31,7 +31,6 @@ class BrowseEMailEvents final : public listext::ui::ListWindow {
 
   private:
     QWidget *buildWindow();
-    bool readSelected();
     void print();
 
     data::Session &m_session;

@@ -64,7 +64,7 @@ BrowseEMailTemplates::BrowseEMailTemplates(Context &context, data::Session &sess
     setUserIni(IniFile(core::FrameUserSettings::currentUserIniPath()));
     setProcedure(UpdateEMailTemplatesProcedure, [this](std::function<void()> finished) {
         const Request request = this->context().threadRequest();
-        if (request != Request::Insert && !readSelected()) {
+        if (request != Request::Insert && !readSelected(m_session.file(kFile))) {
             this->context().setThreadResponse(Response::Cancelled);
             finished();
             return;
@@ -211,24 +211,10 @@ void BrowseEMailTemplates::takeAccepted(const QString &controlName)
 void BrowseEMailTemplates::finish(int response)
 {
     // A template is chosen only when its row could be read.
-    if (response == Response::Completed && !readSelected())
+    if (response == Response::Completed && !readSelected(m_session.file(kFile)))
         return;
     setResponse(response);
     (void)close();
-}
-
-bool BrowseEMailTemplates::readSelected()
-{
-    const qint64 key = list().currentKey();
-    data::FileManager *file = m_session.file(kFile);
-    if (key < 0 || !file)
-        return false;
-    auto read = file->fetchRow(key, file->buffer());
-    if (!read) {
-        Messages::show(read.error().message, QStringLiteral("Tarvo"), MessageIcon::Exclamation);
-        return false;
-    }
-    return true;
 }
 
 } // namespace tarvo::mail::ui

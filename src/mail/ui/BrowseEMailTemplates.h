@@ -43,8 +43,6 @@ class BrowseEMailTemplates final : public listext::ui::ListWindow {
 
   private:
     QWidget *buildWindow();
-    // The highlighted template into the thread's buffer.
-    bool readSelected();
     void finish(int response);
     void showPreview();
 

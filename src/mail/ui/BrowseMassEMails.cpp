@@ -87,7 +87,7 @@ BrowseMassEMails::BrowseMassEMails(Context &context, data::Session &session, QOb
     setUserIni(IniFile(core::FrameUserSettings::currentUserIniPath()));
     setProcedure(UpdateMassEMails, [this](std::function<void()> finished) {
         const Request request = this->context().threadRequest();
-        if (request != Request::Insert && !readSelected()) {
+        if (request != Request::Insert && !readSelected(m_session.file(QStringLiteral("MassEMails")))) {
             this->context().setThreadResponse(Response::Cancelled);
             finished();
             return;
@@ -177,23 +177,9 @@ void BrowseMassEMails::takeAccepted(const QString &controlName)
         ListWindow::takeAccepted(controlName);
 }
 
-bool BrowseMassEMails::readSelected()
-{
-    const qint64 key = list().currentKey();
-    data::FileManager *file = m_session.file(QStringLiteral("MassEMails"));
-    if (key < 0 || !file)
-        return false;
-    auto read = file->fetchRow(key, file->buffer());
-    if (!read) {
-        Messages::show(read.error().message, QStringLiteral("Tarvo"), MessageIcon::Exclamation);
-        return false;
-    }
-    return true;
-}
-
 void BrowseMassEMails::send()
 {
-    if (!readSelected())
+    if (!readSelected(m_session.file(QStringLiteral("MassEMails"))))
         return;
     const qint32 id =
         qint32(m_session.file(QStringLiteral("MassEMails"))->buffer().integer(QStringLiteral("ID")));
@@ -210,7 +196,7 @@ void BrowseMassEMails::send()
 
 void BrowseMassEMails::duplicate()
 {
-    if (!readSelected())
+    if (!readSelected(m_session.file(QStringLiteral("MassEMails"))))
         return;
     data::FileManager *file = m_session.file(QStringLiteral("MassEMails"));
     // A new record with every field of the selected one but its number.

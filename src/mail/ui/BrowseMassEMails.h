@@ -39,7 +39,6 @@ class BrowseMassEMails final : public listext::ui::ListWindow {
 
   private:
     QWidget *buildWindow();
-    bool readSelected();
     void follow();
 
     data::Session &m_session;

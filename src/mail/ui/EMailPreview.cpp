@@ -58,7 +58,7 @@ EMailPreview::EMailPreview(Context &context, Setup setup)
 
 QString EMailPreview::eventLine() const
 {
-    if (m_setup.kind != 0)
+    if (m_setup.kind != core::PreviewKind::NotificationRule)
         return translated("EMail");
     const QString event = m_setup.mail.eventField;
     if (event == QLatin1String("Record entered"))
@@ -185,7 +185,7 @@ void EMailPreview::build()
     m_frame.watchKeys(
         widget, [this] { m_send->click(); }, [this] { finish(Cancelled); });
     // Templates and reports have nothing to go back to.
-    m_cancel->setEnabled(m_setup.kind == 0);
+    m_cancel->setEnabled(m_setup.kind == core::PreviewKind::NotificationRule);
     for (QPushButton *b : {m_send, m_dontSend, m_cancel, attach})
         acceptOn(b);
     widget->resize(640, 480);
@@ -255,7 +255,7 @@ void EMailPreview::takeAccepted(const QString &controlName)
         WindowManager::takeAccepted(controlName);
 }
 
-void EMailPreview::finish(int result)
+void EMailPreview::finish(core::MailOutcome result)
 {
     // A mail without a recipient cannot be sent.
     if (result == Send && m_to->text().trimmed().isEmpty())
@@ -287,12 +287,12 @@ QStringList EMailPreview::attachments() const
     return all;
 }
 
-int EMailPreview::run(Context &context, Setup &setup)
+core::MailOutcome EMailPreview::run(Context &context, Setup &setup)
 {
     QPointer<EMailPreview> preview = new EMailPreview(context, setup);
     preview->setDeleteOnClose(false);
     QEventLoop loop;
-    int result = Cancelled;
+    core::MailOutcome result = Cancelled;
     const bool opened = preview->openModal(QApplication::activeWindow(), [&](int) {
         if (preview) {
             result = preview->result();

@@ -26,13 +26,13 @@ class EMailPreview final : public tarvo::ui::WindowManager {
 
   public:
     // Results, as the callers read them.
-    static constexpr int Cancelled = 0;
-    static constexpr int Send = 1;
-    static constexpr int DontSend = 2;
+    static constexpr core::MailOutcome Cancelled = core::MailOutcome::Cancelled;
+    static constexpr core::MailOutcome Send = core::MailOutcome::Sent;
+    static constexpr core::MailOutcome DontSend = core::MailOutcome::NotSent;
     static constexpr int MaxAttachments = 20;
 
     struct Setup final {
-        int kind = 0; // 0 notification rule, 1 template, 2 report
+        core::PreviewKind kind = core::PreviewKind::NotificationRule;
         core::NotificationMail mail;
         QStringList attachments;
         bool editable = true; // the recipients, subject and text may be changed
@@ -47,13 +47,13 @@ class EMailPreview final : public tarvo::ui::WindowManager {
     bool open() override;
     void takeAccepted(const QString &controlName) override;
 
-    int result() const { return m_result; }
+    core::MailOutcome result() const { return m_result; }
     // The mail as the user left it.
     core::NotificationMail mail() const;
     QStringList attachments() const;
 
     // Runs the window modally and answers its result.
-    static int run(Context &context, Setup &setup);
+    static core::MailOutcome run(Context &context, Setup &setup);
 
   private:
     void build();
@@ -61,11 +61,11 @@ class EMailPreview final : public tarvo::ui::WindowManager {
     void pickRecipient(QLineEdit *field);
     void updateSendButton();
     // Closes with the result; Send only with a recipient.
-    void finish(int result);
+    void finish(core::MailOutcome result);
     QString eventLine() const;
 
     Setup m_setup;
-    int m_result = Cancelled;
+    core::MailOutcome m_result = Cancelled;
     QLineEdit *m_to = nullptr;
     QLineEdit *m_cc = nullptr;
     QLineEdit *m_subject = nullptr;

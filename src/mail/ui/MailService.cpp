@@ -50,6 +50,12 @@ Result<MailSettings> currentSettings()
     return MailSettings::read(core::SettingsRecord::instance().values(), core::Services::access());
 }
 
+// What a transport's answer means to the caller at the service boundary.
+core::MailOutcome outcomeOf(int sent)
+{
+    return sent == MailSend::Sent ? core::MailOutcome::Sent : core::MailOutcome::NotSent;
+}
+
 QString templateFormat(data::Session &session)
 {
     data::FileManager *templates = session.file(QStringLiteral("EMailTemplates"));
@@ -66,78 +72,83 @@ core::NotificationMail MailService::decideNotification(int contextNumber)
     Context *context = ContextRegistry::instance().context(contextNumber);
     if (!session || !context) {
         core::NotificationMail none;
-        none.decision = 2;
+        none.decision = core::MailOutcome::NotSent;
         return none;
     }
     core::NotificationMail mail = MailComposer::rule(*session);
     const core::SettingsValues settings = core::SettingsRecord::instance().values();
     if (!settings.askEmail())
         return mail;
-    ui::EMailPreview::Setup setup{0, mail, {}, settings.modifyEmail()};
+    ui::EMailPreview::Setup setup{core::PreviewKind::NotificationRule, mail, {}, settings.modifyEmail()};
     ui::EMailPreview::run(*context, setup);
     return setup.mail;
 }
 
-int MailService::sendNotification(int contextNumber, const core::NotificationMail &mail)
+core::MailOutcome MailService::sendNotification(int contextNumber, const core::NotificationMail &mail)
 {
-    if (mail.decision != 1)
-        return MailSend::NotSent;
+    if (mail.decision != core::MailOutcome::Sent)
+        return core::MailOutcome::NotSent;
     const core::MailMessage message = MailComposer::notification(mail);
     auto settings = currentSettings();
     if (!settings)
-        return MailSend::finish(logSessionFor(contextNumber), message, MailSettings(), settings.error());
+        return outcomeOf(
+            MailSend::finish(logSessionFor(contextNumber), message, MailSettings(), settings.error()));
     MailSend::sendInBackground([contextNumber] { return logSessionFor(contextNumber); }, message, *settings,
                                &m_receiver);
-    return MailSend::Sent;
+    return core::MailOutcome::Sent;
 }
 
-int MailService::emailPreview(int contextNumber, int kind, const core::MailMessage &draft)
+core::MailOutcome MailService::emailPreview(int contextNumber, core::PreviewKind kind,
+                                            const core::MailMessage &draft)
 {
-    if (kind == 0) {
+    using core::MailOutcome;
+    // A mail the user chose not to send lets the caller go on as a sent one does.
+    if (kind == core::PreviewKind::NotificationRule) {
         const core::NotificationMail mail = decideNotification(contextNumber);
-        if (mail.decision == 1)
+        if (mail.decision == MailOutcome::Sent)
             sendNotification(contextNumber, mail);
-        return mail.decision == 0 ? 0 : 1;
+        return mail.decision == MailOutcome::Cancelled ? MailOutcome::Cancelled : MailOutcome::Sent;
     }
     data::Session *session = sessionOf(contextNumber);
     Context *context = ContextRegistry::instance().context(contextNumber);
     if (!session || !context)
-        return 0;
+        return MailOutcome::Cancelled;
+    const bool isTemplate = kind == core::PreviewKind::Template;
     // Reports go out as plain text: the preview shows them so.
-    const QString format = kind == 1 ? templateFormat(*session) : QStringLiteral("Text");
+    const QString format = isTemplate ? templateFormat(*session) : QStringLiteral("Text");
     const core::NotificationMail mail =
-        MailComposer::other(*session, kind, draft.to, kind == 1 ? QString() : draft.cc, draft.subject,
+        MailComposer::other(*session, kind, draft.to, isTemplate ? QString() : draft.cc, draft.subject,
                             draft.priority, draft.text, format);
     QStringList files;
     for (const QString &f : draft.attachments)
         if (!f.trimmed().isEmpty())
             files << f.trimmed();
     const core::SettingsValues values = core::SettingsRecord::instance().values();
-    ui::EMailPreview::Setup setup{kind, mail, files, kind == 1 || values.modifyEmail()};
-    if (kind == 1 || values.askEmail()) {
+    ui::EMailPreview::Setup setup{kind, mail, files, isTemplate || values.modifyEmail()};
+    if (isTemplate || values.askEmail()) {
         if (ui::EMailPreview::run(*context, setup) != ui::EMailPreview::Send)
-            return setup.mail.decision == ui::EMailPreview::Cancelled ? 0 : 1;
+            return setup.mail.decision == MailOutcome::Cancelled ? MailOutcome::Cancelled : MailOutcome::Sent;
     }
     emailSend(contextNumber, MailComposer::message(*session, kind, setup.mail, setup.attachments));
-    return 1;
+    return MailOutcome::Sent;
 }
 
-int MailService::emailSend(int contextNumber, const core::MailMessage &message)
+core::MailOutcome MailService::emailSend(int contextNumber, const core::MailMessage &message)
 {
     auto read = currentSettings();
     if (!read)
-        return MailSend::finish(sessionOf(contextNumber), message, MailSettings(), read.error());
+        return outcomeOf(MailSend::finish(sessionOf(contextNumber), message, MailSettings(), read.error()));
     MailSettings settings = *read;
     if (const QString from = message.from.trimmed(); !from.isEmpty()) {
         // Only one plain address may stand in for the user's own.
         const QList<MailAddress> given = MailAddress::parseList(from);
         if (given.size() != 1 || !given.front().isSafe() || !given.front().name.isEmpty())
-            return MailSend::finish(
+            return outcomeOf(MailSend::finish(
                 sessionOf(contextNumber), message, settings,
-                makeError(-37, QStringLiteral("The address \"%1\" cannot be used as the sender").arg(from)));
+                makeError(-37, QStringLiteral("The address \"%1\" cannot be used as the sender").arg(from))));
         settings.from = given.front().address;
     }
-    return MailSend::send(sessionOf(contextNumber), message, settings);
+    return outcomeOf(MailSend::send(sessionOf(contextNumber), message, settings));
 }
 
 void MailService::sendEMail(int contextNumber, const QString &address, int x, int y)
@@ -157,7 +168,7 @@ void MailService::sendEMail(int contextNumber, const QString &address, int x, in
                                         draft.subject = subject;
                                         draft.priority = priority;
                                         draft.text = text;
-                                        emailPreview(contextNumber, 1, draft);
+                                        emailPreview(contextNumber, core::PreviewKind::Template, draft);
                                     });
     if (!popup->openAt(QPoint(x, y)))
         popup->deleteLater();

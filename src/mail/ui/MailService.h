@@ -13,10 +13,11 @@ namespace tarvo::mail {
 // template list), and the lists of notification rules and of mass e-mails.
 class MailService final : public core::MailServices {
   public:
-    int emailPreview(int contextNumber, int kind, const core::MailMessage &draft) override;
+    core::MailOutcome emailPreview(int contextNumber, core::PreviewKind kind,
+                                   const core::MailMessage &draft) override;
     core::NotificationMail decideNotification(int contextNumber) override;
-    int sendNotification(int contextNumber, const core::NotificationMail &mail) override;
-    int emailSend(int contextNumber, const core::MailMessage &message) override;
+    core::MailOutcome sendNotification(int contextNumber, const core::NotificationMail &mail) override;
+    core::MailOutcome emailSend(int contextNumber, const core::MailMessage &message) override;
     void browseEMailEvents() override;
     void browseMassEMails() override;
     void sendEMail(int contextNumber, const QString &address, int x, int y) override;

@@ -50,13 +50,14 @@ QPushButton *sideButton(QWidget *parent, const char *name, const char *caption, 
 
 } // namespace
 
-BrowseReports::BrowseReports(Context &context, data::Session &session, int reportType, const data::View *view,
-                             QString queryDescription, const QString &userIni, QObject *parent)
+BrowseReports::BrowseReports(Context &context, data::Session &session, core::ReportType reportType,
+                             const data::View *view, QString queryDescription, const QString &userIni,
+                             QObject *parent)
     : ListWindow(context, QStringLiteral("BrowseReports"), parent), m_session(session),
       m_reportType(reportType), m_view(view), m_queryDescription(std::move(queryDescription)),
       m_userIni(userIni)
 {
-    const qint32 type = ReportDefinitions::listType(reportType);
+    const qint32 type = core::storedReportType(ReportDefinitions::listType(reportType));
     data::FileManager &file = *session.file(ReportDefinitions::Label);
     if (auto opened = file.open(); !opened)
         showError(opened.error());
@@ -97,7 +98,7 @@ BrowseReports::BrowseReports(Context &context, data::Session &session, int repor
 
     setProcedure(UpdateReportProcedure, [this](std::function<void()> finished) {
         const Request request = this->context().threadRequest();
-        if (request != Request::Insert && !readSelected()) {
+        if (request != Request::Insert && !readSelected(m_session.file(ReportDefinitions::Label))) {
             this->context().setThreadResponse(Response::Cancelled);
             finished();
             return;
@@ -178,7 +179,7 @@ bool BrowseReports::open()
         return true;
     ReportGlobals &globals = ReportGlobals::instance();
     globals.currentBugOnly = m_reportType == core::ReportType::CurrentIssueOnly;
-    globals.typeLoc = ReportDefinitions::listType(m_reportType);
+    globals.typeLoc = core::storedReportType(ReportDefinitions::listType(m_reportType));
     globals.view = m_view;
     globals.selectedSort = 0;
     if (!window()) {
@@ -248,15 +249,6 @@ void BrowseReports::takeAccepted(const QString &controlName)
         ListWindow::takeAccepted(controlName);
 }
 
-bool BrowseReports::readSelected()
-{
-    const qint64 key = list().currentKey();
-    data::FileManager *file = m_session.file(ReportDefinitions::Label);
-    if (key <= 0 || !file)
-        return false;
-    return file->fetchRow(key, file->buffer()).ok();
-}
-
 void BrowseReports::moveSelected(int step)
 {
     const qint64 key = list().currentKey();
@@ -270,7 +262,7 @@ void BrowseReports::moveSelected(int step)
 
 void BrowseReports::duplicate()
 {
-    if (!readSelected())
+    if (!readSelected(m_session.file(ReportDefinitions::Label)))
         return;
     auto *dialog = new DuplicateReport(context(), m_session);
     connect(dialog, &WindowManager::closed, this, [this, dialog](int) {
@@ -284,7 +276,7 @@ void BrowseReports::duplicate()
 
 void BrowseReports::design()
 {
-    if (!readSelected())
+    if (!readSelected(m_session.file(ReportDefinitions::Label)))
         return;
     const qint64 key = list().currentKey();
     PrintReportCall::run(context(), m_session, PrintReportCall::Design, QString());
@@ -293,10 +285,10 @@ void BrowseReports::design()
 
 void BrowseReports::print()
 {
-    if (!readSelected())
+    if (!readSelected(m_session.file(ReportDefinitions::Label)))
         return;
     const ReportGlobals &globals = ReportGlobals::instance();
-    if (globals.typeLoc == core::ReportType::Issues && !globals.currentBugOnly &&
+    if (core::reportTypeOf(globals.typeLoc) == core::ReportType::Issues && !globals.currentBugOnly &&
         core::Services::issues()->taggedIssues().empty()) {
         Messages::beep(MessageIcon::Information);
         Messages::show(translated("You have to tag the records that should be printed."),

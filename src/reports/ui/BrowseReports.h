@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/services/ReportServices.h"
 #include "listext/ui/ListWindow.h"
 
 #include <QPointer>
@@ -26,10 +27,12 @@ class BrowseReports final : public listext::ui::ListWindow {
     // The column of the definition's kind of layout ("List", "Card" or "Label").
     static inline const QString TypeColumn = QStringLiteral("PrintTypeText");
 
-    // reportType: 1-5, or 11 for the current issue alone; view: the caller's records (may be null);
+    // reportType: the definitions listed (CurrentIssueOnly: the issue reports, for the current issue
+    // alone); view: the caller's records (may be null);
     // userIni: the user's "User.ini".
-    BrowseReports(Context &context, data::Session &session, int reportType, const data::View *view,
-                  QString queryDescription, const QString &userIni, QObject *parent = nullptr);
+    BrowseReports(Context &context, data::Session &session, core::ReportType reportType,
+                  const data::View *view, QString queryDescription, const QString &userIni,
+                  QObject *parent = nullptr);
     ~BrowseReports() override;
 
     bool open() override;
@@ -47,12 +50,10 @@ class BrowseReports final : public listext::ui::ListWindow {
 
   private:
     QWidget *buildWindow();
-    // The selected definition into the thread's buffer; false when none is selected or it is gone.
-    bool readSelected();
     void followSelection();
 
     data::Session &m_session;
-    int m_reportType;
+    core::ReportType m_reportType;
     const data::View *m_view;
     QString m_queryDescription;
     QString m_userIni;

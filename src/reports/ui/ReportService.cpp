@@ -37,7 +37,8 @@ int runPrintReport(Context &context, data::Session &session, int mode, const QSt
 {
     const ReportGlobals &globals = ReportGlobals::instance();
     PrintRequest request;
-    request.reportType = globals.typeLoc;
+    const core::ReportType type = core::reportTypeOf(globals.typeLoc);
+    request.reportType = type;
     request.designer = mode == PrintReportCall::Design;
     request.queryDescription = description;
     // The job only reads the caller's rows, from their start. A caller that has no list of its
@@ -48,9 +49,10 @@ int runPrintReport(Context &context, data::Session &session, int mode, const QSt
         const std::pair<const char *, const char *> files[] = {{"Customer", "CUS:KeySearchname"},
                                                                {"Programs", "PRG:KeyPrgName"},
                                                                {"EMailEvents", "EME:KeyDescription"}};
-        if (globals.typeLoc >= core::ReportType::Customers &&
-            globals.typeLoc <= core::ReportType::NotificationRules) {
-            const auto &[label, key] = files[globals.typeLoc - core::ReportType::Customers];
+        if (type == core::ReportType::Customers || type == core::ReportType::Programs ||
+            type == core::ReportType::NotificationRules) {
+            const auto &[label, key] =
+                files[core::storedReportType(type) - core::storedReportType(core::ReportType::Customers)];
             if (data::FileManager *file = session.file(QLatin1String(label)); file && file->open()) {
                 wholeFile.emplace(*file, QLatin1String(key));
                 request.view = &*wholeFile;
@@ -67,7 +69,7 @@ int runPrintReport(Context &context, data::Session &session, int mode, const QSt
                                   : attachPath.trimmed();
     request.german = isGermanLanguage(core::SettingsRecord::instance().values().language());
     request.contextNumber = context.number();
-    ReportWindowOutputs outputs(context, globals.typeLoc);
+    ReportWindowOutputs outputs(context, type);
     PrintReport job(session, outputs, core::Services::mail());
     return job.run(session.file(QStringLiteral("Print"))->buffer(), request);
 }
@@ -84,7 +86,7 @@ ReportService::~ReportService()
     PrintReportCall::set({});
 }
 
-void ReportService::browseReports(int contextNumber, int reportType, const data::View *view,
+void ReportService::browseReports(int contextNumber, core::ReportType reportType, const data::View *view,
                                   const QString &queryDescription)
 {
     Context *context = ContextRegistry::instance().context(contextNumber);

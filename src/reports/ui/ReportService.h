@@ -12,7 +12,7 @@ class ReportService final : public core::ReportServices {
     ~ReportService() override;
 
     // The report list on the caller's context, modal to the active window; returns when it closes.
-    void browseReports(int contextNumber, int reportType, const data::View *view,
+    void browseReports(int contextNumber, core::ReportType reportType, const data::View *view,
                        const QString &queryDescription) override;
 };
 

@@ -23,7 +23,7 @@
 
 namespace tarvo::reports::ui {
 
-ReportWindowOutputs::ReportWindowOutputs(Context &context, int reportType)
+ReportWindowOutputs::ReportWindowOutputs(Context &context, core::ReportType reportType)
     : m_context(context), m_reportType(reportType)
 {
 }
@@ -33,14 +33,15 @@ ReportWindowOutputs::~ReportWindowOutputs()
     delete m_progress.data();
 }
 
-QStringList ReportWindowOutputs::tablesOf(int reportType)
+QStringList ReportWindowOutputs::tablesOf(core::ReportType reportType)
 {
     // An issue's attachments and notes fill the tables of those names.
-    return reportType == 1 ? QStringList{QStringLiteral(":Attachments"), QStringLiteral(":Notes")}
-                           : QStringList();
+    return reportType == core::ReportType::Issues
+               ? QStringList{QStringLiteral(":Attachments"), QStringLiteral(":Notes")}
+               : QStringList();
 }
 
-QStringList ReportWindowOutputs::namesOf(int reportType)
+QStringList ReportWindowOutputs::namesOf(core::ReportType reportType)
 {
     return ReportFields::reportNames(reportType);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/services/ReportServices.h"
 #include "reports/ReportOutputs.h"
 
 #include <QElapsedTimer>
@@ -20,13 +21,13 @@ namespace tarvo::reports::ui {
 // the user's file choice; a print of the report list's type.
 class ReportWindowOutputs final : public ReportOutputs {
   public:
-    ReportWindowOutputs(Context &context, int reportType);
+    ReportWindowOutputs(Context &context, core::ReportType reportType);
     ~ReportWindowOutputs() override;
 
     // The names a layout of the report type can place, for the designer's list.
-    static QStringList namesOf(int reportType);
+    static QStringList namesOf(core::ReportType reportType);
     // The named tables the print of that report type fills with rows.
-    static QStringList tablesOf(int reportType);
+    static QStringList tablesOf(core::ReportType reportType);
 
     int design(report::ReportJob &job, const QString &layoutFile, report::ProjectType type,
                const QString &title) override;
@@ -42,7 +43,7 @@ class ReportWindowOutputs final : public ReportOutputs {
 
   private:
     Context &m_context;
-    int m_reportType;
+    core::ReportType m_reportType;
     // The progress box of the print, made at its first record.
     QPointer<QProgressDialog> m_progress;
     QElapsedTimer m_sinceEvents;

@@ -1118,10 +1118,11 @@ namespace {
 // Writes down what the browse hands to the report module.
 class RecordingReports final : public core::ReportServices {
   public:
-    void browseReports(int, int reportType, const data::View *view, const QString &queryDescription) override
+    void browseReports(int, core::ReportType reportType, const data::View *view,
+                       const QString &queryDescription) override
     {
         calls << QStringLiteral("%1 %2 %3")
-                     .arg(reportType)
+                     .arg(core::storedReportType(reportType))
                      .arg(view ? QStringLiteral("view") : QStringLiteral("none"), queryDescription);
     }
     QStringList calls;

@@ -31,7 +31,8 @@ class EMailPreviewTest : public ::testing::Test {
         tarvo::ui::WindowManager::setDefaultPositionStore(nullptr);
     }
 
-    EMailPreview *open(int kind, bool editable, const QString &to = QStringLiteral("anna@example.org"))
+    EMailPreview *open(core::PreviewKind kind, bool editable,
+                       const QString &to = QStringLiteral("anna@example.org"))
     {
         EMailPreview::Setup setup;
         setup.kind = kind;
@@ -63,14 +64,14 @@ TEST_F(EMailPreviewTest, EachWayOutGivesItsResult)
 {
     struct Case {
         const char *press; // a button's name, or "Escape" or "Enter" in the subject
-        int result;
+        core::MailOutcome result;
     };
     for (const Case c : {Case{"OKBUTTON", EMailPreview::Send}, Case{"BUTTON3", EMailPreview::DontSend},
                          Case{"CANCELBUTTON", EMailPreview::Cancelled},
                          Case{"Escape", EMailPreview::Cancelled}, Case{"Enter", EMailPreview::Send}}) {
         SCOPED_TRACE(c.press);
         m_closed = false;
-        std::unique_ptr<EMailPreview> p(open(0, true));
+        std::unique_ptr<EMailPreview> p(open(core::PreviewKind::NotificationRule, true));
         auto *subject = control<QLineEdit>(p.get(), "EMAILSUBJECT");
         subject->setText(QStringLiteral("Ge\u00e4ndert"));
         if (QLatin1String(c.press) == QLatin1String("Escape")) {
@@ -88,7 +89,7 @@ TEST_F(EMailPreviewTest, EachWayOutGivesItsResult)
 
 TEST_F(EMailPreviewTest, SendNeedsARecipientAndTheFocusStartsOnTheFirstField)
 {
-    std::unique_ptr<EMailPreview> p(open(0, true, QString()));
+    std::unique_ptr<EMailPreview> p(open(core::PreviewKind::NotificationRule, true, QString()));
     QApplication::setActiveWindow(p->window());
     auto *send = control<QPushButton>(p.get(), "OKBUTTON");
     EXPECT_FALSE(send->isEnabled());
@@ -101,10 +102,10 @@ TEST_F(EMailPreviewTest, SendNeedsARecipientAndTheFocusStartsOnTheFirstField)
 
 TEST_F(EMailPreviewTest, ATemplateMailCannotBeCancelledAndAReadOnlyRuleMailCannotBeChanged)
 {
-    std::unique_ptr<EMailPreview> templ(open(1, true));
+    std::unique_ptr<EMailPreview> templ(open(core::PreviewKind::Template, true));
     EXPECT_FALSE(control<QPushButton>(templ.get(), "CANCELBUTTON")->isEnabled());
     templ->close();
-    std::unique_ptr<EMailPreview> rule(open(0, false));
+    std::unique_ptr<EMailPreview> rule(open(core::PreviewKind::NotificationRule, false));
     for (const char *name : {"EMAILTO", "EMAILCC", "EMAILSUBJECT"})
         EXPECT_TRUE(control<QLineEdit>(rule.get(), name)->isReadOnly()) << name;
     EXPECT_TRUE(control<QPlainTextEdit>(rule.get(), "EMAILTEXT")->isReadOnly());
@@ -137,7 +138,7 @@ TEST_F(EMailPreviewTest, AtMostTwentyAttachmentsWithOneWarning)
     for (int i = 0; i < 25; ++i)
         files << QStringLiteral("/tmp/file%1.txt").arg(i, 2, 10, QLatin1Char('0'));
     EMailPreview::setFileChooser([&](QWidget *) { return files; });
-    std::unique_ptr<EMailPreview> p(open(1, true));
+    std::unique_ptr<EMailPreview> p(open(core::PreviewKind::Template, true));
     control<QPushButton>(p.get(), "ATTACH")->click();
     EXPECT_EQ(p->attachments().size(), EMailPreview::MaxAttachments);
     EXPECT_EQ(m_messages.texts(), QStringList{QStringLiteral("Note: Only 20 attachments are supported!")});

@@ -67,7 +67,7 @@ TEST_F(FeedbackDelivery, GoesToSupportFromTheTypedAddress)
 {
     MailService service;
     ASSERT_EQ(service.emailSend(ContextRegistry::FrameNumber, feedback(QStringLiteral(" anna@example.org "))),
-              1)
+              core::MailOutcome::Sent)
         << m_messages.texts().join('\n').toStdString();
     ASSERT_EQ(m_peer->received(), 1);
     const QJsonObject envelope = m_peer->envelope(1);
@@ -85,7 +85,8 @@ TEST_F(FeedbackDelivery, ASenderThatCouldCarryASecondLineOrAddressIsRefused)
     for (const QString &sender : {QStringLiteral("anna@example.org\r\nBcc: eve@example.org"),
                                   QStringLiteral("anna@example.org, eve@example.org")}) {
         m_messages.clear();
-        EXPECT_EQ(service.emailSend(ContextRegistry::FrameNumber, feedback(sender)), 2);
+        EXPECT_EQ(service.emailSend(ContextRegistry::FrameNumber, feedback(sender)),
+                  core::MailOutcome::NotSent);
         EXPECT_EQ(m_messages.texts().size(), 1);
     }
     EXPECT_EQ(m_peer->received(), 0);

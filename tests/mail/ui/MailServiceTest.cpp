@@ -121,10 +121,10 @@ TEST_F(MailServiceTest, ANotificationLeavesInTheBackgroundAndIsLoggedAsSent)
     fillBuffers(QStringLiteral("Record entered"));
     MailService service;
     const core::NotificationMail decided = service.decideNotification(ContextRegistry::FrameNumber);
-    EXPECT_EQ(decided.decision, 1);
+    EXPECT_EQ(decided.decision, core::MailOutcome::Sent);
     EXPECT_EQ(decided.to, QStringLiteral("qa@example.org, anna@example.org"));
     EXPECT_EQ(decided.text, QStringLiteral("<p>Gr\u00f6\u00dfe &lt;b&gt; &amp; mehr ^NOSUCH^</p>"));
-    EXPECT_EQ(service.sendNotification(ContextRegistry::FrameNumber, decided), 1);
+    EXPECT_EQ(service.sendNotification(ContextRegistry::FrameNumber, decided), core::MailOutcome::Sent);
     // The entry is written before the mail leaves, and its outcome from this thread's events, so the
     // caller was not held for it.
     ASSERT_EQ(log().size(), 1u);
@@ -150,7 +150,7 @@ TEST_F(MailServiceTest, AFailedNotificationIsLoggedAsFailedAndShown)
     MailService service;
     EXPECT_EQ(service.sendNotification(ContextRegistry::FrameNumber,
                                        service.decideNotification(ContextRegistry::FrameNumber)),
-              1);
+              core::MailOutcome::Sent);
     ASSERT_TRUE(awaitOutcome());
     EXPECT_EQ(log().front().integer(QStringLiteral("Status")), MailLog::Failed);
     ASSERT_EQ(m_messages.texts().size(), 1);

@@ -35,7 +35,7 @@ class AskedRules final : public core::MailStandIn {
     {
         asked << m_session->file(QStringLiteral("EMailEvents"))->buffer().text(QStringLiteral("Description"));
         core::NotificationMail mail;
-        mail.decision = 2;
+        mail.decision = core::MailOutcome::NotSent;
         return mail;
     }
     data::Session *m_session = nullptr;

@@ -45,7 +45,7 @@ class ReportDesignerPrintTest : public test::TarvoDataFixture {
         QPointer<report::ui::ReportDesigner> designer;
         auto started = registry.start([&](Context &c) {
             designer = new report::ui::ReportDesigner(c, file, report::ProjectType::List,
-                                                      ReportWindowOutputs::namesOf(1));
+                                                      ReportWindowOutputs::namesOf(core::ReportType::Issues));
             if (!designer->open())
                 designer->deleteLater();
         });
@@ -86,7 +86,7 @@ TEST_F(ReportDesignerPrintTest, APageBreakVariableAddedInTheDesignerPrintsEachIs
     definition.setValue("PRN:EXPORTFILE", m_dir.file(QStringLiteral("issues.pdf")));
     data::View issues(*session().file("Bugs"), "BUG:KeyID");
     PrintRequest request;
-    request.reportType = 1;
+    request.reportType = core::ReportType::Issues;
     request.view = &issues;
     request.taggedIssues = {1, 2};
     request.layoutFolder = m_dir.path();
@@ -123,7 +123,8 @@ TEST_F(ReportDesignerPrintTest, EveryShippedLayoutIsWholeAndNamesOnlyNamesOfItsR
         QPointer<report::ui::ReportDesigner> designer;
         auto started = registry.start([&](Context &c) {
             designer = new report::ui::ReportDesigner(
-                c, file, *type, ReportWindowOutputs::namesOf(int(d.integer("PRN:TYPE"))));
+                c, file, *type,
+                ReportWindowOutputs::namesOf(core::reportTypeOf(qint32(d.integer("PRN:TYPE")))));
             EXPECT_TRUE(designer->open());
         });
         ASSERT_TRUE(started.ok());
@@ -131,7 +132,8 @@ TEST_F(ReportDesignerPrintTest, EveryShippedLayoutIsWholeAndNamesOnlyNamesOfItsR
         ASSERT_TRUE(designer);
         EXPECT_EQ(designer->problems(), QStringList()) << file.toStdString();
         EXPECT_EQ(designer->unknownNames(), QStringList()) << file.toStdString();
-        designer->setFilledTables(ReportWindowOutputs::tablesOf(int(d.integer("PRN:TYPE"))));
+        designer->setFilledTables(
+            ReportWindowOutputs::tablesOf(core::reportTypeOf(qint32(d.integer("PRN:TYPE")))));
         EXPECT_EQ(designer->emptyTables(), QStringList()) << file.toStdString();
         ASSERT_TRUE(designer->close());
         test::drainEvents();
@@ -142,12 +144,12 @@ TEST_F(ReportDesignerPrintTest, EveryShippedLayoutIsWholeAndNamesOnlyNamesOfItsR
 
 TEST(ReportDesignerNames, TheDesignerOffersTheJobsOwnNamesBesideTheFilesOfTheType)
 {
-    const QStringList issues = ReportWindowOutputs::namesOf(1);
+    const QStringList issues = ReportWindowOutputs::namesOf(core::ReportType::Issues);
     for (const char *name : {"LL.Records", "LL.QueryDescription", "LL.Page", "@Page", "Bugs.Description",
                              "Notes.Note", "Attachments.Description"})
         EXPECT_TRUE(issues.contains(QLatin1String(name))) << name;
     EXPECT_FALSE(issues.contains(QStringLiteral("File")));
-    const QStringList customers = ReportWindowOutputs::namesOf(2);
+    const QStringList customers = ReportWindowOutputs::namesOf(core::ReportType::Customers);
     for (const char *name : {"LL.Records", "File", "Customer.Searchname", "CustomerContacts.Firstname"})
         EXPECT_TRUE(customers.contains(QLatin1String(name))) << name;
     EXPECT_FALSE(customers.contains(QStringLiteral("@Page")));

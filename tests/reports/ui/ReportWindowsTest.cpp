@@ -102,7 +102,7 @@ class ReportWindowsTest : public test::TarvoDataFixture {
         file.write("[List description]\n");
     }
 
-    QPointer<BrowseReports> openBrowse(int type, const QString &description = {},
+    QPointer<BrowseReports> openBrowse(core::ReportType type, const QString &description = {},
                                        const QStringList &denied = {})
     {
         QPointer<BrowseReports> browse;
@@ -489,14 +489,14 @@ class ReportListPrintTest : public test::TarvoDataFixture {
 };
 
 // Every shipped definition of the type exports to that PDF file, quietly.
-void exportTo(data::Session &session, int type, const QString &pdf)
+void exportTo(data::Session &session, core::ReportType type, const QString &pdf)
 {
     core::DataFileNames::nameAll(QFileInfo(pdf).absolutePath());
     ASSERT_TRUE(DefaultReports::ensure(session, ReportFiles::folder()).ok());
     data::FileManager &file = *session.file("Print");
     data::Record r = file.newRecord();
     for (int sort = 1; sort < 5; ++sort) {
-        r.setValue("PRN:TYPE", type);
+        r.setValue("PRN:TYPE", core::storedReportType(type));
         r.setValue("PRN:SORT", sort);
         if (!file.fetch("PRN:KeyTypeSort", r))
             continue;

@@ -122,9 +122,9 @@ bool FeedbackWindow::send()
         feedback.dataPath = QDir::toNativeSeparators(access->pfad());
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // The mail core tells the user why a mail did not leave; the text stays for another try.
-    const int sent = Services::mail()->emailSend(context().number(), feedback.message());
+    const MailOutcome sent = Services::mail()->emailSend(context().number(), feedback.message());
     QApplication::restoreOverrideCursor();
-    if (sent != 1)
+    if (sent != MailOutcome::Sent)
         return false;
     m_text->clear();
     close();

@@ -53,7 +53,8 @@ QWidget *UpdateBugs::build()
     print->setProperty(KeepInViewMode, true);
     connect(print, &QPushButton::clicked, this, [this]() {
         if (core::ReportServices *reports = core::Services::reports())
-            reports->browseReports(m_session.context(), 11, nullptr, QString());
+            reports->browseReports(m_session.context(), core::ReportType::CurrentIssueOnly, nullptr,
+                                   QString());
         reloadLists();
         showIssue();
     });

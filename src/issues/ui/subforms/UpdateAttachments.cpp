@@ -138,7 +138,7 @@ QWidget *UpdateAttachments::buildToolbar(QWidget *parent)
             return;
         }
         if (core::ReportServices *reports = core::Services::reports())
-            reports->browseReports(context().number(), 5, nullptr, QString());
+            reports->browseReports(context().number(), core::ReportType::AttachmentSheet, nullptr, QString());
         showPreview();
     });
     connect(m_removeOriginal, &QCheckBox::toggled, this, [this](bool on) {

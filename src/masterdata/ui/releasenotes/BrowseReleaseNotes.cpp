@@ -56,7 +56,7 @@ BrowseReleaseNotes::BrowseReleaseNotes(Context &context, data::Session &session,
     setUserIni(IniFile(core::FrameUserSettings::currentUserIniPath()));
     setProcedure(UpdateReleaseNotes, [this](std::function<void()> finished) {
         const Request request = this->context().threadRequest();
-        if (request != Request::Insert && !readSelected()) {
+        if (request != Request::Insert && !readSelected(m_session.file(QStringLiteral("ReleaseNotes")))) {
             this->context().setThreadResponse(Response::Cancelled);
             finished();
             return;
@@ -122,20 +122,6 @@ void BrowseReleaseNotes::takeAccepted(const QString &controlName)
     };
     if (!tarvo::ui::runAccepted(*this, controls, controlName))
         ListWindow::takeAccepted(controlName);
-}
-
-bool BrowseReleaseNotes::readSelected()
-{
-    const qint64 key = list().currentKey();
-    data::FileManager *file = m_session.file(QStringLiteral("ReleaseNotes"));
-    if (key < 0 || !file)
-        return false;
-    auto read = file->fetchRow(key, file->buffer());
-    if (!read) {
-        Messages::show(read.error().message, QStringLiteral("Tarvo"), MessageIcon::Exclamation);
-        return false;
-    }
-    return true;
 }
 
 void BrowseReleaseNotes::generate()

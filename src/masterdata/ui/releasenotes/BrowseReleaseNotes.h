@@ -35,7 +35,6 @@ class BrowseReleaseNotes final : public listext::ui::ListWindow {
   private:
     QWidget *buildWindow();
     // The selected definition into the thread's buffer, for the form to change or delete.
-    bool readSelected();
 
     data::Session &m_session;
     QPointer<QPushButton> m_generate;

@@ -17,13 +17,13 @@ namespace {
 // The mail core as the feedback sees it: notes each mail and answers as told.
 class FeedbackMailService final : public MailStandIn {
   public:
-    int emailSend(int, const MailMessage &message) override
+    MailOutcome emailSend(int, const MailMessage &message) override
     {
         sent.push_back(message);
         return answer;
     }
     std::vector<MailMessage> sent;
-    int answer = 1;
+    MailOutcome answer = MailOutcome::Sent;
 };
 
 class Feedback : public CoreWindowsFixture {
@@ -70,13 +70,13 @@ TEST_F(Feedback, AMailThatDidNotLeaveKeepsTheTextAndOneThatLeftCloses)
     FeedbackWindow *feedback = openFeedback();
     feedback->sender()->setText(QStringLiteral("anna@example.org"));
     feedback->text()->setPlainText(QStringLiteral("Please add a dark mode."));
-    m_mail.answer = 2;
+    m_mail.answer = MailOutcome::NotSent;
     press(feedback, "SendFeedback");
     ASSERT_EQ(m_mail.sent.size(), 1u);
     EXPECT_TRUE(feedback->isOpen());
     EXPECT_EQ(feedback->text()->toPlainText(), QStringLiteral("Please add a dark mode."));
 
-    m_mail.answer = 1;
+    m_mail.answer = MailOutcome::Sent;
     press(feedback, "SendFeedback");
     ASSERT_EQ(m_mail.sent.size(), 2u);
     EXPECT_FALSE(feedback->isOpen());

@@ -569,7 +569,7 @@ TEST_P(UpdateBugsTest, RequiredFieldAndRefusedPreviewKeepTheFormOpenWithNothingS
     add(QStringLiteral("FieldConfig"),
         {{QStringLiteral("FIELD"), QStringLiteral("BUG:Responsible")}, {QStringLiteral("REQUIRED"), 1}});
     addRule(QStringLiteral("changed"), 99, QStringLiteral("Record changed"));
-    m_mail->answers.insert(QStringLiteral("changed"), 0);
+    m_mail->answers.insert(QStringLiteral("changed"), core::MailOutcome::Cancelled);
     const qint32 id = storedIssue();
     UpdateBugs &form = openForm(Request::Change);
     ASSERT_TRUE(m_opened);
