@@ -38,8 +38,10 @@ TEST(PasswordSeal, OpensOnlyWithItsPasswordAndNeverShowsThePlainBytes)
 TEST(PasswordSeal, ADamagedTextIsRefusedNotTried)
 {
     const QString text = sealed();
+    // A character well inside the sealed bytes: the last ones before the padding carry bits the
+    // decoder drops, so changing one of them may change nothing.
     QString flipped = text;
-    flipped[flipped.size() - 3] = flipped.at(flipped.size() - 3) == u'A' ? u'B' : u'A';
+    flipped[flipped.size() - 12] = flipped.at(flipped.size() - 12) == u'A' ? u'B' : u'A';
     const QStringList parts = text.split(u':');
     const QStringList damaged{
         flipped,
