@@ -8,9 +8,9 @@ namespace tarvo {
 
 namespace {
 
-const QString prefix = QStringLiteral("tarvo-pwseal:1:");
+const QString kSealPrefix = QStringLiteral("tarvo-pwseal:1:");
 
-bool sodiumReady()
+bool sealLibraryReady()
 {
     static const bool ok = sodium_init() >= 0;
     return ok;
@@ -41,7 +41,7 @@ bool deriveKey(unsigned char (&key)[crypto_secretbox_KEYBYTES], const QString &p
 
 Result<QString> PasswordSeal::seal(const QByteArray &plain, const QString &password, Cost cost)
 {
-    if (!sodiumReady())
+    if (!sealLibraryReady())
         return libraryError();
     const bool cheap = cost == Cost::Minimum;
     const unsigned long long ops = cheap ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE;
@@ -59,17 +59,17 @@ Result<QString> PasswordSeal::seal(const QByteArray &plain, const QString &passw
                           reinterpret_cast<const unsigned char *>(plain.constData()),
                           static_cast<unsigned long long>(plain.size()), nonce, key);
     sodium_memzero(key, sizeof key);
-    return QString(prefix + QString::number(ops) + u':' + QString::number(memory) + u':' +
+    return QString(kSealPrefix + QString::number(ops) + u':' + QString::number(memory) + u':' +
                    QString::fromLatin1(out.toBase64()));
 }
 
 Result<QByteArray> PasswordSeal::open(const QString &sealed, const QString &password)
 {
-    if (!sodiumReady())
+    if (!sealLibraryReady())
         return libraryError();
-    if (!sealed.startsWith(prefix))
+    if (!sealed.startsWith(kSealPrefix))
         return cannotOpen();
-    const QStringList parts = sealed.mid(prefix.size()).split(u':');
+    const QStringList parts = sealed.mid(kSealPrefix.size()).split(u':');
     if (parts.size() != 3)
         return cannotOpen();
     bool opsOk = false;
