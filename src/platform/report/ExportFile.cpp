@@ -63,24 +63,6 @@ QString reasonFor(const QString &file, const QString &systemReason)
     return systemReason;
 }
 
-// The nameless file gets a name of its own for the instant before it takes the old file's place
-// (the file's name, a dot and six letters or digits); a copy killed in that instant leaves it behind.
-// The next export of the same file removes it.
-void removeLeftNames(const QString &path)
-{
-    const QFileInfo target(path);
-    const QRegularExpression left(QRegularExpression::anchoredPattern(
-        QRegularExpression::escape(target.fileName()) + QStringLiteral("\\.[A-Za-z0-9]{6}")));
-    QDir folder = target.absoluteDir();
-    const QStringList names =
-        folder.entryList({target.fileName() + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden);
-    for (const QString &name : names) {
-        if (left.match(name).hasMatch()) {
-            folder.remove(name);
-        }
-    }
-}
-
 } // namespace
 
 Error ExportFile::cannotWrite(const QString &file, const QString &systemReason)
@@ -93,7 +75,6 @@ Error ExportFile::cannotWrite(const QString &file, const QString &systemReason)
 
 Result<void> ExportFile::open(QSaveFile &file)
 {
-    removeLeftNames(file.fileName());
     if (!file.open(QIODevice::WriteOnly)) {
         return cannotWrite(file.fileName(), file.errorString());
     }
@@ -106,6 +87,29 @@ Result<void> ExportFile::commit(QSaveFile &file)
         return cannotWrite(file.fileName(), file.errorString());
     }
     return {};
+}
+
+void ExportFile::removeLeftNames(const QString &exportFile)
+{
+    const QFileInfo target(exportFile);
+    const QString stem = target.completeBaseName();
+    const QString suffix = target.suffix();
+    static const QRegularExpression left(QStringLiteral("\\.[A-Za-z0-9]{6}$"));
+    QDir folder = target.absoluteDir();
+    // One look at the folder for the whole export: a look for each of a few thousand pages took
+    // seconds.
+    const QStringList names =
+        folder.entryList({stem + QStringLiteral("*.??????")}, QDir::Files | QDir::Hidden);
+    for (const QString &name : names) {
+        const QString base = QString(name).remove(left);
+        if (base == name || !base.startsWith(stem)) {
+            continue;
+        }
+        const QString baseSuffix = QFileInfo(base).suffix();
+        if (baseSuffix == suffix || baseSuffix == QLatin1String("jpg")) {
+            folder.remove(name);
+        }
+    }
 }
 
 Result<void> ExportFile::write(const QString &path, const QByteArray &contents)

@@ -17,6 +17,11 @@ namespace ExportFile {
 // Why the file cannot be written, in the user's words: the file, and the folder that is missing, a
 // plain file, or closed to the user; else the system's reason. Code -12.
 Error cannotWrite(const QString &file, const QString &systemReason);
+// The nameless file takes a name of its own (the file's name, a dot, six letters or digits) for the
+// instant before it replaces the old one; a copy killed in that instant leaves it behind. Removes
+// what such copies left of an export's files: the file, its numbered pages and its pictures. An
+// export calls it once before its first file.
+void removeLeftNames(const QString &exportFile);
 // Opens the file for writing whole.
 Result<void> open(QSaveFile &file);
 // Writes the contents whole.

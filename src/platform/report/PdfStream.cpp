@@ -20,6 +20,7 @@ PdfStream::~PdfStream()
 Result<std::unique_ptr<PdfStream>> PdfStream::open(const QString &path, const Options &options)
 {
     std::unique_ptr<PdfStream> stream(new PdfStream(path));
+    ExportFile::removeLeftNames(path);
     if (auto opened = ExportFile::open(stream->m_file); !opened.ok()) {
         return opened.error();
     }

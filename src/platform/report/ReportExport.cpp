@@ -171,12 +171,14 @@ Result<QStringList> ReportExport::write(const QString &target) const
         title = m_document.title;
     }
     if (target == QLatin1String("PDF") || target == QLatin1String("FILE")) {
+        // The PDF stream clears what killed exports left when it opens.
         auto ok = writePdf(file);
         if (!ok.ok()) {
             return ok.error();
         }
         return QStringList{file};
     }
+    ExportFile::removeLeftNames(file);
     if (target == QLatin1String("HTML")) {
         return HtmlExport(m_document, title, jpegQuality).writeHtml(file, allInOne);
     }

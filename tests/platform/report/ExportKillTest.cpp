@@ -214,7 +214,13 @@ TEST_P(ExportKillTest, LeavesTheOldFileOrTheNewOne)
         ASSERT_TRUE(peer->waitForFinished(120000));
         torn += tornFiles(before, after);
     }
-    // The next export replaces what a killed one left, and nothing is left beside its files.
+    // The next export replaces what a killed one left, and nothing is left beside its files: also
+    // not the name a file holds for the instant before it replaces the old one, planted here for
+    // each file as a kill in that instant leaves it.
+    for (const auto &[name, bytes] : after) {
+        QFile left(m_dir.file(name + QStringLiteral(".Ab12Cd")));
+        ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+    }
     ASSERT_EQ(exportRows(m_dir.path(), QString::fromLatin1(t.name), file, t.newRows), 0);
     std::map<QString, QByteArray> last = filesIn(m_dir.path());
     std::set<QString> names;
