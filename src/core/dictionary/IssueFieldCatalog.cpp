@@ -13,13 +13,15 @@ namespace {
 using FieldValue = IssueField::Value;
 using FieldGroup = IssueField::Group;
 
-// Most fields are edited on the form and used everywhere. Those the program keeps for itself
-// (sort numbers, the gray mark, stamps) are not on the form; the program's number and name reach
-// mails and reports through the program's own record.
-constexpr unsigned kEverywhere = IssueField::Form | IssueField::Compared | IssueField::Picked |
-                                 IssueField::Placeholder | IssueField::Report;
-constexpr unsigned kKept = IssueField::Placeholder | IssueField::Report;
-constexpr unsigned kStamp = IssueField::Compared | IssueField::Picked | kKept;
+// Most fields are edited on the form and used everywhere. The issue's number and its reporter are
+// set by the form's own means, so the mass update leaves them alone; the fields the program keeps
+// for itself (sort numbers, the gray mark, the reporter's numbers) are only shown. The program's
+// number and name reach mails and reports through the program's own record.
+constexpr unsigned kOnFormAndShown = IssueField::Form | IssueField::Compared | IssueField::Picked |
+                                     IssueField::Placeholder | IssueField::Report;
+constexpr unsigned kEverywhere = kOnFormAndShown | IssueField::MassUpdate;
+constexpr unsigned kShown = IssueField::Placeholder | IssueField::Report;
+constexpr unsigned kStamp = IssueField::Compared | IssueField::Picked | kShown | IssueField::MassUpdate;
 
 struct IssueFieldRow {
     const char *name;
@@ -37,33 +39,34 @@ using data::FieldType;
 // Name, type and size as stored, the kind of value, its uses, its group and for some a caption
 // and a note; in record order, the custom fields follow.
 const IssueFieldRow kIssueFieldRows[] = {
-    {"ID", FieldType::Long, 0, FieldValue::Serial, kEverywhere, FieldGroup::Main},
+    {"ID", FieldType::Long, 0, FieldValue::Serial, kOnFormAndShown, FieldGroup::Main},
     {"Identifier", FieldType::String, 35, FieldValue::Text, kEverywhere, FieldGroup::Main},
     {"Category", FieldType::Byte, 0, FieldValue::Number, kEverywhere, FieldGroup::Main},
     {"PrgName", FieldType::String, 250, FieldValue::Text, IssueField::Placeholder, FieldGroup::Main,
      "Program", "DO NOT USE!!! THIS FIELD WILL BE DELETED!!!"},
-    {"PrgID", FieldType::Long, 0, FieldValue::Number, IssueField::Compared, FieldGroup::Main, "Program"},
+    {"PrgID", FieldType::Long, 0, FieldValue::Number, IssueField::Compared | IssueField::MassUpdate,
+     FieldGroup::Main, "Program"},
     {"Description", FieldType::String, 255, FieldValue::Text, kEverywhere, FieldGroup::Main},
     {"Status", FieldType::String, 35, FieldValue::Text, kEverywhere, FieldGroup::Main},
-    {"StatusSort", FieldType::Byte, 0, FieldValue::Number, kKept, FieldGroup::Main},
-    {"Gray", FieldType::Byte, 0, FieldValue::Flag, kKept, FieldGroup::Main, "Status"},
+    {"StatusSort", FieldType::Byte, 0, FieldValue::Number, kShown, FieldGroup::Main},
+    {"Gray", FieldType::Byte, 0, FieldValue::Flag, kShown, FieldGroup::Main, "Status"},
     {"Priority", FieldType::String, 35, FieldValue::Text, kEverywhere, FieldGroup::Main},
-    {"PrioritySort", FieldType::Byte, 0, FieldValue::Number, kKept, FieldGroup::Main, "Priority",
+    {"PrioritySort", FieldType::Byte, 0, FieldValue::Number, kShown, FieldGroup::Main, "Priority",
      "Used for sorting by Priority"},
     {"Severity", FieldType::String, 35, FieldValue::Text, kEverywhere, FieldGroup::Main},
     {"Classification", FieldType::String, 35, FieldValue::Text, kEverywhere, FieldGroup::Main},
     {"Version", FieldType::String, 35, FieldValue::Text, kEverywhere, FieldGroup::Main},
     {"Programfile", FieldType::String, 255, FieldValue::Text, kEverywhere, FieldGroup::Main},
     {"Responsible", FieldType::String, 3, FieldValue::Text, kEverywhere, FieldGroup::Main},
-    {"AllResponsiblePersons", FieldType::String, 35, FieldValue::Text, IssueField::Compared | kKept,
+    {"AllResponsiblePersons", FieldType::String, 35, FieldValue::Text, IssueField::Compared | kShown,
      FieldGroup::Main, "Responsible"},
     {"EstTime", FieldType::String, 35, FieldValue::Text, kEverywhere, FieldGroup::Main},
     {"ActTime", FieldType::String, 35, FieldValue::Text, kEverywhere, FieldGroup::Main},
     {"DueDate", FieldType::Long, 0, FieldValue::Date, kEverywhere, FieldGroup::Main},
-    {"ReportedBy", FieldType::String, 100, FieldValue::Text, kEverywhere, FieldGroup::Main},
-    {"ReportedByID", FieldType::Long, 0, FieldValue::Number, IssueField::Picked | kKept, FieldGroup::Main},
-    {"ReportedByContact", FieldType::String, 100, FieldValue::Text, kEverywhere, FieldGroup::Main},
-    {"ReportedByCID", FieldType::Long, 0, FieldValue::Number, IssueField::Picked | kKept, FieldGroup::Main},
+    {"ReportedBy", FieldType::String, 100, FieldValue::Text, kOnFormAndShown, FieldGroup::Main},
+    {"ReportedByID", FieldType::Long, 0, FieldValue::Number, IssueField::Picked | kShown, FieldGroup::Main},
+    {"ReportedByContact", FieldType::String, 100, FieldValue::Text, kOnFormAndShown, FieldGroup::Main},
+    {"ReportedByCID", FieldType::Long, 0, FieldValue::Number, IssueField::Picked | kShown, FieldGroup::Main},
     {"ReportedDate", FieldType::Long, 0, FieldValue::Date, kEverywhere, FieldGroup::Main},
     {"FixedBy", FieldType::String, 3, FieldValue::Text, kEverywhere, FieldGroup::Main},
     {"FixedDate", FieldType::Long, 0, FieldValue::Date, kEverywhere, FieldGroup::Main},
@@ -81,7 +84,7 @@ const IssueFieldRow kIssueFieldRows[] = {
     {"Reproducible", FieldType::String, 35, FieldValue::Text, kEverywhere, FieldGroup::Closing,
      "Reproducible"},
     {"Resolution", FieldType::String, 35, FieldValue::Text, kEverywhere, FieldGroup::Closing, "Resolution"},
-    {"AttachCounter", FieldType::Long, 0, FieldValue::Number, IssueField::Compared | kKept,
+    {"AttachCounter", FieldType::Long, 0, FieldValue::Number, IssueField::Compared | kShown,
      FieldGroup::Audit},
     {"CreateDate", FieldType::Long, 0, FieldValue::Date, kStamp, FieldGroup::Audit},
     {"CreateTime", FieldType::Long, 0, FieldValue::Time, kStamp, FieldGroup::Audit, "Create Time"},

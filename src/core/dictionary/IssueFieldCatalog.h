@@ -17,6 +17,7 @@ struct IssueField final {
         Picked = 4,      // offered by the field picker of mail texts and rules
         Placeholder = 8, // "^BUG:NAME^" fills in its value
         Report = 16,     // report layouts place it as "Bugs.Name"
+        MassUpdate = 32, // the mass update may set it
     };
     // What the value is, which gives its picture wherever it is shown as text.
     enum class Value {
