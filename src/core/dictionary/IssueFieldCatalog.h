@@ -53,7 +53,8 @@ struct IssueField final {
 using IssueFieldRefs = std::vector<const IssueField *>;
 
 // Every field of an issue, in record order: the one list that the Bugs file's layout, the issue
-// form, the field rules, the notifications, the placeholders and the reports read.
+// form, the field rules, the notifications and their rules' events, the placeholders, the reports,
+// the history's captions, the wizards and the mass update read.
 const std::vector<IssueField> &issueFields();
 // The fields used by `use`, in the order the form and the lists show them.
 IssueFieldRefs issueFields(IssueField::Use use);
