@@ -40,22 +40,21 @@ class SendingMail final : public core::MailServices {
         : m_session(session), m_settings(std::move(settings))
     {
     }
-    core::MailOutcome emailPreview(int, core::PreviewKind kind, const core::MailMessage &draft) override
+    core::MailOutcome emailPreview(int, const core::MailRequest &request) override
     {
-        core::MailMessage m = draft;
-        m.logKind = 3;
-        m.owner.type = kind == core::PreviewKind::Report ? 2 : 0;
+        core::MailMessage m = request.draft;
+        m.logKind = request.kind == core::PreviewKind::Report ? 3 : 2;
         attached = m.attachments;
         return mail::MailSend::send(&m_session, m, m_settings) == mail::MailSend::Sent
                    ? core::MailOutcome::Sent
                    : core::MailOutcome::NotSent;
     }
-    core::NotificationMail decideNotification(int) override { return {}; }
+    core::NotificationMail decideNotification(int, const core::NotificationRequest &) override { return {}; }
     core::MailOutcome sendNotification(int, const core::NotificationMail &) override
     {
         return core::MailOutcome::Cancelled;
     }
-    void sendEMail(int, const QString &, int, int) override {}
+    void sendEMail(int, const QString &, const core::PlaceholderSources &, int, int) override {}
     core::MailOutcome emailSend(int, const core::MailMessage &) override
     {
         return core::MailOutcome::Cancelled;
@@ -64,7 +63,7 @@ class SendingMail final : public core::MailServices {
     void browseEMailEvents() override {}
     void browseEMailTemplates() override {}
     void browseMassEMails() override {}
-    void addressbook(int, int, QWidget *, Picked picked) override { picked({}); }
+    void addressbook(int, int, const data::Record &, QWidget *, Picked picked) override { picked({}); }
     void selectFields(int, int, int, QWidget *, Picked picked) override { picked({}); }
     void selectTemplate(int, QWidget *, Picked picked) override { picked({}); }
 
