@@ -45,6 +45,8 @@ class SendingMail final : public core::MailServices {
         core::MailMessage m = request.draft;
         m.logKind = request.kind == core::PreviewKind::Report ? 3 : 2;
         attached = m.attachments;
+        owner = m.owner;
+        reportType = request.reportType;
         return mail::MailSend::send(&m_session, m, m_settings) == mail::MailSend::Sent
                    ? core::MailOutcome::Sent
                    : core::MailOutcome::NotSent;
@@ -68,6 +70,8 @@ class SendingMail final : public core::MailServices {
     void selectTemplate(int, QWidget *, Picked picked) override { picked({}); }
 
     QStringList attached;
+    core::MailLogOwner owner;
+    core::ReportType reportType = core::ReportType::Issues;
 
   private:
     data::Session &m_session;
@@ -276,11 +280,17 @@ TEST_F(PrintReportTest, AMailedPictureExportArrivesWithItsPagesAsNamed)
     labels.setValue(QStringLiteral("PRN:EMAILADDRESS"), QStringLiteral("anna@example.org"));
     labels.setValue(QStringLiteral("PRN:EMAILSUBJECT"), QStringLiteral("Labels"));
     labels.setValue(QStringLiteral("PRN:EMAILTEXT"), QStringLiteral("The labels."));
+    labels.setValue(QStringLiteral("PRN:TYPE"), core::storedReportType(core::ReportType::Customers));
+    labels.setValue(QStringLiteral("PRN:SORT"), 4);
     PrintReport job(session(), m_outputs, &mailer);
     ASSERT_EQ(job.run(labels, r), 0) << m_messages.texts().join('\n').toStdString();
 
     EXPECT_EQ(mailer.attached, (QStringList{m_dir.file(QStringLiteral("labels.jpg")),
                                             m_dir.file(QStringLiteral("labels2.jpg"))}));
+    // The mail is filled and logged for the definition that printed it.
+    EXPECT_EQ(mailer.reportType, core::ReportType::Customers);
+    EXPECT_EQ(mailer.owner.type, core::storedReportType(core::ReportType::Customers));
+    EXPECT_EQ(mailer.owner.sort, 4);
     ASSERT_EQ(m_peer->received(), 1);
     const QJsonObject mail = parsed(1);
     EXPECT_EQ(mail.value(QStringLiteral("subject")).toString(), QStringLiteral("Labels"));
