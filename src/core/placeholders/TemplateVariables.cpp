@@ -321,20 +321,10 @@ QStringList TemplateVariables::names(int mode, const data::LayoutPtr &issues)
     return Table(mode, sources).order;
 }
 
-PlaceholderSources PlaceholderSources::fromSession(data::Session &session)
+PlaceholderSources PlaceholderSources::forIssue(data::Session &session, const data::Record &issue)
 {
     PlaceholderSources s;
-    auto buffer = [&session](const char *label) {
-        data::FileManager *file = session.file(QLatin1String(label));
-        return file ? file->buffer() : data::Record();
-    };
-    s.issue = buffer("Bugs");
-    s.customer = buffer("Customer");
-    s.customerProgram = buffer("CustomerPrograms");
-    s.program = buffer("Programs");
-    s.rule = buffer("EMailEvents");
-    s.release = buffer("Releases");
-    s.contact = buffer("CustomerContacts");
+    s.issue = issue;
     data::FileManager *programs = session.file(QStringLiteral("Programs"));
     s.programName = [programs](qint64 id) -> std::optional<QString> {
         if (!programs || !programs->open())
@@ -349,6 +339,22 @@ PlaceholderSources PlaceholderSources::fromSession(data::Session &session)
         AccessServices *access = Services::access();
         return access ? access->getValue(QStringLiteral("User"), initials) : QString();
     };
+    return s;
+}
+
+PlaceholderSources PlaceholderSources::fromSession(data::Session &session)
+{
+    auto buffer = [&session](const char *label) {
+        data::FileManager *file = session.file(QLatin1String(label));
+        return file ? file->buffer() : data::Record();
+    };
+    PlaceholderSources s = forIssue(session, buffer("Bugs"));
+    s.customer = buffer("Customer");
+    s.customerProgram = buffer("CustomerPrograms");
+    s.program = buffer("Programs");
+    s.rule = buffer("EMailEvents");
+    s.release = buffer("Releases");
+    s.contact = buffer("CustomerContacts");
     return s;
 }
 
