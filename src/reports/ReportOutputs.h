@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/report/ReportJob.h"
+#include "report/ReportJob.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/report/ReportTestSupport.h"
+#include "report/ReportTestSupport.h"
 #include "reports/ReportOutputs.h"
 
 #include <QByteArray>

@@ -1,13 +1,13 @@
 #include "reports/ui/ReportWindowOutputs.h"
 
 #include "platform/desktop/Desktop.h"
-#include "platform/report/ResultCode.h"
-#include "platform/report/ui/ReportDesigner.h"
-#include "platform/report/ui/ReportPreviewWindow.h"
-#include "platform/report/ui/ReportPrinter.h"
 #include "platform/runtime/Context.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Translator.h"
+#include "report/ResultCode.h"
+#include "report/ui/ReportDesigner.h"
+#include "report/ui/ReportPreviewWindow.h"
+#include "report/ui/ReportPrinter.h"
 #include "reports/ReportFields.h"
 
 #include <QApplication>
