@@ -1,8 +1,5 @@
 #include "report/ReportJob.h"
 
-#include "platform/runtime/Messages.h"
-#include "platform/runtime/ProgramInfo.h"
-#include "platform/runtime/Translator.h"
 #include "report/LayoutCheck.h"
 #include "report/LayoutFile.h"
 #include "report/PreviewFile.h"
@@ -483,24 +480,27 @@ Result<void> ReportJob::printEnd()
     return writeTarget();
 }
 
-Result<void> ReportJob::askToReplace(const QStringList &files) const
+void ReportJob::setReplaceExisting(ReplaceExisting policy, ReplaceQuestion question)
 {
-    // Unless the export is quiet, a file that is there already is replaced only when the user says so.
-    if (m_target == Target::File || parameter(QStringLiteral("Export.Quiet")).trimmed().toInt() != 0) {
+    m_replace = policy;
+    m_replaceQuestion = std::move(question);
+}
+
+Result<void> ReportJob::mayReplace(const QStringList &files) const
+{
+    // A quiet export and the printer file replace what is there; otherwise the caller's policy.
+    if (m_replace == ReplaceExisting::Always || m_target == Target::File ||
+        parameter(QStringLiteral("Export.Quiet")).trimmed().toInt() != 0) {
         return {};
     }
     for (const QString &file : files) {
         if (!QFileInfo::exists(file)) {
             continue;
         }
-        const QString question =
-            translated("The file %1 already exists.").arg(QDir::toNativeSeparators(file)) + QLatin1Char('|') +
-            translated("Do you want to replace it?");
-        if (Messages::show(question, ProgramInfo::productName(), MessageIcon::Question,
-                           Button::Yes | Button::No, Button::No) != Button::Yes) {
-            return fail(ResultCode::Cancelled);
+        if (m_replace == ReplaceExisting::Ask && m_replaceQuestion && m_replaceQuestion(file)) {
+            break;
         }
-        break;
+        return fail(ResultCode::Cancelled);
     }
     return {};
 }
@@ -524,7 +524,7 @@ Result<void> ReportJob::writeStream()
         }
         stream = std::move(opened).value();
     }
-    if (auto asked = askToReplace({stream->path()}); !asked.ok()) {
+    if (auto asked = mayReplace({stream->path()}); !asked.ok()) {
         return asked;
     }
     if (auto committed = stream->commit(); !committed.ok()) {
@@ -559,7 +559,7 @@ Result<void> ReportJob::writeTarget()
     if (m_target == Target::Preview) {
         return writePreview(exporter);
     }
-    if (auto asked = askToReplace(exporter.filesToWrite(m_target)); !asked.ok()) {
+    if (auto asked = mayReplace(exporter.filesToWrite(m_target)); !asked.ok()) {
         return asked;
     }
     auto written = exporter.write(m_target);

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -18,6 +19,12 @@ class ReportExport;
 
 // The type of a field's or variable's contents.
 enum class ValueType { Text, Numeric, Boolean, Drawing, Html };
+
+// What an export does with a file that is there already. The engine asks nobody itself: Ask hands
+// the file to the question its caller gave, which asks the user.
+enum class ReplaceExisting { Ask, Always, Never };
+// Whether the file that is there may be replaced; the caller's question to the user.
+using ReplaceQuestion = std::function<bool(const QString &file)>;
 
 // Where a print goes: the engine's names of its targets.
 namespace Target {
@@ -91,10 +98,15 @@ class ReportJob final {
     void setParameter(const QString &key, const QString &value);
     QString parameter(const QString &key) const;
     void setTitle(const QString &title) { m_document.title = title; }
+    // What an export does with a file that is there: Always replaces it, Never keeps it (-99,
+    // nothing written), Ask calls the question with the first such file and keeps them all (-99)
+    // unless it answers yes. A job starts with Never. A quiet export ("Export.Quiet" 1) and the
+    // printer file ("FILE") replace without a word.
+    void setReplaceExisting(ReplaceExisting policy, ReplaceQuestion question = {});
 
     // Ends the print and writes file targets (export, "FILE" and the preview's PDF); the
-    // printer's and the preview's pages stay in document(). -99 when the user keeps the file
-    // that is there.
+    // printer's and the preview's pages stay in document(). -99 when a file that is there is
+    // kept.
     Result<void> printEnd();
     // The pages not yet written: all of them but for a PDF, whose pages go out as they are made.
     const ReportDocument &document() const { return m_document; }
@@ -130,7 +142,7 @@ class ReportJob final {
     Result<void> sendPages();
     Result<void> writeStream();
     Result<void> writePreview(const ReportExport &exporter);
-    Result<void> askToReplace(const QStringList &files) const;
+    Result<void> mayReplace(const QStringList &files) const;
     void drawObjects(Appear when, QPointF offset);
     void drawObject(const LayoutObject &object, QPointF offset);
     void drawRow(const LayoutObject &table, const QStringList &texts, int row, double top);
@@ -155,6 +167,8 @@ class ReportJob final {
     QHash<QString, TableState> m_tables;
     QString m_target = Target::Preview;
     QHash<QString, QString> m_parameters;
+    ReplaceExisting m_replace = ReplaceExisting::Never;
+    ReplaceQuestion m_replaceQuestion;
     ReportDocument m_document;
     QStringList m_writtenFiles;
     QString m_previewFile;

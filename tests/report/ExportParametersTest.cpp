@@ -5,6 +5,7 @@
 #include "support/TempDir.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QSet>
@@ -198,24 +199,31 @@ TEST(ExportParametersTest, EveryFontModeKeepsTheTextWithItsFontEmbedded)
     }
 }
 
-TEST(ExportParametersTest, AFileThatIsThereIsReplacedOnlyWhenTheUserSaysSoOrTheExportIsQuiet)
+TEST(ExportParametersTest, AFileThatIsThereIsReplacedAsTheCallersPolicySaysUnlessTheExportIsQuiet)
 {
     const struct {
         const char *quiet;
-        int answer; // 0: no question
+        ReplaceExisting policy;
+        bool hasQuestion;
+        bool answer;
         int result;
         bool replaced;
+        bool asked;
     } cases[] = {
-        {"0", tarvo::Button::No, ResultCode::Cancelled, false},
-        {"0", tarvo::Button::Yes, 0, true},
-        {"1", 0, 0, true},
+        {"0", ReplaceExisting::Never, true, true, ResultCode::Cancelled, false, false},
+        {"0", ReplaceExisting::Ask, true, false, ResultCode::Cancelled, false, true},
+        {"0", ReplaceExisting::Ask, true, true, 0, true, true},
+        {"0", ReplaceExisting::Ask, false, true, ResultCode::Cancelled, false, false},
+        {"0", ReplaceExisting::Always, true, false, 0, true, false},
+        {"1", ReplaceExisting::Never, true, false, 0, true, false},
+        {"1", ReplaceExisting::Ask, true, false, 0, true, false},
     };
     for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "quiet " << c.quiet << ", policy " << int(c.policy) << ", answer " << c.answer);
         TempDir dir;
         tarvo::test::ScriptedMessages messages;
         tarvo::test::writeFile(dir.file(QStringLiteral("card2.jpg")), "old");
-        if (c.answer)
-            messages.answer(c.answer);
         // The second page's file is there: one of the files the export writes.
         const QString layout = dir.file(QStringLiteral("list.rpt"));
         tarvo::test::writeFile(layout, "[List description]\n[Table:]\nRect=10,10,100,10\nRowHeight=5\n"
@@ -226,14 +234,37 @@ TEST(ExportParametersTest, AFileThatIsThereIsReplacedOnlyWhenTheUserSaysSoOrTheE
         job.setParameter(QStringLiteral("Export.File"), dir.file(QStringLiteral("card.jpg")));
         job.setParameter(QStringLiteral("Export.Quiet"), QString::fromLatin1(c.quiet));
         job.setParameter(QStringLiteral("Resolution"), QStringLiteral("30"));
-        EXPECT_EQ(tarvo::test::printRows(job, QStringLiteral("Row"), {"1", "2", "3", "4"}), c.result)
-            << c.quiet;
-        EXPECT_EQ(tarvo::test::readFile(dir.file(QStringLiteral("card2.jpg"))) != "old", c.replaced);
-        ASSERT_EQ(messages.requests().size(), c.answer ? 1u : 0u);
-        if (c.answer) {
-            EXPECT_EQ(messages.requests()[0].text,
-                      QStringLiteral("The file %1 already exists.|Do you want to replace it?")
-                          .arg(QDir::toNativeSeparators(dir.file(QStringLiteral("card2.jpg")))));
+        QStringList asked;
+        ReplaceQuestion question;
+        if (c.hasQuestion) {
+            question = [&](const QString &file) {
+                asked.append(file);
+                return c.answer;
+            };
         }
+        job.setReplaceExisting(c.policy, question);
+        EXPECT_EQ(tarvo::test::printRows(job, QStringLiteral("Row"), {"1", "2", "3", "4"}), c.result);
+        EXPECT_EQ(tarvo::test::readFile(dir.file(QStringLiteral("card2.jpg"))) != "old", c.replaced);
+        EXPECT_EQ(QFile::exists(dir.file(QStringLiteral("card.jpg"))), c.replaced) << "all pages or none";
+        EXPECT_EQ(asked, c.asked ? QStringList{dir.file(QStringLiteral("card2.jpg"))} : QStringList());
+        EXPECT_TRUE(messages.requests().empty()) << "the engine asks the user nothing itself";
     }
+}
+
+TEST(ExportParametersTest, AJobThatIsGivenNoPolicyKeepsAFileThatIsThere)
+{
+    TempDir dir;
+    tarvo::test::ScriptedMessages messages;
+    const QString pdf = dir.file(QStringLiteral("kept.pdf"));
+    tarvo::test::writeFile(pdf, "old");
+    const QString layout = dir.file(QStringLiteral("list.rpt"));
+    tarvo::test::writeFile(layout, "[List description]\n[Table:]\nRect=10,10,100,10\nRowHeight=5\n"
+                                   "Widths=100\nCells={Row}\n");
+    ReportJob job;
+    ASSERT_EQ(codeOf(job.printStart(layout, ProjectType::List)), 0);
+    job.setTarget(Target::Pdf);
+    job.setParameter(QStringLiteral("Export.File"), pdf);
+    EXPECT_EQ(tarvo::test::printRows(job, QStringLiteral("Row"), {"1"}), ResultCode::Cancelled);
+    EXPECT_EQ(tarvo::test::readFile(pdf), "old");
+    EXPECT_TRUE(messages.requests().empty());
 }
