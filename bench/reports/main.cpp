@@ -8,8 +8,8 @@
 #include "listext/ui/ListPrinter.h"
 #include "listext/ui/XploreClass.h"
 #include "platform/data/View.h"
-#include "platform/report/ReportExport.h"
-#include "platform/report/ReportJob.h"
+#include "report/ReportExport.h"
+#include "report/ReportJob.h"
 #include "reports/DefaultReports.h"
 #include "reports/ReportFields.h"
 
