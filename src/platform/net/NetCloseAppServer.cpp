@@ -6,10 +6,10 @@ namespace tarvo::net {
 
 NetCloseAppServer::NetCloseAppServer(NetNode &node) : NetServer(node)
 {
-    adminOnly = true;
+    setAdminOnly(true);
 }
 
-void NetCloseAppServer::init(const QString &serviceName, qint32 options)
+void NetCloseAppServer::init(const QString &serviceName, ServiceOptions options)
 {
     if (defaultWarningMessage.isEmpty())
         defaultWarningMessage = QStringLiteral("For maintainence reasons this program will teminate in the "

@@ -17,7 +17,7 @@ class NetCloseAppServer : public NetServer {
 
     explicit NetCloseAppServer(NetNode &node);
 
-    void init(const QString &serviceName, qint32 options) override;
+    void init(const QString &serviceName, ServiceOptions options = ServiceOption::TakePackets) override;
     void closeApp();
     void setThreadPoster(ThreadPoster poster) { m_threads = std::move(poster); }
     // Lets the other windows run between the rounds of closeApp (none in tests).

@@ -48,12 +48,12 @@ NetRefreshClient::NetRefreshClient(NetNode &node)
 
 NetRefreshClient::~NetRefreshClient() = default;
 
-void NetRefreshClient::init(const QString &serviceName, qint32 options)
+void NetRefreshClient::init(const QString &serviceName, ServiceOptions options)
 {
     if (noRefreshes)
         return;
     NetClient::init(serviceName, options);
-    broadcast = true;
+    setBroadcast(true);
     refreshEvent = Events::Refresh;
 }
 
@@ -61,19 +61,20 @@ void NetRefreshClient::sendRefresh(const QString &list, bool all, qint64 change)
 {
     if (noRefreshes)
         return;
+    NetPacket packet;
     packet.binData = all ? QByteArray() : Text::clip(list).toUtf8();
     if (packet.binData.size() > NetPacket::PayloadLimit) {
         // Too long a list to name: the notice names every file instead of none.
         packet.binData.clear();
     }
     packet.command = change > 0 && change <= std::numeric_limits<qint32>::max() ? qint32(change) : 0;
-    packet.toNetName.clear();
-    send();
+    const QString files = QString::fromUtf8(packet.binData);
+    (void)send(std::move(packet));
     // This copy refreshes at once; its own copy of the broadcast is dropped when it comes back.
-    accept(QString::fromUtf8(packet.binData), change);
+    accept(files, change);
 }
 
-void NetRefreshClient::process()
+void NetRefreshClient::process(const NetPacket &packet)
 {
     if (noRefreshes)
         return;

@@ -26,7 +26,7 @@ class NetRefreshClient : public NetClient {
     explicit NetRefreshClient(NetNode &node);
     ~NetRefreshClient() override;
 
-    void init(const QString &serviceName, qint32 options) override;
+    void init(const QString &serviceName, ServiceOptions options = ServiceOption::TakePackets) override;
     // list: labels each between vertical bars; all: the notice names every file; change: the
     // number under which the files were marked in the store (0: not marked).
     void sendRefresh(const QString &list, bool all, qint64 change = 0);
@@ -39,7 +39,6 @@ class NetRefreshClient : public NetClient {
     // Asked by a window on each event with its refresh point (day and time, brought up to now
     // when it is to read again) and its watched labels.
     bool needsRefresh(int currentEvent, qint32 &date, qint32 &time, const QString &list) const;
-    void process() override;
     void setThreadPoster(ThreadPoster poster) { m_threads = std::move(poster); }
 
     // Hundredths of a second within which a further notice on the same day is dropped.
@@ -53,6 +52,9 @@ class NetRefreshClient : public NetClient {
 
     // Whether a label of `depend` (bars included) occurs in `list`.
     static bool dependsOn(const QString &depend, const QString &list);
+
+  protected:
+    void process(const NetPacket &packet) override;
 
   private:
     void accept(const QString &payload, qint64 change);

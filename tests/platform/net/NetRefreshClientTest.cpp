@@ -12,6 +12,13 @@
 namespace tarvo::net {
 namespace {
 
+// Takes notices as if they had come over the network.
+class RefreshClientUnderTest final : public NetRefreshClient {
+  public:
+    using NetRefreshClient::NetRefreshClient;
+    using NetRefreshClient::process;
+};
+
 // The notice logic of one copy on a clock the test sets; no peers are needed for it.
 class RefreshNotices : public ::testing::Test {
   protected:
@@ -20,23 +27,26 @@ class RefreshNotices : public ::testing::Test {
         Clock::setSource([this] { return m_now; });
         m_client.setThreadPoster([this](int thread, int event) { m_posted << std::pair{thread, event}; });
         m_client.setPoster(m_copy.poster());
-        m_client.suppressErrorMsg = true;
+        m_client.setShowsFailures(false);
         m_client.waitThisLong = 1000;
-        m_client.init(QStringLiteral("NetRefreshTarvo"), 1);
+        m_client.init(QStringLiteral("NetRefreshTarvo"));
     }
     void TearDown() override { Clock::setSource({}); }
 
     // A notice from another copy arriving now.
     void arrive(const QByteArray &files)
     {
-        m_client.packet.binData = files;
-        m_client.process();
+        NetPacket notice;
+        notice.binData = files;
+        notice.command = m_command;
+        m_client.process(notice);
     }
     int refreshes() const { return int(m_posted.size()) / NetRefreshClient::Threads; }
 
     test::TempDir m_dir;
     test::TestCopy m_copy{m_dir.path(), NetKeys::generate(), QStringLiteral("pc")};
-    NetRefreshClient m_client{*m_copy.node};
+    RefreshClientUnderTest m_client{*m_copy.node};
+    qint32 m_command = 0;
     QDateTime m_now{QDate(2026, 3, 2), QTime(10, 0)};
     QList<std::pair<int, int>> m_posted;
 };
@@ -126,7 +136,7 @@ TEST_F(RefreshNotices, TheSenderRefreshesAtOnceAndDropsItsOwnEcho)
     EXPECT_EQ(m_client.depend, QStringLiteral("|Attachments|"));
     ASSERT_TRUE(test::eventually([&] {
         m_copy.pump({&m_client});
-        return m_client.servers->size() == 1;
+        return m_client.servers().size() == 1;
     }));
     m_client.sendRefresh(QStringLiteral("|Bugs|"), false);
     // The echo arrives and is taken by the service, inside the wait.
@@ -210,8 +220,9 @@ TEST_F(RefreshNotices, FilesMarkedUnderANumberThatNoNoticeBroughtMakeANoticeOfTh
     for (const Step &s : steps) {
         m_now = m_now.addSecs(60);
         if (!s.notice.isNull()) {
-            m_client.packet.command = qint32(s.number);
+            m_command = qint32(s.number);
             arrive(s.notice);
+            m_command = 0;
             m_now = m_now.addSecs(60);
         }
         m_posted.clear();
@@ -230,7 +241,7 @@ TEST(CloseApp, ClosesTheFrameFirstThenEveryThreadTwiceFromTheTop)
     NetCloseAppServer server(*copy.node);
     QList<std::pair<int, int>> posted;
     server.setThreadPoster([&](int thread, int event) { posted << std::pair{thread, event}; });
-    server.init(QStringLiteral("NetCloseAppTarvo"), 1);
+    server.init(QStringLiteral("NetCloseAppTarvo"));
     EXPECT_TRUE(server.defaultWarningMessage.startsWith(QStringLiteral("For maintainence reasons")));
     server.closeApp();
     ASSERT_EQ(posted.size(), 2 + 2 * 64 * 6);

@@ -34,7 +34,7 @@ bool CloseDownService::takeEvent(int event)
     return NetCloseAppServer::takeEvent(event);
 }
 
-void CloseDownService::process()
+void CloseDownService::process(const net::NetPacket &packet)
 {
     if (packet.command != Warning && packet.command != CloseDown)
         return;

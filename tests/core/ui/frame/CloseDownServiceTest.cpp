@@ -32,13 +32,13 @@ class CloseDownReceiver : public ::testing::Test {
         ASSERT_TRUE(m_node->start().ok());
         m_service = std::make_unique<CloseDownService>(*m_node, m_registry.openFirst());
         m_service->setThreadPoster([this](int thread, int event) { m_posted << std::pair{thread, event}; });
-        m_service->suppressErrorMsg = true;
+        m_service->setShowsFailures(false);
         m_service->defaultWarningMessage = QStringLiteral("Owner's warning.");
         m_service->defaultCloseDownMessage =
             QStringLiteral("This application is being closed down by an administrator.");
         m_service->warningTimer = 4500;
         m_service->closeDownTimer = 1;
-        m_service->init(QStringLiteral("NetCloseAppTarvo"), 1);
+        m_service->init(QStringLiteral("NetCloseAppTarvo"));
     }
     void TearDown() override
     {
@@ -50,11 +50,11 @@ class CloseDownReceiver : public ::testing::Test {
 
     void receive(qint32 command, const QByteArray &text)
     {
-        m_service->packet.clear();
-        m_service->packet.command = command;
-        m_service->packet.binData = text;
-        m_service->packet.fromNetName = QStringLiteral("admin-pc");
-        m_service->process();
+        net::NetPacket packet;
+        packet.command = command;
+        packet.binData = text;
+        packet.fromNetName = QStringLiteral("admin-pc");
+        m_service->process(packet);
     }
     MaintenanceNotice *shown()
     {
