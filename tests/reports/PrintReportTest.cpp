@@ -3,7 +3,7 @@
 #include "PrintTestSupport.h"
 #include "core/conversions/TarvoDataFixture.h"
 #include "core/services/MailServices.h"
-#include "mail/MailSend.h"
+#include "mail/MailSendWaiting.h"
 #include "mail/SmtpPeerFixture.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/View.h"
@@ -46,7 +46,7 @@ class SendingMail final : public core::MailServices {
         m.logKind = 3;
         m.owner.type = kind == core::PreviewKind::Report ? 2 : 0;
         attached = m.attachments;
-        return mail::MailSend::send(&m_session, m, m_settings) == mail::MailSend::Sent
+        return test::sendAndWait(m_session, m, m_settings) == mail::MailSend::Sent
                    ? core::MailOutcome::Sent
                    : core::MailOutcome::NotSent;
     }
@@ -56,9 +56,10 @@ class SendingMail final : public core::MailServices {
         return core::MailOutcome::Cancelled;
     }
     void sendEMail(int, const QString &, int, int) override {}
-    core::MailOutcome emailSend(int, const core::MailMessage &) override
+    void emailSend(int, const core::MailMessage &, MailDone done) override
     {
-        return core::MailOutcome::Cancelled;
+        if (done)
+            done(core::MailOutcome::Cancelled);
     }
     void updateEMails(int) override {}
     void browseEMailEvents() override {}

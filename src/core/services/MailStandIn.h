@@ -11,7 +11,7 @@ class MailStandIn : public MailServices {
     NotificationMail decideNotification(int contextNumber) override;
     MailOutcome sendNotification(int contextNumber, const NotificationMail &mail) override;
     void sendEMail(int contextNumber, const QString &address, int x, int y) override;
-    MailOutcome emailSend(int contextNumber, const MailMessage &message) override;
+    void emailSend(int contextNumber, const MailMessage &message, MailDone done) override;
     void updateEMails(int contextNumber) override;
     void addressbook(int contextNumber, int mode, QWidget *caller, Picked picked) override;
     void selectFields(int contextNumber, int wrap, int mode, QWidget *caller, Picked picked) override;

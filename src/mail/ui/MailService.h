@@ -2,8 +2,6 @@
 
 #include "core/services/MailServices.h"
 
-#include <QObject>
-
 namespace tarvo::mail {
 
 // The e-mail subsystem as the core and the issue tracking call it: the mail preview, sending
@@ -17,7 +15,7 @@ class MailService final : public core::MailServices {
                                    const core::MailMessage &draft) override;
     core::NotificationMail decideNotification(int contextNumber) override;
     core::MailOutcome sendNotification(int contextNumber, const core::NotificationMail &mail) override;
-    core::MailOutcome emailSend(int contextNumber, const core::MailMessage &message) override;
+    void emailSend(int contextNumber, const core::MailMessage &message, MailDone done) override;
     void browseEMailEvents() override;
     void browseMassEMails() override;
     void sendEMail(int contextNumber, const QString &address, int x, int y) override;
@@ -26,10 +24,6 @@ class MailService final : public core::MailServices {
     void addressbook(int contextNumber, int mode, QWidget *caller, Picked picked) override;
     void selectFields(int contextNumber, int wrap, int mode, QWidget *caller, Picked picked) override;
     void selectTemplate(int contextNumber, QWidget *caller, Picked picked) override;
-
-  private:
-    // Receives the outcomes of background sends on the GUI thread.
-    QObject m_receiver;
 };
 
 } // namespace tarvo::mail

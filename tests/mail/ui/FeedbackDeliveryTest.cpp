@@ -4,6 +4,7 @@
 #include "core/startup/SettingsRecord.h"
 #include "core/startup/SettingsValues.h"
 #include "core/startup/TarvoData.h"
+#include "mail/MailSendWaiting.h"
 #include "mail/SmtpPeerFixture.h"
 #include "mail/ui/MailService.h"
 #include "platform/data/FileManager.h"
@@ -51,6 +52,13 @@ class FeedbackDelivery : public ::testing::Test, public test::SmtpPeerHarness {
         core::SettingsRecord::instance().clear();
         core::TarvoData::close();
     }
+    // Sends as the feedback window does and waits for the answer.
+    static core::MailOutcome send(MailService &service, const core::MailMessage &message)
+    {
+        test::MailAnswer<core::MailOutcome> answer;
+        service.emailSend(ContextRegistry::FrameNumber, message, answer.receiver());
+        return answer.wait().value_or(core::MailOutcome::Cancelled);
+    }
     core::MailMessage feedback(const QString &sender) const
     {
         core::FeedbackMail mail{sender, QStringLiteral("Please add a dark mode."), QStringLiteral("4.1"),
@@ -66,8 +74,7 @@ class FeedbackDelivery : public ::testing::Test, public test::SmtpPeerHarness {
 TEST_F(FeedbackDelivery, GoesToSupportFromTheTypedAddress)
 {
     MailService service;
-    ASSERT_EQ(service.emailSend(ContextRegistry::FrameNumber, feedback(QStringLiteral(" anna@example.org "))),
-              core::MailOutcome::Sent)
+    ASSERT_EQ(send(service, feedback(QStringLiteral(" anna@example.org "))), core::MailOutcome::Sent)
         << m_messages.texts().join('\n').toStdString();
     ASSERT_EQ(m_peer->received(), 1);
     const QJsonObject envelope = m_peer->envelope(1);
@@ -85,8 +92,7 @@ TEST_F(FeedbackDelivery, ASenderThatCouldCarryASecondLineOrAddressIsRefused)
     for (const QString &sender : {QStringLiteral("anna@example.org\r\nBcc: eve@example.org"),
                                   QStringLiteral("anna@example.org, eve@example.org")}) {
         m_messages.clear();
-        EXPECT_EQ(service.emailSend(ContextRegistry::FrameNumber, feedback(sender)),
-                  core::MailOutcome::NotSent);
+        EXPECT_EQ(send(service, feedback(sender)), core::MailOutcome::NotSent);
         EXPECT_EQ(m_messages.texts().size(), 1);
     }
     EXPECT_EQ(m_peer->received(), 0);
