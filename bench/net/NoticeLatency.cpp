@@ -75,7 +75,7 @@ int run(const QString &folder, int copiesWanted, int notices)
         });
         c->refresh->setShowsFailures(false);
         // Every notice counts here: the ten-second rule would drop all but the first.
-        c->refresh->waitThisLong = 0;
+        c->refresh->setWaitThisLong(0);
         c->refresh->init(QStringLiteral("NetRefreshTarvo"));
         copies.push_back(std::move(c));
     }

@@ -64,7 +64,7 @@ void RunningCopies::start()
     m_refresh->setPoster(net::NetServer::postTo(m_registry, ContextRegistry::FrameNumber));
     m_refresh->setThreadPoster(postToThread);
     m_refresh->setShowsFailures(false);
-    m_refresh->waitThisLong = 1000;
+    m_refresh->setWaitThisLong(1000);
     m_refresh->init(QStringLiteral("NetRefreshTarvo"));
     QObject::connect(m_node.get(), &net::NetNode::dataChanged, m_node.get(),
                      [this](const data::ChangeMarkList &marks) {
@@ -76,13 +76,10 @@ void RunningCopies::start()
     m_closeDown->setPoster(net::NetServer::postTo(m_registry, ContextRegistry::FrameNumber));
     m_closeDown->setThreadPoster(postToThread);
     m_closeDown->setShowsFailures(false);
-    m_closeDown->defaultWarningMessage = QStringLiteral(
-        "For maintainence reasons this program needs to be closed down. Please immediately save "
-        "what you are doing and exit the program.");
-    m_closeDown->defaultCloseDownMessage =
-        QStringLiteral("This application is being closed down by an administrator.");
-    m_closeDown->warningTimer = 4500;
-    m_closeDown->closeDownTimer = 1000;
+    m_closeDown->setNotices(
+        {QStringLiteral("For maintainence reasons this program needs to be closed down. Please immediately "
+                        "save what you are doing and exit the program."),
+         QStringLiteral("This application is being closed down by an administrator."), 4500, 1000});
     m_closeDown->init(QStringLiteral("NetCloseAppTarvo"));
     std::fprintf(stderr, "Running copies: listening as %s\n", qPrintable(m_node->netName()));
 }

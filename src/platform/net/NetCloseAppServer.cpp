@@ -11,10 +11,10 @@ NetCloseAppServer::NetCloseAppServer(NetNode &node) : NetServer(node)
 
 void NetCloseAppServer::init(const QString &serviceName, ServiceOptions options)
 {
-    if (defaultWarningMessage.isEmpty())
-        defaultWarningMessage = QStringLiteral("For maintainence reasons this program will teminate in the "
-                                               "next 60 seconds. Please immediately save "
-                                               "what you're doing and exit the program.");
+    if (m_notices.warning.isEmpty())
+        m_notices.warning = QStringLiteral("For maintainence reasons this program will teminate in the "
+                                           "next 60 seconds. Please immediately save "
+                                           "what you're doing and exit the program.");
     NetServer::init(serviceName, options);
 }
 

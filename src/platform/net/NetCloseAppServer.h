@@ -23,13 +23,21 @@ class NetCloseAppServer : public NetServer {
     // Lets the other windows run between the rounds of closeApp (none in tests).
     void setYield(std::function<void()> yield) { m_yield = std::move(yield); }
 
-    qint32 warningTimer = 0;
-    qint32 closeDownTimer = 0;
-    QString defaultWarningMessage;
-    QString defaultCloseDownMessage;
+    // What the owner shows for a request: the text of a request that brings none, and the timer
+    // on which each notice closes by itself.
+    struct Notices final {
+        QString warning;
+        QString closeDown;
+        qint32 warningTimer = 0;
+        qint32 closeDownTimer = 0;
+    };
+    void setNotices(Notices notices) { m_notices = std::move(notices); }
+    const Notices &notices() const { return m_notices; }
 
   private:
     void yieldNow() const;
+
+    Notices m_notices;
 
     ThreadPoster m_threads;
     std::function<void()> m_yield;

@@ -28,7 +28,7 @@ class RefreshNotices : public ::testing::Test {
         m_client.setThreadPoster([this](int thread, int event) { m_posted << std::pair{thread, event}; });
         m_client.setPoster(m_copy.poster());
         m_client.setShowsFailures(false);
-        m_client.waitThisLong = 1000;
+        m_client.setWaitThisLong(1000);
         m_client.init(QStringLiteral("NetRefreshTarvo"));
     }
     void TearDown() override { Clock::setSource({}); }
@@ -57,7 +57,7 @@ TEST_F(RefreshNotices, AnAcceptedNoticeIsPostedToEveryThreadInOrder)
     ASSERT_EQ(m_posted.size(), 64);
     for (int i = 0; i < 64; ++i)
         EXPECT_EQ(m_posted[i], (std::pair{i + 1, Events::Refresh}));
-    EXPECT_EQ(m_client.depend, QStringLiteral("|Notes|"));
+    EXPECT_EQ(m_client.depend(), QStringLiteral("|Notes|"));
 }
 
 TEST_F(RefreshNotices, WithinTenSecondsOnOneDayASecondNoticeIsDropped)
@@ -76,16 +76,16 @@ TEST_F(RefreshNotices, WithinTenSecondsOnOneDayASecondNoticeIsDropped)
         {"on the next day within the wait", late, late.addSecs(5), 2},
         {"clock put back an hour", morning, morning.addSecs(-3600), 2},
     };
+    // Each case on a day of its own, so that the last notice of one does not fall into the next.
+    int day = 0;
     for (const Case &c : cases) {
-        m_client.date = 0;
-        m_client.time = 0;
         m_posted.clear();
-        m_now = c.first;
+        m_now = c.first.addDays(++day);
         arrive(QByteArrayLiteral("|Bugs|"));
-        m_now = c.second;
+        m_now = c.second.addDays(day);
         arrive(QByteArrayLiteral("|Notes|"));
         EXPECT_EQ(refreshes(), c.refreshes) << c.name;
-        EXPECT_EQ(m_client.depend, c.refreshes == 2 ? QStringLiteral("|Notes|") : QStringLiteral("|Bugs|"))
+        EXPECT_EQ(m_client.depend(), c.refreshes == 2 ? QStringLiteral("|Notes|") : QStringLiteral("|Bugs|"))
             << c.name;
     }
 }
@@ -108,7 +108,10 @@ TEST_F(RefreshNotices, AWindowReadsAgainWhenTheNoticeNamesOneOfItsFiles)
         {"Bugs|", "|Bugs|", false},
     };
     for (const Case &c : cases) {
-        m_client.depend = QString::fromLatin1(c.depend);
+        // The case's notice arrives well after the last one.
+        m_now = m_now.addSecs(60);
+        arrive(QByteArray(c.depend));
+        ASSERT_EQ(m_client.depend(), QString::fromLatin1(c.depend));
         qint32 date = 0, time = 0;
         EXPECT_EQ(m_client.needsRefresh(Events::Refresh, date, time, QString::fromLatin1(c.watched)),
                   c.refresh)
@@ -133,7 +136,7 @@ TEST_F(RefreshNotices, TheSenderRefreshesAtOnceAndDropsItsOwnEcho)
 {
     m_client.sendRefresh(QStringLiteral("|Attachments|   "), false);
     EXPECT_EQ(refreshes(), 1);
-    EXPECT_EQ(m_client.depend, QStringLiteral("|Attachments|"));
+    EXPECT_EQ(m_client.depend(), QStringLiteral("|Attachments|"));
     ASSERT_TRUE(test::eventually([&] {
         m_copy.pump({&m_client});
         return m_client.servers().size() == 1;
@@ -145,7 +148,7 @@ TEST_F(RefreshNotices, TheSenderRefreshesAtOnceAndDropsItsOwnEcho)
         return m_client.packetsTaken() == 1;
     }));
     EXPECT_EQ(refreshes(), 1);
-    m_client.noRefreshes = true;
+    m_client.setNoRefreshes(true);
     qint32 date = 0, time = 0;
     EXPECT_FALSE(m_client.needsRefresh(Events::Refresh, date, time, {}));
 }
@@ -153,15 +156,15 @@ TEST_F(RefreshNotices, TheSenderRefreshesAtOnceAndDropsItsOwnEcho)
 TEST_F(RefreshNotices, NoticesDroppedWithinTheWaitArePostedTogetherWhenItIsOver)
 {
     // Half a second of wait, so that the trailing notice comes while the test waits for it.
-    m_client.waitThisLong = 50;
+    m_client.setWaitThisLong(50);
     arrive(QByteArrayLiteral("|Bugs|"));
     m_now = m_now.addMSecs(200);
     arrive(QByteArrayLiteral("|Customer|"));
     arrive(QByteArrayLiteral("|Notes|Customer|"));
     EXPECT_EQ(refreshes(), 1);
-    EXPECT_EQ(m_client.depend, QStringLiteral("|Bugs|"));
+    EXPECT_EQ(m_client.depend(), QStringLiteral("|Bugs|"));
     ASSERT_TRUE(test::eventually([&] { return refreshes() == 2; }));
-    EXPECT_EQ(m_client.depend, QStringLiteral("|Customer|Notes|"));
+    EXPECT_EQ(m_client.depend(), QStringLiteral("|Customer|Notes|"));
     qint32 date = 0, time = 0;
     EXPECT_TRUE(
         m_client.needsRefresh(Events::Refresh, date, time, QStringLiteral("|Customer|CustomerContacts|")));
@@ -187,7 +190,7 @@ TEST_F(RefreshNotices, NoticesDroppedWithinTheWaitArePostedTogetherWhenItIsOver)
         m_now = m_now.addSecs(1);
         arrive(c.later);
         EXPECT_EQ(refreshes(), 2) << c.name;
-        EXPECT_EQ(m_client.depend, QString::fromLatin1(c.depend)) << c.name;
+        EXPECT_EQ(m_client.depend(), QString::fromLatin1(c.depend)) << c.name;
         EXPECT_FALSE(m_client.hasTrailing()) << c.name;
     }
 }
@@ -229,7 +232,7 @@ TEST_F(RefreshNotices, FilesMarkedUnderANumberThatNoNoticeBroughtMakeANoticeOfTh
         m_client.catchUp(s.marks);
         EXPECT_EQ(refreshes(), s.depend ? 1 : 0) << s.name;
         if (s.depend) {
-            EXPECT_EQ(m_client.depend, QString::fromLatin1(s.depend)) << s.name;
+            EXPECT_EQ(m_client.depend(), QString::fromLatin1(s.depend)) << s.name;
         }
     }
 }
@@ -242,7 +245,7 @@ TEST(CloseApp, ClosesTheFrameFirstThenEveryThreadTwiceFromTheTop)
     QList<std::pair<int, int>> posted;
     server.setThreadPoster([&](int thread, int event) { posted << std::pair{thread, event}; });
     server.init(QStringLiteral("NetCloseAppTarvo"));
-    EXPECT_TRUE(server.defaultWarningMessage.startsWith(QStringLiteral("For maintainence reasons")));
+    EXPECT_TRUE(server.notices().warning.startsWith(QStringLiteral("For maintainence reasons")));
     server.closeApp();
     ASSERT_EQ(posted.size(), 2 + 2 * 64 * 6);
     EXPECT_EQ(posted[0], (std::pair{1, Events::CloseWindow}));
