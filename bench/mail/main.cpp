@@ -68,16 +68,20 @@ int main(int argc, char *argv[])
     settings.smtp.security = mail::SmtpSecurity::None;
     settings.from = QStringLiteral("tarvo@example.org");
 
-    // The program's way: MIME built and one connection per mail.
+    // The program's way: every mail handed to the delivery thread, MIME built there and one
+    // connection per mail; timed until the last outcome is back.
     QElapsedTimer t;
     t.start();
-    for (int i = 0; i < mails; ++i) {
-        const core::MailMessage m = notification(i);
-        if (!mail::MailDelivery::deliver(mail::MailDelivery::content(m, settings),
-                                         mail::MailDelivery::recipients(m), settings)) {
-            std::fprintf(stderr, "mail %d failed\n", i);
-            return 1;
-        }
+    int answered = 0;
+    int failed = 0;
+    for (int i = 0; i < mails; ++i)
+        mail::MailDelivery::start(notification(i), settings, [&](const Result<void> &outcome) {
+            ++answered;
+            failed += outcome ? 0 : 1;
+        });
+    if (!mail::MailDelivery::finishPending(600000) || answered != mails || failed != 0) {
+        std::fprintf(stderr, "%d of %d mails answered, %d failed\n", answered, mails, failed);
+        return 1;
     }
     const qint64 perMail = t.elapsed();
 

@@ -73,16 +73,16 @@ int run(const QString &folder, int copiesWanted, int notices)
             if (thread == 1)
                 ++raw->accepted;
         });
-        c->refresh->suppressErrorMsg = true;
+        c->refresh->setShowsFailures(false);
         // Every notice counts here: the ten-second rule would drop all but the first.
-        c->refresh->waitThisLong = 0;
-        c->refresh->init(QStringLiteral("NetRefreshTarvo"), 1);
+        c->refresh->setWaitThisLong(0);
+        c->refresh->init(QStringLiteral("NetRefreshTarvo"));
         copies.push_back(std::move(c));
     }
     if (!runUntil(copies, [&] {
             for (auto &c : copies) {
                 c->refresh->getServers();
-                if (c->refresh->servers->size() != copiesWanted)
+                if (c->refresh->servers().size() != copiesWanted)
                     return false;
             }
             return true;

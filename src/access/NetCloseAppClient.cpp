@@ -4,48 +4,46 @@ namespace tarvo::access {
 
 NetCloseAppClient::NetCloseAppClient(net::NetNode &node) : NetClient(node)
 {
-    signAsAdmin = true;
+    setSignAsAdmin(true);
 }
 
-void NetCloseAppClient::init(const QString &serviceName, qint32 options)
+void NetCloseAppClient::init(const QString &serviceName, net::ServiceOptions options)
 {
-    NetClient::init(serviceName, options | SendOnly);
-    broadcast = true;
+    NetClient::init(serviceName, options | net::ServiceOption::SendOnly);
+    setBroadcast(true);
 }
 
-void NetCloseAppClient::sendRequest(qint32 command, const QByteArray &data)
+void NetCloseAppClient::sendRequest(const QString &toNetName, qint32 command, const QByteArray &data)
 {
+    net::NetPacket packet;
     packet.command = command;
     packet.binData = data;
-    packet.options = 0;
-    send();
+    packet.toNetName = toNetName;
+    (void)send(std::move(packet));
 }
 
-void NetCloseAppClient::sendWarning(const QString &text)
+void NetCloseAppClient::sendWarning(const QString &toNetName, const QString &text)
 {
-    const QString toNetName = packet.toNetName;
     getServers();
-    packet.toNetName = toNetName;
     QString clipped = text;
     while (clipped.endsWith(u' '))
         clipped.chop(1);
-    sendRequest(Warning, clipped.toUtf8());
+    sendRequest(toNetName, Warning, clipped.toUtf8());
 }
 
-void NetCloseAppClient::sendCloseDown(const QString &text)
+void NetCloseAppClient::sendCloseDown(const QString &toNetName, const QString &text)
 {
     (void)text;
     // The copies show their own close-down text.
-    sendRequest(CloseDown, {});
+    sendRequest(toNetName, CloseDown, {});
 }
 
 void NetCloseAppClient::serversChanged()
 {
     std::stable_sort(
-        servers->begin(), servers->end(),
+        serverList().begin(), serverList().end(),
         [](const net::ServerEntry &a, const net::ServerEntry &b) { return a.description < b.description; });
-    if (m_hook)
-        m_hook();
+    NetClient::serversChanged();
 }
 
 QString NetCloseAppClient::productOf(const QString &securityFile)

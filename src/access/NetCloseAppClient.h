@@ -2,8 +2,6 @@
 
 #include "platform/net/NetClient.h"
 
-#include <functional>
-
 namespace tarvo::access {
 
 // The sending side of the close-down service: warnings and close-down requests to the running
@@ -15,21 +13,20 @@ class NetCloseAppClient final : public net::NetClient {
 
     explicit NetCloseAppClient(net::NetNode &node);
 
-    void init(const QString &serviceName, qint32 options) override;
-    void sendWarning(const QString &text);
-    void sendCloseDown(const QString &text);
+    void init(const QString &serviceName,
+              net::ServiceOptions options = net::ServiceOption::TakePackets) override;
+    // To the copy of that network name, or to every copy in broadcast mode.
+    void sendWarning(const QString &toNetName, const QString &text);
+    void sendCloseDown(const QString &toNetName, const QString &text);
+    // Sorts the list by description before it is signalled.
     void serversChanged() override;
-    // What the owner does when the list changed (sort and show it).
-    void setServersChangedHook(std::function<void()> hook) { m_hook = std::move(hook); }
 
     // "NetCloseApp" and the product of the security file ("TARVO.SEC": "Tarvo").
     static QString serviceFor(const QString &securityFile);
     static QString productOf(const QString &securityFile);
 
   private:
-    void sendRequest(qint32 command, const QByteArray &data);
-
-    std::function<void()> m_hook;
+    void sendRequest(const QString &toNetName, qint32 command, const QByteArray &data);
 };
 
 } // namespace tarvo::access

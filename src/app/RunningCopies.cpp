@@ -63,9 +63,9 @@ void RunningCopies::start()
     m_refresh = std::make_unique<net::NetRefreshClient>(*m_node);
     m_refresh->setPoster(net::NetServer::postTo(m_registry, ContextRegistry::FrameNumber));
     m_refresh->setThreadPoster(postToThread);
-    m_refresh->suppressErrorMsg = true;
-    m_refresh->waitThisLong = 1000;
-    m_refresh->init(QStringLiteral("NetRefreshTarvo"), 1);
+    m_refresh->setShowsFailures(false);
+    m_refresh->setWaitThisLong(1000);
+    m_refresh->init(QStringLiteral("NetRefreshTarvo"));
     QObject::connect(m_node.get(), &net::NetNode::dataChanged, m_node.get(),
                      [this](const data::ChangeMarkList &marks) {
                          if (m_refresh)
@@ -75,15 +75,12 @@ void RunningCopies::start()
     m_closeDown = std::make_unique<core::ui::CloseDownService>(*m_node, *frame);
     m_closeDown->setPoster(net::NetServer::postTo(m_registry, ContextRegistry::FrameNumber));
     m_closeDown->setThreadPoster(postToThread);
-    m_closeDown->suppressErrorMsg = true;
-    m_closeDown->defaultWarningMessage = QStringLiteral(
-        "For maintainence reasons this program needs to be closed down. Please immediately save "
-        "what you are doing and exit the program.");
-    m_closeDown->defaultCloseDownMessage =
-        QStringLiteral("This application is being closed down by an administrator.");
-    m_closeDown->warningTimer = 4500;
-    m_closeDown->closeDownTimer = 1000;
-    m_closeDown->init(QStringLiteral("NetCloseAppTarvo"), 1);
+    m_closeDown->setShowsFailures(false);
+    m_closeDown->setNotices(
+        {QStringLiteral("For maintainence reasons this program needs to be closed down. Please immediately "
+                        "save what you are doing and exit the program."),
+         QStringLiteral("This application is being closed down by an administrator."), 4500, 1000});
+    m_closeDown->init(QStringLiteral("NetCloseAppTarvo"));
     std::fprintf(stderr, "Running copies: listening as %s\n", qPrintable(m_node->netName()));
 }
 

@@ -1,17 +1,12 @@
 #include "mail/MailDelivery.h"
 
+#include "mail/MailDeliveryLine.h"
 #include "mail/SendmailCommand.h"
 #include "mail/mime/MailAddress.h"
 #include "platform/runtime/Translator.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QHostInfo>
-#include <QMutex>
-#include <QPointer>
 #include <QRegularExpression>
-#include <QThread>
 
 namespace tarvo::mail {
 
@@ -99,78 +94,19 @@ Result<void> MailDelivery::deliver(const MimeContent &content, const QStringList
     return client.send(*made);
 }
 
-namespace {
-
-// The deliveries on their way; guarded, as a worker takes itself off when it ends.
-struct Pending {
-    QMutex mutex;
-    QList<QThread *> workers;
-};
-
-Pending &pending()
+void MailDelivery::start(const core::MailMessage &message, const MailSettings &settings, Done done)
 {
-    static Pending p;
-    return p;
-}
-
-} // namespace
-
-void MailDelivery::start(const core::MailMessage &message, const MailSettings &settings, QObject *receiver,
-                         Done done)
-{
-    MimeContent mime = content(message, settings);
-    QStringList to = recipients(message);
-    QPointer<QObject> target(receiver);
-    QThread *worker = QThread::create([mime = std::move(mime), to = std::move(to), settings, target, done]() {
-        const Result<void> outcome = deliver(mime, to, settings);
-        if (target)
-            QMetaObject::invokeMethod(
-                target.data(), [done, outcome] { done(outcome); }, Qt::QueuedConnection);
-    });
-    {
-        QMutexLocker lock(&pending().mutex);
-        pending().workers.append(worker);
-    }
-    QObject::connect(worker, &QThread::finished, worker, [worker] {
-        {
-            QMutexLocker lock(&pending().mutex);
-            pending().workers.removeOne(worker);
-        }
-        worker->deleteLater();
-    });
-    worker->start();
+    DeliveryJob job;
+    job.content = content(message, settings);
+    job.recipients = recipients(message);
+    job.settings = settings;
+    MailDeliveryLine::instance().hand(std::move(job), std::move(done));
 }
 
 bool MailDelivery::finishPending(int timeoutMs)
 {
-    QDeadlineTimer deadline(timeoutMs);
-    QList<QThread *> workers;
-    {
-        QMutexLocker lock(&pending().mutex);
-        workers = pending().workers;
-    }
-    // Without mail on its way the events still queued for windows closing down stay unhandled.
-    if (workers.isEmpty())
-        return true;
-    bool all = true;
-    // The workers are deleted only by this thread's events, which are not handled while waiting.
-    for (QThread *worker : workers)
-        all = worker->wait(deadline) && all;
-    QCoreApplication::sendPostedEvents();
-    return all;
-}
-
-Result<void> MailDelivery::run(const core::MailMessage &message, const MailSettings &settings)
-{
-    QEventLoop loop;
-    std::optional<Result<void>> outcome;
-    start(message, settings, &loop, [&](const Result<void> &r) {
-        outcome = r;
-        loop.quit();
-    });
-    if (!outcome)
-        loop.exec();
-    return *outcome;
+    MailDeliveryLine *line = MailDeliveryLine::existing();
+    return !line || line->finish(timeoutMs);
 }
 
 } // namespace tarvo::mail

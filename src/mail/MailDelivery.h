@@ -5,15 +5,14 @@
 #include "mail/mime/MimeMessage.h"
 #include "platform/runtime/Result.h"
 
-#include <QObject>
-
 #include <functional>
 
 namespace tarvo::mail {
 
 // Hands one finished mail to the transport the settings choose: SMTP, or the system's
-// sendmail-compatible command. The network or the command runs on a worker thread of its own,
-// so no window waits for a server; the outcome comes back on the thread that started it.
+// sendmail-compatible command. The network or the command runs on the delivery thread
+// (MailDeliveryLine), so no window waits for a server; the outcome comes back on the thread of the
+// program's windows.
 class MailDelivery final {
   public:
     using Done = std::function<void(const Result<void> &outcome)>;
@@ -22,15 +21,13 @@ class MailDelivery final {
     static MimeContent content(const core::MailMessage &message, const MailSettings &settings);
     static QStringList recipients(const core::MailMessage &message);
 
-    // Runs the delivery on a worker thread; done is called on `receiver`'s thread.
-    static void start(const core::MailMessage &message, const MailSettings &settings, QObject *receiver,
-                      Done done);
-    // Waits up to `timeoutMs` for the deliveries still on their way and hands their outcomes to
-    // their receivers, so that a mail sent just before the program ends is logged with its outcome.
-    // Answers whether every delivery ended.
+    // Queues the delivery and returns at once; done is called with the outcome on the thread of
+    // the program's windows, whether or not the window that sent the mail is still open.
+    static void start(const core::MailMessage &message, const MailSettings &settings, Done done);
+    // Waits up to `timeoutMs` for the deliveries still on their way and runs their continuations,
+    // so that a mail sent just before the program ends is logged with its outcome. Answers
+    // whether every delivery ended.
     static bool finishPending(int timeoutMs);
-    // The same, waiting for the outcome while the calling thread's events keep being handled.
-    static Result<void> run(const core::MailMessage &message, const MailSettings &settings);
 
     // The mail as the server receives it, after the checks every delivery makes.
     static Result<SmtpEnvelope> envelope(const MimeContent &content, const QStringList &recipients,

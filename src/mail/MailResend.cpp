@@ -1,6 +1,5 @@
 #include "mail/MailResend.h"
 
-#include "mail/MailSend.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
 #include "platform/runtime/Text.h"
@@ -11,14 +10,15 @@ namespace {
 constexpr int kForwarded = 3;
 }
 
-Result<int> MailResend::resend(data::Session &session, qint64 rowId, const MailSettings &settings)
+void MailResend::resend(MailSend::LogSession session, qint64 rowId, const MailSettings &settings, Done done)
 {
-    data::FileManager *emails = session.file(QStringLiteral("EMails"));
+    data::Session *reading = session ? session() : nullptr;
+    data::FileManager *emails = reading ? reading->file(QStringLiteral("EMails")) : nullptr;
     if (!emails || !emails->open())
-        return Gone;
+        return done(Gone);
     data::Record entry = emails->newRecord();
     if (!emails->fetchRow(rowId, entry))
-        return Gone;
+        return done(Gone);
     core::MailMessage message;
     message.logKind = 4;
     message.owner.id = qint32(entry.integer(QStringLiteral("ID")));
@@ -29,15 +29,23 @@ Result<int> MailResend::resend(data::Session &session, qint64 rowId, const MailS
     message.format = Text::clip(entry.text(QStringLiteral("Format")));
     message.priority = Text::clip(entry.text(QStringLiteral("Priority")));
     message.text = entry.text(QStringLiteral("Text"));
-    if (MailSend::send(&session, message, settings) != MailSend::Sent)
-        return MailSend::NotSent;
-
-    // Only the status changes, checked against the entry as it was read.
-    const data::Record read = entry;
-    entry.setValue(QStringLiteral("Status"), kForwarded);
-    if (auto written = emails->update(entry, read); !written)
-        return written.error();
-    return MailSend::Sent;
+    MailSend::send(session, message, settings, [session, entry, done = std::move(done)](int sent) {
+        if (sent != MailSend::Sent)
+            return done(MailSend::NotSent);
+        data::Session *marking = session ? session() : nullptr;
+        data::FileManager *file = marking ? marking->file(QStringLiteral("EMails")) : nullptr;
+        if (!file)
+            return done(
+                makeError(-35, QStringLiteral("The mail log is closed: the resent entry stays as it was")));
+        if (auto opened = file->open(); !opened)
+            return done(opened.error());
+        // Only the status changes, checked against the entry as it was read.
+        data::Record changed = entry;
+        changed.setValue(QStringLiteral("Status"), kForwarded);
+        if (auto written = file->update(changed, entry); !written)
+            return done(written.error());
+        done(MailSend::Sent);
+    });
 }
 
 } // namespace tarvo::mail

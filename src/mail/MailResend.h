@@ -1,7 +1,10 @@
 #pragma once
 
+#include "mail/MailSend.h"
 #include "mail/MailSettings.h"
 #include "platform/runtime/Result.h"
+
+#include <functional>
 
 namespace tarvo::data {
 class Session;
@@ -16,9 +19,12 @@ class MailResend final {
   public:
     static constexpr int Gone = 0;
 
-    // 1 sent (and the entry forwarded), 2 not sent, Gone when the entry cannot be read any more.
-    // A failure to mark the entry is the error.
-    static Result<int> resend(data::Session &session, qint64 rowId, const MailSettings &settings);
+    using Done = std::function<void(const Result<int> &outcome)>;
+
+    // Returns at once; done learns 1 sent (and the entry forwarded), 2 not sent, or Gone when the
+    // entry cannot be read (answered before the return). A failure to mark the entry is the error.
+    // The entry is read and marked in the session that `session` gives at the time.
+    static void resend(MailSend::LogSession session, qint64 rowId, const MailSettings &settings, Done done);
 };
 
 } // namespace tarvo::mail

@@ -43,34 +43,25 @@ int MailSend::finish(data::Session *logSession, const core::MailMessage &message
     return outcome ? Sent : NotSent;
 }
 
-int MailSend::send(data::Session *logSession, const core::MailMessage &message, const MailSettings &settings)
+void MailSend::send(LogSession logSession, const core::MailMessage &message, const MailSettings &settings,
+                    std::function<void(int)> done)
 {
-    // Without a chosen way nothing is sent, and so nothing is logged.
-    if (settings.transport != MailSettings::Smtp && settings.transport != MailSettings::MailCommand)
-        return NotSent;
-    const Result<qint64> begun = begin(logSession, message, settings);
-    if (!begun)
-        return NotSent;
-    return finish(logSession, message, settings, MailDelivery::run(message, settings), *begun);
-}
-
-void MailSend::sendInBackground(std::function<data::Session *()> logSession, const core::MailMessage &message,
-                                const MailSettings &settings, QObject *receiver,
-                                std::function<void(int)> done)
-{
-    if (settings.transport != MailSettings::Smtp && settings.transport != MailSettings::MailCommand) {
+    const auto answer = [&done](int result) {
         if (done)
-            done(NotSent);
+            done(result);
+    };
+    // Without a chosen way nothing is sent, and so nothing is logged.
+    if (settings.transport != MailSettings::Smtp && settings.transport != MailSettings::MailCommand) {
+        answer(NotSent);
         return;
     }
     const Result<qint64> begun = begin(logSession ? logSession() : nullptr, message, settings);
     if (!begun) {
-        if (done)
-            done(NotSent);
+        answer(NotSent);
         return;
     }
-    MailDelivery::start(message, settings, receiver,
-                        [logSession = std::move(logSession), message, settings, done,
+    MailDelivery::start(message, settings,
+                        [logSession = std::move(logSession), message, settings, done = std::move(done),
                          row = *begun](const Result<void> &outcome) {
                             const int result =
                                 finish(logSession ? logSession() : nullptr, message, settings, outcome, row);

@@ -4,8 +4,6 @@
 #include "mail/MailSettings.h"
 #include "platform/runtime/Result.h"
 
-#include <QObject>
-
 #include <functional>
 
 namespace tarvo::data {
@@ -22,15 +20,15 @@ class MailSend final {
     static constexpr int Sent = 1;
     static constexpr int NotSent = 2;
 
-    // Waits for the outcome while the calling thread keeps handling its events; 1 sent, 2 not.
-    static int send(data::Session *logSession, const core::MailMessage &message,
-                    const MailSettings &settings);
-    // Returns at once; the outcome is logged and reported on `receiver`'s thread when it is known,
-    // in the session logSession() gives then (the window that asked may have closed meanwhile).
-    // done, when given, learns the outcome after that.
-    static void sendInBackground(std::function<data::Session *()> logSession,
-                                 const core::MailMessage &message, const MailSettings &settings,
-                                 QObject *receiver, std::function<void(int)> done = {});
+    // The session a mail is logged in, asked for when the mail is handed over and again when its
+    // outcome is known (the window that asked may have closed meanwhile).
+    using LogSession = std::function<data::Session *()>;
+
+    // Returns at once; the outcome is logged and reported on the thread of the program's windows
+    // when it is known, and done, when given, learns it after that (1 sent, 2 not). A mail that
+    // cannot be handed over (no way to send chosen, no log entry) is answered before the return.
+    static void send(LogSession logSession, const core::MailMessage &message, const MailSettings &settings,
+                     std::function<void(int)> done = {});
 
     // Logs the outcome (settling the entry `begun`, when one was begun) and shows a failure; 1 or 2.
     static int finish(data::Session *logSession, const core::MailMessage &message,

@@ -235,15 +235,15 @@ class RunningCopiesProcess : public test::ProgramProcess, public ::testing::With
         // The saving side stays among the copies, as a copy that saved does.
         m_saver = std::make_unique<TestSide>(m_data);
         m_refresh = std::make_unique<net::NetRefreshClient>(*m_saver->node);
-        m_refresh->suppressErrorMsg = true;
-        m_refresh->init(QStringLiteral("NetRefreshTarvo"), 1);
+        m_refresh->setShowsFailures(false);
+        m_refresh->init(QStringLiteral("NetRefreshTarvo"));
         ASSERT_TRUE(until([&] {
             m_saver->pump(*m_refresh);
             m_refresh->getServers();
-            return m_refresh->servers->size() == 4;
+            return m_refresh->servers().size() == 4;
         })) << m_saver->node->directory().lastStoreError().toStdString();
         m_refresh->sendRefresh(IssueFiles, false);
-        EXPECT_EQ(m_refresh->error, 0) << m_refresh->errorString.toStdString();
+        EXPECT_EQ(m_refresh->lastFailure().code, 0) << m_refresh->lastFailure().text().toStdString();
     }
 
     int issueRows(const Copy &copy) const
@@ -316,24 +316,23 @@ TEST_P(RunningCopiesProcess, AWarningAndACloseDownReachExactlyTheChosenCopiesAnd
 {
     const auto sender = [&](TestSide &side) {
         auto client = std::make_unique<net::NetClient>(*side.node);
-        client->suppressErrorMsg = true;
-        client->signAsAdmin = true;
-        client->init(QStringLiteral("NetCloseAppTarvo"), 1 + net::NetServer::SendOnly);
+        client->setShowsFailures(false);
+        client->setSignAsAdmin(true);
+        client->init(QStringLiteral("NetCloseAppTarvo"), net::ServiceOption::SendOnly);
         EXPECT_TRUE(until([&] {
             side.pump(*client);
-            return client->servers->size() == 3;
+            return client->servers().size() == 3;
         }));
         return client;
     };
     const auto sendTo = [&](net::NetClient &client, const Copy &copy, qint32 command,
                             const QByteArray &text) {
-        client.broadcast = false;
-        client.packet.command = command;
-        client.packet.binData = text;
-        client.packet.options = 0;
-        client.packet.toNetName = copy.netName;
-        client.send();
-        EXPECT_EQ(client.error, 0) << client.errorString.toStdString();
+        client.setBroadcast(false);
+        net::NetPacket packet;
+        packet.command = command;
+        packet.binData = text;
+        packet.toNetName = copy.netName;
+        EXPECT_TRUE(client.send(packet)) << client.lastFailure().text().toStdString();
     };
     // Whoever reads the folder has its secret and the public key, but no administrator's key: the
     // close-down they sign with a key of their own is dropped, and the copy stays (checked below).
@@ -373,12 +372,12 @@ TEST_P(RunningCopiesProcess, AWarningAndACloseDownReachExactlyTheChosenCopiesAnd
     // The copies that closed said goodbye in the store; the one left is killed without a word.
     ASSERT_TRUE(until([&] {
         admin.pump(client);
-        return client.servers->size() == 1;
+        return client.servers().size() == 1;
     }));
     ::kill(pid_t(m_copies[1].process->processId()), SIGKILL);
     EXPECT_TRUE(until([&] {
         admin.pump(client);
-        return client.servers->isEmpty();
+        return client.servers().isEmpty();
     }));
 }
 

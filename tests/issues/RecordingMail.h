@@ -40,9 +40,10 @@ class RecordingMail final : public core::MailServices {
         return core::MailOutcome::Cancelled;
     }
     void sendEMail(int, const QString &, const core::PlaceholderSources &, int, int) override {}
-    core::MailOutcome emailSend(int, const core::MailMessage &) override
+    void emailSend(int, const core::MailMessage &, MailDone done) override
     {
-        return core::MailOutcome::NotSent;
+        if (done)
+            done(core::MailOutcome::NotSent);
     }
     void updateEMails(int) override {}
     void browseEMailEvents() override {}

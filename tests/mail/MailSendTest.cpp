@@ -4,6 +4,7 @@
 #include "mail/EmbeddedImages.h"
 #include "mail/MailComposer.h"
 #include "mail/MailLog.h"
+#include "mail/MailSendWaiting.h"
 #include "mail/SmtpPeerFixture.h"
 #include "platform/runtime/Translator.h"
 
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
+#include <QTcpServer>
 #include <QTimer>
 #include <QUrl>
 
@@ -89,7 +91,7 @@ TEST_F(MailSendTest, ANotificationWithImageAndAttachmentArrivesAsSentAndIsLogged
 
     const MailSettings s =
         settings(SmtpSecurity::StartTlsRequired, QStringLiteral("jmu"), QStringLiteral("geheim"));
-    ASSERT_EQ(MailSend::send(&session(), m, s), MailSend::Sent)
+    ASSERT_EQ(test::sendAndWait(session(), m, s), MailSend::Sent)
         << m_messages.texts().join('\n').toStdString();
     EXPECT_TRUE(m_messages.texts().isEmpty());
 
@@ -199,7 +201,7 @@ TEST_F(MailSendTest, OnlyPicturesTravelInTheMailWhateverNamesThem)
                   travels ? QStringList() : QStringList{c.source});
 
         const core::MailMessage m = MailComposer::notification(mail);
-        ASSERT_EQ(MailSend::send(&session(), m, settings(SmtpSecurity::None)), MailSend::Sent)
+        ASSERT_EQ(test::sendAndWait(session(), m, settings(SmtpSecurity::None)), MailSend::Sent)
             << m_messages.texts().join('\n').toStdString();
         ASSERT_EQ(m_peer->received(), ++number);
         const QJsonArray parts = parsed(number).value(QStringLiteral("parts")).toArray();
@@ -280,7 +282,7 @@ TEST_P(MailSendFailureTest, AFailedMailIsLoggedAsFailedWithTheServersText)
     m.text = QStringLiteral("<p>x</p>");
     const MailSettings s = settings(c.security, c.password ? QStringLiteral("jmu") : QString(),
                                     c.password ? QString::fromLatin1(c.password) : QString(), c.trustTestCa);
-    EXPECT_EQ(MailSend::send(&session(), m, s), MailSend::NotSent);
+    EXPECT_EQ(test::sendAndWait(session(), m, s), MailSend::NotSent);
     EXPECT_EQ(m_peer->received(), 0);
     const std::vector<data::Record> entries = log();
     ASSERT_EQ(entries.size(), 1u);
@@ -292,7 +294,7 @@ TEST_P(MailSendFailureTest, AFailedMailIsLoggedAsFailedWithTheServersText)
     // Asked for silence, the failure is still logged, and nothing is shown.
     m_messages.clear();
     m.showErrors = false;
-    EXPECT_EQ(MailSend::send(&session(), m, s), MailSend::NotSent);
+    EXPECT_EQ(test::sendAndWait(session(), m, s), MailSend::NotSent);
     EXPECT_TRUE(m_messages.texts().isEmpty());
     EXPECT_EQ(log().size(), 2u);
 }
@@ -300,23 +302,40 @@ TEST_P(MailSendFailureTest, AFailedMailIsLoggedAsFailedWithTheServersText)
 INSTANTIATE_TEST_SUITE_P(Cases, MailSendFailureTest, ::testing::ValuesIn(kFailures),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(MailSendTest, ABackgroundSendReturnsAtOnceAndLogsWhenTheServerHasAnswered)
+TEST_F(MailSendTest, ASendReturnsAtOnceAndLogsWhenTheServerHasAnswered)
 {
     startPeer({});
     core::MailMessage m = notification();
     m.text = QStringLiteral("<p>x</p>");
-    QEventLoop loop;
-    int result = 0;
-    MailSend::sendInBackground([this] { return &session(); }, m, settings(SmtpSecurity::None), &loop,
-                               [&](int r) {
-                                   result = r;
-                                   loop.quit();
-                               });
-    EXPECT_EQ(result, 0); // not answered yet: the caller was not held
-    loop.exec();
-    EXPECT_EQ(result, MailSend::Sent);
+    test::MailAnswer<int> answer;
+    const auto take = answer.receiver();
+    MailSend::send([this] { return &session(); }, m, settings(SmtpSecurity::None),
+                   [take](int r) { take(r); });
+    EXPECT_TRUE(log().empty() || log().front().integer(QStringLiteral("Status")) != MailLog::Sent)
+        << "answered before the return: the caller was held";
+    EXPECT_EQ(answer.wait(), MailSend::Sent);
     EXPECT_EQ(m_peer->received(), 1);
     ASSERT_EQ(log().size(), 1u);
+}
+
+// A server that cannot be reached: the port is closed. The log says so and the user reads why.
+TEST_F(MailSendTest, AMailToAClosedPortIsLoggedAsFailedAndTheMessageSaysWhy)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    MailSettings s = settings(SmtpSecurity::None);
+    s.smtp.host = QStringLiteral("127.0.0.1");
+    s.smtp.port = closed.serverPort();
+    closed.close();
+    core::MailMessage m = notification();
+    m.text = QStringLiteral("<p>x</p>");
+    EXPECT_EQ(test::sendAndWait(session(), m, s), MailSend::NotSent);
+    const std::vector<data::Record> entries = log();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries.front().integer(QStringLiteral("Status")), MailLog::Failed);
+    ASSERT_EQ(m_messages.texts().size(), 1);
+    EXPECT_TRUE(m_messages.texts().first().contains(QLatin1String("refused"), Qt::CaseInsensitive))
+        << m_messages.texts().first().toStdString();
 }
 
 TEST_F(MailSendTest, TwoEntriesInTheSameHundredthAreBothKept)
@@ -355,7 +374,7 @@ TEST_F(MailSendTest, WithoutASenderTheMessageSaysWhereTheUsersAddressIsSet)
         m_messages.clear();
         MailSettings s = settings(SmtpSecurity::None);
         s.from.clear();
-        EXPECT_EQ(MailSend::send(&session(), notification(), s), MailSend::NotSent);
+        EXPECT_EQ(test::sendAndWait(session(), notification(), s), MailSend::NotSent);
         Translator::instance().clear();
         ASSERT_EQ(m_messages.texts().size(), 1);
         const QString shown = m_messages.texts().first();

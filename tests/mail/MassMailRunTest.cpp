@@ -3,7 +3,7 @@
 #include "core/conversions/TarvoDataFixture.h"
 #include "core/dictionary/TarvoDictionary.h"
 #include "mail/MailLog.h"
-#include "mail/MailResend.h"
+#include "mail/MailSendWaiting.h"
 #include "mail/MassMailSender.h"
 #include "mail/SmtpPeerFixture.h"
 #include "platform/data/FileManager.h"
@@ -310,7 +310,7 @@ TEST_F(MassMailRunTest, AResendMarksTheEntryForwardedOnlyWhenItWentOut)
     ASSERT_NE(refusedRow, 0);
 
     // Still refused: the entry stays an error, and the failed resend is logged as such.
-    auto again = MailResend::resend(session(), refusedRow, settings());
+    auto again = test::resendAndWait(session(), refusedRow, settings());
     ASSERT_TRUE(again.ok());
     EXPECT_EQ(*again, 2);
     EXPECT_EQ(records(QStringLiteral("EMails")).size(), 3u);
@@ -320,7 +320,7 @@ TEST_F(MassMailRunTest, AResendMarksTheEntryForwardedOnlyWhenItWentOut)
 
     m_peer->stop();
     startPeer({});
-    again = MailResend::resend(session(), refusedRow, settings());
+    again = test::resendAndWait(session(), refusedRow, settings());
     ASSERT_TRUE(again.ok());
     EXPECT_EQ(*again, 1);
     ASSERT_TRUE(session().file(QStringLiteral("EMails"))->fetchRow(refusedRow, entry).ok());
@@ -455,7 +455,7 @@ TEST_F(MassMailRunTest, KilledRunsNeverSendACustomerTwiceAndLeaveAnExactLog)
             received.value(entry.text(QStringLiteral("ADDRESS")).trimmed()) == 0)
             uncertainNotReceivedRow = entry.rowId();
     if (uncertainNotReceivedRow != 0) {
-        auto resent = MailResend::resend(session(), uncertainNotReceivedRow, settings());
+        auto resent = test::resendAndWait(session(), uncertainNotReceivedRow, settings());
         ASSERT_TRUE(resent.ok());
         EXPECT_EQ(*resent, 1);
         data::Record entry = session().file(QStringLiteral("EMails"))->newRecord();

@@ -4,6 +4,7 @@
 #include "mail/MailDelivery.h"
 #include "mail/MailLog.h"
 #include "mail/MailSend.h"
+#include "mail/MailSendWaiting.h"
 
 #include <QFile>
 
@@ -93,11 +94,11 @@ TEST_F(SendmailCommandTest, EMailSendThroughTheCommandLogsItsTrueOutcome)
     m.subject = QStringLiteral("\u00dcber");
     m.text = QStringLiteral("Hallo");
     exitWith(0);
-    EXPECT_EQ(MailSend::send(&session(), m, settings(m_program)), MailSend::Sent);
+    EXPECT_EQ(test::sendAndWait(session(), m, settings(m_program)), MailSend::Sent);
     EXPECT_TRUE(written("message").contains("Subject: =?UTF-8?B?"));
     exitWith(67);
-    EXPECT_EQ(MailSend::send(&session(), m, settings(m_program)), MailSend::NotSent);
-    EXPECT_EQ(MailSend::send(&session(), m, settings(m_dir.file(QStringLiteral("no-such-sendmail")))),
+    EXPECT_EQ(test::sendAndWait(session(), m, settings(m_program)), MailSend::NotSent);
+    EXPECT_EQ(test::sendAndWait(session(), m, settings(m_dir.file(QStringLiteral("no-such-sendmail")))),
               MailSend::NotSent);
     const std::vector<data::Record> log = records(QStringLiteral("EMails"));
     ASSERT_EQ(log.size(), 3u);
@@ -112,25 +113,29 @@ TEST_F(SendmailCommandTest, EMailSendThroughTheCommandLogsItsTrueOutcome)
         m_messages.texts().at(1).startsWith(QStringLiteral("Unable to connect to the mail server! Error: ")));
 }
 
-TEST_F(SendmailCommandTest, AMailOnItsWayWhenTheProgramEndsLeavesAndIsLogged)
+TEST_F(SendmailCommandTest, MailsOnTheirWayWhenTheProgramEndsLeaveInOrderAndAreLogged)
 {
-    core::MailMessage m;
-    m.logKind = 2;
-    m.to = QStringLiteral("anna@example.org");
-    m.subject = QStringLiteral("Closing");
-    m.text = QStringLiteral("Sent just before the end");
     exitWith(0, 1);
-    QObject receiver;
-    int result = -1;
-    MailSend::sendInBackground([this] { return &session(); }, m, settings(m_program), &receiver,
-                               [&result](int r) { result = r; });
+    QList<int> results;
+    for (const char *subject : {"First", "Second"}) {
+        core::MailMessage m;
+        m.logKind = 2;
+        m.to = QStringLiteral("anna@example.org");
+        m.subject = QString::fromLatin1(subject);
+        m.text = QStringLiteral("Sent just before the end");
+        MailSend::send([this] { return &session(); }, m, settings(m_program),
+                       [&results](int r) { results << r; });
+    }
+    EXPECT_TRUE(results.isEmpty()); // handed over, not waited for
     // No event loop runs any more: the program is ending.
     EXPECT_TRUE(MailDelivery::finishPending(30000));
-    EXPECT_EQ(result, MailSend::Sent);
-    EXPECT_TRUE(written("message").contains("Sent just before the end"));
+    EXPECT_EQ(results, (QList<int>{MailSend::Sent, MailSend::Sent}));
+    // One after the other: the last message the command took is the second.
+    EXPECT_TRUE(written("message").contains("Subject: Second"));
     const std::vector<data::Record> log = records(QStringLiteral("EMails"));
-    ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log.front().integer(QStringLiteral("Status")), MailLog::Sent);
+    ASSERT_EQ(log.size(), 2u);
+    for (const data::Record &entry : log)
+        EXPECT_EQ(entry.integer(QStringLiteral("Status")), MailLog::Sent);
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 #include "PrintTestSupport.h"
 #include "core/conversions/TarvoDataFixture.h"
 #include "core/services/MailServices.h"
-#include "mail/MailSend.h"
+#include "mail/MailSendWaiting.h"
 #include "mail/SmtpPeerFixture.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/View.h"
@@ -47,7 +47,7 @@ class SendingMail final : public core::MailServices {
         attached = m.attachments;
         owner = m.owner;
         reportType = request.reportType;
-        return mail::MailSend::send(&m_session, m, m_settings) == mail::MailSend::Sent
+        return test::sendAndWait(m_session, m, m_settings) == mail::MailSend::Sent
                    ? core::MailOutcome::Sent
                    : core::MailOutcome::NotSent;
     }
@@ -57,9 +57,10 @@ class SendingMail final : public core::MailServices {
         return core::MailOutcome::Cancelled;
     }
     void sendEMail(int, const QString &, const core::PlaceholderSources &, int, int) override {}
-    core::MailOutcome emailSend(int, const core::MailMessage &) override
+    void emailSend(int, const core::MailMessage &, MailDone done) override
     {
-        return core::MailOutcome::Cancelled;
+        if (done)
+            done(core::MailOutcome::Cancelled);
     }
     void updateEMails(int) override {}
     void browseEMailEvents() override {}

@@ -175,8 +175,9 @@ ProgrammWartungen::ProgrammWartungen(QWidget *parent)
                     },
                     Qt::QueuedConnection);
             });
-            m_client->setServersChangedHook([this] { showServers(); });
-            m_client->init(NetCloseAppClient::serviceFor(state.securityFile), 1);
+            connect(m_client.get(), &net::NetClient::serverListChanged, this,
+                    &ProgrammWartungen::showServers);
+            m_client->init(NetCloseAppClient::serviceFor(state.securityFile));
             m_client->getServers();
         }
     }
@@ -208,7 +209,7 @@ void ProgrammWartungen::showServers()
     const QStringList keep = marked();
     const bool first = m_list->topLevelItemCount() == 0;
     m_list->clear();
-    for (const net::ServerEntry &s : std::as_const(*m_client->servers)) {
+    for (const net::ServerEntry &s : m_client->servers()) {
         auto *item = new QTreeWidgetItem(m_list, {s.description, s.netName, s.ipStr});
         item->setData(0, Qt::UserRole, s.netName);
         item->setCheckState(0, first || keep.contains(s.netName) ? Qt::Checked : Qt::Unchecked);
@@ -238,9 +239,8 @@ void ProgrammWartungen::sendWarning()
         return;
     const QString text = m_warning->toPlainText().left(WarningLimit);
     for (const QString &name : marked()) {
-        m_client->broadcast = false;
-        m_client->packet.toNetName = name;
-        m_client->sendWarning(text);
+        m_client->setBroadcast(false);
+        m_client->sendWarning(name, text);
     }
 }
 
@@ -254,9 +254,8 @@ void ProgrammWartungen::closeDown()
             false))
         return;
     for (const QString &name : marked()) {
-        m_client->broadcast = false;
-        m_client->packet.toNetName = name;
-        m_client->sendCloseDown({});
+        m_client->setBroadcast(false);
+        m_client->sendCloseDown(name, {});
     }
 }
 

@@ -75,8 +75,11 @@ class MailServices {
     // template's placeholders are filled from `sources` (the issue the mail is about).
     virtual void sendEMail(int contextNumber, const QString &address, const PlaceholderSources &sources,
                            int x, int y) = 0;
-    // EMail_Send: sends one mail over SMTP or the system's mail command and logs it.
-    virtual MailOutcome emailSend(int contextNumber, const MailMessage &message) = 0;
+    // EMail_Send: sends one mail over SMTP or the system's mail command and logs it. Returns at
+    // once; done (when given) learns the outcome on the thread of the windows once the mail is
+    // logged and a failure shown, whether or not the window that asked is still open.
+    using MailDone = std::function<void(MailOutcome outcome)>;
+    virtual void emailSend(int contextNumber, const MailMessage &message, MailDone done) = 0;
     // UpdateEMails: the form of one logged mail, under the context's request.
     virtual void updateEMails(int contextNumber) = 0;
     // The pickers beside another subsystem's mail fields, on that form's context and window-modal

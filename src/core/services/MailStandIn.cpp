@@ -29,10 +29,11 @@ void MailStandIn::sendEMail(int, const QString &, const PlaceholderSources &, in
     NotAvailable::say();
 }
 
-MailOutcome MailStandIn::emailSend(int, const MailMessage &)
+void MailStandIn::emailSend(int, const MailMessage &, MailDone done)
 {
     NotAvailable::say();
-    return MailOutcome::NotSent; // not sent, so that no caller logs the mail as sent
+    if (done)
+        done(MailOutcome::NotSent); // not sent, so that no caller logs the mail as sent
 }
 
 void MailStandIn::updateEMails(int)

@@ -12,7 +12,7 @@ class MailStandIn : public MailServices {
     MailOutcome sendNotification(int contextNumber, const NotificationMail &mail) override;
     void sendEMail(int contextNumber, const QString &address, const PlaceholderSources &sources, int x,
                    int y) override;
-    MailOutcome emailSend(int contextNumber, const MailMessage &message) override;
+    void emailSend(int contextNumber, const MailMessage &message, MailDone done) override;
     void updateEMails(int contextNumber) override;
     void addressbook(int contextNumber, int mode, const data::Record &issue, QWidget *caller,
                      Picked picked) override;

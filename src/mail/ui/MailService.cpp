@@ -97,8 +97,7 @@ core::MailOutcome MailService::sendNotification(int contextNumber, const core::N
     if (!settings)
         return outcomeOf(
             MailSend::finish(logSessionFor(contextNumber), message, MailSettings(), settings.error()));
-    MailSend::sendInBackground([contextNumber] { return logSessionFor(contextNumber); }, message, *settings,
-                               &m_receiver);
+    MailSend::send([contextNumber] { return logSessionFor(contextNumber); }, message, *settings);
     return core::MailOutcome::Sent;
 }
 
@@ -126,26 +125,34 @@ core::MailOutcome MailService::emailPreview(int contextNumber, const core::MailR
         if (ui::EMailPreview::run(*context, setup) != ui::EMailPreview::Send)
             return setup.mail.decision == MailOutcome::Cancelled ? MailOutcome::Cancelled : MailOutcome::Sent;
     }
-    emailSend(contextNumber, MailComposer::message(request, setup.mail, setup.attachments));
+    emailSend(contextNumber, MailComposer::message(request, setup.mail, setup.attachments), {});
     return MailOutcome::Sent;
 }
 
-core::MailOutcome MailService::emailSend(int contextNumber, const core::MailMessage &message)
+void MailService::emailSend(int contextNumber, const core::MailMessage &message, MailDone done)
 {
+    const auto answer = [&done](int sent) {
+        if (done)
+            done(outcomeOf(sent));
+    };
     auto read = currentSettings();
     if (!read)
-        return outcomeOf(MailSend::finish(sessionOf(contextNumber), message, MailSettings(), read.error()));
+        return answer(MailSend::finish(sessionOf(contextNumber), message, MailSettings(), read.error()));
     MailSettings settings = *read;
     if (const QString from = message.from.trimmed(); !from.isEmpty()) {
         // Only one plain address may stand in for the user's own.
         const QList<MailAddress> given = MailAddress::parseList(from);
         if (given.size() != 1 || !given.front().isSafe() || !given.front().name.isEmpty())
-            return outcomeOf(MailSend::finish(
+            return answer(MailSend::finish(
                 sessionOf(contextNumber), message, settings,
                 makeError(-37, QStringLiteral("The address \"%1\" cannot be used as the sender").arg(from))));
         settings.from = given.front().address;
     }
-    return outcomeOf(MailSend::send(sessionOf(contextNumber), message, settings));
+    MailSend::send([contextNumber] { return logSessionFor(contextNumber); }, message, settings,
+                   [done = std::move(done)](int sent) {
+                       if (done)
+                           done(outcomeOf(sent));
+                   });
 }
 
 void MailService::sendEMail(int contextNumber, const QString &address,

@@ -2,8 +2,6 @@
 
 #include "core/services/MailServices.h"
 
-#include <QObject>
-
 namespace tarvo::mail {
 
 // The e-mail subsystem as the core and the issue tracking call it: the mail preview, sending
@@ -17,7 +15,7 @@ class MailService final : public core::MailServices {
     core::NotificationMail decideNotification(int contextNumber,
                                               const core::NotificationRequest &request) override;
     core::MailOutcome sendNotification(int contextNumber, const core::NotificationMail &mail) override;
-    core::MailOutcome emailSend(int contextNumber, const core::MailMessage &message) override;
+    void emailSend(int contextNumber, const core::MailMessage &message, MailDone done) override;
     void browseEMailEvents() override;
     void browseMassEMails() override;
     void sendEMail(int contextNumber, const QString &address, const core::PlaceholderSources &sources, int x,
@@ -28,10 +26,6 @@ class MailService final : public core::MailServices {
                      Picked picked) override;
     void selectFields(int contextNumber, int wrap, int mode, QWidget *caller, Picked picked) override;
     void selectTemplate(int contextNumber, QWidget *caller, Picked picked) override;
-
-  private:
-    // Receives the outcomes of background sends on the GUI thread.
-    QObject m_receiver;
 };
 
 } // namespace tarvo::mail

@@ -3,6 +3,7 @@
 #include "core/frame/FrameUserSettings.h"
 #include "core/services/Services.h"
 #include "core/startup/SettingsRecord.h"
+#include "core/startup/TarvoData.h"
 #include "listext/ViewRowSource.h"
 #include "listext/ui/BrowseList.h"
 #include "listext/ui/BrowseListModel.h"
@@ -16,6 +17,7 @@
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
 #include "platform/runtime/Context.h"
+#include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/IniFile.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Translator.h"
@@ -278,11 +280,23 @@ void SentMassMails::resend()
         Messages::show(settings.error().message, QStringLiteral("Tarvo"), MessageIcon::Exclamation);
         return;
     }
-    const auto sent = MailResend::resend(m_session, key, *settings);
-    if (!sent)
-        Messages::show(sent.error().message, QStringLiteral("Tarvo"), MessageIcon::Exclamation);
-    if (auto loaded = reload(); !loaded)
-        Messages::show(loaded.error().message, QStringLiteral("Tarvo"), MessageIcon::Exclamation);
+    // The list may have closed when the server answers: the outcome is then logged in the
+    // frame's session, which lives as long as the program.
+    QPointer<SentMassMails> self(this);
+    const auto session = [self]() -> data::Session * {
+        if (self)
+            return &self->m_session;
+        Context *frame = ContextRegistry::instance().context(ContextRegistry::FrameNumber);
+        return frame ? core::TarvoData::session(*frame) : nullptr;
+    };
+    MailResend::resend(session, key, *settings, [self](const Result<int> &sent) {
+        if (!sent)
+            Messages::show(sent.error().message, QStringLiteral("Tarvo"), MessageIcon::Exclamation);
+        if (!self)
+            return;
+        if (auto loaded = self->reload(); !loaded)
+            Messages::show(loaded.error().message, QStringLiteral("Tarvo"), MessageIcon::Exclamation);
+    });
 }
 
 void SentMassMails::remove()

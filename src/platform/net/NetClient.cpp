@@ -6,34 +6,24 @@
 
 namespace tarvo::net {
 
-NetClient::NetClient(NetNode &node) : NetServer(node) {}
+NetClient::NetClient(NetNode &node, QObject *parent) : NetServer(node, parent) {}
 
-NetClient::~NetClient()
-{
-    QObject::disconnect(m_notify);
-}
+NetClient::~NetClient() = default;
 
-void NetClient::init(const QString &serviceName, qint32 options)
+void NetClient::init(const QString &serviceName, ServiceOptions options)
 {
-    m_myServers.clear();
+    m_servers.clear();
     NetServer::init(serviceName, options);
-    // Change notices arrive as E+3 on the owner's thread.
+    // Change notices arrive as their event on the owner's thread.
     QObject::disconnect(m_notify);
     if (m_node)
-        m_notify = QObject::connect(m_node, &NetNode::serversChanged, m_node, [this] {
-            if (m_runningState != 0)
-                post(event() + 3);
+        m_notify = connect(m_node, &NetNode::serversChanged, this, [this] {
+            if (m_runningState != Stopped)
+                post(NetEvent::ServersChanged);
         });
-    // The first list is fetched without a trace, whatever the owner asked for.
-    const qint32 keptError = error;
-    const QString keptText = errorString;
-    const bool keptSuppress = suppressErrorMsg;
-    suppressErrorMsg = true;
+    // Reading the directory's last list cannot fail: the first list comes without a trace.
     getServers();
-    error = keptError;
-    errorString = keptText;
-    suppressErrorMsg = keptSuppress;
-    if (!servers->isEmpty())
+    if (!m_servers.isEmpty())
         serversChanged();
 }
 
@@ -43,14 +33,14 @@ void NetClient::kill()
         return;
     QObject::disconnect(m_notify);
     NetServer::kill();
-    m_myServers.clear();
+    m_servers.clear();
 }
 
 bool NetClient::takeEvent(int e)
 {
     if (!m_initialised)
         return false;
-    if (e == event() + 3) {
+    if (e == eventNumber(NetEvent::ServersChanged)) {
         getServers();
         serversChanged();
         return true;
@@ -58,9 +48,14 @@ bool NetClient::takeEvent(int e)
     return NetServer::takeEvent(e);
 }
 
+void NetClient::serversChanged()
+{
+    Q_EMIT serverListChanged();
+}
+
 void NetClient::getServers()
 {
-    servers->clear();
+    m_servers.clear();
     if (!m_node)
         return;
     for (const PeerEntry &peer : m_node->servers(m_serviceName)) {
@@ -70,80 +65,80 @@ void NetClient::getServers()
         s.ipStr = peer.address;
         s.serviceName = peer.service;
         s.peer = peer;
-        servers->append(s);
+        m_servers.append(s);
     }
 }
 
-void NetClient::send()
+bool NetClient::send(NetPacket packet)
 {
+    clearFailure();
     if (packet.binData.size() > NetPacket::PayloadLimit) {
-        error = NetNode::ErrorTooLarge;
-        handleError(QStringLiteral("NetClient.Send"), QStringLiteral("Size of self.packet.binDataLen (") +
-                                                          QString::number(packet.binData.size()) +
-                                                          QStringLiteral(") is larger than allowed (") +
-                                                          QString::number(NetPacket::PayloadLimit) +
-                                                          QStringLiteral(")."));
-        return;
+        handleError({NetNode::ErrorTooLarge, QStringLiteral("NetClient.Send"),
+                     QStringLiteral("Size of self.packet.binDataLen (") +
+                         QString::number(packet.binData.size()) +
+                         QStringLiteral(") is larger than allowed (") +
+                         QString::number(NetPacket::PayloadLimit) + QStringLiteral(")."),
+                     QString()});
+        return false;
     }
-    if (sendReply)
-        packet.options |= NetPacket::Reply;
-    sendReply = false;
     packet.serviceName = m_serviceName;
     if (!(packet.options & NetPacket::Reply)) {
         packet.fromNetName = m_node ? m_node->computer() : QString();
         packet.toThread = 0;
         packet.fromThread = 1;
     }
-    if (broadcast) {
-        for (const ServerEntry &s : std::as_const(*servers)) {
+    if (m_broadcast) {
+        bool all = true;
+        for (const ServerEntry &s : std::as_const(m_servers)) {
             packet.toNetName = s.netName;
-            sendOne();
+            all = sendOne(packet) && all;
         }
-        return;
+        return all;
     }
-    if (packet.toNetName.isEmpty() && !servers->isEmpty())
-        packet.toNetName = servers->at(QRandomGenerator::global()->bounded(servers->size())).netName;
-    sendOne();
+    if (packet.toNetName.isEmpty() && !m_servers.isEmpty())
+        packet.toNetName = m_servers.at(QRandomGenerator::global()->bounded(m_servers.size())).netName;
+    return sendOne(packet);
 }
 
-void NetClient::sendOne()
+bool NetClient::sendOne(NetPacket &packet)
 {
-    packet.packetNumber = m_nextPacketNumber;
-    packet.setNumber = m_nextSetNumber;
-    error = NetNode::ErrorNoServer;
+    stampNumbers(packet);
+    int sent = NetNode::ErrorNoServer;
+    QString reason;
     if (m_node)
-        for (const ServerEntry &s : std::as_const(*servers))
+        for (const ServerEntry &s : std::as_const(m_servers))
             if (s.netName == packet.toNetName) {
-                error = m_node->send(s.peer, packet, signAsAdmin);
+                sent = m_node->send(s.peer, packet, m_signAsAdmin);
+                reason = m_node->lastSendFailure();
                 break;
             }
-    if (error != 0)
-        handleError(QStringLiteral("(parent) NetClient.Send"),
-                    QStringLiteral("An error occurred while attempting to send a packet from service ") +
-                        m_serviceName);
-    advanceNumbers();
+    if (sent == NetNode::ErrorNoServer)
+        reason = QStringLiteral("No running copy is called \"%1\"").arg(packet.toNetName);
+    if (sent != 0)
+        handleError({sent, QStringLiteral("(parent) NetClient.Send"),
+                     QStringLiteral("An error occurred while attempting to send a packet from service ") +
+                         m_serviceName,
+                     reason});
+    advanceNumbers(packet);
+    return sent == 0;
 }
 
-void NetClient::pickServer()
+QString NetClient::pickServer(const QString &avoid)
 {
     getServers();
-    const QString remembered = packet.toNetName;
-    error = 0;
-    if (servers->isEmpty()) {
-        error = -15;
-        return;
+    clearFailure();
+    if (m_servers.isEmpty()) {
+        noteFailure({-15, QStringLiteral("NetClient.PickServer"), QString(), QString()});
+        return QString();
     }
-    if (servers->size() == 1) {
-        packet.toNetName = servers->constFirst().netName;
-        return;
+    if (m_servers.size() == 1)
+        return m_servers.constFirst().netName;
+    for (qsizetype range = m_servers.size(); range > 0; --range) {
+        const QString name = m_servers.at(QRandomGenerator::global()->bounded(range)).netName;
+        if (name != avoid)
+            return name;
     }
-    for (qsizetype range = servers->size(); range > 0; --range) {
-        const QString name = servers->at(QRandomGenerator::global()->bounded(range)).netName;
-        if (name != remembered) {
-            packet.toNetName = name;
-            return;
-        }
-    }
+    return avoid;
 }
 
 } // namespace tarvo::net

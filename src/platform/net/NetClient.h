@@ -4,7 +4,6 @@
 #include "platform/net/PeerEntry.h"
 
 #include <QList>
-#include <QMetaObject>
 
 namespace tarvo::net {
 
@@ -24,32 +23,45 @@ using ServerList = QList<ServerEntry>;
 // A service that also knows every running server of its name and sends packets to one of them
 // or to all.
 class NetClient : public NetServer {
+    Q_OBJECT
   public:
-    explicit NetClient(NetNode &node);
+    explicit NetClient(NetNode &node, QObject *parent = nullptr);
     ~NetClient() override;
 
-    void init(const QString &serviceName, qint32 options) override;
+    void init(const QString &serviceName, ServiceOptions options = ServiceOption::TakePackets) override;
     void kill() override;
     bool takeEvent(int event) override;
 
     void getServers();
-    // Sends `packet`: to every server of the list with broadcast set, else to toNetName (or to
-    // one server at random when that is blank).
-    void send();
-    void pickServer();
-    // Called after the servers list was fetched anew.
-    virtual void serversChanged() {}
+    const ServerList &servers() const { return m_servers; }
+    // Sends the packet: to every server of the list in broadcast mode, else to its toNetName (or
+    // to one server at random when that is blank). False when a packet could not go out;
+    // lastFailure() says why.
+    bool send(NetPacket packet);
+    // The name of a running server other than `avoid` when there is one; empty, with the failure
+    // "no servers", when none runs.
+    QString pickServer(const QString &avoid);
+    // Called after the servers list was fetched anew; the base signals serverListChanged.
+    virtual void serversChanged();
 
-    bool broadcast = false;
+    void setBroadcast(bool broadcast) { m_broadcast = broadcast; }
+    bool broadcast() const { return m_broadcast; }
     // Requests that only an administrator may make carry the administrator's signature.
-    bool signAsAdmin = false;
-    // The list the client sends by; the owner may hand it one of its own.
-    ServerList *servers = &m_myServers;
+    void setSignAsAdmin(bool sign) { m_signAsAdmin = sign; }
+    bool signsAsAdmin() const { return m_signAsAdmin; }
+
+  Q_SIGNALS:
+    void serverListChanged();
+
+  protected:
+    ServerList &serverList() { return m_servers; }
 
   private:
-    void sendOne();
+    bool sendOne(NetPacket &packet);
 
-    ServerList m_myServers;
+    ServerList m_servers;
+    bool m_broadcast = false;
+    bool m_signAsAdmin = false;
     QMetaObject::Connection m_notify;
 };
 

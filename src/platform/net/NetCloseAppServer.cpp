@@ -6,15 +6,15 @@ namespace tarvo::net {
 
 NetCloseAppServer::NetCloseAppServer(NetNode &node) : NetServer(node)
 {
-    adminOnly = true;
+    setAdminOnly(true);
 }
 
-void NetCloseAppServer::init(const QString &serviceName, qint32 options)
+void NetCloseAppServer::init(const QString &serviceName, ServiceOptions options)
 {
-    if (defaultWarningMessage.isEmpty())
-        defaultWarningMessage = QStringLiteral("For maintainence reasons this program will teminate in the "
-                                               "next 60 seconds. Please immediately save "
-                                               "what you're doing and exit the program.");
+    if (m_notices.warning.isEmpty())
+        m_notices.warning = QStringLiteral("For maintainence reasons this program will teminate in the "
+                                           "next 60 seconds. Please immediately save "
+                                           "what you're doing and exit the program.");
     NetServer::init(serviceName, options);
 }
 

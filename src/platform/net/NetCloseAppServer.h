@@ -17,19 +17,27 @@ class NetCloseAppServer : public NetServer {
 
     explicit NetCloseAppServer(NetNode &node);
 
-    void init(const QString &serviceName, qint32 options) override;
+    void init(const QString &serviceName, ServiceOptions options = ServiceOption::TakePackets) override;
     void closeApp();
     void setThreadPoster(ThreadPoster poster) { m_threads = std::move(poster); }
     // Lets the other windows run between the rounds of closeApp (none in tests).
     void setYield(std::function<void()> yield) { m_yield = std::move(yield); }
 
-    qint32 warningTimer = 0;
-    qint32 closeDownTimer = 0;
-    QString defaultWarningMessage;
-    QString defaultCloseDownMessage;
+    // What the owner shows for a request: the text of a request that brings none, and the timer
+    // on which each notice closes by itself.
+    struct Notices final {
+        QString warning;
+        QString closeDown;
+        qint32 warningTimer = 0;
+        qint32 closeDownTimer = 0;
+    };
+    void setNotices(Notices notices) { m_notices = std::move(notices); }
+    const Notices &notices() const { return m_notices; }
 
   private:
     void yieldNow() const;
+
+    Notices m_notices;
 
     ThreadPoster m_threads;
     std::function<void()> m_yield;

@@ -79,4 +79,15 @@ QString NetErrors::text(int code)
     return QStringLiteral("Socket error %1").arg(code) + QStringLiteral(" [listed by NetErrorStr]");
 }
 
+QString NetFailure::text() const
+{
+    QString out = message + u'.';
+    if (code != 0)
+        out += QStringLiteral(" The error number was ") + QString::number(code) +
+               QStringLiteral(" which means ") + NetErrors::text(code) + u'.';
+    if (!reason.isEmpty())
+        out += u' ' + reason + (reason.endsWith(u'.') ? QString() : QStringLiteral("."));
+    return out;
+}
+
 } // namespace tarvo::net

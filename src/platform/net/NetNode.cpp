@@ -51,11 +51,15 @@ Result<void> NetNode::start()
     // register that one.
     if (!m_socket->bind(m_settings.bindAddress, m_settings.port) &&
         (m_settings.port == 0 || !m_socket->bind(m_settings.bindAddress, 0))) {
-        const QString why = m_socket->errorString();
+        m_startFailure = QStringLiteral("The socket cannot be bound to %1 port %2: %3")
+                             .arg(m_settings.bindAddress.toString())
+                             .arg(m_settings.port)
+                             .arg(m_socket->errorString());
         delete m_socket;
         m_socket = nullptr;
-        return Error{ErrorBind, why};
+        return Error{ErrorBind, m_startFailure};
     }
+    m_startFailure.clear();
     m_port = m_socket->localPort();
     connect(m_socket, &QUdpSocket::readyRead, this, &NetNode::readPending);
     // The copy itself, under no service: its packets are heard even from services that only send.
@@ -125,8 +129,11 @@ PeerList NetNode::servers(const QString &service) const
 
 int NetNode::send(const PeerEntry &to, const NetPacket &packet, bool signAsAdmin)
 {
-    if (!m_socket)
+    m_lastSendFailure.clear();
+    if (!m_socket) {
+        m_lastSendFailure = m_startFailure;
         return -36;
+    }
     if (packet.binData.size() > NetPacket::PayloadLimit)
         return ErrorTooLarge;
     const auto datagram = m_codec.encode(packet, m_runId, ++m_sequence, signAsAdmin);
@@ -135,10 +142,15 @@ int NetNode::send(const PeerEntry &to, const NetPacket &packet, bool signAsAdmin
     // A copy on this computer is reached over the loopback, whatever address it registered.
     const QHostAddress target =
         to.computer == m_settings.computer ? QHostAddress(QHostAddress::LocalHost) : QHostAddress(to.address);
-    if (target.isNull())
+    if (target.isNull()) {
+        m_lastSendFailure = QStringLiteral("\"%1\" is no address").arg(to.address);
         return -20;
+    }
     const qint64 sent = m_socket->writeDatagram(*datagram, target, to.port);
-    return sent == datagram->size() ? 0 : ErrorNotSent;
+    if (sent == datagram->size())
+        return 0;
+    m_lastSendFailure = m_socket->errorString();
+    return ErrorNotSent;
 }
 
 int NetNode::droppedTotal() const
@@ -246,7 +258,7 @@ void NetNode::hand(ReceivedPacket r, const QHostAddress &from)
         drop(DropReason::Unknown);
         return;
     }
-    if (server->adminOnly && !r.adminSigned) {
+    if (server->adminOnly() && !r.adminSigned) {
         drop(DropReason::NotAdmin);
         return;
     }

@@ -51,8 +51,10 @@ class NetNode final : public QObject {
     explicit NetNode(Settings settings, QObject *parent = nullptr);
     ~NetNode() override;
 
-    // Binds the socket; call once before services attach.
+    // Binds the socket; call once before services attach. A failure names the socket's reason,
+    // which startFailure() keeps for the services that attach later.
     Result<void> start();
+    QString startFailure() const { return m_startFailure; }
     quint16 port() const { return m_port; }
     const QByteArray &runId() const { return m_runId; }
     const QString &computer() const { return m_settings.computer; }
@@ -69,8 +71,10 @@ class NetNode final : public QObject {
     PeerList servers(const QString &service) const;
     void refreshServers() { m_directory.refreshNow(); }
 
-    // Sends a packet to one copy; 0 or an error code of the network classes.
+    // Sends a packet to one copy; 0 or an error code of the network classes, and then
+    // lastSendFailure() says why when the socket said it.
     int send(const PeerEntry &to, const NetPacket &packet, bool signAsAdmin);
+    QString lastSendFailure() const { return m_lastSendFailure; }
 
     // Datagrams dropped, by reason.
     int dropped(DropReason reason) const { return m_dropped[size_t(reason)]; }
@@ -111,6 +115,8 @@ class NetNode final : public QObject {
     quint64 m_sequence = 0;
     QUdpSocket *m_socket = nullptr;
     quint16 m_port = 0;
+    QString m_startFailure;
+    QString m_lastSendFailure;
     PeerDirectory m_directory;
     QHash<QString, NetServer *> m_services;
     QHash<QByteArray, Window> m_windows;

@@ -48,34 +48,35 @@ NetRefreshClient::NetRefreshClient(NetNode &node)
 
 NetRefreshClient::~NetRefreshClient() = default;
 
-void NetRefreshClient::init(const QString &serviceName, qint32 options)
+void NetRefreshClient::init(const QString &serviceName, ServiceOptions options)
 {
-    if (noRefreshes)
+    if (m_noRefreshes)
         return;
     NetClient::init(serviceName, options);
-    broadcast = true;
-    refreshEvent = Events::Refresh;
+    setBroadcast(true);
+    m_refreshEvent = Events::Refresh;
 }
 
 void NetRefreshClient::sendRefresh(const QString &list, bool all, qint64 change)
 {
-    if (noRefreshes)
+    if (m_noRefreshes)
         return;
+    NetPacket packet;
     packet.binData = all ? QByteArray() : Text::clip(list).toUtf8();
     if (packet.binData.size() > NetPacket::PayloadLimit) {
         // Too long a list to name: the notice names every file instead of none.
         packet.binData.clear();
     }
     packet.command = change > 0 && change <= std::numeric_limits<qint32>::max() ? qint32(change) : 0;
-    packet.toNetName.clear();
-    send();
+    const QString files = QString::fromUtf8(packet.binData);
+    (void)send(std::move(packet));
     // This copy refreshes at once; its own copy of the broadcast is dropped when it comes back.
-    accept(QString::fromUtf8(packet.binData), change);
+    accept(files, change);
 }
 
-void NetRefreshClient::process()
+void NetRefreshClient::process(const NetPacket &packet)
 {
-    if (noRefreshes)
+    if (m_noRefreshes)
         return;
     if (current() && node() && current()->runId == node()->runId())
         return;
@@ -88,10 +89,10 @@ void NetRefreshClient::accept(const QString &payload, qint64 change)
     const auto [today, clock] = nowStamp();
     // A clock put back makes the difference negative: that notice is taken, so that a clock
     // change never silences the notices for longer than the wait itself.
-    const qint32 since = clock - time;
-    if (today == date && since >= 0 && since < waitThisLong) {
+    const qint32 since = clock - m_time;
+    if (today == m_date && since >= 0 && since < m_waitThisLong) {
         m_trailing = m_trailing ? mergedLists(*m_trailing, payload) : payload;
-        const int ms = int(waitThisLong - since) * 10;
+        const int ms = int(m_waitThisLong - since) * 10;
         if (QThread::currentThread() == m_trailingTimer->thread()) {
             if (!m_trailingTimer->isActive())
                 m_trailingTimer->start(ms);
@@ -118,7 +119,7 @@ void NetRefreshClient::accept(const QString &payload, qint64 change)
 
 void NetRefreshClient::postTrailing()
 {
-    if (!m_trailing || noRefreshes)
+    if (!m_trailing || m_noRefreshes)
         return;
     const QString files = *m_trailing;
     m_trailing.reset();
@@ -128,11 +129,11 @@ void NetRefreshClient::postTrailing()
 
 void NetRefreshClient::post(const QString &payload)
 {
-    depend = payload.left(DependLimit);
-    std::tie(date, time) = nowStamp();
+    m_depend = payload.left(DependLimit);
+    std::tie(m_date, m_time) = nowStamp();
     if (m_threads)
         for (int thread = 1; thread <= Threads; ++thread)
-            m_threads(thread, refreshEvent);
+            m_threads(thread, m_refreshEvent);
 }
 
 void NetRefreshClient::heard(const QString &payload, qint64 change)
@@ -149,7 +150,7 @@ void NetRefreshClient::heard(const QString &payload, qint64 change)
 
 void NetRefreshClient::catchUp(const data::ChangeMarkList &marks)
 {
-    if (noRefreshes)
+    if (m_noRefreshes)
         return;
     QStringList missed;
     bool every = false;
@@ -186,16 +187,16 @@ bool NetRefreshClient::dependsOn(const QString &depend, const QString &list)
 bool NetRefreshClient::needsRefresh(int currentEvent, qint32 &windowDate, qint32 &windowTime,
                                     const QString &list) const
 {
-    if (noRefreshes)
+    if (m_noRefreshes)
         return false;
-    if (currentEvent == refreshEvent && refreshEvent != 0) {
+    if (currentEvent == m_refreshEvent && m_refreshEvent != 0) {
         std::tie(windowDate, windowTime) = nowStamp();
-        if (depend.trimmed().isEmpty() || list.trimmed().isEmpty())
+        if (m_depend.trimmed().isEmpty() || list.trimmed().isEmpty())
             return true;
-        return dependsOn(depend, list);
+        return dependsOn(m_depend, list);
     }
     if (currentEvent == Events::GainFocus) {
-        if (date > windowDate || (date == windowDate && time > windowTime)) {
+        if (m_date > windowDate || (m_date == windowDate && m_time > windowTime)) {
             std::tie(windowDate, windowTime) = nowStamp();
             return true;
         }

@@ -26,7 +26,7 @@ class NetRefreshClient : public NetClient {
     explicit NetRefreshClient(NetNode &node);
     ~NetRefreshClient() override;
 
-    void init(const QString &serviceName, qint32 options) override;
+    void init(const QString &serviceName, ServiceOptions options = ServiceOption::TakePackets) override;
     // list: labels each between vertical bars; all: the notice names every file; change: the
     // number under which the files were marked in the store (0: not marked).
     void sendRefresh(const QString &list, bool all, qint64 change = 0);
@@ -39,20 +39,24 @@ class NetRefreshClient : public NetClient {
     // Asked by a window on each event with its refresh point (day and time, brought up to now
     // when it is to read again) and its watched labels.
     bool needsRefresh(int currentEvent, qint32 &date, qint32 &time, const QString &list) const;
-    void process() override;
     void setThreadPoster(ThreadPoster poster) { m_threads = std::move(poster); }
 
     // Hundredths of a second within which a further notice on the same day is dropped.
-    qint32 waitThisLong = 0;
-    int refreshEvent = 0;
-    // The labels of the last accepted notice; empty: every file.
-    QString depend;
-    bool noRefreshes = false;
-    qint32 date = 0;
-    qint32 time = 0;
+    void setWaitThisLong(qint32 hundredths) { m_waitThisLong = hundredths; }
+    // A copy without refreshes neither sends nor takes notices.
+    void setNoRefreshes(bool none) { m_noRefreshes = none; }
+    // The event the windows are posted (from Init on).
+    int refreshEvent() const { return m_refreshEvent; }
+    // The labels of the last accepted notice (empty: every file), and its day and time.
+    const QString &depend() const { return m_depend; }
+    qint32 lastNoticeDate() const { return m_date; }
+    qint32 lastNoticeTime() const { return m_time; }
 
     // Whether a label of `depend` (bars included) occurs in `list`.
     static bool dependsOn(const QString &depend, const QString &list);
+
+  protected:
+    void process(const NetPacket &packet) override;
 
   private:
     void accept(const QString &payload, qint64 change);
@@ -60,6 +64,12 @@ class NetRefreshClient : public NetClient {
     void heard(const QString &payload, qint64 change);
 
     ThreadPoster m_threads;
+    qint32 m_waitThisLong = 0;
+    int m_refreshEvent = 0;
+    QString m_depend;
+    bool m_noRefreshes = false;
+    qint32 m_date = 0;
+    qint32 m_time = 0;
     // The files of dropped notices not posted yet (empty: every file).
     std::optional<QString> m_trailing;
     std::unique_ptr<QTimer> m_trailingTimer;

@@ -1,6 +1,5 @@
 #include "platform/net/NetServer.h"
 
-#include "platform/net/NetErrors.h"
 #include "platform/net/NetNode.h"
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/Events.h"
@@ -13,12 +12,20 @@ namespace tarvo::net {
 
 namespace {
 
-std::mutex g_counterMutex;
-int g_counter = Events::NetworkObjectsFirst - Events::NetworkObjectEventCount;
+std::mutex g_netEventCounterMutex;
+int g_netEventCounter = Events::NetworkObjectsFirst - Events::NetworkObjectEventCount;
+
+bool isLastOfSet(const NetPacket &packet)
+{
+    return !(packet.options & NetPacket::MoreFollow) || (packet.options & NetPacket::LastOfSet);
+}
 
 } // namespace
 
-NetServer::NetServer(NetNode &node) : m_node(&node) {}
+NetServer::NetServer(NetNode &node, QObject *parent) : QObject(parent), m_node(&node)
+{
+    qRegisterMetaType<tarvo::net::NetFailure>();
+}
 
 NetServer::~NetServer()
 {
@@ -44,53 +51,56 @@ void NetServer::initEvents()
 {
     if (m_initialised)
         return;
-    std::lock_guard lock(g_counterMutex);
-    g_counter += Events::NetworkObjectEventCount;
-    m_event = g_counter;
+    std::lock_guard lock(g_netEventCounterMutex);
+    g_netEventCounter += Events::NetworkObjectEventCount;
+    m_event = g_netEventCounter;
     m_initialised = true;
 }
 
-void NetServer::init(const QString &serviceName, qint32 options)
+void NetServer::init(const QString &serviceName, ServiceOptions options)
 {
     initEvents();
+    clearFailure();
     m_serviceName = serviceName;
-    m_serviceOptions = options | 1;
-    Result<void> attached = Error{-27, QString()};
-    if (m_node && m_node->port() != 0)
-        attached = m_node->attach(this, serviceName, !(options & SendOnly));
-    if (attached) {
-        sendReply = false;
-        m_runningState = 1;
-    } else if (attached.error().code == NetNode::ErrorServiceTaken) {
-        // A second object under one name would take the first one's packets; it stays stopped.
-        m_runningState = 0;
-        error = NetNode::ErrorServiceTaken;
-        handleError(QStringLiteral("(Parent)NetServer.Init"), attached.error().message);
-    } else {
-        m_runningState = 0;
-        error = -27;
-        handleError(QStringLiteral("(Parent)NetServer.Init"),
-                    QStringLiteral("An error occurred while attempting to Start the ") + serviceName +
-                        QStringLiteral(" Service"));
-    }
+    m_serviceOptions = options | ServiceOption::TakePackets;
     m_waitingState = 0;
+    const QString function = QStringLiteral("(Parent)NetServer.Init");
+    if (!m_node || m_node->port() == 0) {
+        m_runningState = Stopped;
+        const QString why = m_node ? m_node->startFailure() : QString();
+        handleError({-27, function,
+                     QStringLiteral("An error occurred while attempting to Start the ") + serviceName +
+                         QStringLiteral(" Service"),
+                     why.isEmpty() ? QStringLiteral("The copy's network is not started") : why});
+        return;
+    }
+    const Result<void> attached =
+        m_node->attach(this, serviceName, !options.testFlag(ServiceOption::SendOnly));
+    if (!attached) {
+        // A second object under one name would take the first one's packets; it stays stopped.
+        m_runningState = Stopped;
+        handleError({attached.error().code, function, attached.error().message, QString()});
+        return;
+    }
+    m_reply.reset();
+    m_runningState = Ready;
 }
 
 void NetServer::kill()
 {
     if (!m_initialised)
         return;
-    m_serviceOptions = 2;
+    m_serviceOptions = ServiceOption::Stop;
     if (m_node)
         m_node->detach(this);
-    m_runningState = 0;
+    m_runningState = Stopped;
     m_inbox.clear();
 }
 
 void NetServer::detached()
 {
     m_node = nullptr;
-    m_runningState = 0;
+    m_runningState = Stopped;
 }
 
 void NetServer::post(int event, bool front)
@@ -101,68 +111,82 @@ void NetServer::post(int event, bool front)
 
 void NetServer::deliver(ReceivedPacket received)
 {
-    if (m_runningState == 0)
+    if (m_runningState == Stopped)
         return;
     if (m_inbox.size() >= size_t(PacketsWaitingLimit)) {
         ++m_refused;
         return;
     }
     m_inbox.push_back(std::move(received));
-    post(m_event);
+    post(NetEvent::PacketWaiting);
 }
 
 bool NetServer::takeEvent(int event)
 {
-    if (!m_initialised || event < m_event || event > m_event + 2)
+    if (!m_initialised || event < m_event || event > eventNumber(NetEvent::SendReply))
         return false;
-    if (event == m_event) {
+    switch (NetEvent(event - m_event)) {
+    case NetEvent::PacketWaiting:
         ++m_waitingState;
-        post(m_event + 1);
-    } else if (event == m_event + 1) {
-        if (m_runningState == 1 && m_waitingState > 0)
+        post(NetEvent::ReadNext);
+        break;
+    case NetEvent::ReadNext:
+        if (m_runningState == Ready && m_waitingState > 0)
             readNext();
-        else if (m_waitingState > 0 && m_runningState != 0)
-            post(m_event + 1);
-    } else {
+        else if (m_waitingState > 0 && m_runningState != Stopped)
+            post(NetEvent::ReadNext);
+        break;
+    default:
         sendReplyPacket();
+        break;
     }
     return true;
 }
 
+void NetServer::reply(NetPacket packet)
+{
+    packet.options |= NetPacket::Reply;
+    m_reply = std::move(packet);
+}
+
 void NetServer::readNext()
 {
-    m_runningState = 2;
+    m_runningState = Busy;
     --m_waitingState;
-    packet.clear();
-    packet.serviceName = m_serviceName;
     if (m_inbox.empty()) {
-        error = -13;
-        handleError(QStringLiteral("(parent)NetServer.TakeEvent"),
-                    QStringLiteral("An error occurred while attempting to receive a Packet for the ") +
-                        m_serviceName + QStringLiteral(" service"));
-        m_runningState = 1;
+        handleError({-13, QStringLiteral("(parent)NetServer.TakeEvent"),
+                     QStringLiteral("An error occurred while attempting to receive a Packet for the ") +
+                         m_serviceName + QStringLiteral(" service"),
+                     QString()});
+        m_runningState = Ready;
         return;
     }
     m_current = std::move(m_inbox.front());
     m_inbox.pop_front();
-    packet = m_current->packet;
-    sendReply = false;
+    NetPacket packet = m_current->packet;
+    packet.serviceName = m_serviceName;
+    m_reply.reset();
     ++m_taken;
-    process();
-    if (sendReply) {
-        packet.options |= NetPacket::Reply;
-        sendReply = false;
-        post(m_event + 2, true);
+    Q_EMIT packetReceived(packet);
+    process(packet);
+    if (m_reply) {
+        post(NetEvent::SendReply, true);
         return;
     }
     m_current.reset();
-    if (m_runningState == 2)
-        m_runningState = 1;
+    if (m_runningState == Busy)
+        m_runningState = Ready;
 }
 
-void NetServer::advanceNumbers()
+void NetServer::stampNumbers(NetPacket &packet) const
 {
-    if (!(packet.options & NetPacket::MoreFollow) || (packet.options & NetPacket::LastOfSet)) {
+    packet.packetNumber = m_nextPacketNumber;
+    packet.setNumber = m_nextSetNumber;
+}
+
+void NetServer::advanceNumbers(const NetPacket &sent)
+{
+    if (isLastOfSet(sent)) {
         ++m_nextSetNumber;
         m_nextPacketNumber = 0;
     } else {
@@ -172,41 +196,45 @@ void NetServer::advanceNumbers()
 
 void NetServer::sendReplyPacket()
 {
-    beforeReply();
+    if (!m_reply)
+        return;
+    NetPacket &packet = *m_reply;
+    beforeReply(packet);
     packet.options |= NetPacket::Reply;
     packet.serviceName = Text::clip(m_serviceName);
-    packet.packetNumber = m_nextPacketNumber;
-    packet.setNumber = m_nextSetNumber;
-    if (packet.binData.size() > NetPacket::PayloadLimit) {
-        error = NetNode::ErrorTooLarge;
-        handleError(
-            QStringLiteral("NetServer.TakeEvent"),
-            QStringLiteral("Trying to send too much data in self.packet.binData and self.packet.binDataLen"));
+    stampNumbers(packet);
+    const auto done = [this] {
+        m_reply.reset();
         m_current.reset();
-        m_runningState = 1;
+        m_runningState = Ready;
+    };
+    if (packet.binData.size() > NetPacket::PayloadLimit) {
+        handleError(
+            {NetNode::ErrorTooLarge, QStringLiteral("NetServer.TakeEvent"),
+             QStringLiteral("Trying to send too much data in self.packet.binData and self.packet.binDataLen"),
+             QString()});
+        done();
         return;
     }
-    error = NetNode::ErrorNoServer;
+    int sent = NetNode::ErrorNoServer;
     if (m_node && m_current)
         for (const PeerEntry &peer : m_node->servers(m_serviceName))
             if (peer.runId == m_current->runId) {
                 packet.toNetName = peer.netName();
-                error = m_node->send(peer, packet, false);
+                sent = m_node->send(peer, packet, false);
             }
-    if (error != 0)
+    if (sent != 0)
         handleError(
-            QStringLiteral("(parent)NetServer.TakeEvent"),
-            QStringLiteral("An error occurred while attempting to send the reply packet. Service = ") +
-                m_serviceName + u'.');
-    const bool complete =
-        !(packet.options & NetPacket::MoreFollow) || (packet.options & NetPacket::LastOfSet);
-    advanceNumbers();
-    if (complete || error != 0) {
-        m_current.reset();
-        m_runningState = 1;
-    } else {
-        post(m_event + 2, true);
-    }
+            {sent, QStringLiteral("(parent)NetServer.TakeEvent"),
+             QStringLiteral("An error occurred while attempting to send the reply packet. Service = ") +
+                 m_serviceName + u'.',
+             m_node ? m_node->lastSendFailure() : QString()});
+    const bool complete = isLastOfSet(packet);
+    advanceNumbers(packet);
+    if (complete || sent != 0)
+        done();
+    else
+        post(NetEvent::SendReply, true);
 }
 
 int NetServer::sendBroadcast(qint32 first, qint32 second)
@@ -218,26 +246,21 @@ int NetServer::sendBroadcast(qint32 first, qint32 second)
     return 0;
 }
 
-QString NetServer::interpretError() const
+void NetServer::handleError(NetFailure failure)
 {
-    return NetErrors::text(error);
-}
-
-void NetServer::handleError(const QString &function, const QString &message)
-{
-    const QString text = interpretError();
-    const QString number = QString::number(error);
-    errorString = error == 0 ? QString(message + u'.')
-                             : QString(message + QStringLiteral(". The error number was ") + number +
-                                       QStringLiteral(" which means ") + text + u'.');
-    if (suppressErrorMsg)
+    m_failure = std::move(failure);
+    Q_EMIT failed(m_failure);
+    if (!m_showsFailures)
         return;
+    const NetFailure &f = m_failure;
     QString shown = QStringLiteral("A nettalk network communication error has occurred.||Error = ") +
-                    Text::clip(message) + u'.';
-    if (error != 0)
-        shown += QStringLiteral("||The error number was ") + number + QStringLiteral(" which means ") +
-                 Text::clip(text) + u'.';
-    shown += QStringLiteral("||Error occurred in function ") + Text::clip(function) +
+                    Text::clip(f.message) + u'.';
+    if (f.code != 0)
+        shown += QStringLiteral("||The error number was ") + QString::number(f.code) +
+                 QStringLiteral(" which means ") + Text::clip(NetErrors::text(f.code)) + u'.';
+    if (!f.reason.isEmpty())
+        shown += QStringLiteral("||") + Text::clip(f.reason);
+    shown += QStringLiteral("||Error occurred in function ") + Text::clip(f.function) +
              QStringLiteral("|ServiceName = ") + Text::clip(m_serviceName);
     Messages::show(shown, QStringLiteral("NetTalk Object Error"), MessageIcon::Information);
 }

@@ -41,7 +41,7 @@ struct ListeningCopy {
         EXPECT_TRUE(node->start().ok());
         server = std::make_unique<Recorder>(*node);
         server->setPoster([this](int event, bool) { events.push_back(event); });
-        server->init(QStringLiteral("NetCloseAppTarvo"), 1);
+        server->init(QStringLiteral("NetCloseAppTarvo"));
     }
     void pump()
     {
@@ -53,8 +53,10 @@ struct ListeningCopy {
     }
     struct Recorder final : net::NetCloseAppServer {
         using NetCloseAppServer::NetCloseAppServer;
-        void process() override { got << packet; }
         QList<net::NetPacket> got;
+
+      protected:
+        void process(const net::NetPacket &packet) override { got << packet; }
     };
     std::unique_ptr<net::NetNode> node;
     std::unique_ptr<Recorder> server;

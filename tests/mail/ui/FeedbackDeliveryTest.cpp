@@ -4,15 +4,19 @@
 #include "core/startup/SettingsRecord.h"
 #include "core/startup/SettingsValues.h"
 #include "core/startup/TarvoData.h"
+#include "mail/MailSendWaiting.h"
 #include "mail/SmtpPeerFixture.h"
 #include "mail/ui/MailService.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
 #include "platform/runtime/ContextRegistry.h"
+#include "support/Eventually.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempDir.h"
 
 #include <QJsonArray>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
@@ -35,13 +39,18 @@ class FeedbackDelivery : public ::testing::Test, public test::SmtpPeerHarness {
         ASSERT_TRUE(core::TarvoData::open(m_dir.path()).ok());
         Context *frame = ContextRegistry::instance().context(ContextRegistry::FrameNumber);
         ASSERT_NE(frame, nullptr);
-        data::Session *session = core::TarvoData::session(*frame);
         core::Services::setAccess(&m_access);
         startPeer({});
+        useServer(m_peer->port());
+    }
+    void useServer(quint16 port)
+    {
+        Context *frame = ContextRegistry::instance().context(ContextRegistry::FrameNumber);
+        data::Session *session = core::TarvoData::session(*frame);
         core::SettingsValues v(session->file(QStringLiteral("Parameter"))->newRecord());
         v.setEmailType(2);
         v.setEmailServer(QStringLiteral("127.0.0.1"));
-        v.setEmailServerPort(m_peer->port());
+        v.setEmailServerPort(port);
         v.setEmailSecurity(3);
         core::SettingsRecord::instance().set(v.record());
     }
@@ -50,6 +59,13 @@ class FeedbackDelivery : public ::testing::Test, public test::SmtpPeerHarness {
         core::Services::setAccess(nullptr);
         core::SettingsRecord::instance().clear();
         core::TarvoData::close();
+    }
+    // Sends as the feedback window does and waits for the answer.
+    static core::MailOutcome send(MailService &service, const core::MailMessage &message)
+    {
+        test::MailAnswer<core::MailOutcome> answer;
+        service.emailSend(ContextRegistry::FrameNumber, message, answer.receiver());
+        return answer.wait().value_or(core::MailOutcome::Cancelled);
     }
     core::MailMessage feedback(const QString &sender) const
     {
@@ -66,8 +82,7 @@ class FeedbackDelivery : public ::testing::Test, public test::SmtpPeerHarness {
 TEST_F(FeedbackDelivery, GoesToSupportFromTheTypedAddress)
 {
     MailService service;
-    ASSERT_EQ(service.emailSend(ContextRegistry::FrameNumber, feedback(QStringLiteral(" anna@example.org "))),
-              core::MailOutcome::Sent)
+    ASSERT_EQ(send(service, feedback(QStringLiteral(" anna@example.org "))), core::MailOutcome::Sent)
         << m_messages.texts().join('\n').toStdString();
     ASSERT_EQ(m_peer->received(), 1);
     const QJsonObject envelope = m_peer->envelope(1);
@@ -85,10 +100,37 @@ TEST_F(FeedbackDelivery, ASenderThatCouldCarryASecondLineOrAddressIsRefused)
     for (const QString &sender : {QStringLiteral("anna@example.org\r\nBcc: eve@example.org"),
                                   QStringLiteral("anna@example.org, eve@example.org")}) {
         m_messages.clear();
-        EXPECT_EQ(service.emailSend(ContextRegistry::FrameNumber, feedback(sender)),
-                  core::MailOutcome::NotSent);
+        EXPECT_EQ(send(service, feedback(sender)), core::MailOutcome::NotSent);
         EXPECT_EQ(m_messages.texts().size(), 1);
     }
+    EXPECT_EQ(m_peer->received(), 0);
+}
+
+// A server that takes the connection and never greets: the window that sent goes on, its events
+// handled, and learns the outcome, with its reason, once the connection is gone.
+TEST_F(FeedbackDelivery, TheSenderGoesOnWhileTheServerIsSilentAndLearnsWhyItFailed)
+{
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    useServer(silent.serverPort());
+    MailService service;
+    test::MailAnswer<core::MailOutcome> answer;
+    bool answeredBeforeReturn = false;
+    const auto take = answer.receiver();
+    service.emailSend(ContextRegistry::FrameNumber, feedback(QStringLiteral("anna@example.org")),
+                      [&answeredBeforeReturn, take](core::MailOutcome outcome) {
+                          answeredBeforeReturn = true;
+                          take(outcome);
+                      });
+    EXPECT_FALSE(answeredBeforeReturn);
+    // The events keep being handled: the connection is taken here while the mail waits for a greeting.
+    ASSERT_TRUE(test::eventually([&] { return silent.hasPendingConnections(); }));
+    EXPECT_FALSE(answeredBeforeReturn);
+    silent.nextPendingConnection()->abort();
+    EXPECT_EQ(answer.wait(), core::MailOutcome::NotSent);
+    ASSERT_EQ(m_messages.texts().size(), 1);
+    EXPECT_TRUE(m_messages.texts().first().contains(QStringLiteral("closed the connection")))
+        << m_messages.texts().first().toStdString();
     EXPECT_EQ(m_peer->received(), 0);
 }
 

@@ -311,7 +311,7 @@ TEST_F(MassMailWindowsTest, TheSendWindowReportsTheRunAndTheSentMailsCanBeResent
     m_messages.clear();
     m_messages.answer(Button::Yes);
     sent->resendButton()->click();
-    ASSERT_EQ(rows.rowCount(), 3);
+    ASSERT_TRUE(test::eventually([&] { return rows.rowCount() == 3; }));
     QList<int> statuses;
     for (int i = 0; i < 3; ++i)
         statuses << sent->statusOf(i);

@@ -17,8 +17,10 @@ using test::TestCopy;
 class Recorder final : public NetClient {
   public:
     using NetClient::NetClient;
-    void process() override { got << packet; }
     QList<NetPacket> got;
+
+  protected:
+    void process(const NetPacket &packet) override { got << packet; }
 };
 
 // Three copies of one data folder on this computer, each with a client of one service.
@@ -35,8 +37,8 @@ class NetNodeTest : public test::StoreTest {
             ASSERT_TRUE(m_copies.back()->started);
             auto client = std::make_unique<Recorder>(*m_copies.back()->node);
             client->setPoster(m_copies.back()->poster());
-            client->suppressErrorMsg = true;
-            client->init(QStringLiteral("Svc"), 1);
+            client->setShowsFailures(false);
+            client->init(QStringLiteral("Svc"));
             m_clients.push_back(std::move(client));
         }
         ASSERT_TRUE(eventually([&] { return allSee(3); }));
@@ -51,7 +53,7 @@ class NetNodeTest : public test::StoreTest {
     {
         pumpAll();
         for (const auto &c : m_clients)
-            if (c->servers->size() != servers)
+            if (c->servers().size() != servers)
                 return false;
         return true;
     }
@@ -67,6 +69,13 @@ class NetNodeTest : public test::StoreTest {
             if (m_clients[i]->got.size() != counts[i])
                 return false;
         return true;
+    }
+
+    static NetPacket packetTo(const TestCopy &copy)
+    {
+        NetPacket p;
+        p.toNetName = copy.node->netName();
+        return p;
     }
 
     // A datagram from outside the copies, to a port on this computer (the socket binds on its
@@ -85,10 +94,11 @@ class NetNodeTest : public test::StoreTest {
 TEST_P(NetNodeTest, ABroadcastReachesEveryCopyOnceAndASendOnlyTheOneNamed)
 {
     Recorder &sender = *m_clients[0];
-    sender.broadcast = true;
-    sender.packet.binData = QByteArrayLiteral("|Bugs|");
-    sender.send();
-    EXPECT_EQ(sender.error, 0);
+    sender.setBroadcast(true);
+    NetPacket notice;
+    notice.binData = QByteArrayLiteral("|Bugs|");
+    EXPECT_TRUE(sender.send(notice));
+    EXPECT_EQ(sender.lastFailure().code, 0);
     ASSERT_TRUE(eventually([&] { return received({1, 1, 1}); }));
     for (const auto &c : m_clients) {
         EXPECT_EQ(c->got.front().binData, QByteArrayLiteral("|Bugs|"));
@@ -102,10 +112,11 @@ TEST_P(NetNodeTest, ABroadcastReachesEveryCopyOnceAndASendOnlyTheOneNamed)
     std::sort(sets.begin(), sets.end());
     EXPECT_EQ(sets, (QList<qint32>{0, 1, 2}));
 
-    sender.broadcast = false;
-    sender.packet.toNetName = m_copies[2]->node->netName();
-    sender.packet.command = 9;
-    sender.send();
+    sender.setBroadcast(false);
+    NetPacket named;
+    named.toNetName = m_copies[2]->node->netName();
+    named.command = 9;
+    sender.send(named);
     ASSERT_TRUE(eventually([&] { return received({1, 1, 2}); }));
     EXPECT_EQ(m_clients[2]->got.back().command, 9);
 }
@@ -125,7 +136,7 @@ TEST_P(NetNodeTest, ACopyThatStopsBeatingLeavesTheListsAndOneThatEndsLeavesAtOnc
             .ok());
     ASSERT_TRUE(eventually([&] { return allSee(4); }));
     ASSERT_TRUE(eventually([&] { return allSee(3); }));
-    for (const ServerEntry &s : *m_clients[0]->servers)
+    for (const ServerEntry &s : m_clients[0]->servers())
         EXPECT_NE(s.peer.computer, QStringLiteral("gone"));
     (*store)->releaseConnection();
 
@@ -164,15 +175,15 @@ TEST_P(NetNodeTest, ReplayedUnknownAndUnsignedDatagramsAreDroppedAndCounted)
     // The close-down service takes an administrator's requests only.
     NetCloseAppServer closer(target);
     closer.setPoster(m_copies[1]->poster());
-    closer.init(QStringLiteral("Close"), 1);
+    closer.init(QStringLiteral("Close"));
     p.serviceName = QStringLiteral("Close");
     shoot(*codec.encode(p, m_copies[0]->node->runId(), 1002, false));
     ASSERT_TRUE(eventually([&] { return target.dropped(DropReason::NotAdmin) == 1; }));
     shoot(*codec.encode(p, m_copies[0]->node->runId(), 1003, true));
     ASSERT_TRUE(eventually([&] { return closer.packetsWaiting() == 1; }));
     // The copy still takes what its peers send.
-    m_clients[2]->broadcast = true;
-    m_clients[2]->send();
+    m_clients[2]->setBroadcast(true);
+    m_clients[2]->send(NetPacket());
     EXPECT_TRUE(eventually([&] { return received({1, 2, 1}); }));
 }
 
@@ -211,16 +222,16 @@ TEST_P(NetNodeTest, RecordedPacketsOfAnEndedCopyNeverKeepTheWaitingPlacesFromANe
     ASSERT_TRUE(fresh.started);
     Recorder client(*fresh.node);
     client.setPoster(fresh.poster());
-    client.suppressErrorMsg = true;
-    client.init(QStringLiteral("Svc"), 1);
+    client.setShowsFailures(false);
+    client.init(QStringLiteral("Svc"));
     ASSERT_TRUE(eventually([&] {
         fresh.pump({&client});
         client.getServers();
-        return client.servers->size() == 4;
+        return client.servers().size() == 4;
     }));
-    client.packet.toNetName = target.netName();
-    client.send();
-    ASSERT_EQ(client.error, 0);
+    NetPacket packet;
+    packet.toNetName = target.netName();
+    ASSERT_TRUE(client.send(packet)) << client.lastFailure().text().toStdString();
     EXPECT_TRUE(eventually([&] { return received({0, 1, 0}); }));
 }
 
@@ -229,15 +240,14 @@ TEST_P(NetNodeTest, ASecondObjectUnderAServiceNameIsRefusedAndTheFirstKeepsItsPa
     {
         Recorder second(*m_copies[0]->node);
         second.setPoster(m_copies[0]->poster());
-        second.suppressErrorMsg = true;
-        second.init(QStringLiteral("Svc"), 1);
+        second.setShowsFailures(false);
+        second.init(QStringLiteral("Svc"));
         EXPECT_FALSE(second.isRunning());
-        EXPECT_EQ(second.error, NetNode::ErrorServiceTaken);
-        EXPECT_EQ(second.errorString.toStdString(),
+        EXPECT_EQ(second.lastFailure().code, NetNode::ErrorServiceTaken);
+        EXPECT_EQ(second.lastFailure().text().toStdString(),
                   "The service Svc is already running in this copy. The error number was -70 which means "
                   "Another object of this program already runs the service.");
-        m_clients[1]->packet.toNetName = m_copies[0]->node->netName();
-        m_clients[1]->send();
+        m_clients[1]->send(packetTo(*m_copies[0]));
         ASSERT_TRUE(eventually([&] {
             m_copies[0]->pump({m_clients[0].get(), &second});
             return m_clients[0]->got.size() == 1;
@@ -247,8 +257,7 @@ TEST_P(NetNodeTest, ASecondObjectUnderAServiceNameIsRefusedAndTheFirstKeepsItsPa
     }
     // The refused object going leaves the first one listed and receiving.
     m_copies[0]->node->refreshServers();
-    m_clients[1]->packet.toNetName = m_copies[0]->node->netName();
-    m_clients[1]->send();
+    m_clients[1]->send(packetTo(*m_copies[0]));
     EXPECT_TRUE(eventually([&] { return received({2, 0, 0}) && allSee(3); }));
 }
 
@@ -261,10 +270,9 @@ TEST_P(NetNodeTest, ACopyWhosePortIsTakenListensOnAnotherAndRegistersIt)
     EXPECT_NE(late.node->port(), squatter.localPort());
     Recorder client(*late.node);
     client.setPoster(late.poster());
-    client.init(QStringLiteral("Svc"), 1);
+    client.init(QStringLiteral("Svc"));
     ASSERT_TRUE(eventually([&] { return allSee(4); }));
-    m_clients[0]->packet.toNetName = late.node->netName();
-    m_clients[0]->send();
+    m_clients[0]->send(packetTo(late));
     EXPECT_TRUE(eventually([&] {
         late.pump({&client});
         return client.got.size() == 1;
@@ -274,13 +282,15 @@ TEST_P(NetNodeTest, ACopyWhosePortIsTakenListensOnAnotherAndRegistersIt)
 TEST_P(NetNodeTest, ATooLargePacketIsRefusedWithItsMessageAndNothingIsSent)
 {
     Recorder &sender = *m_clients[0];
-    sender.broadcast = true;
-    sender.packet.binData = QByteArray(NetPacket::PayloadLimit + 1, 'x');
-    sender.send();
-    EXPECT_EQ(sender.error, -4);
-    EXPECT_EQ(sender.errorString.toStdString(), "Size of self.packet.binDataLen (16385) is larger than "
-                                                "allowed (16384).. The error number was -4 which "
-                                                "means Invalid structure size.");
+    sender.setBroadcast(true);
+    NetPacket large;
+    large.binData = QByteArray(NetPacket::PayloadLimit + 1, 'x');
+    EXPECT_FALSE(sender.send(large));
+    EXPECT_EQ(sender.lastFailure().code, -4);
+    EXPECT_EQ(sender.lastFailure().text().toStdString(),
+              "Size of self.packet.binDataLen (16385) is larger than "
+              "allowed (16384).. The error number was -4 which "
+              "means Invalid structure size.");
 }
 
 TEST_P(NetNodeTest, EachServiceObjectKeepsItsOwnFiveEventNumbers)
@@ -288,11 +298,56 @@ TEST_P(NetNodeTest, EachServiceObjectKeepsItsOwnFiveEventNumbers)
     const int first = m_clients[0]->event();
     EXPECT_GE(first, Events::NetworkObjectsFirst);
     EXPECT_EQ(m_clients[1]->event(), first + 5);
-    m_clients[1]->init(QStringLiteral("Svc"), 1);
+    m_clients[1]->init(QStringLiteral("Svc"));
     EXPECT_EQ(m_clients[1]->event(), first + 5);
+    EXPECT_EQ(m_clients[1]->eventNumber(NetEvent::ServersChanged), first + 8);
 }
 
 TARVO_STORE_TEST_SUITE(NetNodeTest);
+
+// A copy whose socket cannot be opened says why, and so does every service started on it.
+TEST(NetOpen, AFailedOpenReportsTheSocketsReasonToTheNodeAndToItsServices)
+{
+    test::TempDir dir;
+    NetNode::Settings s;
+    s.dataFolder = dir.path();
+    s.keys = NetKeys::generate();
+    s.computer = QStringLiteral("pc");
+    // An address of the documentation range: no interface of this computer has it.
+    s.bindAddress = QHostAddress(QStringLiteral("192.0.2.1"));
+    NetNode node(s);
+    QUdpSocket probe;
+    ASSERT_FALSE(probe.bind(s.bindAddress, 0)) << "this computer has 192.0.2.1";
+    const QString socketReason = probe.errorString();
+
+    const Result<void> started = node.start();
+    ASSERT_FALSE(started);
+    EXPECT_EQ(started.error().code, NetNode::ErrorBind);
+    EXPECT_TRUE(started.error().message.contains(socketReason)) << started.error().message.toStdString();
+    EXPECT_TRUE(started.error().message.contains(QStringLiteral("192.0.2.1")));
+
+    Recorder service(node);
+    service.setShowsFailures(false);
+    QList<NetFailure> signalled;
+    QObject::connect(&service, &NetServer::failed, [&](const NetFailure &f) { signalled << f; });
+    service.init(QStringLiteral("Svc"));
+    EXPECT_FALSE(service.isRunning());
+    ASSERT_EQ(signalled.size(), 1);
+    EXPECT_EQ(signalled[0].code, -27);
+    EXPECT_EQ(signalled[0].reason, started.error().message);
+    EXPECT_EQ(service.lastFailure().text().toStdString(),
+              "An error occurred while attempting to Start the Svc Service. The error number was -27 which "
+              "means The service is marked as inactive, because a previous error occurred. " +
+                  started.error().message.toStdString() + ".");
+
+    // Sending fails with the name that found no copy.
+    NetPacket packet;
+    packet.toNetName = QStringLiteral("nowhere:1");
+    EXPECT_FALSE(service.send(packet));
+    EXPECT_EQ(service.lastFailure().code, NetNode::ErrorNoServer);
+    EXPECT_TRUE(service.lastFailure().reason.contains(QStringLiteral("nowhere:1")));
+    EXPECT_EQ(signalled.size(), 2);
+}
 
 } // namespace
 } // namespace tarvo::net

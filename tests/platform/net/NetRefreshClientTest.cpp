@@ -12,6 +12,13 @@
 namespace tarvo::net {
 namespace {
 
+// Takes notices as if they had come over the network.
+class RefreshClientUnderTest final : public NetRefreshClient {
+  public:
+    using NetRefreshClient::NetRefreshClient;
+    using NetRefreshClient::process;
+};
+
 // The notice logic of one copy on a clock the test sets; no peers are needed for it.
 class RefreshNotices : public ::testing::Test {
   protected:
@@ -20,23 +27,26 @@ class RefreshNotices : public ::testing::Test {
         Clock::setSource([this] { return m_now; });
         m_client.setThreadPoster([this](int thread, int event) { m_posted << std::pair{thread, event}; });
         m_client.setPoster(m_copy.poster());
-        m_client.suppressErrorMsg = true;
-        m_client.waitThisLong = 1000;
-        m_client.init(QStringLiteral("NetRefreshTarvo"), 1);
+        m_client.setShowsFailures(false);
+        m_client.setWaitThisLong(1000);
+        m_client.init(QStringLiteral("NetRefreshTarvo"));
     }
     void TearDown() override { Clock::setSource({}); }
 
     // A notice from another copy arriving now.
     void arrive(const QByteArray &files)
     {
-        m_client.packet.binData = files;
-        m_client.process();
+        NetPacket notice;
+        notice.binData = files;
+        notice.command = m_command;
+        m_client.process(notice);
     }
     int refreshes() const { return int(m_posted.size()) / NetRefreshClient::Threads; }
 
     test::TempDir m_dir;
     test::TestCopy m_copy{m_dir.path(), NetKeys::generate(), QStringLiteral("pc")};
-    NetRefreshClient m_client{*m_copy.node};
+    RefreshClientUnderTest m_client{*m_copy.node};
+    qint32 m_command = 0;
     QDateTime m_now{QDate(2026, 3, 2), QTime(10, 0)};
     QList<std::pair<int, int>> m_posted;
 };
@@ -47,7 +57,7 @@ TEST_F(RefreshNotices, AnAcceptedNoticeIsPostedToEveryThreadInOrder)
     ASSERT_EQ(m_posted.size(), 64);
     for (int i = 0; i < 64; ++i)
         EXPECT_EQ(m_posted[i], (std::pair{i + 1, Events::Refresh}));
-    EXPECT_EQ(m_client.depend, QStringLiteral("|Notes|"));
+    EXPECT_EQ(m_client.depend(), QStringLiteral("|Notes|"));
 }
 
 TEST_F(RefreshNotices, WithinTenSecondsOnOneDayASecondNoticeIsDropped)
@@ -66,16 +76,16 @@ TEST_F(RefreshNotices, WithinTenSecondsOnOneDayASecondNoticeIsDropped)
         {"on the next day within the wait", late, late.addSecs(5), 2},
         {"clock put back an hour", morning, morning.addSecs(-3600), 2},
     };
+    // Each case on a day of its own, so that the last notice of one does not fall into the next.
+    int day = 0;
     for (const Case &c : cases) {
-        m_client.date = 0;
-        m_client.time = 0;
         m_posted.clear();
-        m_now = c.first;
+        m_now = c.first.addDays(++day);
         arrive(QByteArrayLiteral("|Bugs|"));
-        m_now = c.second;
+        m_now = c.second.addDays(day);
         arrive(QByteArrayLiteral("|Notes|"));
         EXPECT_EQ(refreshes(), c.refreshes) << c.name;
-        EXPECT_EQ(m_client.depend, c.refreshes == 2 ? QStringLiteral("|Notes|") : QStringLiteral("|Bugs|"))
+        EXPECT_EQ(m_client.depend(), c.refreshes == 2 ? QStringLiteral("|Notes|") : QStringLiteral("|Bugs|"))
             << c.name;
     }
 }
@@ -98,7 +108,10 @@ TEST_F(RefreshNotices, AWindowReadsAgainWhenTheNoticeNamesOneOfItsFiles)
         {"Bugs|", "|Bugs|", false},
     };
     for (const Case &c : cases) {
-        m_client.depend = QString::fromLatin1(c.depend);
+        // The case's notice arrives well after the last one.
+        m_now = m_now.addSecs(60);
+        arrive(QByteArray(c.depend));
+        ASSERT_EQ(m_client.depend(), QString::fromLatin1(c.depend));
         qint32 date = 0, time = 0;
         EXPECT_EQ(m_client.needsRefresh(Events::Refresh, date, time, QString::fromLatin1(c.watched)),
                   c.refresh)
@@ -123,10 +136,10 @@ TEST_F(RefreshNotices, TheSenderRefreshesAtOnceAndDropsItsOwnEcho)
 {
     m_client.sendRefresh(QStringLiteral("|Attachments|   "), false);
     EXPECT_EQ(refreshes(), 1);
-    EXPECT_EQ(m_client.depend, QStringLiteral("|Attachments|"));
+    EXPECT_EQ(m_client.depend(), QStringLiteral("|Attachments|"));
     ASSERT_TRUE(test::eventually([&] {
         m_copy.pump({&m_client});
-        return m_client.servers->size() == 1;
+        return m_client.servers().size() == 1;
     }));
     m_client.sendRefresh(QStringLiteral("|Bugs|"), false);
     // The echo arrives and is taken by the service, inside the wait.
@@ -135,7 +148,7 @@ TEST_F(RefreshNotices, TheSenderRefreshesAtOnceAndDropsItsOwnEcho)
         return m_client.packetsTaken() == 1;
     }));
     EXPECT_EQ(refreshes(), 1);
-    m_client.noRefreshes = true;
+    m_client.setNoRefreshes(true);
     qint32 date = 0, time = 0;
     EXPECT_FALSE(m_client.needsRefresh(Events::Refresh, date, time, {}));
 }
@@ -143,15 +156,15 @@ TEST_F(RefreshNotices, TheSenderRefreshesAtOnceAndDropsItsOwnEcho)
 TEST_F(RefreshNotices, NoticesDroppedWithinTheWaitArePostedTogetherWhenItIsOver)
 {
     // Half a second of wait, so that the trailing notice comes while the test waits for it.
-    m_client.waitThisLong = 50;
+    m_client.setWaitThisLong(50);
     arrive(QByteArrayLiteral("|Bugs|"));
     m_now = m_now.addMSecs(200);
     arrive(QByteArrayLiteral("|Customer|"));
     arrive(QByteArrayLiteral("|Notes|Customer|"));
     EXPECT_EQ(refreshes(), 1);
-    EXPECT_EQ(m_client.depend, QStringLiteral("|Bugs|"));
+    EXPECT_EQ(m_client.depend(), QStringLiteral("|Bugs|"));
     ASSERT_TRUE(test::eventually([&] { return refreshes() == 2; }));
-    EXPECT_EQ(m_client.depend, QStringLiteral("|Customer|Notes|"));
+    EXPECT_EQ(m_client.depend(), QStringLiteral("|Customer|Notes|"));
     qint32 date = 0, time = 0;
     EXPECT_TRUE(
         m_client.needsRefresh(Events::Refresh, date, time, QStringLiteral("|Customer|CustomerContacts|")));
@@ -177,7 +190,7 @@ TEST_F(RefreshNotices, NoticesDroppedWithinTheWaitArePostedTogetherWhenItIsOver)
         m_now = m_now.addSecs(1);
         arrive(c.later);
         EXPECT_EQ(refreshes(), 2) << c.name;
-        EXPECT_EQ(m_client.depend, QString::fromLatin1(c.depend)) << c.name;
+        EXPECT_EQ(m_client.depend(), QString::fromLatin1(c.depend)) << c.name;
         EXPECT_FALSE(m_client.hasTrailing()) << c.name;
     }
 }
@@ -210,15 +223,16 @@ TEST_F(RefreshNotices, FilesMarkedUnderANumberThatNoNoticeBroughtMakeANoticeOfTh
     for (const Step &s : steps) {
         m_now = m_now.addSecs(60);
         if (!s.notice.isNull()) {
-            m_client.packet.command = qint32(s.number);
+            m_command = qint32(s.number);
             arrive(s.notice);
+            m_command = 0;
             m_now = m_now.addSecs(60);
         }
         m_posted.clear();
         m_client.catchUp(s.marks);
         EXPECT_EQ(refreshes(), s.depend ? 1 : 0) << s.name;
         if (s.depend) {
-            EXPECT_EQ(m_client.depend, QString::fromLatin1(s.depend)) << s.name;
+            EXPECT_EQ(m_client.depend(), QString::fromLatin1(s.depend)) << s.name;
         }
     }
 }
@@ -230,8 +244,8 @@ TEST(CloseApp, ClosesTheFrameFirstThenEveryThreadTwiceFromTheTop)
     NetCloseAppServer server(*copy.node);
     QList<std::pair<int, int>> posted;
     server.setThreadPoster([&](int thread, int event) { posted << std::pair{thread, event}; });
-    server.init(QStringLiteral("NetCloseAppTarvo"), 1);
-    EXPECT_TRUE(server.defaultWarningMessage.startsWith(QStringLiteral("For maintainence reasons")));
+    server.init(QStringLiteral("NetCloseAppTarvo"));
+    EXPECT_TRUE(server.notices().warning.startsWith(QStringLiteral("For maintainence reasons")));
     server.closeApp();
     ASSERT_EQ(posted.size(), 2 + 2 * 64 * 6);
     EXPECT_EQ(posted[0], (std::pair{1, Events::CloseWindow}));

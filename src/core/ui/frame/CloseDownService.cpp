@@ -34,7 +34,7 @@ bool CloseDownService::takeEvent(int event)
     return NetCloseAppServer::takeEvent(event);
 }
 
-void CloseDownService::process()
+void CloseDownService::process(const net::NetPacket &packet)
 {
     if (packet.command != Warning && packet.command != CloseDown)
         return;
@@ -46,10 +46,10 @@ void CloseDownService::process()
         from.chop(1);
     const QString sender = QString(translated(QStringLiteral("Message sent from")) + u' ' + from).left(80);
     if (packet.command == Warning) {
-        show(true, text.isEmpty() ? defaultWarningMessage : text, sender);
+        show(true, text.isEmpty() ? notices().warning : text, sender);
         return;
     }
-    show(false, text.isEmpty() ? defaultCloseDownMessage : text, sender);
+    show(false, text.isEmpty() ? notices().closeDown : text, sender);
 }
 
 void CloseDownService::show(bool warning, const QString &text, const QString &sender)
@@ -63,7 +63,7 @@ void CloseDownService::show(bool warning, const QString &text, const QString &se
     const auto started = registry->start([this, warning, text, sender](Context &context) {
         auto *notice = new MaintenanceNotice(
             context, warning ? MaintenanceNotice::Kind::Warning : MaintenanceNotice::Kind::CloseDown, text,
-            sender, warning ? warningTimer : closeDownTimer);
+            sender, warning ? notices().warningTimer : notices().closeDownTimer);
         m_notice = notice;
         if (!warning)
             QObject::connect(notice, &tarvo::ui::WindowManager::closed, notice, [this] { endCopy(); });

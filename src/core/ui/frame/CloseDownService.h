@@ -22,7 +22,8 @@ class CloseDownService final : public net::NetCloseAppServer {
     ~CloseDownService() override;
 
     bool takeEvent(int event) override;
-    void process() override;
+    // A request as the network hands it over (tests feed their own).
+    void process(const net::NetPacket &packet) override;
 
     // The notice on screen, if any (for tests).
     MaintenanceNotice *notice() const { return m_notice && m_notice->isOpen() ? m_notice.data() : nullptr; }

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -108,6 +109,8 @@ bool FeedbackWindow::open()
 
 bool FeedbackWindow::send()
 {
+    if (m_sending)
+        return false;
     FeedbackMail feedback;
     feedback.sender = m_sender->text();
     feedback.text = m_text->toPlainText();
@@ -120,14 +123,20 @@ bool FeedbackWindow::send()
     feedback.programPath = QDir::toNativeSeparators(QDir::current().canonicalPath());
     if (AccessServices *access = Services::access())
         feedback.dataPath = QDir::toNativeSeparators(access->pfad());
+    m_sending = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // The mail core tells the user why a mail did not leave; the text stays for another try.
-    const MailOutcome sent = Services::mail()->emailSend(context().number(), feedback.message());
-    QApplication::restoreOverrideCursor();
-    if (sent != MailOutcome::Sent)
-        return false;
-    m_text->clear();
-    close();
+    QPointer<FeedbackWindow> self(this);
+    Services::mail()->emailSend(context().number(), feedback.message(), [self](MailOutcome sent) {
+        QApplication::restoreOverrideCursor();
+        if (!self)
+            return;
+        self->m_sending = false;
+        if (sent != MailOutcome::Sent)
+            return;
+        self->m_text->clear();
+        self->close();
+    });
     return true;
 }
 

@@ -28,9 +28,12 @@ class FeedbackWindow final : public tarvo::ui::WindowManager {
     bool askToEnd() override;
     void takeAccepted(const QString &controlName) override;
 
-    // Sends the feedback; false (the window stays open with its text) when it was refused or the
-    // mail could not be sent.
+    // Hands the feedback to the mail core; false when it was refused (or one is still on its
+    // way). The window closes once the mail has left and stays open with its text when it could
+    // not be sent.
     bool send();
+    // True while a mail is on its way.
+    bool isSending() const { return m_sending; }
 
     QLineEdit *sender() const { return m_sender; }
     QPlainTextEdit *text() const { return m_text; }
@@ -42,6 +45,7 @@ class FeedbackWindow final : public tarvo::ui::WindowManager {
     tarvo::ui::FormFrame m_frame;
     QLineEdit *m_sender = nullptr;
     QPlainTextEdit *m_text = nullptr;
+    bool m_sending = false;
 };
 
 } // namespace tarvo::core::ui

@@ -32,13 +32,11 @@ class CloseDownReceiver : public ::testing::Test {
         ASSERT_TRUE(m_node->start().ok());
         m_service = std::make_unique<CloseDownService>(*m_node, m_registry.openFirst());
         m_service->setThreadPoster([this](int thread, int event) { m_posted << std::pair{thread, event}; });
-        m_service->suppressErrorMsg = true;
-        m_service->defaultWarningMessage = QStringLiteral("Owner's warning.");
-        m_service->defaultCloseDownMessage =
-            QStringLiteral("This application is being closed down by an administrator.");
-        m_service->warningTimer = 4500;
-        m_service->closeDownTimer = 1;
-        m_service->init(QStringLiteral("NetCloseAppTarvo"), 1);
+        m_service->setShowsFailures(false);
+        m_service->setNotices({QStringLiteral("Owner's warning."),
+                               QStringLiteral("This application is being closed down by an administrator."),
+                               4500, 1});
+        m_service->init(QStringLiteral("NetCloseAppTarvo"));
     }
     void TearDown() override
     {
@@ -50,11 +48,11 @@ class CloseDownReceiver : public ::testing::Test {
 
     void receive(qint32 command, const QByteArray &text)
     {
-        m_service->packet.clear();
-        m_service->packet.command = command;
-        m_service->packet.binData = text;
-        m_service->packet.fromNetName = QStringLiteral("admin-pc");
-        m_service->process();
+        net::NetPacket packet;
+        packet.command = command;
+        packet.binData = text;
+        packet.fromNetName = QStringLiteral("admin-pc");
+        m_service->process(packet);
     }
     MaintenanceNotice *shown()
     {
@@ -112,7 +110,9 @@ TEST_F(CloseDownReceiver, ACloseDownEndsAnOpenWarningThenClosesTheFrameFirst)
     EXPECT_TRUE(m_service->takeEvent(m_service->event()));
     ASSERT_TRUE(eventually([&] { return m_service->notice() == nullptr; }));
     // Long enough for the notice to be seen before its timer ends it, however slow the machine.
-    m_service->closeDownTimer = 200;
+    auto notices = m_service->notices();
+    notices.closeDownTimer = 200;
+    m_service->setNotices(notices);
     receive(2, {});
     MaintenanceNotice *closing = shown();
     ASSERT_NE(closing, nullptr);

@@ -4,10 +4,12 @@
 #include "core/services/MailStandIn.h"
 #include "core/ui/usersettings/UserSettingsWindow.h"
 #include "platform/runtime/Messages.h"
+#include "support/Eventually.h"
 
 #include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -17,13 +19,18 @@ namespace {
 // The mail core as the feedback sees it: notes each mail and answers as told.
 class FeedbackMailService final : public MailStandIn {
   public:
-    MailOutcome emailSend(int, const MailMessage &message) override
+    // The answer comes as a server's does: later, from the events.
+    void emailSend(int, const MailMessage &message, MailDone done) override
     {
         sent.push_back(message);
-        return answer;
+        QMetaObject::invokeMethod(
+            &m_events, [done, answer = answer] { done(answer); }, Qt::QueuedConnection);
     }
     std::vector<MailMessage> sent;
     MailOutcome answer = MailOutcome::Sent;
+
+  private:
+    QObject m_events;
 };
 
 class Feedback : public CoreWindowsFixture {
@@ -72,14 +79,19 @@ TEST_F(Feedback, AMailThatDidNotLeaveKeepsTheTextAndOneThatLeftCloses)
     feedback->text()->setPlainText(QStringLiteral("Please add a dark mode."));
     m_mail.answer = MailOutcome::NotSent;
     press(feedback, "SendFeedback");
+    // A second press while the mail is on its way sends nothing more.
+    EXPECT_TRUE(feedback->isSending());
+    press(feedback, "SendFeedback");
+    ASSERT_TRUE(tarvo::test::eventually([&] { return !feedback->isSending(); }));
     ASSERT_EQ(m_mail.sent.size(), 1u);
     EXPECT_TRUE(feedback->isOpen());
     EXPECT_EQ(feedback->text()->toPlainText(), QStringLiteral("Please add a dark mode."));
 
     m_mail.answer = MailOutcome::Sent;
+    QPointer<FeedbackWindow> window(feedback);
     press(feedback, "SendFeedback");
+    ASSERT_TRUE(tarvo::test::eventually([&] { return !window || !window->isOpen(); }));
     ASSERT_EQ(m_mail.sent.size(), 2u);
-    EXPECT_FALSE(feedback->isOpen());
     const MailMessage &mail = m_mail.sent.back();
     EXPECT_EQ(mail.subject, QStringLiteral("Tarvo Feedback"));
     EXPECT_TRUE(mail.text.startsWith(QStringLiteral("Version: 4.1\r\nEMail: anna@example.org\r\n")));
