@@ -11,27 +11,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPageSize>
 
 namespace tarvo::report {
 
 namespace {
-
-QSizeF paperSize(const PageSetup &page)
-{
-    QPageSize::PageSizeId id = QPageSize::A4;
-    if (page.paper == QLatin1String("A3")) {
-        id = QPageSize::A3;
-    } else if (page.paper == QLatin1String("A5")) {
-        id = QPageSize::A5;
-    } else if (page.paper == QLatin1String("Letter")) {
-        id = QPageSize::Letter;
-    } else if (page.paper == QLatin1String("Legal")) {
-        id = QPageSize::Legal;
-    }
-    const QSizeF size = QPageSize(id).size(QPageSize::Millimeter);
-    return page.landscape ? size.transposed() : size;
-}
 
 // A row of a table with its column texts; the row's own height and column widths from the table.
 PageItem cell(const LayoutObject &table, const QRectF &rect, const QString &text, int row, int column)
