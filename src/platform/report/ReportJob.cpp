@@ -2,10 +2,8 @@
 
 #include "platform/report/LayoutCheck.h"
 #include "platform/report/LayoutFile.h"
+#include "platform/report/PageSpool.h"
 #include "platform/report/PreviewFile.h"
-#include "platform/report/ReportExport.h"
-#include "platform/runtime/Messages.h"
-#include "platform/runtime/ProgramInfo.h"
 #include "platform/runtime/Translator.h"
 
 #include <QDir>
@@ -62,6 +60,7 @@ Result<void> ReportJob::printStart(const ReportLayout &layout)
     m_variableNames = m_layout.variableNames();
     m_document.pageSize = paperSize(m_layout.page);
     m_document.pages.clear();
+    m_document.spooled.reset();
     m_tables.clear();
     m_writtenFiles.clear();
     m_pageOpen = false;
@@ -69,6 +68,7 @@ Result<void> ReportJob::printStart(const ReportLayout &layout)
     m_labelSlot = 0;
     m_pageCount = 0;
     m_stream.reset();
+    m_spool.reset();
     m_printing = true;
     return {};
 }
@@ -224,44 +224,12 @@ void ReportJob::drawObjects(Appear when, QPointF offset)
     }
 }
 
-bool ReportJob::streamsPages() const
-{
-    return m_target == Target::Pdf || m_target == Target::File;
-}
-
-Result<void> ReportJob::sendPages()
-{
-    // The file opens with the first page, so that a target that cannot be written says so before
-    // the records go out.
-    if (!streamsPages()) {
-        return {};
-    }
-    if (!m_stream) {
-        ReportExport exporter(m_document, m_parameters);
-        const QString file = exporter.exportFile();
-        if (file.isEmpty()) {
-            return ReportExport::noExportFile();
-        }
-        auto opened = PdfStream::open(file, exporter.pdfOptions());
-        if (!opened.ok()) {
-            return opened.error();
-        }
-        m_stream = std::move(opened).value();
-    }
-    for (const ReportPage &page : m_document.pages) {
-        if (auto added = m_stream->add(page); !added.ok()) {
-            return added;
-        }
-    }
-    m_document.pages.clear();
-    return {};
-}
-
 Result<void> ReportJob::startPage()
 {
     if (auto sent = sendPages(); !sent.ok()) {
         m_printing = false;
         m_stream.reset();
+        m_spool.reset();
         return sent;
     }
     m_document.pages.emplace_back();
@@ -464,94 +432,6 @@ Result<void> ReportJob::printEnd()
         drawObjects(Appear::Last, {});
     }
     return writeTarget();
-}
-
-Result<void> ReportJob::askToReplace(const QStringList &files) const
-{
-    // Unless the export is quiet, a file that is there already is replaced only when the user says so.
-    if (m_target == Target::File || parameter(QStringLiteral("Export.Quiet")).trimmed().toInt() != 0) {
-        return {};
-    }
-    for (const QString &file : files) {
-        if (!QFileInfo::exists(file)) {
-            continue;
-        }
-        const QString question =
-            translated("The file %1 already exists.").arg(QDir::toNativeSeparators(file)) + QLatin1Char('|') +
-            translated("Do you want to replace it?");
-        if (Messages::show(question, ProgramInfo::productName(), MessageIcon::Question,
-                           Button::Yes | Button::No, Button::No) != Button::Yes) {
-            return fail(ResultCode::Cancelled);
-        }
-        break;
-    }
-    return {};
-}
-
-Result<void> ReportJob::writeStream()
-{
-    // A print with no page still gives a PDF of one blank page.
-    if (auto sent = sendPages(); !sent.ok()) {
-        m_stream.reset();
-        return sent;
-    }
-    std::unique_ptr<PdfStream> stream = std::move(m_stream);
-    if (!stream) {
-        const ReportExport exporter(m_document, m_parameters);
-        if (exporter.exportFile().isEmpty()) {
-            return ReportExport::noExportFile();
-        }
-        auto opened = PdfStream::open(exporter.exportFile(), exporter.pdfOptions());
-        if (!opened.ok()) {
-            return opened.error();
-        }
-        stream = std::move(opened).value();
-    }
-    if (auto asked = askToReplace({stream->path()}); !asked.ok()) {
-        return asked;
-    }
-    if (auto committed = stream->commit(); !committed.ok()) {
-        return committed;
-    }
-    m_writtenFiles = {stream->path()};
-    return {};
-}
-
-Result<void> ReportJob::writePreview(const ReportExport &exporter)
-{
-    auto written = PreviewFile::write(exporter, m_german);
-    if (!written.ok()) {
-        return written.error();
-    }
-    m_previewFile = written.value();
-    m_writtenFiles = {m_previewFile};
-    return {};
-}
-
-Result<void> ReportJob::writeTarget()
-{
-    if (streamsPages()) {
-        return writeStream();
-    }
-    // A print that went elsewhere after all (a cancel goes to the printer) leaves the file as it was.
-    m_stream.reset();
-    ReportExport exporter(m_document, m_parameters);
-    if (m_target == Target::Printer) {
-        return {};
-    }
-    if (m_target == Target::Preview) {
-        return writePreview(exporter);
-    }
-    if (auto asked = askToReplace(exporter.filesToWrite(m_target)); !asked.ok()) {
-        return asked;
-    }
-    auto written = exporter.write(m_target);
-    if (!written.ok()) {
-        // A target the engine does not know says so in the job's language.
-        return written.error().code == ResultCode::BadType ? fail(ResultCode::BadType) : written.error();
-    }
-    m_writtenFiles = written.value();
-    return {};
 }
 
 void ReportJob::deletePreviewFiles()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/report/PdfStream.h"
+#include "platform/report/PageSink.h"
 #include "platform/report/ReportDocument.h"
 #include "platform/report/ReportLayout.h"
 #include "platform/report/ResultCode.h"
@@ -14,7 +14,7 @@
 
 namespace tarvo::report {
 
-class ReportExport;
+class PageSpool;
 
 // The type of a field's or variable's contents.
 enum class ValueType { Text, Numeric, Boolean, Drawing, Html };
@@ -38,9 +38,10 @@ inline const QString Emf = QStringLiteral("PICTURE_EMF");
 // state, so two jobs never mix. The calls are those the print module drives: start the print,
 // define the record's names, print the variables, print a row of fields ("page full" when it does
 // not fit, so the caller starts a new page and sends it again), end, and write the target. A
-// failure is an Error with the engine's result code and its message. A PDF (export or printer
-// file) takes each page as soon as the next one starts, so a long print holds one page at a time;
-// the other targets keep their pages until the end.
+// failure is an Error with the engine's result code and its message. Each page goes out as soon as
+// the next one starts, so a long print holds one page at a time: into its file (PDF, printer file,
+// pictures, the preview's PDF), or for the printer and the preview into a temporary file it is
+// printed from afterwards. HTML, MHTML and RTF keep their pages until the end.
 class ReportJob final {
   public:
     explicit ReportJob(bool german = false);
@@ -93,10 +94,11 @@ class ReportJob final {
     void setTitle(const QString &title) { m_document.title = title; }
 
     // Ends the print and writes file targets (export, "FILE" and the preview's PDF); the
-    // printer's and the preview's pages stay in document(). -99 when the user keeps the file
+    // printer's and the preview's pages are document()'s spooled ones. -99 when the user keeps the file
     // that is there.
     Result<void> printEnd();
-    // The pages not yet written: all of them but for a PDF, whose pages go out as they are made.
+    // The pages not yet written (those of HTML, MHTML and RTF); after printEnd for the printer or
+    // the preview, every page, read back from the spool.
     const ReportDocument &document() const { return m_document; }
     // The pages begun so far.
     int pageCount() const { return m_pageCount; }
@@ -126,10 +128,10 @@ class ReportJob final {
     Error fail(int code) const;
     bool streamsPages() const;
     Result<void> startPage();
-    // Hands the finished pages of a streamed PDF to its file.
+    // Hands the finished pages to the target that takes them as they are made.
     Result<void> sendPages();
+    Result<void> openStream();
     Result<void> writeStream();
-    Result<void> writePreview(const ReportExport &exporter);
     Result<void> askToReplace(const QStringList &files) const;
     void drawObjects(Appear when, QPointF offset);
     void drawObject(const LayoutObject &object, QPointF offset);
@@ -158,7 +160,11 @@ class ReportJob final {
     ReportDocument m_document;
     QStringList m_writtenFiles;
     QString m_previewFile;
-    std::unique_ptr<PdfStream> m_stream;
+    // The file the pages go into, and the pages kept for the printer or the preview's printing, as
+    // opened for m_streamTarget.
+    std::unique_ptr<PageSink> m_stream;
+    std::shared_ptr<PageSpool> m_spool;
+    QString m_streamTarget;
 };
 
 } // namespace tarvo::report
