@@ -17,6 +17,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -113,10 +114,11 @@ void listWindowPath(bench::BenchFolder &folder, const QString &pdf)
 }
 
 // The report engine: the issue list layout, the issue's names defined row by row, the events of a
-// progress box after each record. The PDF takes its pages as they are made; with holdPages the job
-// keeps every page until the end and writes them in one pass, as the printer and the preview do
-// (and as the PDF did before).
-void enginePath(bench::BenchFolder &folder, const QString &layoutFolder, const QString &pdf, bool holdPages)
+// progress box after each record. The target (a PDF, or a picture per page) takes its pages as
+// they are made; with holdPages the job keeps every page until the end and writes them in one
+// pass, as every target did before.
+void enginePath(bench::BenchFolder &folder, const QString &layoutFolder, const QString &pdf, bool holdPages,
+                const QString &target)
 {
     bench::Memory::resetPeak();
     bench::Stopwatch watch;
@@ -127,8 +129,10 @@ void enginePath(bench::BenchFolder &folder, const QString &layoutFolder, const Q
              .ok()) {
         throw std::runtime_error("the issue list layout does not load");
     }
-    job.setTarget(holdPages ? report::Target::Printer : report::Target::Pdf);
-    job.setParameter(QStringLiteral("Export.File"), pdf);
+    // A target the job does not know keeps every page: its end says so, and the pages are there.
+    job.setTarget(holdPages ? QStringLiteral("HELD") : target);
+    const QString file = target == report::Target::Pdf ? pdf : QFileInfo(pdf).path() + QStringLiteral("/engine.jpg");
+    job.setParameter(QStringLiteral("Export.File"), file);
     job.setParameter(QStringLiteral("Export.Quiet"), QStringLiteral("1"));
     reports::ReportFields fields(folder.session(), job);
     data::FileManager &bugs = folder.file(QStringLiteral("Bugs"));
@@ -166,16 +170,23 @@ void enginePath(bench::BenchFolder &folder, const QString &layoutFolder, const Q
     }
     stalls.at("end");
     (void)job.printFieldsEnd();
-    bool ended = job.printEnd().ok();
+    const auto endedJob = job.printEnd();
+    bool ended = endedJob.ok();
+    int pages = int(job.writtenFileList().size());
     if (holdPages) {
-        QHash<QString, QString> parameters{{QStringLiteral("EXPORT.FILE"), pdf}};
-        ended = ended && report::ReportExport(job.document(), parameters).writePdf(pdf).ok();
+        QHash<QString, QString> parameters{{QStringLiteral("EXPORT.FILE"), file}};
+        const auto written = report::ReportExport(job.document(), parameters).write(target);
+        ended = written.ok();
+        pages = written.ok() ? int(written.value().size()) : -1;
     }
     const double seconds = watch.micros() / 1e6;
     const double stall = stalls.longestMs();
     const long peak = bench::Memory::peakKb();
-    report(holdPages ? "report engine, pages held" : "report engine (ReportJob)", ended ? rows : -1,
-           pdfPages(pdf), seconds, peak, stall, stalls.where());
+    if (target == report::Target::Pdf) {
+        pages = pdfPages(pdf);
+    }
+    report(holdPages ? "report engine, pages held" : "report engine (ReportJob)", ended ? rows : -1, pages,
+           seconds, peak, stall, stalls.where());
 }
 
 } // namespace
@@ -192,6 +203,9 @@ int main(int argc, char **argv)
                       QStringLiteral("side"), QStringLiteral("both")});
     parser.addOption({QStringLiteral("hold-pages"),
                       QStringLiteral("The engine keeps every page and writes the PDF at the end.")});
+    parser.addOption({QStringLiteral("target"),
+                      QStringLiteral("The engine's target: PDF or PICTURE_JPEG, PICTURE_BMP, PICTURE_EMF (PDF)."),
+                      QStringLiteral("target"), QStringLiteral("PDF")});
     parser.addOption(
         {QStringLiteral("out"), QStringLiteral("Keep the PDFs in this folder."), QStringLiteral("dir")});
     parser.process(app);
@@ -213,7 +227,7 @@ int main(int argc, char **argv)
                 throw std::runtime_error("the default layouts cannot be written");
             }
             enginePath(folder, temporary.path(), out.filePath(QStringLiteral("engine.pdf")),
-                       parser.isSet(QStringLiteral("hold-pages")));
+                       parser.isSet(QStringLiteral("hold-pages")), parser.value(QStringLiteral("target")));
         }
         return 0;
     } catch (const std::exception &e) {

@@ -31,7 +31,7 @@ class AnsweringOutputs final : public reports::ReportOutputs {
     }
     int print(const report::ReportDocument &document, const QString &) override
     {
-        printedPages = int(document.pages.size());
+        printedPages = int(document.pageCount());
         return printerResult;
     }
     void preview(const QString &pdfFile, const QString &) override
