@@ -131,7 +131,10 @@ void enginePath(bench::BenchFolder &folder, const QString &layoutFolder, const Q
     }
     // A target the job does not know keeps every page: its end says so, and the pages are there.
     job.setTarget(holdPages ? QStringLiteral("HELD") : target);
-    const QString file = target == report::Target::Pdf ? pdf : QFileInfo(pdf).path() + QStringLiteral("/engine.jpg");
+    // Pictures beside the PDF's name: engine.jpg, engine2.jpg ...
+    const QString suffix = target == report::Target::Jpeg ? QStringLiteral("jpg") : target.mid(8).toLower();
+    const QString file =
+        target == report::Target::Pdf ? pdf : QFileInfo(pdf).path() + QStringLiteral("/engine.") + suffix;
     job.setParameter(QStringLiteral("Export.File"), file);
     job.setParameter(QStringLiteral("Export.Quiet"), QStringLiteral("1"));
     reports::ReportFields fields(folder.session(), job);
@@ -203,9 +206,10 @@ int main(int argc, char **argv)
                       QStringLiteral("side"), QStringLiteral("both")});
     parser.addOption({QStringLiteral("hold-pages"),
                       QStringLiteral("The engine keeps every page and writes the PDF at the end.")});
-    parser.addOption({QStringLiteral("target"),
-                      QStringLiteral("The engine's target: PDF or PICTURE_JPEG, PICTURE_BMP, PICTURE_EMF (PDF)."),
-                      QStringLiteral("target"), QStringLiteral("PDF")});
+    parser.addOption(
+        {QStringLiteral("target"),
+         QStringLiteral("The engine's target: PDF or PICTURE_JPEG, PICTURE_BMP, PICTURE_EMF (PDF)."),
+         QStringLiteral("target"), QStringLiteral("PDF")});
     parser.addOption(
         {QStringLiteral("out"), QStringLiteral("Keep the PDFs in this folder."), QStringLiteral("dir")});
     parser.process(app);
