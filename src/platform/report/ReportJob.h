@@ -94,8 +94,8 @@ class ReportJob final {
     void setTitle(const QString &title) { m_document.title = title; }
 
     // Ends the print and writes file targets (export, "FILE" and the preview's PDF); the
-    // printer's and the preview's pages are document()'s spooled ones. -99 when the user keeps the file
-    // that is there.
+    // printer's and the preview's pages are document()'s spooled ones. -99 when the user keeps
+    // the file that is there.
     Result<void> printEnd();
     // The pages not yet written (those of HTML, MHTML and RTF); after printEnd for the printer or
     // the preview, every page, read back from the spool.
