@@ -8,6 +8,7 @@
 #include "listext/ui/ListPrinter.h"
 #include "listext/ui/XploreClass.h"
 #include "platform/data/View.h"
+#include "platform/report/PageRenderer.h"
 #include "platform/report/ReportExport.h"
 #include "platform/report/ReportJob.h"
 #include "reports/DefaultReports.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QPageSize>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -133,8 +135,9 @@ void enginePath(bench::BenchFolder &folder, const QString &layoutFolder, const Q
     job.setTarget(holdPages ? QStringLiteral("HELD") : target);
     // Pictures beside the PDF's name: engine.jpg, engine2.jpg ...
     const QString suffix = target == report::Target::Jpeg ? QStringLiteral("jpg") : target.mid(8).toLower();
-    const QString file =
-        target == report::Target::Pdf ? pdf : QFileInfo(pdf).path() + QStringLiteral("/engine.") + suffix;
+    const QString file = target == report::Target::Pdf || target == report::Target::Printer
+                             ? pdf
+                             : QFileInfo(pdf).path() + QStringLiteral("/engine.") + suffix;
     job.setParameter(QStringLiteral("Export.File"), file);
     job.setParameter(QStringLiteral("Export.Quiet"), QStringLiteral("1"));
     reports::ReportFields fields(folder.session(), job);
@@ -173,19 +176,29 @@ void enginePath(bench::BenchFolder &folder, const QString &layoutFolder, const Q
     }
     stalls.at("end");
     (void)job.printFieldsEnd();
-    const auto endedJob = job.printEnd();
-    bool ended = endedJob.ok();
+    bool ended = job.printEnd().ok();
     int pages = int(job.writtenFileList().size());
+    if (!holdPages && target == report::Target::Printer) {
+        // The printer's pages come back from the job's spool one at a time; a PDF stands in for
+        // the printer.
+        stalls.at("printing");
+        QPdfWriter printer(pdf);
+        printer.setPageSize(QPageSize(job.document().pageSize, QPageSize::Millimeter));
+        printer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        ended = ended && report::PageRenderer::paintDocument(printer, job.document());
+    }
     if (holdPages) {
         QHash<QString, QString> parameters{{QStringLiteral("EXPORT.FILE"), file}};
-        const auto written = report::ReportExport(job.document(), parameters).write(target);
+        // The printer's pages held, then painted in one pass as a PDF.
+        const auto written = report::ReportExport(job.document(), parameters)
+                                 .write(target == report::Target::Printer ? report::Target::Pdf : target);
         ended = written.ok();
         pages = written.ok() ? int(written.value().size()) : -1;
     }
     const double seconds = watch.micros() / 1e6;
     const double stall = stalls.longestMs();
     const long peak = bench::Memory::peakKb();
-    if (target == report::Target::Pdf) {
+    if (target == report::Target::Pdf || target == report::Target::Printer) {
         pages = pdfPages(pdf);
     }
     report(holdPages ? "report engine, pages held" : "report engine (ReportJob)", ended ? rows : -1, pages,
@@ -206,10 +219,10 @@ int main(int argc, char **argv)
                       QStringLiteral("side"), QStringLiteral("both")});
     parser.addOption({QStringLiteral("hold-pages"),
                       QStringLiteral("The engine keeps every page and writes the PDF at the end.")});
-    parser.addOption(
-        {QStringLiteral("target"),
-         QStringLiteral("The engine's target: PDF or PICTURE_JPEG, PICTURE_BMP, PICTURE_EMF (PDF)."),
-         QStringLiteral("target"), QStringLiteral("PDF")});
+    parser.addOption({QStringLiteral("target"),
+                      QStringLiteral("The engine's target: PDF, PRN (a PDF in the printer's place) or "
+                                     "PICTURE_JPEG, PICTURE_BMP, PICTURE_EMF (PDF)."),
+                      QStringLiteral("target"), QStringLiteral("PDF")});
     parser.addOption(
         {QStringLiteral("out"), QStringLiteral("Keep the PDFs in this folder."), QStringLiteral("dir")});
     parser.process(app);
