@@ -8,9 +8,9 @@
 #include "listext/ui/ListPrinter.h"
 #include "listext/ui/XploreClass.h"
 #include "platform/data/View.h"
-#include "platform/report/PageRenderer.h"
 #include "platform/report/ReportExport.h"
 #include "platform/report/ReportJob.h"
+#include "platform/report/ui/ReportPrinter.h"
 #include "reports/DefaultReports.h"
 #include "reports/ReportFields.h"
 
@@ -19,8 +19,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QPageSize>
 #include <QPdfWriter>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTableView>
@@ -140,6 +140,14 @@ void enginePath(bench::BenchFolder &folder, const QString &layoutFolder, const Q
                              : QFileInfo(pdf).path() + QStringLiteral("/engine.") + suffix;
     job.setParameter(QStringLiteral("Export.File"), file);
     job.setParameter(QStringLiteral("Export.Quiet"), QStringLiteral("1"));
+    if (!holdPages && target == report::Target::Printer) {
+        // The printer takes each page as it is made; a PDF printer stands in for a real one.
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
+        job.setPrinter(report::ui::ReportPrinter::open(std::move(printer), job.document().pageSize,
+                                                       QStringLiteral("Issues")));
+    }
     reports::ReportFields fields(folder.session(), job);
     data::FileManager &bugs = folder.file(QStringLiteral("Bugs"));
     data::View issues(bugs, QStringLiteral("BUG:KeyID"));
@@ -178,18 +186,9 @@ void enginePath(bench::BenchFolder &folder, const QString &layoutFolder, const Q
     (void)job.printFieldsEnd();
     bool ended = job.printEnd().ok();
     int pages = int(job.writtenFileList().size());
-    if (!holdPages && target == report::Target::Printer) {
-        // The printer's pages come back from the job's spool one at a time; a PDF stands in for
-        // the printer.
-        stalls.at("printing");
-        QPdfWriter printer(pdf);
-        printer.setPageSize(QPageSize(job.document().pageSize, QPageSize::Millimeter));
-        printer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        ended = ended && report::PageRenderer::paintDocument(printer, job.document());
-    }
     if (holdPages) {
         QHash<QString, QString> parameters{{QStringLiteral("EXPORT.FILE"), file}};
-        // The printer's pages held, then painted in one pass as a PDF.
+        // The printer's pages held, then painted in one pass, as a PDF.
         const auto written = report::ReportExport(job.document(), parameters)
                                  .write(target == report::Target::Printer ? report::Target::Pdf : target);
         ended = written.ok();

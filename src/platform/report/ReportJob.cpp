@@ -69,6 +69,7 @@ Result<void> ReportJob::printStart(const ReportLayout &layout)
     m_pageCount = 0;
     m_stream.reset();
     m_spool.reset();
+    m_printedAlong = false;
     m_printing = true;
     return {};
 }

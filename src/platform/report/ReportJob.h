@@ -93,6 +93,14 @@ class ReportJob final {
     QString parameter(const QString &key) const;
     void setTitle(const QString &title) { m_document.title = title; }
 
+    // A printer that takes the printer target's pages as they are made (ui::ReportPrinter::open),
+    // for the next print; without one the printer's pages are spooled and printed after printEnd.
+    void setPrinter(std::unique_ptr<PageSink> printer) { m_printer = std::move(printer); }
+    // Whether the print went to that printer page by page (after printEnd).
+    bool printedAlong() const { return m_printedAlong; }
+    // Ends a print that stops: nothing is written or printed, the files that were there stay.
+    void abandon();
+
     // Ends the print and writes file targets (export, "FILE" and the preview's PDF); the
     // printer's and the preview's pages are document()'s spooled ones. -99 when the user keeps
     // the file that is there.
@@ -165,6 +173,8 @@ class ReportJob final {
     std::unique_ptr<PageSink> m_stream;
     std::shared_ptr<PageSpool> m_spool;
     QString m_streamTarget;
+    std::unique_ptr<PageSink> m_printer;
+    bool m_printedAlong = false;
 };
 
 } // namespace tarvo::report

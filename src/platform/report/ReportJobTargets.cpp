@@ -25,6 +25,10 @@ bool ReportJob::streamsPages() const
 Result<void> ReportJob::openStream()
 {
     ReportExport exporter(m_document, m_parameters);
+    if (m_target == Target::Printer && m_printer) {
+        m_stream = std::move(m_printer);
+        return {};
+    }
     if (m_target == Target::Printer || m_target == Target::Preview) {
         auto spool = PageSpool::create();
         if (!spool.ok()) {
@@ -145,6 +149,7 @@ Result<void> ReportJob::writeStream()
         return committed;
     }
     m_writtenFiles = stream->files();
+    m_printedAlong = m_target == Target::Printer;
     if (m_target == Target::Preview) {
         m_previewFile = m_writtenFiles.value(0);
     }
@@ -170,6 +175,15 @@ Result<void> ReportJob::writeTarget()
     }
     m_writtenFiles = written.value();
     return {};
+}
+
+void ReportJob::abandon()
+{
+    m_printing = false;
+    m_stream.reset();
+    m_spool.reset();
+    m_printer.reset();
+    m_document.pages.clear();
 }
 
 } // namespace tarvo::report
