@@ -10,6 +10,7 @@
 #include "platform/data/View.h"
 #include "report/ReportExport.h"
 #include "report/ReportJob.h"
+#include "report/ui/ReportPrinter.h"
 #include "reports/DefaultReports.h"
 #include "reports/ReportFields.h"
 
@@ -17,7 +18,9 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QPdfWriter>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTableView>
@@ -113,10 +116,11 @@ void listWindowPath(bench::BenchFolder &folder, const QString &pdf)
 }
 
 // The report engine: the issue list layout, the issue's names defined row by row, the events of a
-// progress box after each record. The PDF takes its pages as they are made; with holdPages the job
-// keeps every page until the end and writes them in one pass, as the printer and the preview do
-// (and as the PDF did before).
-void enginePath(bench::BenchFolder &folder, const QString &layoutFolder, const QString &pdf, bool holdPages)
+// progress box after each record. The target (a PDF, or a picture per page) takes its pages as
+// they are made; with holdPages the job keeps every page until the end and writes them in one
+// pass, as every target did before.
+void enginePath(bench::BenchFolder &folder, const QString &layoutFolder, const QString &pdf, bool holdPages,
+                const QString &target)
 {
     bench::Memory::resetPeak();
     bench::Stopwatch watch;
@@ -127,9 +131,23 @@ void enginePath(bench::BenchFolder &folder, const QString &layoutFolder, const Q
              .ok()) {
         throw std::runtime_error("the issue list layout does not load");
     }
-    job.setTarget(holdPages ? report::Target::Printer : report::Target::Pdf);
-    job.setParameter(QStringLiteral("Export.File"), pdf);
+    // A target the job does not know keeps every page: its end says so, and the pages are there.
+    job.setTarget(holdPages ? QStringLiteral("HELD") : target);
+    // Pictures beside the PDF's name: engine.jpg, engine2.jpg ...
+    const QString suffix = target == report::Target::Jpeg ? QStringLiteral("jpg") : target.mid(8).toLower();
+    const QString file = target == report::Target::Pdf || target == report::Target::Printer
+                             ? pdf
+                             : QFileInfo(pdf).path() + QStringLiteral("/engine.") + suffix;
+    job.setParameter(QStringLiteral("Export.File"), file);
     job.setParameter(QStringLiteral("Export.Quiet"), QStringLiteral("1"));
+    if (!holdPages && target == report::Target::Printer) {
+        // The printer takes each page as it is made; a PDF printer stands in for a real one.
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
+        job.setPrinter(report::ui::ReportPrinter::open(std::move(printer), job.document().pageSize,
+                                                       QStringLiteral("Issues")));
+    }
     reports::ReportFields fields(folder.session(), job);
     data::FileManager &bugs = folder.file(QStringLiteral("Bugs"));
     data::View issues(bugs, QStringLiteral("BUG:KeyID"));
@@ -167,15 +185,23 @@ void enginePath(bench::BenchFolder &folder, const QString &layoutFolder, const Q
     stalls.at("end");
     (void)job.printFieldsEnd();
     bool ended = job.printEnd().ok();
+    int pages = int(job.writtenFileList().size());
     if (holdPages) {
-        QHash<QString, QString> parameters{{QStringLiteral("EXPORT.FILE"), pdf}};
-        ended = ended && report::ReportExport(job.document(), parameters).writePdf(pdf).ok();
+        QHash<QString, QString> parameters{{QStringLiteral("EXPORT.FILE"), file}};
+        // The printer's pages held, then painted in one pass, as a PDF.
+        const auto written = report::ReportExport(job.document(), parameters)
+                                 .write(target == report::Target::Printer ? report::Target::Pdf : target);
+        ended = written.ok();
+        pages = written.ok() ? int(written.value().size()) : -1;
     }
     const double seconds = watch.micros() / 1e6;
     const double stall = stalls.longestMs();
     const long peak = bench::Memory::peakKb();
-    report(holdPages ? "report engine, pages held" : "report engine (ReportJob)", ended ? rows : -1,
-           pdfPages(pdf), seconds, peak, stall, stalls.where());
+    if (target == report::Target::Pdf || target == report::Target::Printer) {
+        pages = pdfPages(pdf);
+    }
+    report(holdPages ? "report engine, pages held" : "report engine (ReportJob)", ended ? rows : -1, pages,
+           seconds, peak, stall, stalls.where());
 }
 
 } // namespace
@@ -192,6 +218,10 @@ int main(int argc, char **argv)
                       QStringLiteral("side"), QStringLiteral("both")});
     parser.addOption({QStringLiteral("hold-pages"),
                       QStringLiteral("The engine keeps every page and writes the PDF at the end.")});
+    parser.addOption({QStringLiteral("target"),
+                      QStringLiteral("The engine's target: PDF, PRN (a PDF in the printer's place) or "
+                                     "PICTURE_JPEG, PICTURE_BMP, PICTURE_EMF (PDF)."),
+                      QStringLiteral("target"), QStringLiteral("PDF")});
     parser.addOption(
         {QStringLiteral("out"), QStringLiteral("Keep the PDFs in this folder."), QStringLiteral("dir")});
     parser.process(app);
@@ -213,7 +243,7 @@ int main(int argc, char **argv)
                 throw std::runtime_error("the default layouts cannot be written");
             }
             enginePath(folder, temporary.path(), out.filePath(QStringLiteral("engine.pdf")),
-                       parser.isSet(QStringLiteral("hold-pages")));
+                       parser.isSet(QStringLiteral("hold-pages")), parser.value(QStringLiteral("target")));
         }
         return 0;
     } catch (const std::exception &e) {

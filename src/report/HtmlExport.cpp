@@ -2,6 +2,7 @@
 
 #include "platform/codec/MailEncoders.h"
 #include "report/ExportFile.h"
+#include "report/PageOrder.h"
 #include "report/ReportExport.h"
 
 #include <QBuffer>
@@ -89,18 +90,12 @@ QString HtmlExport::html(std::size_t firstPage, std::size_t endPage,
                           "</head>\n<body>\n");
     for (std::size_t p = firstPage; p < endPage && p < m_document.pages.size(); ++p) {
         out += QStringLiteral("<div class=\"page\">\n");
-        const auto &items = m_document.pages[p].items;
-        for (std::size_t i = 0; i < items.size();) {
-            const PageItem &item = items[i];
-            if (item.kind == PageItem::Kind::Cell) {
-                std::vector<const PageItem *> cells;
-                while (i < items.size() && items[i].kind == PageItem::Kind::Cell &&
-                       items[i].table == item.table) {
-                    cells.push_back(&items[i++]);
-                }
-                writeTable(out, cells);
+        for (const PageBlock &block : readingOrder(m_document.pages[p])) {
+            if (block.item == nullptr) {
+                writeTable(out, block.cells);
                 continue;
             }
+            const PageItem &item = *block.item;
             switch (item.kind) {
             case PageItem::Kind::Text:
                 out += QStringLiteral("<p") + alignStyle(item.align) + QLatin1Char('>') +
@@ -131,7 +126,6 @@ QString HtmlExport::html(std::size_t firstPage, std::size_t endPage,
             case PageItem::Kind::Cell:
                 break;
             }
-            ++i;
         }
         out += QStringLiteral("</div>\n");
     }

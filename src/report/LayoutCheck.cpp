@@ -104,6 +104,34 @@ std::vector<LayoutProblem> layoutProblems(const ReportLayout &layout)
     return problems;
 }
 
+std::vector<LayoutProblem> objectsOffPage(const ReportLayout &layout)
+{
+    // The engine prints up to the paper's edge: the margins guide the designer's hand, and the
+    // shipped layouts put their headings into them. A label's objects belong on the label.
+    const bool label = layout.type == ProjectType::Label;
+    const QRectF onPaper(QPointF(0, 0), paperSize(layout.page));
+    // A hundredth of a millimetre over the edge is on it.
+    const QRectF area = (label ? layout.printableArea() : onPaper).adjusted(-0.01, -0.01, 0.01, 0.01);
+    std::vector<LayoutProblem> problems;
+    for (std::size_t i = 0; i < layout.objects.size(); ++i) {
+        const LayoutObject &object = layout.objects[i];
+        const QRectF rect = object.rect.normalized();
+        // Compared edge by edge: a line has no height or no width, which QRectF::contains refuses.
+        if (rect.left() >= area.left() && rect.right() <= area.right() && rect.top() >= area.top() &&
+            rect.bottom() <= area.bottom()) {
+            continue;
+        }
+        const bool nothingOn = rect.right() < area.left() || rect.left() > area.right() ||
+                               rect.bottom() < area.top() || rect.top() > area.bottom();
+        const QString text = nothingOn ? (label ? translated("%1 lies outside the label.")
+                                                : translated("%1 lies outside the page."))
+                                       : (label ? translated("%1 lies partly outside the label.")
+                                                : translated("%1 lies partly outside the page."));
+        problems.push_back({int(i), text.arg(objectLabel(object))});
+    }
+    return problems;
+}
+
 QStringList unknownNames(const ReportLayout &layout, const QStringList &known)
 {
     QSet<QString> allowed;

@@ -25,6 +25,11 @@ bool columnsHaveWidths(const LayoutObject &table);
 // from it reads back.
 std::vector<LayoutProblem> layoutProblems(const ReportLayout &layout);
 
+// The objects that lie wholly or partly off the paper (a label layout's: off the label), as after a
+// turn from landscape to portrait or a smaller paper; they print cut off or not at all. The file
+// keeps them, so this is said, not refused.
+std::vector<LayoutProblem> objectsOffPage(const ReportLayout &layout);
+
 // The names in braces that are none of `known` (compared without regard to case) and no user
 // variable of the layout, each once, in the order of the objects.
 QStringList unknownNames(const ReportLayout &layout, const QStringList &known);

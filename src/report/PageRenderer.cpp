@@ -154,20 +154,28 @@ bool PageRenderer::paintDocument(QPagedPaintDevice &device, const ReportDocument
     const double dotsPerMm = device.logicalDpiX() / 25.4;
     // Positions are from the paper's edge; the painter starts at the device's margins.
     painter.translate(-QPointF(device.pageLayout().paintRectPixels(device.logicalDpiX()).topLeft()));
-    for (std::size_t i = 0; i < document.pages.size(); ++i) {
-        if (i > 0 && !device.newPage()) {
+    bool first = true;
+    const bool painted = document.forEachPage([&](const ReportPage &page) {
+        if (!first && !device.newPage()) {
             return false;
         }
-        paintPage(painter, document.pages[i], dotsPerMm, pictures);
-    }
-    return painter.end();
+        first = false;
+        paintPage(painter, page, dotsPerMm, pictures);
+        return true;
+    });
+    return painter.end() && painted;
 }
 
 QImage PageRenderer::pageImage(const ReportDocument &document, std::size_t page, int dpi)
 {
+    return pageImage(page < document.pages.size() ? document.pages[page] : ReportPage(), document.pageSize,
+                     dpi);
+}
+
+QImage PageRenderer::pageImage(const ReportPage &page, QSizeF pageSize, int dpi)
+{
     const double dotsPerMm = dpi / 25.4;
-    QImage image(QSize(int(document.pageSize.width() * dotsPerMm + 0.5),
-                       int(document.pageSize.height() * dotsPerMm + 0.5)),
+    QImage image(QSize(int(pageSize.width() * dotsPerMm + 0.5), int(pageSize.height() * dotsPerMm + 0.5)),
                  QImage::Format_RGB32);
     image.setDotsPerMeterX(int(dpi / 0.0254 + 0.5));
     image.setDotsPerMeterY(int(dpi / 0.0254 + 0.5));
@@ -175,9 +183,7 @@ QImage PageRenderer::pageImage(const ReportDocument &document, std::size_t page,
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    if (page < document.pages.size()) {
-        paintPage(painter, document.pages[page], dotsPerMm);
-    }
+    paintPage(painter, page, dotsPerMm);
     return image;
 }
 

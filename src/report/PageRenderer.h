@@ -24,11 +24,13 @@ class PageRenderer final {
     // Paints one page; the painter's device gives the scale (dotsPerMm from its resolution).
     static void paintPage(QPainter &painter, const ReportPage &page, double dotsPerMm,
                           const PictureOptions &pictures = {});
-    // Paints every page, a new page of the device before each one after the first.
+    // Paints every page (those kept in a temporary file one at a time), a new page of the device
+    // before each one after the first.
     static bool paintDocument(QPagedPaintDevice &device, const ReportDocument &document,
                               const PictureOptions &pictures = {});
     // One page as a picture at the resolution (dots per inch).
     static QImage pageImage(const ReportDocument &document, std::size_t page, int dpi);
+    static QImage pageImage(const ReportPage &page, QSizeF pageSize, int dpi);
     // A picture in the colour depth: 1 black and white (dithered), 8 at most 256 colours, 24 laid
     // on white, 32 with its transparency; any other depth leaves it as it is.
     static QImage inDepth(const QImage &image, int bitsPerPixel);

@@ -2,6 +2,7 @@
 
 #include "platform/runtime/Result.h"
 #include "report/PageRenderer.h"
+#include "report/PageSink.h"
 #include "report/ReportDocument.h"
 
 #include <QPainter>
@@ -17,7 +18,7 @@ namespace tarvo::report {
 // A PDF written a page at a time as the print makes them, so that no page is held longer than it
 // takes to draw it. The pages go to a nameless file in the target's folder that replaces the old
 // file only on commit; a stream dropped before that leaves the old file as it was.
-class PdfStream final {
+class PdfStream final : public PageSink {
   public:
     struct Options {
         QSizeF pageSize; // mm
@@ -26,12 +27,13 @@ class PdfStream final {
         int resolution = 300; // dots per inch of the writer
     };
 
-    ~PdfStream();
+    ~PdfStream() override;
 
     static Result<std::unique_ptr<PdfStream>> open(const QString &path, const Options &options);
-    Result<void> add(const ReportPage &page);
+    Result<void> add(const ReportPage &page) override;
     // Ends the PDF (a blank page when none was added) and puts it in place.
-    Result<void> commit();
+    Result<void> commit() override;
+    QStringList files() const override { return {m_path}; }
     const QString &path() const { return m_path; }
 
   private:

@@ -16,7 +16,45 @@ const QLatin1String folderPrefix("tarvo-preview-");
 
 } // namespace
 
-Result<QString> PreviewFile::write(const ReportExport &exporter, bool german)
+namespace {
+
+// The preview's PDF stream, which removes its folder unless the PDF was put in place.
+class PreviewStream final : public PageSink {
+  public:
+    explicit PreviewStream(std::unique_ptr<PdfStream> pdf) : m_pdf(std::move(pdf)) {}
+    ~PreviewStream() override
+    {
+        if (!m_committed) {
+            const QString file = m_pdf->path();
+            m_pdf.reset();
+            PreviewFile::remove(file);
+        }
+    }
+    Result<void> add(const ReportPage &page) override { return previewFailed(m_pdf->add(page)); }
+    QStringList files() const override { return m_pdf->files(); }
+    Result<void> commit() override
+    {
+        auto committed = previewFailed(m_pdf->commit());
+        m_committed = committed.ok();
+        return committed;
+    }
+
+  private:
+    Result<void> previewFailed(Result<void> result) const
+    {
+        if (result.ok()) {
+            return result;
+        }
+        return makeError(ResultCode::NoPreviewFiles, result.error().message);
+    }
+
+    std::unique_ptr<PdfStream> m_pdf;
+    bool m_committed = false;
+};
+
+} // namespace
+
+Result<std::unique_ptr<PageSink>> PreviewFile::open(const PdfStream::Options &options, bool german)
 {
     QString parent = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (parent.isEmpty() || !QFileInfo(parent).isDir()) {
@@ -28,12 +66,12 @@ Result<QString> PreviewFile::write(const ReportExport &exporter, bool german)
                                                          QLatin1Char(' ') + folder.errorString());
     }
     QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QString file = folder.filePath(QStringLiteral("report.pdf"));
-    if (auto written = exporter.writePdf(file); !written.ok()) {
-        return makeError(ResultCode::NoPreviewFiles, written.error().message);
+    auto pdf = PdfStream::open(folder.filePath(QStringLiteral("report.pdf")), options);
+    if (!pdf.ok()) {
+        return makeError(ResultCode::NoPreviewFiles, pdf.error().message);
     }
     folder.setAutoRemove(false);
-    return file;
+    return std::unique_ptr<PageSink>(std::make_unique<PreviewStream>(std::move(pdf).value()));
 }
 
 void PreviewFile::remove(const QString &file)

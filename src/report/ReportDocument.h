@@ -6,6 +6,8 @@
 #include <QSizeF>
 #include <QString>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace tarvo::report {
@@ -30,11 +32,21 @@ struct ReportPage {
     std::vector<PageItem> items;
 };
 
-// What a print produced: pages of drawn items that every target renders in its own way.
+class PageSpool;
+
+// What a print produced: pages of drawn items that every target renders in its own way. A print
+// for the printer or the preview keeps its pages in a temporary file as they are made (spooled),
+// so that it holds one page at a time; the pages held in memory follow those.
 struct ReportDocument {
     QString title;
     QSizeF pageSize; // mm
     std::vector<ReportPage> pages;
+    std::shared_ptr<const PageSpool> spooled;
+
+    std::size_t pageCount() const;
+    // Gives every page in order, one at a time, until visit answers false; false then, or when a
+    // spooled page cannot be read back.
+    bool forEachPage(const std::function<bool(const ReportPage &)> &visit) const;
 };
 
 } // namespace tarvo::report

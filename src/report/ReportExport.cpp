@@ -9,8 +9,6 @@
 #include "report/RtfExport.h"
 
 #include <QFileInfo>
-#include <QImageWriter>
-#include <QSaveFile>
 
 namespace tarvo::report {
 
@@ -108,47 +106,49 @@ Result<void> ReportExport::writePdf(const QString &path) const
     if (!stream.ok()) {
         return stream.error();
     }
-    for (const ReportPage &page : m_document.pages) {
-        if (auto added = stream.value()->add(page); !added.ok()) {
-            return added;
-        }
+    Result<void> added;
+    m_document.forEachPage([&](const ReportPage &page) {
+        added = stream.value()->add(page);
+        return added.ok();
+    });
+    if (!added.ok()) {
+        return added;
     }
     return stream.value()->commit();
 }
 
-Result<QStringList> ReportExport::writePictures(const QString &format) const
+std::optional<PictureStream::Options> ReportExport::pictureOptions(const QString &target) const
 {
-    const QString file = exportFile();
-    const int dpi = std::clamp(intParameter("Resolution", 150), 30, 600);
-    QStringList written;
-    for (std::size_t page = 0; page < std::max<std::size_t>(1, m_document.pages.size()); ++page) {
-        const QString path = pageFileName(file, int(page) + 1);
-        const QImage image =
-            PageRenderer::inDepth(PageRenderer::pageImage(m_document, page, dpi), bitsPerPixel());
-        if (format == QLatin1String("EMF")) {
-            auto ok = ExportFile::write(path, EmfWriter::emf(image, dpi / 25.4));
-            if (!ok.ok()) {
-                return ok.error();
-            }
-        } else {
-            QSaveFile file(path);
-            if (auto opened = ExportFile::open(file); !opened.ok()) {
-                return opened.error();
-            }
-            QImageWriter writer(&file, format.toLatin1());
-            if (format == QLatin1String("JPEG")) {
-                writer.setQuality(std::clamp(intParameter("Picture.JPEGQuality", 85), 0, 100));
-            }
-            if (!writer.write(image)) {
-                return ExportFile::cannotWrite(path, writer.errorString());
-            }
-            if (auto committed = ExportFile::commit(file); !committed.ok()) {
-                return committed.error();
-            }
-        }
-        written.append(path);
+    if (!target.startsWith(QLatin1String("PICTURE_"))) {
+        return std::nullopt;
     }
-    return written;
+    PictureStream::Options options;
+    options.format = target.mid(8);
+    options.pageSize = m_document.pageSize;
+    options.dpi = std::clamp(intParameter("Resolution", 150), 30, 600);
+    options.bitsPerPixel = bitsPerPixel();
+    options.jpegQuality = std::clamp(intParameter("Picture.JPEGQuality", 85), 0, 100);
+    return options;
+}
+
+Result<QStringList> ReportExport::writePictures(const QString &target) const
+{
+    auto stream = PictureStream::open(exportFile(), *pictureOptions(target));
+    if (!stream.ok()) {
+        return stream.error();
+    }
+    Result<void> added;
+    m_document.forEachPage([&](const ReportPage &page) {
+        added = stream.value()->add(page);
+        return added.ok();
+    });
+    if (!added.ok()) {
+        return added.error();
+    }
+    if (auto committed = stream.value()->commit(); !committed.ok()) {
+        return committed.error();
+    }
+    return stream.value()->files();
 }
 
 Result<QStringList> ReportExport::write(const QString &target) const
@@ -178,6 +178,10 @@ Result<QStringList> ReportExport::write(const QString &target) const
         }
         return QStringList{file};
     }
+    if (target.startsWith(QLatin1String("PICTURE_"))) {
+        // The picture stream clears what killed exports left when it opens.
+        return writePictures(target);
+    }
     ExportFile::removeLeftNames(file);
     if (target == QLatin1String("HTML")) {
         return HtmlExport(m_document, title, jpegQuality).writeHtml(file, allInOne);
@@ -191,15 +195,6 @@ Result<QStringList> ReportExport::write(const QString &target) const
             return ok.error();
         }
         return QStringList{file};
-    }
-    if (target == QLatin1String("PICTURE_JPEG")) {
-        return writePictures(QStringLiteral("JPEG"));
-    }
-    if (target == QLatin1String("PICTURE_BMP")) {
-        return writePictures(QStringLiteral("BMP"));
-    }
-    if (target == QLatin1String("PICTURE_EMF")) {
-        return writePictures(QStringLiteral("EMF"));
     }
     return makeError(ResultCode::BadType, resultMessage(ResultCode::BadType, {}, false));
 }

@@ -2,11 +2,14 @@
 
 #include "platform/runtime/Result.h"
 #include "report/PdfStream.h"
+#include "report/PictureStream.h"
 #include "report/ReportDocument.h"
 
 #include <QHash>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace tarvo::report {
 
@@ -24,6 +27,10 @@ class ReportExport final {
     // How a PDF of these parameters is written (the job streams its pages with them).
     PdfStream::Options pdfOptions() const;
 
+    // How a picture export ("PICTURE_JPEG", "PICTURE_BMP", "PICTURE_EMF") of these parameters is
+    // written; none for another target.
+    std::optional<PictureStream::Options> pictureOptions(const QString &target) const;
+
     // The error of an export that names no file.
     static Error noExportFile();
     // The export file: "Export.Path" followed by "Export.File" (or that alone).
@@ -36,7 +43,7 @@ class ReportExport final {
   private:
     // "Picture.BitsPerPixel" as a colour depth PageRenderer knows; 0 for none.
     int bitsPerPixel() const;
-    Result<QStringList> writePictures(const QString &format) const;
+    Result<QStringList> writePictures(const QString &target) const;
     QString parameter(const char *key) const;
     int intParameter(const char *key, int defaultValue) const;
 

@@ -1,34 +1,19 @@
 #include "report/ReportJob.h"
 
+#include "platform/runtime/Translator.h"
 #include "report/LayoutCheck.h"
 #include "report/LayoutFile.h"
+#include "report/PageSpool.h"
 #include "report/PreviewFile.h"
 #include "report/ReportExport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPageSize>
 
 namespace tarvo::report {
 
 namespace {
-
-QSizeF paperSize(const PageSetup &page)
-{
-    QPageSize::PageSizeId id = QPageSize::A4;
-    if (page.paper == QLatin1String("A3")) {
-        id = QPageSize::A3;
-    } else if (page.paper == QLatin1String("A5")) {
-        id = QPageSize::A5;
-    } else if (page.paper == QLatin1String("Letter")) {
-        id = QPageSize::Letter;
-    } else if (page.paper == QLatin1String("Legal")) {
-        id = QPageSize::Legal;
-    }
-    const QSizeF size = QPageSize(id).size(QPageSize::Millimeter);
-    return page.landscape ? size.transposed() : size;
-}
 
 // A row of a table with its column texts; the row's own height and column widths from the table.
 PageItem cell(const LayoutObject &table, const QRectF &rect, const QString &text, int row, int column)
@@ -76,6 +61,7 @@ Result<void> ReportJob::printStart(const ReportLayout &layout)
     m_variableNames = m_layout.variableNames();
     m_document.pageSize = paperSize(m_layout.page);
     m_document.pages.clear();
+    m_document.spooled.reset();
     m_tables.clear();
     m_writtenFiles.clear();
     m_pageOpen = false;
@@ -83,6 +69,8 @@ Result<void> ReportJob::printStart(const ReportLayout &layout)
     m_labelSlot = 0;
     m_pageCount = 0;
     m_stream.reset();
+    m_spool.reset();
+    m_printedAlong = false;
     m_printing = true;
     return {};
 }
@@ -238,44 +226,12 @@ void ReportJob::drawObjects(Appear when, QPointF offset)
     }
 }
 
-bool ReportJob::streamsPages() const
-{
-    return m_target == Target::Pdf || m_target == Target::File;
-}
-
-Result<void> ReportJob::sendPages()
-{
-    // The file opens with the first page, so that a target that cannot be written says so before
-    // the records go out.
-    if (!streamsPages()) {
-        return {};
-    }
-    if (!m_stream) {
-        ReportExport exporter(m_document, m_parameters);
-        const QString file = exporter.exportFile();
-        if (file.isEmpty()) {
-            return ReportExport::noExportFile();
-        }
-        auto opened = PdfStream::open(file, exporter.pdfOptions());
-        if (!opened.ok()) {
-            return opened.error();
-        }
-        m_stream = std::move(opened).value();
-    }
-    for (const ReportPage &page : m_document.pages) {
-        if (auto added = m_stream->add(page); !added.ok()) {
-            return added;
-        }
-    }
-    m_document.pages.clear();
-    return {};
-}
-
 Result<void> ReportJob::startPage()
 {
     if (auto sent = sendPages(); !sent.ok()) {
         m_printing = false;
         m_stream.reset();
+        m_spool.reset();
         return sent;
     }
     m_document.pages.emplace_back();
@@ -478,97 +434,6 @@ Result<void> ReportJob::printEnd()
         drawObjects(Appear::Last, {});
     }
     return writeTarget();
-}
-
-void ReportJob::setReplaceExisting(ReplaceExisting policy, ReplaceQuestion question)
-{
-    m_replace = policy;
-    m_replaceQuestion = std::move(question);
-}
-
-Result<void> ReportJob::mayReplace(const QStringList &files) const
-{
-    // A quiet export and the printer file replace what is there; otherwise the caller's policy.
-    if (m_replace == ReplaceExisting::Always || m_target == Target::File ||
-        parameter(QStringLiteral("Export.Quiet")).trimmed().toInt() != 0) {
-        return {};
-    }
-    for (const QString &file : files) {
-        if (!QFileInfo::exists(file)) {
-            continue;
-        }
-        if (m_replace == ReplaceExisting::Ask && m_replaceQuestion && m_replaceQuestion(file)) {
-            break;
-        }
-        return fail(ResultCode::Cancelled);
-    }
-    return {};
-}
-
-Result<void> ReportJob::writeStream()
-{
-    // A print with no page still gives a PDF of one blank page.
-    if (auto sent = sendPages(); !sent.ok()) {
-        m_stream.reset();
-        return sent;
-    }
-    std::unique_ptr<PdfStream> stream = std::move(m_stream);
-    if (!stream) {
-        const ReportExport exporter(m_document, m_parameters);
-        if (exporter.exportFile().isEmpty()) {
-            return ReportExport::noExportFile();
-        }
-        auto opened = PdfStream::open(exporter.exportFile(), exporter.pdfOptions());
-        if (!opened.ok()) {
-            return opened.error();
-        }
-        stream = std::move(opened).value();
-    }
-    if (auto asked = mayReplace({stream->path()}); !asked.ok()) {
-        return asked;
-    }
-    if (auto committed = stream->commit(); !committed.ok()) {
-        return committed;
-    }
-    m_writtenFiles = {stream->path()};
-    return {};
-}
-
-Result<void> ReportJob::writePreview(const ReportExport &exporter)
-{
-    auto written = PreviewFile::write(exporter, m_german);
-    if (!written.ok()) {
-        return written.error();
-    }
-    m_previewFile = written.value();
-    m_writtenFiles = {m_previewFile};
-    return {};
-}
-
-Result<void> ReportJob::writeTarget()
-{
-    if (streamsPages()) {
-        return writeStream();
-    }
-    // A print that went elsewhere after all (a cancel goes to the printer) leaves the file as it was.
-    m_stream.reset();
-    ReportExport exporter(m_document, m_parameters);
-    if (m_target == Target::Printer) {
-        return {};
-    }
-    if (m_target == Target::Preview) {
-        return writePreview(exporter);
-    }
-    if (auto asked = mayReplace(exporter.filesToWrite(m_target)); !asked.ok()) {
-        return asked;
-    }
-    auto written = exporter.write(m_target);
-    if (!written.ok()) {
-        // A target the engine does not know says so in the job's language.
-        return written.error().code == ResultCode::BadType ? fail(ResultCode::BadType) : written.error();
-    }
-    m_writtenFiles = written.value();
-    return {};
 }
 
 void ReportJob::deletePreviewFiles()

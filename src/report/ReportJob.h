@@ -1,5 +1,6 @@
 #pragma once
 
+#include "report/PageSink.h"
 #include "report/PdfStream.h"
 #include "report/ReportDocument.h"
 #include "report/ReportLayout.h"
@@ -15,7 +16,7 @@
 
 namespace tarvo::report {
 
-class ReportExport;
+class PageSpool;
 
 // The type of a field's or variable's contents.
 enum class ValueType { Text, Numeric, Boolean, Drawing, Html };
@@ -45,9 +46,10 @@ inline const QString Emf = QStringLiteral("PICTURE_EMF");
 // state, so two jobs never mix. The calls are those the print module drives: start the print,
 // define the record's names, print the variables, print a row of fields ("page full" when it does
 // not fit, so the caller starts a new page and sends it again), end, and write the target. A
-// failure is an Error with the engine's result code and its message. A PDF (export or printer
-// file) takes each page as soon as the next one starts, so a long print holds one page at a time;
-// the other targets keep their pages until the end.
+// failure is an Error with the engine's result code and its message. Each page goes out as soon as
+// the next one starts, so a long print holds one page at a time: into its file (PDF, printer file,
+// pictures, the preview's PDF), or for the printer and the preview into a temporary file it is
+// printed from afterwards. HTML, MHTML and RTF keep their pages until the end.
 class ReportJob final {
   public:
     explicit ReportJob(bool german = false);
@@ -104,11 +106,20 @@ class ReportJob final {
     // printer file ("FILE") replace without a word.
     void setReplaceExisting(ReplaceExisting policy, ReplaceQuestion question = {});
 
+    // A printer that takes the printer target's pages as they are made (ui::ReportPrinter::open),
+    // for the next print; without one the printer's pages are spooled and printed after printEnd.
+    void setPrinter(std::unique_ptr<PageSink> printer) { m_printer = std::move(printer); }
+    // Whether the print went to that printer page by page (after printEnd).
+    bool printedAlong() const { return m_printedAlong; }
+    // Ends a print that stops: nothing is written or printed, the files that were there stay.
+    void abandon();
+
     // Ends the print and writes file targets (export, "FILE" and the preview's PDF); the
-    // printer's and the preview's pages stay in document(). -99 when a file that is there is
-    // kept.
+    // printer's and the preview's pages are document()'s spooled ones. -99 when the user keeps
+    // the file that is there.
     Result<void> printEnd();
-    // The pages not yet written: all of them but for a PDF, whose pages go out as they are made.
+    // The pages not yet written (those of HTML, MHTML and RTF); after printEnd for the printer or
+    // the preview, every page, read back from the spool.
     const ReportDocument &document() const { return m_document; }
     // The pages begun so far.
     int pageCount() const { return m_pageCount; }
@@ -138,10 +149,10 @@ class ReportJob final {
     Error fail(int code) const;
     bool streamsPages() const;
     Result<void> startPage();
-    // Hands the finished pages of a streamed PDF to its file.
+    // Hands the finished pages to the target that takes them as they are made.
     Result<void> sendPages();
+    Result<void> openStream();
     Result<void> writeStream();
-    Result<void> writePreview(const ReportExport &exporter);
     Result<void> mayReplace(const QStringList &files) const;
     void drawObjects(Appear when, QPointF offset);
     void drawObject(const LayoutObject &object, QPointF offset);
@@ -172,7 +183,13 @@ class ReportJob final {
     ReportDocument m_document;
     QStringList m_writtenFiles;
     QString m_previewFile;
-    std::unique_ptr<PdfStream> m_stream;
+    // The file the pages go into, and the pages kept for the printer or the preview's printing, as
+    // opened for m_streamTarget.
+    std::unique_ptr<PageSink> m_stream;
+    std::shared_ptr<PageSpool> m_spool;
+    QString m_streamTarget;
+    std::unique_ptr<PageSink> m_printer;
+    bool m_printedAlong = false;
 };
 
 } // namespace tarvo::report

@@ -1,5 +1,7 @@
 #include "report/ReportLayout.h"
 
+#include <QPageSize>
+
 namespace tarvo::report {
 
 namespace {
@@ -138,6 +140,32 @@ QSet<QString> ReportLayout::variableNames() const
         }
     }
     return names;
+}
+
+QRectF ReportLayout::printableArea() const
+{
+    if (type == ProjectType::Label) {
+        return QRectF(0, 0, labels.width, labels.height);
+    }
+    const QSizeF paper = paperSize(page);
+    return QRectF(page.marginLeft, page.marginTop, paper.width() - page.marginLeft - page.marginRight,
+                  paper.height() - page.marginTop - page.marginBottom);
+}
+
+QSizeF paperSize(const PageSetup &page)
+{
+    const std::pair<const char *, QPageSize::PageSizeId> papers[] = {{"A3", QPageSize::A3},
+                                                                     {"A5", QPageSize::A5},
+                                                                     {"Letter", QPageSize::Letter},
+                                                                     {"Legal", QPageSize::Legal}};
+    QPageSize::PageSizeId id = QPageSize::A4;
+    for (const auto &[name, paper] : papers) {
+        if (page.paper.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) {
+            id = paper;
+        }
+    }
+    const QSizeF size = QPageSize(id).size(QPageSize::Millimeter);
+    return page.landscape ? size.transposed() : size;
 }
 
 } // namespace tarvo::report

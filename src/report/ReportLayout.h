@@ -3,6 +3,7 @@
 #include <QList>
 #include <QRectF>
 #include <QSet>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
@@ -67,6 +68,9 @@ struct PageSetup {
     bool operator==(const PageSetup &) const = default;
 };
 
+// The paper's size in millimetres, turned for landscape; A4 for a paper of no known name.
+QSizeF paperSize(const PageSetup &page);
+
 // The grid of a label layout: columns and rows of labels of one size, with the gaps between them.
 struct LabelGrid {
     int columns = 0;
@@ -92,6 +96,9 @@ struct ReportLayout {
     // The table of that name ("" the main one), or null.
     const LayoutObject *table(const QString &name) const;
     bool hasTable() const;
+    // Where the objects are printed, in the objects' own millimetres: the paper within its margins,
+    // or for a label layout the label.
+    QRectF printableArea() const;
     // The contents of a user variable, empty when it is not set.
     QString userVariable(const QString &name) const;
     void setUserVariable(const QString &name, const QString &value);

@@ -1,5 +1,7 @@
 #include "report/RtfExport.h"
 
+#include "report/PageOrder.h"
+
 #include <QBuffer>
 #include <QImage>
 #include <QImageWriter>
@@ -120,18 +122,12 @@ QByteArray RtfExport::rtf(const ReportDocument &document)
         if (p > 0) {
             out += "\\page\n";
         }
-        const auto &items = document.pages[p].items;
-        for (std::size_t i = 0; i < items.size();) {
-            const PageItem &item = items[i];
-            if (item.kind == PageItem::Kind::Cell) {
-                std::vector<const PageItem *> cells;
-                while (i < items.size() && items[i].kind == PageItem::Kind::Cell &&
-                       items[i].table == item.table) {
-                    cells.push_back(&items[i++]);
-                }
-                out += table(cells);
+        for (const PageBlock &block : readingOrder(document.pages[p])) {
+            if (block.item == nullptr) {
+                out += table(block.cells);
                 continue;
             }
+            const PageItem &item = *block.item;
             if (item.kind == PageItem::Kind::Text) {
                 out += paragraph(item);
             } else if (item.kind == PageItem::Kind::Html) {
@@ -143,7 +139,6 @@ QByteArray RtfExport::rtf(const ReportDocument &document)
             } else if (item.kind == PageItem::Kind::Line || item.kind == PageItem::Kind::Rect) {
                 out += lineOrBox(item);
             }
-            ++i;
         }
     }
     return out + "}\n";

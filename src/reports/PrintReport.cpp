@@ -109,9 +109,8 @@ bool PrintReport::fails(const Error &error)
 {
     m_result = error.code;
     if (m_job->printing()) {
-        // Nothing is written for a print that stops: the file that was there stays.
-        m_job->setTarget(report::Target::Printer);
-        (void)m_job->printEnd();
+        // Nothing is written or printed for a print that stops: the file that was there stays.
+        m_job->abandon();
     }
     if (error.code == ResultCode::Cancelled) {
         return false;
@@ -236,6 +235,9 @@ int PrintReport::run(const data::Record &definition, const PrintRequest &request
             m_job->setTarget(report::Target::Preview);
         }
     }
+    if (m_job->target() == report::Target::Printer) {
+        m_job->setPrinter(m_outputs.printer(m_job->document().pageSize, title));
+    }
     if (printRecords() >= 0) {
         if (type == ProjectType::List) {
             auto footer = m_job->printFieldsEnd();
@@ -247,7 +249,9 @@ int PrintReport::run(const data::Record &definition, const PrintRequest &request
         if (m_job->printing() && test(m_job->printEnd())) {
             const QString target = m_job->target();
             if (target == report::Target::Printer) {
-                test(m_outputs.print(m_job->document(), title));
+                if (!m_job->printedAlong()) {
+                    test(m_outputs.print(m_job->document(), title));
+                }
             } else if (target == report::Target::Preview) {
                 m_outputs.previewDocument(m_job->document(), m_job->previewFile(), title);
             } else if (target != report::Target::File) {

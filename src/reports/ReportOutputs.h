@@ -2,7 +2,10 @@
 
 #include "report/ReportJob.h"
 
+#include <QSizeF>
 #include <QString>
+
+#include <memory>
 
 namespace tarvo::reports {
 
@@ -19,6 +22,14 @@ class ReportOutputs {
     virtual int printerSetup(report::ReportJob &job, const QString &text, bool &toPreview) = 0;
     // The progress box; false when the user pressed its abort.
     virtual bool progress(const QString &text, int percent) = 0;
+    // A printer that takes the pages as they are made (report::ui::ReportPrinter::open), or none:
+    // the pages are then kept for print() after the print. By default none.
+    virtual std::unique_ptr<report::PageSink> printer(QSizeF pageSize, const QString &title)
+    {
+        (void)pageSize;
+        (void)title;
+        return nullptr;
+    }
     // The pages to the printer: 0, -11 when no printer is installed, -12 on a printer error.
     virtual int print(const report::ReportDocument &document, const QString &title) = 0;
     // Shows the preview's PDF until the user closes it.

@@ -1,5 +1,6 @@
 #include "report/LayoutFile.h"
 
+#include "report/LayoutCheck.h"
 #include "report/ResultCode.h"
 #include "support/TempDir.h"
 
@@ -194,4 +195,61 @@ TEST(LayoutFileTest, ResultMessagesFollowTheLanguage)
     EXPECT_EQ(resultMessage(ResultCode::NoMemory, {}, false).toStdString(), "Not enough memory. (-102)");
     EXPECT_EQ(resultMessage(-777, {}, true).toStdString(), "Nicht näher definierter Fehler. (-777)");
     EXPECT_TRUE(resultMessage(ResultCode::Cancelled, {}, false).isEmpty());
+}
+
+TEST(LayoutFileTest, ObjectsOffThePaperAreNamedWithHowFarOff)
+{
+    // A4 portrait, 210 x 297 mm; the margins are no edge: the engine prints into them. A label of
+    // 63.5 x 33.9.
+    const struct {
+        ProjectType type;
+        bool landscape;
+        QRectF rect;
+        const char *expected; // empty: on the page
+    } cases[] = {
+        {ProjectType::List, false, QRectF(0, 0, 210, 297), ""},
+        {ProjectType::List, false, QRectF(12, 5, 190, 8), ""},  // in the top margin
+        {ProjectType::List, false, QRectF(0, 297, 210, 0), ""}, // a line on the bottom edge
+        {ProjectType::List, false, QRectF(150, 20, 61, 10), "The object Box lies partly outside the page."},
+        {ProjectType::List, false, QRectF(-2, 20, 30, 10), "The object Box lies partly outside the page."},
+        {ProjectType::List, false, QRectF(220, 20, 40, 10), "The object Box lies outside the page."},
+        {ProjectType::FileCard, false, QRectF(20, 280, 40, 20),
+         "The object Box lies partly outside the page."},
+        // Where landscape had room, portrait has none.
+        {ProjectType::List, true, QRectF(200, 20, 60, 10), ""},
+        {ProjectType::List, false, QRectF(200, 20, 60, 10), "The object Box lies partly outside the page."},
+        {ProjectType::List, false, QRectF(20, 250, 60, 10), ""},
+        {ProjectType::List, true, QRectF(20, 250, 60, 10), "The object Box lies outside the page."},
+        {ProjectType::Label, false, QRectF(2, 2, 59, 29), ""},
+        {ProjectType::Label, false, QRectF(40, 2, 40, 10), "The object Box lies partly outside the label."},
+        {ProjectType::Label, false, QRectF(2, 40, 40, 10), "The object Box lies outside the label."},
+    };
+    for (const auto &c : cases) {
+        ReportLayout layout;
+        layout.type = c.type;
+        layout.page.landscape = c.landscape;
+        layout.labels = LabelGrid{3, 8, 63.5, 33.9, 2.5, 0};
+        LayoutObject inside;
+        inside.name = QStringLiteral("Inside");
+        inside.rect = QRectF(20, 20, 10, 5);
+        LayoutObject box;
+        box.name = QStringLiteral("Box");
+        box.rect = c.rect;
+        layout.objects = {inside, box};
+        const std::vector<LayoutProblem> found = objectsOffPage(layout);
+        const QString where = QStringLiteral("%1,%2 %3x%4")
+                                  .arg(c.rect.x())
+                                  .arg(c.rect.y())
+                                  .arg(c.rect.width())
+                                  .arg(c.rect.height());
+        if (*c.expected == 0) {
+            EXPECT_TRUE(found.empty()) << where.toStdString() << ": " << found.front().text.toStdString();
+            continue;
+        }
+        ASSERT_EQ(found.size(), 1u) << where.toStdString();
+        EXPECT_EQ(found[0].object, 1);
+        EXPECT_EQ(found[0].text.toStdString(), c.expected) << where.toStdString();
+        // Off the page is no reason to refuse the file: it reads back.
+        EXPECT_TRUE(layoutProblems(layout).empty()) << layoutProblems(layout).front().text.toStdString();
+    }
 }

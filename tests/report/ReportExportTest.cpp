@@ -187,3 +187,39 @@ TEST(ReportExportTest, PicturesGoIntoEveryTextTargetAsJpeg)
     EXPECT_TRUE(tarvo::test::readFile(dir.file(QStringLiteral("card.mht")))
                     .contains("src=3D\"cid:picture1@report\""));
 }
+
+TEST(ReportExportTest, HtmlAndRtfFollowThePositionsNotTheLayoutsOrder)
+{
+    TempDir dir;
+    // Stored bottom first; the object drawn last (on the last page) stands at the top.
+    const QString layout = dir.file(QStringLiteral("scrambled.rpt"));
+    tarvo::test::writeFile(layout, "[List description]\n"
+                                   "[Object:Bottom]\nKind=Text\nRect=15,250,180,10\nText=Zeta below all\n"
+                                   "[Table:]\nRect=15,100,180,20\nRowHeight=5\nWidths=180\nCells={Row}\n"
+                                   "[Object:Right]\nKind=Text\nRect=110,40,80,10\nText=Gamma right\n"
+                                   "[Object:Left]\nKind=Text\nRect=15,40,80,10\nText=Beta left\n"
+                                   "[Object:Top]\nKind=Text\nRect=15,15,180,10\nText=Alpha on top\n"
+                                   "Appear=last\n");
+    const QStringList inOrder{QStringLiteral("Alpha on top"), QStringLiteral("Beta left"),
+                              QStringLiteral("Gamma right"), QStringLiteral("Delta row"),
+                              QStringLiteral("Zeta below all")};
+    for (const char *target : {"HTML", "RTF"}) {
+        ReportJob job;
+        ASSERT_EQ(codeOf(job.printStart(layout, ProjectType::List)), 0);
+        job.setTarget(QString::fromLatin1(target));
+        const QString file = dir.file(QStringLiteral("out.") + QString::fromLatin1(target).toLower());
+        job.setParameter(QStringLiteral("Export.File"), file);
+        job.setParameter(QStringLiteral("Export.Quiet"), QStringLiteral("1"));
+        ASSERT_EQ(codeOf(job.print()), 0);
+        job.defineField(QStringLiteral("Row"), QStringLiteral("Delta row"));
+        ASSERT_EQ(fitOf(job.printFields()), Fit::Placed);
+        ASSERT_EQ(codeOf(job.printEnd()), 0);
+        const QString written = QString::fromUtf8(tarvo::test::readFile(file));
+        qsizetype previous = -1;
+        for (const QString &text : inOrder) {
+            const qsizetype at = written.indexOf(text);
+            EXPECT_GT(at, previous) << target << ": " << text.toStdString() << "\n" << written.toStdString();
+            previous = at;
+        }
+    }
+}

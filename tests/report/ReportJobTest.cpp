@@ -139,7 +139,7 @@ TEST(ReportJobTest, ANamedTableTakesTheRowsThatFit)
     ASSERT_EQ(codeOf(job.print()), 0);
     EXPECT_EQ(job.remainingRows(QStringLiteral(":Attachments")), 3);
     ASSERT_EQ(codeOf(job.printEnd()), 0);
-    EXPECT_EQ(job.document().pages.size(), 2u);
+    EXPECT_EQ(job.document().pageCount(), 2u);
 }
 
 TEST(ReportJobTest, ARowTallerThanItsTableIsDrawnClippedSoTheLoopEnds)
@@ -154,7 +154,7 @@ TEST(ReportJobTest, ARowTallerThanItsTableIsDrawnClippedSoTheLoopEnds)
         0);
     job.setTarget(Target::Printer);
     ASSERT_EQ(tarvo::test::printRows(job, QStringLiteral("Row"), numberedRows(3)), 0);
-    EXPECT_EQ(job.document().pages.size(), 3u);
+    EXPECT_EQ(job.document().pageCount(), 3u);
 }
 
 TEST(ReportJobTest, TwoJobsAtOnceKeepTheirOwnState)

@@ -1,5 +1,6 @@
 #include "ReportTestSupport.h"
 #include "platform/runtime/Translator.h"
+#include "report/PageRenderer.h"
 #include "report/ReportJob.h"
 #include "support/TempDir.h"
 #include "support/WithoutFileOverride.h"
@@ -7,6 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QPageSize>
+#include <QPdfWriter>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -147,6 +151,66 @@ TEST(ReportOutputTest, ThePreviewLivesInAPrivateFolderOfItsOwn)
 
 // A PDF takes each page as the next one starts: the job never holds more than the page it fills,
 // and the file that was there stays as it was until the whole new one takes its place.
+// The pictures, the printer and the preview take their pages as they are made too: the job holds
+// the page it fills, the old files stay until the end, and every page comes out once, in order.
+TEST(ReportOutputTest, PicturesPrinterAndPreviewHoldOnePageWhileThePrintGoesOn)
+{
+    TempDir dir;
+    tarvo::test::writeFile(dir.file(QStringLiteral("rows.rpt")), pagedRows);
+    const QString jpeg = dir.file(QStringLiteral("rows.jpg"));
+    const QString page7 = dir.file(QStringLiteral("rows7.jpg"));
+    for (const QString &target : {Target::Jpeg, Target::Printer, Target::Preview}) {
+        tarvo::test::writeFile(jpeg, "the old file");
+        tarvo::test::writeFile(page7, "the old seventh page");
+        ReportJob job;
+        ASSERT_EQ(codeOf(job.printStart(dir.file(QStringLiteral("rows.rpt")), ProjectType::List)), 0);
+        job.setTarget(target);
+        job.setParameter(QStringLiteral("Export.File"), jpeg);
+        job.setParameter(QStringLiteral("Export.Quiet"), QStringLiteral("1"));
+        job.setParameter(QStringLiteral("Resolution"), QStringLiteral("30"));
+        std::size_t most = 0;
+        for (const QString &row : rowTexts(240)) {
+            job.defineField(QStringLiteral("Row"), row);
+            if (fitOf(job.printFields()) == Fit::PageFull) {
+                ASSERT_EQ(codeOf(job.print()), 0);
+                ASSERT_EQ(fitOf(job.printFields()), Fit::Placed);
+            }
+            most = std::max(most, job.document().pages.size());
+        }
+        EXPECT_EQ(most, 1u) << target.toStdString();
+        EXPECT_EQ(tarvo::test::readFile(page7), QByteArray("the old seventh page"));
+        ASSERT_EQ(codeOf(job.printEnd()), 0) << target.toStdString();
+        QString printed;
+        if (target == Target::Jpeg) {
+            ASSERT_EQ(job.writtenFileList().size(), 20);
+            EXPECT_EQ(job.writtenFileList()[6], page7);
+            for (const QString &file : job.writtenFileList()) {
+                EXPECT_EQ(QImage(file).size(), QSize(248, 351)) << file.toStdString();
+            }
+            continue;
+        }
+        // What the printer gets, read back from the spool; the preview's PDF besides.
+        EXPECT_TRUE(job.document().pages.empty());
+        EXPECT_EQ(job.document().pageCount(), 20u);
+        printed = dir.file(QStringLiteral("printed.pdf"));
+        QPdfWriter writer(printed);
+        writer.setPageSize(QPageSize(job.document().pageSize, QPageSize::Millimeter));
+        ASSERT_TRUE(PageRenderer::paintDocument(writer, job.document()));
+        for (const QString &pdf :
+             target == Target::Preview ? QStringList{printed, job.previewFile()} : QStringList{printed}) {
+            EXPECT_EQ(tarvo::test::pdfPages(pdf), 20);
+            EXPECT_EQ(tarvo::test::linesStartingWith(tarvo::test::pdfText(pdf), QStringLiteral("Row ")),
+                      rowTexts(240))
+                << target.toStdString();
+        }
+        EXPECT_EQ(tarvo::test::readFile(jpeg), QByteArray("the old file")) << target.toStdString();
+        job.deletePreviewFiles();
+        QFile::remove(printed);
+    }
+    // Nothing else is left beside the files: no page under a name of its own.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 21);
+}
+
 TEST(ReportOutputTest, APdfTakesItsPagesAsTheyAreMadeAndReplacesTheOldFileAtTheEnd)
 {
     TempDir dir;

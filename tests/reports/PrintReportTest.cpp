@@ -263,6 +263,36 @@ TEST_F(PrintReportTest, CustomerLabelsFillTwoPages)
     EXPECT_EQ(m_outputs.setupTexts, QStringList{QStringLiteral("Customer Labels\r\n(30 records)")});
 }
 
+TEST_F(PrintReportTest, APrinterThatTakesPagesGetsThemAsTheyAreMadeAndNoneOfAnAbortedPrint)
+{
+    data::View customers(*session().file(QStringLiteral("Customer")), QStringLiteral("CUS:KeySearchname"));
+    PrintRequest r = request(core::ReportType::Customers);
+    r.view = &customers;
+    m_outputs.printerTakesPages = true;
+    {
+        PrintReport job(session(), m_outputs, nullptr);
+        ASSERT_EQ(job.run(definition(QStringLiteral("Customer Labels"), QStringLiteral("Printer")), r), 0)
+            << m_messages.texts().join('\n').toStdString();
+    }
+    EXPECT_EQ(m_outputs.pagesAlong, 2);
+    EXPECT_EQ(m_outputs.pagesAtProgress, 1) << "the first page went out while the labels went on";
+    EXPECT_TRUE(m_outputs.printerCommitted);
+    EXPECT_EQ(m_outputs.printedPages, -1) << "nothing left to print after the print";
+
+    m_outputs.pagesAlong = 0;
+    m_outputs.printerCommitted = false;
+    m_outputs.percents.clear();
+    m_outputs.abortAfter = 27;
+    {
+        PrintReport job(session(), m_outputs, nullptr);
+        EXPECT_EQ(job.run(definition(QStringLiteral("Customer Labels"), QStringLiteral("Printer")), r), -99);
+    }
+    EXPECT_EQ(m_outputs.pagesAlong, 1);
+    EXPECT_FALSE(m_outputs.printerCommitted);
+    EXPECT_TRUE(m_outputs.printerDropped) << "the printer's job is aborted, not printed";
+    EXPECT_TRUE(m_messages.texts().isEmpty());
+}
+
 TEST_F(PrintReportTest, AMailedPictureExportArrivesWithItsPagesAsNamed)
 {
     startPeer({});

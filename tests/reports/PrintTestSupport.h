@@ -9,6 +9,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+#include <memory>
+
 namespace tarvo::test {
 
 // Answers the print job's windows: no set-up, no abort; the printer answers with `printerResult`,
@@ -28,11 +31,39 @@ class AnsweringOutputs final : public reports::ReportOutputs {
     bool progress(const QString &, int percent) override
     {
         percents.append(percent);
-        return true;
+        pagesAtProgress = std::max(pagesAtProgress, pagesAlong);
+        return abortAfter < 0 || percents.size() <= abortAfter;
+    }
+    // With printerTakesPages, a printer that counts the pages it gets as they are made.
+    std::unique_ptr<report::PageSink> printer(QSizeF, const QString &) override
+    {
+        class Counting final : public report::PageSink {
+          public:
+            explicit Counting(AnsweringOutputs &outputs) : m_outputs(outputs) {}
+            ~Counting() override { m_outputs.printerDropped = !m_outputs.printerCommitted; }
+            Result<void> add(const report::ReportPage &) override
+            {
+                ++m_outputs.pagesAlong;
+                return {};
+            }
+            QStringList files() const override { return {}; }
+            Result<void> commit() override
+            {
+                m_outputs.printerCommitted = true;
+                return {};
+            }
+
+          private:
+            AnsweringOutputs &m_outputs;
+        };
+        if (!printerTakesPages) {
+            return nullptr;
+        }
+        return std::make_unique<Counting>(*this);
     }
     int print(const report::ReportDocument &document, const QString &) override
     {
-        printedPages = int(document.pages.size());
+        printedPages = int(document.pageCount());
         return printerResult;
     }
     void preview(const QString &pdfFile, const QString &) override
@@ -60,6 +91,12 @@ class AnsweringOutputs final : public reports::ReportOutputs {
     bool replaceAnswer = false;
     int printerResult = 0;
     int printedPages = -1;
+    bool printerTakesPages = false;
+    int pagesAlong = 0;
+    int pagesAtProgress = 0;
+    bool printerCommitted = false;
+    bool printerDropped = false;
+    qsizetype abortAfter = -1; // progress answers "abort" after that many steps
     bool previewExisted = false;
     QString previewed;
     QStringList setupTexts;

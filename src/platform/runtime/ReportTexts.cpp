@@ -99,6 +99,11 @@ constexpr TranslationPair kReportTexts[] = {
     {"%1 needs a font: a name without a comma and a size up to 500 points.",
      "%1 braucht eine Schrift: einen Namen ohne Komma und eine Größe bis 500 Punkt."},
     {"%1 lies outside the page.", "%1 liegt außerhalb der Seite."},
+    {"%1 lies partly outside the page.", "%1 liegt teilweise außerhalb der Seite."},
+    {"The pages cannot be kept in the temporary file %1.",
+     "Die Seiten können nicht in der temporären Datei %1 aufbewahrt werden."},
+    {"%1 lies outside the label.", "%1 liegt außerhalb des Etiketts."},
+    {"%1 lies partly outside the label.", "%1 liegt teilweise außerhalb des Etiketts."},
     {"%1 has %2 columns, but column widths for %3. Type a width in millimetres for each column, each apart "
      "from the next by a vertical bar.",
      "%1 hat %2 Spalten, aber Spaltenbreiten für %3. Geben Sie für jede Spalte eine Breite in Millimetern "

@@ -21,7 +21,6 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QListWidget>
-#include <QPageSize>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
@@ -35,21 +34,6 @@
 namespace tarvo::report::ui {
 
 namespace {
-
-QSizeF designerPaperSize(const PageSetup &page)
-{
-    QPageSize::PageSizeId id = QPageSize::A4;
-    if (page.paper.compare(QLatin1String("A3"), Qt::CaseInsensitive) == 0)
-        id = QPageSize::A3;
-    else if (page.paper.compare(QLatin1String("A5"), Qt::CaseInsensitive) == 0)
-        id = QPageSize::A5;
-    else if (page.paper.compare(QLatin1String("Letter"), Qt::CaseInsensitive) == 0)
-        id = QPageSize::Letter;
-    else if (page.paper.compare(QLatin1String("Legal"), Qt::CaseInsensitive) == 0)
-        id = QPageSize::Legal;
-    const QSizeF size = QPageSize(id).size(QPageSize::Millimeter);
-    return page.landscape ? size.transposed() : size;
-}
 
 QRectF snapped(const QRectF &rect)
 {
@@ -281,7 +265,7 @@ void ReportDesigner::rebuildPage()
     m_rebuilding = true;
     m_scene->clear();
     m_items.clear();
-    const QSizeF paper = designerPaperSize(m_layout.page);
+    const QSizeF paper = paperSize(m_layout.page);
     const PageSetup &page = m_layout.page;
     auto *sheet = m_scene->addRect(QRectF(QPointF(0, 0), paper), QPen(Qt::black, 0.2), Qt::white);
     sheet->setZValue(-3);
@@ -358,7 +342,7 @@ QString ReportDesigner::freeName(const QString &stem) const
 
 int ReportDesigner::addObject(ObjectKind kind, const QString &text)
 {
-    const QSizeF paper = designerPaperSize(m_layout.page);
+    const QSizeF paper = paperSize(m_layout.page);
     const PageSetup &page = m_layout.page;
     const bool label = m_layout.type == ProjectType::Label;
     const double width = label ? std::max(1.0, m_layout.labels.width - 4)
@@ -410,15 +394,11 @@ int ReportDesigner::addObject(ObjectKind kind, const QString &text)
 
 QRectF ReportDesigner::placeFree(QSizeF size) const
 {
-    const QSizeF paper = designerPaperSize(m_layout.page);
     const PageSetup &page = m_layout.page;
     // A label's objects are placed on the first label, in the label's own coordinates.
     const bool label = m_layout.type == ProjectType::Label;
     const QPointF offset = label ? QPointF(page.marginLeft, page.marginTop) : QPointF();
-    const QRectF area =
-        label ? QRectF(0, 0, m_layout.labels.width, m_layout.labels.height)
-              : QRectF(page.marginLeft, page.marginTop, paper.width() - page.marginLeft - page.marginRight,
-                       paper.height() - page.marginTop - page.marginBottom);
+    const QRectF area = m_layout.printableArea();
     std::vector<QRectF> taken;
     for (const LayoutObject &object : m_layout.objects)
         taken.push_back(object.rect);

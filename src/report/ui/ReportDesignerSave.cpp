@@ -112,10 +112,13 @@ QStringList ReportDesigner::emptyTables() const
 
 namespace {
 
-// What the layout names that the print leaves empty; empty when it names nothing such.
-QStringList emptyPrintTexts(const QStringList &names, const QStringList &tables)
+// What prints otherwise than the designer shows it: objects off the page, and what the layout
+// names that the print leaves empty; empty when there is nothing such.
+QStringList printWarnings(const ReportLayout &layout, const QStringList &names, const QStringList &tables)
 {
     QStringList texts;
+    for (const LayoutProblem &problem : objectsOffPage(layout))
+        texts << problem.text;
     if (!names.isEmpty()) {
         QStringList braced;
         for (const QString &name : names)
@@ -133,7 +136,7 @@ QStringList emptyPrintTexts(const QStringList &names, const QStringList &tables)
 
 bool ReportDesigner::check()
 {
-    const QStringList texts = problems() + emptyPrintTexts(unknownNames(), emptyTables());
+    const QStringList texts = problems() + printWarnings(m_layout, unknownNames(), emptyTables());
     if (texts.isEmpty()) {
         Messages::show(translated("The layout has no problems."), translated("Report Designer"),
                        MessageIcon::Information);
@@ -175,7 +178,7 @@ bool ReportDesigner::save()
         rebuildPage();
     }
     setModified(false);
-    if (const QStringList empty = emptyPrintTexts(unknownNames(), emptyTables()); !empty.isEmpty())
+    if (const QStringList empty = printWarnings(m_layout, unknownNames(), emptyTables()); !empty.isEmpty())
         Messages::show(empty.join(QLatin1Char('\n')), translated("Report Designer"),
                        MessageIcon::Exclamation);
     return true;

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "report/PageSink.h"
 #include "report/ReportDocument.h"
 
 #include <QString>
+
+#include <memory>
 
 class QPrinter;
 class QWidget;
@@ -19,6 +22,11 @@ class ReportPrinter final {
     static int print(const ReportDocument &document, const QString &title, QWidget *parent, bool dialog);
     // Prints the pages on the printer as the user set it up before (printer, copies, range).
     static int print(const ReportDocument &document, const QString &title, QPrinter &printer);
+    // A printer that takes a print's pages as they are made: the one the user set up before, or the
+    // system's default when there is none (null). The print goes to the printer on commit; dropped
+    // before that, the printer's job is aborted. A page the printer refuses is -12.
+    static std::unique_ptr<PageSink> open(std::unique_ptr<QPrinter> printer, QSizeF pageSize,
+                                          const QString &title);
 };
 
 } // namespace tarvo::report::ui

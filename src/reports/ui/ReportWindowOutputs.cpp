@@ -105,6 +105,14 @@ bool ReportWindowOutputs::progress(const QString &text, int percent)
     return !m_progress->wasCanceled();
 }
 
+std::unique_ptr<report::PageSink> ReportWindowOutputs::printer(QSizeF pageSize, const QString &title)
+{
+    // Without a printer the print says so at its end, as print() does.
+    if (!report::ui::ReportPrinter::hasPrinter())
+        return nullptr;
+    return report::ui::ReportPrinter::open(std::move(m_printer), pageSize, title);
+}
+
 int ReportWindowOutputs::print(const report::ReportDocument &document, const QString &title)
 {
     if (m_printer)

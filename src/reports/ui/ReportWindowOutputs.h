@@ -33,6 +33,7 @@ class ReportWindowOutputs final : public ReportOutputs {
                const QString &title) override;
     int printerSetup(report::ReportJob &job, const QString &text, bool &toPreview) override;
     bool progress(const QString &text, int percent) override;
+    std::unique_ptr<report::PageSink> printer(QSizeF pageSize, const QString &title) override;
     int print(const report::ReportDocument &document, const QString &title) override;
     void preview(const QString &pdfFile, const QString &title) override;
     void previewDocument(const report::ReportDocument &document, const QString &pdfFile,

@@ -454,6 +454,34 @@ TEST_F(ReportDesignerTest, NamesThatNoFieldHasAreNamedWhenTheLayoutIsSavedOrChec
     EXPECT_TRUE(m_messages.texts()[0].contains(QStringLiteral("{Issues.Titel}, {Nothing}")));
 }
 
+TEST_F(ReportDesignerTest, ObjectsATurnOfThePageLeavesOffItAreNamedOnSavingAndChecking)
+{
+    const QString file = m_dir.file(QStringLiteral("turned.rpt"));
+    test::writeFile(file, "[List description]\nPage=A4,Landscape\n"
+                          "[Object:Left]\nKind=Text\nRect=20,20,100,10\nText=Left\n"
+                          "[Object:Wide]\nKind=Text\nRect=150,20,100,10\nText=Wide\n"
+                          "[Object:Right]\nKind=Text\nRect=220,20,50,10\nText=Right\n");
+    QPointer<ReportDesigner> designer = openDesigner(file, ProjectType::List);
+    ASSERT_TRUE(designer);
+    EXPECT_TRUE(designer->check()) << m_messages.texts().join('\n').toStdString();
+    m_messages.clear();
+    designer->properties()->findChild<QCheckBox *>(QStringLiteral("Landscape"))->setChecked(false);
+    test::drainEvents();
+    Translator::instance().addTable();
+    const bool saved = designer->save();
+    Translator::instance().clear();
+    ASSERT_TRUE(saved) << "the file keeps them; the user is told";
+    EXPECT_FALSE(LayoutFile::read(file, ProjectType::List).value().page.landscape);
+    ASSERT_EQ(m_messages.texts().size(), 1);
+    EXPECT_EQ(m_messages.texts()[0].toStdString(), "Das Objekt Wide liegt teilweise außerhalb der Seite.\n"
+                                                   "Das Objekt Right liegt außerhalb der Seite.");
+    m_messages.clear();
+    EXPECT_FALSE(designer->check());
+    ASSERT_EQ(m_messages.texts().size(), 1);
+    EXPECT_EQ(m_messages.texts()[0].toStdString(), "The object Wide lies partly outside the page.\n"
+                                                   "The object Right lies outside the page.");
+}
+
 TEST_F(ReportDesignerTest, ALandscapePageIsZoomedAndScrolledAndNewObjectsLandFreeInView)
 {
     QPointer<ReportDesigner> designer =

@@ -93,3 +93,28 @@ TEST(ReportPreviewWindowTest, ThePrinterAsSetUpBeforeThePrintTakesThePages)
                     .contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\b"))));
     job.deletePreviewFiles();
 }
+
+TEST(ReportPreviewWindowTest, APrinterOpenedBeforeThePrintTakesEachPageAsItIsMade)
+{
+    tarvo::test::TempDir dir;
+    const QString layout = dir.file(QStringLiteral("rows.rpt"));
+    tarvo::test::writeFile(
+        layout, "[List description]\n[Table:]\nRect=15,30,180,10\nRowHeight=5\nWidths=100\nCells={Row}\n");
+    QStringList rows;
+    for (int i = 1; i <= 7; ++i) {
+        rows << QStringLiteral("Row %1").arg(i);
+    }
+    ReportJob job;
+    ASSERT_EQ(codeOf(job.printStart(layout, ProjectType::List)), 0);
+    job.setTarget(Target::Printer);
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    const QString printed = dir.file(QStringLiteral("printed.pdf"));
+    printer->setOutputFileName(printed);
+    job.setPrinter(ui::ReportPrinter::open(std::move(printer), QSizeF(210, 297), QStringLiteral("Rows")));
+    ASSERT_EQ(tarvo::test::printRows(job, QStringLiteral("Row"), rows), 0);
+    EXPECT_TRUE(job.printedAlong());
+    EXPECT_EQ(job.document().pageCount(), 0u) << "nothing left for the printer after the print";
+    EXPECT_EQ(tarvo::test::pdfPages(printed), 4);
+    EXPECT_EQ(tarvo::test::linesStartingWith(tarvo::test::pdfText(printed), QStringLiteral("Row ")), rows);
+}
