@@ -429,6 +429,17 @@ Result<void> ReportJob::printEnd()
     if (!m_printing) {
         return fail(ResultCode::NotPrinting);
     }
+    if (m_layout.type == ProjectType::List && m_pageCount == 0) {
+        // A list without rows still shows its page: the texts, and the headings of the main table
+        // over no rows.
+        if (auto started = print(); !started.ok()) {
+            return started;
+        }
+        if (const LayoutObject *main = m_layout.table(QString());
+            main != nullptr && !main->header.isEmpty()) {
+            drawRow(*main, main->header, headerRow, main->rect.top());
+        }
+    }
     m_printing = false;
     if (m_layout.type == ProjectType::List && m_pageOpen) {
         drawObjects(Appear::Last, {});

@@ -91,6 +91,27 @@ TEST(ReportJobTest, ListRowsFlowOverPagesEachOnceInOrder)
                            QStringLiteral("Page 4"), QStringLiteral("Page 5")}));
 }
 
+TEST(ReportJobTest, AListWithoutRowsShowsItsTextsAndTheHeadingsOnOnePage)
+{
+    TempDir dir;
+    QByteArray headed = rowList;
+    headed.replace("RowHeight=5\n", "RowHeight=5\nHeader=Number|Repeated\n");
+    ReportJob job;
+    ASSERT_EQ(codeOf(job.printStart(layoutFile(dir, "empty.rpt", headed), ProjectType::List)), 0);
+    job.setTarget(Target::Pdf);
+    const QString pdf = dir.file(QStringLiteral("empty.pdf"));
+    job.setParameter(QStringLiteral("Export.File"), pdf);
+    job.defineVariable(QStringLiteral("LL.QueryDescription"), QStringLiteral("nothing"));
+    ASSERT_EQ(tarvo::test::printRows(job, QStringLiteral("Row"), {}), 0);
+
+    EXPECT_EQ(tarvo::test::pdfPages(pdf), 1);
+    const QString text = tarvo::test::pdfText(pdf);
+    for (const char *shown : {"Rows of nothing", "Number", "Repeated", "End of list", "Page"}) {
+        EXPECT_EQ(text.count(QString::fromLatin1(shown)), 1) << shown;
+    }
+    EXPECT_TRUE(tarvo::test::linesStartingWith(text, QStringLiteral("Row ")).isEmpty());
+}
+
 TEST(ReportJobTest, LabelsFillTheirGridAndStartTheNextPage)
 {
     TempDir dir;
