@@ -11,6 +11,7 @@
 #include "platform/report/ReportExport.h"
 #include "platform/report/ReportJob.h"
 #include "reports/DefaultReports.h"
+#include "reports/RelatedRecords.h"
 #include "reports/ReportFields.h"
 
 #include <QApplication>
@@ -130,7 +131,8 @@ void enginePath(bench::BenchFolder &folder, const QString &layoutFolder, const Q
     job.setTarget(holdPages ? report::Target::Printer : report::Target::Pdf);
     job.setParameter(QStringLiteral("Export.File"), pdf);
     job.setParameter(QStringLiteral("Export.Quiet"), QStringLiteral("1"));
-    reports::ReportFields fields(folder.session(), job);
+    reports::RelatedLookup related(folder.session());
+    reports::ReportFields fields(folder.session(), job, related);
     data::FileManager &bugs = folder.file(QStringLiteral("Bugs"));
     data::View issues(bugs, QStringLiteral("BUG:KeyID"));
     std::optional<data::Record> anchor;
