@@ -100,20 +100,10 @@ QStringList ReportDesigner::unknownNames() const
     return report::unknownNames(m_layout, m_nameList + QStringList{QStringLiteral("LL.Page")});
 }
 
-QStringList ReportDesigner::emptyTables() const
-{
-    QStringList empty;
-    for (const LayoutObject &object : m_layout.objects)
-        if (object.isTable() && !object.name.isEmpty() &&
-            !m_filledTables.contains(object.name, Qt::CaseInsensitive))
-            empty << object.name;
-    return empty;
-}
-
 namespace {
 
 // What the layout names that the print leaves empty; empty when it names nothing such.
-QStringList emptyPrintTexts(const QStringList &names, const QStringList &tables)
+QStringList emptyPrintTexts(const QStringList &names)
 {
     QStringList texts;
     if (!names.isEmpty()) {
@@ -123,9 +113,6 @@ QStringList emptyPrintTexts(const QStringList &names, const QStringList &tables)
         texts << translated("These names are no field or variable of the report and print empty: %1")
                      .arg(braced.join(QStringLiteral(", ")));
     }
-    if (!tables.isEmpty())
-        texts << translated("These tables get no rows when the report prints, only the main table does: %1")
-                     .arg(tables.join(QStringLiteral(", ")));
     return texts;
 }
 
@@ -133,7 +120,7 @@ QStringList emptyPrintTexts(const QStringList &names, const QStringList &tables)
 
 bool ReportDesigner::check()
 {
-    const QStringList texts = problems() + emptyPrintTexts(unknownNames(), emptyTables());
+    const QStringList texts = problems() + emptyPrintTexts(unknownNames());
     if (texts.isEmpty()) {
         Messages::show(translated("The layout has no problems."), translated("Report Designer"),
                        MessageIcon::Information);
@@ -175,7 +162,7 @@ bool ReportDesigner::save()
         rebuildPage();
     }
     setModified(false);
-    if (const QStringList empty = emptyPrintTexts(unknownNames(), emptyTables()); !empty.isEmpty())
+    if (const QStringList empty = emptyPrintTexts(unknownNames()); !empty.isEmpty())
         Messages::show(empty.join(QLatin1Char('\n')), translated("Report Designer"),
                        MessageIcon::Exclamation);
     return true;
