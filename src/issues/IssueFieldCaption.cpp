@@ -1,5 +1,6 @@
 #include "issues/IssueFieldCaption.h"
 
+#include "core/dictionary/IssueFieldCatalog.h"
 #include "issues/IssueListColumns.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Translator.h"
@@ -9,26 +10,6 @@ namespace tarvo::issues {
 namespace {
 
 const QLatin1String kIssuePrefix("BUG:");
-
-// Fields of an issue that the list shows no column of.
-struct FormCaption {
-    const char *field;
-    const char *caption;
-};
-
-constexpr FormCaption kFormCaptions[] = {
-    {"PrgID", "Program"},
-    {"PrgName", "Program"},
-    {"Reproducible", "Reproducible"},
-    {"Resolution", "Resolution"},
-    {"VerifiedText", "Verification Results"},
-    {"TestingText", "Testing Plan"},
-    {"CreateTime", "Create Time"},
-    {"ChangedTime", "Changed Time"},
-    {"AllResponsiblePersons", "Responsible"},
-    {"PrioritySort", "Priority"},
-    {"Gray", "Status"},
-};
 
 } // namespace
 
@@ -40,11 +21,10 @@ QString issueFieldCaption(const QString &label)
     for (const listext::ColumnDefinition &column : issueListColumns())
         if (!column.header.isEmpty() && column.field.compare(field, Qt::CaseInsensitive) == 0)
             return translated(column.header);
+    // A field the list shows no column of is named as the form names it.
     const QString bare = field.mid(kIssuePrefix.size());
-    for (const FormCaption &c : kFormCaptions)
-        if (bare.compare(QLatin1String(c.field), Qt::CaseInsensitive) == 0)
-            return translated(c.caption);
-    return bare;
+    const core::IssueField *known = core::issueField(bare);
+    return known && !known->caption.isEmpty() ? translated(known->caption) : bare;
 }
 
 } // namespace tarvo::issues

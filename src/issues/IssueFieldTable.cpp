@@ -1,5 +1,6 @@
 #include "issues/IssueFieldTable.h"
 
+#include "core/dictionary/IssueFieldCatalog.h"
 #include "platform/runtime/Text.h"
 
 #include <QHash>
@@ -8,189 +9,71 @@ namespace tarvo::issues {
 
 namespace {
 
-const QString kPrefix = QStringLiteral("BUG:");
+using core::IssueField;
 
-QStringList customFields()
+ValueText comparedText(const IssueField &field)
 {
-    QStringList names;
-    for (int n = 1; n <= 10; ++n)
-        names << QStringLiteral("CustomField%1").arg(n);
-    return names;
-}
-
-// The fields of the issue form's controls (the custom fields are their designed controls).
-QStringList formFields()
-{
-    QStringList names = {
-        QStringLiteral("ID"),
-        QStringLiteral("Identifier"),
-        QStringLiteral("Category"),
-        QStringLiteral("Description"),
-        QStringLiteral("Status"),
-        QStringLiteral("Priority"),
-        QStringLiteral("Severity"),
-        QStringLiteral("Classification"),
-        QStringLiteral("Version"),
-        QStringLiteral("Programfile"),
-        QStringLiteral("Responsible"),
-        QStringLiteral("EstTime"),
-        QStringLiteral("ActTime"),
-        QStringLiteral("DueDate"),
-        QStringLiteral("ReportedBy"),
-        QStringLiteral("ReportedByContact"),
-        QStringLiteral("ReportedDate"),
-        QStringLiteral("FixedBy"),
-        QStringLiteral("FixedDate"),
-        QStringLiteral("FixedVersion"),
-        QStringLiteral("VerifiedBy"),
-        QStringLiteral("VerifiedDate"),
-        QStringLiteral("VerifiedVersion"),
-        QStringLiteral("StartTime"),
-        QStringLiteral("EndTime"),
-        QStringLiteral("Hardware"),
-        QStringLiteral("OperatingSystem"),
-        QStringLiteral("OperatingSystemServicePack"),
-        QStringLiteral("Network"),
-        QStringLiteral("NetworkType"),
-        QStringLiteral("EnvironmentText"),
-        QStringLiteral("BugText"),
-        QStringLiteral("RecreateText"),
-        QStringLiteral("WorkaroundText"),
-        QStringLiteral("ResolutionText"),
-        QStringLiteral("ReleaseNotes"),
-        QStringLiteral("VerifiedText"),
-        QStringLiteral("TestingText"),
-        QStringLiteral("Reproducible"),
-        QStringLiteral("Resolution"),
-    };
-    return names + customFields();
-}
-
-// Every field a rule may name: the form's fields and those only code sets.
-QStringList ruleFields()
-{
-    return formFields() + QStringList{
-                              QStringLiteral("PrgName"),       QStringLiteral("PrgID"),
-                              QStringLiteral("StatusSort"),    QStringLiteral("Gray"),
-                              QStringLiteral("PrioritySort"),  QStringLiteral("AllResponsiblePersons"),
-                              QStringLiteral("ReportedByID"),  QStringLiteral("ReportedByCID"),
-                              QStringLiteral("AttachCounter"), QStringLiteral("CreateDate"),
-                              QStringLiteral("CreateTime"),    QStringLiteral("CreatedBy"),
-                              QStringLiteral("ChangedDate"),   QStringLiteral("ChangedTime"),
-                              QStringLiteral("ChangedBy"),
-                          };
-}
-
-template <typename Key> QHash<QString, QString> byLabel(const QStringList &fields, Key key)
-{
-    QHash<QString, QString> table;
-    for (const QString &field : fields)
-        table.insert(key(kPrefix + field), field);
-    return table;
+    switch (field.value) {
+    case IssueField::Value::Text:
+        return ValueText::Text;
+    case IssueField::Value::Memo:
+        return ValueText::Memo;
+    case IssueField::Value::Serial:
+        return ValueText::Digits;
+    case IssueField::Value::Number:
+    case IssueField::Value::Flag:
+        // A byte's few digits; a long with its sign.
+        return field.decl.type == data::FieldType::Byte ? ValueText::Digits : ValueText::SignedThousands;
+    case IssueField::Value::Date:
+        return ValueText::Date;
+    case IssueField::Value::Time:
+        return ValueText::Time;
+    }
+    return ValueText::Text;
 }
 
 } // namespace
 
 QString IssueFieldTable::formField(const QString &label)
 {
-    static const QHash<QString, QString> table =
-        byLabel(formFields(), [](const QString &l) { return l.toUpper(); });
+    static const QHash<QString, QString> table = [] {
+        QHash<QString, QString> byLabel;
+        for (const IssueField *field : core::issueFields(IssueField::Form))
+            byLabel.insert(field->label().toUpper(), field->decl.name);
+        return byLabel;
+    }();
     return table.value(Text::clip(label).toUpper());
 }
 
 QString IssueFieldTable::ruleField(const QString &label)
 {
-    static const QHash<QString, QString> table = byLabel(ruleFields(), [](const QString &l) { return l; });
+    static const QHash<QString, QString> table = [] {
+        QHash<QString, QString> byLabel;
+        for (const IssueField &field : core::issueFields())
+            byLabel.insert(field.label(), field.decl.name);
+        return byLabel;
+    }();
     return table.value(Text::clip(label));
 }
 
 const QStringList &IssueFieldTable::memos()
 {
-    static const QStringList names =
-        QStringList{
-            QStringLiteral("EnvironmentText"), QStringLiteral("BugText"),
-            QStringLiteral("RecreateText"),    QStringLiteral("WorkaroundText"),
-            QStringLiteral("ResolutionText"),  QStringLiteral("ReleaseNotes"),
-            QStringLiteral("VerifiedText"),    QStringLiteral("TestingText"),
-        } +
-        customFields();
+    static const QStringList names = [] {
+        QStringList memos;
+        for (const IssueField &field : core::issueFields())
+            if (field.value == IssueField::Value::Memo)
+                memos << field.decl.name;
+        return memos;
+    }();
     return names;
 }
 
 const std::vector<ComparedField> &IssueFieldTable::compared()
 {
     static const std::vector<ComparedField> fields = [] {
-        const QHash<QString, ValueText> kinds = {
-            {QStringLiteral("ID"), ValueText::Digits},
-            {QStringLiteral("Category"), ValueText::Digits},
-            {QStringLiteral("Network"), ValueText::Digits},
-            {QStringLiteral("PrgID"), ValueText::SignedThousands},
-            {QStringLiteral("AttachCounter"), ValueText::SignedThousands},
-            {QStringLiteral("DueDate"), ValueText::Date},
-            {QStringLiteral("ReportedDate"), ValueText::Date},
-            {QStringLiteral("FixedDate"), ValueText::Date},
-            {QStringLiteral("VerifiedDate"), ValueText::Date},
-            {QStringLiteral("CreateDate"), ValueText::Date},
-            {QStringLiteral("ChangedDate"), ValueText::Date},
-            {QStringLiteral("StartTime"), ValueText::Time},
-            {QStringLiteral("EndTime"), ValueText::Time},
-            {QStringLiteral("CreateTime"), ValueText::Time},
-            {QStringLiteral("ChangedTime"), ValueText::Time},
-        };
-        const QStringList order = {
-            QStringLiteral("ID"),
-            QStringLiteral("Identifier"),
-            QStringLiteral("Category"),
-            QStringLiteral("PrgID"),
-            QStringLiteral("Description"),
-            QStringLiteral("Status"),
-            QStringLiteral("Priority"),
-            QStringLiteral("Severity"),
-            QStringLiteral("Classification"),
-            QStringLiteral("Version"),
-            QStringLiteral("Programfile"),
-            QStringLiteral("Responsible"),
-            QStringLiteral("AllResponsiblePersons"),
-            QStringLiteral("EstTime"),
-            QStringLiteral("ActTime"),
-            QStringLiteral("DueDate"),
-            QStringLiteral("ReportedBy"),
-            QStringLiteral("ReportedByContact"),
-            QStringLiteral("ReportedDate"),
-            QStringLiteral("FixedBy"),
-            QStringLiteral("FixedDate"),
-            QStringLiteral("FixedVersion"),
-            QStringLiteral("VerifiedBy"),
-            QStringLiteral("VerifiedDate"),
-            QStringLiteral("VerifiedVersion"),
-            QStringLiteral("StartTime"),
-            QStringLiteral("EndTime"),
-            QStringLiteral("Hardware"),
-            QStringLiteral("OperatingSystem"),
-            QStringLiteral("OperatingSystemServicePack"),
-            QStringLiteral("Network"),
-            QStringLiteral("NetworkType"),
-            QStringLiteral("EnvironmentText"),
-            QStringLiteral("BugText"),
-            QStringLiteral("RecreateText"),
-            QStringLiteral("WorkaroundText"),
-            QStringLiteral("ResolutionText"),
-            QStringLiteral("ReleaseNotes"),
-            QStringLiteral("VerifiedText"),
-            QStringLiteral("TestingText"),
-            QStringLiteral("Reproducible"),
-            QStringLiteral("Resolution"),
-        };
-        QStringList tail = customFields();
-        tail << QStringLiteral("AttachCounter") << QStringLiteral("CreateDate")
-             << QStringLiteral("CreateTime") << QStringLiteral("CreatedBy") << QStringLiteral("ChangedDate")
-             << QStringLiteral("ChangedTime") << QStringLiteral("ChangedBy");
         std::vector<ComparedField> list;
-        for (const QString &name : order + tail) {
-            const ValueText kind =
-                memos().contains(name) ? ValueText::Memo : kinds.value(name, ValueText::Text);
-            list.push_back({kPrefix + name, kind});
-        }
+        for (const IssueField *field : core::issueFields(IssueField::Compared))
+            list.push_back({field->label(), comparedText(*field)});
         return list;
     }();
     return fields;

@@ -17,7 +17,8 @@ struct ComparedField final {
 };
 
 // The names by which forms, rules and notifications reach the fields of an issue: the labels the
-// issue form edits, the labels a rule may name, the memos and the fields that notifications watch.
+// issue form edits, the labels a rule may name, the memos and the fields that notifications watch,
+// as the dictionary's issue field table (core/dictionary/IssueFieldCatalog.h) marks them.
 class IssueFieldTable final {
   public:
     // The field of a label the issue form edits, compared without regard to case ("bug:status"

@@ -1,5 +1,6 @@
 #include "issues/IssueMassUpdate.h"
 
+#include "core/dictionary/IssueFieldCatalog.h"
 #include "core/helpers/AddHistory.h"
 #include "core/lists/ReadKeyOrder.h"
 #include "issues/IssueFields.h"
@@ -14,21 +15,6 @@ namespace tarvo::issues {
 namespace {
 
 const QString kIssueFile = QStringLiteral("Bugs");
-
-// Fields whose values the program keeps itself: derived from others or set by their own forms.
-const char *const kKeptByProgram[] = {
-    "BUG:ID",
-    "BUG:Gray",
-    "BUG:AttachCounter",
-    "BUG:PrioritySort",
-    "BUG:StatusSort",
-    "BUG:ReportedBy",
-    "BUG:ReportedByID",
-    "BUG:ReportedByContact",
-    "BUG:ReportedByCID",
-    "BUG:AllResponsiblePersons",
-    "BUG:PrgName",
-};
 
 QString customType(const data::Record &settings, int n)
 {
@@ -59,8 +45,10 @@ Result<query::RegisteredFile> IssueMassUpdate::offeredFields()
     for (int n = 1; n <= 10; ++n)
         if (!customEnabled(m_settings, n))
             offered.removeField(QStringLiteral("BUG:CUSTOMFIELD%1").arg(n));
-    for (const char *name : kKeptByProgram)
-        offered.removeField(QLatin1String(name));
+    // Fields the program keeps itself, derived from others or set by their own forms.
+    for (const core::IssueField &field : core::issueFields())
+        if (!field.usedBy(core::IssueField::MassUpdate))
+            offered.removeField(field.label());
     // The field rules may keep fields out of the mass update.
     std::optional<Error> failed =
         core::readKeyOrder(m_session, QStringLiteral("FieldConfig"), QStringLiteral("FIE:KeyField"), {},

@@ -105,7 +105,7 @@ QString NotificationTrigger::valueText(const data::Record &issue, const QString 
     return Text::clip(text.mid(first));
 }
 
-Result<bool> NotificationTrigger::walk(const QString &eventText,
+Result<bool> NotificationTrigger::walk(const core::PlaceholderSources &sources, const QString &eventText,
                                        const std::function<bool(const data::Record &)> &fires,
                                        bool stopOnCancel, PendingNotifications &pending)
 {
@@ -127,12 +127,12 @@ Result<bool> NotificationTrigger::walk(const QString &eventText,
     core::MailServices *mail = core::Services::mail();
     if (!matching.empty() && !mail)
         return makeError(0, QStringLiteral("No e-mail service to ask."));
-    const qint32 issueId =
-        qint32(m_session.file(QStringLiteral("Bugs"))->buffer().integer(QStringLiteral("ID")));
+    const qint32 issueId = qint32(sources.issue.integer(QStringLiteral("ID")));
+    core::NotificationRequest request{{}, sources};
     bool cancelled = false;
     for (const data::Record &rule : matching) {
-        rules->buffer() = rule;
-        core::NotificationMail decided = mail->decideNotification(m_session.context());
+        request.rule = rule;
+        core::NotificationMail decided = mail->decideNotification(m_session.context(), request);
         decided.issueId = issueId;
         if (decided.eventField.isEmpty())
             decided.eventField = rule.text(QStringLiteral("EventField"));
@@ -155,10 +155,13 @@ Result<PendingNotifications> NotificationTrigger::decide(TriggerCaller caller, I
     PendingNotifications pending;
     if (!enabledFor(caller))
         return pending;
-    const data::Record &issue = m_session.file(QStringLiteral("Bugs"))->buffer();
+    // Every rule's mail is filled from the issue as it is being saved, handed over as a value.
+    const core::PlaceholderSources sources =
+        core::PlaceholderSources::forIssue(m_session, m_session.file(QStringLiteral("Bugs"))->buffer());
+    const data::Record &issue = sources.issue;
     auto records = walk(
-        eventTextOf(event), [&](const data::Record &rule) { return categoryMatches(rule, issue); }, false,
-        pending);
+        sources, eventTextOf(event), [&](const data::Record &rule) { return categoryMatches(rule, issue); },
+        false, pending);
     if (!records)
         return records.error();
     if (!*records || event == IssueEvent::Deleted)
@@ -171,7 +174,7 @@ Result<PendingNotifications> NotificationTrigger::decide(TriggerCaller caller, I
             continue;
         const QString value = valueText(issue, field.label);
         auto fired = walk(
-            field.label + QStringLiteral(" changed"),
+            sources, field.label + QStringLiteral(" changed"),
             [&](const data::Record &rule) {
                 if (!categoryMatches(rule, issue))
                     return false;

@@ -38,7 +38,7 @@ class PendingNotifications final {
 
 // BugEMailEvents: holds an issue (the session's Bugs buffer) against the notification rules of
 // EMailEvents, comparing it with the snapshot taken before the change, and asks the mail preview
-// about every rule that matches.
+// about every rule that matches, handing it the rule and the issue as values.
 class NotificationTrigger final {
   public:
     NotificationTrigger(data::Session &session, core::SettingsValues settings);
@@ -56,10 +56,11 @@ class NotificationTrigger final {
 
   private:
     bool enabledFor(TriggerCaller caller) const;
-    // Asks the preview of each rule for `eventText` that `fires` accepts; false when one was
-    // cancelled and `stopOnCancel` is set.
-    Result<bool> walk(const QString &eventText, const std::function<bool(const data::Record &)> &fires,
-                      bool stopOnCancel, PendingNotifications &pending);
+    // Asks the preview of each rule for `eventText` that `fires` accepts, for the issue of
+    // `sources`; false when one was cancelled and `stopOnCancel` is set.
+    Result<bool> walk(const core::PlaceholderSources &sources, const QString &eventText,
+                      const std::function<bool(const data::Record &)> &fires, bool stopOnCancel,
+                      PendingNotifications &pending);
 
     data::Session &m_session;
     core::SettingsValues m_settings;

@@ -16,14 +16,13 @@ namespace {
 constexpr int kPage = 200;
 
 // The issue's reporting customer and the contacts of that customer with an address.
-void addCustomer(data::Session &session, std::vector<AddressbookRows::Row> &rows)
+void addCustomer(const data::Record &issue, data::Session &session, std::vector<AddressbookRows::Row> &rows)
 {
-    data::FileManager *bugs = session.file(QStringLiteral("Bugs"));
     data::FileManager *customers = session.file(QStringLiteral("Customer"));
     data::FileManager *contacts = session.file(QStringLiteral("CustomerContacts"));
-    if (!bugs || !customers || !contacts || !bugs->buffer().isValid() || !customers->open())
+    if (!customers || !contacts || !issue.isValid() || !customers->open())
         return;
-    const qint64 id = bugs->buffer().integer(QStringLiteral("BUG:ReportedByID"));
+    const qint64 id = issue.integer(QStringLiteral("BUG:ReportedByID"));
     if (id <= 0)
         return;
     data::Record customer = customers->newRecord();
@@ -92,8 +91,8 @@ QString AddressbookRows::displayName(const QString &salutation, const QString &f
     return first.isEmpty() ? last : first + QLatin1Char(' ') + last;
 }
 
-std::vector<AddressbookRows::Row> AddressbookRows::rows(int mode, data::Session *session,
-                                                        core::AccessServices &access)
+std::vector<AddressbookRows::Row> AddressbookRows::rows(int mode, const data::Record &issue,
+                                                        data::Session *session, core::AccessServices &access)
 {
     std::vector<Row> rows;
     if (mode == 1) {
@@ -104,7 +103,7 @@ std::vector<AddressbookRows::Row> AddressbookRows::rows(int mode, data::Session 
         rows.push_back({QStringLiteral("CUS:EMail"), {}, 0, Plain, false});
     } else if (mode == 3) {
         if (session)
-            addCustomer(*session, rows);
+            addCustomer(issue, *session, rows);
         addUsers(access, rows);
     }
     return rows;

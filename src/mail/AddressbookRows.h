@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/data/Record.h"
+
 #include <QString>
 
 #include <vector>
@@ -29,8 +31,10 @@ class AddressbookRows final {
 
     // True when the mode shows the role list (one column, caret-wrapped results).
     static bool isRoleMode(int mode) { return mode < 3; }
-    // The rows of a mode; the issue is the one in the session's Bugs buffer.
-    static std::vector<Row> rows(int mode, data::Session *session, core::AccessServices &access);
+    // The rows of a mode for the issue the mail is about; the customer and the contacts are read
+    // from the session's files.
+    static std::vector<Row> rows(int mode, const data::Record &issue, data::Session *session,
+                                 core::AccessServices &access);
     // How a person is named: a company by its name and then the first name, anyone else by the
     // first name and then the last name, never with a blank at either end.
     static QString displayName(const QString &salutation, const QString &firstName, const QString &lastName);

@@ -2,11 +2,7 @@
 
 #include "core/placeholders/TemplateVariables.h"
 #include "mail/EmbeddedImages.h"
-#include "mail/MailLog.h"
-#include "mail/RecipientRoles.h"
 #include "mail/mime/MimeMessage.h"
-#include "platform/data/FileManager.h"
-#include "platform/data/Session.h"
 #include "platform/runtime/Text.h"
 
 #include <QDateTime>
@@ -14,12 +10,6 @@
 namespace tarvo::mail {
 
 namespace {
-
-data::Record contextBuffer(data::Session &session, const char *label)
-{
-    data::FileManager *file = session.file(QLatin1String(label));
-    return file ? file->buffer() : data::Record();
-}
 
 bool isHtml(const QString &format)
 {
@@ -53,11 +43,9 @@ core::MailMessage confirmed(const core::NotificationMail &mail)
 
 } // namespace
 
-core::NotificationMail MailComposer::rule(data::Session &session)
+core::NotificationMail MailComposer::rule(const data::Record &rule, const core::PlaceholderSources &sources,
+                                          const RecipientRoles::Lookups &lookups)
 {
-    const data::Record rule = contextBuffer(session, "EMailEvents");
-    core::PlaceholderSources sources = core::PlaceholderSources::fromSession(session);
-    const RecipientRoles::Lookups lookups = RecipientRoles::fromSession(session);
     core::NotificationMail mail;
     mail.decision = core::MailOutcome::Sent;
     if (!rule.isValid())
@@ -77,31 +65,28 @@ core::NotificationMail MailComposer::rule(data::Session &session)
     return mail;
 }
 
-core::NotificationMail MailComposer::other(data::Session &session, core::PreviewKind kind, const QString &to,
-                                           const QString &cc, const QString &subject, const QString &priority,
-                                           const QString &text, const QString &format)
+core::NotificationMail MailComposer::other(const core::MailRequest &request, const QString &format,
+                                           const RecipientRoles::Lookups &lookups)
 {
-    core::PlaceholderSources sources = core::PlaceholderSources::fromSession(session);
+    const core::PlaceholderSources &sources = request.sources;
+    const core::MailMessage &draft = request.draft;
     core::NotificationMail mail;
     mail.decision = core::MailOutcome::Sent;
     mail.issueId = sources.issue.isValid() ? qint32(sources.issue.integer(QStringLiteral("ID"))) : 0;
     mail.format = format;
-    mail.priority = priority;
+    mail.priority = draft.priority;
     int mode = core::TemplateVariables::Issue;
-    if (kind == core::PreviewKind::Report) {
-        const RecipientRoles::Lookups lookups = RecipientRoles::fromSession(session);
-        const data::Record customer = contextBuffer(session, "Customer");
-        mail.to = RecipientRoles::replace(to, sources.issue, lookups, true, customer);
-        mail.cc = cc.trimmed().isEmpty()
+    if (request.kind == core::PreviewKind::Report) {
+        mail.to = RecipientRoles::replace(draft.to, sources.issue, lookups, true, sources.customer);
+        mail.cc = draft.cc.trimmed().isEmpty()
                       ? QString()
-                      : RecipientRoles::replace(cc, sources.issue, lookups, true, customer);
-        const data::Record report = contextBuffer(session, "Print");
-        mode = report.isValid() ? int(report.integer(QStringLiteral("TYPE"))) : 0;
+                      : RecipientRoles::replace(draft.cc, sources.issue, lookups, true, sources.customer);
+        mode = int(core::storedReportType(request.reportType));
     } else {
-        mail.to = to;
+        mail.to = draft.to;
     }
-    mail.subject = core::TemplateVariables::fill(mode, subject, sources);
-    mail.text = core::TemplateVariables::fill(mode, text, sources,
+    mail.subject = core::TemplateVariables::fill(mode, draft.subject, sources);
+    mail.text = core::TemplateVariables::fill(mode, draft.text, sources,
                                               isHtml(format) ? core::TemplateVariables::Markup::Html
                                                              : core::TemplateVariables::Markup::Text);
     return mail;
@@ -118,12 +103,12 @@ core::MailMessage MailComposer::notification(const core::NotificationMail &mail)
     return m;
 }
 
-core::MailMessage MailComposer::message(data::Session &session, core::PreviewKind kind,
-                                        const core::NotificationMail &mail, const QStringList &attachments)
+core::MailMessage MailComposer::message(const core::MailRequest &request, const core::NotificationMail &mail,
+                                        const QStringList &attachments)
 {
     core::MailMessage m = confirmed(mail);
-    m.logKind = kind == core::PreviewKind::Template ? 2 : 3;
-    m.owner = MailLog::ownerFrom(session, m.logKind);
+    m.logKind = request.kind == core::PreviewKind::Template ? 2 : 3;
+    m.owner = request.draft.owner;
     m.attachments = attachments;
     // Template mails embed their images as rule mails do.
     embedImages(m);

@@ -2,50 +2,16 @@
 
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
-#include "platform/runtime/Text.h"
 #include "platform/runtime/Translator.h"
 
 namespace tarvo::mail {
 
 namespace {
 
-constexpr int kTypeMassMail = 99;
 constexpr qint32 kLastTime = 8640000; // 23:59:59.99 as hundredths + 1
 constexpr int kMaxTries = 1000;
 
-data::Record bufferOf(data::Session &session, const char *label)
-{
-    data::FileManager *file = session.file(QLatin1String(label));
-    return file ? file->buffer() : data::Record();
-}
-
 } // namespace
-
-core::MailLogOwner MailLog::ownerFrom(data::Session &session, int logKind)
-{
-    core::MailLogOwner owner;
-    const data::Record issue = bufferOf(session, "Bugs");
-    if (issue.isValid())
-        owner.id = qint32(issue.integer(QStringLiteral("ID")));
-    if (logKind == 1) {
-        const data::Record rule = bufferOf(session, "EMailEvents");
-        if (rule.isValid()) {
-            owner.eventField = Text::clip(rule.text(QStringLiteral("EventField")));
-            owner.eventValue = Text::clip(rule.text(QStringLiteral("EventValue")));
-        }
-    } else if (logKind == 3) {
-        const data::Record report = bufferOf(session, "Print");
-        if (report.isValid()) {
-            owner.type = int(report.integer(QStringLiteral("TYPE")));
-            owner.sort = qint32(report.integer(QStringLiteral("SORT")));
-        }
-    } else if (logKind == 4) {
-        const data::Record mass = bufferOf(session, "MassEMails");
-        owner.id = mass.isValid() ? qint32(mass.integer(QStringLiteral("ID"))) : 0;
-        owner.type = kTypeMassMail;
-    }
-    return owner;
-}
 
 Result<void> MailLog::write(data::Session &session, const core::MailMessage &message, int status,
                             const QString &sendBy, qint32 date, qint32 time)

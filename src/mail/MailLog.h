@@ -32,10 +32,6 @@ class MailLog final {
     // What the user reads about recipients left Uncertain; empty for none.
     static QString uncertainNote(int count);
 
-    // The owner of the log entry as the context's buffers hold it now (Bugs, EMailEvents, Print,
-    // MassEMails), for the given log kind.
-    static core::MailLogOwner ownerFrom(data::Session &session, int logKind);
-
   private:
     static Result<qint64> insertEntry(data::Session &session, const core::MailMessage &message, int status,
                                       const QString &sendBy, qint32 date, qint32 time);

@@ -1,5 +1,6 @@
 #include "mail/NotificationEvents.h"
 
+#include "core/dictionary/IssueFieldCatalog.h"
 #include "core/lists/ReadKeyOrder.h"
 #include "platform/data/Record.h"
 #include "platform/runtime/Text.h"
@@ -9,68 +10,6 @@
 namespace tarvo::mail {
 
 namespace {
-
-const char *const kFields[] = {
-    "ID",
-    "Identifier",
-    "Category",
-    "PrgID",
-    "Description",
-    "Status",
-    "Priority",
-    "Severity",
-    "Classification",
-    "Version",
-    "Programfile",
-    "Responsible",
-    "AllResponsiblePersons",
-    "EstTime",
-    "ActTime",
-    "DueDate",
-    "ReportedBy",
-    "ReportedByContact",
-    "ReportedDate",
-    "FixedBy",
-    "FixedDate",
-    "FixedVersion",
-    "VerifiedBy",
-    "VerifiedDate",
-    "VerifiedVersion",
-    "StartTime",
-    "EndTime",
-    "Hardware",
-    "OperatingSystem",
-    "OperatingSystemServicePack",
-    "Network",
-    "NetworkType",
-    "EnvironmentText",
-    "BugText",
-    "RecreateText",
-    "WorkaroundText",
-    "ResolutionText",
-    "ReleaseNotes",
-    "VerifiedText",
-    "TestingText",
-    "Reproducible",
-    "Resolution",
-    "CustomField1",
-    "CustomField2",
-    "CustomField3",
-    "CustomField4",
-    "CustomField5",
-    "CustomField6",
-    "CustomField7",
-    "CustomField8",
-    "CustomField9",
-    "CustomField10",
-    "AttachCounter",
-    "CreateDate",
-    "CreateTime",
-    "CreatedBy",
-    "ChangedDate",
-    "ChangedTime",
-    "ChangedBy",
-};
 
 const char *const kWorkflowStatuses[] = {"New",      "Assigned", "Postponed", "Investigated",
                                          "Resolved", "Verified", "Failed",    "Closed"};
@@ -96,8 +35,8 @@ const ValueList kLists[] = {
 QStringList NotificationEvents::events()
 {
     QStringList fields;
-    for (const char *name : kFields)
-        fields << QStringLiteral("BUG:") + QLatin1String(name) + QStringLiteral(" changed");
+    for (const core::IssueField *field : core::issueFields(core::IssueField::Compared))
+        fields << field->label() + QStringLiteral(" changed");
     std::sort(fields.begin(), fields.end(),
               [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     return QStringList{Entered, Changed, Deleted} + fields;

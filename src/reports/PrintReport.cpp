@@ -254,8 +254,10 @@ int PrintReport::run(const data::Record &definition, const PrintRequest &request
                     m_outputs.showResult(m_job->writtenFileList().constFirst());
                 }
                 if (m_mail != nullptr) {
+                    // The mail's placeholders read the records the print left behind.
                     ReportExportSettings::mail(*m_mail, request.contextNumber, m_definition,
-                                               m_job->writtenFiles());
+                                               m_job->writtenFiles(),
+                                               core::PlaceholderSources::fromSession(m_session));
                 }
             }
         }

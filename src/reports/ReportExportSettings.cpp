@@ -113,19 +113,28 @@ void ReportExportSettings::apply(report::ReportJob &job, const data::Record &def
 
 std::optional<core::MailOutcome> ReportExportSettings::mail(core::MailServices &mail, int contextNumber,
                                                             const data::Record &definition,
-                                                            const QString &files)
+                                                            const QString &files,
+                                                            const core::PlaceholderSources &sources)
 {
     if (definition.integer(QStringLiteral("PRN:EMAIL")) == 0) {
         return std::nullopt;
     }
-    core::MailMessage draft;
+    core::MailRequest request;
+    request.kind = core::PreviewKind::Report;
+    request.sources = sources;
+    request.reportType = core::reportTypeOf(qint32(definition.integer(QStringLiteral("PRN:TYPE"))));
+    core::MailMessage &draft = request.draft;
     draft.to = clipped(definition, "PRN:EMAILADDRESS");
     draft.cc = clipped(definition, "PRN:EMAILCC");
     draft.subject = clipped(definition, "PRN:EMAILSUBJECT");
     draft.attachments = files.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     draft.priority = clipped(definition, "PRN:EMAILPRIORITY");
     draft.text = definition.text(QStringLiteral("PRN:EMAILTEXT"));
-    return mail.emailPreview(contextNumber, core::PreviewKind::Report, draft);
+    // The log entry belongs to the definition and to the issue the report was printed over.
+    draft.owner.id = sources.issue.isValid() ? qint32(sources.issue.integer(QStringLiteral("ID"))) : 0;
+    draft.owner.type = int(definition.integer(QStringLiteral("PRN:TYPE")));
+    draft.owner.sort = qint32(definition.integer(QStringLiteral("PRN:SORT")));
+    return mail.emailPreview(contextNumber, request);
 }
 
 } // namespace tarvo::reports

@@ -21,10 +21,12 @@ class ReportExportSettings final {
     // language; empty for a word outside the tables.
     static QString bitsPerPixel(const QString &colourDepth);
     static QString fontMode(const QString &fontEmbedding);
-    // Hands the written files (";"-separated) to the mail preview when PRN:EMAIL is set; the
-    // preview's answer, or none when no mail was asked for.
+    // Hands the written files (";"-separated) to the mail preview when PRN:EMAIL is set, with the
+    // records its placeholders are filled from; the preview's answer, or none when no mail was
+    // asked for.
     static std::optional<core::MailOutcome> mail(core::MailServices &mail, int contextNumber,
-                                                 const data::Record &definition, const QString &files);
+                                                 const data::Record &definition, const QString &files,
+                                                 const core::PlaceholderSources &sources);
 };
 
 } // namespace tarvo::reports

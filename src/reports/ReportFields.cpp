@@ -1,5 +1,6 @@
 #include "reports/ReportFields.h"
 
+#include "core/dictionary/IssueFieldCatalog.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
 #include "platform/runtime/Picture.h"
@@ -21,6 +22,8 @@ struct Member {
     const char *prefix;
     // "Name:kind", in the order of definition; "F" or "V" after the kind: only there.
     std::initializer_list<const char *> names;
+    // The issue's fields of the report come first.
+    bool issueFields = false;
 };
 
 const Member members[] = {
@@ -92,79 +95,12 @@ const Member members[] = {
       "CreatedBy:t",
       "ChangedDate:d",
       "ChangedBy:t"}},
+    // The issue's own fields first (from the issue field table), then these.
     {"Bugs",
      "BUG",
-     {"ID:n",
-      "Identifier:t",
-      "Category:n",
-      "Description:t",
-      "Status:t",
-      "StatusSort:n",
-      "Gray:b",
-      "Priority:t",
-      "PrioritySort:n",
-      "Severity:t",
-      "Classification:t",
-      "Version:t",
-      "Programfile:t",
-      "Responsible:t",
-      "AllResponsiblePersons:t",
-      "EstTime:t",
-      "ActTime:t",
-      "DueDate:d",
-      "ReportedBy:t",
-      "ReportedByID:n",
-      "ReportedByContact:t",
-      "ReportedByCID:n",
-      "ReportedDate:d",
-      "FixedBy:t",
-      "FixedDate:d",
-      "FixedVersion:t",
-      "VerifiedBy:t",
-      "VerifiedDate:d",
-      "VerifiedVersion:t",
-      "StartTime:c",
-      "EndTime:c",
-      "Hardware:t",
-      "OperatingSystem:t",
-      "OperatingSystemServicePack:t",
-      "Network:b",
-      "NetworkType:t",
-      "EnvironmentText:m",
-      "BugText:m",
-      "RecreateText:m",
-      "WorkaroundText:m",
-      "ResolutionText:m",
-      "ReleaseNotes:m",
-      "VerifiedText:m",
-      "TestingText:m",
-      "Reproducible:t",
-      "Resolution:t",
-      "CustomField1:m",
-      "CustomField2:m",
-      "CustomField3:m",
-      "CustomField4:m",
-      "CustomField5:m",
-      "CustomField6:m",
-      "CustomField7:m",
-      "CustomField8:m",
-      "CustomField9:m",
-      "CustomField10:m",
-      "AttachCounter:n",
-      "CreateDate:d",
-      "CreateTime:c",
-      "CreatedBy:t",
-      "ChangedDate:d",
-      "ChangedTime:c",
-      "ChangedBy:t",
-      "CategoryPicture:g",
-      "PriorityPicture:g",
-      "UsedTime:x",
-      "PrgName:x",
-      "Picture_Bug:gF",
-      "Picture_Feature:gF",
-      "Picture_Support:gF",
-      "Picture_ToDo:gF"}},
+     {"CategoryPicture:g", "PriorityPicture:g", "UsedTime:x", "PrgName:x", "Picture_Bug:gF",
+      "Picture_Feature:gF", "Picture_Support:gF", "Picture_ToDo:gF"},
+     true},
 };
 
 // Longer contents are cut as the engine's value buffer cuts them.
@@ -178,6 +114,27 @@ const Member *memberOf(const QString &label)
         }
     }
     return nullptr;
+}
+
+// The kind of an issue field's contents.
+char reportKind(core::IssueField::Value value)
+{
+    switch (value) {
+    case core::IssueField::Value::Serial:
+    case core::IssueField::Value::Number:
+        return 'n';
+    case core::IssueField::Value::Flag:
+        return 'b';
+    case core::IssueField::Value::Date:
+        return 'd';
+    case core::IssueField::Value::Time:
+        return 'c';
+    case core::IssueField::Value::Memo:
+        return 'm';
+    case core::IssueField::Value::Text:
+        break;
+    }
+    return 't';
 }
 
 // One name of a member, parsed once: the field, the name the layout uses, the stored field's
@@ -196,8 +153,13 @@ const std::vector<Entry> &entriesOf(const Member &member)
         std::map<const Member *, std::vector<Entry>> all;
         for (const Member &m : members) {
             std::vector<Entry> &entries = all[&m];
-            for (const char *text : m.names) {
-                const QString entry = QString::fromLatin1(text);
+            QStringList texts;
+            if (m.issueFields)
+                for (const core::IssueField *field : core::issueFields(core::IssueField::Report))
+                    texts << field->decl.name + QLatin1Char(':') + QLatin1Char(reportKind(field->value));
+            for (const char *text : m.names)
+                texts << QString::fromLatin1(text);
+            for (const QString &entry : texts) {
                 const QString kindCode = entry.section(QLatin1Char(':'), 1);
                 Entry e;
                 e.field = entry.section(QLatin1Char(':'), 0, 0);
@@ -257,12 +219,9 @@ QStringList ReportFields::names(const QString &label, const QString &letter)
     if (member == nullptr || (letter != QLatin1String("F") && letter != QLatin1String("V"))) {
         return result;
     }
-    for (const char *entry : member->names) {
-        const QString text = QString::fromLatin1(entry);
-        const QString only = text.section(QLatin1Char(':'), 1).mid(1);
-        if (only.isEmpty() || only == letter) {
-            result.append(QString::fromLatin1(member->label) + QLatin1Char('.') +
-                          text.section(QLatin1Char(':'), 0, 0));
+    for (const Entry &entry : entriesOf(*member)) {
+        if (entry.only == 0 || entry.only == letter.at(0).toLatin1()) {
+            result.append(entry.name);
         }
     }
     return result;

@@ -356,8 +356,12 @@ TEST_P(RunningCopiesProcess, AWarningAndACloseDownReachExactlyTheChosenCopiesAnd
     sendTo(client, m_copies[0], 2, {});
     sendTo(client, m_copies[2], 2, {});
     // One notice says when the copy ends, and the copy ends by itself then.
-    EXPECT_TRUE(until([&] { return m_copies[2].shows(QStringLiteral("NetCloseDown/CLOSESAT\t")); }))
-        << m_copies[2].errors.toStdString();
+    // Both say so: the copy that still had the warning open as well as the one that had none.
+    for (const int closing : {0, 2})
+        EXPECT_TRUE(until([&] {
+            return m_copies[size_t(closing)].shows(QStringLiteral("NetCloseDown/CLOSESAT\t"));
+        })) << closing
+            << ' ' << m_copies[size_t(closing)].errors.toStdString();
     for (const int closing : {0, 2}) {
         Copy &copy = m_copies[size_t(closing)];
         ASSERT_TRUE(until([&] { return copy.process->state() == QProcess::NotRunning; }))

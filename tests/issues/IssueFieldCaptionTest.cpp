@@ -37,6 +37,9 @@ INSTANTIATE_TEST_SUITE_P(Labels, IssueFieldCaptionTest,
                                          Caption{"BUG:PrgID", "Program", "Programm"},
                                          Caption{"BUG:Reproducible", "Reproducible", "Reproduzierbar"},
                                          Caption{"BUG:Category", "Category", "Kategorie"},
+                                         Caption{"bug:testingtext", "Testing Plan", "Testplan"},
+                                         Caption{"BUG:CreateTime", "Create Time", "Erstellt um"},
+                                         Caption{"BUG:ReportedByID", "ReportedByID", "ReportedByID"},
                                          Caption{"Record added", "Record added", "Record added"}));
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "core/dictionary/TarvoStoreTest.h"
 #include "core/lists/FakeAccessServices.h"
 #include "core/services/Services.h"
+#include "support/PinnedLines.h"
 
 namespace tarvo::issues {
 
@@ -57,6 +58,10 @@ TEST_P(IssueMassUpdateTest, OffersNeitherTheNumberNorWhatTheProgramKeeps)
         EXPECT_EQ(offered->field(QLatin1String(name)), nullptr) << name;
     for (const char *name : {"BUG:Status", "BUG:Responsible", "BUG:CustomField2", "BUG:DueDate"})
         EXPECT_NE(offered->field(QLatin1String(name)), nullptr) << name;
+    QStringList names;
+    for (const query::QueryField &field : offered->fields())
+        names << QStringLiteral("%1 %2 %3").arg(field.name, field.picture, field.caption);
+    test::expectPinnedLines(QStringLiteral("tests/issues/golden/mass-update-fields.txt"), names);
 
     auto choices = run.choices(0, m_statuses, m_priorities, {{QStringLiteral("AMY"), {}, {}}});
     ASSERT_TRUE(choices.ok());

@@ -12,7 +12,7 @@ void IssueStoreTest::SetUp()
         return;
     m_access.userCode = QStringLiteral("JDO");
     core::Services::setAccess(&m_access);
-    m_mail = std::make_unique<RecordingMail>(session());
+    m_mail = std::make_unique<RecordingMail>();
     core::Services::setMail(m_mail.get());
     setNow(QDateTime(QDate(2024, 3, 5), QTime(14, 30, 15)));
     setSettings({});

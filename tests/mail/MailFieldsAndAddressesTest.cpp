@@ -77,7 +77,7 @@ class AddressbookRowsTest : public TarvoDataFixture {
     QStringList shown(int mode)
     {
         QStringList out;
-        for (const AddressbookRows::Row &row : AddressbookRows::rows(mode, &session(), m_access))
+        for (const AddressbookRows::Row &row : AddressbookRows::rows(mode, m_issue, &session(), m_access))
             out << QStringLiteral("%1%2|%3%4")
                        .arg(QString(row.level, QLatin1Char('>')), row.text, row.address,
                             row.group ? QStringLiteral(" (group)") : QString());
@@ -85,17 +85,18 @@ class AddressbookRowsTest : public TarvoDataFixture {
     }
 
     AddressAccess m_access;
+    data::Record m_issue; // the issue the address book is opened for
 };
 
 TEST_F(AddressbookRowsTest, RolesAreOfferedAsPlaceholders)
 {
-    const auto roles = AddressbookRows::rows(1, &session(), m_access);
+    const auto roles = AddressbookRows::rows(1, m_issue, &session(), m_access);
     ASSERT_EQ(roles.size(), 7U);
     EXPECT_EQ(AddressbookRows::result(1, roles[4]), QStringLiteral("^Verified by^"));
-    EXPECT_EQ(AddressbookRows::result(2, AddressbookRows::rows(2, &session(), m_access).front()),
+    EXPECT_EQ(AddressbookRows::result(2, AddressbookRows::rows(2, m_issue, &session(), m_access).front()),
               QStringLiteral("^CUS:EMail^"));
-    EXPECT_TRUE(AddressbookRows::rows(0, &session(), m_access).empty());
-    EXPECT_TRUE(AddressbookRows::rows(4, &session(), m_access).empty());
+    EXPECT_TRUE(AddressbookRows::rows(0, m_issue, &session(), m_access).empty());
+    EXPECT_TRUE(AddressbookRows::rows(4, m_issue, &session(), m_access).empty());
 }
 
 TEST_F(AddressbookRowsTest, TheIssuesCustomerItsContactsAndTheUsersWithAnAddress)
@@ -112,21 +113,21 @@ TEST_F(AddressbookRowsTest, TheIssuesCustomerItsContactsAndTheUsersWithAnAddress
         {{"ID", 4}, {"Firstname", "Other"}, {"Lastname", "Customer"}, {"EMail", "o@x.example"}});
     core::UserQueue::global().replace(
         {{"AB", "Anna Berg", "Ms."}, {"XY", "No Address", ""}, {"LNG", "Long", ""}});
-    data::Record &issue = session().file(QStringLiteral("Bugs"))->buffer();
-    issue = session().file(QStringLiteral("Bugs"))->newRecord();
-    issue.setValue(QStringLiteral("ReportedByID"), 3);
+    // The issue comes as a value: the session's Bugs buffer stays empty.
+    m_issue = session().file(QStringLiteral("Bugs"))->newRecord();
+    m_issue.setValue(QStringLiteral("ReportedByID"), 3);
 
     const QString longAddress = QString(88, QLatin1Char('l')) + QStringLiteral("@example.org");
     EXPECT_EQ(shown(3), QStringList({"Customer| (group)", ">Acme AG|", ">Contacts| (group)",
                                      ">>Bob Bauer|bob@acme.example", "Internal Users| (group)",
                                      ">Ms. Anna Berg|anna@example.org", ">Long|" + longAddress}));
-    const auto rows = AddressbookRows::rows(3, &session(), m_access);
+    const auto rows = AddressbookRows::rows(3, m_issue, &session(), m_access);
     EXPECT_EQ(AddressbookRows::result(3, rows.back()), longAddress);
     EXPECT_TRUE(AddressbookRows::result(3, rows[1]).isEmpty()); // the customer without an address
     EXPECT_TRUE(AddressbookRows::result(3, rows[0]).isEmpty()); // a heading
 
     // A customer deleted meanwhile: only the users are offered.
-    issue.setValue(QStringLiteral("ReportedByID"), 99);
+    m_issue.setValue(QStringLiteral("ReportedByID"), 99);
     EXPECT_EQ(shown(3).first(), QStringLiteral("Internal Users| (group)"));
 }
 

@@ -40,22 +40,23 @@ class SendingMail final : public core::MailServices {
         : m_session(session), m_settings(std::move(settings))
     {
     }
-    core::MailOutcome emailPreview(int, core::PreviewKind kind, const core::MailMessage &draft) override
+    core::MailOutcome emailPreview(int, const core::MailRequest &request) override
     {
-        core::MailMessage m = draft;
-        m.logKind = 3;
-        m.owner.type = kind == core::PreviewKind::Report ? 2 : 0;
+        core::MailMessage m = request.draft;
+        m.logKind = request.kind == core::PreviewKind::Report ? 3 : 2;
         attached = m.attachments;
+        owner = m.owner;
+        reportType = request.reportType;
         return mail::MailSend::send(&m_session, m, m_settings) == mail::MailSend::Sent
                    ? core::MailOutcome::Sent
                    : core::MailOutcome::NotSent;
     }
-    core::NotificationMail decideNotification(int) override { return {}; }
+    core::NotificationMail decideNotification(int, const core::NotificationRequest &) override { return {}; }
     core::MailOutcome sendNotification(int, const core::NotificationMail &) override
     {
         return core::MailOutcome::Cancelled;
     }
-    void sendEMail(int, const QString &, int, int) override {}
+    void sendEMail(int, const QString &, const core::PlaceholderSources &, int, int) override {}
     core::MailOutcome emailSend(int, const core::MailMessage &) override
     {
         return core::MailOutcome::Cancelled;
@@ -64,11 +65,13 @@ class SendingMail final : public core::MailServices {
     void browseEMailEvents() override {}
     void browseEMailTemplates() override {}
     void browseMassEMails() override {}
-    void addressbook(int, int, QWidget *, Picked picked) override { picked({}); }
+    void addressbook(int, int, const data::Record &, QWidget *, Picked picked) override { picked({}); }
     void selectFields(int, int, int, QWidget *, Picked picked) override { picked({}); }
     void selectTemplate(int, QWidget *, Picked picked) override { picked({}); }
 
     QStringList attached;
+    core::MailLogOwner owner;
+    core::ReportType reportType = core::ReportType::Issues;
 
   private:
     data::Session &m_session;
@@ -366,11 +369,17 @@ TEST_F(PrintReportTest, AMailedPictureExportArrivesWithItsPagesAsNamed)
     labels.setValue(QStringLiteral("PRN:EMAILADDRESS"), QStringLiteral("anna@example.org"));
     labels.setValue(QStringLiteral("PRN:EMAILSUBJECT"), QStringLiteral("Labels"));
     labels.setValue(QStringLiteral("PRN:EMAILTEXT"), QStringLiteral("The labels."));
+    labels.setValue(QStringLiteral("PRN:TYPE"), core::storedReportType(core::ReportType::Customers));
+    labels.setValue(QStringLiteral("PRN:SORT"), 4);
     PrintReport job(session(), m_outputs, &mailer);
     ASSERT_EQ(job.run(labels, r), 0) << m_messages.texts().join('\n').toStdString();
 
     EXPECT_EQ(mailer.attached, (QStringList{m_dir.file(QStringLiteral("labels.jpg")),
                                             m_dir.file(QStringLiteral("labels2.jpg"))}));
+    // The mail is filled and logged for the definition that printed it.
+    EXPECT_EQ(mailer.reportType, core::ReportType::Customers);
+    EXPECT_EQ(mailer.owner.type, core::storedReportType(core::ReportType::Customers));
+    EXPECT_EQ(mailer.owner.sort, 4);
     ASSERT_EQ(m_peer->received(), 1);
     const QJsonObject mail = parsed(1);
     EXPECT_EQ(mail.value(QStringLiteral("subject")).toString(), QStringLiteral("Labels"));

@@ -1,4 +1,5 @@
 #include "core/dictionary/DeclHelpers.h"
+#include "core/dictionary/IssueFieldCatalog.h"
 #include "core/dictionary/TarvoDictionary.h"
 
 namespace tarvo::core {
@@ -8,66 +9,8 @@ using namespace decl;
 data::FileDecl bugsFile()
 {
     auto f = file(QStringLiteral("Bugs"), QStringLiteral("BUG"), QStringLiteral("Bugs.TPS"), 19);
-    f.fields = {
-        longField("ID"),
-        stringField("Identifier", 35),
-        byteField("Category"),
-        stringField("PrgName", 250),
-        longField("PrgID"),
-        stringField("Description", 255),
-        stringField("Status", 35),
-        byteField("StatusSort"),
-        byteField("Gray"),
-        stringField("Priority", 35),
-        byteField("PrioritySort"),
-        stringField("Severity", 35),
-        stringField("Classification", 35),
-        stringField("Version", 35),
-        stringField("Programfile", 255),
-        stringField("Responsible", 3),
-        stringField("AllResponsiblePersons", 35),
-        stringField("EstTime", 35),
-        stringField("ActTime", 35),
-        longField("DueDate"),
-        stringField("ReportedBy", 100),
-        longField("ReportedByID"),
-        stringField("ReportedByContact", 100),
-        longField("ReportedByCID"),
-        longField("ReportedDate"),
-        stringField("FixedBy", 3),
-        longField("FixedDate"),
-        stringField("FixedVersion", 35),
-        stringField("VerifiedBy", 3),
-        longField("VerifiedDate"),
-        stringField("VerifiedVersion", 35),
-        longField("StartTime"),
-        longField("EndTime"),
-        stringField("Hardware", 35),
-        stringField("OperatingSystem", 35),
-        stringField("OperatingSystemServicePack", 35),
-        byteField("Network"),
-        stringField("NetworkType", 35),
-        stringField("Reproducible", 35),
-        stringField("Resolution", 35),
-        longField("AttachCounter"),
-        longField("CreateDate"),
-        longField("CreateTime"),
-        stringField("CreatedBy", 3),
-        longField("ChangedDate"),
-        longField("ChangedTime"),
-        stringField("ChangedBy", 3),
-        memoField("EnvironmentText", 4096),
-        memoField("BugText", 16384),
-        memoField("RecreateText", 4096),
-        memoField("WorkaroundText", 4096),
-        memoField("ResolutionText", 4096),
-        memoField("ReleaseNotes", 4096),
-        memoField("VerifiedText", 4096),
-        memoField("TestingText", 4096),
-    };
-    // The ten custom-field values are one memo each, CustomField1..CustomField10.
-    for (int i = 1; i <= 10; ++i)
-        f.fields.push_back(memoField(QStringLiteral("CustomField%1").arg(i), 2048));
+    for (const IssueField &field : issueFields())
+        f.fields.push_back(field.decl);
     // The text search looks into every text field and memo.
     for (const data::FieldDecl &field : f.fields)
         if (field.type == FieldType::String || field.type == FieldType::Memo)

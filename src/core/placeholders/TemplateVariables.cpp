@@ -1,5 +1,6 @@
 #include "core/placeholders/TemplateVariables.h"
 
+#include "core/dictionary/IssueFieldCatalog.h"
 #include "core/services/AccessServices.h"
 #include "core/services/Services.h"
 #include "platform/data/FileManager.h"
@@ -76,7 +77,10 @@ const char *const kRelease[] = {"RELEASE", "RELEASEDATE", "DESCRIPTION"};
 const char *const kRecipient[] = {"ADDRESS", "FIRSTNAME", "LASTNAME", "DEPARTMENT", "ADDRESS1", "ADDRESS2",
                                   "CITY",    "STATE",     "ZIP",      "PROVINCE",   "COUNTRY",  "PHONE",
                                   "FAX",     "MOBILE",    "PAGER",    "EMAIL",      "WEB"};
-const char *const kUserNames[] = {"RESPONSIBLEUSERNAME", "FIXEDBYUSERNAME", "VERIFIEDBYUSERNAME"};
+// Issue placeholders filled from other records: the program's name, and the user's name behind each
+// field of initials ("ResponsibleUserName" from "Responsible").
+const char *const kProgramName = "PrgName";
+const char *const kUserNames[] = {"ResponsibleUserName", "FixedByUserName", "VerifiedByUserName"};
 
 bool isDateField(const QString &name)
 {
@@ -163,28 +167,30 @@ void Table::build(int mode)
         if (m_s.issue.isValid()) {
             const data::RecordLayout &layout = m_s.issue.layout();
             for (int i = 0; i < layout.fieldCount(); ++i) {
-                const QString field = layout.field(i).name.toUpper();
-                if (field == QLatin1String("PRGID"))
+                const IssueField *known = issueField(layout.field(i).name);
+                if (known && !known->usedBy(IssueField::Placeholder))
                     continue;
+                const QString field = layout.field(i).name.toUpper();
                 const QString picture = field == QLatin1String("ID") ? QStringLiteral("@n_7") : QString();
                 add(bug + QLatin1Char(':') + field,
                     [this, field, picture] { return fieldValue(m_s.issue, field, picture); });
             }
         }
-        add(QStringLiteral("BUG:PRGNAME"), [this]() -> std::optional<QString> {
-            if (!m_s.issue.isValid() || !m_s.programName)
-                return std::nullopt;
-            return m_s.programName(m_s.issue.integer(QStringLiteral("PrgID")));
-        });
+        add(bug + QLatin1Char(':') + QString::fromLatin1(kProgramName).toUpper(),
+            [this]() -> std::optional<QString> {
+                if (!m_s.issue.isValid() || !m_s.programName)
+                    return std::nullopt;
+                return m_s.programName(m_s.issue.integer(QStringLiteral("PrgID")));
+            });
         for (const char *user : kUserNames) {
-            const QString initialsField = QLatin1String(user).chopped(8);
-            add(bug + QLatin1Char(':') + QLatin1String(user),
-                [this, initialsField]() -> std::optional<QString> {
-                    if (!m_s.issue.isValid())
-                        return std::nullopt;
-                    const QString initials = Text::clip(m_s.issue.text(initialsField)).trimmed();
-                    return initials.isEmpty() || !m_s.userName ? QString() : m_s.userName(initials);
-                });
+            const QString name = QString::fromLatin1(user).toUpper();
+            const QString initialsField = name.chopped(8);
+            add(bug + QLatin1Char(':') + name, [this, initialsField]() -> std::optional<QString> {
+                if (!m_s.issue.isValid())
+                    return std::nullopt;
+                const QString initials = Text::clip(m_s.issue.text(initialsField)).trimmed();
+                return initials.isEmpty() || !m_s.userName ? QString() : m_s.userName(initials);
+            });
         }
         break;
     }
@@ -315,20 +321,10 @@ QStringList TemplateVariables::names(int mode, const data::LayoutPtr &issues)
     return Table(mode, sources).order;
 }
 
-PlaceholderSources PlaceholderSources::fromSession(data::Session &session)
+PlaceholderSources PlaceholderSources::forIssue(data::Session &session, const data::Record &issue)
 {
     PlaceholderSources s;
-    auto buffer = [&session](const char *label) {
-        data::FileManager *file = session.file(QLatin1String(label));
-        return file ? file->buffer() : data::Record();
-    };
-    s.issue = buffer("Bugs");
-    s.customer = buffer("Customer");
-    s.customerProgram = buffer("CustomerPrograms");
-    s.program = buffer("Programs");
-    s.rule = buffer("EMailEvents");
-    s.release = buffer("Releases");
-    s.contact = buffer("CustomerContacts");
+    s.issue = issue;
     data::FileManager *programs = session.file(QStringLiteral("Programs"));
     s.programName = [programs](qint64 id) -> std::optional<QString> {
         if (!programs || !programs->open())
@@ -346,58 +342,30 @@ PlaceholderSources PlaceholderSources::fromSession(data::Session &session)
     return s;
 }
 
+PlaceholderSources PlaceholderSources::fromSession(data::Session &session)
+{
+    auto buffer = [&session](const char *label) {
+        data::FileManager *file = session.file(QLatin1String(label));
+        return file ? file->buffer() : data::Record();
+    };
+    PlaceholderSources s = forIssue(session, buffer("Bugs"));
+    s.customer = buffer("Customer");
+    s.customerProgram = buffer("CustomerPrograms");
+    s.program = buffer("Programs");
+    s.rule = buffer("EMailEvents");
+    s.release = buffer("Releases");
+    s.contact = buffer("CustomerContacts");
+    return s;
+}
+
 QStringList TemplateVariables::issueFieldNames()
 {
-    QStringList names = {
-        "BUG:ID",
-        "BUG:Identifier",
-        "BUG:Category",
-        "BUG:Description",
-        "BUG:Status",
-        "BUG:Priority",
-        "BUG:Severity",
-        "BUG:Classification",
-        "BUG:Version",
-        "BUG:Programfile",
-        "BUG:Responsible",
-        "BUG:EstTime",
-        "BUG:ActTime",
-        "BUG:DueDate",
-        "BUG:ReportedBy",
-        "BUG:ReportedByID",
-        "BUG:ReportedByContact",
-        "BUG:ReportedByCID",
-        "BUG:ReportedDate",
-        "BUG:FixedBy",
-        "BUG:FixedDate",
-        "BUG:FixedVersion",
-        "BUG:VerifiedBy",
-        "BUG:VerifiedDate",
-        "BUG:VerifiedVersion",
-        "BUG:StartTime",
-        "BUG:EndTime",
-        "BUG:Hardware",
-        "BUG:OperatingSystem",
-        "BUG:OperatingSystemServicePack",
-        "BUG:Network",
-        "BUG:NetworkType",
-        "BUG:EnvironmentText",
-        "BUG:BugText",
-        "BUG:RecreateText",
-        "BUG:WorkaroundText",
-        "BUG:ResolutionText",
-        "BUG:ReleaseNotes",
-        "BUG:VerifiedText",
-        "BUG:TestingText",
-        "BUG:Reproducible",
-        "BUG:Resolution",
-    };
-    for (int n = 1; n <= 10; ++n)
-        names << QStringLiteral("BUG:CustomField%1").arg(n);
-    names << QStringList{"BUG:CreateDate",        "BUG:CreateTime",          "BUG:CreatedBy",
-                         "BUG:ChangedDate",       "BUG:ChangedTime",         "BUG:ChangedBy",
-                         "BUG:PrgName",           "BUG:ResponsibleUserName", "BUG:FixedByUserName",
-                         "BUG:VerifiedByUserName"};
+    QStringList names;
+    for (const IssueField *field : issueFields(IssueField::Picked))
+        names << field->label();
+    names << QStringLiteral("BUG:") + QLatin1String(kProgramName);
+    for (const char *user : kUserNames)
+        names << QStringLiteral("BUG:") + QLatin1String(user);
     return names;
 }
 

@@ -33,6 +33,9 @@ struct PlaceholderSources final {
     qint32 today = 0; // day number for "^DATE^"; 0: today
     qint32 clock = 0; // time for "^TIME^"; 0: now
 
+    // The look-ups on the session's files and the access system, with `issue` as the one record:
+    // what an issue's mail is filled from.
+    static PlaceholderSources forIssue(data::Session &session, const data::Record &issue);
     // The context's buffers and look-ups as the session holds them.
     static PlaceholderSources fromSession(data::Session &session);
 };

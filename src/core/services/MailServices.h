@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/placeholders/TemplateVariables.h"
 #include "core/services/MailMessage.h"
+#include "core/services/ReportServices.h"
+#include "platform/data/Record.h"
 
 #include <QString>
 
@@ -10,8 +13,7 @@ class QWidget;
 
 namespace tarvo::core {
 
-// The mail a preview shows: a notification rule's (for the rule and the issue in the context's
-// buffers), a template's, or a report's.
+// The mail a preview shows: a notification rule's, a template's, or a report's.
 enum class PreviewKind { NotificationRule, Template, Report };
 
 // How a mail ended: sent (or handed to the sender), not sent (by the user's choice or a failure),
@@ -33,25 +35,46 @@ struct NotificationMail final {
     QString text;
 };
 
+// What a notification mail is composed from, as values: the rule that fired and the issue it
+// fired for, with the look-ups its placeholders and recipients need.
+struct NotificationRequest final {
+    data::Record rule;          // the notification rule (EMailEvents)
+    PlaceholderSources sources; // sources.issue: the issue as it is being saved
+};
+
+// A template's or a report's mail as its caller hands it over.
+struct MailRequest final {
+    PreviewKind kind = PreviewKind::Template; // Template or Report
+    // The recipients, subject, priority word, text and files to attach as the caller filled them,
+    // and draft.owner, whom its log entry belongs to.
+    MailMessage draft;
+    // What the placeholders are filled from; a report mail's "^CUS:EMail^" is sources.customer's.
+    PlaceholderSources sources;
+    // A report mail: its report's type, which names the placeholders it knows.
+    ReportType reportType = ReportType::Issues;
+};
+
 // What the application core and the issue tracking call of the e-mail subsystem: the mail
 // windows, sending and logging one mail, and the lists of rules, templates and mass e-mails.
 class MailServices {
   public:
     virtual ~MailServices() = default;
 
-    // EMail_Preview: the draft holds the recipients, the subject, the priority word, the text and
-    // the files to attach, as the caller filled them (a notification rule's is not read). Returns
-    // Cancelled, or Sent once the user has answered otherwise.
-    virtual MailOutcome emailPreview(int contextNumber, PreviewKind kind, const MailMessage &draft) = 0;
-    // The preview of a notification rule in two steps. decideNotification fills the mail of the
-    // rule in the context's EMailEvents buffer for the issue in its Bugs buffer and asks the user
-    // as emailPreview does, sending nothing; sendNotification hands a mail decided to be sent to
-    // the background sender, which logs its true outcome and reports a failure (Sent: handed
-    // over). The window that asked is never held while the server answers.
-    virtual NotificationMail decideNotification(int contextNumber) = 0;
+    // EMail_Preview of a template's or a report's mail, shown on the caller's context. Returns
+    // Cancelled, or Sent once the user has answered otherwise. A notification rule's mail is not
+    // asked for here but through decideNotification: such a request is Cancelled.
+    virtual MailOutcome emailPreview(int contextNumber, const MailRequest &request) = 0;
+    // The preview of a notification rule in two steps. decideNotification fills the rule's mail
+    // for the request's issue and asks the user as emailPreview does, sending nothing;
+    // sendNotification hands a mail decided to be sent to the background sender, which logs its
+    // true outcome and reports a failure (Sent: handed over). The window that asked is never held
+    // while the server answers.
+    virtual NotificationMail decideNotification(int contextNumber, const NotificationRequest &request) = 0;
     virtual MailOutcome sendNotification(int contextNumber, const NotificationMail &mail) = 0;
-    // SendEMail: the template popup at a screen point, addressed to the given address.
-    virtual void sendEMail(int contextNumber, const QString &address, int x, int y) = 0;
+    // SendEMail: the template popup at a screen point, addressed to the given address; the chosen
+    // template's placeholders are filled from `sources` (the issue the mail is about).
+    virtual void sendEMail(int contextNumber, const QString &address, const PlaceholderSources &sources,
+                           int x, int y) = 0;
     // EMail_Send: sends one mail over SMTP or the system's mail command and logs it.
     virtual MailOutcome emailSend(int contextNumber, const MailMessage &message) = 0;
     // UpdateEMails: the form of one logged mail, under the context's request.
@@ -60,8 +83,11 @@ class MailServices {
     // to its window. Each returns at once; `picked` gets the choice when the picker closes, empty
     // when nothing was chosen.
     using Picked = std::function<void(const QString &chosen)>;
-    // Addressbook: one recipient of the mode (the kind of record the mail goes out for).
-    virtual void addressbook(int contextNumber, int mode, QWidget *caller, Picked picked) = 0;
+    // Addressbook: one recipient of the mode (the kind of record the mail goes out for); the
+    // issue's reporting customer and that customer's contacts are offered in the modes that list
+    // them.
+    virtual void addressbook(int contextNumber, int mode, const data::Record &issue, QWidget *caller,
+                             Picked picked) = 0;
     // SelectFields: a field name of the mode, caret-wrapped when wrap is 1.
     virtual void selectFields(int contextNumber, int wrap, int mode, QWidget *caller, Picked picked) = 0;
     // BrowseEMailTemplates opened to select: the text of the chosen template, as plain text (an

@@ -4,13 +4,13 @@
 
 namespace tarvo::core {
 
-MailOutcome MailStandIn::emailPreview(int, PreviewKind, const MailMessage &)
+MailOutcome MailStandIn::emailPreview(int, const MailRequest &)
 {
     NotAvailable::say();
     return MailOutcome::Cancelled; // nothing was sent
 }
 
-NotificationMail MailStandIn::decideNotification(int)
+NotificationMail MailStandIn::decideNotification(int, const NotificationRequest &)
 {
     NotAvailable::say();
     NotificationMail mail;
@@ -24,7 +24,7 @@ MailOutcome MailStandIn::sendNotification(int, const NotificationMail &)
     return MailOutcome::NotSent;
 }
 
-void MailStandIn::sendEMail(int, const QString &, int, int)
+void MailStandIn::sendEMail(int, const QString &, const PlaceholderSources &, int, int)
 {
     NotAvailable::say();
 }
@@ -39,7 +39,7 @@ void MailStandIn::updateEMails(int)
 {
     NotAvailable::say();
 }
-void MailStandIn::addressbook(int, int, QWidget *, Picked picked)
+void MailStandIn::addressbook(int, int, const data::Record &, QWidget *, Picked picked)
 {
     NotAvailable::say();
     picked({});

@@ -7,13 +7,15 @@ namespace tarvo::core {
 // The e-mail subsystem while it is not built: every window says so and nothing is sent.
 class MailStandIn : public MailServices {
   public:
-    MailOutcome emailPreview(int contextNumber, PreviewKind kind, const MailMessage &draft) override;
-    NotificationMail decideNotification(int contextNumber) override;
+    MailOutcome emailPreview(int contextNumber, const MailRequest &request) override;
+    NotificationMail decideNotification(int contextNumber, const NotificationRequest &request) override;
     MailOutcome sendNotification(int contextNumber, const NotificationMail &mail) override;
-    void sendEMail(int contextNumber, const QString &address, int x, int y) override;
+    void sendEMail(int contextNumber, const QString &address, const PlaceholderSources &sources, int x,
+                   int y) override;
     MailOutcome emailSend(int contextNumber, const MailMessage &message) override;
     void updateEMails(int contextNumber) override;
-    void addressbook(int contextNumber, int mode, QWidget *caller, Picked picked) override;
+    void addressbook(int contextNumber, int mode, const data::Record &issue, QWidget *caller,
+                     Picked picked) override;
     void selectFields(int contextNumber, int wrap, int mode, QWidget *caller, Picked picked) override;
     void selectTemplate(int contextNumber, QWidget *caller, Picked picked) override;
     void browseEMailEvents() override;

@@ -18,7 +18,10 @@ void BrowseBugs::sendEMail(const QString &responsible, const QPoint &below)
         Messages::show(translated("No address specified!"), translated("Error"), MessageIcon::Exclamation);
         return;
     }
-    mail->sendEMail(context().number(), address, below.x(), below.y());
+    mail->sendEMail(
+        context().number(), address,
+        core::PlaceholderSources::forIssue(m_session, m_session.file(QStringLiteral("Bugs"))->buffer()),
+        below.x(), below.y());
 }
 
 Result<std::vector<std::pair<qint64, QString>>> BrowseBugs::attachmentsOf(qint64 bugId) const

@@ -53,10 +53,11 @@ Addressbook::Addressbook(Context &context, int mode, std::vector<AddressbookRows
     setPickerWindow(window, layout, m_list);
 }
 
-void Addressbook::pick(Context &context, data::Session *session, int mode, QWidget *caller, Chosen chosen)
+void Addressbook::pick(Context &context, data::Session *session, int mode, const data::Record &issue,
+                       QWidget *caller, Chosen chosen)
 {
-    auto *book =
-        new Addressbook(context, mode, AddressbookRows::rows(mode, session, *core::Services::access()));
+    auto *book = new Addressbook(context, mode,
+                                 AddressbookRows::rows(mode, issue, session, *core::Services::access()));
     book->openModal(caller, [book, chosen = std::move(chosen)](int) { chosen(book->result()); });
 }
 

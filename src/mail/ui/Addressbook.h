@@ -21,9 +21,10 @@ class Addressbook final : public PickerWindow {
 
     Addressbook(Context &context, int mode, std::vector<AddressbookRows::Row> rows);
 
-    // Opens the address book window-modal to the caller; chosen gets the result when it closes
-    // (empty when nothing was chosen).
-    static void pick(Context &context, data::Session *session, int mode, QWidget *caller, Chosen chosen);
+    // Opens the address book of the issue window-modal to the caller; chosen gets the result when
+    // it closes (empty when nothing was chosen).
+    static void pick(Context &context, data::Session *session, int mode, const data::Record &issue,
+                     QWidget *caller, Chosen chosen);
 
     QTreeWidget *list() const { return m_list; }
 

@@ -36,6 +36,9 @@ class EMailPreview final : public tarvo::ui::WindowManager {
         core::NotificationMail mail;
         QStringList attachments;
         bool editable = true; // the recipients, subject and text may be changed
+        // The issue the mail is about: its customer and that customer's contacts are offered as
+        // recipients.
+        data::Record issue;
     };
 
     // The file chooser of "Attach file..." (tests answer it); the platform's dialog when unset.

@@ -19,14 +19,15 @@ constexpr int kTemplateText = 4096;
 
 } // namespace
 
-void MailService::addressbook(int contextNumber, int mode, QWidget *caller, Picked picked)
+void MailService::addressbook(int contextNumber, int mode, const data::Record &issue, QWidget *caller,
+                              Picked picked)
 {
     const core::CalledForm called = core::CalledForm::of(contextNumber, {});
     if (!called) {
         picked({});
         return;
     }
-    ui::Addressbook::pick(*called.context, called.session, mode, caller, std::move(picked));
+    ui::Addressbook::pick(*called.context, called.session, mode, issue, caller, std::move(picked));
 }
 
 void MailService::selectFields(int contextNumber, int wrap, int mode, QWidget *caller, Picked picked)

@@ -7,6 +7,7 @@
 #include "mail/MailComposer.h"
 #include "mail/MailSend.h"
 #include "mail/MailSettings.h"
+#include "mail/RecipientRoles.h"
 #include "mail/mime/MailAddress.h"
 #include "mail/ui/BrowseEMailTemplates.h"
 #include "mail/ui/EMailPreview.h"
@@ -66,7 +67,8 @@ QString templateFormat(data::Session &session)
 
 } // namespace
 
-core::NotificationMail MailService::decideNotification(int contextNumber)
+core::NotificationMail MailService::decideNotification(int contextNumber,
+                                                       const core::NotificationRequest &request)
 {
     data::Session *session = sessionOf(contextNumber);
     Context *context = ContextRegistry::instance().context(contextNumber);
@@ -75,11 +77,13 @@ core::NotificationMail MailService::decideNotification(int contextNumber)
         none.decision = core::MailOutcome::NotSent;
         return none;
     }
-    core::NotificationMail mail = MailComposer::rule(*session);
+    core::NotificationMail mail =
+        MailComposer::rule(request.rule, request.sources, RecipientRoles::fromSession(*session));
     const core::SettingsValues settings = core::SettingsRecord::instance().values();
     if (!settings.askEmail())
         return mail;
-    ui::EMailPreview::Setup setup{core::PreviewKind::NotificationRule, mail, {}, settings.modifyEmail()};
+    ui::EMailPreview::Setup setup{
+        core::PreviewKind::NotificationRule, mail, {}, settings.modifyEmail(), request.sources.issue};
     ui::EMailPreview::run(*context, setup);
     return setup.mail;
 }
@@ -98,38 +102,31 @@ core::MailOutcome MailService::sendNotification(int contextNumber, const core::N
     return core::MailOutcome::Sent;
 }
 
-core::MailOutcome MailService::emailPreview(int contextNumber, core::PreviewKind kind,
-                                            const core::MailMessage &draft)
+core::MailOutcome MailService::emailPreview(int contextNumber, const core::MailRequest &request)
 {
     using core::MailOutcome;
-    // A mail the user chose not to send lets the caller go on as a sent one does.
-    if (kind == core::PreviewKind::NotificationRule) {
-        const core::NotificationMail mail = decideNotification(contextNumber);
-        if (mail.decision == MailOutcome::Sent)
-            sendNotification(contextNumber, mail);
-        return mail.decision == MailOutcome::Cancelled ? MailOutcome::Cancelled : MailOutcome::Sent;
-    }
     data::Session *session = sessionOf(contextNumber);
     Context *context = ContextRegistry::instance().context(contextNumber);
-    if (!session || !context)
+    if (!session || !context || request.kind == core::PreviewKind::NotificationRule)
         return MailOutcome::Cancelled;
-    const bool isTemplate = kind == core::PreviewKind::Template;
+    const bool isTemplate = request.kind == core::PreviewKind::Template;
     // Reports go out as plain text: the preview shows them so.
     const QString format = isTemplate ? templateFormat(*session) : QStringLiteral("Text");
     const core::NotificationMail mail =
-        MailComposer::other(*session, kind, draft.to, isTemplate ? QString() : draft.cc, draft.subject,
-                            draft.priority, draft.text, format);
+        MailComposer::other(request, format, RecipientRoles::fromSession(*session));
     QStringList files;
-    for (const QString &f : draft.attachments)
+    for (const QString &f : request.draft.attachments)
         if (!f.trimmed().isEmpty())
             files << f.trimmed();
     const core::SettingsValues values = core::SettingsRecord::instance().values();
-    ui::EMailPreview::Setup setup{kind, mail, files, isTemplate || values.modifyEmail()};
+    ui::EMailPreview::Setup setup{request.kind, mail, files, isTemplate || values.modifyEmail(),
+                                  request.sources.issue};
+    // A mail the user chose not to send lets the caller go on as a sent one does.
     if (isTemplate || values.askEmail()) {
         if (ui::EMailPreview::run(*context, setup) != ui::EMailPreview::Send)
             return setup.mail.decision == MailOutcome::Cancelled ? MailOutcome::Cancelled : MailOutcome::Sent;
     }
-    emailSend(contextNumber, MailComposer::message(*session, kind, setup.mail, setup.attachments));
+    emailSend(contextNumber, MailComposer::message(request, setup.mail, setup.attachments));
     return MailOutcome::Sent;
 }
 
@@ -151,7 +148,8 @@ core::MailOutcome MailService::emailSend(int contextNumber, const core::MailMess
     return outcomeOf(MailSend::send(sessionOf(contextNumber), message, settings));
 }
 
-void MailService::sendEMail(int contextNumber, const QString &address, int x, int y)
+void MailService::sendEMail(int contextNumber, const QString &address,
+                            const core::PlaceholderSources &sources, int x, int y)
 {
     data::Session *session = sessionOf(contextNumber);
     Context *context = ContextRegistry::instance().context(contextNumber);
@@ -160,16 +158,22 @@ void MailService::sendEMail(int contextNumber, const QString &address, int x, in
     // A user without an address of his own cannot send: no popup at all.
     if (core::Services::access()->getValue(QStringLiteral("BEN:EMail")).trimmed().isEmpty())
         return;
-    auto *popup = new ui::SendEMail(*context, *session, address,
-                                    [this, contextNumber](const QString &to, const QString &subject,
-                                                          const QString &priority, const QString &text) {
-                                        core::MailMessage draft;
-                                        draft.to = to;
-                                        draft.subject = subject;
-                                        draft.priority = priority;
-                                        draft.text = text;
-                                        emailPreview(contextNumber, core::PreviewKind::Template, draft);
-                                    });
+    auto *popup =
+        new ui::SendEMail(*context, *session, address,
+                          [this, contextNumber, sources](const QString &to, const QString &subject,
+                                                         const QString &priority, const QString &text) {
+                              core::MailRequest request;
+                              request.kind = core::PreviewKind::Template;
+                              request.draft.to = to;
+                              request.draft.subject = subject;
+                              request.draft.priority = priority;
+                              request.draft.text = text;
+                              request.sources = sources;
+                              if (sources.issue.isValid())
+                                  request.draft.owner.id =
+                                      qint32(sources.issue.integer(QStringLiteral("ID")));
+                              emailPreview(contextNumber, request);
+                          });
     if (!popup->openAt(QPoint(x, y)))
         popup->deleteLater();
 }

@@ -13,17 +13,19 @@ namespace tarvo::mail {
 // template list), and the lists of notification rules and of mass e-mails.
 class MailService final : public core::MailServices {
   public:
-    core::MailOutcome emailPreview(int contextNumber, core::PreviewKind kind,
-                                   const core::MailMessage &draft) override;
-    core::NotificationMail decideNotification(int contextNumber) override;
+    core::MailOutcome emailPreview(int contextNumber, const core::MailRequest &request) override;
+    core::NotificationMail decideNotification(int contextNumber,
+                                              const core::NotificationRequest &request) override;
     core::MailOutcome sendNotification(int contextNumber, const core::NotificationMail &mail) override;
     core::MailOutcome emailSend(int contextNumber, const core::MailMessage &message) override;
     void browseEMailEvents() override;
     void browseMassEMails() override;
-    void sendEMail(int contextNumber, const QString &address, int x, int y) override;
+    void sendEMail(int contextNumber, const QString &address, const core::PlaceholderSources &sources, int x,
+                   int y) override;
     void updateEMails(int contextNumber) override;
     void browseEMailTemplates() override;
-    void addressbook(int contextNumber, int mode, QWidget *caller, Picked picked) override;
+    void addressbook(int contextNumber, int mode, const data::Record &issue, QWidget *caller,
+                     Picked picked) override;
     void selectFields(int contextNumber, int wrap, int mode, QWidget *caller, Picked picked) override;
     void selectTemplate(int contextNumber, QWidget *caller, Picked picked) override;
 

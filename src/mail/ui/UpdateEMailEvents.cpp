@@ -291,7 +291,8 @@ void UpdateEMailEvents::pickAddress(QLineEdit *into, QWidget *button)
     }
     QPointer<UpdateEMailEvents> self(this);
     QPointer<QLineEdit> edit(into);
-    Addressbook::pick(context(), &session(), 1, window(), [self, edit](const QString &chosen) {
+    // The role placeholders need no issue.
+    Addressbook::pick(context(), &session(), 1, {}, window(), [self, edit](const QString &chosen) {
         if (self && edit)
             self->appendAddress(edit, chosen);
     });

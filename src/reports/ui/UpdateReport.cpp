@@ -271,8 +271,10 @@ void UpdateReport::pickAddress(QLineEdit *into)
 {
     QPointer<UpdateReport> self(this);
     QPointer<QLineEdit> field(into);
-    core::Services::mail()->addressbook(context().number(), core::storedReportType(reportType()), window(),
-                                        [self, field](const QString &chosen) {
+    // The issue the report list was opened over offers its customer.
+    const data::Record &issue = session().file(QStringLiteral("Bugs"))->buffer();
+    core::Services::mail()->addressbook(context().number(), core::storedReportType(reportType()), issue,
+                                        window(), [self, field](const QString &chosen) {
                                             if (self && field)
                                                 core::ui::MailFieldPicks::appendAddress(field, chosen,
                                                                                         AddressCapacity, {});

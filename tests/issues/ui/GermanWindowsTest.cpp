@@ -6,6 +6,10 @@
 #include "issues/ui/form/UpdateBugs.h"
 #include "mail/ui/BrowseEMailEvents.h"
 #include "mail/ui/BrowseMassEMails.h"
+#include "mail/ui/EMailPreview.h"
+#include "mail/ui/UpdateEMailEvents.h"
+#include "mail/ui/UpdateEMailTemplates.h"
+#include "mail/ui/UpdateMassEMails.h"
 #include "masterdata/ui/customers/BrowseCustomer.h"
 #include "masterdata/ui/customers/UpdateCustomer.h"
 #include "masterdata/ui/options/OptionsWindow.h"
@@ -15,6 +19,7 @@
 #include "platform/runtime/Events.h"
 #include "platform/runtime/Translator.h"
 #include "reports/ui/BrowseReports.h"
+#include "reports/ui/UpdateReport.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempDir.h"
 #include "support/TestFolder.h"
@@ -171,6 +176,37 @@ TEST_P(GermanWindowsTest, TheMailWindowsShowEveryTranslatedTextInGermanAndWhole)
 {
     expectNoFaults(check([&](Context &c) { return new mail::ui::BrowseEMailEvents(c, session()); }));
     expectNoFaults(check([&](Context &c) { return new mail::ui::BrowseMassEMails(c, session()); }));
+}
+
+TEST_P(GermanWindowsTest, TheMailFormsAndThePreviewShowEveryTranslatedTextInGermanAndWhole)
+{
+    expectNoFaults(check([&](Context &c) {
+        c.setThreadRequest(Request::Insert);
+        return new mail::ui::UpdateEMailEvents(c, session());
+    }));
+    expectNoFaults(check([&](Context &c) {
+        c.setThreadRequest(Request::Insert);
+        return new mail::ui::UpdateEMailTemplates(c, session());
+    }));
+    expectNoFaults(check([&](Context &c) {
+        c.setThreadRequest(Request::Insert);
+        return new mail::ui::UpdateMassEMails(c, session());
+    }));
+    expectNoFaults(check([&](Context &c) {
+        mail::ui::EMailPreview::Setup setup;
+        setup.mail.to = QStringLiteral("jane@example.com");
+        setup.mail.subject = QStringLiteral("Issue 1");
+        setup.mail.format = QStringLiteral("HTML");
+        return new mail::ui::EMailPreview(c, setup);
+    }));
+}
+
+TEST_P(GermanWindowsTest, TheReportFormShowsEveryTranslatedTextInGermanAndWhole)
+{
+    expectNoFaults(check([&](Context &c) {
+        c.setThreadRequest(Request::Insert);
+        return new reports::ui::UpdateReport(c, session(), QString());
+    }));
 }
 
 TEST_P(GermanWindowsTest, TheReportListShowsEveryTranslatedTextInGermanAndWhole)

@@ -36,8 +36,8 @@ class MailAccess final : public core::AccessStandIn {
     QString mak() const override { return QStringLiteral("JMU"); }
 };
 
-// The issue form's notification as the service sends it: composed from the rule and the issue in
-// the context's buffers, handed to the background, logged when the server has answered.
+// The issue form's notification as the service sends it: composed from the rule and the issue it
+// is handed, handed to the background, logged when the server has answered.
 class MailServiceTest : public ::testing::Test, public test::SmtpPeerHarness {
   protected:
     void SetUp() override
@@ -67,15 +67,14 @@ class MailServiceTest : public ::testing::Test, public test::SmtpPeerHarness {
         core::SettingsRecord::instance().set(v.record());
     }
 
-    void fillBuffers(const QString &eventField)
+    // The rule and the issue as the issue form hands them over: as values, in no buffer.
+    core::NotificationRequest request(const QString &eventField)
     {
-        data::Record &issue = m_session->file(QStringLiteral("Bugs"))->buffer();
-        issue = m_session->file(QStringLiteral("Bugs"))->newRecord();
+        data::Record issue = m_session->file(QStringLiteral("Bugs"))->newRecord();
         issue.setValue(QStringLiteral("ID"), 7);
         issue.setValue(QStringLiteral("Description"), QStringLiteral("Gr\u00f6\u00dfe <b> & mehr"));
         issue.setValue(QStringLiteral("Responsible"), QStringLiteral("AB"));
-        data::Record &rule = m_session->file(QStringLiteral("EMailEvents"))->buffer();
-        rule = m_session->file(QStringLiteral("EMailEvents"))->newRecord();
+        data::Record rule = m_session->file(QStringLiteral("EMailEvents"))->newRecord();
         rule.setValue(QStringLiteral("EventField"), eventField);
         rule.setValue(QStringLiteral("EventValue"), QStringLiteral("Any"));
         rule.setValue(QStringLiteral("EMailFormat"), QStringLiteral("HTML"));
@@ -84,6 +83,7 @@ class MailServiceTest : public ::testing::Test, public test::SmtpPeerHarness {
                       QStringLiteral("qa@example.org, ^Responsible^, ^Fixed by^"));
         rule.setValue(QStringLiteral("EMailSubject"), QStringLiteral("Vorgang ^BUG:ID^: ^BUG:DESCRIPTION^"));
         rule.setValue(QStringLiteral("EMailText"), QStringLiteral("<p>^BUG:DESCRIPTION^ ^NOSUCH^</p>"));
+        return {rule, core::PlaceholderSources::forIssue(*m_session, issue)};
     }
 
     std::vector<data::Record> log()
@@ -118,9 +118,9 @@ TEST_F(MailServiceTest, ANotificationLeavesInTheBackgroundAndIsLoggedAsSent)
 {
     startPeer({});
     useServer(m_peer->port());
-    fillBuffers(QStringLiteral("Record entered"));
     MailService service;
-    const core::NotificationMail decided = service.decideNotification(ContextRegistry::FrameNumber);
+    const core::NotificationMail decided =
+        service.decideNotification(ContextRegistry::FrameNumber, request(QStringLiteral("Record entered")));
     EXPECT_EQ(decided.decision, core::MailOutcome::Sent);
     EXPECT_EQ(decided.to, QStringLiteral("qa@example.org, anna@example.org"));
     EXPECT_EQ(decided.text, QStringLiteral("<p>Gr\u00f6\u00dfe &lt;b&gt; &amp; mehr ^NOSUCH^</p>"));
@@ -146,15 +146,54 @@ TEST_F(MailServiceTest, AFailedNotificationIsLoggedAsFailedAndShown)
 {
     startPeer({QStringLiteral("--refuse"), QStringLiteral("qa@example.org")});
     useServer(m_peer->port());
-    fillBuffers(QStringLiteral("Record changed"));
     MailService service;
     EXPECT_EQ(service.sendNotification(ContextRegistry::FrameNumber,
-                                       service.decideNotification(ContextRegistry::FrameNumber)),
+                                       service.decideNotification(ContextRegistry::FrameNumber,
+                                                                  request(QStringLiteral("Record changed")))),
               core::MailOutcome::Sent);
     ASSERT_TRUE(awaitOutcome());
     EXPECT_EQ(log().front().integer(QStringLiteral("Status")), MailLog::Failed);
     ASSERT_EQ(m_messages.texts().size(), 1);
     EXPECT_TRUE(m_messages.texts().first().contains(QStringLiteral("550")));
+}
+
+TEST_F(MailServiceTest, ANotificationIsFilledFromTheRuleAndIssueItIsHandedNotFromTheBuffers)
+{
+    // A program whose name the issue's placeholder looks up in the data files.
+    data::FileManager *programs = m_session->file(QStringLiteral("Programs"));
+    ASSERT_TRUE(programs->open().ok());
+    data::Record program = programs->newRecord();
+    program.setValue(QStringLiteral("ID"), 5);
+    program.setValue(QStringLiteral("PrgName"), QStringLiteral("Kasse"));
+    ASSERT_TRUE(programs->insert(program).ok());
+    core::NotificationRequest asked = request(QStringLiteral("BUG:Status changed"));
+    asked.sources.issue.setValue(QStringLiteral("PrgID"), 5);
+    asked.rule.setValue(QStringLiteral("EMailCC"), QStringLiteral("^Responsible^"));
+    asked.rule.setValue(QStringLiteral("EMailSubject"), QStringLiteral("^BUG:PRGNAME^ ^BUG:ID^"));
+    const QStringList files = {QStringLiteral("Bugs"), QStringLiteral("EMailEvents"),
+                               QStringLiteral("Customer"), QStringLiteral("Programs"),
+                               QStringLiteral("CustomerPrograms")};
+    for (const QString &file : files)
+        m_session->file(file)->buffer().clear();
+
+    MailService service;
+    const core::NotificationMail mail = service.decideNotification(ContextRegistry::FrameNumber, asked);
+    EXPECT_EQ(mail.decision, core::MailOutcome::Sent);
+    EXPECT_EQ(mail.issueId, 7);
+    EXPECT_EQ(mail.eventField, QStringLiteral("BUG:Status changed"));
+    EXPECT_EQ(mail.eventValue, QStringLiteral("Any"));
+    EXPECT_EQ(mail.to, QStringLiteral("qa@example.org, anna@example.org"));
+    EXPECT_EQ(mail.cc, QStringLiteral("anna@example.org"));
+    EXPECT_EQ(mail.subject, QStringLiteral("Kasse 7"));
+    EXPECT_EQ(mail.text, QStringLiteral("<p>Gr\u00f6\u00dfe &lt;b&gt; &amp; mehr ^NOSUCH^</p>"));
+    EXPECT_EQ(mail.format, QStringLiteral("HTML"));
+    EXPECT_EQ(mail.priority, QStringLiteral("Normal"));
+    // Nothing was put into a buffer on the way.
+    EXPECT_EQ(m_session->file(QStringLiteral("Bugs"))->buffer().integer(QStringLiteral("ID")), 0);
+    EXPECT_TRUE(m_session->file(QStringLiteral("EMailEvents"))
+                    ->buffer()
+                    .text(QStringLiteral("EventField"))
+                    .isEmpty());
 }
 
 } // namespace

@@ -86,10 +86,10 @@ TEST_F(MailServiceWindowsTest, TheTemplateListOfTheMenuRunsOnce)
 TEST_F(MailServiceWindowsTest, TheTemplatePopupOpensOnlyForAUserWithAnAddress)
 {
     MailService service;
-    service.sendEMail(ContextRegistry::FrameNumber, QStringLiteral("kunde@example.org"), 10, 10);
+    service.sendEMail(ContextRegistry::FrameNumber, QStringLiteral("kunde@example.org"), {}, 10, 10);
     EXPECT_EQ(shown(QStringLiteral("SendEMail")), 0);
     m_access.m_address = QStringLiteral("me@example.org");
-    service.sendEMail(ContextRegistry::FrameNumber, QStringLiteral("kunde@example.org"), 10, 10);
+    service.sendEMail(ContextRegistry::FrameNumber, QStringLiteral("kunde@example.org"), {}, 10, 10);
     EXPECT_EQ(shown(QStringLiteral("SendEMail")), 1);
 }
 

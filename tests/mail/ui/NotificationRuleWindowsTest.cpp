@@ -31,14 +31,13 @@ namespace {
 // The mail service as far as the issue form asks it: which rules it was asked about.
 class AskedRules final : public core::MailStandIn {
   public:
-    core::NotificationMail decideNotification(int) override
+    core::NotificationMail decideNotification(int, const core::NotificationRequest &request) override
     {
-        asked << m_session->file(QStringLiteral("EMailEvents"))->buffer().text(QStringLiteral("Description"));
+        asked << request.rule.text(QStringLiteral("Description"));
         core::NotificationMail mail;
         mail.decision = core::MailOutcome::NotSent;
         return mail;
     }
-    data::Session *m_session = nullptr;
     QStringList asked;
 };
 
@@ -209,7 +208,6 @@ TEST_F(NotificationRuleWindowsTest, ARuleWrittenThroughTheFormFiresWhenAnIssueCh
     EXPECT_EQ(rules[0].text(QStringLiteral("EMailText")), QStringLiteral("^BUG:STATUS^"));
 
     AskedRules mail;
-    mail.m_session = &session();
     core::Services::setMail(&mail);
     core::SettingsValues settings(session().file(QStringLiteral("Parameter"))->newRecord());
     settings.setEmailEnabled(true);

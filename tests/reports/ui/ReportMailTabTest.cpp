@@ -33,7 +33,7 @@ namespace {
 // The e-mail subsystem's pickers as a test answers them: each call is noted and answered at once.
 class AnsweringPickers final : public core::MailStandIn {
   public:
-    void addressbook(int, int mode, QWidget *, Picked picked) override
+    void addressbook(int, int mode, const data::Record &, QWidget *, Picked picked) override
     {
         calls << QStringLiteral("Addressbook %1").arg(mode);
         picked(answer);

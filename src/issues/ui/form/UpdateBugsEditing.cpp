@@ -161,7 +161,9 @@ void UpdateBugs::sendMail(const QString &address, QWidget *button)
         return;
     }
     const QPoint below = button->mapToGlobal(QPoint(0, button->height()));
-    core::Services::mail()->sendEMail(m_session.context(), address, below.x(), below.y());
+    core::Services::mail()->sendEMail(m_session.context(), address,
+                                      core::PlaceholderSources::forIssue(m_session, record()), below.x(),
+                                      below.y());
 }
 
 void UpdateBugs::mailReporter(QWidget *mailButton)
