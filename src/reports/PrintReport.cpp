@@ -380,7 +380,11 @@ bool PrintReport::fetchRecord(qint64 v)
             return false;
         }
     }
+    // The issue's names read it from the Bugs buffer; the Programs buffer holds its program, which
+    // the placeholders of the report's mail may name.
+    const RelatedRecords related = m_related->ofIssue(m_record);
     bugs->buffer() = m_record;
+    m_session.file(QStringLiteral("Programs"))->buffer() = related.program;
     return true;
 }
 
@@ -472,6 +476,11 @@ int PrintReport::printRows(const QString &label, const QString &key, qint64 pare
     int result = 0;
     (void)forEachRow(rows, [&](const data::Record &row) {
         file->buffer() = row;
+        if (label == QLatin1String("CustomerPrograms")) {
+            // As for an issue: the program of the customer's program row, for the mail's placeholders.
+            m_session.file(QStringLiteral("Programs"))->buffer() =
+                m_related->program(row.integer(QStringLiteral("CUP:PRGID")));
+        }
         result = printRecord();
         return result >= 0;
     });

@@ -8,6 +8,7 @@
 #include "platform/data/FileManager.h"
 #include "platform/data/View.h"
 #include "platform/runtime/PictureLocale.h"
+#include "platform/runtime/Text.h"
 #include "reports/DefaultReports.h"
 #include "reports/ReportExportSettings.h"
 #include "reports/ReportFields.h"
@@ -329,6 +330,11 @@ TEST_F(PrintReportTest, TheIssueHandedOverPrintsWhateverTheBugsBufferHolds)
         for (const QString &line : c.expected) {
             EXPECT_TRUE(text.contains(line)) << line.toStdString() << " in\n" << text.toStdString();
         }
+        // What the report's mail reads after the print: the issue's program.
+        EXPECT_EQ(
+            Text::clip(
+                session().file(QStringLiteral("Programs"))->buffer().text(QStringLiteral("PRG:PrgName"))),
+            c.handIssue ? QStringLiteral("Vuvuzu") : QStringLiteral("Tarvo"));
         for (const char *stranger : {"Issue 09", "Stray", "stray.txt"}) {
             EXPECT_FALSE(text.contains(QLatin1String(stranger))) << stranger << " in\n" << text.toStdString();
         }
