@@ -4,8 +4,8 @@
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
 #include "platform/data/View.h"
-#include "platform/report/LayoutFile.h"
 #include "platform/runtime/Text.h"
+#include "report/LayoutFile.h"
 
 #include <QDir>
 #include <QFile>

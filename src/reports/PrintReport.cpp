@@ -4,10 +4,10 @@
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
 #include "platform/data/View.h"
-#include "platform/report/LayoutFile.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Translator.h"
+#include "report/LayoutFile.h"
 #include "reports/RelatedRecords.h"
 #include "reports/ReportDefinitions.h"
 #include "reports/ReportExportSettings.h"
@@ -153,6 +153,9 @@ int PrintReport::run(const data::Record &definition, const PrintRequest &request
     m_job = std::make_unique<report::ReportJob>(request.german);
     m_related = std::make_unique<RelatedLookup>(m_session);
     m_fields = std::make_unique<ReportFields>(m_session, *m_job, *m_related);
+    // An export asks the user before it replaces a file that is there.
+    m_job->setReplaceExisting(report::ReplaceExisting::Ask,
+                              [this](const QString &file) { return m_outputs.replaceFile(file); });
     for (const QString &label : filesOf(request.reportType)) {
         (void)m_session.file(label)->open();
     }

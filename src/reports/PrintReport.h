@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/data/Record.h"
-#include "platform/report/ReportJob.h"
+#include "report/ReportJob.h"
 #include "reports/PrintRequest.h"
 
 #include <QString>

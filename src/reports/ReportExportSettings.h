@@ -2,7 +2,7 @@
 
 #include "core/services/MailServices.h"
 #include "platform/data/Record.h"
-#include "platform/report/ReportJob.h"
+#include "report/ReportJob.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/services/ReportServices.h"
-#include "platform/report/ReportJob.h"
+#include "report/ReportJob.h"
 
 #include <QString>
 

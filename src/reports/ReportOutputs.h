@@ -1,13 +1,13 @@
 #pragma once
 
-#include "platform/report/ReportJob.h"
+#include "report/ReportJob.h"
 
 #include <QString>
 
 namespace tarvo::reports {
 
 // The windows a print job uses: the designer, the printer set-up, the progress box, the printer,
-// the preview and the desktop. The program's are in reports/ui; tests answer them.
+// the preview, the questions about files and the desktop. The program's are in reports/ui; tests answer them.
 class ReportOutputs {
   public:
     virtual ~ReportOutputs() = default;
@@ -36,6 +36,8 @@ class ReportOutputs {
     // The file of an export ("PDF", "PICTURE_JPEG" ...) whose definition names none, chosen by the
     // user; empty when cancelled.
     virtual QString exportFile(const QString &title, const QString &target) = 0;
+    // Whether an export may replace the file that is there: the user's answer.
+    virtual bool replaceFile(const QString &file) = 0;
     // Opens an export's main file through the desktop.
     virtual void showResult(const QString &file) = 0;
 };

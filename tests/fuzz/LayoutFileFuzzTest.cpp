@@ -1,6 +1,6 @@
 #include "FuzzBudget.h"
-#include "platform/report/LayoutFile.h"
-#include "platform/report/ResultCode.h"
+#include "report/LayoutFile.h"
+#include "report/ResultCode.h"
 
 #include <gtest/gtest.h>
 #include <random>

@@ -3,9 +3,9 @@
 #include "PrintTestSupport.h"
 #include "core/conversions/TarvoDataFixture.h"
 #include "platform/data/FileManager.h"
-#include "platform/report/LayoutFile.h"
 #include "platform/runtime/PictureLocale.h"
 #include "platform/runtime/Text.h"
+#include "report/LayoutFile.h"
 #include "reports/PrintReport.h"
 
 #include <QFile>

@@ -628,6 +628,7 @@ TEST_F(PrintReportTest, AnAbortedPrintEndsWithoutAMessageAndLeavesNoPreview)
         void preview(const QString &, const QString &) override { previewed = true; }
         QString printerFile(const QString &) override { return {}; }
         QString exportFile(const QString &, const QString &) override { return {}; }
+        bool replaceFile(const QString &) override { return false; }
         void showResult(const QString &) override {}
         bool previewed = false;
     } aborting;
@@ -715,6 +716,28 @@ TEST_F(PrintReportTest, AnExportWithoutAFileAsksForOneUnlessItIsQuiet)
     EXPECT_EQ(job.run(d, r), -12);
     EXPECT_EQ(m_outputs.exportAsked.size(), 2);
     EXPECT_EQ(m_messages.texts().size(), 1);
+}
+
+TEST_F(PrintReportTest, AnExportOverAFileThatIsThereAsksTheUserThroughTheWindows)
+{
+    data::View customers(*session().file(QStringLiteral("Customer")), QStringLiteral("CUS:KeySearchname"));
+    PrintRequest r = request(core::ReportType::Customers);
+    r.view = &customers;
+    const data::Record d = definition(QStringLiteral("Customer List"), QStringLiteral("PDF"));
+    m_outputs.chosenExport = m_dir.file(QStringLiteral("there.pdf"));
+    test::writeFile(m_outputs.chosenExport, "old");
+    {
+        PrintReport job(session(), m_outputs, nullptr);
+        EXPECT_EQ(job.run(d, r), -99) << "the user keeps the file";
+        EXPECT_EQ(readFile(m_outputs.chosenExport), "old");
+        EXPECT_EQ(m_outputs.replaceAsked, QStringList{m_outputs.chosenExport});
+        EXPECT_TRUE(m_messages.texts().isEmpty()) << m_messages.texts().join('\n').toStdString();
+    }
+    m_outputs.replaceAnswer = true;
+    PrintReport job(session(), m_outputs, nullptr);
+    ASSERT_EQ(job.run(d, r), 0) << m_messages.texts().join('\n').toStdString();
+    EXPECT_EQ(pdfPages(m_outputs.chosenExport), 1);
+    EXPECT_EQ(m_outputs.replaceAsked.size(), 2);
 }
 
 TEST_F(PrintReportTest, TheDefinitionsColourDepthAndQualityReachThePdfsPictures)

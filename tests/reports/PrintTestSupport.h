@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/report/ReportTestSupport.h"
+#include "report/ReportTestSupport.h"
 #include "reports/ReportOutputs.h"
 
 #include <QByteArray>
@@ -12,7 +12,8 @@
 namespace tarvo::test {
 
 // Answers the print job's windows: no set-up, no abort; the printer answers with `printerResult`,
-// the file choices with the names set here.
+// the file choices with the names set here, the question before a file is replaced with
+// `replaceAnswer`.
 class AnsweringOutputs final : public reports::ReportOutputs {
   public:
     int design(report::ReportJob &, const QString &, report::ProjectType, const QString &) override
@@ -45,11 +46,18 @@ class AnsweringOutputs final : public reports::ReportOutputs {
         exportAsked.append(target);
         return chosenExport;
     }
+    bool replaceFile(const QString &file) override
+    {
+        replaceAsked.append(file);
+        return replaceAnswer;
+    }
     void showResult(const QString &) override {}
 
     QString chosenFile;
     QString chosenExport;
     QStringList exportAsked;
+    QStringList replaceAsked;
+    bool replaceAnswer = false;
     int printerResult = 0;
     int printedPages = -1;
     bool previewExisted = false;

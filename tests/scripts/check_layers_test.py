@@ -10,7 +10,8 @@ import unittest
 SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "check-layers")
 
 HEADERS = ["mail/MailLog.h", "core/services/MailServices.h", "core/ui/Frame.h", "access/Vuvuzu.h",
-           "access/LoginService.h", "issues/IssueSave.h", "platform/runtime/Result.h"]
+           "access/LoginService.h", "issues/IssueSave.h", "platform/runtime/Result.h",
+           "report/ReportJob.h", "report/ui/ReportPrinter.h"]
 
 # (file, include line, passes)
 CASES = [
@@ -26,6 +27,15 @@ CASES = [
     ("app/A.cpp", "#include <access/LoginService.h>", False),
     ("app/A.cpp", "#include <access/Vuvuzu.h>", True),
     ("platform/A.cpp", "#  include <core/services/MailServices.h>", False),
+    # The report engine: above the platform, below the folders that print, beside core.
+    ("report/A.cpp", '#include "platform/runtime/Result.h"', True),
+    ("listext/ui/A.cpp", "#include <report/ReportJob.h>", True),
+    ("reports/ui/A.cpp", '#include "report/ui/ReportPrinter.h"', True),
+    ("reports/A.cpp", '#include "report/ui/ReportPrinter.h"', False),
+    ("platform/A.cpp", '#include "report/ReportJob.h"', False),
+    ("core/A.cpp", "#include <report/ReportJob.h>", False),
+    ("mail/A.cpp", '#include "report/ReportJob.h"', False),
+    ("report/A.cpp", "#include <core/services/MailServices.h>", False),
 ]
 
 

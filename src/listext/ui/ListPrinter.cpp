@@ -1,10 +1,10 @@
 #include "listext/ui/ListPrinter.h"
 
-#include "platform/report/PageRenderer.h"
-#include "platform/report/ReportJob.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Picture.h"
 #include "platform/runtime/Translator.h"
+#include "report/PageRenderer.h"
+#include "report/ReportJob.h"
 
 #include <QDateTime>
 #include <QPagedPaintDevice>

@@ -2,7 +2,7 @@
 
 #include "mail/mime/HtmlPlainText.h"
 #include "mail/mime/MailAddress.h"
-#include "platform/net/MailEncoders.h"
+#include "platform/codec/MailEncoders.h"
 
 #include <QAtomicInt>
 #include <QFile>
@@ -72,7 +72,7 @@ QByteArray textPart(const QString &subtype, const QString &text)
 {
     return "Content-Type: text/" + subtype.toLatin1() + "; charset=UTF-8\r\n" +
            "Content-Transfer-Encoding: quoted-printable\r\n\r\n" +
-           net::QuotedPrintableEncoder::encodeAll(crlfLines(text));
+           codec::QuotedPrintableEncoder::encodeAll(crlfLines(text));
 }
 
 QByteArray multipart(const QByteArray &typeLine, const QString &boundary, const QList<QByteArray> &parts)
@@ -98,7 +98,7 @@ Result<QByteArray> readFile(const QString &path)
             return Error{-35, QStringLiteral(
                                   "Error reading attached file (%1) for sending via Email (SMTP). Error = %2")
                                   .arg(path, file.errorString())};
-        encoded += net::base64Lines(chunk);
+        encoded += codec::base64Lines(chunk);
     }
     if (!encoded.endsWith(kCrLf) && !encoded.isEmpty())
         encoded += kCrLf;
@@ -253,7 +253,7 @@ Result<QByteArray> MimeMessage::build(const MimeContent &content, const QDateTim
         if (!content.images.isEmpty()) {
             QList<QByteArray> related{alternative};
             for (const EmbeddedImage &image : content.images) {
-                QByteArray data = net::base64Lines(image.data);
+                QByteArray data = codec::base64Lines(image.data);
                 if (!data.endsWith(kCrLf) && !data.isEmpty())
                     data += kCrLf;
                 const QString name = QFileInfo(image.path).fileName();

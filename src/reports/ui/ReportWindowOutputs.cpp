@@ -1,17 +1,19 @@
 #include "reports/ui/ReportWindowOutputs.h"
 
 #include "platform/desktop/Desktop.h"
-#include "platform/report/ResultCode.h"
-#include "platform/report/ui/ReportDesigner.h"
-#include "platform/report/ui/ReportPreviewWindow.h"
-#include "platform/report/ui/ReportPrinter.h"
 #include "platform/runtime/Context.h"
 #include "platform/runtime/Messages.h"
+#include "platform/runtime/ProgramInfo.h"
 #include "platform/runtime/Translator.h"
+#include "report/ResultCode.h"
+#include "report/ui/ReportDesigner.h"
+#include "report/ui/ReportPreviewWindow.h"
+#include "report/ui/ReportPrinter.h"
 #include "reports/ReportFields.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPointer>
@@ -145,10 +147,18 @@ QString ReportWindowOutputs::exportFile(const QString &title, const QString &tar
     for (const auto &[name, pattern] : filters)
         if (target == QLatin1String(name))
             filter = QLatin1String(pattern) + QStringLiteral(";;");
-    // The export itself asks before it replaces a file, once.
+    // The print asks before its export replaces a file, once (replaceFile).
     return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, QString(),
                                         filter + translated("All files") + QStringLiteral(" (*.*)"), nullptr,
                                         QFileDialog::DontConfirmOverwrite);
+}
+
+bool ReportWindowOutputs::replaceFile(const QString &file)
+{
+    const QString question = translated("The file %1 already exists.").arg(QDir::toNativeSeparators(file)) +
+                             QLatin1Char('|') + translated("Do you want to replace it?");
+    return Messages::show(question, ProgramInfo::productName(), MessageIcon::Question,
+                          Button::Yes | Button::No, Button::No) == Button::Yes;
 }
 
 void ReportWindowOutputs::showResult(const QString &file)

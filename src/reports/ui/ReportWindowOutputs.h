@@ -37,6 +37,7 @@ class ReportWindowOutputs final : public ReportOutputs {
                          const QString &title) override;
     QString printerFile(const QString &title) override;
     QString exportFile(const QString &title, const QString &target) override;
+    bool replaceFile(const QString &file) override;
     void showResult(const QString &file) override;
 
   private:

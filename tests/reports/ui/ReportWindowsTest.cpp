@@ -587,5 +587,29 @@ TEST_F(ReportListPrintTest, TheProgressBoxShowsThePrintAndItsCancelStopsIt)
     ASSERT_TRUE(started.ok());
 }
 
+TEST_F(ReportListPrintTest, AnExportReplacesAFileThatIsThereOnlyWhenTheUserSaysYes)
+{
+    auto started = registry.start([&](Context &c) {
+        ReportWindowOutputs outputs(c, core::ReportType::Customers);
+        const struct {
+            int answer; // 0: the default button
+            bool replaces;
+        } cases[] = {{Button::Yes, true}, {Button::No, false}, {0, false}};
+        for (const auto &scripted : cases) {
+            m_messages.clear();
+            if (scripted.answer)
+                m_messages.answer(scripted.answer);
+            EXPECT_EQ(outputs.replaceFile(QStringLiteral("/tmp/out/report.pdf")), scripted.replaces);
+            ASSERT_EQ(m_messages.requests().size(), 1u);
+            const MessageRequest asked = m_messages.requests()[0];
+            EXPECT_EQ(asked.text, "The file /tmp/out/report.pdf already exists.|Do you want to replace it?");
+            EXPECT_EQ(asked.icon, MessageIcon::Question);
+            EXPECT_EQ(asked.buttons, Button::Yes | Button::No);
+            EXPECT_EQ(asked.defaultButton, Button::No);
+        }
+    });
+    ASSERT_TRUE(started.ok());
+}
+
 } // namespace
 } // namespace tarvo::reports::ui

@@ -1,0 +1,184 @@
+#include "report/PageRenderer.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFont>
+#include <QImage>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QTextDocument>
+
+namespace tarvo::report {
+
+namespace {
+
+QFont fontOf(const TextFont &face)
+{
+    QFont font(face.family);
+    font.setPointSizeF(face.pointSize);
+    font.setBold(face.bold);
+    font.setItalic(face.italic);
+    return font;
+}
+
+int alignFlags(HAlign align)
+{
+    switch (align) {
+    case HAlign::Center:
+        return Qt::AlignHCenter;
+    case HAlign::Right:
+        return Qt::AlignRight;
+    case HAlign::Left:
+        break;
+    }
+    return Qt::AlignLeft;
+}
+
+// The picture as the target keeps it, at most maxDpi dots per inch at the size it is drawn.
+QImage keptPicture(const QImage &image, const QSizeF &drawnMm, const PictureOptions &options)
+{
+    QImage kept = image;
+    if (options.maxDpi > 0) {
+        const QSize most(std::max(1, int(drawnMm.width() / 25.4 * options.maxDpi + 0.5)),
+                         std::max(1, int(drawnMm.height() / 25.4 * options.maxDpi + 0.5)));
+        if (kept.width() > most.width() || kept.height() > most.height()) {
+            kept = kept.scaled(most, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        }
+    }
+    return PageRenderer::inDepth(kept, options.bitsPerPixel);
+}
+
+QImage onWhite(const QImage &image)
+{
+    QImage flat(image.size(), QImage::Format_RGB32);
+    flat.setDotsPerMeterX(image.dotsPerMeterX());
+    flat.setDotsPerMeterY(image.dotsPerMeterY());
+    flat.fill(Qt::white);
+    QPainter painter(&flat);
+    painter.drawImage(0, 0, image);
+    painter.end();
+    return flat;
+}
+
+} // namespace
+
+QImage PageRenderer::inDepth(const QImage &image, int bitsPerPixel)
+{
+    switch (bitsPerPixel) {
+    case 1: {
+        // Black on index 0: a PDF keeps such a picture as one bit per dot.
+        QImage mono = onWhite(image).convertToFormat(QImage::Format_Mono, Qt::MonoOnly | Qt::DiffuseDither);
+        if (mono.colorCount() == 2 && mono.color(0) != qRgb(0, 0, 0)) {
+            mono.invertPixels();
+            mono.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+        }
+        return mono;
+    }
+    case 8:
+        return onWhite(image).convertToFormat(QImage::Format_Indexed8, Qt::DiffuseDither);
+    case 24:
+        return onWhite(image);
+    case 32:
+        return image.convertToFormat(QImage::Format_ARGB32);
+    default:
+        return image;
+    }
+}
+
+void PageRenderer::paintPage(QPainter &painter, const ReportPage &page, double dotsPerMm,
+                             const PictureOptions &pictures)
+{
+    for (const PageItem &item : page.items) {
+        const QRectF rect(item.rect.x() * dotsPerMm, item.rect.y() * dotsPerMm, item.rect.width() * dotsPerMm,
+                          item.rect.height() * dotsPerMm);
+        painter.save();
+        switch (item.kind) {
+        case PageItem::Kind::Text:
+        case PageItem::Kind::Cell: {
+            painter.setClipRect(rect.adjusted(-1, -1, 1, 1));
+            painter.setFont(fontOf(item.font));
+            painter.setPen(Qt::black);
+            const bool cell = item.kind == PageItem::Kind::Cell;
+            // A cell keeps a little space on either side, so that neighbours never run together.
+            const double pad = cell ? std::min(0.8 * dotsPerMm, rect.width() / 4) : 0;
+            const QRectF box = rect.adjusted(pad, 0, -pad, 0);
+            if (cell) {
+                painter.setClipRect(box);
+            }
+            painter.drawText(box, alignFlags(item.align) | Qt::AlignTop | (cell ? 0 : int(Qt::TextWordWrap)),
+                             item.text);
+            break;
+        }
+        case PageItem::Kind::Html: {
+            painter.setClipRect(rect);
+            QTextDocument html;
+            html.setDefaultFont(fontOf(item.font));
+            html.setHtml(item.text);
+            // The document lays out in points; scale it onto the device.
+            const double scale = dotsPerMm * 25.4 / 72.0;
+            html.setTextWidth(rect.width() / scale);
+            painter.translate(rect.topLeft());
+            painter.scale(scale, scale);
+            html.drawContents(&painter, QRectF(0, 0, rect.width() / scale, rect.height() / scale));
+            break;
+        }
+        case PageItem::Kind::Picture: {
+            const QImage image(item.text);
+            if (!image.isNull()) {
+                const QSizeF fitted = QSizeF(image.size()).scaled(rect.size(), Qt::KeepAspectRatio);
+                painter.drawImage(QRectF(rect.topLeft(), fitted),
+                                  keptPicture(image, fitted / dotsPerMm, pictures));
+            }
+            break;
+        }
+        case PageItem::Kind::Line:
+            painter.setPen(QPen(Qt::black, std::max(1.0, item.pen * dotsPerMm)));
+            painter.drawLine(rect.topLeft(), rect.bottomRight());
+            break;
+        case PageItem::Kind::Rect:
+            painter.setPen(QPen(Qt::black, std::max(1.0, item.pen * dotsPerMm)));
+            painter.drawRect(rect);
+            break;
+        }
+        painter.restore();
+    }
+}
+
+bool PageRenderer::paintDocument(QPagedPaintDevice &device, const ReportDocument &document,
+                                 const PictureOptions &pictures)
+{
+    QPainter painter;
+    if (!painter.begin(&device)) {
+        return false;
+    }
+    painter.setRenderHint(QPainter::LosslessImageRendering, pictures.lossless);
+    const double dotsPerMm = device.logicalDpiX() / 25.4;
+    // Positions are from the paper's edge; the painter starts at the device's margins.
+    painter.translate(-QPointF(device.pageLayout().paintRectPixels(device.logicalDpiX()).topLeft()));
+    for (std::size_t i = 0; i < document.pages.size(); ++i) {
+        if (i > 0 && !device.newPage()) {
+            return false;
+        }
+        paintPage(painter, document.pages[i], dotsPerMm, pictures);
+    }
+    return painter.end();
+}
+
+QImage PageRenderer::pageImage(const ReportDocument &document, std::size_t page, int dpi)
+{
+    const double dotsPerMm = dpi / 25.4;
+    QImage image(QSize(int(document.pageSize.width() * dotsPerMm + 0.5),
+                       int(document.pageSize.height() * dotsPerMm + 0.5)),
+                 QImage::Format_RGB32);
+    image.setDotsPerMeterX(int(dpi / 0.0254 + 0.5));
+    image.setDotsPerMeterY(int(dpi / 0.0254 + 0.5));
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    if (page < document.pages.size()) {
+        paintPage(painter, document.pages[page], dotsPerMm);
+    }
+    return image;
+}
+
+} // namespace tarvo::report

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/runtime/Result.h"
+#include "report/PageRenderer.h"
+#include "report/ReportDocument.h"
+
+#include <QPainter>
+#include <QSaveFile>
+#include <QString>
+
+#include <memory>
+
+class QPdfWriter;
+
+namespace tarvo::report {
+
+// A PDF written a page at a time as the print makes them, so that no page is held longer than it
+// takes to draw it. The pages go to a nameless file in the target's folder that replaces the old
+// file only on commit; a stream dropped before that leaves the old file as it was.
+class PdfStream final {
+  public:
+    struct Options {
+        QSizeF pageSize; // mm
+        QString title;
+        PictureOptions pictures;
+        int resolution = 300; // dots per inch of the writer
+    };
+
+    ~PdfStream();
+
+    static Result<std::unique_ptr<PdfStream>> open(const QString &path, const Options &options);
+    Result<void> add(const ReportPage &page);
+    // Ends the PDF (a blank page when none was added) and puts it in place.
+    Result<void> commit();
+    const QString &path() const { return m_path; }
+
+  private:
+    explicit PdfStream(const QString &path);
+
+    QString m_path;
+    QSaveFile m_file;
+    std::unique_ptr<QPdfWriter> m_writer;
+    QPainter m_painter;
+    PictureOptions m_pictures;
+    double m_dotsPerMm = 0;
+    int m_pages = 0;
+};
+
+} // namespace tarvo::report

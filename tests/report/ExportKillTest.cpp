@@ -1,0 +1,245 @@
+#include "ReportTestSupport.h"
+#include "report/ReportExport.h"
+#include "report/ReportJob.h"
+#include "support/TempDir.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <csignal>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <map>
+#include <set>
+#include <sys/types.h>
+
+// Exports killed at random moments by SIGKILL, in a process of their own: every file of the
+// target is afterwards the old one or the whole new one, and nothing else lies in the folder once
+// the next export ran.
+
+namespace tarvo::test {
+namespace {
+
+using report::ReportExport;
+using report::ReportJob;
+
+const char *kPeerFolder = "TARVO_EXPORT_KILL_FOLDER";
+const char *kPeerTarget = "TARVO_EXPORT_KILL_TARGET";
+const char *kPeerRows = "TARVO_EXPORT_KILL_ROWS";
+// Trials per target; CI keeps the default.
+const char *kTrials = "TARVO_EXPORT_KILL_TRIALS";
+
+// 12 rows a page, a picture on every page (HTML writes it beside each page).
+const QByteArray killedRows =
+    "[List description]\n"
+    "Page=A4,Portrait\n"
+    "[Object:Title]\nKind=Text\nRect=15,15,120,10\nText=Rows {@Page}\nAppear=every\n"
+    "[Object:Logo]\nKind=Picture\nRect=150,10,40,15\nText=logo.png\nAppear=every\n"
+    "[Table:]\nRect=15,30,180,60\nRowHeight=5\nWidths=60,60\nCells={Row}|{Row} again\n";
+
+struct Target {
+    const char *name;
+    const char *file;
+    int oldRows; // the file that is there before
+    int newRows; // what the killed export writes
+};
+
+void PrintTo(const Target &target, std::ostream *out)
+{
+    *out << target.name;
+}
+
+// Enough pages that an export takes a moment, fewer where a page costs more.
+const Target kTargets[] = {
+    {"PDF", "report.pdf", 120, 2400},      {"FILE", "printed.pdf", 120, 2400},
+    {"PICTURE_JPEG", "page.jpg", 24, 240}, {"PICTURE_BMP", "page.bmp", 24, 240},
+    {"PICTURE_EMF", "page.emf", 24, 240},  {"HTML", "report.html", 240, 3600},
+    {"MHTML", "report.mht", 240, 3600},    {"RTF", "report.rtf", 240, 9600},
+};
+
+// The export every run makes: the rows "<word> row n" to the target in the folder.
+int exportRows(const QString &folder, const QString &target, const QString &file, int rows)
+{
+    ReportJob job;
+    const QString layout = QDir(folder).filePath(QStringLiteral("rows.rpt"));
+    if (int started = codeOf(job.printStart(layout, report::ProjectType::List)); started != 0) {
+        return started;
+    }
+    job.setTarget(target);
+    job.setParameter(QStringLiteral("Export.Path"), folder);
+    job.setParameter(QStringLiteral("Export.File"), file);
+    job.setParameter(QStringLiteral("Export.Quiet"), QStringLiteral("1"));
+    job.setParameter(QStringLiteral("Export.AllInOneFile"), QStringLiteral("0"));
+    job.setParameter(QStringLiteral("Resolution"), QStringLiteral("40"));
+    QStringList texts;
+    for (int i = 1; i <= rows; ++i) {
+        texts.append(QStringLiteral("Row %1 of %2").arg(i).arg(rows));
+    }
+    return printRows(job, QStringLiteral("Row"), texts);
+}
+
+// The files a target writes, by name, with their bytes.
+std::map<QString, QByteArray> filesIn(const QString &folder)
+{
+    std::map<QString, QByteArray> files;
+    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (name != QLatin1String("rows.rpt") && name != QLatin1String("logo.png")) {
+            files[name] = readFile(QDir(folder).filePath(name));
+        }
+    }
+    return files;
+}
+
+// Runs in the peer process only: the export the test kills.
+TEST(ExportKillPeer, Run)
+{
+    const QString folder = qEnvironmentVariable(kPeerFolder);
+    if (folder.isEmpty()) {
+        GTEST_SKIP() << "runs as the peer of ExportKillTest only";
+    }
+    std::printf("exporting\n");
+    std::fflush(stdout);
+    const QString target = qEnvironmentVariable(kPeerTarget);
+    const Target *t = std::find_if(std::begin(kTargets), std::end(kTargets),
+                                   [&](const Target &c) { return target == QLatin1String(c.name); });
+    ASSERT_NE(t, std::end(kTargets));
+    ASSERT_EQ(
+        exportRows(folder, target, QString::fromLatin1(t->file), qEnvironmentVariableIntValue(kPeerRows)), 0);
+}
+
+class ExportKillTest : public ::testing::TestWithParam<Target> {
+  protected:
+    void SetUp() override
+    {
+        writeFile(m_dir.file(QStringLiteral("rows.rpt")), killedRows);
+        QImage logo(200, 80, QImage::Format_RGB32);
+        logo.fill(Qt::darkBlue);
+        ASSERT_TRUE(logo.save(m_dir.file(QStringLiteral("logo.png"))));
+    }
+
+    // A peer that exports the new rows; it has begun once it says so.
+    std::unique_ptr<QProcess> startPeer()
+    {
+        auto peer = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kPeerFolder), m_dir.path());
+        env.insert(QString::fromLatin1(kPeerTarget), QString::fromLatin1(GetParam().name));
+        env.insert(QString::fromLatin1(kPeerRows), QString::number(GetParam().newRows));
+        peer->setProcessEnvironment(env);
+        peer->start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=ExportKillPeer.Run")});
+        EXPECT_TRUE(peer->waitForStarted());
+        while (peer->state() == QProcess::Running && !peer->readAllStandardOutput().contains("exporting")) {
+            peer->waitForReadyRead(100);
+        }
+        return peer;
+    }
+
+    // Every file there is one the old export or the new one wrote, whole; a file name in neither
+    // is a torn file.
+    int tornFiles(const std::map<QString, QByteArray> &before, const std::map<QString, QByteArray> &after)
+    {
+        int torn = 0;
+        for (const auto &[name, bytes] : filesIn(m_dir.path())) {
+            // A copy killed in the instant its whole file got a name of its own leaves that name;
+            // the next export removes it (checked at the end).
+            static const QRegularExpression leftName(QStringLiteral("\\.[A-Za-z0-9]{6}$"));
+            if (const QString base = QString(name).remove(leftName);
+                base != name && (before.count(base) != 0 || after.count(base) != 0)) {
+                continue;
+            }
+            const auto old = before.find(name);
+            const auto whole = after.find(name);
+            const bool pdf = name.endsWith(QLatin1String(".pdf"));
+            bool fine = false;
+            if (pdf) {
+                // A PDF differs from run to run in its dates: its pages tell which it is.
+                const int pages = pdfPages(m_dir.file(name));
+                fine = pages == (GetParam().oldRows + 11) / 12 || pages == (GetParam().newRows + 11) / 12;
+            } else {
+                fine = (old != before.end() && old->second == bytes) ||
+                       (whole != after.end() && whole->second == bytes);
+            }
+            if (!fine) {
+                ADD_FAILURE() << "torn or stray: " << name.toStdString() << " (" << bytes.size() << " bytes)";
+                ++torn;
+            }
+        }
+        return torn;
+    }
+
+    TempDir m_dir;
+};
+
+TEST_P(ExportKillTest, LeavesTheOldFileOrTheNewOne)
+{
+    const Target &t = GetParam();
+    const QString file = QString::fromLatin1(t.file);
+    // The whole new export, for its bytes and its time, then the old one in its place.
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_EQ(exportRows(m_dir.path(), QString::fromLatin1(t.name), file, t.newRows), 0);
+    const qint64 exportMs = std::max<qint64>(50, clock.elapsed());
+    const auto after = filesIn(m_dir.path());
+    for (const auto &[name, bytes] : after) {
+        QFile::remove(m_dir.file(name));
+    }
+    ASSERT_EQ(exportRows(m_dir.path(), QString::fromLatin1(t.name), file, t.oldRows), 0);
+    const auto before = filesIn(m_dir.path());
+    for (const auto &[name, bytes] : before) {
+        if (name.endsWith(QLatin1String(".jpg")) || name.endsWith(QLatin1String(".bmp"))) {
+            EXPECT_FALSE(QImage::fromData(bytes).isNull()) << name.toStdString();
+        }
+    }
+
+    const int trials = qEnvironmentVariableIntValue(kTrials) > 0 ? qEnvironmentVariableIntValue(kTrials) : 4;
+    int killed = 0;
+    int torn = 0;
+    for (int trial = 0; trial < trials; ++trial) {
+        auto peer = startPeer();
+        // Anywhere from the first page to the last file's commit, and now and then just after.
+        QThread::msleep(QRandomGenerator::global()->bounded(quint32(exportMs * 6 / 5 + 1)));
+        if (peer->state() == QProcess::Running) {
+            ::kill(pid_t(peer->processId()), SIGKILL);
+            ++killed;
+        }
+        ASSERT_TRUE(peer->waitForFinished(120000));
+        torn += tornFiles(before, after);
+    }
+    // The next export replaces what a killed one left, and nothing is left beside its files: also
+    // not the name a file holds for the instant before it replaces the old one, planted here for
+    // each file as a kill in that instant leaves it.
+    for (const auto &[name, bytes] : after) {
+        QFile left(m_dir.file(name + QStringLiteral(".Ab12Cd")));
+        ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+    }
+    ASSERT_EQ(exportRows(m_dir.path(), QString::fromLatin1(t.name), file, t.newRows), 0);
+    std::map<QString, QByteArray> last = filesIn(m_dir.path());
+    std::set<QString> names;
+    for (const auto &[name, bytes] : last) {
+        names.insert(name);
+    }
+    std::set<QString> expected;
+    for (const auto &[name, bytes] : after) {
+        expected.insert(name);
+    }
+    EXPECT_EQ(names, expected);
+    std::printf("%s: %d trials, %d killed while exporting, %d torn files\n", t.name, trials, killed, torn);
+    EXPECT_EQ(torn, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, ExportKillTest, ::testing::ValuesIn(kTargets),
+                         [](const ::testing::TestParamInfo<Target> &info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace
+} // namespace tarvo::test

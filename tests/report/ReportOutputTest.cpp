@@ -1,0 +1,184 @@
+#include "ReportTestSupport.h"
+#include "platform/runtime/Translator.h"
+#include "report/ReportJob.h"
+#include "support/TempDir.h"
+#include "support/WithoutFileOverride.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace tarvo::report;
+using tarvo::test::codeOf;
+using tarvo::test::fitOf;
+using tarvo::test::TempDir;
+
+namespace {
+
+// 12 rows a page.
+const QByteArray pagedRows = "[List description]\n"
+                             "[Object:Title]\nKind=Text\nRect=15,15,180,10\nText=Rows\nAppear=every\n"
+                             "[Table:]\nRect=15,30,180,60\nRowHeight=5\nWidths=100\nCells={Row}\n";
+
+const char *const kFileTargets[] = {"PDF",         "FILE", "PICTURE_JPEG", "PICTURE_BMP",
+                                    "PICTURE_EMF", "HTML", "MHTML",        "RTF"};
+
+QStringList rowTexts(int count)
+{
+    QStringList texts;
+    for (int i = 1; i <= count; ++i) {
+        texts.append(QStringLiteral("Row %1").arg(i));
+    }
+    return texts;
+}
+
+// A quiet export of those rows to the file; the job's error, or none.
+tarvo::Error exportTo(const TempDir &dir, const QString &target, const QString &file, int count = 3)
+{
+    const QString layout = dir.file(QStringLiteral("rows.rpt"));
+    tarvo::test::writeFile(layout, pagedRows);
+    ReportJob job;
+    EXPECT_EQ(codeOf(job.printStart(layout, ProjectType::List)), 0);
+    job.setTarget(target);
+    job.setParameter(QStringLiteral("Export.File"), file);
+    job.setParameter(QStringLiteral("Export.Quiet"), QStringLiteral("1"));
+    job.setParameter(QStringLiteral("Resolution"), QStringLiteral("30"));
+    // A PDF finds out with the first page, the other targets at the end.
+    if (auto printed = job.print(); !printed.ok()) {
+        return printed.error();
+    }
+    for (const QString &row : rowTexts(count)) {
+        job.defineField(QStringLiteral("Row"), row);
+        auto placed = job.printFields();
+        if (placed.ok() && placed.value() == Fit::PageFull) {
+            auto printed = job.print();
+            if (!printed.ok()) {
+                return printed.error();
+            }
+            placed = job.printFields();
+        }
+        if (!placed.ok()) {
+            return placed.error();
+        }
+    }
+    auto ended = job.printEnd();
+    return ended.ok() ? tarvo::Error{} : ended.error();
+}
+
+} // namespace
+
+// A folder the user may not write in, and a "folder" that is a plain file: every target says
+// which file it could not write and why, with the printer error's code for those who compare it.
+TEST(ReportOutputTest, AnExportThatCannotBeWrittenNamesTheFileAndWhy)
+{
+    TempDir dir;
+    const QString closed = dir.file(QStringLiteral("closed"));
+    ASSERT_TRUE(QDir().mkpath(closed));
+    ASSERT_TRUE(QFile::setPermissions(closed, QFile::ReadOwner | QFile::ExeOwner));
+    tarvo::test::writeFile(dir.file(QStringLiteral("plain.txt")), "not a folder");
+    const struct {
+        QString folder;
+        QString why;
+    } cases[] = {
+        {closed, QStringLiteral("You have no permission to write in the folder %1.").arg(closed)},
+        {dir.file(QStringLiteral("plain.txt")),
+         QStringLiteral("%1 is a file, not a folder.").arg(dir.file(QStringLiteral("plain.txt")))},
+        {dir.file(QStringLiteral("plain.txt/deeper")),
+         QStringLiteral("%1 is a file, not a folder.").arg(dir.file(QStringLiteral("plain.txt")))},
+    };
+    tarvo::test::runWithoutFileOverride([&] {
+        for (const auto &c : cases) {
+            for (const char *target : kFileTargets) {
+                const QString file = c.folder + QStringLiteral("/report.out");
+                const tarvo::Error error = exportTo(dir, QString::fromLatin1(target), file);
+                EXPECT_EQ(error.code, ResultCode::PrinterError) << target;
+                EXPECT_EQ(error.message.toStdString(),
+                          QString(QStringLiteral("The report cannot be written to %1. ").arg(file) + c.why +
+                                  QStringLiteral(" (-12)"))
+                              .toStdString())
+                    << target;
+            }
+        }
+    });
+    EXPECT_EQ(QDir(closed).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    QFile::setPermissions(closed, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST(ReportOutputTest, TheReasonComesInTheUsersLanguage)
+{
+    TempDir dir;
+    tarvo::test::writeFile(dir.file(QStringLiteral("plain.txt")), "not a folder");
+    tarvo::Translator::instance().addTable();
+    const tarvo::Error error = exportTo(dir, Target::Pdf, dir.file(QStringLiteral("plain.txt/report.pdf")));
+    tarvo::Translator::instance().clear();
+    EXPECT_EQ(
+        error.message.toStdString(),
+        QStringLiteral(
+            "Der Bericht kann nicht nach %1 geschrieben werden. %2 ist eine Datei, kein Ordner. (-12)")
+            .arg(dir.file(QStringLiteral("plain.txt/report.pdf")), dir.file(QStringLiteral("plain.txt")))
+            .toStdString());
+}
+
+// The preview's PDF lies in a folder made for it, not under a name that another user of the
+// machine could take first, that only its owner may enter, and that goes with the preview.
+TEST(ReportOutputTest, ThePreviewLivesInAPrivateFolderOfItsOwn)
+{
+    TempDir dir;
+    const QString guessable =
+        QDir::tempPath() + QStringLiteral("/tarvo-preview-") + qEnvironmentVariable("USER");
+    tarvo::test::writeFile(dir.file(QStringLiteral("rows.rpt")), pagedRows);
+    ReportJob job;
+    ASSERT_EQ(codeOf(job.printStart(dir.file(QStringLiteral("rows.rpt")), ProjectType::List)), 0);
+    job.setTarget(Target::Preview);
+    ASSERT_EQ(tarvo::test::printRows(job, QStringLiteral("Row"), rowTexts(30)), 0);
+    const QString folder = QFileInfo(job.previewFile()).absolutePath();
+    EXPECT_NE(folder, guessable);
+    EXPECT_EQ(tarvo::test::pdfPages(job.previewFile()), 3);
+    struct stat info {};
+    ASSERT_EQ(::stat(folder.toLocal8Bit().constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_EQ(info.st_uid, ::getuid());
+    job.deletePreviewFiles();
+    EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+// A PDF takes each page as the next one starts: the job never holds more than the page it fills,
+// and the file that was there stays as it was until the whole new one takes its place.
+TEST(ReportOutputTest, APdfTakesItsPagesAsTheyAreMadeAndReplacesTheOldFileAtTheEnd)
+{
+    TempDir dir;
+    const QString pdf = dir.file(QStringLiteral("rows.pdf"));
+    tarvo::test::writeFile(pdf, "the old file");
+    tarvo::test::writeFile(dir.file(QStringLiteral("rows.rpt")), pagedRows);
+    for (const QString &target : {Target::Pdf, Target::File}) {
+        ReportJob job;
+        ASSERT_EQ(codeOf(job.printStart(dir.file(QStringLiteral("rows.rpt")), ProjectType::List)), 0);
+        job.setTarget(target);
+        job.setParameter(QStringLiteral("Export.File"), pdf);
+        job.setParameter(QStringLiteral("Export.Quiet"), QStringLiteral("1"));
+        std::size_t most = 0;
+        for (const QString &row : rowTexts(600)) {
+            job.defineField(QStringLiteral("Row"), row);
+            if (fitOf(job.printFields()) == Fit::PageFull) {
+                ASSERT_EQ(codeOf(job.print()), 0);
+                ASSERT_EQ(fitOf(job.printFields()), Fit::Placed);
+            }
+            most = std::max(most, job.document().pages.size());
+        }
+        EXPECT_EQ(most, 1u);
+        EXPECT_EQ(job.pageCount(), 50);
+        if (target == Target::Pdf) {
+            EXPECT_EQ(tarvo::test::readFile(pdf), QByteArray("the old file"));
+        }
+        ASSERT_EQ(codeOf(job.printEnd()), 0);
+        EXPECT_EQ(tarvo::test::pdfPages(pdf), 50);
+        EXPECT_EQ(job.writtenFileList(), QStringList{pdf});
+        const QString text = tarvo::test::pdfText(pdf);
+        EXPECT_EQ(tarvo::test::linesStartingWith(text, QStringLiteral("Row ")), rowTexts(600));
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("rows.pdf"), QStringLiteral("rows.rpt")}));
+}
