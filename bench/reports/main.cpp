@@ -12,6 +12,7 @@
 #include "report/ReportJob.h"
 #include "report/ui/ReportPrinter.h"
 #include "reports/DefaultReports.h"
+#include "reports/RelatedRecords.h"
 #include "reports/ReportFields.h"
 
 #include <QApplication>
@@ -148,7 +149,8 @@ void enginePath(bench::BenchFolder &folder, const QString &layoutFolder, const Q
         job.setPrinter(report::ui::ReportPrinter::open(std::move(printer), job.document().pageSize,
                                                        QStringLiteral("Issues")));
     }
-    reports::ReportFields fields(folder.session(), job);
+    reports::RelatedLookup related(folder.session());
+    reports::ReportFields fields(folder.session(), job, related);
     data::FileManager &bugs = folder.file(QStringLiteral("Bugs"));
     data::View issues(bugs, QStringLiteral("BUG:KeyID"));
     std::optional<data::Record> anchor;

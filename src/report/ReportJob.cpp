@@ -342,19 +342,23 @@ Result<Fit> ReportJob::printFields()
             targets.push_back(&object);
         }
     }
-    if (targets.empty()) {
-        const LayoutObject *main = m_layout.table(QString());
-        if (main == nullptr) {
+    const bool mainRows = targets.empty();
+    if (mainRows) {
+        for (const LayoutObject &object : m_layout.objects) {
+            if (object.isTable() && (object.name.isEmpty() || !state(object).controlled)) {
+                targets.push_back(&object);
+            }
+        }
+        if (targets.empty()) {
             return fail(ResultCode::NoTable);
         }
-        targets.push_back(main);
     }
     // A row goes in whole or not at all: first see that it fits every table it goes into.
     for (const LayoutObject *table : targets) {
         const TableState &s = state(*table);
         const double top = s.rows == 0 ? tableTop(*table) : s.cursor;
         if (s.rows > 0 && top + table->rowHeight > table->rect.bottom() + 1e-6) {
-            if (m_layout.type == ProjectType::List && table->name.isEmpty()) {
+            if (m_layout.type == ProjectType::List && mainRows) {
                 m_pageFull = true;
             }
             return Fit::PageFull;
@@ -409,7 +413,9 @@ Result<void> ReportJob::enableObject(const QString &table, bool enabled)
     if (object == nullptr) {
         return fail(ResultCode::NoTable);
     }
-    state(*object).enabled = enabled;
+    TableState &s = state(*object);
+    s.enabled = enabled;
+    s.controlled = true;
     return {};
 }
 

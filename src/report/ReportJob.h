@@ -83,12 +83,15 @@ class ReportJob final {
     // page break: after "page full", or to repeat a record on the next page), a file card's card,
     // a label's label (on the next page when the grid is full).
     Result<void> print();
-    // One row of fields into the enabled tables: the main table, or the named tables that are
-    // enabled. PageFull when the row does not fit and the table already holds rows (nothing drawn).
+    // One row of fields into the enabled tables: the named tables that are enabled, or else the
+    // main table together with every named table that was never enabled nor disabled (a second
+    // table of the layout shows the same rows). PageFull when the row does not fit and the table
+    // already holds rows (nothing drawn).
     Result<Fit> printFields();
     // The main table's footer; PageFull when it needs the next page.
     Result<Fit> printFieldsEnd();
-    // Enables or disables the table; -28 when there is none of that name.
+    // Enables or disables the table, which from then on takes only the rows sent while it is
+    // enabled; -28 when there is none of that name.
     Result<void> enableObject(const QString &table, bool enabled);
     // The rows that still fit into the table on the current page.
     int remainingRows(const QString &table) const;
@@ -138,9 +141,10 @@ class ReportJob final {
         ValueType type = ValueType::Text;
     };
     struct TableState {
-        bool enabled = false; // named tables take rows only while enabled
-        double cursor = 0;    // mm from the page top where the next row goes
-        int rows = 0;         // rows on this page
+        bool enabled = false;    // named tables take rows only while enabled
+        bool controlled = false; // enabled or disabled by the caller; else it follows the main table
+        double cursor = 0;       // mm from the page top where the next row goes
+        int rows = 0;            // rows on this page
     };
 
     QString fill(const QString &text, bool fieldsFirst) const;

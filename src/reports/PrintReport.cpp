@@ -8,6 +8,7 @@
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Translator.h"
 #include "report/LayoutFile.h"
+#include "reports/RelatedRecords.h"
 #include "reports/ReportDefinitions.h"
 #include "reports/ReportExportSettings.h"
 #include "reports/ReportFields.h"
@@ -149,7 +150,8 @@ int PrintReport::run(const data::Record &definition, const PrintRequest &request
     m_printed = 0;
     m_firstRecord = true;
     m_job = std::make_unique<report::ReportJob>(request.german);
-    m_fields = std::make_unique<ReportFields>(m_session, *m_job);
+    m_related = std::make_unique<RelatedLookup>(m_session);
+    m_fields = std::make_unique<ReportFields>(m_session, *m_job, *m_related);
     // An export asks the user before it replaces a file that is there.
     m_job->setReplaceExisting(report::ReplaceExisting::Ask,
                               [this](const QString &file) { return m_outputs.replaceFile(file); });
@@ -164,9 +166,8 @@ int PrintReport::run(const data::Record &definition, const PrintRequest &request
     const ProjectType type = storedType(m_definition.integer(QStringLiteral("PRN:PRINTTYPE")));
     const QString title = Text::clip(m_definition.text(QStringLiteral("PRN:DESCRIPTION")));
     m_job->setTitle(title);
-    m_attachmentOfIssue =
-        request.reportType == core::ReportType::AttachmentSheet &&
-        m_session.file(QStringLiteral("Attachments"))->buffer().integer(QStringLiteral("ATT:BUGID")) != 0;
+    m_attachmentOfIssue = request.reportType == core::ReportType::AttachmentSheet && request.attachment &&
+                          request.attachment->integer(QStringLiteral("ATT:BUGID")) != 0;
 
     if (request.designer) {
         m_job->setDesignerMode(true);
@@ -181,9 +182,9 @@ int PrintReport::run(const data::Record &definition, const PrintRequest &request
     }
     // The record count.
     if (request.reportType == core::ReportType::Issues) {
-        m_records = request.currentIssueOnly ? 1 : qint64(request.taggedIssues.size());
+        m_records = request.issue ? 1 : qint64(request.taggedIssues.size());
     } else if (request.reportType == core::ReportType::AttachmentSheet) {
-        m_records = 1;
+        m_records = request.attachment ? 1 : 0;
     } else if (request.view != nullptr) {
         auto count = request.view->count();
         m_records = count.ok() ? count.value() : 0;
@@ -278,7 +279,7 @@ int PrintReport::printRecords()
                                  Text::clip(m_definition.text(QStringLiteral("PRN:DESCRIPTION"))) +
                                  QStringLiteral("...");
     // Tagged issues print in the order of the issue list's view.
-    if (m_request.reportType == core::ReportType::Issues && !m_request.currentIssueOnly) {
+    if (m_request.reportType == core::ReportType::Issues && !m_request.issue) {
         m_printOrder.clear();
         std::unordered_set<qint64> tagged(m_request.taggedIssues.begin(), m_request.taggedIssues.end());
         std::unordered_set<qint64> placed;
@@ -317,8 +318,8 @@ int PrintReport::printRecords()
                 anchor = rows.back();
                 next = 0;
             }
-            const QString label = filesOf(m_request.reportType).constFirst();
-            m_session.file(label)->buffer() = rows[next++];
+            m_record = rows[next++];
+            m_session.file(filesOf(m_request.reportType).constFirst())->buffer() = m_record;
         }
         int pageBreaks = 0;
         if (m_request.reportType == core::ReportType::Issues) {
@@ -339,11 +340,8 @@ int PrintReport::printRecords()
         }
         int page = 1;
         for (;;) {
-            if (m_request.reportType == core::ReportType::Customers ||
-                m_request.reportType == core::ReportType::Programs) {
-                m_fileField.clear();
-                clearSubRowBuffers();
-            }
+            m_fileField.clear();
+            clearSubRowBuffers();
             if (m_request.reportType == core::ReportType::AttachmentSheet) {
                 prepareAttachment();
             }
@@ -376,17 +374,25 @@ int PrintReport::printRecords()
 
 bool PrintReport::fetchRecord(qint64 v)
 {
-    if (m_request.currentIssueOnly) {
-        return true;
-    }
-    if (v < 1 || v > qint64(m_printOrder.size())) {
-        return false;
-    }
     data::FileManager *bugs = m_session.file(QStringLiteral("Bugs"));
-    data::Record &bug = bugs->buffer();
-    bug.clear();
-    bug.setValue(QStringLiteral("BUG:ID"), m_printOrder[std::size_t(v - 1)]);
-    return bugs->fetch(QStringLiteral("BUG:KeyID"), bug).ok();
+    if (m_request.issue) {
+        m_record = *m_request.issue;
+    } else {
+        if (v < 1 || v > qint64(m_printOrder.size())) {
+            return false;
+        }
+        m_record = bugs->newRecord();
+        m_record.setValue(QStringLiteral("BUG:ID"), m_printOrder[std::size_t(v - 1)]);
+        if (!bugs->fetch(QStringLiteral("BUG:KeyID"), m_record)) {
+            return false;
+        }
+    }
+    // The issue's names read it from the Bugs buffer; the Programs buffer holds its program, which
+    // the placeholders of the report's mail may name.
+    const RelatedRecords related = m_related->ofIssue(m_record);
+    bugs->buffer() = m_record;
+    m_session.file(QStringLiteral("Programs"))->buffer() = related.program;
+    return true;
 }
 
 void PrintReport::defineVariables()
@@ -440,7 +446,7 @@ int PrintReport::printRecord()
 
 int PrintReport::printIssueTables()
 {
-    const qint64 issue = m_session.file(QStringLiteral("Bugs"))->buffer().integer(QStringLiteral("BUG:ID"));
+    const qint64 issue = m_record.integer(QStringLiteral("BUG:ID"));
     const struct {
         const char *table;
         const char *label;
@@ -477,6 +483,11 @@ int PrintReport::printRows(const QString &label, const QString &key, qint64 pare
     int result = 0;
     (void)forEachRow(rows, [&](const data::Record &row) {
         file->buffer() = row;
+        if (label == QLatin1String("CustomerPrograms")) {
+            // As for an issue: the program of the customer's program row, for the mail's placeholders.
+            m_session.file(QStringLiteral("Programs"))->buffer() =
+                m_related->program(row.integer(QStringLiteral("CUP:PRGID")));
+        }
         result = printRecord();
         return result >= 0;
     });
@@ -487,11 +498,16 @@ int PrintReport::printRows(const QString &label, const QString &key, qint64 pare
 
 void PrintReport::clearSubRowBuffers()
 {
-    // The customer's or program's own row shows nothing of the previous one's sub-rows.
-    const QStringList labels =
-        m_request.reportType == core::ReportType::Customers
-            ? QStringList{QStringLiteral("CustomerContacts"), QStringLiteral("CustomerPrograms")}
-            : QStringList{QStringLiteral("Releases"), QStringLiteral("Programfiles")};
+    // The record's own row shows nothing of the previous one's sub-rows, nor of what the caller's
+    // buffers held before the print.
+    QStringList labels;
+    if (m_request.reportType == core::ReportType::Issues) {
+        labels = {QStringLiteral("Attachments"), QStringLiteral("Notes")};
+    } else if (m_request.reportType == core::ReportType::Customers) {
+        labels = {QStringLiteral("CustomerContacts"), QStringLiteral("CustomerPrograms")};
+    } else if (m_request.reportType == core::ReportType::Programs) {
+        labels = {QStringLiteral("Releases"), QStringLiteral("Programfiles")};
+    }
     for (const QString &label : labels) {
         m_session.file(label)->buffer().clear();
     }
@@ -503,16 +519,14 @@ int PrintReport::printSubRows()
         return 0;
     }
     if (m_request.reportType == core::ReportType::Customers) {
-        const qint64 customer =
-            m_session.file(QStringLiteral("Customer"))->buffer().integer(QStringLiteral("CUS:ID"));
+        const qint64 customer = m_record.integer(QStringLiteral("CUS:ID"));
         if (printRows(QStringLiteral("CustomerContacts"), QStringLiteral("CCO:KeyID"), customer) < 0) {
             return m_result;
         }
         return printRows(QStringLiteral("CustomerPrograms"), QStringLiteral("CUP:KeyIDPrgIDPurchasedDate"),
                          customer);
     }
-    const qint64 program =
-        m_session.file(QStringLiteral("Programs"))->buffer().integer(QStringLiteral("PRG:ID"));
+    const qint64 program = m_record.integer(QStringLiteral("PRG:ID"));
     if (printRows(QStringLiteral("Releases"), QStringLiteral("REL:KeyPrgIDRelease"), program) < 0) {
         return m_result;
     }
@@ -521,18 +535,14 @@ int PrintReport::printSubRows()
 
 void PrintReport::prepareAttachment()
 {
-    const data::Record &attachment = m_session.file(QStringLiteral("Attachments"))->buffer();
-    data::FileManager *programs = m_session.file(QStringLiteral("Programs"));
-    data::Record &program = programs->buffer();
-    program.clear();
-    program.setValue(
-        QStringLiteral("PRG:ID"),
-        m_attachmentOfIssue
-            ? m_session.file(QStringLiteral("Bugs"))->buffer().integer(QStringLiteral("BUG:PRGID"))
-            : attachment.integer(QStringLiteral("ATT:PRGID")));
-    if (!programs->fetch(QStringLiteral("PRG:KeyID"), program)) {
-        program.clear();
+    // The sheet's names read the attachment, its issue and the program from the buffers.
+    const data::Record &attachment = *m_request.attachment;
+    const RelatedRecords related = m_related->ofAttachment(attachment, m_request.issue);
+    m_session.file(QStringLiteral("Attachments"))->buffer() = attachment;
+    if (m_attachmentOfIssue) {
+        m_session.file(QStringLiteral("Bugs"))->buffer() = related.issue;
     }
+    m_session.file(QStringLiteral("Programs"))->buffer() = related.program;
     if (!m_attachmentCopy.isEmpty()) {
         return;
     }

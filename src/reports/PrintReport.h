@@ -17,6 +17,7 @@ class MailServices;
 
 namespace tarvo::reports {
 
+class RelatedLookup;
 class ReportFields;
 class ReportOutputs;
 
@@ -58,9 +59,12 @@ class PrintReport final {
     ReportOutputs &m_outputs;
     core::MailServices *m_mail;
     std::unique_ptr<report::ReportJob> m_job;
+    std::unique_ptr<RelatedLookup> m_related;
     std::unique_ptr<ReportFields> m_fields;
     data::Record m_definition;
     PrintRequest m_request;
+    // The record printed now: the issue, customer, program or rule (its sub-rows go apart).
+    data::Record m_record;
     int m_result = 0;
     bool m_firstRecord = true;
     bool m_attachmentOfIssue = false;

@@ -19,13 +19,14 @@ void PrintReportCall::set(Job job)
     registeredJob() = std::move(job);
 }
 
-int PrintReportCall::run(Context &context, data::Session &session, int mode, const QString &description)
+int PrintReportCall::run(Context &context, data::Session &session, int mode,
+                         const core::ReportRequest &request)
 {
     if (!registeredJob()) {
         core::NotAvailable::say();
         return -1;
     }
-    return registeredJob()(context, session, mode, description);
+    return registeredJob()(context, session, mode, request);
 }
 
 } // namespace tarvo::reports

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/services/ReportServices.h"
+#include "platform/data/Record.h"
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace tarvo::data {
@@ -12,8 +14,8 @@ class View;
 
 namespace tarvo::reports {
 
-// What the report list hands the print job besides the definition: the report type, the calling
-// list's view, the tagged issues and the query description.
+// What the report list hands the print job besides the definition: the report type and the
+// records printed, as values, the query description and where the files go.
 struct PrintRequest {
     core::ReportType reportType = core::ReportType::Issues; // a stored type: never CurrentIssueOnly
     bool designer = false;
@@ -22,7 +24,11 @@ struct PrintRequest {
     // issues print.
     data::View *view = nullptr;
     std::vector<qint64> taggedIssues;
-    bool currentIssueOnly = false; // issues: only the issue in the Bugs buffer
+    // Issues: this issue alone, in place of the tagged ones (the issue form's record).
+    // Attachment sheet: the attachment's issue as its caller holds it; without it the stored one.
+    std::optional<data::Record> issue;
+    // Attachment sheet: the attachment printed.
+    std::optional<data::Record> attachment;
     // Where relative layout files are found (the data folder) and where the attachment copy of
     // the attachment sheet goes.
     QString layoutFolder;

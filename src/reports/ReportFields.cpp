@@ -5,6 +5,7 @@
 #include "platform/data/Session.h"
 #include "platform/runtime/Picture.h"
 #include "platform/runtime/Text.h"
+#include "reports/RelatedRecords.h"
 
 #include <map>
 
@@ -206,7 +207,10 @@ ValueType typeOf(char kind)
 
 } // namespace
 
-ReportFields::ReportFields(data::Session &session, report::ReportJob &job) : m_session(session), m_job(job) {}
+ReportFields::ReportFields(data::Session &session, report::ReportJob &job, RelatedLookup &related)
+    : m_session(session), m_job(job), m_related(related)
+{
+}
 
 QStringList ReportFields::names(const QString &label, const QString &letter)
 {
@@ -237,21 +241,8 @@ QString ReportFields::usedTime(qint64 start, qint64 end)
 
 QString ReportFields::programName(qint64 programId)
 {
-    data::FileManager *programs = m_session.file(QStringLiteral("Programs"));
-    (void)programs->open();
-    data::Record &program = programs->buffer();
-    // The program the buffer holds from the row before is not read again: a list of one
-    // program's issues would otherwise read it once per row.
-    if (program.rowId() != 0 && program.integer(QStringLiteral("PRG:ID")) == programId && programId != 0) {
-        return Text::clip(program.text(QStringLiteral("PRG:PrgName")));
-    }
-    program.clear();
-    program.setValue(QStringLiteral("PRG:ID"), programId);
-    if (!programs->fetch(QStringLiteral("PRG:KeyID"), program)) {
-        program.clear();
-        return {};
-    }
-    return Text::clip(program.text(QStringLiteral("PRG:PrgName")));
+    const data::Record &program = m_related.program(programId);
+    return program.isValid() ? Text::clip(program.text(QStringLiteral("PRG:PrgName"))) : QString();
 }
 
 void ReportFields::define(const QString &label, const QString &letter, const QString &picturePath)
@@ -272,12 +263,6 @@ void ReportFields::define(const QString &label, const QString &letter, const QSt
         const QString &name = entry.name;
         const QString &stored = entry.stored;
         ValueType type = typeOf(kind);
-        // The program's name is looked up whether or not it is used: the lookup fills the
-        // Programs buffer, which later names may read.
-        QString derived;
-        if (field == QLatin1String("PrgName") && kind == 'x') {
-            derived = programName(record.integer(prefix + QStringLiteral("PRGID")));
-        }
         if (field == QLatin1String("AttachmentGraphic")) {
             if (!Text::clip(picturePath).isEmpty()) {
                 m_job.defineVariable(name, Text::clip(picturePath), ValueType::Drawing);
@@ -326,7 +311,8 @@ void ReportFields::define(const QString &label, const QString &letter, const QSt
                 contents = usedTime(record.integer(QStringLiteral("BUG:STARTTIME")),
                                     record.integer(QStringLiteral("BUG:ENDTIME")));
             } else if (field == QLatin1String("PrgName")) {
-                contents = derived;
+                // The program of the issue or of the customer's program row.
+                contents = programName(record.integer(prefix + QStringLiteral("PRGID")));
             } else {
                 // The mail text of a rule goes to the name of its format; the other is empty.
                 const bool textFormat =

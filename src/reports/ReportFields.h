@@ -11,12 +11,16 @@ class Session;
 
 namespace tarvo::reports {
 
+class RelatedLookup;
+
 // The names a report layout can place, per data file ("Bugs.Description", "Customer.Lastname"),
-// with their contents from the file's record buffer and their types; each is handed to the job
-// only when the layout uses it (DefineReportFields, DefineTypeFields, DefineTypeVariables).
+// with their contents from the file's record buffer, which the print job fills, and their types;
+// each is handed to the job only when the layout uses it (DefineReportFields, DefineTypeFields,
+// DefineTypeVariables). A derived program name is looked up through `related`; no name reads what
+// another name's lookup left behind.
 class ReportFields final {
   public:
-    ReportFields(data::Session &session, report::ReportJob &job);
+    ReportFields(data::Session &session, report::ReportJob &job, RelatedLookup &related);
 
     // One data file's names: letter "F" its fields, "V" its variables; any other letter nothing.
     // The picture path is the attachment copy's name (Attachments only).
@@ -42,6 +46,7 @@ class ReportFields final {
 
     data::Session &m_session;
     report::ReportJob &m_job;
+    RelatedLookup &m_related;
 };
 
 } // namespace tarvo::reports

@@ -163,6 +163,38 @@ TEST(ReportJobTest, ANamedTableTakesTheRowsThatFit)
     EXPECT_EQ(job.document().pageCount(), 2u);
 }
 
+// A second table that the print leaves alone shows the main table's rows beside it, and the page
+// breaks when either is full; a table the print enables and disables itself takes only the rows
+// sent while it is enabled.
+TEST(ReportJobTest, ASecondTableGetsTheMainRowsUnlessThePrintTakesItOver)
+{
+    TempDir dir;
+    ReportJob job;
+    ASSERT_EQ(codeOf(job.printStart(layoutFile(dir, "two.rpt",
+                                               "[List description]\n"
+                                               "[Table:]\nRect=15,30,85,40\nRowHeight=5\nWidths=85\n"
+                                               "Cells=Left {Row}\n"
+                                               "[Table::Second]\nRect=110,30,85,20\nRowHeight=5\nWidths=85\n"
+                                               "Cells=Right {Row}\n"
+                                               "[Table::Own]\nRect=15,80,85,20\nRowHeight=5\nWidths=85\n"
+                                               "Cells=Own {Row}\n"),
+                                    ProjectType::List)),
+              0);
+    job.setTarget(Target::Pdf);
+    job.setParameter(QStringLiteral("Export.File"), dir.file(QStringLiteral("two.pdf")));
+    ASSERT_EQ(codeOf(job.enableObject(QStringLiteral(":Own"), false)), 0);
+    ASSERT_EQ(tarvo::test::printRows(job, QStringLiteral("Row"), numberedRows(10)), 0);
+
+    const QString pdf = dir.file(QStringLiteral("two.pdf"));
+    EXPECT_EQ(tarvo::test::pdfPages(pdf), 3) << "the second table holds four rows a page";
+    const QString text = tarvo::test::pdfText(pdf);
+    for (const QString &row : numberedRows(10)) {
+        EXPECT_EQ(text.count(QStringLiteral("Left ") + row), 1) << row.toStdString();
+        EXPECT_EQ(text.count(QStringLiteral("Right ") + row), 1) << row.toStdString();
+    }
+    EXPECT_FALSE(text.contains(QStringLiteral("Own"))) << text.toStdString();
+}
+
 TEST(ReportJobTest, ARowTallerThanItsTableIsDrawnClippedSoTheLoopEnds)
 {
     TempDir dir;

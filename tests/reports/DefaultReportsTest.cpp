@@ -179,10 +179,9 @@ TEST_P(ShippedReportsLanguage, ANewFolderPrintsItsShippedLayoutsInItsLanguage)
         pdf.setValue(QStringLiteral("PRN:OUTPUT"), QStringLiteral("PDF"));
         pdf.setValue(QStringLiteral("PRN:EXPORTFILE"), m_dir.file(QStringLiteral("shipped.pdf")));
         pdf.setValue(QStringLiteral("PRN:EXPORTQUIET"), 1);
-        session().file(QStringLiteral("Bugs"))->buffer() = issue;
         reports::PrintRequest r;
         r.reportType = core::ReportType::Issues;
-        r.currentIssueOnly = true;
+        r.issue = issue;
         r.layoutFolder = m_dir.path();
         r.german = c.german;
         reports::PrintReport job(session(), outputs, nullptr);

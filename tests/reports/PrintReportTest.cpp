@@ -8,6 +8,7 @@
 #include "platform/data/FileManager.h"
 #include "platform/data/View.h"
 #include "platform/runtime/PictureLocale.h"
+#include "platform/runtime/Text.h"
 #include "reports/DefaultReports.h"
 #include "reports/ReportExportSettings.h"
 #include "reports/ReportFields.h"
@@ -223,10 +224,11 @@ TEST_F(PrintReportTest, TheIssueListExportsToHtmlAndRtfAsItsGoldenFiles)
 TEST_F(PrintReportTest, AnIssuesFileCardShowsItsAttachmentsAndNewestNotesFirst)
 {
     data::FileManager &bugs = *session().file(QStringLiteral("Bugs"));
-    bugs.buffer().setValue(QStringLiteral("BUG:ID"), 2);
-    ASSERT_TRUE(bugs.fetch(QStringLiteral("BUG:KeyID"), bugs.buffer()).ok());
+    data::Record issue = bugs.newRecord();
+    issue.setValue(QStringLiteral("BUG:ID"), 2);
+    ASSERT_TRUE(bugs.fetch(QStringLiteral("BUG:KeyID"), issue).ok());
     PrintRequest r = request(core::ReportType::Issues);
-    r.currentIssueOnly = true;
+    r.issue = issue;
     PrintReport job(session(), m_outputs, nullptr);
     ASSERT_EQ(job.run(definition(QStringLiteral("Issue File Card"), QStringLiteral("PDF"),
                                  QStringLiteral("card.pdf")),
@@ -245,6 +247,99 @@ TEST_F(PrintReportTest, AnIssuesFileCardShowsItsAttachmentsAndNewestNotesFirst)
     for (const char *name : {"Bug.bmp", "Feature.bmp", "Support.bmp", "To-Do.bmp", "Low.bmp", "High.bmp"})
         EXPECT_FALSE(QImage(QStringLiteral(":/tarvo/report/pictures/") + QLatin1String(name)).isNull())
             << name;
+}
+
+// The issue form hands over its own record, edits not yet stored included: that issue prints, and
+// the attachment sheet of an issue shows it with its program, whatever the session's Bugs and
+// Attachments buffers hold. Without a handed issue the sheet reads the stored one.
+TEST_F(PrintReportTest, TheIssueHandedOverPrintsWhateverTheBugsBufferHolds)
+{
+    add(QStringLiteral("Programs"), {{QStringLiteral("PrgName"), QStringLiteral("Vuvuzu")}});
+    test::writeTestFile(m_dir.file(QStringLiteral("current.rpt")),
+                        "[List description]\n[Object:Only]\nKind=Text\nRect=10,10,180,6\n"
+                        "Text=Only {Bugs.ID} {Bugs.Description} {Bugs.PrgName}\n"
+                        "[Table:]\nRect=10,20,190,100\nRowHeight=5\nWidths=100,90\n"
+                        "Cells=Row {Bugs.ID}|{Attachments.Description}\n");
+    data::FileManager &bugs = *session().file(QStringLiteral("Bugs"));
+    data::Record edited = bugs.newRecord();
+    edited.setValue(QStringLiteral("BUG:ID"), 5);
+    ASSERT_TRUE(bugs.fetch(QStringLiteral("BUG:KeyID"), edited).ok());
+    edited.setValue(QStringLiteral("BUG:DESCRIPTION"), QStringLiteral("Edited in the form"));
+    edited.setValue(QStringLiteral("BUG:PRGID"), 2);
+    data::Record other = bugs.newRecord();
+    other.setValue(QStringLiteral("BUG:ID"), 9);
+    ASSERT_TRUE(bugs.fetch(QStringLiteral("BUG:KeyID"), other).ok());
+    const data::Record attachment =
+        add(QStringLiteral("Attachments"), {{QStringLiteral("BUGID"), 5},
+                                            {QStringLiteral("Description"), QStringLiteral("Log")},
+                                            {QStringLiteral("Attachment"), QStringLiteral("crash.log")}});
+    const data::Record stray =
+        add(QStringLiteral("Attachments"), {{QStringLiteral("BUGID"), 9},
+                                            {QStringLiteral("Description"), QStringLiteral("Stray")},
+                                            {QStringLiteral("Attachment"), QStringLiteral("stray.txt")}});
+    const struct {
+        const char *name;
+        bool sheet;
+        bool handIssue;
+        bool bufferHoldsOther;
+        QStringList expected;
+    } cases[] = {
+        {"card, another issue in the buffer",
+         false,
+         true,
+         true,
+         {"Only 5 Edited in the form Vuvuzu", "Row 5"}},
+        {"card, empty buffer", false, true, false, {"Only 5 Edited in the form Vuvuzu", "Row 5"}},
+        {"sheet, another issue in the buffer",
+         true,
+         true,
+         true,
+         {"Program: Vuvuzu", "Issue: 5 Edited in the form", "File: crash.log"}},
+        {"sheet, the stored issue",
+         true,
+         false,
+         false,
+         {"Program: Tarvo", "Issue: 5 Issue 05", "File: crash.log"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(m_dir.file(QStringLiteral("one.pdf")));
+        if (c.bufferHoldsOther) {
+            bugs.buffer() = other;
+            session().file(QStringLiteral("Attachments"))->buffer() = stray;
+        } else {
+            bugs.buffer().clear();
+            session().file(QStringLiteral("Attachments"))->buffer().clear();
+        }
+        PrintRequest r = request(c.sheet ? core::ReportType::AttachmentSheet : core::ReportType::Issues);
+        if (c.handIssue) {
+            r.issue = edited;
+        }
+        data::Record d;
+        if (c.sheet) {
+            r.attachment = attachment;
+            d = definition(QStringLiteral("Attachment Sheet"), QStringLiteral("PDF"),
+                           QStringLiteral("one.pdf"));
+        } else {
+            d = definition(QStringLiteral("Issue List"), QStringLiteral("PDF"), QStringLiteral("one.pdf"));
+            d.setValue(QStringLiteral("PRN:FILENAME"), QStringLiteral("current.rpt"));
+        }
+        PrintReport job(session(), m_outputs, nullptr);
+        ASSERT_EQ(job.run(d, r), 0) << m_messages.texts().join('\n').toStdString();
+        EXPECT_EQ(job.printed(), 1);
+        const QString text = QString::fromUtf8(pdfLines(m_dir.file(QStringLiteral("one.pdf"))));
+        for (const QString &line : c.expected) {
+            EXPECT_TRUE(text.contains(line)) << line.toStdString() << " in\n" << text.toStdString();
+        }
+        // What the report's mail reads after the print: the issue's program.
+        EXPECT_EQ(
+            Text::clip(
+                session().file(QStringLiteral("Programs"))->buffer().text(QStringLiteral("PRG:PrgName"))),
+            c.handIssue ? QStringLiteral("Vuvuzu") : QStringLiteral("Tarvo"));
+        for (const char *stranger : {"Issue 09", "Stray", "stray.txt"}) {
+            EXPECT_FALSE(text.contains(QLatin1String(stranger))) << stranger << " in\n" << text.toStdString();
+        }
+    }
 }
 
 TEST_F(PrintReportTest, CustomerLabelsFillTwoPages)
@@ -453,11 +548,12 @@ TEST_F(PrintReportTest, TheAttachmentSheetShowsTheStoredPictureAndRemovesItsCopy
     add(QStringLiteral("AttachmentFiles"),
         {{QStringLiteral("ID"), attachment.integer(QStringLiteral("ATT:ID"))},
          {QStringLiteral("ATTACHEDFILE"), png}});
-    session().file(QStringLiteral("Attachments"))->buffer() = attachment;
+    PrintRequest r = request(core::ReportType::AttachmentSheet);
+    r.attachment = attachment;
     PrintReport job(session(), m_outputs, nullptr);
     ASSERT_EQ(job.run(definition(QStringLiteral("Attachment Sheet"), QStringLiteral("PDF"),
                                  QStringLiteral("sheet.pdf")),
-                      request(core::ReportType::AttachmentSheet)),
+                      r),
               0)
         << m_messages.texts().join('\n').toStdString();
     const QString pdf = m_dir.file(QStringLiteral("sheet.pdf"));
@@ -704,15 +800,15 @@ TEST_F(PrintReportTest, TheDefinitionsColourDepthAndQualityReachThePdfsPictures)
         {"24bit", 100, "rgb 8 image"},
     };
     for (const auto &c : cases) {
-        session().file(QStringLiteral("Attachments"))->buffer() = attachment;
         data::Record d = definition(QStringLiteral("Attachment Sheet"), QStringLiteral("PDF"),
                                     QStringLiteral("sheet.pdf"));
         d.setValue(QStringLiteral("PRN:COLORDEPTH"), QString::fromLatin1(c.depth));
         d.setValue(QStringLiteral("PRN:JPEGQUALITY"), c.quality);
         d.setValue(QStringLiteral("PRN:EXPORTQUIET"), 1);
+        PrintRequest r = request(core::ReportType::AttachmentSheet);
+        r.attachment = attachment;
         PrintReport job(session(), m_outputs, nullptr);
-        ASSERT_EQ(job.run(d, request(core::ReportType::AttachmentSheet)), 0)
-            << m_messages.texts().join('\n').toStdString();
+        ASSERT_EQ(job.run(d, r), 0) << m_messages.texts().join('\n').toStdString();
         const QStringList images =
             QString::fromUtf8(
                 runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), m_dir.file("sheet.pdf")}))

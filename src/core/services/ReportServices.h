@@ -1,6 +1,10 @@
 #pragma once
 
+#include "platform/data/Record.h"
+
 #include <QString>
+
+#include <optional>
 
 namespace tarvo::data {
 class View;
@@ -9,7 +13,7 @@ class View;
 namespace tarvo::core {
 
 // Report types. The underlying values of the first five are those stored in PRN:TYPE;
-// CurrentIssueOnly is never stored: the issue reports, for the issue in the Bugs buffer alone.
+// CurrentIssueOnly is never stored: the issue reports, for the one issue the caller hands over.
 enum class ReportType : qint32 {
     Issues = 1,
     Customers = 2,
@@ -29,14 +33,52 @@ constexpr ReportType reportTypeOf(qint32 stored)
     return static_cast<ReportType>(stored);
 }
 
+// What a caller hands the report list: the kind of report and the records it prints, as values.
+// The report subsystem learns nothing of the caller from the caller's record buffers.
+struct ReportRequest {
+    ReportRequest() = default;
+    explicit ReportRequest(ReportType reportType, const data::View *rows = nullptr, QString description = {})
+        : type(reportType), view(rows), queryDescription(std::move(description))
+    {
+    }
+    // The issue form's print: its own record.
+    static ReportRequest currentIssue(const data::Record &record)
+    {
+        ReportRequest request(ReportType::CurrentIssueOnly);
+        request.issue = record;
+        return request;
+    }
+    // The attachment form's print: its own record, and its issue when the caller holds it.
+    static ReportRequest attachmentSheet(const data::Record &record, std::optional<data::Record> ofIssue)
+    {
+        ReportRequest request(ReportType::AttachmentSheet);
+        request.attachment = record;
+        request.issue = std::move(ofIssue);
+        return request;
+    }
+
+    ReportType type = ReportType::Issues;
+    // Issues, customers, programs and rules: the caller's rows, read from their start (issues: the
+    // order in which the tagged ones print). Null: customers, programs and rules print the whole
+    // file in its natural order. It must outlive the report list.
+    const data::View *view = nullptr;
+    // Shown by the layout's LL.QueryDescription.
+    QString queryDescription;
+    // CurrentIssueOnly: the issue printed, as the caller holds it (with what is not stored yet).
+    // AttachmentSheet: the issue of the attachment, when the caller holds it; without it the
+    // stored one is read.
+    std::optional<data::Record> issue;
+    // AttachmentSheet: the attachment printed.
+    std::optional<data::Record> attachment;
+};
+
 // What the application core and the issue tracking call of the report subsystem.
 class ReportServices {
   public:
     virtual ~ReportServices() = default;
-    // BrowseReports: the report definitions of one type, on the caller's context; the print
-    // job reads the rows of the given view (may be null) and shows the query description.
-    virtual void browseReports(int contextNumber, ReportType reportType, const data::View *view,
-                               const QString &queryDescription) = 0;
+    // BrowseReports: the report definitions of the request's type, on the caller's context; the
+    // selected one prints the request's records.
+    virtual void browseReports(int contextNumber, const ReportRequest &request) = 0;
 };
 
 } // namespace tarvo::core

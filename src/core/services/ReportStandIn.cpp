@@ -4,7 +4,7 @@
 
 namespace tarvo::core {
 
-void ReportStandIn::browseReports(int, ReportType, const data::View *, const QString &)
+void ReportStandIn::browseReports(int, const ReportRequest &)
 {
     NotAvailable::say();
 }

@@ -130,15 +130,16 @@ Result<const query::RegisteredFile *> BrowseBugs::searchFile()
 
 void BrowseBugs::printIssues()
 {
-    core::Services::reports()->browseReports(context().number(), core::ReportType::Issues, &m_issues->view(),
-                                             m_tools->queryDescription());
+    core::Services::reports()->browseReports(
+        context().number(),
+        core::ReportRequest(core::ReportType::Issues, &m_issues->view(), m_tools->queryDescription()));
     reloadIssues();
 }
 
 void BrowseBugs::printPrograms()
 {
-    core::Services::reports()->browseReports(context().number(), core::ReportType::Programs, nullptr,
-                                             QString());
+    core::Services::reports()->browseReports(context().number(),
+                                             core::ReportRequest(core::ReportType::Programs));
     reloadIssues();
 }
 

@@ -114,8 +114,6 @@ constexpr TranslationPair kReportTexts[] = {
      "Das Layout enthält etwas, das seine Datei nicht aufnehmen kann."},
     {"These names are no field or variable of the report and print empty: %1",
      "Diese Namen sind kein Feld und keine Variable des Berichts und werden leer gedruckt: %1"},
-    {"These tables get no rows when the report prints, only the main table does: %1",
-     "Diese Tabellen erhalten beim Drucken des Berichts keine Zeilen, nur die Haupttabelle: %1"},
     {"The layout has no problems.", "Das Layout ist in Ordnung."},
     {"The layout is not saved.", "Das Layout wird nicht gespeichert."},
     // Exports.

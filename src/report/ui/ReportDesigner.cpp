@@ -58,10 +58,9 @@ ReportDesigner::ReportDesigner(Context &context, QString layoutFile, ProjectType
 ReportDesigner::~ReportDesigner() = default;
 
 int ReportDesigner::run(Context &context, const QString &layoutFile, ProjectType type,
-                        const QStringList &names, const QString &title, const QStringList &tables)
+                        const QStringList &names, const QString &title)
 {
     QPointer<ReportDesigner> designer = new ReportDesigner(context, layoutFile, type, names);
-    designer->setFilledTables(tables);
     designer->setDeleteOnClose(false);
     if (!title.isEmpty()) {
         designer->m_title = title;

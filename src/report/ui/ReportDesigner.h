@@ -39,9 +39,8 @@ class ReportDesigner final : public tarvo::ui::WindowManager {
 
     // Runs the designer modal to the active window until it closes; the engine's result code
     // (0, or -24 for a layout file of another kind or a damaged one, which is not opened).
-    // tables: the named tables the report's print fills with rows (":Attachments").
     static int run(Context &context, const QString &layoutFile, ProjectType type, const QStringList &names,
-                   const QString &title, const QStringList &tables = {});
+                   const QString &title);
 
     // Reads the layout; false (and a message) for a damaged file or one of another kind.
     bool open() override;
@@ -73,9 +72,6 @@ class ReportDesigner final : public tarvo::ui::WindowManager {
     // The problems that keep the layout from being saved, and the names it uses that do not exist.
     QStringList problems() const;
     QStringList unknownNames() const;
-    // The named tables that the report's print fills with rows; the others get none.
-    void setFilledTables(const QStringList &tables) { m_filledTables = tables; }
-    QStringList emptyTables() const;
     void setZoom(DesignerZoom zoom);
     // Page 1 of the layout as it is now, each name standing for its own contents, written for the
     // preview; the engine's result code.
@@ -108,7 +104,6 @@ class ReportDesigner final : public tarvo::ui::WindowManager {
     QString m_previewFile;
     ReportDocument m_previewDocument;
     QStringList m_nameList;
-    QStringList m_filledTables;
     ProjectType m_type;
     ReportLayout m_layout;
     int m_openResult = 0;

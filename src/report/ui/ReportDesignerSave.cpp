@@ -100,21 +100,11 @@ QStringList ReportDesigner::unknownNames() const
     return report::unknownNames(m_layout, m_nameList + QStringList{QStringLiteral("LL.Page")});
 }
 
-QStringList ReportDesigner::emptyTables() const
-{
-    QStringList empty;
-    for (const LayoutObject &object : m_layout.objects)
-        if (object.isTable() && !object.name.isEmpty() &&
-            !m_filledTables.contains(object.name, Qt::CaseInsensitive))
-            empty << object.name;
-    return empty;
-}
-
 namespace {
 
 // What prints otherwise than the designer shows it: objects off the page, and what the layout
 // names that the print leaves empty; empty when there is nothing such.
-QStringList printWarnings(const ReportLayout &layout, const QStringList &names, const QStringList &tables)
+QStringList printWarnings(const ReportLayout &layout, const QStringList &names)
 {
     QStringList texts;
     for (const LayoutProblem &problem : objectsOffPage(layout))
@@ -126,9 +116,6 @@ QStringList printWarnings(const ReportLayout &layout, const QStringList &names, 
         texts << translated("These names are no field or variable of the report and print empty: %1")
                      .arg(braced.join(QStringLiteral(", ")));
     }
-    if (!tables.isEmpty())
-        texts << translated("These tables get no rows when the report prints, only the main table does: %1")
-                     .arg(tables.join(QStringLiteral(", ")));
     return texts;
 }
 
@@ -136,7 +123,7 @@ QStringList printWarnings(const ReportLayout &layout, const QStringList &names, 
 
 bool ReportDesigner::check()
 {
-    const QStringList texts = problems() + printWarnings(m_layout, unknownNames(), emptyTables());
+    const QStringList texts = problems() + printWarnings(m_layout, unknownNames());
     if (texts.isEmpty()) {
         Messages::show(translated("The layout has no problems."), translated("Report Designer"),
                        MessageIcon::Information);
@@ -178,7 +165,7 @@ bool ReportDesigner::save()
         rebuildPage();
     }
     setModified(false);
-    if (const QStringList empty = printWarnings(m_layout, unknownNames(), emptyTables()); !empty.isEmpty())
+    if (const QStringList empty = printWarnings(m_layout, unknownNames()); !empty.isEmpty())
         Messages::show(empty.join(QLatin1Char('\n')), translated("Report Designer"),
                        MessageIcon::Exclamation);
     return true;

@@ -50,14 +50,12 @@ QPushButton *sideButton(QWidget *parent, const char *name, const char *caption, 
 
 } // namespace
 
-BrowseReports::BrowseReports(Context &context, data::Session &session, core::ReportType reportType,
-                             const data::View *view, QString queryDescription, const QString &userIni,
-                             QObject *parent)
+BrowseReports::BrowseReports(Context &context, data::Session &session, core::ReportRequest request,
+                             const QString &userIni, QObject *parent)
     : ListWindow(context, QStringLiteral("BrowseReports"), parent), m_session(session),
-      m_reportType(reportType), m_view(view), m_queryDescription(std::move(queryDescription)),
-      m_userIni(userIni)
+      m_request(std::move(request)), m_userIni(userIni)
 {
-    const qint32 type = core::storedReportType(ReportDefinitions::listType(reportType));
+    const qint32 type = core::storedReportType(ReportDefinitions::listType(m_request.type));
     data::FileManager &file = *session.file(ReportDefinitions::Label);
     if (auto opened = file.open(); !opened)
         showError(opened.error());
@@ -178,9 +176,7 @@ bool BrowseReports::open()
     if (isOpen())
         return true;
     ReportGlobals &globals = ReportGlobals::instance();
-    globals.currentBugOnly = m_reportType == core::ReportType::CurrentIssueOnly;
-    globals.typeLoc = core::storedReportType(ReportDefinitions::listType(m_reportType));
-    globals.view = m_view;
+    globals.typeLoc = core::storedReportType(ReportDefinitions::listType(m_request.type));
     globals.selectedSort = 0;
     if (!window()) {
         setWindow(buildWindow());
@@ -279,7 +275,7 @@ void BrowseReports::design()
     if (!readSelected(m_session.file(ReportDefinitions::Label)))
         return;
     const qint64 key = list().currentKey();
-    PrintReportCall::run(context(), m_session, PrintReportCall::Design, QString());
+    PrintReportCall::run(context(), m_session, PrintReportCall::Design, m_request);
     (void)list().refresh(key);
 }
 
@@ -287,15 +283,13 @@ void BrowseReports::print()
 {
     if (!readSelected(m_session.file(ReportDefinitions::Label)))
         return;
-    const ReportGlobals &globals = ReportGlobals::instance();
-    if (core::reportTypeOf(globals.typeLoc) == core::ReportType::Issues && !globals.currentBugOnly &&
-        core::Services::issues()->taggedIssues().empty()) {
+    if (m_request.type == core::ReportType::Issues && core::Services::issues()->taggedIssues().empty()) {
         Messages::beep(MessageIcon::Information);
         Messages::show(translated("You have to tag the records that should be printed."),
                        QStringLiteral("Tarvo"), MessageIcon::Information);
         return;
     }
-    PrintReportCall::run(context(), m_session, PrintReportCall::Print, m_queryDescription);
+    PrintReportCall::run(context(), m_session, PrintReportCall::Print, m_request);
     if (m_closeAfter && m_closeAfter->isChecked())
         (void)close();
 }

@@ -27,12 +27,10 @@ class BrowseReports final : public listext::ui::ListWindow {
     // The column of the definition's kind of layout ("List", "Card" or "Label").
     static inline const QString TypeColumn = QStringLiteral("PrintTypeText");
 
-    // reportType: the definitions listed (CurrentIssueOnly: the issue reports, for the current issue
-    // alone); view: the caller's records (may be null);
-    // userIni: the user's "User.ini".
-    BrowseReports(Context &context, data::Session &session, core::ReportType reportType,
-                  const data::View *view, QString queryDescription, const QString &userIni,
-                  QObject *parent = nullptr);
+    // request: the definitions listed are those of its type (CurrentIssueOnly: the issue reports,
+    // for its issue alone), and they print its records; userIni: the user's "User.ini".
+    BrowseReports(Context &context, data::Session &session, core::ReportRequest request,
+                  const QString &userIni, QObject *parent = nullptr);
     ~BrowseReports() override;
 
     bool open() override;
@@ -53,9 +51,7 @@ class BrowseReports final : public listext::ui::ListWindow {
     void followSelection();
 
     data::Session &m_session;
-    core::ReportType m_reportType;
-    const data::View *m_view;
-    QString m_queryDescription;
+    core::ReportRequest m_request;
     QString m_userIni;
     QCheckBox *m_closeAfter = nullptr;
     QPlainTextEdit *m_notes = nullptr;

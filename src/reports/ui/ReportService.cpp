@@ -16,8 +16,8 @@
 #include "platform/runtime/Translator.h"
 #include "reports/PrintReport.h"
 #include "reports/PrintReportCall.h"
+#include "reports/ReportDefinitions.h"
 #include "reports/ReportFiles.h"
-#include "reports/ReportGlobals.h"
 #include "reports/ui/BrowseReports.h"
 #include "reports/ui/ReportWindowOutputs.h"
 
@@ -32,18 +32,18 @@ namespace tarvo::reports::ui {
 
 namespace {
 
-// PrintReport for the definition in the context's Print buffer, with what the report list left.
-int runPrintReport(Context &context, data::Session &session, int mode, const QString &description)
+// PrintReport for the definition in the context's Print buffer, with the records the caller handed
+// the report list.
+int runPrintReport(Context &context, data::Session &session, int mode, const core::ReportRequest &called)
 {
-    const ReportGlobals &globals = ReportGlobals::instance();
     PrintRequest request;
-    const core::ReportType type = core::reportTypeOf(globals.typeLoc);
+    const core::ReportType type = ReportDefinitions::listType(called.type);
     request.reportType = type;
     request.designer = mode == PrintReportCall::Design;
-    request.queryDescription = description;
+    request.queryDescription = called.queryDescription;
     // The job only reads the caller's rows, from their start. A caller that has no list of its
     // own to hand over (the program tree) prints the whole file in its natural order.
-    request.view = const_cast<data::View *>(globals.view);
+    request.view = const_cast<data::View *>(called.view);
     std::optional<data::View> wholeFile;
     if (!request.view && !request.designer) {
         const std::pair<const char *, const char *> files[] = {{"Customer", "CUS:KeySearchname"},
@@ -60,7 +60,12 @@ int runPrintReport(Context &context, data::Session &session, int mode, const QSt
         }
     }
     request.taggedIssues = core::Services::issues()->taggedIssues();
-    request.currentIssueOnly = globals.currentBugOnly;
+    if (called.type == core::ReportType::CurrentIssueOnly) {
+        request.issue = called.issue.value_or(session.file(QStringLiteral("Bugs"))->newRecord());
+    } else if (type == core::ReportType::AttachmentSheet) {
+        request.issue = called.issue;
+        request.attachment = called.attachment;
+    }
     request.layoutFolder = ReportFiles::folder();
     const QString attachPath = IniFile(core::FrameUserSettings::currentUserIniPath())
                                    .value(QStringLiteral("User Settings"), QStringLiteral("AttachPath"));
@@ -86,8 +91,7 @@ ReportService::~ReportService()
     PrintReportCall::set({});
 }
 
-void ReportService::browseReports(int contextNumber, core::ReportType reportType, const data::View *view,
-                                  const QString &queryDescription)
+void ReportService::browseReports(int contextNumber, const core::ReportRequest &reportRequest)
 {
     Context *context = ContextRegistry::instance().context(contextNumber);
     data::Session *session = context ? core::TarvoData::session(*context) : nullptr;
@@ -101,16 +105,13 @@ void ReportService::browseReports(int contextNumber, core::ReportType reportType
     context->setThreadRequest(Request::None);
     context->setThreadResponse(Response::None);
     QPointer<BrowseReports> reports =
-        new BrowseReports(*context, *session, reportType, view, queryDescription,
-                          core::FrameUserSettings::currentUserIniPath());
+        new BrowseReports(*context, *session, reportRequest, core::FrameUserSettings::currentUserIniPath());
     reports->setDeleteOnClose(false);
     QEventLoop loop;
     const bool opened = reports->openModal(QApplication::activeWindow(), [&loop](int) { loop.quit(); });
     if (opened && reports && reports->isOpen())
         loop.exec();
     delete reports.data();
-    // The caller's view may go with the caller: nothing keeps pointing at it.
-    ReportGlobals::instance().view = nullptr;
     context->setThreadRequest(request);
 }
 

@@ -12,8 +12,7 @@ class ReportService final : public core::ReportServices {
     ~ReportService() override;
 
     // The report list on the caller's context, modal to the active window; returns when it closes.
-    void browseReports(int contextNumber, core::ReportType reportType, const data::View *view,
-                       const QString &queryDescription) override;
+    void browseReports(int contextNumber, const core::ReportRequest &request) override;
 };
 
 } // namespace tarvo::reports::ui

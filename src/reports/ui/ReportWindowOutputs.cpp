@@ -35,14 +35,6 @@ ReportWindowOutputs::~ReportWindowOutputs()
     delete m_progress.data();
 }
 
-QStringList ReportWindowOutputs::tablesOf(core::ReportType reportType)
-{
-    // An issue's attachments and notes fill the tables of those names.
-    return reportType == core::ReportType::Issues
-               ? QStringList{QStringLiteral(":Attachments"), QStringLiteral(":Notes")}
-               : QStringList();
-}
-
 QStringList ReportWindowOutputs::namesOf(core::ReportType reportType)
 {
     return ReportFields::reportNames(reportType);
@@ -51,8 +43,7 @@ QStringList ReportWindowOutputs::namesOf(core::ReportType reportType)
 int ReportWindowOutputs::design(report::ReportJob &, const QString &layoutFile, report::ProjectType type,
                                 const QString &title)
 {
-    return report::ui::ReportDesigner::run(m_context, layoutFile, type, namesOf(m_reportType), title,
-                                           tablesOf(m_reportType));
+    return report::ui::ReportDesigner::run(m_context, layoutFile, type, namesOf(m_reportType), title);
 }
 
 int ReportWindowOutputs::printerSetup(report::ReportJob &, const QString &text, bool &toPreview)

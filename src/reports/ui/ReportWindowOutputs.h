@@ -26,8 +26,6 @@ class ReportWindowOutputs final : public ReportOutputs {
 
     // The names a layout of the report type can place, for the designer's list.
     static QStringList namesOf(core::ReportType reportType);
-    // The named tables the print of that report type fills with rows.
-    static QStringList tablesOf(core::ReportType reportType);
 
     int design(report::ReportJob &job, const QString &layoutFile, report::ProjectType type,
                const QString &title) override;

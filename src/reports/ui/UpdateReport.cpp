@@ -257,14 +257,14 @@ void UpdateReport::openDesigner()
 {
     if (!takeControls())
         return;
-    PrintReportCall::run(context(), session(), PrintReportCall::Design, QString());
+    PrintReportCall::run(context(), session(), PrintReportCall::Design, core::ReportRequest(reportType()));
     showRecord();
     applyDesignerRule();
 }
 
-int UpdateReport::reportType()
+core::ReportType UpdateReport::reportType()
 {
-    return int(record().integer(QStringLiteral("PRN:TYPE")));
+    return core::reportTypeOf(qint32(record().integer(QStringLiteral("PRN:TYPE"))));
 }
 
 void UpdateReport::pickAddress(QLineEdit *into)
@@ -273,18 +273,20 @@ void UpdateReport::pickAddress(QLineEdit *into)
     QPointer<QLineEdit> field(into);
     // The issue the report list was opened over offers its customer.
     const data::Record &issue = session().file(QStringLiteral("Bugs"))->buffer();
-    core::Services::mail()->addressbook(
-        context().number(), reportType(), issue, window(), [self, field](const QString &chosen) {
-            if (self && field)
-                core::ui::MailFieldPicks::appendAddress(field, chosen, AddressCapacity, {});
-        });
+    core::Services::mail()->addressbook(context().number(), core::storedReportType(reportType()), issue,
+                                        window(), [self, field](const QString &chosen) {
+                                            if (self && field)
+                                                core::ui::MailFieldPicks::appendAddress(field, chosen,
+                                                                                        AddressCapacity, {});
+                                        });
 }
 
 void UpdateReport::selectField(bool intoText)
 {
     QPointer<UpdateReport> self(this);
     core::Services::mail()->selectFields(
-        context().number(), 1, reportType(), window(), [self, intoText](const QString &chosen) {
+        context().number(), 1, core::storedReportType(reportType()), window(),
+        [self, intoText](const QString &chosen) {
             if (!self)
                 return;
             if (intoText)

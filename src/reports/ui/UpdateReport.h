@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/services/ReportServices.h"
 #include "platform/ui/UpdateForm.h"
 
 #include <QPointer>
@@ -94,7 +95,7 @@ class UpdateReport final : public tarvo::ui::UpdateForm {
     QWidget *buildNotesPage();
     QWidget *buildSentPage();
     void showSentMail(qint64 key);
-    int reportType();
+    core::ReportType reportType();
     bool checkText();
     void bindFields();
     // The delete went through: offer to remove the layout file that no other definition uses.

@@ -1118,12 +1118,12 @@ namespace {
 // Writes down what the browse hands to the report module.
 class RecordingReports final : public core::ReportServices {
   public:
-    void browseReports(int, core::ReportType reportType, const data::View *view,
-                       const QString &queryDescription) override
+    void browseReports(int, const core::ReportRequest &request) override
     {
         calls << QStringLiteral("%1 %2 %3")
-                     .arg(core::storedReportType(reportType))
-                     .arg(view ? QStringLiteral("view") : QStringLiteral("none"), queryDescription);
+                     .arg(core::storedReportType(request.type))
+                     .arg(request.view ? QStringLiteral("view") : QStringLiteral("none"),
+                          request.queryDescription);
     }
     QStringList calls;
 };

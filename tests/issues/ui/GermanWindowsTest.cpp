@@ -212,7 +212,7 @@ TEST_P(GermanWindowsTest, TheReportFormShowsEveryTranslatedTextInGermanAndWhole)
 TEST_P(GermanWindowsTest, TheReportListShowsEveryTranslatedTextInGermanAndWhole)
 {
     expectNoFaults(check([&](Context &c) {
-        return new reports::ui::BrowseReports(c, session(), core::ReportType::Issues, nullptr, QString(),
+        return new reports::ui::BrowseReports(c, session(), core::ReportRequest(core::ReportType::Issues),
                                               m_dir.file(QStringLiteral("User.ini")));
     }));
 }

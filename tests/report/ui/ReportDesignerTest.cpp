@@ -430,23 +430,14 @@ TEST_F(ReportDesignerTest, NamesThatNoFieldHasAreNamedWhenTheLayoutIsSavedOrChec
     designer->addObject(ObjectKind::Text, QStringLiteral("{Issues.Title} {Issues.Titel} {LL.Page}"));
     designer->addObject(ObjectKind::Text, QStringLiteral("{issues.id} {Nothing} {Issues.Titel}"));
     EXPECT_EQ(designer->unknownNames(), (QStringList{"Issues.Titel", "Nothing"}));
-    // A second table is a named one, which only the print's own tables fill.
-    designer->setFilledTables({QStringLiteral(":Attachments")});
+    // A second table is a named one, which prints the main table's rows: nothing to say of it.
     designer->addObject(ObjectKind::Table);
     designer->addObject(ObjectKind::Table);
-    designer->addObject(ObjectKind::Table);
-    designer->properties()
-        ->findChild<QLineEdit *>(QStringLiteral("ObjectName"))
-        ->setText(QStringLiteral(":attachments"));
-    Q_EMIT designer->properties()
-        ->findChild<QLineEdit *>(QStringLiteral("ObjectName"))
-        ->textEdited(QStringLiteral(":attachments"));
-    EXPECT_EQ(designer->emptyTables(), QStringList{QStringLiteral(":Table")});
     ASSERT_TRUE(designer->save()) << "the layout is whole; the names print empty";
     ASSERT_EQ(m_messages.texts().size(), 1);
     EXPECT_TRUE(m_messages.texts()[0].contains(QStringLiteral("{Issues.Titel}, {Nothing}")))
         << m_messages.texts()[0].toStdString();
-    EXPECT_TRUE(m_messages.texts()[0].contains(QStringLiteral("only the main table does: :Table")))
+    EXPECT_FALSE(m_messages.texts()[0].contains(QStringLiteral("table")))
         << m_messages.texts()[0].toStdString();
     m_messages.clear();
     EXPECT_FALSE(designer->check());

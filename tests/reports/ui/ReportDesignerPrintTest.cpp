@@ -132,9 +132,6 @@ TEST_F(ReportDesignerPrintTest, EveryShippedLayoutIsWholeAndNamesOnlyNamesOfItsR
         ASSERT_TRUE(designer);
         EXPECT_EQ(designer->problems(), QStringList()) << file.toStdString();
         EXPECT_EQ(designer->unknownNames(), QStringList()) << file.toStdString();
-        designer->setFilledTables(
-            ReportWindowOutputs::tablesOf(core::reportTypeOf(qint32(d.integer("PRN:TYPE")))));
-        EXPECT_EQ(designer->emptyTables(), QStringList()) << file.toStdString();
         ASSERT_TRUE(designer->close());
         test::drainEvents();
         ++checked;

@@ -51,6 +51,7 @@ class TaggedIssues final : public core::IssueStandIn {
 
 struct PrintCall {
     int mode = -1;
+    core::ReportType type = core::ReportType::Issues;
     QString description;
     QString definition;
 };
@@ -79,11 +80,12 @@ class ReportWindowsTest : public test::TarvoDataFixture {
                       {"PRN:DESCRIPTION", "Customers"},
                       {"PRN:FILENAME", "Customers.rpt"}});
         core::Services::setIssues(&m_issues);
-        PrintReportCall::set([this](Context &, data::Session &s, int mode, const QString &description) {
-            m_printed.push_back(
-                {mode, description, Text::clip(s.file("Print")->buffer().text("PRN:DESCRIPTION"))});
-            return 0;
-        });
+        PrintReportCall::set(
+            [this](Context &, data::Session &s, int mode, const core::ReportRequest &request) {
+                m_printed.push_back({mode, request.type, request.queryDescription,
+                                     Text::clip(s.file("Print")->buffer().text("PRN:DESCRIPTION"))});
+                return 0;
+            });
     }
     void TearDown() override
     {
@@ -107,7 +109,8 @@ class ReportWindowsTest : public test::TarvoDataFixture {
     {
         QPointer<BrowseReports> browse;
         auto started = registry.start([&](Context &c) {
-            browse = new BrowseReports(c, session(), type, nullptr, description, m_dir.path() + "/User.ini");
+            browse = new BrowseReports(c, session(), core::ReportRequest(type, nullptr, description),
+                                       m_dir.path() + "/User.ini");
             for (const QString &control : denied)
                 browse->denyControl(control);
             EXPECT_TRUE(browse->open());
@@ -152,7 +155,6 @@ TEST_F(ReportWindowsTest, TheListShowsItsTypeInOrderAndMovesKeepTheNumbering)
     ASSERT_EQ(model.rowCount(), 4);
     EXPECT_EQ(model.rawValue(3, BrowseReports::TypeColumn).toString(), QStringLiteral("Label"));
     EXPECT_EQ(ReportGlobals::instance().typeLoc, 1);
-    EXPECT_TRUE(ReportGlobals::instance().currentBugOnly);
 
     browse->list().goToRow(1);
     EXPECT_EQ(ReportGlobals::instance().selectedSort, 2);
@@ -213,6 +215,7 @@ TEST_F(ReportWindowsTest, PrintingIssuesNeedsTagsUnlessOnlyTheCurrentIssuePrints
     browse->closeAfterPrinting()->click();
     browse->button("DRUCKE")->click();
     ASSERT_EQ(m_printed.size(), 2u) << "the current issue prints without tags";
+    EXPECT_EQ(m_printed[1].type, core::ReportType::CurrentIssueOnly);
     EXPECT_FALSE(browse && browse->isOpen()) << "the window closes after printing";
     EXPECT_EQ(IniFile(m_dir.path() + "/User.ini").value("BrowseReports", "Close"), QStringLiteral("1"));
 }
@@ -525,7 +528,7 @@ TEST_F(ReportListPrintTest, AProgramListWithoutACallersViewPrintsEveryProgram)
     ReportService service;
     QPointer<BrowseReports> browse;
     auto started = registry.start([&](Context &c) {
-        browse = new BrowseReports(c, session(), core::ReportType::Programs, nullptr, QString(),
+        browse = new BrowseReports(c, session(), core::ReportRequest(core::ReportType::Programs),
                                    m_dir.path() + "/User.ini");
         EXPECT_TRUE(browse->open());
     });
@@ -545,9 +548,11 @@ TEST_F(ReportListPrintTest, TheCurrentIssuesCardPrintsThroughTheJobWithWhatTheLi
     const data::Record issue = add("Bugs", {{"BUG:ID", 7}, {"BUG:Description", "Printer jams daily"}});
     ReportService service; // registers the program's print job
     QPointer<BrowseReports> browse;
+    const data::Record other = add("Bugs", {{"BUG:ID", 8}, {"BUG:Description", "Another issue"}});
     auto started = registry.start([&](Context &c) {
-        session().file("Bugs")->buffer() = issue;
-        browse = new BrowseReports(c, session(), core::ReportType::CurrentIssueOnly, nullptr, QString(),
+        // The issue printed is the one handed over, whatever the caller's buffer holds.
+        session().file("Bugs")->buffer() = other;
+        browse = new BrowseReports(c, session(), core::ReportRequest::currentIssue(issue),
                                    m_dir.path() + "/User.ini");
         EXPECT_TRUE(browse->open());
     });
@@ -561,6 +566,7 @@ TEST_F(ReportListPrintTest, TheCurrentIssuesCardPrintsThroughTheJobWithWhatTheLi
     ASSERT_TRUE(QFile::exists(pdf)) << m_messages.texts().join(" / ").toStdString();
     const QString printed = pdfText(pdf);
     EXPECT_TRUE(printed.contains(QStringLiteral("Issue 7: Printer jams daily"))) << printed.toStdString();
+    EXPECT_FALSE(printed.contains(QStringLiteral("Another issue"))) << printed.toStdString();
 }
 
 TEST_F(ReportListPrintTest, TheProgressBoxShowsThePrintAndItsCancelStopsIt)

@@ -53,8 +53,7 @@ QWidget *UpdateBugs::build()
     print->setProperty(KeepInViewMode, true);
     connect(print, &QPushButton::clicked, this, [this]() {
         if (core::ReportServices *reports = core::Services::reports())
-            reports->browseReports(m_session.context(), core::ReportType::CurrentIssueOnly, nullptr,
-                                   QString());
+            reports->browseReports(m_session.context(), core::ReportRequest::currentIssue(record()));
         reloadLists();
         showIssue();
     });

@@ -138,7 +138,7 @@ QWidget *UpdateAttachments::buildToolbar(QWidget *parent)
             return;
         }
         if (core::ReportServices *reports = core::Services::reports())
-            reports->browseReports(context().number(), core::ReportType::AttachmentSheet, nullptr, QString());
+            reports->browseReports(context().number(), sheetRequest());
         showPreview();
     });
     connect(m_removeOriginal, &QCheckBox::toggled, this, [this](bool on) {
@@ -289,6 +289,17 @@ void UpdateAttachments::colourNotesTab()
 {
     const bool filled = !Text::clip(m_notes->toPlainText()).isEmpty();
     m_tabs->tabBar()->setTabTextColor(1, filled ? QColor(0x00, 0x80, 0x00) : QColor(Qt::black));
+}
+
+core::ReportRequest UpdateAttachments::sheetRequest()
+{
+    // The form of the attachment's issue shares this session: its record may hold what is not
+    // stored yet.
+    const qint64 issueId = record().integer(QStringLiteral("ATT:BUGID"));
+    const data::Record &issue = session().file(QStringLiteral("Bugs"))->buffer();
+    const bool formOfIssue =
+        issueId != 0 && issue.isValid() && issue.integer(QStringLiteral("BUG:ID")) == issueId;
+    return core::ReportRequest::attachmentSheet(record(), formOfIssue ? std::optional(issue) : std::nullopt);
 }
 
 void UpdateAttachments::showPreview()

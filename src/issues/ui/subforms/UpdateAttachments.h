@@ -19,6 +19,10 @@ class QPushButton;
 class QTabWidget;
 class QToolButton;
 
+namespace tarvo::core {
+struct ReportRequest;
+}
+
 namespace tarvo::issues::ui {
 
 class AttachmentPreview;
@@ -73,6 +77,9 @@ class UpdateAttachments final : public tarvo::ui::UpdateForm {
     void build();
     QWidget *buildToolbar(QWidget *parent);
     void showPreview();
+    // The attachment sheet's request: this attachment, and the issue form's record when it is
+    // the attachment's issue.
+    core::ReportRequest sheetRequest();
     void colourNotesTab();
     bool readContent();
     bool askToStoreCopy();

@@ -369,8 +369,9 @@ void BrowseCustomer::takeAccepted(const QString &controlName)
         {"?PRINT",
          [](BrowseCustomer &w) {
              // The reports print the customers as the list holds them.
-             core::Services::reports()->browseReports(w.context().number(), core::ReportType::Customers,
-                                                      &w.m_customers->view(), QString());
+             core::Services::reports()->browseReports(
+                 w.context().number(),
+                 core::ReportRequest(core::ReportType::Customers, &w.m_customers->view()));
              w.reloadCustomers();
          }},
         {"?SELECT", [](BrowseCustomer &w) { w.pick(PickedCustomer); }},
