@@ -1,5 +1,6 @@
 #include "WindowBench.h"
 
+#include "PaintClock.h"
 #include "common/BenchFolder.h"
 #include "common/Catalogue.h"
 #include "common/Median.h"
@@ -85,7 +86,9 @@ struct Move {
     std::string rawWhere; // the rows the window shows after the move
     std::string rawOrder;
     std::function<void()> act;
-    std::vector<double> window{}, raw{}, idle{};
+    // The index the best raw page names on SQLite, where the planner would take another.
+    std::string rawIndex{};
+    std::vector<double> window{}, raw{}, idle{}, paint{};
     std::vector<int> statements{};
     std::map<std::string, int> texts{};
     qint64 rows = 0;
@@ -127,8 +130,8 @@ std::string planReport(std::vector<Move> &moves, const QSqlDatabase &db, PgDb *p
         out += "   raw count:    " + rawCount + "\n" + rawPlan(rawCount);
         const StatementLog::Entry page = log.last("SELECT", " LIMIT 100");
         out += "   window page:  " + brief(page.sql) + "\n" + log.plan(page);
-        const std::string rawPage =
-            "SELECT * FROM \"Bugs\" WHERE " + m.rawWhere + " ORDER BY " + m.rawOrder + " LIMIT 100";
+        const std::string rawPage = "SELECT * FROM \"Bugs\"" + (pg ? std::string() : m.rawIndex) + " WHERE " +
+                                    m.rawWhere + " ORDER BY " + m.rawOrder + " LIMIT 100";
         out += "   raw page:     " + rawPage + "\n" + rawPlan(rawPage);
     }
     close();
@@ -229,6 +232,9 @@ int WindowBench::run()
     const std::string byKey = "\"PrgID\", \"Category\", \"ID\" DESC";
     // A header click sorts without regard to case, ties newest first (the list's own key).
     const std::string byStatus = "\"Status\" COLLATE tarvo_ci, \"ID\" DESC";
+    // The best page of that order walks the Status index: SQLite's planner, weighing the rows the
+    // program index finds against a sort, reads and sorts the whole range instead.
+    const std::string byStatusIndex = " INDEXED BY \"Bugs_ListStatus\"";
     std::vector<Move> moves = {
         {"open (on the first program, tab 1)", program(first) + " AND " + withFixed1, byKey,
          [&] {
@@ -283,14 +289,16 @@ int WindowBench::run()
              listext::ui::BrowseList &issues = browse->issueList();
              issues.xplore().headerClicked(issues.model().columnOf(QStringLiteral("BUG:Status")));
              settle();
-         }},
+         },
+         byStatusIndex},
         {"Ctrl+End", tab1 + programs, "\"Status\" COLLATE tarvo_ci DESC, \"ID\"",
          [&] {
              QTableView *view = browse->issueList().view();
              QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
              QApplication::sendEvent(view, &press);
              settle();
-         }},
+         },
+         byStatusIndex},
         {"filter change (Reported by = the last row's)", tab1 + programs + lastReporter, byStatus,
          [&] {
              listext::ui::BrowseList &issues = browse->issueList();
@@ -314,6 +322,7 @@ int WindowBench::run()
                 if ((side == 0) == (r % 2 == 0)) {
                     count = {};
                     settled = 0;
+                    PaintClock::reset();
                     Stopwatch clock;
                     CALLGRIND_TOGGLE_COLLECT;
                     m.act();
@@ -321,6 +330,7 @@ int WindowBench::run()
                     m.window.push_back(clock.micros() / 1000.0);
                     CALLGRIND_DUMP_STATS_AT(m.label);
                     m.idle.push_back(settled);
+                    m.paint.push_back(PaintClock::painted());
                     m.statements.push_back(count.statements);
                     if (browse)
                         m.shown = browse->issueList().model().rowCount();
@@ -328,8 +338,8 @@ int WindowBench::run()
                 } else {
                     Stopwatch clock;
                     m.rows = number("SELECT COUNT(*) FROM \"Bugs\" WHERE " + m.rawWhere);
-                    page("SELECT * FROM \"Bugs\" WHERE " + m.rawWhere + " ORDER BY " + m.rawOrder +
-                         " LIMIT 100");
+                    page("SELECT * FROM \"Bugs\"" + (pg ? std::string() : m.rawIndex) + " WHERE " +
+                         m.rawWhere + " ORDER BY " + m.rawOrder + " LIMIT 100");
                     m.raw.push_back(clock.micros() / 1000.0);
                 }
             }
@@ -350,17 +360,21 @@ int WindowBench::run()
                         : std::string();
 
     std::printf("The issue browse window on %s, %d runs each, median (window: the move until the window is "
-                "idle; raw: "
-                "COUNT(*) and the first 100 rows of the same WHERE):\n",
+                "idle; paint: of it Qt's painting of widgets; raw: COUNT(*) and the first 100 rows of the "
+                "same WHERE, the best index named where the planner takes another):\n",
                 pg ? "PostgreSQL" : "SQLite", m_options.repetitions);
-    std::printf("  %-44s | %9s | %10s | %9s | %7s | %10s | %s\n", "move", "rows", "window", "raw", "ratio",
-                "statements", "of the window: events and painting");
+    std::printf("  %-44s | %9s | %10s | %9s | %9s | %7s | %13s | %10s\n", "move", "rows", "window", "paint",
+                "raw", "ratio", "outside paint", "statements");
     for (const Move &m : moves) {
-        const double w = median(m.window), x = median(m.raw);
+        const double w = median(m.window), x = median(m.raw), p = median(m.paint);
+        std::vector<double> outside;
+        for (size_t i = 0; i < m.window.size() && i < m.paint.size(); ++i)
+            outside.push_back(m.window[i] - m.paint[i]);
+        const double o = median(outside);
         std::vector<double> statements(m.statements.begin(), m.statements.end());
         const std::string counted = handle ? std::to_string(int(median(statements))) : std::string("-");
-        std::printf("  %-44s | %9lld | %7.2f ms | %6.2f ms | %6.1fx | %10s | %7.2f ms\n", m.label,
-                    static_cast<long long>(m.rows), w, x, w / x, counted.c_str(), median(m.idle));
+        std::printf("  %-44s | %9lld | %7.2f ms | %6.2f ms | %6.2f ms | %6.1fx | %5.2f ms %4.1fx | %10s\n",
+                    m.label, static_cast<long long>(m.rows), w, p, x, w / x, o, o / x, counted.c_str());
     }
     // Both sides must have read the same rows, or the comparison says nothing.
     int differing = 0;

@@ -1,4 +1,5 @@
 // tarvo-bench-window: the issue browse window's moves against the raw SQL of the same page.
+#include "PaintClock.h"
 #include "WindowBench.h"
 
 #include <QApplication>
@@ -11,7 +12,7 @@ int main(int argc, char **argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    tarvo::bench::PaintClock app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Times the issue browse window on a generated folder."));
     parser.addHelpOption();

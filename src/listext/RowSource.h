@@ -55,6 +55,9 @@ class RowSource {
     virtual Result<std::optional<SourceRow>> skip(const SourceRow *anchor, qint64 distance, bool forward);
     // The number of rows in the current order and filter.
     virtual Result<qint64> count() = 0;
+    // Whether reading the first page needs the count first (it chooses how the page is read, or
+    // costs nothing then); a list that counts after it shows its first page counts first then.
+    virtual bool countsBeforePage() { return true; }
     // An empty order means the source's own order.
     virtual Result<void> setOrder(const std::vector<SortKey> &keys) = 0;
     // A filter expression in the runtime's expression language; empty means no filter.

@@ -505,6 +505,14 @@ Result<qint64> ViewRowSource::count()
     return m_view->count();
 }
 
+bool ViewRowSource::countsBeforePage()
+{
+    // Rows sorted in memory or by their ids are counted with the ids read for the page.
+    if (m_inMemory || (m_keepSorted && m_sorted))
+        return true;
+    return m_view->pageWantsCount();
+}
+
 Result<void> ViewRowSource::setOrder(const std::vector<SortKey> &keys)
 {
     const data::RecordLayout &l = m_file.layout();

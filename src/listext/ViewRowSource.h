@@ -44,6 +44,7 @@ class ViewRowSource final : public RowSource {
     Result<qint64> position(const SourceRow &row) override;
     Result<std::optional<SourceRow>> skip(const SourceRow *anchor, qint64 distance, bool forward) override;
     Result<qint64> count() override;
+    bool countsBeforePage() override;
     Result<void> setOrder(const std::vector<SortKey> &keys) override;
     Result<void> setFilter(const QString &expression) override;
     QString filter() const override { return m_filter; }

@@ -187,6 +187,9 @@ bool BrowseBugs::open()
     // the lists would be read once more.
     applySettings();
     issueList().model().setRowDecorator([this](const listext::SourceRow &row) { return lookOf(row); });
+    // A tab, a switch or the "Programs" row shows its first issues before the hundreds of
+    // thousands of open issues behind them are counted.
+    issueList().model().setCountAfterPage(true);
     m_tools->tagsChanged();
     if (auto applied = applyIssueFilter(); !applied)
         showError(applied.error());

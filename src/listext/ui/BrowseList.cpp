@@ -114,6 +114,9 @@ BrowseList::BrowseList(ListDeclaration declaration, RowSource &source, const QSt
     });
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &BrowseList::stateChanged);
+    // The rows counted after the first page are laid out at once, before the view paints: laid
+    // out later, the whole table would be painted a second time.
+    connect(&model(), &BrowseListModel::countCompleted, m_view, &QTableView::doItemsLayout);
     // First, so that a window that sets the buttons itself has the last word.
     connect(this, &BrowseList::stateChanged, this, &BrowseList::greyRowButtons);
     if (m_declaration.updateProcedure != 0) {
@@ -181,6 +184,14 @@ qint64 BrowseList::currentKey() const
 
 void BrowseList::goToRow(int row)
 {
+    // The last row, or one beyond the first page, of a list still to be counted: counted now.
+    if (model().countPending() && row >= model().rowCount() - 1) {
+        const bool last = row == model().rowCount() - 1;
+        if (auto r = model().completeCount(); !r)
+            showError(r.error());
+        if (last)
+            row = model().rowCount() - 1;
+    }
     const int count = model().rowCount();
     if (count == 0)
         return;

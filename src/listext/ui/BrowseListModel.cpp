@@ -137,6 +137,7 @@ Result<int> BrowseListModel::resetTo(const std::function<Result<std::vector<Sour
     m_rows.clear();
     m_first = 0;
     m_count = 0;
+    m_countPending = false;
     m_lastError = {};
     m_source.dropKept();
     Result<void> result;
@@ -174,8 +175,65 @@ Result<int> BrowseListModel::resetTo(const std::function<Result<std::vector<Sour
 
 Result<void> BrowseListModel::reload()
 {
+    if (m_countAfterPage && !m_source.countsBeforePage())
+        return reloadPageFirst();
     if (auto r = resetTo([this]() { return m_source.rowsAfter(nullptr, m_pageSize); }, true); !r)
         return r.error();
+    return {};
+}
+
+Result<void> BrowseListModel::reloadPageFirst()
+{
+    beginResetModel();
+    m_lookedRow = nullptr;
+    m_rows.clear();
+    m_first = 0;
+    m_count = 0;
+    m_countPending = false;
+    m_lastError = {};
+    m_source.dropKept();
+    auto rows = m_source.rowsAfter(nullptr, m_pageSize);
+    if (rows) {
+        // A page that is not full is the whole list.
+        m_count = qint64(rows->size());
+        m_countPending = m_count >= m_pageSize;
+        setHeld(std::move(rows.value()), 0);
+    } else {
+        m_lastError = rows.error();
+    }
+    endResetModel();
+    if (!rows)
+        return rows.error();
+    if (m_countPending)
+        QMetaObject::invokeMethod(
+            this,
+            [this, round = ++m_countRound] {
+                if (round == m_countRound)
+                    (void)completeCount();
+            },
+            Qt::QueuedConnection);
+    return {};
+}
+
+Result<void> BrowseListModel::completeCount()
+{
+    if (!m_countPending)
+        return {};
+    m_countPending = false;
+    auto n = m_source.count();
+    if (!n) {
+        m_lastError = n.error();
+        return n.error();
+    }
+    // At least the rows shown: the count is of the same rows, unless another copy removed some
+    // since, which the next read shows.
+    const qint64 total = std::clamp<qint64>(n.value(), m_count, std::numeric_limits<int>::max());
+    if (total > m_count) {
+        beginInsertRows({}, int(m_count), int(total) - 1);
+        m_count = total;
+        endInsertRows();
+        Q_EMIT countCompleted();
+    }
     return {};
 }
 
@@ -223,6 +281,8 @@ Result<int> BrowseListModel::refresh(int row)
 
 Result<int> BrowseListModel::locate(const QVariantList &leading)
 {
+    if (auto c = completeCount(); !c)
+        return c.error();
     m_lastError = {};
     auto rows = m_source.locate(leading, m_pageSize);
     if (!rows)

@@ -89,6 +89,16 @@ class BrowseListModel final : public QAbstractTableModel {
 
     // Counts the list and reads it again from its first row; an error leaves the list empty.
     Result<void> reload();
+    // A list on which a click reads a large range anew reads its first page before it counts the
+    // rows beyond it: the count (the scroll bar's length) follows when the events are next
+    // processed, before the window paints, and changes of the list made before then count only
+    // once, for the rows they leave. The source
+    // still counts first where its page is read another way once counted.
+    void setCountAfterPage(bool on) { m_countAfterPage = on; }
+    // Whether the rows beyond the first page are still to be counted; completeCount counts them
+    // now (the last row asked for, a jump).
+    bool countPending() const { return m_countPending; }
+    Result<void> completeCount();
     // Counts the list and reads it again at the row of that key (RowSource::rowKey), at its place
     // now; when the row is gone, at the place it had (the fallback row) or else at the same
     // position (fallbackRow). The row now at the place; -1 when the list is empty.
@@ -120,6 +130,10 @@ class BrowseListModel final : public QAbstractTableModel {
     bool cellLook(int row, int column, CellLook &look) const;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
+  Q_SIGNALS:
+    // The rows beyond the first page were counted and added.
+    void countCompleted();
+
   private:
     struct Decoration {
         QString header;
@@ -146,6 +160,8 @@ class BrowseListModel final : public QAbstractTableModel {
     // position of the first row read (-1: none), taken before the views hear of the reset. Rows
     // read from the list's start stand at its start without asking the source.
     Result<int> resetTo(const std::function<Result<std::vector<SourceRow>>()> &read, bool fromStart = false);
+    // reload() of a list that counts after its first page.
+    Result<void> reloadPageFirst();
 
     RowSource &m_source;
     ColumnDefinitions m_definitions;
@@ -157,6 +173,9 @@ class BrowseListModel final : public QAbstractTableModel {
     mutable std::deque<SourceRow> m_rows;          // the rows held, from m_first on
     mutable int m_first = 0;
     qint64 m_count = 0;
+    bool m_countAfterPage = false;
+    bool m_countPending = false;
+    quint64 m_countRound = 0; // the reload whose count is queued
     int m_pageSize = 100;
     int m_windowPages = 10;
     CellFormatter m_formatter = plainCellText;

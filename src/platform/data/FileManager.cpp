@@ -12,6 +12,7 @@
 #include "platform/data/SqliteStatements.h"
 #include "platform/data/Store.h"
 #include "platform/data/TableSchema.h"
+#include "platform/data/TableStatistics.h"
 #include "platform/data/Transaction.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Translator.h"
@@ -166,6 +167,13 @@ Result<void> FileManager::tryOpen()
 
 void FileManager::close()
 {
+    // A file that grew or shrank in bulk through this manager (an import, a mass delete) leaves
+    // the planner statistics for the rows it holds now.
+    if (m_open && !m_readOnly && m_rowsChanged >= TableStatistics::MinimumRows)
+        if (auto conn = connection(); conn && (*conn)->transactionDepth() == 0) {
+            (void)TableStatistics::keepCurrentAfterChanges(**conn, m_layout->table(), m_rowsChanged);
+            m_rowsChanged = 0;
+        }
     m_open = false;
     m_readOnly = false;
     m_claimedRow = 0;
@@ -317,6 +325,7 @@ Result<void> FileManager::addRow(Record &record)
         }
         SqliteStatements::done(*started);
         record.setRowId(qint64(sqlite3_last_insert_rowid(statements->handle())));
+        ++m_rowsChanged;
         return {};
     }
     const bool returning = (*conn)->store().kind() == StoreKind::Postgres;
@@ -328,6 +337,7 @@ Result<void> FileManager::addRow(Record &record)
     if (!id.isValid())
         return makeError(ErrorCode::FileSystemError, QStringLiteral("The new row has no number"));
     record.setRowId(id.toLongLong());
+    ++m_rowsChanged;
     return {};
 }
 
@@ -357,6 +367,7 @@ Result<void> FileManager::writeRow(Record &record, const Record *stored)
         return q.error();
     if (q.value()->numRowsAffected() == 0)
         return makeError(ErrorCode::RecordNotFound, errorCodeText(ErrorCode::RecordNotFound));
+    ++m_rowsChanged;
     return {};
 }
 
@@ -618,6 +629,7 @@ Result<void> FileManager::remove(Record &record)
         return writeError(record, q.error());
     if (q.value()->numRowsAffected() == 0)
         return makeError(ErrorCode::RecordNotFound, errorCodeText(ErrorCode::RecordNotFound));
+    ++m_rowsChanged;
     return {};
 }
 

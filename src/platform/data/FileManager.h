@@ -118,6 +118,7 @@ class FileManager final {
     bool m_readOnly = false;
     qint64 m_claimedRow = 0;
     quint64 m_writes = 0;
+    qint64 m_rowsChanged = 0; // rows added and removed since the statistics were last kept current
     QString m_insertSql;
     QString m_insertReturningSql;
     QString m_updateSql;

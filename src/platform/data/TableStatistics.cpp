@@ -43,13 +43,23 @@ Result<qint64> analysedRows(Connection &connection, const QString &table)
 
 Result<void> TableStatistics::keepCurrent(Connection &connection, const QString &table, qint64 rows)
 {
-    if (rows < MinimumRows)
-        return {};
     auto analysed = analysedRows(connection, table);
     if (!analysed)
         return analysed.error();
-    if (*analysed > 0 && *analysed * 2 >= rows && rows * 2 >= *analysed)
+    const auto near = [&](qint64 n) { return *analysed > 0 && *analysed * 2 >= n && n * 2 >= *analysed; };
+    // Small tables are left alone, unless they were analysed when they were large.
+    if ((rows < MinimumRows && *analysed < MinimumRows) || near(rows))
         return {};
+    // The highest row id stands above the rows there are once old rows were removed: counted
+    // before the table is analysed again for nothing.
+    if (*analysed > 0) {
+        auto q = connection.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(RecordLayout::quote(table)));
+        if (!q)
+            return q.error();
+        const qint64 counted = q.value()->next() ? q.value()->value(0).toLongLong() : 0;
+        if (near(counted) || (counted < MinimumRows && *analysed < MinimumRows))
+            return {};
+    }
     return refresh(connection, table);
 }
 
@@ -57,10 +67,11 @@ Result<void> TableStatistics::refresh(Connection &connection, const QString &tab
 {
     if (connection.store().kind() == StoreKind::Postgres)
         return connection.execDirect(QStringLiteral("ANALYZE ") + RecordLayout::quote(table));
-    // The first rows of each index are enough to choose between them: 0.4 s on a million issues
-    // where a full analysis takes 4 s. Not fewer: SQLite's sample is the start of the index, and
-    // 1000 rows of the program index held one program, which made every program look rare.
-    if (auto r = connection.execDirect(QStringLiteral("PRAGMA analysis_limit = 100000")); !r)
+    // The whole of every index: a sample is the start of each index, whose row counts SQLite
+    // extrapolates (1.5 and 2.8 million for one million issues, different per index) and whose
+    // spread of values is that of the oldest rows. 4 s on a million issues, once after the table
+    // grew or shrank in bulk.
+    if (auto r = connection.execDirect(QStringLiteral("PRAGMA analysis_limit = 0")); !r)
         return r;
     if (auto r = connection.execDirect(QStringLiteral("ANALYZE ") + RecordLayout::quote(table)); !r)
         return r;
@@ -69,15 +80,28 @@ Result<void> TableStatistics::refresh(Connection &connection, const QString &tab
                                            .arg(kAnalysed));
         !r)
         return r;
+    // The rows the analysis counted: each entry of sqlite_stat1 begins with them.
     auto noted = connection.exec(
-        QStringLiteral("INSERT INTO %1 (\"tablename\", \"rows\") SELECT ?, COALESCE(MAX(%2), "
-                       "0) FROM %3 WHERE 1 = 1 ON CONFLICT (\"tablename\") DO UPDATE SET \"rows\" = "
-                       "excluded.\"rows\"")
-            .arg(kAnalysed, RecordLayout::rowIdColumn(), RecordLayout::quote(table)),
-        {table});
+        QStringLiteral("INSERT INTO %1 (\"tablename\", \"rows\") SELECT ?, COALESCE((SELECT "
+                       "CAST(stat AS INTEGER) FROM sqlite_stat1 WHERE tbl = ? LIMIT 1), 0) WHERE 1 = 1 "
+                       "ON CONFLICT (\"tablename\") DO UPDATE SET \"rows\" = excluded.\"rows\"")
+            .arg(kAnalysed),
+        {table, table});
     if (!noted)
         return noted.error();
     return {};
+}
+
+Result<void> TableStatistics::keepCurrentAfterChanges(Connection &connection, const QString &table,
+                                                      qint64 changedRows)
+{
+    if (changedRows < MinimumRows || connection.transactionDepth() > 0)
+        return {};
+    // Counted: rows removed leave the highest row id where it was.
+    auto q = connection.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(RecordLayout::quote(table)));
+    if (!q)
+        return q.error();
+    return keepCurrent(connection, table, q.value()->next() ? q.value()->value(0).toLongLong() : 0);
 }
 
 } // namespace tarvo::data

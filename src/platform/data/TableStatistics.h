@@ -15,10 +15,15 @@ class Connection;
 class TableStatistics final {
   public:
     // Analyses the table when the statistics are missing or stand for less than half or more than
-    // twice the rows it holds now (`rows`, e.g. its highest row id). Small tables are left alone:
-    // any plan reads them quickly.
+    // twice the rows it holds now (`rows`, e.g. its highest row id; counted when that is off). Small tables
+    // are left alone (any plan reads them quickly) unless their statistics still stand for many rows.
     static Result<void> keepCurrent(Connection &connection, const QString &table, qint64 rows);
-    // Analyses the table now, after a change of many rows (conversions, imports).
+    // After this program added or removed `changedRows` rows of the table: keeps the statistics
+    // current for the rows it holds now. Nothing while a transaction is open (the count would
+    // hold the table) or when fewer than `MinimumRows` rows changed.
+    static Result<void> keepCurrentAfterChanges(Connection &connection, const QString &table,
+                                                qint64 changedRows);
+    // Analyses the whole table now, after a change of many rows (conversions, imports).
     static Result<void> refresh(Connection &connection, const QString &table);
 
     static constexpr qint64 MinimumRows = 1000;

@@ -3,6 +3,7 @@
 #include "platform/data/Connection.h"
 #include "platform/data/ErrorCode.h"
 #include "platform/data/FileManager.h"
+#include "platform/data/OrderIndex.h"
 #include "platform/data/RecordReader.h"
 #include "platform/data/SqliteStatements.h"
 #include "platform/data/TableSchema.h"
@@ -112,12 +113,53 @@ void View::setRange(const QVariantList &equal, const QVariant &low, const QVaria
     m_rangeEqual = equal;
     m_rangeLow = low;
     m_rangeHigh = high;
+    m_counted = -1;
 }
 
 void View::setFilter(const SqlCondition &filter)
 {
     m_filter = filter;
     m_setsMade = false;
+    m_counted = -1;
+}
+
+Result<void> View::lookUpWalk()
+{
+    if (m_walkLooked)
+        return {};
+    m_walkLooked = true;
+    std::vector<std::pair<int, bool>> order;
+    for (const Term &t : m_terms)
+        if (t.field >= 0)
+            order.push_back({t.field, t.descending});
+    const QString index = OrderIndex::listIndexFor(m_file.layout(), order, m_caseInsensitive);
+    if (index.isEmpty())
+        return {};
+    auto conn = m_file.connection();
+    if (!conn)
+        return conn.error();
+    auto walk = OrderIndex::lookUp(**conn, m_file.layout().table(), index);
+    if (!walk)
+        return walk.error();
+    m_walkIndex = walk->index;
+    m_tableRows = walk->tableRows;
+    return {};
+}
+
+bool View::pageWantsCount()
+{
+    if (m_predicate)
+        return false;
+    if (auto w = lookUpWalk(); !w)
+        return true;
+    return !m_walkIndex.isEmpty() && m_counted < 0;
+}
+
+QString View::indexedBy(int n) const
+{
+    if (m_walkIndex.isEmpty() || m_counted < 0 || !OrderIndex::walkIsCheaper(m_counted, m_tableRows, n))
+        return {};
+    return QStringLiteral(" INDEXED BY ") + RecordLayout::quote(m_walkIndex);
 }
 
 Result<void> View::opened()
@@ -157,6 +199,9 @@ void View::build()
     if (!m_unique || m_terms.empty())
         m_terms.push_back({-1, RecordLayout::rowIdColumn(), false});
     chooseFields();
+    // The rows counted stay the same in any order.
+    m_walkLooked = false;
+    m_walkIndex.clear();
 }
 
 QString View::whereBase(QVariantList &params) const
@@ -281,7 +326,8 @@ QString View::batchSql(bool forward, const Record *anchor, bool inclusive, int n
             where << keyset;
     }
     return QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT %5")
-        .arg(RecordReader::selectList(m_file.layout(), m_read), RecordLayout::quote(m_file.layout().table()),
+        .arg(RecordReader::selectList(m_file.layout(), m_read),
+             RecordLayout::quote(m_file.layout().table()) + indexedBy(n),
              where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")),
              orderBy(forward))
         .arg(n);
@@ -441,7 +487,14 @@ Result<qint64> View::count()
     if (m_predicate)
         return countMatching(nullptr);
     QVariantList params;
-    return countWhere(whereBase(params), params);
+    auto n = countWhere(whereBase(params), params);
+    if (!n)
+        return n;
+    // The count tells how soon a walk of the order's index fills a page.
+    if (auto w = lookUpWalk(); !w)
+        return w.error();
+    m_counted = *n;
+    return n;
 }
 
 Result<qint64> View::countBefore(const Record &anchor)

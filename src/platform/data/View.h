@@ -73,6 +73,9 @@ class View final {
     Result<std::optional<Record>> first();
     Result<std::optional<Record>> last();
     Result<qint64> count();
+    // Whether the first page is read another way once the rows are counted: with a list index
+    // that walks the order, a page of a range counted large walks it (OrderIndex).
+    bool pageWantsCount();
 
     // The row ids of every row in view order, read at once: a list sorted in an order no index
     // serves keeps them and pages through them, instead of sorting the range again per page.
@@ -124,8 +127,18 @@ class View final {
     // Rows the predicate keeps: of the whole view, or before the place.
     Result<qint64> countMatching(const Record *before);
 
+    // " INDEXED BY ..." where walking the order's list index fills a page of n rows sooner than
+    // the planner's choice, for the rows last counted; empty otherwise.
+    QString indexedBy(int n) const;
+    // Looks once per order for the list index that walks it (OrderIndex).
+    Result<void> lookUpWalk();
+
     FileManager &m_file;
     bool m_valid = true;
+    bool m_walkLooked = false;
+    QString m_walkIndex;
+    qint64 m_tableRows = 0;
+    qint64 m_counted = -1; // the rows of the range and filter at the last count, -1 when changed since
     bool m_caseInsensitive = false;
     bool m_unique = false;
     bool m_reversed = false;

@@ -113,6 +113,9 @@ class BrowseBugsWindow : public ::testing::TestWithParam<data::StoreKind> {
     QVariantList shownIds()
     {
         auto &model = browse->issueList().model();
+        // The rows beyond the first page are counted when the model's events run, before the
+        // window paints.
+        QCoreApplication::sendPostedEvents(&model);
         while (model.canFetchMore({}))
             model.fetchMore({});
         QVariantList ids;

@@ -2,6 +2,8 @@
 #include "listext/ui/BrowseListModel.h"
 #include "listext/ui/ModelCheck.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 using namespace tarvo;
@@ -96,3 +98,84 @@ TEST_F(TwoWayModel, LocatesAndFindsTheRowAgainAfterRowsArrivedOrWentBeforeIt)
 }
 
 } // namespace
+
+namespace {
+// A source whose first page needs no count, as a database view's key order: it counts how often it
+// is counted.
+class PageFirstSource final : public RowSource {
+  public:
+    MemoryRowSource rows{{QStringLiteral("BUG:ID"), QStringLiteral("BUG:Description")}};
+    int counts = 0;
+
+    QStringList fields() const override { return rows.fields(); }
+    Result<std::vector<SourceRow>> rowsAfter(const SourceRow *anchor, int n) override
+    {
+        return rows.rowsAfter(anchor, n);
+    }
+    Result<std::vector<SourceRow>> rowsBefore(const SourceRow *anchor, int n) override
+    {
+        return rows.rowsBefore(anchor, n);
+    }
+    qint64 rowKey(const SourceRow &row) const override { return rows.rowKey(row); }
+    Result<std::vector<SourceRow>> rowsAt(qint64 key, int n) override { return rows.rowsAt(key, n); }
+    Result<std::vector<SourceRow>> locate(const QVariantList &leading, int n) override
+    {
+        return rows.locate(leading, n);
+    }
+    Result<qint64> position(const SourceRow &row) override { return rows.position(row); }
+    Result<qint64> count() override
+    {
+        ++counts;
+        return rows.count();
+    }
+    bool countsBeforePage() override { return false; }
+    Result<void> setOrder(const std::vector<SortKey> &keys) override { return rows.setOrder(keys); }
+    Result<void> setFilter(const QString &expression) override { return rows.setFilter(expression); }
+    QString filter() const override { return rows.filter(); }
+};
+} // namespace
+
+// A list that counts after its first page shows the page at once and counts when the events are
+// next processed; changes made before then count once, for the rows they leave. The last row
+// asked for, or a search, counts at once. A page that is not full is the whole list uncounted.
+TEST(CountAfterPage, ShowsThePageFirstAndCountsOnceForChangesMadeTogether)
+{
+    PageFirstSource source;
+    source.rows.setRows(numbered(1, Rows));
+    ASSERT_TRUE(source.setOrder({{QStringLiteral("BUG:ID"), false, false}}).ok());
+    BrowseListModel model{source, columns()};
+    tarvo::listext::test::ModelCheck check{&model};
+    model.setPageSize(20);
+    model.setCountAfterPage(true);
+
+    // Two changes before the events are processed: each shows its page, one count follows.
+    ASSERT_TRUE(model.reload().ok());
+    source.rows.setRows(numbered(101, Rows));
+    ASSERT_TRUE(model.reload().ok());
+    EXPECT_EQ(model.rowCount(), 20);
+    EXPECT_TRUE(model.countPending());
+    EXPECT_EQ(model.data(model.index(0, 0)).toInt(), 101);
+    EXPECT_EQ(source.counts, 0);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(source.counts, 1);
+    EXPECT_FALSE(model.countPending());
+    EXPECT_EQ(model.rowCount(), Rows - 100);
+    EXPECT_EQ(model.data(model.index(Rows - 101, 0)).toInt(), Rows);
+
+    // Asked for before the events: counted at once, and not again.
+    ASSERT_TRUE(model.reload().ok());
+    EXPECT_EQ(model.locate({QStringLiteral("5000")}).value(), 4899);
+    EXPECT_EQ(source.counts, 2);
+    ASSERT_TRUE(model.reload().ok());
+    ASSERT_TRUE(model.completeCount().ok());
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(source.counts, 3);
+    EXPECT_EQ(model.rowCount(), Rows - 100);
+
+    source.rows.setRows(numbered(1, 10));
+    ASSERT_TRUE(model.reload().ok());
+    EXPECT_FALSE(model.countPending());
+    EXPECT_EQ(model.rowCount(), 10);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(source.counts, 3);
+}

@@ -127,6 +127,64 @@ TEST_P(ListIndexTest, OpeningAnOlderFileMakesThemAndTheListReadsThroughThem)
         << counted.toStdString();
 }
 
+// A header sort over most of a large file walks the list index by name once the range is counted
+// large: SQLite's planner would read the range through the program index and sort it. A narrow
+// range keeps the planner's choice. Either way the page holds the same rows.
+TEST_P(ListIndexTest, ABroadRangeCountedWalksTheListIndexAndANarrowOneDoesNot)
+{
+    if (GetParam() == StoreKind::Postgres)
+        GTEST_SKIP() << "PostgreSQL's planner weighs the LIMIT itself";
+    openDictionary(withListIndexes());
+    ASSERT_TRUE(fm("Issue").open().ok());
+    QString programs = QStringLiteral("|");
+    for (int p = 1; p <= 30; ++p)
+        programs += QString::number(p) + QLatin1Char('|');
+    const struct {
+        const char *name;
+        QString filter;
+        bool walks;
+    } cases[] = {
+        {"open issues of 30 programs (900 rows)",
+         QStringLiteral("BUG:Gray = 0 AND INSTRING('|' & BUG:PrgID & '|','%1',1,1)").arg(programs), true},
+        {"one program (60 rows)", QStringLiteral("BUG:Gray = 0 AND BUG:PrgID = 8"), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool reversed : {false, true}) {
+            View sorted(fm("Issue"),
+                        {KeyComponent{QStringLiteral("Status")}, KeyComponent{QStringLiteral("ID"), true}},
+                        true);
+            sorted.setReversed(reversed);
+            const SqlCondition filter = compiled(c.filter);
+            sorted.setFilter(filter);
+            EXPECT_FALSE(sorted.pageSql(100).contains(QStringLiteral("INDEXED BY")));
+            auto before = sorted.rowsAfter(nullptr, 100);
+            ASSERT_TRUE(before.ok());
+            EXPECT_EQ(sorted.pageWantsCount(), true);
+            ASSERT_TRUE(sorted.count().ok());
+            EXPECT_FALSE(sorted.pageWantsCount());
+            const QString sql = sorted.pageSql(100);
+            EXPECT_EQ(sql.contains(QStringLiteral("INDEXED BY \"Issue_ListStatus\"")), c.walks)
+                << sql.toStdString();
+            const QString walked = plan(sql, filter);
+            EXPECT_EQ(walked.contains(QStringLiteral("TEMP B-TREE")), !c.walks) << walked.toStdString();
+            auto after = sorted.rowsAfter(nullptr, 100);
+            ASSERT_TRUE(after.ok());
+            EXPECT_EQ(ids(*after), ids(*before));
+            ASSERT_FALSE(after->empty());
+            auto next = sorted.rowsAfter(&after->back(), 100);
+            ASSERT_TRUE(next.ok());
+            EXPECT_FALSE(next->empty() && c.walks);
+            // Another filter is counted again before the index is named.
+            sorted.setFilter(compiled(c.filter + QStringLiteral(" AND BUG:ID > 10")));
+            EXPECT_FALSE(sorted.pageSql(100).contains(QStringLiteral("INDEXED BY")));
+        }
+    }
+    // An order no list index holds is left to the planner.
+    View byId(fm("Issue"), QStringLiteral("KeyID"));
+    EXPECT_FALSE(byId.pageWantsCount());
+}
+
 // The indexes are made in one transaction, and only make reads faster: when one cannot be made, none
 // is, and the file opens all the same. (PostgreSQL's IF NOT EXISTS passes over any table of the name.)
 TEST_P(ListIndexTest, AnIndexThatCannotBeMadeLeavesNoneAndTheFileOpens)

@@ -2,6 +2,7 @@
 
 #include "DataTestSupport.h"
 #include "platform/data/Connection.h"
+#include "platform/data/Transaction.h"
 #include "platform/data/View.h"
 #include "platform/data/expr/Expression.h"
 #include "platform/data/expr/NameTable.h"
@@ -79,6 +80,11 @@ TEST_P(TableStatisticsTest, OpeningAGrownFileLetsTheKeyOrderReadThroughItsIndex)
     EXPECT_TRUE(plan.contains(QStringLiteral("Issue_KeyID"))) << plan.toStdString();
     EXPECT_FALSE(plan.contains(QStringLiteral("TEMP B-TREE"))) << plan.toStdString();
 
+    // Of the whole table: every index's entry stands for the rows there are.
+    EXPECT_EQ(
+        lines(QStringLiteral("SELECT DISTINCT CAST(stat AS INTEGER) FROM sqlite_stat1 WHERE tbl = 'Issue'")),
+        QStringList{QStringLiteral("3000")});
+
     // Taken once: the next open finds them current and leaves them; far from the rows there are
     // now, they are taken again.
     const QString noted =
@@ -91,8 +97,43 @@ TEST_P(TableStatisticsTest, OpeningAGrownFileLetsTheKeyOrderReadThroughItsIndex)
             .ok());
     ASSERT_TRUE(TableStatistics::keepCurrent(connection(), QStringLiteral("Issue"), 3000).ok());
     EXPECT_EQ(lines(noted), QStringList{QStringLiteral("2500")});
+    // A highest row id far above them (old rows removed) is checked against the rows counted.
     ASSERT_TRUE(TableStatistics::keepCurrent(connection(), QStringLiteral("Issue"), 6000).ok());
+    EXPECT_EQ(lines(noted), QStringList{QStringLiteral("2500")});
+    ASSERT_TRUE(
+        connection()
+            .execDirect(QStringLiteral("UPDATE \"_tarvo_analysed\" SET \"rows\" = 1000 WHERE \"tablename\" = "
+                                       "'Issue'"))
+            .ok());
+    ASSERT_TRUE(TableStatistics::keepCurrent(connection(), QStringLiteral("Issue"), 3000).ok());
     EXPECT_EQ(lines(noted), QStringList{QStringLiteral("3000")});
+}
+
+// Rows removed in bulk through the file manager: closing it leaves statistics for the rows left.
+TEST_P(TableStatisticsTest, AFileShrunkInBulkIsAnalysedWhenItsManagerCloses)
+{
+    closeDictionary();
+    openDictionary();
+    ASSERT_TRUE(fm("Issue").open().ok());
+    const QString noted =
+        GetParam() == StoreKind::Postgres
+            ? QStringLiteral("SELECT CAST(reltuples AS BIGINT) FROM pg_class WHERE oid = "
+                             "to_regclass('\"Issue\"')")
+            : QStringLiteral("SELECT \"rows\" FROM \"_tarvo_analysed\" WHERE \"tablename\" = 'Issue'");
+    ASSERT_EQ(lines(noted), QStringList{QStringLiteral("3000")});
+    {
+        Transaction tx(connection());
+        ASSERT_TRUE(tx.started().ok());
+        for (qint64 id = 1; id <= 2200; ++id) {
+            Record r = fm("Issue").newRecord();
+            ASSERT_TRUE(fm("Issue").fetchRow(id, r).ok());
+            ASSERT_TRUE(fm("Issue").remove(r).ok());
+        }
+        ASSERT_TRUE(tx.commit().ok());
+    }
+    EXPECT_EQ(lines(noted), QStringList{QStringLiteral("3000")});
+    fm("Issue").close();
+    EXPECT_EQ(lines(noted), QStringList{QStringLiteral("800")});
 }
 
 } // namespace tarvo::test
