@@ -6,6 +6,9 @@
 #include "platform/data/View.h"
 #include "platform/runtime/Text.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace tarvo::core {
 
 using data::Record;
@@ -26,6 +29,17 @@ const NamedProgramFile kNamedProgramFiles[] = {
 };
 
 constexpr qint64 kIssueBatch = 50000;
+
+// Gives the record the program's number and writes it, when it has another one; a name that
+// names no program leaves it as it is.
+void setProgram(CorrectionRun &run, data::FileManager &file, Record &record, const QString &idField,
+                std::optional<qint64> id)
+{
+    if (!id || record.integer(idField) == *id)
+        return;
+    record.setValue(idField, *id);
+    (void)run.write(file, record);
+}
 
 // Every issue takes the number of the program its name names (the first such program in the name
 // key's order), one statement per batch of rows each committed on its own: one transaction over a
@@ -73,6 +87,7 @@ void correctIssuePrograms(CorrectionRun &run)
             last = bounds.value()->value(1).toLongLong();
         }
     }
+    qint64 changed = 0;
     for (qint64 from = first; from <= last; from += kIssueBatch) {
         qint64 rows = 0;
         run.inTransaction([&] {
@@ -82,8 +97,10 @@ void correctIssuePrograms(CorrectionRun &run)
             if (!counted)
                 return stop(counted.error());
             rows = counted.value()->next() ? counted.value()->value(0).toLongLong() : 0;
-            if (auto done = conn->exec(update, {from, from + kIssueBatch}); !done)
+            auto done = conn->exec(update, {from, from + kIssueBatch});
+            if (!done)
                 return stop(done.error());
+            changed += std::max(0, done.value()->numRowsAffected());
         });
         if (run.failure())
             return;
@@ -91,7 +108,8 @@ void correctIssuePrograms(CorrectionRun &run)
             progress.step();
     }
     // Statistics only guide the planner; the correction is done whether or not they are taken.
-    (void)run.tookBulkWrites(QStringLiteral("Bugs"));
+    if (changed > 0)
+        (void)run.tookBulkWrites(QStringLiteral("Bugs"));
 }
 
 } // namespace
@@ -116,8 +134,10 @@ void correctMultiLevelTree(CorrectionRun &run)
         data::View byName(programs, QStringLiteral("KeyPrgName"));
         qint64 sort = 0;
         (void)run.forEach(byName, [&](Record &program) {
-            program.setValue(QStringLiteral("Sort"), ++sort);
-            (void)run.write(programs, program);
+            if (program.integer(QStringLiteral("Sort")) != ++sort) {
+                program.setValue(QStringLiteral("Sort"), sort);
+                (void)run.write(programs, program);
+            }
             progress.step();
         });
     });
@@ -128,22 +148,17 @@ void correctMultiLevelTree(CorrectionRun &run)
         data::FileManager &statuses = run.file(QStringLiteral("Status"));
         (void)run.forEach(QStringLiteral("Status"), [&](Record &status) {
             const QString name = Text::clip(status.text(QStringLiteral("PRGNAME")));
-            if (name == QLatin1String("^PROGRAMSTATUS^")) {
-                status.setValue(QStringLiteral("PrgID"), kProgramStatusList);
-                (void)run.write(statuses, status);
-            } else if (!name.isEmpty()) {
-                if (auto id = run.programId(name))
-                    status.setValue(QStringLiteral("PrgID"), *id);
-                (void)run.write(statuses, status);
-            }
+            if (name == QLatin1String("^PROGRAMSTATUS^"))
+                setProgram(run, statuses, status, QStringLiteral("PrgID"), kProgramStatusList);
+            else if (!name.isEmpty())
+                setProgram(run, statuses, status, QStringLiteral("PrgID"), run.programId(name));
             progress.step();
         });
 
         data::FileManager &releases = run.file(QStringLiteral("Releases"));
         (void)run.forEach(QStringLiteral("Releases"), [&](Record &release) {
-            if (auto id = run.programId(release.text(QStringLiteral("PRGNAME"))))
-                release.setValue(QStringLiteral("PRGID"), *id);
-            (void)run.write(releases, release);
+            setProgram(run, releases, release, QStringLiteral("PRGID"),
+                       run.programId(release.text(QStringLiteral("PRGNAME"))));
             progress.step();
         });
 
@@ -152,10 +167,7 @@ void correctMultiLevelTree(CorrectionRun &run)
             const QString idField = QString::fromLatin1(named.idField);
             data::FileManager &file = run.file(label);
             (void)run.forEach(label, [&](Record &record) {
-                if (auto id = run.programId(record.text(QStringLiteral("PRGNAME")))) {
-                    record.setValue(idField, *id);
-                    (void)run.write(file, record);
-                }
+                setProgram(run, file, record, idField, run.programId(record.text(QStringLiteral("PRGNAME"))));
                 progress.step();
             });
         }
