@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <bit>
 #include <iterator>
+#include <limits>
 #include <sqlite3.h>
 #include <unordered_map>
 
@@ -381,6 +382,32 @@ Result<qint64> View::readValues(bool forward, const Record *anchor, bool inclusi
         return conn.error();
     QVariantList params;
     const QString sql = batchSql(forward, anchor, inclusive, n, params);
+    qint64 count = 0;
+    auto r = RecordReader::readValues(**conn, m_file.layoutPtr(), sql, params, m_read,
+                                      [&](std::vector<QVariant> &values, qint64 rowId) {
+                                          ++count;
+                                          row(values, rowId);
+                                      });
+    if (!r)
+        return r.error();
+    return count;
+}
+
+Result<qint64> View::valuesInAnyOrder(const RecordReader::RowValues &row)
+{
+    if (m_predicate || !m_valid)
+        return readValues(true, nullptr, false, std::numeric_limits<int>::max(), row);
+    if (auto o = opened(); !o)
+        return o.error();
+    auto conn = m_file.connection();
+    if (!conn)
+        return conn.error();
+    QVariantList params;
+    const QString where = whereBase(params);
+    const QString sql = QStringLiteral("SELECT %1 FROM %2%3")
+                            .arg(RecordReader::selectList(m_file.layout(), m_read),
+                                 RecordLayout::quote(m_file.layout().table()),
+                                 where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where);
     qint64 count = 0;
     auto r = RecordReader::readValues(**conn, m_file.layoutPtr(), sql, params, m_read,
                                       [&](std::vector<QVariant> &values, qint64 rowId) {
