@@ -10,6 +10,8 @@
 #include "core/conversions/CorrectionRun.h"
 #include "core/conversions/Corrections.h"
 #include "core/conversions/Datenkonvertieren.h"
+#include "platform/data/Connection.h"
+#include "platform/data/FileManager.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -19,6 +21,7 @@
 #include <cstdio>
 #include <exception>
 #include <map>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -54,10 +57,17 @@ double correction(const QString &folder, int number)
 }
 
 // Seconds the whole "/C" conversion takes with no correction recorded as done: each runs.
-double conversion(const QString &folder, RawDb &db)
+double conversion(const QString &folder)
 {
-    db.exec("DELETE FROM \"HotKeys\"");
     BenchFolder bf(folder);
+    // No correction recorded as done: HotKeys emptied (made when the folder has none yet).
+    if (tarvo::data::FileManager *hotKeys = bf.session().file(QStringLiteral("HotKeys"));
+        hotKeys && hotKeys->open()) {
+        auto conn = hotKeys->connection();
+        if (!conn || !(*conn)->execDirect(QStringLiteral("DELETE FROM ") +
+                                          tarvo::data::RecordLayout::quote(hotKeys->layout().table())))
+            throw std::runtime_error("HotKeys could not be emptied");
+    }
     Stopwatch clock;
     tarvo::core::Datenkonvertieren(bf.session(), nullptr);
     return clock.micros() / 1e6;
@@ -98,7 +108,7 @@ int main(int argc, char **argv)
             std::vector<double> whole;
             std::map<int, std::vector<double>> each;
             for (int i = 0; i < repetitions; ++i) {
-                whole.push_back(conversion(folder, db));
+                whole.push_back(conversion(folder));
                 for (const tarvo::core::Correction &c : tarvo::core::corrections())
                     each[c.number].push_back(correction(folder, c.number));
             }

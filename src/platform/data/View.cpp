@@ -281,11 +281,14 @@ QString View::batchSql(bool forward, const Record *anchor, bool inclusive, int n
         if (!keyset.isEmpty())
             where << keyset;
     }
-    return QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT %5")
-        .arg(RecordReader::selectList(m_file.layout(), m_read), RecordLayout::quote(m_file.layout().table()),
-             where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")),
-             orderBy(forward))
-        .arg(n);
+    const QString rows =
+        QStringLiteral("SELECT %1 FROM %2%3")
+            .arg(RecordReader::selectList(m_file.layout(), m_read),
+                 RecordLayout::quote(m_file.layout().table()),
+                 where.isEmpty() ? QString()
+                                 : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")));
+    // n < 0: every row in the order the store reads them.
+    return n < 0 ? rows : rows + QStringLiteral(" ORDER BY %1 LIMIT %2").arg(orderBy(forward)).arg(n);
 }
 
 Result<std::vector<Record>> View::fetchBatch(bool forward, const Record *anchor, bool inclusive, int n,
@@ -355,7 +358,7 @@ Result<qint64> View::readValues(bool forward, const Record *anchor, bool inclusi
 {
     if (m_predicate) {
         // The predicate needs records: hand on the values of each one it keeps.
-        auto records = fetch(forward, anchor, inclusive, n);
+        auto records = fetch(forward, anchor, inclusive, n < 0 ? std::numeric_limits<int>::max() : n);
         if (!records)
             return records.error();
         std::vector<QVariant> values;
@@ -375,7 +378,7 @@ Result<qint64> View::readValues(bool forward, const Record *anchor, bool inclusi
         return makeError(ErrorCode::InvalidRecordDeclaration, QStringLiteral("Invalid view order"));
     if (auto o = opened(); !o)
         return o.error();
-    if (n <= 0)
+    if (n == 0)
         return qint64(0);
     auto conn = m_file.connection();
     if (!conn)
@@ -395,28 +398,7 @@ Result<qint64> View::readValues(bool forward, const Record *anchor, bool inclusi
 
 Result<qint64> View::valuesInAnyOrder(const RecordReader::RowValues &row)
 {
-    if (m_predicate || !m_valid)
-        return readValues(true, nullptr, false, std::numeric_limits<int>::max(), row);
-    if (auto o = opened(); !o)
-        return o.error();
-    auto conn = m_file.connection();
-    if (!conn)
-        return conn.error();
-    QVariantList params;
-    const QString where = whereBase(params);
-    const QString sql = QStringLiteral("SELECT %1 FROM %2%3")
-                            .arg(RecordReader::selectList(m_file.layout(), m_read),
-                                 RecordLayout::quote(m_file.layout().table()),
-                                 where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where);
-    qint64 count = 0;
-    auto r = RecordReader::readValues(**conn, m_file.layoutPtr(), sql, params, m_read,
-                                      [&](std::vector<QVariant> &values, qint64 rowId) {
-                                          ++count;
-                                          row(values, rowId);
-                                      });
-    if (!r)
-        return r.error();
-    return count;
+    return readValues(true, nullptr, false, -1, row);
 }
 
 Result<std::vector<Record>> View::rowsFrom(const QVariantList &leading, int n)
