@@ -45,7 +45,7 @@ void setProgram(CorrectionRun &run, data::FileManager &file, Record &record, con
 // key's order), one statement per batch of rows each committed on its own: one transaction over a
 // million issues written one at a time grew the write-ahead log past 10 GB. A run stopped part way
 // through is simply run again.
-void correctIssuePrograms(CorrectionRun &run)
+void correctIssuePrograms(CorrectionRun &run, qint64 issues)
 {
     CorrectionProgress &progress = run.progress();
     data::FileManager &bugs = run.file(QStringLiteral("Bugs"));
@@ -88,15 +88,11 @@ void correctIssuePrograms(CorrectionRun &run)
         }
     }
     qint64 changed = 0;
+    // Each batch counts as its share of the row ids: counting its rows would read them once more.
+    const qint64 span = last - first + 1;
+    qint64 stepped = 0;
     for (qint64 from = first; from <= last; from += kIssueBatch) {
-        qint64 rows = 0;
         run.inTransaction([&] {
-            auto counted = conn->exec(
-                QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 >= ? AND %2 < ?").arg(bugTable, rid),
-                {from, from + kIssueBatch});
-            if (!counted)
-                return stop(counted.error());
-            rows = counted.value()->next() ? counted.value()->value(0).toLongLong() : 0;
             auto done = conn->exec(update, {from, from + kIssueBatch});
             if (!done)
                 return stop(done.error());
@@ -104,8 +100,10 @@ void correctIssuePrograms(CorrectionRun &run)
         });
         if (run.failure())
             return;
-        for (qint64 i = 0; i < rows; ++i)
-            progress.step();
+        const qint64 reached =
+            from + kIssueBatch > last ? issues : issues * (from + kIssueBatch - first) / span;
+        progress.steps(reached - stepped);
+        stepped = reached;
     }
     // Statistics only guide the planner; the correction is done whether or not they are taken.
     if (changed > 0)
@@ -123,9 +121,13 @@ void correctMultiLevelTree(CorrectionRun &run)
         QStringLiteral("Releases"),       QStringLiteral("Programfiles"), QStringLiteral("CustomerPrograms"),
         QStringLiteral("Classification"), QStringLiteral("Severity"),     QStringLiteral("ReleaseNotes"),
     };
-    qint64 total = 0;
-    for (const QString &label : counted)
-        total += run.count(label);
+    qint64 total = 0, issues = 0;
+    for (const QString &label : counted) {
+        const qint64 records = run.count(label);
+        total += records;
+        if (label == QLatin1String("Bugs"))
+            issues = records;
+    }
     CorrectionProgress &progress = run.progress();
     progress.setTotal(total);
 
@@ -142,7 +144,7 @@ void correctMultiLevelTree(CorrectionRun &run)
         });
     });
 
-    correctIssuePrograms(run);
+    correctIssuePrograms(run, issues);
 
     run.inTransaction([&] {
         data::FileManager &statuses = run.file(QStringLiteral("Status"));

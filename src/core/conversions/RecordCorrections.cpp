@@ -67,9 +67,9 @@ void correctAllResponsiblePersons(CorrectionRun &run)
     const QString all = QStringLiteral("AllResponsiblePersons");
     const data::RecordLayout &layout = bugs.layout();
     data::View blank(bugs, std::vector<data::KeyComponent>{});
-    blank.setFilter(
-        {QStringLiteral("RTRIM(COALESCE(%1, ''), ' ') = ''").arg(layout.column(layout.fieldIndex(all))), {}});
-    progress.setTotal(run.count(blank));
+    blank.setFilter({QStringLiteral("RTRIM(%1, ' ') = ''").arg(layout.column(layout.fieldIndex(all))), {}});
+    // Counted against all issues, as the store finds the blank ones in one pass over them all.
+    progress.setTotal(run.count(QStringLiteral("Bugs")));
 
     run.inTransaction([&] {
         (void)run.forEach(blank, [&](Record &bug) {
@@ -87,6 +87,7 @@ void correctAllResponsiblePersons(CorrectionRun &run)
             progress.step();
         });
     });
+    progress.steps(progress.total());
 }
 
 // Issues stored without a program were shown by no list: they are gathered under a top-level
@@ -101,7 +102,7 @@ void gatherIssuesWithoutProgram(CorrectionRun &run)
     const data::RecordLayout &layout = bugs.layout();
     const QString prgId = layout.column(layout.fieldIndex(QStringLiteral("PrgID")));
     data::View lost(bugs, std::vector<data::KeyComponent>{});
-    lost.setFilter({QStringLiteral("(%1 <= 0 OR %1 IS NULL)").arg(prgId), {}});
+    lost.setFilter({QStringLiteral("%1 <= 0").arg(prgId), {}});
     progress.setTotal(run.count(lost));
 
     run.inTransaction([&] {
