@@ -72,10 +72,11 @@ void correctIssuePrograms(CorrectionRun &run, qint64 issues)
                               .arg(programColumn("ID"), data::RecordLayout::quote(program.table()),
                                    programColumn("PrgName"), bugTable, bugColumn("PrgName"), rid);
     // Only the issues whose number differs are written: on a folder that needs no change this reads
-    // every issue and writes none, where writing them all took minutes at a million issues.
+    // every issue and writes none, where writing them all took minutes at a million issues. The
+    // program is looked up once per issue (the number is never null): a name that names no
+    // program leaves the number as it is.
     const QString update =
-        QStringLiteral(
-            "UPDATE %1 SET %2 = %3 WHERE %4 >= ? AND %4 < ? AND %3 IS NOT NULL AND (%2 IS NULL OR %2 <> %3)")
+        QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4 >= ? AND %4 < ? AND COALESCE(%3, %2) <> %2")
             .arg(bugTable, bugColumn("PrgID"), named, rid);
     qint64 first = 0, last = -1;
     {
