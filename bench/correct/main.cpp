@@ -1,5 +1,6 @@
-// tarvo-bench-correct: the status-sort correction that every "/C" runs, through the program's code
-// path against the raw SQL statement that makes the same corrections.
+// tarvo-bench-correct: the whole "/C" conversion on a folder with every correction still to run,
+// each correction timed on its own too; then the status-sort correction that every "/C" runs,
+// through the program's code path against the raw SQL statement that makes the same corrections.
 #include "common/BenchFolder.h"
 #include "common/Median.h"
 #include "common/RawDb.h"
@@ -8,6 +9,9 @@
 #include "core/conversions/CorrectionProgress.h"
 #include "core/conversions/CorrectionRun.h"
 #include "core/conversions/Corrections.h"
+#include "core/conversions/Datenkonvertieren.h"
+#include "platform/data/Connection.h"
+#include "platform/data/FileManager.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -16,6 +20,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <map>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -37,16 +43,33 @@ const char *const kRawCorrection =
     "(SELECT SORT FROM Status WHERE PrgID = 0 AND STATUS = Bugs.Status ORDER BY _rid LIMIT 1), "
     "StatusSort) <> StatusSort";
 
-// Seconds the program's correction takes on the folder.
-double throughProgram(const QString &folder)
+// Seconds one correction takes on the folder, run as the conversion runs it.
+double correction(const QString &folder, int number)
 {
     BenchFolder bf(folder);
     tarvo::core::CorrectionProgress progress;
     Stopwatch clock;
     {
         tarvo::core::CorrectionRun run(bf.session(), progress);
-        tarvo::core::runCorrection(tarvo::core::kStatusSortCorrection, run);
+        tarvo::core::runCorrection(number, run);
     }
+    return clock.micros() / 1e6;
+}
+
+// Seconds the whole "/C" conversion takes with no correction recorded as done: each runs.
+double conversion(const QString &folder)
+{
+    BenchFolder bf(folder);
+    // No correction recorded as done: HotKeys emptied (made when the folder has none yet).
+    if (tarvo::data::FileManager *hotKeys = bf.session().file(QStringLiteral("HotKeys"));
+        hotKeys && hotKeys->open()) {
+        auto conn = hotKeys->connection();
+        if (!conn || !(*conn)->execDirect(QStringLiteral("DELETE FROM ") +
+                                          tarvo::data::RecordLayout::quote(hotKeys->layout().table())))
+            throw std::runtime_error("HotKeys could not be emptied");
+    }
+    Stopwatch clock;
+    tarvo::core::Datenkonvertieren(bf.session(), nullptr);
     return clock.micros() / 1e6;
 }
 
@@ -80,6 +103,25 @@ int main(int argc, char **argv)
         count.step();
         const long long issues = count.integer(0);
         count.reset(); // no read left open beside the writes
+        // The whole conversion, every correction run, on a folder that needs no change.
+        {
+            std::vector<double> whole;
+            std::map<int, std::vector<double>> each;
+            for (int i = 0; i < repetitions; ++i) {
+                whole.push_back(conversion(folder));
+                for (const tarvo::core::Correction &c : tarvo::core::corrections())
+                    each[c.number].push_back(correction(folder, c.number));
+            }
+            std::printf("\"/C\" with every correction to run on %lld issues, median of %d runs: %.3f s "
+                        "(target: under 10 s)\n",
+                        issues, repetitions, median(whole));
+            for (const tarvo::core::Correction &c : tarvo::core::corrections())
+                std::printf("  %6d %-48s %7.3f s\n", c.number,
+                            qPrintable(c.description.isEmpty() ? QStringLiteral("Status sort (every run)")
+                                                               : c.description),
+                            median(each[c.number]));
+            std::fflush(stdout);
+        }
         std::printf("Status-sort correction on %lld issues, median of %d runs, sides alternating:\n", issues,
                     repetitions);
         // Every issue wrong (as after an import), then every issue already right (each later /C).
@@ -91,7 +133,7 @@ int main(int argc, char **argv)
                 else
                     raw(db);
                 if ((i % 2 == 0) == (i / 2 % 2 == 0))
-                    program.push_back(throughProgram(folder));
+                    program.push_back(correction(folder, tarvo::core::kStatusSortCorrection));
                 else
                     rawTimes.push_back(raw(db));
             }

@@ -15,6 +15,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -151,13 +152,20 @@ int main(int argc, char *argv[])
         const auto tarvo = [&] {
             mail::MassMailSender sender(folder.dictionary(), settings, 1);
             std::optional<mail::MassMailOutcome> outcome;
-            QObject::connect(&sender, &mail::MassMailSender::finished,
-                             [&](const mail::MassMailOutcome &o) { outcome = o; });
+            // The caller waits in its event loop, as the program's window does: a loop of
+            // processEvents() returns at once when nothing is queued and kept a core busy beside
+            // the worker and the server.
+            QEventLoop wait;
+            QObject::connect(&sender, &mail::MassMailSender::finished, &wait,
+                             [&](const mail::MassMailOutcome &o) {
+                                 outcome = o;
+                                 wait.quit();
+                             });
             QElapsedTimer t;
             t.start();
             sender.start(r);
-            while (!outcome)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            if (!outcome)
+                wait.exec();
             tarvoSeconds.push_back(double(t.nsecsElapsed()) / 1e9);
             if (outcome->sent != mails)
                 std::fprintf(stderr, "run %d: %d of %d sent (%s)\n", r, outcome->sent, mails,

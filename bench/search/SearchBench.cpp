@@ -1,7 +1,9 @@
 #include "SearchBench.h"
 
 #include "TaggedBench.h"
+#include "WindowSearch.h"
 #include "common/BenchFolder.h"
+#include "common/Catalogue.h"
 #include "common/Median.h"
 #include "common/RawDb.h"
 #include "common/RawStatement.h"
@@ -14,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <sqlite3.h>
 #include <stdexcept>
 
@@ -108,22 +111,36 @@ int SearchBench::run()
         {"no hit, any case", QStringLiteral("NOWHERE AT ALL"), true},
     };
 
-    std::printf("Text search over every text field and memo of Bugs, %d runs each, median:\n",
+    // The issue browse itself, for the searches no index serves and for the search that tags.
+    std::unique_ptr<WindowSearch> window;
+    if (m_options.window)
+        window = std::make_unique<WindowSearch>(folder, Catalogue().programLimit(30));
+    std::printf("Text search over every text field and memo of Bugs, %d runs each, median (window: the "
+                "same search in the issue browse, no program selected, until it is idle):\n",
                 m_options.repetitions);
-    std::printf("  %-20s | %-18s | %8s | %10s | %10s | %s\n", "case", "text", "found", "search", "raw scan",
-                "raw / search");
+    std::printf("  %-20s | %-18s | %8s | %10s | %10s | %12s | %10s | %s\n", "case", "text", "found", "search",
+                "raw scan", "raw / search", "window", "window / raw scan");
     bool same = true;
     for (const Case &c : cases) {
         if (!QString::fromUtf8(c.label).contains(m_options.only))
             continue;
         RawStatement statement(raw.handle(), rawSql(bugs.layout(), c));
         const std::string parameter = rawParameter(c);
-        std::vector<double> ours, theirs;
+        std::vector<double> ours, theirs, shown;
         std::vector<qint64> ourIds, rawIds;
+        // The window runs the searches that read every record: on its worker, with the progress.
+        const bool inWindow = window && query::TextSearch::readsEveryRecord(c.text);
         for (int r = 0; r < m_options.repetitions; ++r) {
             // The sides take turns going first, so that neither always finds the cache warmed.
-            for (int side = 0; side < 2; ++side) {
-                if ((side == 0) == (r % 2 == 0)) {
+            for (int turn = 0; turn < 3; ++turn) {
+                const int side = r % 2 == 0 ? turn : (turn + 1) % 3;
+                if (side == 2) {
+                    if (!inWindow)
+                        continue;
+                    Stopwatch clock;
+                    (void)window->search(c.text, c.ignoreCase);
+                    shown.push_back(clock.micros() / 1000.0);
+                } else if (side == 0) {
                     Stopwatch clock;
                     auto found =
                         search.search(data::View(bugs, QStringLiteral("BUG:KeyID")), c.text, c.ignoreCase);
@@ -146,9 +163,13 @@ int SearchBench::run()
         std::sort(rawIds.begin(), rawIds.end());
         const bool equal = ourIds == rawIds;
         same = same && equal;
-        const double a = median(ours), b = median(theirs);
-        std::printf("  %-20s | %-18s | %8zu | %7.1f ms | %7.1f ms | %6.1fx%s\n", c.label, qPrintable(c.text),
-                    ourIds.size(), a, b, b / a, equal ? "" : "  DIFFERENT ISSUES");
+        const double a = median(ours), b = median(theirs), w = median(shown);
+        const std::string windowed =
+            inWindow ? QStringLiteral("%1 ms | %2x").arg(w, 7, 'f', 1).arg(w / b, 6, 'f', 2).toStdString()
+                     : std::string("        -  |");
+        std::printf("  %-20s | %-18s | %8zu | %7.1f ms | %7.1f ms | %11.1fx | %s%s\n", c.label,
+                    qPrintable(c.text), ourIds.size(), a, b, b / a, windowed.c_str(),
+                    equal ? "" : "  DIFFERENT ISSUES");
         std::fflush(stdout);
     }
     std::vector<TaggedBench::Case> tagged;
@@ -157,8 +178,9 @@ int SearchBench::run()
             (c.text == QLatin1String("freeze") || c.text == QLatin1String("printer fails")) &&
             QString::fromUtf8(c.label).contains(m_options.only))
             tagged.push_back({c.label, c.text});
-    if (!tagged.empty())
-        same = TaggedBench(bugs, search, raw, m_options.repetitions).run(tagged) && same;
+    if (!tagged.empty()) {
+        same = TaggedBench(bugs, search, raw, m_options.repetitions).run(tagged, window.get()) && same;
+    }
     return same ? 0 : 1;
 }
 

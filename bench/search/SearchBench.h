@@ -14,6 +14,8 @@ class SearchBench final {
         int repetitions = 7;
         // Only the cases whose label holds this text; every case when empty.
         QString only;
+        // Also the search, tagging and "only tagged" in the issue browse window itself.
+        bool window = true;
     };
     explicit SearchBench(Options options) : m_options(std::move(options)) {}
     int run();

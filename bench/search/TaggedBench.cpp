@@ -1,5 +1,6 @@
 #include "TaggedBench.h"
 
+#include "WindowSearch.h"
 #include "common/Catalogue.h"
 #include "common/Median.h"
 #include "common/RawDb.h"
@@ -34,7 +35,7 @@ struct Outcome {
 
 } // namespace
 
-bool TaggedBench::run(const std::vector<Case> &cases)
+bool TaggedBench::run(const std::vector<Case> &cases, WindowSearch *window)
 {
     const QString limit = Catalogue().programLimit(30);
     QStringList programs = limit.split(QLatin1Char('|'), Qt::SkipEmptyParts);
@@ -45,16 +46,27 @@ bool TaggedBench::run(const std::vector<Case> &cases)
     std::printf("\nSearch, tag the hits, show only tagged records (no program selected: the program limit "
                 "of 30 programs), %d runs each, median:\n",
                 m_repetitions);
-    std::printf("  %-14s | %8s | %10s | %16s | %10s | %13s | %16s | %s\n", "case", "shown", "search",
-                "tag + only tagged", "total", "total / search", "raw: set + count + page", "ours / raw");
+    std::printf("  %-14s | %8s | %10s | %16s | %10s | %13s | %16s | %s | %10s | %s\n", "case", "shown",
+                "search", "tag + only tagged", "total", "total / search", "raw: set + count + page",
+                "ours / raw", "window", "window / total");
     bool same = true;
     for (const Case &c : cases) {
-        std::vector<double> searched, tagged, raw;
-        Outcome ours, theirs;
+        std::vector<double> searched, tagged, raw, shown;
+        Outcome ours, theirs, inWindow;
         for (int r = 0; r < m_repetitions; ++r) {
             std::vector<qint64> hits;
-            for (int side = 0; side < 2; ++side) {
-                if ((side == 0) == (r % 2 == 0)) {
+            for (int turn = 0; turn < 3; ++turn) {
+                // ours, window, raw; the next run the other way round
+                const int side = r % 2 == 0 ? turn : 2 - turn;
+                if (side == 1) {
+                    if (!window)
+                        continue;
+                    Stopwatch clock;
+                    const WindowSearch::Shown got = window->search(c.text);
+                    shown.push_back(clock.micros() / 1000.0);
+                    inWindow.count = got.count;
+                    inWindow.page = got.page;
+                } else if (side == 0) {
                     Stopwatch clock;
                     hits = checked(
                         m_search.search(data::View(m_bugs, QStringLiteral("BUG:KeyID")), c.text, false));
@@ -127,12 +139,19 @@ bool TaggedBench::run(const std::vector<Case> &cases)
                 if (auto d = connection.execDirect(QStringLiteral("DROP TABLE temp.\"%1\"").arg(name)); !d)
                     throw std::runtime_error(d.error().message.toStdString());
         }
-        const bool equal = ours.count == theirs.count && ours.page == theirs.page;
+        const bool equal = ours.count == theirs.count && ours.page == theirs.page &&
+                           (!window || (inWindow.count == ours.count && inWindow.page == ours.page));
         same = same && equal;
         const double s = median(searched), t = median(tagged), w = median(raw);
-        std::printf("  %-14s | %8lld | %7.1f ms | %13.1f ms | %7.1f ms | %12.2fx | %20.1f ms | %6.2fx%s\n",
-                    c.label, static_cast<long long>(ours.count), s, t, s + t, (s + t) / s, w, t / w,
-                    equal ? "" : "  DIFFERENT ISSUES");
+        const double x = window ? median(shown) : 0;
+        std::printf(
+            "  %-14s | %8lld | %7.1f ms | %13.1f ms | %7.1f ms | %12.2fx | %20.1f ms | %6.2fx | %7.1f ms | "
+            "%6.2fx%s\n",
+            c.label, static_cast<long long>(ours.count), s, t, s + t, (s + t) / s, w, t / w, x, x / (s + t),
+            equal ? "" : "  DIFFERENT ISSUES");
+        if (window && (inWindow.count != ours.count || inWindow.page != ours.page))
+            std::printf("    the window shows %lld rows, ours %lld\n", static_cast<long long>(inWindow.count),
+                        static_cast<long long>(ours.count));
         std::fflush(stdout);
     }
     return same;

@@ -14,11 +14,14 @@ class TextSearch;
 namespace tarvo::bench {
 
 class RawDb;
+class WindowSearch;
 
 // What the issue browse does after a search with no program selected: the hits tagged, then
 // "Show only tagged records", which counts the list and reads its first page under the program
 // limit and the tags. Ours through the tag queue, the expression language and a view; raw: the
-// hits into a temporary table, then the same count and page joined with it. Sides alternating.
+// hits into a temporary table, then the same count and page joined with it; and, given a window,
+// the same search in the issue browse itself until it shows only the tagged rows. Sides
+// alternating.
 class TaggedBench final {
   public:
     struct Case {
@@ -31,7 +34,7 @@ class TaggedBench final {
     {
     }
     // Prints one line per case; false when the sides read different issues.
-    bool run(const std::vector<Case> &cases);
+    bool run(const std::vector<Case> &cases, WindowSearch *window = nullptr);
 
   private:
     data::FileManager &m_bugs;

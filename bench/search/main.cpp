@@ -1,15 +1,18 @@
 // tarvo-bench-search: the issue browse's text search against the raw SQLite scan.
 #include "SearchBench.h"
 
+#include <QApplication>
 #include <QCommandLineParser>
-#include <QCoreApplication>
 
 #include <cstdio>
 #include <exception>
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // The window's side runs the issue browse offscreen.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Times the issue text search on a generated folder."));
     parser.addHelpOption();
@@ -20,6 +23,8 @@ int main(int argc, char **argv)
     parser.addOption({QStringLiteral("only"),
                       QStringLiteral("Runs only the cases whose label holds this text."),
                       QStringLiteral("text")});
+    parser.addOption({QStringLiteral("no-window"),
+                      QStringLiteral("Leaves out the search through the issue browse window.")});
     parser.process(app);
     if (!parser.isSet(QStringLiteral("folder"))) {
         std::fprintf(stderr, "tarvo-bench-search: --folder is required\n");
@@ -29,6 +34,7 @@ int main(int argc, char **argv)
     options.folder = parser.value(QStringLiteral("folder"));
     options.repetitions = std::max(1, parser.value(QStringLiteral("repetitions")).toInt());
     options.only = parser.value(QStringLiteral("only"));
+    options.window = !parser.isSet(QStringLiteral("no-window"));
     try {
         return tarvo::bench::SearchBench(options).run();
     } catch (const std::exception &e) {

@@ -138,6 +138,14 @@ TEST_P(IssueTextSearchTest, IndexAndPlainScanFindTheSameIssues)
             const std::vector<qint64> scanned = search(c.text, c.ignoreCase, false);
             EXPECT_EQ(scanned, c.expected) << c.name << fewFound;
             EXPECT_EQ(search(c.text, c.ignoreCase, true), scanned) << c.name << fewFound;
+            // The hits as a set (the list read in no order) are the same, with the list's filter too.
+            const QString open = QStringLiteral("\"Gray\" = 0");
+            const std::vector<qint64> filtered = search(c.text, c.ignoreCase, false, open);
+            m_search->setAnyOrder(true);
+            EXPECT_EQ(search(c.text, c.ignoreCase, true), scanned) << c.name << fewFound << " any order";
+            EXPECT_EQ(search(c.text, c.ignoreCase, true, open), filtered)
+                << c.name << fewFound << " any order";
+            m_search->setAnyOrder(false);
         }
     }
 }

@@ -21,4 +21,10 @@ void CorrectionProgress::step()
         m_callback(percent);
 }
 
+void CorrectionProgress::steps(qint64 n)
+{
+    for (qint64 i = 0; i < n && m_counter < m_total; ++i)
+        step();
+}
+
 } // namespace tarvo::core

@@ -18,6 +18,8 @@ class CorrectionProgress final {
     qint64 total() const { return m_total; }
     // One more record done.
     void step();
+    // Up to n more records done, never past the total.
+    void steps(qint64 n);
     qint64 counter() const { return m_counter; }
     int percent() const { return m_percent; }
 

@@ -44,6 +44,11 @@ FileManager &CorrectionRun::file(const QString &label)
 qint64 CorrectionRun::count(const QString &label)
 {
     data::View view(file(label), std::vector<data::KeyComponent>{});
+    return count(view);
+}
+
+qint64 CorrectionRun::count(data::View &view)
+{
     auto n = view.count();
     return n ? *n : 0;
 }

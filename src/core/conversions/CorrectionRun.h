@@ -38,6 +38,8 @@ class CorrectionRun final {
 
     // The number of records of a file (0 when it cannot be read).
     qint64 count(const QString &label);
+    // The number of records the view reads (0 when it cannot be read).
+    qint64 count(data::View &view);
     // Calls visit for every record of the view in its order, reading a page at a time.
     Result<void> forEach(data::View &view, const std::function<void(data::Record &)> &visit);
     // Every record of a file in stored order, which writes to the visited records do not move.

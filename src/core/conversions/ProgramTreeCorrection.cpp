@@ -6,6 +6,9 @@
 #include "platform/data/View.h"
 #include "platform/runtime/Text.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace tarvo::core {
 
 using data::Record;
@@ -27,11 +30,22 @@ const NamedProgramFile kNamedProgramFiles[] = {
 
 constexpr qint64 kIssueBatch = 50000;
 
+// Gives the record the program's number and writes it, when it has another one; a name that
+// names no program leaves it as it is.
+void setProgram(CorrectionRun &run, data::FileManager &file, Record &record, const QString &idField,
+                std::optional<qint64> id)
+{
+    if (!id || record.integer(idField) == *id)
+        return;
+    record.setValue(idField, *id);
+    (void)run.write(file, record);
+}
+
 // Every issue takes the number of the program its name names (the first such program in the name
 // key's order), one statement per batch of rows each committed on its own: one transaction over a
 // million issues written one at a time grew the write-ahead log past 10 GB. A run stopped part way
 // through is simply run again.
-void correctIssuePrograms(CorrectionRun &run)
+void correctIssuePrograms(CorrectionRun &run, qint64 issues)
 {
     CorrectionProgress &progress = run.progress();
     data::FileManager &bugs = run.file(QStringLiteral("Bugs"));
@@ -58,10 +72,11 @@ void correctIssuePrograms(CorrectionRun &run)
                               .arg(programColumn("ID"), data::RecordLayout::quote(program.table()),
                                    programColumn("PrgName"), bugTable, bugColumn("PrgName"), rid);
     // Only the issues whose number differs are written: on a folder that needs no change this reads
-    // every issue and writes none, where writing them all took minutes at a million issues.
+    // every issue and writes none, where writing them all took minutes at a million issues. The
+    // program is looked up once per issue (the number is never null): a name that names no
+    // program leaves the number as it is.
     const QString update =
-        QStringLiteral(
-            "UPDATE %1 SET %2 = %3 WHERE %4 >= ? AND %4 < ? AND %3 IS NOT NULL AND (%2 IS NULL OR %2 <> %3)")
+        QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4 >= ? AND %4 < ? AND COALESCE(%3, %2) <> %2")
             .arg(bugTable, bugColumn("PrgID"), named, rid);
     qint64 first = 0, last = -1;
     {
@@ -73,25 +88,27 @@ void correctIssuePrograms(CorrectionRun &run)
             last = bounds.value()->value(1).toLongLong();
         }
     }
+    qint64 changed = 0;
+    // Each batch counts as its share of the row ids: counting its rows would read them once more.
+    const qint64 span = last - first + 1;
+    qint64 stepped = 0;
     for (qint64 from = first; from <= last; from += kIssueBatch) {
-        qint64 rows = 0;
         run.inTransaction([&] {
-            auto counted = conn->exec(
-                QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 >= ? AND %2 < ?").arg(bugTable, rid),
-                {from, from + kIssueBatch});
-            if (!counted)
-                return stop(counted.error());
-            rows = counted.value()->next() ? counted.value()->value(0).toLongLong() : 0;
-            if (auto done = conn->exec(update, {from, from + kIssueBatch}); !done)
+            auto done = conn->exec(update, {from, from + kIssueBatch});
+            if (!done)
                 return stop(done.error());
+            changed += std::max(0, done.value()->numRowsAffected());
         });
         if (run.failure())
             return;
-        for (qint64 i = 0; i < rows; ++i)
-            progress.step();
+        const qint64 reached =
+            from + kIssueBatch > last ? issues : issues * (from + kIssueBatch - first) / span;
+        progress.steps(reached - stepped);
+        stepped = reached;
     }
     // Statistics only guide the planner; the correction is done whether or not they are taken.
-    (void)run.tookBulkWrites(QStringLiteral("Bugs"));
+    if (changed > 0)
+        (void)run.tookBulkWrites(QStringLiteral("Bugs"));
 }
 
 } // namespace
@@ -105,9 +122,13 @@ void correctMultiLevelTree(CorrectionRun &run)
         QStringLiteral("Releases"),       QStringLiteral("Programfiles"), QStringLiteral("CustomerPrograms"),
         QStringLiteral("Classification"), QStringLiteral("Severity"),     QStringLiteral("ReleaseNotes"),
     };
-    qint64 total = 0;
-    for (const QString &label : counted)
-        total += run.count(label);
+    qint64 total = 0, issues = 0;
+    for (const QString &label : counted) {
+        const qint64 records = run.count(label);
+        total += records;
+        if (label == QLatin1String("Bugs"))
+            issues = records;
+    }
     CorrectionProgress &progress = run.progress();
     progress.setTotal(total);
 
@@ -116,34 +137,31 @@ void correctMultiLevelTree(CorrectionRun &run)
         data::View byName(programs, QStringLiteral("KeyPrgName"));
         qint64 sort = 0;
         (void)run.forEach(byName, [&](Record &program) {
-            program.setValue(QStringLiteral("Sort"), ++sort);
-            (void)run.write(programs, program);
+            if (program.integer(QStringLiteral("Sort")) != ++sort) {
+                program.setValue(QStringLiteral("Sort"), sort);
+                (void)run.write(programs, program);
+            }
             progress.step();
         });
     });
 
-    correctIssuePrograms(run);
+    correctIssuePrograms(run, issues);
 
     run.inTransaction([&] {
         data::FileManager &statuses = run.file(QStringLiteral("Status"));
         (void)run.forEach(QStringLiteral("Status"), [&](Record &status) {
             const QString name = Text::clip(status.text(QStringLiteral("PRGNAME")));
-            if (name == QLatin1String("^PROGRAMSTATUS^")) {
-                status.setValue(QStringLiteral("PrgID"), kProgramStatusList);
-                (void)run.write(statuses, status);
-            } else if (!name.isEmpty()) {
-                if (auto id = run.programId(name))
-                    status.setValue(QStringLiteral("PrgID"), *id);
-                (void)run.write(statuses, status);
-            }
+            if (name == QLatin1String("^PROGRAMSTATUS^"))
+                setProgram(run, statuses, status, QStringLiteral("PrgID"), kProgramStatusList);
+            else if (!name.isEmpty())
+                setProgram(run, statuses, status, QStringLiteral("PrgID"), run.programId(name));
             progress.step();
         });
 
         data::FileManager &releases = run.file(QStringLiteral("Releases"));
         (void)run.forEach(QStringLiteral("Releases"), [&](Record &release) {
-            if (auto id = run.programId(release.text(QStringLiteral("PRGNAME"))))
-                release.setValue(QStringLiteral("PRGID"), *id);
-            (void)run.write(releases, release);
+            setProgram(run, releases, release, QStringLiteral("PRGID"),
+                       run.programId(release.text(QStringLiteral("PRGNAME"))));
             progress.step();
         });
 
@@ -152,10 +170,7 @@ void correctMultiLevelTree(CorrectionRun &run)
             const QString idField = QString::fromLatin1(named.idField);
             data::FileManager &file = run.file(label);
             (void)run.forEach(label, [&](Record &record) {
-                if (auto id = run.programId(record.text(QStringLiteral("PRGNAME")))) {
-                    record.setValue(idField, *id);
-                    (void)run.write(file, record);
-                }
+                setProgram(run, file, record, idField, run.programId(record.text(QStringLiteral("PRGNAME"))));
                 progress.step();
             });
         }

@@ -57,48 +57,58 @@ void addAttachmentSheetReport(CorrectionRun &run)
 }
 
 // Issues without the list of all their responsible persons get it: the main one first, then
-// those of BugsResponsible in key order, separated by "|".
+// those of BugsResponsible in key order, separated by "|". Only those issues are read: the store
+// finds them, so a folder where every issue has its list reads none.
 void correctAllResponsiblePersons(CorrectionRun &run)
 {
     CorrectionProgress &progress = run.progress();
-    progress.setTotal(run.count(QStringLiteral("Bugs")));
     data::FileManager &bugs = run.file(QStringLiteral("Bugs"));
     data::FileManager &responsibles = run.file(QStringLiteral("BugsResponsible"));
     const QString all = QStringLiteral("AllResponsiblePersons");
+    const data::RecordLayout &layout = bugs.layout();
+    data::View blank(bugs, std::vector<data::KeyComponent>{});
+    blank.setFilter({QStringLiteral("RTRIM(%1, ' ') = ''").arg(layout.column(layout.fieldIndex(all))), {}});
+    // Counted against all issues, as the store finds the blank ones in one pass over them all.
+    progress.setTotal(run.count(QStringLiteral("Bugs")));
 
     run.inTransaction([&] {
-        (void)run.forEach(QStringLiteral("Bugs"), [&](Record &bug) {
-            if (Text::clip(bug.text(all)).isEmpty()) {
-                QString persons = bug.text(QStringLiteral("Responsible"));
-                data::View ofIssue(responsibles, QStringLiteral("KeyIDResponsible"));
-                ofIssue.setRange({bug.value(QStringLiteral("ID"))});
-                (void)run.forEach(ofIssue, [&](Record &responsible) {
-                    persons += QLatin1Char('|') + responsible.text(QStringLiteral("RESPONSIBLE"));
-                });
+        (void)run.forEach(blank, [&](Record &bug) {
+            QString persons = bug.text(QStringLiteral("Responsible"));
+            data::View ofIssue(responsibles, QStringLiteral("KeyIDResponsible"));
+            ofIssue.setRange({bug.value(QStringLiteral("ID"))});
+            (void)run.forEach(ofIssue, [&](Record &responsible) {
+                persons += QLatin1Char('|') + responsible.text(QStringLiteral("RESPONSIBLE"));
+            });
+            // An issue with no one responsible keeps its empty list: nothing to write.
+            if (!Text::clip(persons).isEmpty()) {
                 bug.setValue(all, persons);
                 (void)run.write(bugs, bug);
             }
             progress.step();
         });
     });
+    progress.steps(progress.total());
 }
 
 // Issues stored without a program were shown by no list: they are gathered under a top-level
 // program of their own, made when the first of them is found, where the user can move them on.
+// The program index finds them; the issues that have a program are not read.
 void gatherIssuesWithoutProgram(CorrectionRun &run)
 {
     CorrectionProgress &progress = run.progress();
-    progress.setTotal(run.count(QStringLiteral("Bugs")));
     data::FileManager &bugs = run.file(QStringLiteral("Bugs"));
     data::FileManager &programs = run.file(QStringLiteral("Programs"));
     const QString name = QStringLiteral("Issues without a program");
+    const data::RecordLayout &layout = bugs.layout();
+    const QString prgId = layout.column(layout.fieldIndex(QStringLiteral("PrgID")));
+    data::View lost(bugs, std::vector<data::KeyComponent>{});
+    lost.setFilter({QStringLiteral("%1 <= 0").arg(prgId), {}});
+    progress.setTotal(run.count(lost));
 
     run.inTransaction([&] {
         std::optional<qint64> gathered;
-        (void)run.forEach(QStringLiteral("Bugs"), [&](Record &bug) {
+        (void)run.forEach(lost, [&](Record &bug) {
             progress.step();
-            if (bug.integer(QStringLiteral("PrgID")) > 0)
-                return;
             if (!gathered)
                 gathered = run.programId(name);
             if (!gathered) {

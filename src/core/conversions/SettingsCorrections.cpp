@@ -10,7 +10,7 @@ namespace tarvo::core {
 
 namespace {
 
-// Changes the settings record, when there is one, and writes it back.
+// Changes the settings record, when there is one, and writes it back when that changed it.
 void changeSettings(CorrectionRun &run, const std::function<void(SettingsValues &)> &change)
 {
     CorrectionProgress &progress = run.progress();
@@ -19,8 +19,10 @@ void changeSettings(CorrectionRun &run, const std::function<void(SettingsValues 
     if (auto settings = run.firstRecord(label)) {
         SettingsValues values(*settings);
         change(values);
-        *settings = values.record();
-        (void)run.write(run.file(label), *settings);
+        if (!values.record().sameValues(*settings)) {
+            *settings = values.record();
+            (void)run.write(run.file(label), *settings);
+        }
     }
     progress.step();
 }

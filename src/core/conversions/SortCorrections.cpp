@@ -101,13 +101,17 @@ void correctStatusSort(CorrectionRun &run)
     const QString update =
         QStringLiteral("UPDATE %1 SET %2 = %3 WHERE COALESCE(%3, %2) <> %2").arg(bugTable, current, sort);
 
+    int changed = 0;
     run.inTransaction([&] {
-        if (auto done = conn->execDirect(update); !done)
+        auto done = conn->exec(update);
+        if (!done)
             return stop(done.error());
+        changed = done.value()->numRowsAffected();
         progress.step();
     });
     // Statistics only guide the planner; the correction is done whether or not they are taken.
-    (void)run.tookBulkWrites(QStringLiteral("Bugs"));
+    if (changed > 0)
+        (void)run.tookBulkWrites(QStringLiteral("Bugs"));
 }
 
 } // namespace tarvo::core

@@ -49,7 +49,10 @@ BrowseBugs::BrowseBugs(Context &context, data::Session &session, BrowseBugsUser 
         auto file = searchFile();
         if (!file)
             return file.error();
-        return query::TextSearch(**file, QStringLiteral("BUG:ID")).search(view, text, ignoreCase, progress);
+        // The hits are tagged, a set: the list need not be read in its order to find them.
+        query::TextSearch search(**file, QStringLiteral("BUG:ID"));
+        search.setAnyOrder(true);
+        return search.search(view, text, ignoreCase, progress);
     };
     tools.writeCsv = [this](const std::vector<qint64> &ids, QIODevice &out) -> Result<int> {
         auto file = searchFile();

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <bit>
 #include <iterator>
+#include <limits>
 #include <sqlite3.h>
 #include <unordered_map>
 
@@ -325,12 +326,14 @@ QString View::batchSql(bool forward, const Record *anchor, bool inclusive, int n
         if (!keyset.isEmpty())
             where << keyset;
     }
-    return QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT %5")
-        .arg(RecordReader::selectList(m_file.layout(), m_read),
-             RecordLayout::quote(m_file.layout().table()) + indexedBy(n),
-             where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")),
-             orderBy(forward))
-        .arg(n);
+    // n < 0: every row in the order the store reads them, from whichever index it picks.
+    const QString rows =
+        QStringLiteral("SELECT %1 FROM %2%3")
+            .arg(RecordReader::selectList(m_file.layout(), m_read),
+                 RecordLayout::quote(m_file.layout().table()) + (n < 0 ? QString() : indexedBy(n)),
+                 where.isEmpty() ? QString()
+                                 : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")));
+    return n < 0 ? rows : rows + QStringLiteral(" ORDER BY %1 LIMIT %2").arg(orderBy(forward)).arg(n);
 }
 
 Result<std::vector<Record>> View::fetchBatch(bool forward, const Record *anchor, bool inclusive, int n,
@@ -400,7 +403,7 @@ Result<qint64> View::readValues(bool forward, const Record *anchor, bool inclusi
 {
     if (m_predicate) {
         // The predicate needs records: hand on the values of each one it keeps.
-        auto records = fetch(forward, anchor, inclusive, n);
+        auto records = fetch(forward, anchor, inclusive, n < 0 ? std::numeric_limits<int>::max() : n);
         if (!records)
             return records.error();
         std::vector<QVariant> values;
@@ -420,7 +423,7 @@ Result<qint64> View::readValues(bool forward, const Record *anchor, bool inclusi
         return makeError(ErrorCode::InvalidRecordDeclaration, QStringLiteral("Invalid view order"));
     if (auto o = opened(); !o)
         return o.error();
-    if (n <= 0)
+    if (n == 0)
         return qint64(0);
     auto conn = m_file.connection();
     if (!conn)
@@ -436,6 +439,11 @@ Result<qint64> View::readValues(bool forward, const Record *anchor, bool inclusi
     if (!r)
         return r.error();
     return count;
+}
+
+Result<qint64> View::valuesInAnyOrder(const RecordReader::RowValues &row)
+{
+    return readValues(true, nullptr, false, -1, row);
 }
 
 Result<std::vector<Record>> View::rowsFrom(const QVariantList &leading, int n)

@@ -61,6 +61,10 @@ class View final {
     Result<qint64> valuesAfter(const Record *anchor, int n, const RecordReader::RowValues &row,
                                bool inclusive = false);
     Result<qint64> valuesBefore(const Record *anchor, int n, const RecordReader::RowValues &row);
+    // Every row of the range and filter handed to `row` as valuesAfter does, but in whatever order
+    // the store reads them fastest: with no order asked, an index that serves the filter and holds
+    // the fields read is all it reads.
+    Result<qint64> valuesInAnyOrder(const RecordReader::RowValues &row);
     // Up to n rows from the first whose leading components are at or after these values, in view
     // order. The values stand for the components from the first that the range and the filter do
     // not hold to one value (those a list's locator searches).

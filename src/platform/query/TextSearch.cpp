@@ -164,15 +164,16 @@ TextSearch::idsWhere(data::View &view, const data::SqlCondition &listFilter, con
         columns.push_back(read.empty() ? size_t(field) : size_t(at - read.begin()));
     }
     std::vector<Key> found;
-    auto r = view.valuesAfter(nullptr, std::numeric_limits<int>::max(),
-                              [&](std::vector<QVariant> &values, qint64 rowId) {
-                                  if (keep && !keep(rowId))
-                                      return;
-                                  Key key{};
-                                  for (size_t k = 0; k < columns.size(); ++k)
-                                      key[k] = values[columns[k]].toLongLong();
-                                  found.push_back(key);
-                              });
+    const auto take = [&](std::vector<QVariant> &values, qint64 rowId) {
+        if (keep && !keep(rowId))
+            return;
+        Key key{};
+        for (size_t k = 0; k < columns.size(); ++k)
+            key[k] = values[columns[k]].toLongLong();
+        found.push_back(key);
+    };
+    auto r = m_anyOrder ? view.valuesInAnyOrder(take)
+                        : view.valuesAfter(nullptr, std::numeric_limits<int>::max(), take);
     if (!r)
         return r.error();
     if (progress)

@@ -39,6 +39,10 @@ class TextSearch final {
     // part of the file scanned).
     static bool readsEveryRecord(const QString &text);
 
+    // The hits in no particular order, for a caller that keeps them as a set (tags them): the
+    // list is then read in whatever order the store reads it fastest, not in the view's.
+    void setAnyOrder(bool anyOrder) { m_anyOrder = anyOrder; }
+
     // The IDs of the records of the view that hold the text, in the view's order, or ascending
     // when the rows the text index named were compared here (on PostgreSQL), or in the view's
     // order within each part of a search that reads every record. The view is the
@@ -88,6 +92,7 @@ class TextSearch final {
     std::vector<int> m_texts;                  // text fields and memos
     std::vector<const QueryField *> m_numbers; // every other field, compared as shown
     QSet<uint> m_numberCharacters;             // what numbers as shown are written with
+    bool m_anyOrder = false;
 };
 
 } // namespace tarvo::query

@@ -3,6 +3,7 @@
 #include "TarvoDataFixture.h"
 #include "core/conversions/CorrectionProgress.h"
 #include "core/conversions/CorrectionRun.h"
+#include "platform/data/Connection.h"
 #include "platform/data/FileManager.h"
 
 #include <QSqlQuery>
@@ -191,6 +192,54 @@ TEST_F(CorrectionsTest, MultiLevelTreeNumbersProgramsAndLinksRecordsByName)
     EXPECT_EQ(m_counted, 12);
 }
 
+// Every conversion runs the corrections a folder has not had yet; on a folder whose data is right
+// already (a new one, or one converted before) they read and write nothing of it: a million issues
+// rewritten took minutes. The first passes make the data right (the gathered issues' program is
+// numbered in the tree by the next one), the last must not write a row.
+TEST_F(CorrectionsTest, AFolderThatNeedsNoChangeIsNotWritten)
+{
+    const auto tarvo = add(QStringLiteral("Programs"), {{"PrgName", "Tarvo"}});
+    add(QStringLiteral("Programs"), {{"PrgName", "Alpha"}});
+    const qint64 tarvoId = tarvo.integer(QStringLiteral("ID"));
+    add(QStringLiteral("Status"), {{"PrgID", 0}, {"STATUS", "Open"}, {"SORT", 1}});
+    add(QStringLiteral("Status"),
+        {{"PRGNAME", "Tarvo"}, {"PrgID", tarvoId}, {"STATUS", "Mine"}, {"SORT", 2}});
+    add(QStringLiteral("Status"), {{"PRGNAME", "^PROGRAMSTATUS^"}, {"STATUS", "Active"}});
+    add(QStringLiteral("Releases"), {{"PRGNAME", "Tarvo"}, {"Release", "1.0"}});
+    add(QStringLiteral("Releases"), {{"PRGNAME", "Gone"}, {"PRGID", 55}, {"Release", "2.0"}});
+    add(QStringLiteral("Severity"), {{"PRGNAME", "Tarvo"}, {"SEVERITY", "High"}, {"SORT", 4}});
+    add(QStringLiteral("Classification"), {{"PRGNAME", "Tarvo"}, {"CLASSIFICATION", "Bug"}, {"SORT", 1}});
+    add(QStringLiteral("Parameter"), {{"Language", "Deutsch"}});
+    for (const char *status : {"Open", "Mine", "Parked"})
+        add(QStringLiteral("Bugs"),
+            {{"PrgName", "Tarvo"}, {"PrgID", tarvoId}, {"Status", status}, {"Responsible", "ABC"}});
+    add(QStringLiteral("Bugs"), {{"PrgName", "Gone"}, {"PrgID", 0}, {"Status", "Open"}});
+    const auto runAll = [this] {
+        for (const core::Correction &c : core::corrections())
+            run(c.number);
+    };
+    runAll();
+    runAll();
+    ASSERT_TRUE(m_messages.stops().isEmpty());
+
+    const QStringList tables = {"Bugs",           "Programs",  "Status", "Releases",     "Severity",
+                                "Classification", "Parameter", "Print",  "Programfiles", "ReleaseNotes"};
+    exec(QStringLiteral("CREATE TABLE written (tablename TEXT)"));
+    for (const QString &table : tables)
+        for (const char *change : {"INSERT", "UPDATE", "DELETE"})
+            exec(QStringLiteral("CREATE TRIGGER \"written_%1_%2\" AFTER %2 ON \"%1\" "
+                                "BEGIN INSERT INTO written VALUES ('%1 %2'); END")
+                     .arg(table, QLatin1String(change)));
+    runAll();
+    QStringList written;
+    QSqlQuery q(session().connection().value()->database());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT tablename FROM written")));
+    while (q.next())
+        written << q.value(0).toString();
+    EXPECT_EQ(written.join(u',').toStdString(), "");
+    EXPECT_TRUE(m_messages.stops().isEmpty());
+}
+
 TEST_F(CorrectionsTest, AttachmentSheetReportIsAdded)
 {
     run(10);
@@ -276,7 +325,7 @@ TEST_F(CorrectionsTest, IssuesWithoutAProgramAreGatheredUnderOneOfTheirOwn)
         EXPECT_EQ(bug.integer(QStringLiteral("PrgID")),
                   lost ? gathered.integer(QStringLiteral("ID")) : tarvoId);
     }
-    EXPECT_EQ(m_counted, 3);
+    EXPECT_EQ(m_counted, 2) << "only the issues without a program are read";
 
     run(16); // nothing left to gather: no second program
     EXPECT_EQ(records(QStringLiteral("Programs")).size(), 2u);
