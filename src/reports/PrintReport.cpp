@@ -152,6 +152,7 @@ int PrintReport::run(const data::Record &definition, const PrintRequest &request
     m_job = std::make_unique<report::ReportJob>(request.german);
     m_related = std::make_unique<RelatedLookup>(m_session);
     m_fields = std::make_unique<ReportFields>(m_session, *m_job, *m_related);
+    m_mailSources = core::PlaceholderSources::forIssue(m_session, {});
     // An export asks the user before it replaces a file that is there.
     m_job->setReplaceExisting(report::ReplaceExisting::Ask,
                               [this](const QString &file) { return m_outputs.replaceFile(file); });
@@ -261,10 +262,8 @@ int PrintReport::run(const data::Record &definition, const PrintRequest &request
                     m_outputs.showResult(m_job->writtenFileList().constFirst());
                 }
                 if (m_mail != nullptr) {
-                    // The mail's placeholders read the records the print left behind.
                     ReportExportSettings::mail(*m_mail, request.contextNumber, m_definition,
-                                               m_job->writtenFiles(),
-                                               core::PlaceholderSources::fromSession(m_session));
+                                               m_job->writtenFiles(), m_mailSources);
                 }
             }
         }
@@ -320,6 +319,13 @@ int PrintReport::printRecords()
             }
             m_record = rows[next++];
             m_session.file(filesOf(m_request.reportType).constFirst())->buffer() = m_record;
+            if (m_request.reportType == core::ReportType::Customers) {
+                m_mailSources.customer = m_record;
+            } else if (m_request.reportType == core::ReportType::Programs) {
+                m_mailSources.program = m_record;
+            } else {
+                m_mailSources.rule = m_record;
+            }
         }
         int pageBreaks = 0;
         if (m_request.reportType == core::ReportType::Issues) {
@@ -387,11 +393,12 @@ bool PrintReport::fetchRecord(qint64 v)
             return false;
         }
     }
-    // The issue's names read it from the Bugs buffer; the Programs buffer holds its program, which
-    // the placeholders of the report's mail may name.
+    // The issue's names read it from the Bugs buffer, its program's from the Programs buffer.
     const RelatedRecords related = m_related->ofIssue(m_record);
     bugs->buffer() = m_record;
     m_session.file(QStringLiteral("Programs"))->buffer() = related.program;
+    m_mailSources.issue = m_record;
+    m_mailSources.program = related.program;
     return true;
 }
 
@@ -484,9 +491,9 @@ int PrintReport::printRows(const QString &label, const QString &key, qint64 pare
     (void)forEachRow(rows, [&](const data::Record &row) {
         file->buffer() = row;
         if (label == QLatin1String("CustomerPrograms")) {
-            // As for an issue: the program of the customer's program row, for the mail's placeholders.
-            m_session.file(QStringLiteral("Programs"))->buffer() =
-                m_related->program(row.integer(QStringLiteral("CUP:PRGID")));
+            // As for an issue: the program of the customer's program row.
+            m_mailSources.program = m_related->program(row.integer(QStringLiteral("CUP:PRGID")));
+            m_session.file(QStringLiteral("Programs"))->buffer() = m_mailSources.program;
         }
         result = printRecord();
         return result >= 0;
@@ -541,8 +548,10 @@ void PrintReport::prepareAttachment()
     m_session.file(QStringLiteral("Attachments"))->buffer() = attachment;
     if (m_attachmentOfIssue) {
         m_session.file(QStringLiteral("Bugs"))->buffer() = related.issue;
+        m_mailSources.issue = related.issue;
     }
     m_session.file(QStringLiteral("Programs"))->buffer() = related.program;
+    m_mailSources.program = related.program;
     if (!m_attachmentCopy.isEmpty()) {
         return;
     }

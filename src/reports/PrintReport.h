@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/placeholders/TemplateVariables.h"
 #include "platform/data/Record.h"
 #include "report/ReportJob.h"
 #include "reports/PrintRequest.h"
@@ -65,6 +66,9 @@ class PrintReport final {
     PrintRequest m_request;
     // The record printed now: the issue, customer, program or rule (its sub-rows go apart).
     data::Record m_record;
+    // What the report's mail is filled from: the records this print printed last, never what the
+    // caller's buffers held.
+    core::PlaceholderSources m_mailSources;
     int m_result = 0;
     bool m_firstRecord = true;
     bool m_attachmentOfIssue = false;

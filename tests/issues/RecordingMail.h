@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace tarvo::test {
 
 // A mail preview that records which rules it was asked about and which mails it sent. Its
@@ -17,6 +19,7 @@ class RecordingMail final : public core::MailServices {
     QStringList asked;  // the rule descriptions, in the order asked
     QStringList sent;   // the rule descriptions of the mails sent
     QStringList issues; // "<issue id>:<description>" of each preview, as the request held it
+    std::vector<core::MailRequest> previews; // the mails previewed, as requested
 
     core::NotificationMail decideNotification(int, const core::NotificationRequest &request) override
     {
@@ -35,8 +38,9 @@ class RecordingMail final : public core::MailServices {
         sent << mail.subject;
         return core::MailOutcome::Sent;
     }
-    core::MailOutcome emailPreview(int, const core::MailRequest &) override
+    core::MailOutcome emailPreview(int, const core::MailRequest &request) override
     {
+        previews.push_back(request);
         return core::MailOutcome::Cancelled;
     }
     void sendEMail(int, const QString &, const core::PlaceholderSources &, int, int) override {}

@@ -331,7 +331,7 @@ TEST_F(PrintReportTest, TheIssueHandedOverPrintsWhateverTheBugsBufferHolds)
         for (const QString &line : c.expected) {
             EXPECT_TRUE(text.contains(line)) << line.toStdString() << " in\n" << text.toStdString();
         }
-        // What the report's mail reads after the print: the issue's program.
+        // The program the layout's names read: the issue's.
         EXPECT_EQ(
             Text::clip(
                 session().file(QStringLiteral("Programs"))->buffer().text(QStringLiteral("PRG:PrgName"))),

@@ -101,7 +101,8 @@ BrowseReports::BrowseReports(Context &context, data::Session &session, core::Rep
             finished();
             return;
         }
-        auto *form = new UpdateReport(this->context(), m_session, QString());
+        auto *form =
+            new UpdateReport(this->context(), m_session, QString(), m_request.issue.value_or(data::Record()));
         connect(form, &WindowManager::closed, this, [this, form](int response) {
             if (response == Response::Completed && form->request() == Request::Insert)
                 followKey(form->record().rowId());
@@ -260,7 +261,7 @@ void BrowseReports::duplicate()
 {
     if (!readSelected(m_session.file(ReportDefinitions::Label)))
         return;
-    auto *dialog = new DuplicateReport(context(), m_session);
+    auto *dialog = new DuplicateReport(context(), m_session, m_request.issue.value_or(data::Record()));
     connect(dialog, &WindowManager::closed, this, [this, dialog](int) {
         if (dialog->addedRow() > 0)
             (void)list().refresh(dialog->addedRow());

@@ -24,8 +24,10 @@
 
 namespace tarvo::reports::ui {
 
-DuplicateReport::DuplicateReport(Context &context, data::Session &session, QObject *parent)
-    : WindowManager(context, QStringLiteral("DuplicateReport"), parent), m_session(session)
+DuplicateReport::DuplicateReport(Context &context, data::Session &session, data::Record issue,
+                                 QObject *parent)
+    : WindowManager(context, QStringLiteral("DuplicateReport"), parent), m_session(session),
+      m_issue(std::move(issue))
 {
     build();
 }
@@ -124,7 +126,7 @@ void DuplicateReport::ok()
     }
     m_busy = true;
     context().setThreadRequest(Request::Insert);
-    auto *form = new UpdateReport(context(), m_session, target);
+    auto *form = new UpdateReport(context(), m_session, target, m_issue);
     m_form = form;
     connect(form, &WindowManager::closed, this, [this, form](int response) {
         if (response == Response::Completed)

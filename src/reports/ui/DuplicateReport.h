@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/data/Record.h"
 #include "platform/ui/WindowManager.h"
 
 #include <QPointer>
@@ -25,7 +26,9 @@ class UpdateReport;
 class DuplicateReport final : public tarvo::ui::WindowManager {
     Q_OBJECT
   public:
-    DuplicateReport(Context &context, data::Session &session, QObject *parent = nullptr);
+    // issue: the one the report list was opened over, handed on to the definition form.
+    DuplicateReport(Context &context, data::Session &session, data::Record issue = {},
+                    QObject *parent = nullptr);
     ~DuplicateReport() override;
 
     bool open() override;
@@ -44,6 +47,7 @@ class DuplicateReport final : public tarvo::ui::WindowManager {
     void build();
 
     data::Session &m_session;
+    data::Record m_issue;
     QLineEdit *m_current = nullptr;
     QLineEdit *m_newName = nullptr;
     tarvo::ui::FormFrame *m_frame = nullptr;

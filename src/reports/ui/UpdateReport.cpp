@@ -78,9 +78,10 @@ OutputLook outputLook(const QString &output)
 
 } // namespace
 
-UpdateReport::UpdateReport(Context &context, data::Session &session, QString newFileName, QObject *parent)
+UpdateReport::UpdateReport(Context &context, data::Session &session, QString newFileName, data::Record issue,
+                           QObject *parent)
     : UpdateForm(context, QStringLiteral("UpdateReport"), session, ReportDefinitions::Label, parent),
-      m_newFileName(std::move(newFileName))
+      m_newFileName(std::move(newFileName)), m_issue(std::move(issue))
 {
     build();
 }
@@ -272,8 +273,7 @@ void UpdateReport::pickAddress(QLineEdit *into)
     QPointer<UpdateReport> self(this);
     QPointer<QLineEdit> field(into);
     // The issue the report list was opened over offers its customer.
-    const data::Record &issue = session().file(QStringLiteral("Bugs"))->buffer();
-    core::Services::mail()->addressbook(context().number(), core::storedReportType(reportType()), issue,
+    core::Services::mail()->addressbook(context().number(), core::storedReportType(reportType()), m_issue,
                                         window(), [self, field](const QString &chosen) {
                                             if (self && field)
                                                 core::ui::MailFieldPicks::appendAddress(field, chosen,

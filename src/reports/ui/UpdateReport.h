@@ -42,8 +42,10 @@ class UpdateReport final : public tarvo::ui::UpdateForm {
     using FileChooser =
         std::function<QString(QWidget *parent, const QString &current, const QString &filters)>;
 
-    // newFileName: the layout of a new definition (empty from the report list).
-    UpdateReport(Context &context, data::Session &session, QString newFileName, QObject *parent = nullptr);
+    // newFileName: the layout of a new definition (empty from the report list). issue: the one the
+    // report list was opened over, whose customer the address book offers; empty when none was.
+    UpdateReport(Context &context, data::Session &session, QString newFileName, data::Record issue = {},
+                 QObject *parent = nullptr);
     ~UpdateReport() override;
 
     bool open() override;
@@ -102,6 +104,7 @@ class UpdateReport final : public tarvo::ui::UpdateForm {
     void offerLayoutRemoval();
 
     QString m_newFileName;
+    data::Record m_issue;
     QString m_deletedLayout;
     bool m_mayDesign = false;
     QTabWidget *m_sheet = nullptr;

@@ -12,7 +12,7 @@ namespace tarvo::test {
 QPointer<reports::ui::UpdateReport> openReportForm(ContextRegistry &registry,
                                                    const std::function<data::Session *(Context &)> &sessionOf,
                                                    const std::optional<data::Record> &definition,
-                                                   Request request)
+                                                   Request request, const data::Record &issue)
 {
     QPointer<reports::ui::UpdateReport> form;
     auto started = registry.start([&](Context &c) {
@@ -20,7 +20,7 @@ QPointer<reports::ui::UpdateReport> openReportForm(ContextRegistry &registry,
         if (definition)
             session->file(QStringLiteral("Print"))->buffer() = *definition;
         c.setThreadRequest(request);
-        form = new reports::ui::UpdateReport(c, *session, QString());
+        form = new reports::ui::UpdateReport(c, *session, QString(), issue);
         if (!form->open())
             form->deleteLater();
     });

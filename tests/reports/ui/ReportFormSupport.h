@@ -17,10 +17,11 @@ namespace tarvo::test {
 
 // Opens the report definition form on a new context of the registry as the report list does: the
 // definition in the context's Print buffer (none for an insert), under the request, with the
-// session the context works on. Null when the form did not open.
+// session the context works on, and the issue the list was opened over. Null when the form did
+// not open.
 QPointer<reports::ui::UpdateReport> openReportForm(ContextRegistry &registry,
                                                    const std::function<data::Session *(Context &)> &sessionOf,
                                                    const std::optional<data::Record> &definition,
-                                                   Request request);
+                                                   Request request, const data::Record &issue = {});
 
 } // namespace tarvo::test

@@ -33,9 +33,10 @@ namespace {
 // The e-mail subsystem's pickers as a test answers them: each call is noted and answered at once.
 class AnsweringPickers final : public core::MailStandIn {
   public:
-    void addressbook(int, int mode, const data::Record &, QWidget *, Picked picked) override
+    void addressbook(int, int mode, const data::Record &issue, QWidget *, Picked picked) override
     {
         calls << QStringLiteral("Addressbook %1").arg(mode);
+        issues << (issue.isValid() ? issue.integer(QStringLiteral("ID")) : -1);
         picked(answer);
     }
     void selectFields(int, int wrap, int mode, QWidget *, Picked picked) override
@@ -50,6 +51,7 @@ class AnsweringPickers final : public core::MailStandIn {
     }
     QString answer;
     QStringList calls;
+    QList<qint64> issues; // the issue handed to each address book; -1: none
 };
 
 // The definition form of a customer report that mails its PDF, its mail tab driven through its
@@ -79,10 +81,11 @@ class ReportMailTabTest : public test::TarvoDataFixture {
         core::Services::setMail(nullptr);
     }
 
-    QPointer<UpdateReport> openForm()
+    QPointer<UpdateReport> openForm(const data::Record &issue = {})
     {
         return test::openReportForm(
-            registry, [this](Context &) { return &session(); }, records("Print").front(), Request::Change);
+            registry, [this](Context &) { return &session(); }, records("Print").front(), Request::Change,
+            issue);
     }
 
     void press(UpdateReport &form, const char *button)
@@ -133,6 +136,25 @@ TEST_F(ReportMailTabTest, RecipientsComeFromTheAddressBookOfTheReportsTypeAndAre
     }
     EXPECT_EQ(m_pickers.calls, QStringList(4, QStringLiteral("Addressbook 2")));
     EXPECT_TRUE(form->cancel());
+}
+
+// The address book offers the customer of the issue the report list was opened over; whatever
+// issue the session's Bugs buffer holds is not asked about.
+TEST_F(ReportMailTabTest, TheAddressBookGetsTheIssueTheListWasOpenedOver)
+{
+    core::Services::setMail(&m_pickers);
+    const data::Record opened = add("Bugs", {{"Description", "Printed"}});
+    session().file(QStringLiteral("Bugs"))->buffer() = add("Bugs", {{"Description", "Other"}});
+    const qint64 openedId = opened.integer(QStringLiteral("ID"));
+    ASSERT_NE(openedId, session().file(QStringLiteral("Bugs"))->buffer().integer(QStringLiteral("ID")));
+    for (const bool withIssue : {true, false}) {
+        QPointer<UpdateReport> form = openForm(withIssue ? opened : data::Record());
+        ASSERT_TRUE(form);
+        press(*form, "To");
+        EXPECT_TRUE(form->cancel());
+        test::drainEvents();
+    }
+    EXPECT_EQ(m_pickers.issues, (QList<qint64>{openedId, -1}));
 }
 
 TEST_F(ReportMailTabTest, FieldsGoInAtTheCursorAndATemplateReplacesOnlyTheText)
