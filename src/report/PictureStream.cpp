@@ -10,8 +10,13 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 namespace tarvo::report {
 
@@ -28,7 +33,131 @@ QString pendingPictureName(const QString &pageFile)
     return name;
 }
 
+// Draws the page and writes it into its file, which is there already; why not, if it cannot be.
+std::optional<QString> writePicturePage(const ReportPage &page, const PictureStream::Options &options,
+                                        const QString &pending)
+{
+    const QImage image = PageRenderer::inDepth(PageRenderer::pageImage(page, options.pageSize, options.dpi),
+                                               options.bitsPerPixel);
+    QFile file(pending);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        return file.errorString();
+    }
+    if (options.format == QLatin1String("EMF")) {
+        const QByteArray bytes = EmfWriter::emf(image, options.dpi / 25.4);
+        if (file.write(bytes) != bytes.size()) {
+            return file.errorString();
+        }
+    } else {
+        QImageWriter writer(&file, options.format.toLatin1());
+        if (options.format == QLatin1String("JPEG")) {
+            writer.setQuality(options.jpegQuality);
+        }
+        if (!writer.write(image)) {
+            return writer.errorString();
+        }
+    }
+    if (!file.flush() || file.error() != QFileDevice::NoError) {
+        return file.errorString();
+    }
+    file.close();
+    return std::nullopt;
+}
+
 } // namespace
+
+// The thread that draws and writes the pages handed to it, in order. After a page that cannot be
+// written it takes no more.
+class PictureStream::Writer {
+  public:
+    struct Failure {
+        QString page; // the page's file as it is named on commit
+        QString reason;
+    };
+
+    explicit Writer(const Options &options) : m_options(options), m_thread([this] { run(); }) {}
+
+    // Stops after the page in hand; the pages waiting are not written.
+    ~Writer()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+            m_waiting.clear();
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+
+    // Waits while two pages wait already. False when a page could not be written.
+    bool hand(ReportPage page, const QString &pending, const QString &name)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_waiting.size() < kMostWaiting || m_failure; });
+        if (m_failure) {
+            return false;
+        }
+        m_waiting.push_back({std::move(page), pending, name});
+        lock.unlock();
+        m_changed.notify_all();
+        return true;
+    }
+
+    std::optional<Failure> finish()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return (m_waiting.empty() && !m_busy) || m_failure; });
+        return m_failure;
+    }
+
+    std::optional<Failure> failure()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_failure;
+    }
+
+  private:
+    static constexpr std::size_t kMostWaiting = 2;
+
+    struct Job {
+        ReportPage page;
+        QString pending;
+        QString name;
+    };
+
+    void run()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_changed.wait(lock, [this] { return !m_waiting.empty() || m_stopping; });
+            if (m_stopping) {
+                return;
+            }
+            Job job = std::move(m_waiting.front());
+            m_waiting.pop_front();
+            m_busy = true;
+            lock.unlock();
+            m_changed.notify_all();
+            const std::optional<QString> reason = writePicturePage(job.page, m_options, job.pending);
+            lock.lock();
+            m_busy = false;
+            if (reason) {
+                m_failure = Failure{job.name, *reason};
+                m_waiting.clear();
+            }
+            m_changed.notify_all();
+        }
+    }
+
+    const Options m_options;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<Job> m_waiting;
+    bool m_busy = false;
+    bool m_stopping = false;
+    std::optional<Failure> m_failure;
+    std::thread m_thread; // last: starts when the rest is there
+};
 
 PictureStream::PictureStream(const QString &file, const Options &options) : m_file(file), m_options(options)
 {
@@ -36,6 +165,7 @@ PictureStream::PictureStream(const QString &file, const Options &options) : m_fi
 
 PictureStream::~PictureStream()
 {
+    m_writer.reset();
     if (m_committed) {
         return;
     }
@@ -76,38 +206,34 @@ Result<void> PictureStream::openNext()
 
 Result<void> PictureStream::add(const ReportPage &page)
 {
+    if (!m_writer) {
+        m_writer = std::make_unique<Writer>(m_options);
+    }
+    if (auto failure = m_writer->failure()) {
+        return ExportFile::cannotWrite(failure->page, failure->reason);
+    }
     if (m_next.isEmpty()) {
         if (auto opened = openNext(); !opened.ok()) {
             return opened;
         }
     }
     const QString name = ReportExport::pageFileName(m_file, int(m_pending.size()) + 1);
-    const QImage image = PageRenderer::inDepth(
-        PageRenderer::pageImage(page, m_options.pageSize, m_options.dpi), m_options.bitsPerPixel);
-    QFile file(m_next);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        return ExportFile::cannotWrite(name, file.errorString());
+    if (!m_writer->hand(page, m_next, name)) {
+        return finishWriting();
     }
-    if (m_options.format == QLatin1String("EMF")) {
-        const QByteArray bytes = EmfWriter::emf(image, m_options.dpi / 25.4);
-        if (file.write(bytes) != bytes.size()) {
-            return ExportFile::cannotWrite(name, file.errorString());
-        }
-    } else {
-        QImageWriter writer(&file, m_options.format.toLatin1());
-        if (m_options.format == QLatin1String("JPEG")) {
-            writer.setQuality(m_options.jpegQuality);
-        }
-        if (!writer.write(image)) {
-            return ExportFile::cannotWrite(name, writer.errorString());
-        }
-    }
-    if (!file.flush() || file.error() != QFileDevice::NoError) {
-        return ExportFile::cannotWrite(name, file.errorString());
-    }
-    file.close();
     m_pending.push_back(m_next);
     m_next.clear();
+    return {};
+}
+
+Result<void> PictureStream::finishWriting()
+{
+    if (!m_writer) {
+        return {};
+    }
+    if (auto failure = m_writer->finish()) {
+        return ExportFile::cannotWrite(failure->page, failure->reason);
+    }
     return {};
 }
 
@@ -126,6 +252,9 @@ Result<void> PictureStream::commit()
         if (auto blank = add(ReportPage()); !blank.ok()) {
             return blank;
         }
+    }
+    if (auto written = finishWriting(); !written.ok()) {
+        return written;
     }
     if (!m_next.isEmpty()) {
         QFile::remove(m_next);

@@ -14,6 +14,11 @@ namespace tarvo::report {
 // of its own beside the target, named after the page's file and a dot and six letters or digits,
 // which the page's file name takes on commit (report.jpg, report2.jpg ...). What an export killed
 // before then left is removed by the next export of the same file (ExportFile::removeLeftNames).
+// Drawing and encoding a page takes longer than making it, so a thread of the stream's own does
+// that: add hands it the page's items and returns at once unless two pages already wait for it, so
+// the print goes on while the pictures are written and holds at most two pages' items besides the
+// one being drawn. Commit waits for the last page; a stream dropped before stops after the page in
+// hand and removes its files.
 class PictureStream final : public PageSink {
   public:
     struct Options {
@@ -34,8 +39,12 @@ class PictureStream final : public PageSink {
     QStringList files() const override;
 
   private:
+    class Writer;
+
     PictureStream(const QString &file, const Options &options);
     Result<void> openNext();
+    // Waits until every page handed over is written; the first page that could not be, if any.
+    Result<void> finishWriting();
 
     QString m_file;
     Options m_options;
@@ -44,6 +53,7 @@ class PictureStream final : public PageSink {
     // The next page's file, opened before its page comes.
     QString m_next;
     bool m_committed = false;
+    std::unique_ptr<Writer> m_writer;
 };
 
 } // namespace tarvo::report
