@@ -18,6 +18,7 @@
 #include "platform/ui/WindowManager.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QSqlDriver>
@@ -89,6 +90,7 @@ struct Move {
     // The index the best raw page names on SQLite, where the planner would take another.
     std::string rawIndex{};
     std::vector<double> window{}, raw{}, idle{}, paint{};
+    std::vector<double> countIn{}; // from the click until the count from its own thread is shown
     std::vector<int> statements{};
     std::map<std::string, int> texts{};
     qint64 rows = 0;
@@ -332,8 +334,16 @@ int WindowBench::run()
                     m.idle.push_back(settled);
                     m.paint.push_back(PaintClock::painted());
                     m.statements.push_back(count.statements);
-                    if (browse)
-                        m.shown = browse->issueList().model().rowCount();
+                    if (browse) {
+                        // The count that follows the first page is not part of the move; the rows
+                        // are compared once it is in.
+                        auto &model = browse->issueList().model();
+                        const QDeadlineTimer deadline(60000);
+                        while (model.countPending() && !deadline.hasExpired())
+                            QApplication::processEvents(QEventLoop::AllEvents, 1);
+                        m.countIn.push_back(clock.micros() / 1000.0);
+                        m.shown = model.rowCount();
+                    }
                     m.texts = count.texts;
                 } else {
                     Stopwatch clock;
@@ -376,6 +386,10 @@ int WindowBench::run()
         std::printf("  %-44s | %9lld | %7.2f ms | %6.2f ms | %6.2f ms | %6.1fx | %5.2f ms %4.1fx | %10s\n",
                     m.label, static_cast<long long>(m.rows), w, p, x, w / x, o, o / x, counted.c_str());
     }
+    std::printf("\nThe count of the rows beyond the first page, in from the click on (median):\n");
+    for (const Move &m : moves)
+        if (!m.countIn.empty() && median(m.countIn) > median(m.window) + 0.05)
+            std::printf("  %-44s | %7.2f ms\n", m.label, median(m.countIn));
     // Both sides must have read the same rows, or the comparison says nothing.
     int differing = 0;
     for (const Move &m : moves)

@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include <any>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -58,6 +59,10 @@ class RowSource {
     // Whether reading the first page needs the count first (it chooses how the page is read, or
     // costs nothing then); a list that counts after it shows its first page counts first then.
     virtual bool countsBeforePage() { return true; }
+    // count() as a job that runs on another thread and touches nothing of the source; empty when
+    // only the calling thread can count. counted() takes the job's answer back.
+    virtual std::function<Result<qint64>()> countJob() { return {}; }
+    virtual void counted(qint64 rows) { (void)rows; }
     // An empty order means the source's own order.
     virtual Result<void> setOrder(const std::vector<SortKey> &keys) = 0;
     // A filter expression in the runtime's expression language; empty means no filter.

@@ -505,6 +505,20 @@ Result<qint64> ViewRowSource::count()
     return m_view->count();
 }
 
+std::function<Result<qint64>()> ViewRowSource::countJob()
+{
+    // Rows sorted in memory or by their ids are counted from what is kept here.
+    if (m_inMemory || m_keepSorted)
+        return {};
+    return m_view->countJob();
+}
+
+void ViewRowSource::counted(qint64 rows)
+{
+    if (!m_inMemory && !m_keepSorted)
+        m_view->countedElsewhere(rows);
+}
+
 bool ViewRowSource::countsBeforePage()
 {
     // Rows sorted in memory or by their ids are counted with the ids read for the page.

@@ -45,6 +45,8 @@ class ViewRowSource final : public RowSource {
     Result<std::optional<SourceRow>> skip(const SourceRow *anchor, qint64 distance, bool forward) override;
     Result<qint64> count() override;
     bool countsBeforePage() override;
+    std::function<Result<qint64>()> countJob() override;
+    void counted(qint64 rows) override;
     Result<void> setOrder(const std::vector<SortKey> &keys) override;
     Result<void> setFilter(const QString &expression) override;
     QString filter() const override { return m_filter; }

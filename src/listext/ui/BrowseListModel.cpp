@@ -204,15 +204,34 @@ Result<void> BrowseListModel::reloadPageFirst()
     endResetModel();
     if (!rows)
         return rows.error();
-    if (m_countPending)
+    if (!m_countPending)
+        return {};
+    const quint64 round = ++m_countRound;
+    if (auto job = m_source.countJob())
+        m_counter.start(std::move(job), [this, round](const Result<qint64> &n) { takeCount(round, n); });
+    else
         QMetaObject::invokeMethod(
             this,
-            [this, round = ++m_countRound] {
+            [this, round] {
                 if (round == m_countRound)
                     (void)completeCount();
             },
             Qt::QueuedConnection);
     return {};
+}
+
+void BrowseListModel::takeCount(quint64 round, const Result<qint64> &rows)
+{
+    if (round != m_countRound || !m_countPending)
+        return;
+    if (!rows) {
+        // The list's own connection tries, and reports what fails there.
+        (void)completeCount();
+        return;
+    }
+    m_countPending = false;
+    m_source.counted(rows.value());
+    applyCount(rows.value(), false);
 }
 
 Result<void> BrowseListModel::completeCount()
@@ -225,16 +244,22 @@ Result<void> BrowseListModel::completeCount()
         m_lastError = n.error();
         return n.error();
     }
+    applyCount(n.value(), true);
+    return {};
+}
+
+void BrowseListModel::applyCount(qint64 rows, bool beforePaint)
+{
     // At least the rows shown: the count is of the same rows, unless another copy removed some
     // since, which the next read shows.
-    const qint64 total = std::clamp<qint64>(n.value(), m_count, std::numeric_limits<int>::max());
-    if (total > m_count) {
-        beginInsertRows({}, int(m_count), int(total) - 1);
-        m_count = total;
-        endInsertRows();
+    const qint64 total = std::clamp<qint64>(rows, m_count, std::numeric_limits<int>::max());
+    if (total <= m_count)
+        return;
+    beginInsertRows({}, int(m_count), int(total) - 1);
+    m_count = total;
+    endInsertRows();
+    if (beforePaint)
         Q_EMIT countCompleted();
-    }
-    return {};
 }
 
 Result<int> BrowseListModel::reloadAt(qint64 key, const SourceRow *fallback, int fallbackRow)

@@ -3,6 +3,7 @@
 #include "listext/ColumnDefinition.h"
 #include "listext/RowSource.h"
 #include "listext/TableRows.h"
+#include "listext/ui/CountWorker.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -90,10 +91,10 @@ class BrowseListModel final : public QAbstractTableModel {
     // Counts the list and reads it again from its first row; an error leaves the list empty.
     Result<void> reload();
     // A list on which a click reads a large range anew reads its first page before it counts the
-    // rows beyond it: the count (the scroll bar's length) follows when the events are next
-    // processed, before the window paints, and changes of the list made before then count only
-    // once, for the rows they leave. The source
-    // still counts first where its page is read another way once counted.
+    // rows beyond it, and shows it: the count (the scroll bar's length) follows from a thread of
+    // its own where the source can count there, else when the events are next processed, before
+    // the window paints. Changes of the list made before it arrives count only for the rows they
+    // leave. The source still counts first where its page is read another way once counted.
     void setCountAfterPage(bool on) { m_countAfterPage = on; }
     // Whether the rows beyond the first page are still to be counted; completeCount counts them
     // now (the last row asked for, a jump).
@@ -131,7 +132,7 @@ class BrowseListModel final : public QAbstractTableModel {
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
   Q_SIGNALS:
-    // The rows beyond the first page were counted and added.
+    // The rows beyond the first page were counted and added before the window painted.
     void countCompleted();
 
   private:
@@ -162,6 +163,10 @@ class BrowseListModel final : public QAbstractTableModel {
     Result<int> resetTo(const std::function<Result<std::vector<SourceRow>>()> &read, bool fromStart = false);
     // reload() of a list that counts after its first page.
     Result<void> reloadPageFirst();
+    // A count of the reload of that round, made on another thread.
+    void takeCount(quint64 round, const Result<qint64> &rows);
+    // The rows beyond those shown; a count made before the window painted lays them out at once.
+    void applyCount(qint64 rows, bool beforePaint);
 
     RowSource &m_source;
     ColumnDefinitions m_definitions;
@@ -176,6 +181,7 @@ class BrowseListModel final : public QAbstractTableModel {
     bool m_countAfterPage = false;
     bool m_countPending = false;
     quint64 m_countRound = 0; // the reload whose count is queued
+    CountWorker m_counter;
     int m_pageSize = 100;
     int m_windowPages = 10;
     CellFormatter m_formatter = plainCellText;

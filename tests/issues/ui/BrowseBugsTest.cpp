@@ -35,6 +35,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -113,9 +114,12 @@ class BrowseBugsWindow : public ::testing::TestWithParam<data::StoreKind> {
     QVariantList shownIds()
     {
         auto &model = browse->issueList().model();
-        // The rows beyond the first page are counted when the model's events run, before the
-        // window paints.
+        // The rows beyond the first page are counted on a thread of the list's own and come in
+        // with the events.
         QCoreApplication::sendPostedEvents(&model);
+        const QDeadlineTimer deadline(60000);
+        while (model.countPending() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         while (model.canFetchMore({}))
             model.fetchMore({});
         QVariantList ids;

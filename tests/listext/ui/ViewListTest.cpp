@@ -7,6 +7,8 @@
 #include "support/SmallBugStore.h"
 #include "support/TempDir.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QTableView>
 
 #include <gtest/gtest.h>
@@ -88,3 +90,60 @@ TEST(ViewList, PagesSortsAndFiltersAViewOfTheStore)
 }
 
 } // namespace
+
+// A list that counts after its first page counts on a thread of its own: the page is shown at
+// once and the count arrives with the events; of two reloads only the later one's count is shown;
+// a jump before the count arrives counts at once.
+TEST(ViewList, CountsBeyondTheFirstPageOnAThreadOfItsOwn)
+{
+    tarvo::test::TempDir dir;
+    tarvo::test::SilentReporter reporter;
+    auto dict = data::Dictionary::open(tarvo::test::smallBugDictionary(), dir.path());
+    ASSERT_TRUE(dict.ok()) << dict.error().message.toStdString();
+    auto session = dict.value()->createSession(1, &reporter);
+    data::FileManager &bugs = *session->file(QStringLiteral("Bugs"));
+    ASSERT_TRUE(bugs.open().ok());
+    const auto add = [&bugs](int from, int to) {
+        for (int i = from; i <= to; ++i) {
+            data::Record r = bugs.newRecord();
+            r.setValue(QStringLiteral("ID"), i);
+            r.setValue(QStringLiteral("Status"), QStringLiteral("open"));
+            ASSERT_TRUE(bugs.insert(r).ok());
+        }
+    };
+    add(1, 120);
+
+    ViewRowSource source(bugs, QStringLiteral("BUG:KeyID"));
+    BrowseListModel model{source, bugColumns()};
+    tarvo::listext::test::ModelCheck check{&model};
+    model.setPageSize(25);
+    model.setCountAfterPage(true);
+    const auto waitForCount = [&model] {
+        const QDeadlineTimer deadline(60000);
+        while (model.countPending() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    };
+
+    ASSERT_TRUE(model.reload().ok());
+    EXPECT_EQ(model.rowCount(), 25);
+    EXPECT_TRUE(model.countPending());
+    waitForCount();
+    EXPECT_FALSE(model.countPending());
+    EXPECT_EQ(model.rowCount(), 120);
+
+    ASSERT_TRUE(model.reload().ok());
+    add(121, 150);
+    ASSERT_TRUE(model.reload().ok());
+    waitForCount();
+    EXPECT_EQ(model.rowCount(), 150);
+    // The first reload's answer, whenever it came, was dropped.
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(model.rowCount(), 150);
+
+    ASSERT_TRUE(model.reload().ok());
+    EXPECT_EQ(model.locate({QStringLiteral("10")}).value(), 9);
+    EXPECT_FALSE(model.countPending());
+    EXPECT_EQ(model.rowCount(), 150);
+    EXPECT_EQ(model.rawValue(149, QStringLiteral("BUG:ID")).toInt(), 150);
+}
