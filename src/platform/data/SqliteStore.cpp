@@ -163,8 +163,11 @@ Result<QStringList> SqliteStore::ownTables(const QSqlDatabase &db) const
 
 Result<QStringList> SqliteStore::tablesOnDisk() const
 {
+    // A store written only by copies that never closed it holds everything in its log, and its
+    // own file is still empty.
     const QFileInfo info(m_path);
-    if (!info.isFile() || info.size() == 0)
+    const QFileInfo log(m_path + QStringLiteral("-wal"));
+    if (!info.isFile() || (info.size() == 0 && !(log.isFile() && log.size() > 0)))
         return QStringList();
     static std::atomic<quint64> serial{0};
     const QString name = QStringLiteral("tarvo-look%1").arg(++serial);
