@@ -20,19 +20,6 @@ QFont fontOf(const TextFont &face)
     return font;
 }
 
-int alignFlags(HAlign align)
-{
-    switch (align) {
-    case HAlign::Center:
-        return Qt::AlignHCenter;
-    case HAlign::Right:
-        return Qt::AlignRight;
-    case HAlign::Left:
-        break;
-    }
-    return Qt::AlignLeft;
-}
-
 // The picture as the target keeps it, at most maxDpi dots per inch at the size it is drawn.
 QImage keptPicture(const QImage &image, const QSizeF &drawnMm, const PictureOptions &options)
 {
@@ -104,7 +91,8 @@ void PageRenderer::paintPage(QPainter &painter, const ReportPage &page, double d
             if (cell) {
                 painter.setClipRect(box);
             }
-            painter.drawText(box, alignFlags(item.align) | Qt::AlignTop | (cell ? 0 : int(Qt::TextWordWrap)),
+            painter.drawText(box,
+                             int(alignmentOf(item.align)) | Qt::AlignTop | (cell ? 0 : int(Qt::TextWordWrap)),
                              item.text);
             break;
         }
@@ -185,6 +173,19 @@ QImage PageRenderer::pageImage(const ReportPage &page, QSizeF pageSize, int dpi)
     painter.setRenderHint(QPainter::TextAntialiasing);
     paintPage(painter, page, dotsPerMm);
     return image;
+}
+
+Qt::Alignment alignmentOf(HAlign align)
+{
+    switch (align) {
+    case HAlign::Center:
+        return Qt::AlignHCenter;
+    case HAlign::Right:
+        return Qt::AlignRight;
+    case HAlign::Left:
+        break;
+    }
+    return Qt::AlignLeft;
 }
 
 } // namespace tarvo::report

@@ -2,6 +2,8 @@
 
 #include "report/ReportDocument.h"
 
+#include <Qt>
+
 class QPainter;
 class QPagedPaintDevice;
 class QImage;
@@ -17,6 +19,9 @@ struct PictureOptions {
     int maxDpi = 0;
     bool lossless = false;
 };
+
+// The horizontal alignment of a text as Qt draws it.
+Qt::Alignment alignmentOf(HAlign align);
 
 // Paints the pages of a report onto a painter: a PDF writer, a printer or an image.
 class PageRenderer final {

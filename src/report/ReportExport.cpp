@@ -100,17 +100,28 @@ PdfStream::Options ReportExport::pdfOptions() const
     return options;
 }
 
+namespace {
+
+// Hands every page of the document to a stream that writes pages as it gets them.
+template <typename Stream> Result<void> addPages(const ReportDocument &document, Stream &stream)
+{
+    Result<void> added;
+    document.forEachPage([&](const ReportPage &page) {
+        added = stream.add(page);
+        return added.ok();
+    });
+    return added;
+}
+
+} // namespace
+
 Result<void> ReportExport::writePdf(const QString &path) const
 {
     auto stream = PdfStream::open(path, pdfOptions());
     if (!stream.ok()) {
         return stream.error();
     }
-    Result<void> added;
-    m_document.forEachPage([&](const ReportPage &page) {
-        added = stream.value()->add(page);
-        return added.ok();
-    });
+    const Result<void> added = addPages(m_document, *stream.value());
     if (!added.ok()) {
         return added;
     }
@@ -137,11 +148,7 @@ Result<QStringList> ReportExport::writePictures(const QString &target) const
     if (!stream.ok()) {
         return stream.error();
     }
-    Result<void> added;
-    m_document.forEachPage([&](const ReportPage &page) {
-        added = stream.value()->add(page);
-        return added.ok();
-    });
+    const Result<void> added = addPages(m_document, *stream.value());
     if (!added.ok()) {
         return added.error();
     }

@@ -128,10 +128,8 @@ bool BrowseListModel::failed(const Error &error) const
     return false;
 }
 
-Result<int> BrowseListModel::resetTo(const std::function<Result<std::vector<SourceRow>>()> &read,
-                                     bool fromStart)
+void BrowseListModel::beginClearing()
 {
-    int firstRead = -1;
     beginResetModel();
     m_lookedRow = nullptr;
     m_rows.clear();
@@ -140,6 +138,13 @@ Result<int> BrowseListModel::resetTo(const std::function<Result<std::vector<Sour
     m_countPending = false;
     m_lastError = {};
     m_source.dropKept();
+}
+
+Result<int> BrowseListModel::resetTo(const std::function<Result<std::vector<SourceRow>>()> &read,
+                                     bool fromStart)
+{
+    int firstRead = -1;
+    beginClearing();
     Result<void> result;
     if (auto n = m_source.count(); !n) {
         result = n.error();
@@ -184,14 +189,7 @@ Result<void> BrowseListModel::reload()
 
 Result<void> BrowseListModel::reloadPageFirst()
 {
-    beginResetModel();
-    m_lookedRow = nullptr;
-    m_rows.clear();
-    m_first = 0;
-    m_count = 0;
-    m_countPending = false;
-    m_lastError = {};
-    m_source.dropKept();
+    beginClearing();
     auto rows = m_source.rowsAfter(nullptr, m_pageSize);
     if (rows) {
         // A page that is not full is the whole list.

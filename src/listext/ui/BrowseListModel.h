@@ -163,6 +163,8 @@ class BrowseListModel final : public QAbstractTableModel {
     Result<int> resetTo(const std::function<Result<std::vector<SourceRow>>()> &read, bool fromStart = false);
     // reload() of a list that counts after its first page.
     Result<void> reloadPageFirst();
+    // Begins a reset of the model with no rows, no count and no error, the source's kept rows dropped.
+    void beginClearing();
     // A count of the reload of that round, made on another thread.
     void takeCount(quint64 round, const Result<qint64> &rows);
     // The rows beyond those shown; a count made before the window painted lays them out at once.

@@ -1,5 +1,7 @@
 #include "report/ui/DesignerItem.h"
 
+#include "report/PageRenderer.h"
+
 #include <QCursor>
 #include <QFont>
 #include <QGraphicsSceneMouseEvent>
@@ -32,19 +34,6 @@ QFont fontOf(const TextFont &face)
     font.setBold(face.bold);
     font.setItalic(face.italic);
     return font;
-}
-
-Qt::Alignment alignmentOf(HAlign align)
-{
-    switch (align) {
-    case HAlign::Center:
-        return Qt::AlignHCenter;
-    case HAlign::Right:
-        return Qt::AlignRight;
-    case HAlign::Left:
-        break;
-    }
-    return Qt::AlignLeft;
 }
 
 void drawText(QPainter *painter, const QRectF &rect, const QString &text, const TextFont &font, HAlign align)
