@@ -246,12 +246,23 @@ Result<void> MassMailRun::send(Prepared &prepared, std::unique_ptr<SmtpClient> &
         m_notSent.push_back({message, date, time});
         return envelope.error();
     }
-    // Committed before the mail leaves: a program killed from here on leaves the entry uncertain.
-    auto begun = writeLog(outcome, &message);
-    if (!begun)
-        return begun.error();
+    // The entry is committed before the mail leaves: a program killed from here on leaves it
+    // uncertain. Over SMTP it is written while the server takes the sender.
+    std::optional<qint64> begun;
+    std::optional<Error> notBegun;
+    const auto begin = [&]() -> Result<void> {
+        auto written = writeLog(outcome, &message);
+        if (!written) {
+            notBegun = written.error();
+            return written.error();
+        }
+        begun = *written;
+        return {};
+    };
     Result<void> sent;
     if (m_settings.transport == MailSettings::MailCommand) {
+        if (auto ready = begin(); !ready)
+            return ready;
         sent = SendmailCommand(m_settings.mailCommand)
                    .send(envelope->from, envelope->recipients, envelope->data);
     } else {
@@ -260,10 +271,17 @@ Result<void> MassMailRun::send(Prepared &prepared, std::unique_ptr<SmtpClient> &
             if (auto connected = client->connect(m_settings.from); !connected)
                 serverDown = connected.error();
         }
-        sent = serverDown ? Result<void>(*serverDown) : client->transfer(*envelope);
+        sent = serverDown ? Result<void>(*serverDown) : client->transfer(*envelope, begin);
     }
-    if (*begun > 0)
+    if (notBegun)
+        return *notBegun; // neither sent nor logged, as when the log cannot be written at all
+    if (!begun) {
+        // It ended before the entry was begun: not handed over, so not sent in one step.
+        const auto [date, time] = nextStamp();
+        m_notSent.push_back({message, date, time});
+    } else if (*begun > 0) {
         m_unsettled = std::make_pair(*begun, sent ? MailLog::Sent : MailLog::Failed);
+    }
     return sent;
 }
 
