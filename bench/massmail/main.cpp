@@ -178,6 +178,8 @@ int main(int argc, char *argv[])
             if (r == 1) {
                 sent.removeRecursively();
                 QDir().rename(peer.mailDir, sent.path());
+                // The server writes each message it accepts into its folder: it needs one again.
+                QDir().mkpath(peer.mailDir);
                 for (const QString &name : sent.entryList({QStringLiteral("*.eml")}))
                     bytes += QFileInfo(sent.filePath(name)).size();
             }
@@ -187,6 +189,8 @@ int main(int argc, char *argv[])
             tarvo();
         }
         peer.stop();
+        std::fprintf(stderr, "run %d: Tarvo %.2f s, smtplib %.2f s\n", r, tarvoSeconds.back(),
+                     pythonSeconds.back());
     }
     const double tarvo = bench::median(tarvoSeconds);
     const double py = bench::median(pythonSeconds);

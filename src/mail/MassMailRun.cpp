@@ -8,12 +8,14 @@
 #include "platform/data/Cursor.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
+#include "platform/data/Transaction.h"
 #include "platform/data/View.h"
 #include "platform/runtime/DayDate.h"
 #include "platform/runtime/Text.h"
 
 #include <QHash>
 
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -25,6 +27,8 @@ constexpr int kMassMailType = 99;
 constexpr int kSubjectLength = 255;
 constexpr int kRunPage = 500;
 constexpr qint32 kDayEnd = 8640000; // hundredths in a day, plus one
+// The mails filled and built ahead of the sending.
+constexpr std::size_t kAhead = 32;
 
 // Every record of a view, page by page.
 std::vector<data::Record> readRows(data::View &view)
@@ -189,25 +193,76 @@ std::pair<qint32, qint32> MassMailRun::nextStamp()
     return {date, time};
 }
 
-Result<void> MassMailRun::send(const core::MailMessage &message, std::unique_ptr<SmtpClient> &client,
+MassMailRun::Prepared MassMailRun::prepare(const Template &tmpl, const MassMailRecipient &recipient,
+                                           int place, bool withEnvelope) const
+{
+    Prepared p;
+    core::PlaceholderSources sources = tmpl.sources;
+    const qint64 licenses = recipient.licenses;
+    sources.customer = recipient.contact ? data::Record() : recipient.record;
+    sources.contact = recipient.contact ? recipient.record : data::Record();
+    sources.purchasedLicenses = [licenses] { return licenses; };
+    const int mode = recipient.contact ? core::TemplateVariables::MassMailToContact
+                                       : core::TemplateVariables::MassMailToCustomer;
+    core::MailMessage &message = p.message;
+    message.logKind = 4;
+    message.owner.id = tmpl.massMailId;
+    message.owner.type = kMassMailType;
+    message.to = recipient.address;
+    message.subject = core::TemplateVariables::fill(mode, tmpl.subject, sources).left(kSubjectLength);
+    message.showErrors = false;
+    message.format = tmpl.format;
+    message.priority = tmpl.priority;
+    message.text = core::TemplateVariables::fill(mode, tmpl.text, sources,
+                                                 tmpl.html ? core::TemplateVariables::Markup::Html
+                                                           : core::TemplateVariables::Markup::Text)
+                       .left(core::TemplateVariables::MaxLength);
+    if (tmpl.html) {
+        EmbeddedImages::Rewritten rewritten = EmbeddedImages::rewrite(
+            message.text, QString::number(tmpl.massMailId) + QLatin1Char('.') + QString::number(place));
+        message.text = rewritten.html;
+        message.images = rewritten.images;
+        p.picturesLeftOut = rewritten.leftOut;
+    }
+    if (withEnvelope)
+        p.envelope = MailDelivery::envelope(MailDelivery::content(message, m_settings),
+                                            MailDelivery::recipients(message), m_settings);
+    return p;
+}
+
+Result<void> MassMailRun::send(Prepared &prepared, std::unique_ptr<SmtpClient> &client,
                                std::optional<Error> &serverDown, MassMailOutcome &outcome)
 {
-    auto envelope = MailDelivery::envelope(MailDelivery::content(message, m_settings),
-                                           MailDelivery::recipients(message), m_settings);
+    const core::MailMessage &message = prepared.message;
+    if (!prepared.envelope)
+        prepared.envelope = MailDelivery::envelope(MailDelivery::content(message, m_settings),
+                                                   MailDelivery::recipients(message), m_settings);
+    Result<SmtpEnvelope> &envelope = *prepared.envelope;
     if (envelope && m_settings.transport != MailSettings::MailCommand &&
         m_settings.transport != MailSettings::Smtp)
         envelope = makeError(-37, QStringLiteral("No way to send mail is chosen in the settings."));
     if (!envelope) {
-        write(message, MailLog::Failed, outcome);
+        const auto [date, time] = nextStamp();
+        m_notSent.push_back({message, date, time});
         return envelope.error();
     }
-    // Committed before the mail leaves: a program killed from here on leaves the entry uncertain.
-    const auto [date, time] = nextStamp();
-    auto begun = MailLog::begin(m_session, message, m_settings.sendBy, date, time);
-    if (!begun)
-        return begun.error();
+    // The entry is committed before the mail leaves: a program killed from here on leaves it
+    // uncertain. Over SMTP it is written while the server takes the sender.
+    std::optional<qint64> begun;
+    std::optional<Error> notBegun;
+    const auto begin = [&]() -> Result<void> {
+        auto written = writeLog(outcome, &message);
+        if (!written) {
+            notBegun = written.error();
+            return written.error();
+        }
+        begun = *written;
+        return {};
+    };
     Result<void> sent;
     if (m_settings.transport == MailSettings::MailCommand) {
+        if (auto ready = begin(); !ready)
+            return ready;
         sent = SendmailCommand(m_settings.mailCommand)
                    .send(envelope->from, envelope->recipients, envelope->data);
     } else {
@@ -216,20 +271,55 @@ Result<void> MassMailRun::send(const core::MailMessage &message, std::unique_ptr
             if (auto connected = client->connect(m_settings.from); !connected)
                 serverDown = connected.error();
         }
-        sent = serverDown ? Result<void>(*serverDown) : client->transfer(*envelope);
+        sent = serverDown ? Result<void>(*serverDown) : client->transfer(*envelope, begin);
     }
-    if (auto settled = MailLog::settle(m_session, *begun, sent ? MailLog::Sent : MailLog::Failed);
-        !settled && outcome.firstError.isEmpty())
-        outcome.firstError = settled.error().message;
+    if (notBegun)
+        return *notBegun; // neither sent nor logged, as when the log cannot be written at all
+    if (!begun) {
+        // It ended before the entry was begun: not handed over, so not sent in one step.
+        const auto [date, time] = nextStamp();
+        m_notSent.push_back({message, date, time});
+    } else if (*begun > 0) {
+        m_unsettled = std::make_pair(*begun, sent ? MailLog::Sent : MailLog::Failed);
+    }
     return sent;
 }
 
-void MassMailRun::write(const core::MailMessage &message, int status, MassMailOutcome &outcome)
+Result<qint64> MassMailRun::writeLog(MassMailOutcome &outcome, const core::MailMessage *next)
 {
-    const auto [date, time] = nextStamp();
-    if (auto written = MailLog::write(m_session, message, status, m_settings.sendBy, date, time);
-        !written && outcome.firstError.isEmpty())
-        outcome.firstError = written.error().message;
+    if (!m_unsettled && m_notSent.empty() && !next)
+        return qint64(0);
+    const auto note = [&outcome](const Result<void> &written) {
+        if (!written && outcome.firstError.isEmpty())
+            outcome.firstError = written.error().message;
+    };
+    // One commit for the lot: a mail's outcome waits for the entry of the next one, so that a
+    // mass e-mail costs one transaction per mail, and a kill leaves no more than the one mail it
+    // interrupted uncertain.
+    auto connection = m_session.connection();
+    std::optional<data::Transaction> transaction;
+    if (connection)
+        transaction.emplace(**connection);
+    if (m_unsettled)
+        note(MailLog::settle(m_session, m_unsettled->first, m_unsettled->second));
+    m_unsettled.reset();
+    for (const NotSent &entry : m_notSent)
+        note(MailLog::write(m_session, entry.message, MailLog::Failed, m_settings.sendBy, entry.date,
+                            entry.time));
+    m_notSent.clear();
+    Result<qint64> begun = qint64(0);
+    if (next) {
+        const auto [date, time] = nextStamp();
+        begun = MailLog::begin(m_session, *next, m_settings.sendBy, date, time);
+    }
+    if (transaction) {
+        // What was written holds even when the begun entry failed: that mail is then not sent.
+        if (auto committed = transaction->commit(); !committed) {
+            note(committed);
+            return committed.error();
+        }
+    }
+    return begun;
 }
 
 MassMailOutcome MassMailRun::run(qint32 massMailId, const std::atomic_bool &cancel, const Progress &progress)
@@ -240,84 +330,94 @@ MassMailOutcome MassMailRun::run(qint32 massMailId, const std::atomic_bool &canc
     if (!found.found)
         return outcome;
     const Before before = loggedBefore(massMailId);
+    m_unsettled.reset();
+    m_notSent.clear();
 
-    core::PlaceholderSources sources;
-    sources.program = found.program;
-    sources.release = found.release;
-    sources.programName = [&found](qint64) -> std::optional<QString> {
-        return fieldText(found.program, "PrgName");
-    };
-    const QString format = fieldText(found.massMail, "FORMAT");
-    const QString subject = found.massMail.text(QStringLiteral("SUBJECT"));
-    const QString text = found.massMail.text(QStringLiteral("Text"));
-    const bool html = format.compare(QLatin1String("Text"), Qt::CaseInsensitive) != 0;
+    Template tmpl;
+    tmpl.massMailId = massMailId;
+    tmpl.sources.program = found.program;
+    tmpl.sources.release = found.release;
+    tmpl.sources.programName =
+        [name = fieldText(found.program, "PrgName")](qint64) -> std::optional<QString> { return name; };
+    tmpl.format = fieldText(found.massMail, "FORMAT");
+    tmpl.priority = fieldText(found.massMail, "PRIORITY");
+    tmpl.subject = found.massMail.text(QStringLiteral("SUBJECT"));
+    tmpl.text = found.massMail.text(QStringLiteral("Text"));
+    tmpl.html = tmpl.format.compare(QLatin1String("Text"), Qt::CaseInsensitive) != 0;
 
-    std::unique_ptr<SmtpClient> client;
-    std::optional<Error> serverDown; // the server could not be reached: no further try this run
-    int done = 0;
+    // The recipients still to send, each with its place in the run; those left out count as done.
+    std::vector<std::pair<int, const MassMailRecipient *>> todo;
     const int total = std::max(1, int(found.valid.size()));
+    int done = 0;
+    int place = 0;
     for (const MassMailRecipient &recipient : found.valid) {
-        ++done;
+        ++place;
         const QString address = recipient.address.toLower();
         if (before.sent.contains(address) || before.uncertain.contains(address)) {
             ++(before.sent.contains(address) ? outcome.sentBefore : outcome.uncertain);
             if (progress)
-                progress(done, total);
+                progress(++done, total);
             continue;
         }
-        ++outcome.valid;
-        qint64 licenses = recipient.licenses;
-        sources.customer = recipient.contact ? data::Record() : recipient.record;
-        sources.contact = recipient.contact ? recipient.record : data::Record();
-        sources.purchasedLicenses = [licenses] { return licenses; };
-        const int mode = recipient.contact ? core::TemplateVariables::MassMailToContact
-                                           : core::TemplateVariables::MassMailToCustomer;
-        core::MailMessage message;
-        message.logKind = 4;
-        message.owner.id = massMailId;
-        message.owner.type = kMassMailType;
-        message.to = recipient.address;
-        message.subject = core::TemplateVariables::fill(mode, subject, sources).left(kSubjectLength);
-        message.showErrors = false;
-        message.format = format;
-        message.priority = fieldText(found.massMail, "PRIORITY");
-        message.text = core::TemplateVariables::fill(mode, text, sources,
-                                                     html ? core::TemplateVariables::Markup::Html
-                                                          : core::TemplateVariables::Markup::Text)
-                           .left(core::TemplateVariables::MaxLength);
-        if (html) {
-            EmbeddedImages::Rewritten rewritten = EmbeddedImages::rewrite(
-                message.text, QString::number(massMailId) + QLatin1Char('.') + QString::number(done));
-            message.text = rewritten.html;
-            message.images = rewritten.images;
-            for (const QString &source : rewritten.leftOut)
+        todo.emplace_back(place, &recipient);
+    }
+
+    std::unique_ptr<SmtpClient> client;
+    std::optional<Error> serverDown; // the server could not be reached: no further try this run
+    // While one stretch of mails goes out, the next is filled and built on a thread of its own:
+    // the server's time per mail hides the building. Once nothing more is handed over (a cancel,
+    // the server down), the mails are only filled, for their entries.
+    std::atomic_bool handingOver{true};
+    const auto prepareFrom = [&](std::size_t from) {
+        std::vector<Prepared> stretch;
+        for (std::size_t i = from; i < std::min(todo.size(), from + kAhead); ++i)
+            stretch.push_back(prepare(tmpl, *todo[i].second, todo[i].first, handingOver.load()));
+        return stretch;
+    };
+    std::future<std::vector<Prepared>> ahead;
+    if (!todo.empty())
+        ahead = std::async(std::launch::async, prepareFrom, 0);
+    for (std::size_t from = 0; from < todo.size(); from += kAhead) {
+        std::vector<Prepared> stretch = ahead.get();
+        if (from + kAhead < todo.size())
+            ahead = std::async(std::launch::async, prepareFrom, from + kAhead);
+        for (Prepared &prepared : stretch) {
+            ++outcome.valid;
+            for (const QString &source : prepared.picturesLeftOut)
                 if (!outcome.picturesLeftOut.contains(source))
                     outcome.picturesLeftOut << source;
+            Result<void> sent = makeError(-37, QStringLiteral("Sending was cancelled."));
+            bool tried = false;
+            if (serverDown) {
+                sent = *serverDown;
+            } else if (!cancel.load()) {
+                sent = send(prepared, client, serverDown, outcome);
+                tried = true;
+            } else {
+                outcome.cancelled = true;
+            }
+            if (serverDown || outcome.cancelled)
+                handingOver = false;
+            // A mail not handed over is logged as not sent in one step: nothing about it is uncertain.
+            if (!tried) {
+                const auto [date, time] = nextStamp();
+                m_notSent.push_back({std::move(prepared.message), date, time});
+            }
+            if (sent) {
+                ++outcome.sent;
+            } else {
+                ++outcome.notSent;
+                if (outcome.firstError.isEmpty() && !outcome.cancelled)
+                    outcome.firstError = sent.error().message;
+            }
+            if (progress)
+                progress(++done, total);
         }
-
-        Result<void> sent = makeError(-37, QStringLiteral("Sending was cancelled."));
-        bool tried = false;
-        if (serverDown) {
-            sent = *serverDown;
-        } else if (!cancel.load()) {
-            sent = send(message, client, serverDown, outcome);
-            tried = true;
-        } else {
-            outcome.cancelled = true;
-        }
-        // A mail not handed over is logged as not sent in one step: nothing about it is uncertain.
-        if (!tried)
-            write(message, MailLog::Failed, outcome);
-        if (sent) {
-            ++outcome.sent;
-        } else {
-            ++outcome.notSent;
-            if (outcome.firstError.isEmpty() && !outcome.cancelled)
-                outcome.firstError = sent.error().message;
-        }
-        if (progress)
-            progress(done, total);
+        // A failure of the log is in the outcome's first error.
+        if (!m_notSent.empty())
+            (void)writeLog(outcome);
     }
+    (void)writeLog(outcome);
     if (client && client->isConnected())
         client->quit();
     return outcome;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/placeholders/TemplateVariables.h"
 #include "core/services/MailMessage.h"
 #include "mail/MailSettings.h"
 #include "mail/smtp/SmtpClient.h"
@@ -58,13 +59,13 @@ struct MassMailOutcome final {
 
 // SendMassEMails without a window: finds the recipients, fills subject and text for each, sends
 // one mail per recipient over one server connection and logs every recipient in the mail log,
-// sent or not sent, before it goes on. The entry of a recipient is committed as uncertain before
-// the mail is handed to the server and settled after, so that a program killed in between leaves
-// it uncertain rather than unlogged. A later run of the same mass e-mail leaves out the addresses
-// the log holds as sent (or forwarded), so that after a cancel or a server failure it sends only
-// what is missing, and leaves out the uncertain ones too, counting them: whether they get the
-// mail again is the user's choice (the resend of the list of sent mails). Runs on any thread with
-// a session of that thread.
+// sent or not sent. The entry of a recipient is committed as uncertain before the mail is handed
+// to the server and settled in the transaction that begins the next one's (or at the run's end),
+// so that a program killed in between leaves it uncertain rather than unlogged. A later run of the same mass
+// e-mail leaves out the addresses the log holds as sent (or forwarded), so that after a cancel or a server
+// failure it sends only what is missing, and leaves out the uncertain ones too, counting them: whether they
+// get the mail again is the user's choice (the resend of the list of sent mails). Runs on any thread with a
+// session of that thread.
 class MassMailRun final {
   public:
     // done, total: called after every recipient.
@@ -81,19 +82,50 @@ class MassMailRun final {
         QSet<QString> sent;
         QSet<QString> uncertain;
     };
+    // What stays the same for every recipient of one run.
+    struct Template final {
+        qint32 massMailId = 0;
+        QString format;
+        QString priority;
+        QString subject;
+        QString text;
+        bool html = true;
+        core::PlaceholderSources sources;
+    };
+    // One recipient's mail, filled and built before its turn.
+    struct Prepared final {
+        core::MailMessage message;
+        std::optional<Result<SmtpEnvelope>> envelope; // left out once nothing more is handed over
+        QStringList picturesLeftOut;
+    };
+    // A mail not handed over, logged as not sent once the run reaches a moment to write.
+    struct NotSent final {
+        core::MailMessage message;
+        qint32 date = 0;
+        qint32 time = 0;
+    };
+
     Before loggedBefore(qint32 massMailId);
+    // Fills and builds the mail of one recipient; touches neither the session nor the run's
+    // state, so that it runs on a thread of its own ahead of the sending.
+    Prepared prepare(const Template &tmpl, const MassMailRecipient &recipient, int place,
+                     bool withEnvelope) const;
     // The time of the next log entry; times move on by a hundredth when mails follow faster.
     std::pair<qint32, qint32> nextStamp();
-    // The entry of a mail not handed over, in one step.
-    void write(const core::MailMessage &message, int status, MassMailOutcome &outcome);
-    // Hands one mail to the transport, its entry begun before and settled after.
-    Result<void> send(const core::MailMessage &message, std::unique_ptr<SmtpClient> &client,
+    // Hands one mail to the transport, its entry begun before and settled at the next write.
+    Result<void> send(Prepared &prepared, std::unique_ptr<SmtpClient> &client,
                       std::optional<Error> &serverDown, MassMailOutcome &outcome);
+    // In one transaction: the outcome of the mail handed over last, the entries of the mails not
+    // handed over, and the begun entry of `next` when given (its row).
+    Result<qint64> writeLog(MassMailOutcome &outcome, const core::MailMessage *next = nullptr);
 
     data::Session &m_session;
     MailSettings m_settings;
     qint32 m_lastDate = 0;
     qint32 m_lastTime = -1;
+    // The entry of the mail handed over last and its outcome, not written yet.
+    std::optional<std::pair<qint64, int>> m_unsettled;
+    std::vector<NotSent> m_notSent;
 };
 
 } // namespace tarvo::mail

@@ -293,6 +293,25 @@ TEST_F(MassMailRunTest, CancelLogsEveryRecipientNotReachedAsNotSent)
         EXPECT_EQ(it.value(), QList<int>{received.contains(it.key()) ? 1 : 2}) << it.key().toStdString();
 }
 
+TEST_F(MassMailRunTest, RecipientsRefusedMidwayAndLastAreLoggedAsNotSentAndTheRestGoOn)
+{
+    // Refused at RCPT TO after their entries were begun: the third's outcome reaches the log with
+    // the next mail's entry, the last one's at the run's end.
+    startPeer({QStringLiteral("--refuse"), address(3), QStringLiteral("--refuse"), address(5)});
+    addCustomers(5);
+    addMassMail();
+    MassMailSender sender(*m_dict, settings(), 1);
+    const MassMailOutcome outcome = runSender(sender);
+    EXPECT_EQ(outcome.sent, 3);
+    EXPECT_EQ(outcome.notSent, 2);
+    EXPECT_TRUE(outcome.firstError.contains(address(3))) << outcome.firstError.toStdString();
+    const QHash<QString, QList<int>> log = logged();
+    ASSERT_EQ(log.size(), 5);
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_EQ(log.value(address(i)), QList<int>{i == 3 || i == 5 ? MailLog::Failed : MailLog::Sent}) << i;
+    EXPECT_EQ(receivedAddresses(), (QSet<QString>{address(1), address(2), address(4)}));
+}
+
 TEST_F(MassMailRunTest, AResendMarksTheEntryForwardedOnlyWhenItWentOut)
 {
     startPeer({QStringLiteral("--refuse"), address(1)});

@@ -216,6 +216,42 @@ TEST_F(SmtpAddressTest, ANeverOpenedPortIsReportedAsNoConnection)
         << sent.error().message.toStdString();
 }
 
+// The caller's work before a message goes (the mass e-mail's log entry) runs while the server takes
+// the sender: nothing of the message has gone by then, and when that work fails the message stays
+// back, the error is the outcome and the connection is ready for the next one.
+TEST_F(SmtpAddressTest, WorkBeforeTheHandOverRunsFirstAndHoldsTheMessageBackWhenItFails)
+{
+    startPeer({});
+    SmtpClient client(serverFor(SmtpSecurity::None));
+    ASSERT_TRUE(client.connect(QStringLiteral("tarvo@example.org")));
+    struct Case {
+        bool ready;
+        int receivedAfter;
+    };
+    int calls = 0;
+    for (const Case c : {Case{true, 1}, Case{false, 1}, Case{true, 2}}) {
+        const int before = m_peer->received();
+        const auto sent = client.transfer(simpleMail(), [&]() -> Result<void> {
+            ++calls;
+            EXPECT_EQ(m_peer->received(), before);
+            if (c.ready)
+                return {};
+            return makeError(-37, QStringLiteral("the log cannot be written"));
+        });
+        EXPECT_EQ(bool(sent), c.ready);
+        if (!c.ready) {
+            EXPECT_EQ(sent.error().message, QStringLiteral("the log cannot be written"));
+        }
+        EXPECT_EQ(m_peer->received(), c.receivedAfter);
+        EXPECT_TRUE(client.isConnected());
+    }
+    EXPECT_EQ(calls, 3);
+    const QString transcript = client.transcript().join(QLatin1Char('\n'));
+    EXPECT_EQ(transcript.count(QStringLiteral("RSET")), 1) << transcript.toStdString();
+    EXPECT_EQ(transcript.count(QStringLiteral("<message>")), 2) << transcript.toStdString();
+    client.quit();
+}
+
 TEST(SmtpDotStuffingTest, LineEndsAreMadeCrLfBeforeDotsAreDoubled)
 {
     EXPECT_EQ(SmtpClient::stuffDots(".a\n.b\r.c\r\nd.e"), QByteArray("..a\r\n..b\r\n..c\r\nd.e\r\n"));

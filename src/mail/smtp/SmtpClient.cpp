@@ -5,6 +5,7 @@
 #include <QHostAddress>
 
 #include <algorithm>
+#include <optional>
 
 namespace tarvo::mail {
 
@@ -284,7 +285,7 @@ QByteArray SmtpClient::stuffDots(const QByteArray &data)
     return out;
 }
 
-Result<void> SmtpClient::transfer(const SmtpEnvelope &envelope)
+Result<void> SmtpClient::transfer(const SmtpEnvelope &envelope, const BeforeHandOver &before)
 {
     const QList<MailAddress> senders = MailAddress::parseList(envelope.from);
     if (senders.isEmpty() || !senders.first().isSafe())
@@ -304,10 +305,23 @@ Result<void> SmtpClient::transfer(const SmtpEnvelope &envelope)
         return Error{net::StreamConnection::ErrorNotOpen,
                      QStringLiteral("Illegal State. NET:ES_NOTCONNECTED in section of SendMail.")};
 
+    bool heldBack = false; // the caller's work failed: the server has a sender, but gets no message
     auto run = [&]() -> Result<void> {
-        if (auto ok =
-                step(MailFromSent, "MAIL FROM:<" + senders.first().address.toUtf8() + ">", {250}, false);
-            !ok)
+        m_state = MailFromSent;
+        if (auto sent = command("MAIL FROM:<" + senders.first().address.toUtf8() + ">"); !sent)
+            return sent;
+        std::optional<Error> notReady;
+        if (before)
+            if (auto ready = before(); !ready)
+                notReady = ready.error();
+        auto accepted = readReply(kCommandMs);
+        if (!accepted)
+            return accepted.error();
+        if (notReady) {
+            heldBack = true;
+            return *notReady;
+        }
+        if (auto ok = expect(*accepted, {250}, false); !ok)
             return ok;
         for (const MailAddress &a : recipients)
             if (auto ok = step(RcptToSent, "RCPT TO:<" + a.address.toUtf8() + ">", {250, 251}, false); !ok)
@@ -324,7 +338,7 @@ Result<void> SmtpClient::transfer(const SmtpEnvelope &envelope)
         return expect(*reply, {250}, false);
     };
     auto done = run();
-    if (!done && m_connection.isOpen() && done.error().code > 0) {
+    if (!done && m_connection.isOpen() && (done.error().code > 0 || heldBack)) {
         // The server refused this message but still talks: make it ready for the next.
         m_state = Ready;
         auto reset = exchange("RSET", kCommandMs);

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace tarvo::mail {
 
 // How the connection to the mail server is protected.
@@ -66,9 +68,14 @@ class SmtpClient final {
 
     // Connects, greets, encrypts and logs in as the settings say.
     Result<void> connect(const QString &from = QString());
+    // Work of the caller's that must be done before a message goes out (its log entry).
+    using BeforeHandOver = std::function<Result<void>()>;
+
     // Hands over one message on the open connection; after a refusal the connection is reset
-    // (RSET) for the next message when it is still usable.
-    Result<void> transfer(const SmtpEnvelope &envelope);
+    // (RSET) for the next message when it is still usable. `before` runs while the server takes
+    // MAIL FROM, so that the two overlap, and always before any of the message goes; when it
+    // fails, nothing is handed over and its error is the outcome.
+    Result<void> transfer(const SmtpEnvelope &envelope, const BeforeHandOver &before = {});
     // Says goodbye and closes.
     void quit();
     bool isConnected() const { return m_connection.isOpen(); }
