@@ -26,30 +26,6 @@ using data::ErrorCode::RecordNotFound;
 
 constexpr int kPage = 500;
 
-template <class R> void fill(data::Record &record, const std::vector<FieldBinding<R>> &fields, const R &from)
-{
-    for (const auto &f : fields)
-        record.setValue(f.field, f.get(from));
-}
-
-template <class R> R read(const data::Record &record, const std::vector<FieldBinding<R>> &fields)
-{
-    R out;
-    for (const auto &f : fields)
-        f.set(out, record.value(f.field));
-    return out;
-}
-
-template <class R>
-std::vector<R> readEach(const std::vector<data::Record> &records, const std::vector<FieldBinding<R>> &fields)
-{
-    std::vector<R> out;
-    out.reserve(records.size());
-    for (const auto &r : records)
-        out.push_back(read(r, fields));
-    return out;
-}
-
 QString column(const char *field)
 {
     return data::RecordLayout::quote(QString::fromLatin1(field));
@@ -224,7 +200,7 @@ Result<std::optional<OptionsRecord>> DataLayerAccessRepository::options()
         return found.error();
     if (!found->has_value())
         return std::optional<OptionsRecord>();
-    return std::optional<OptionsRecord>(read(**found, optionsFields()));
+    return std::optional<OptionsRecord>(readRecord(**found, optionsFields()));
 }
 
 Result<void> DataLayerAccessRepository::saveOptions(const OptionsRecord &options)
@@ -240,13 +216,13 @@ Result<void> DataLayerAccessRepository::saveOptions(const OptionsRecord &options
             return found.error();
         if (found->has_value()) {
             data::Record stored = **found;
-            fill(stored, optionsFields(), record);
+            fillRecord(stored, optionsFields(), record);
             return (*fm)->update(stored);
         }
         data::Record fresh = (*fm)->newRecord();
         if (auto primed = (*fm)->primeRecord(fresh); !primed)
             return primed;
-        fill(fresh, optionsFields(), record);
+        fillRecord(fresh, optionsFields(), record);
         return (*fm)->insert(fresh);
     });
 }
@@ -258,7 +234,7 @@ Result<std::optional<UserRecord>> DataLayerAccessRepository::user(const QString 
         return found.error();
     if (!found->has_value())
         return std::optional<UserRecord>();
-    return std::optional<UserRecord>(read(**found, userFields()));
+    return std::optional<UserRecord>(readRecord(**found, userFields()));
 }
 
 Result<std::vector<UserRecord>> DataLayerAccessRepository::users()
@@ -266,7 +242,7 @@ Result<std::vector<UserRecord>> DataLayerAccessRepository::users()
     auto all = readAll(table::Benutzer, "KeyMAK");
     if (!all)
         return all.error();
-    return readEach(*all, userFields());
+    return readRecords(*all, userFields());
 }
 
 Result<void> DataLayerAccessRepository::insertUser(const UserRecord &user)
@@ -278,7 +254,7 @@ Result<void> DataLayerAccessRepository::insertUser(const UserRecord &user)
         data::Record fresh = (*fm)->newRecord();
         if (auto primed = (*fm)->primeRecord(fresh); !primed)
             return primed;
-        fill(fresh, userFields(), user);
+        fillRecord(fresh, userFields(), user);
         return (*fm)->insert(fresh);
     });
 }
@@ -292,7 +268,7 @@ Result<void> DataLayerAccessRepository::updateUser(const QString &storedCode, co
         if (!found->has_value())
             return notFound();
         data::Record record = **found;
-        fill(record, userFields(), user);
+        fillRecord(record, userFields(), user);
         auto s = session();
         if (!s)
             return s.error();
@@ -423,7 +399,7 @@ Result<std::vector<PasswordRecord>> DataLayerAccessRepository::passwordHistory(c
         const qint64 da = a.integer(QStringLiteral("DATE")), db = b.integer(QStringLiteral("DATE"));
         return da != db ? da > db : a.rowId() > b.rowId();
     });
-    return readEach(rows, passwordFields());
+    return readRecords(rows, passwordFields());
 }
 
 Result<void> DataLayerAccessRepository::addPasswordHistory(const PasswordRecord &entry)
@@ -438,7 +414,7 @@ Result<void> DataLayerAccessRepository::addPasswordHistory(const PasswordRecord 
         PasswordRecord stored = entry;
         stored.mak = *code;
         data::Record fresh = (*fm)->newRecord();
-        fill(fresh, passwordFields(), stored);
+        fillRecord(fresh, passwordFields(), stored);
         return (*fm)->insert(fresh);
     });
 }
@@ -448,132 +424,6 @@ Result<void> DataLayerAccessRepository::removePasswordHistory(const PasswordReco
     return removeFound(table::Password, "KeyMAKPassword", {{"MAK", entry.mak}, {"PASSWORD", entry.password}});
 }
 
-Result<std::vector<ProcRecord>> DataLayerAccessRepository::procs()
-{
-    auto all = readAll(table::Proc, "KeyProc");
-    if (!all)
-        return all.error();
-    return readEach(*all, procFields());
-}
-
-Result<void> DataLayerAccessRepository::saveProc(const ProcRecord &proc)
-{
-    return transaction([&]() -> Result<void> {
-        auto fm = file(table::Proc);
-        if (!fm)
-            return fm.error();
-        auto found = find(table::Proc, "KeyProc", {{"PROC", proc.proc}});
-        if (!found)
-            return found.error();
-        if (found->has_value()) {
-            // The name stays as stored, so the procedure's controls stay linked to it.
-            data::Record stored = **found;
-            stored.setValue(QStringLiteral("DESCRIPTION"), proc.description);
-            return (*fm)->update(stored);
-        }
-        data::Record fresh = (*fm)->newRecord();
-        fill(fresh, procFields(), proc);
-        return (*fm)->insert(fresh);
-    });
-}
-
-Result<void> DataLayerAccessRepository::deleteProc(const QString &proc)
-{
-    return removeFound(table::Proc, "KeyProc", {{"PROC", proc}});
-}
-
-Result<std::vector<ResourceRecord>> DataLayerAccessRepository::resources()
-{
-    auto all = readAll(table::Resource, "KeyResourceID");
-    if (!all)
-        return all.error();
-    return readEach(*all, resourceFields());
-}
-
-Result<qint32> DataLayerAccessRepository::insertResource(const ResourceRecord &resource)
-{
-    qint32 number = 0;
-    auto inserted = transaction([&]() -> Result<void> {
-        auto fm = file(table::Resource);
-        if (!fm)
-            return fm.error();
-        ResourceRecord numbered = resource;
-        numbered.resourceId = 0; // the file manager numbers it
-        data::Record fresh = (*fm)->newRecord();
-        fill(fresh, resourceFields(), numbered);
-        if (auto r = (*fm)->insert(fresh); !r)
-            return r;
-        number = qint32(fresh.integer(QStringLiteral("RESOURCEID")));
-        return {};
-    });
-    if (!inserted)
-        return inserted.error();
-    return number;
-}
-
-Result<void> DataLayerAccessRepository::updateResource(const ResourceRecord &resource)
-{
-    return transaction([&]() -> Result<void> {
-        auto found = find(table::Resource, "KeyResourceID", {{"RESOURCEID", resource.resourceId}});
-        if (!found)
-            return found.error();
-        if (!found->has_value())
-            return notFound();
-        auto fm = file(table::Resource);
-        if (!fm)
-            return fm.error();
-        data::Record record = **found;
-        fill(record, resourceFields(), resource);
-        return (*fm)->update(record);
-    });
-}
-
-Result<void> DataLayerAccessRepository::deleteResource(qint32 resourceId)
-{
-    return removeFound(table::Resource, "KeyResourceID", {{"RESOURCEID", resourceId}});
-}
-
-Result<std::vector<qint32>> DataLayerAccessRepository::grants(const QString &code)
-{
-    auto all = readAll(table::ResUser, "KeyMAKResourceID", {code});
-    if (!all)
-        return all.error();
-    std::vector<qint32> ids;
-    for (const auto &r : *all)
-        ids.push_back(qint32(r.integer(QStringLiteral("RESOURCEID"))));
-    return ids;
-}
-
-Result<void> DataLayerAccessRepository::grant(const QString &code, qint32 resourceId)
-{
-    auto granted = transaction([&]() -> Result<void> {
-        auto found = find(table::ResUser, "KeyMAKResourceID", {{"MAK", code}, {"RESOURCEID", resourceId}});
-        if (!found)
-            return found.error();
-        if (found->has_value())
-            return {};
-        auto stored = storedCode(code);
-        if (!stored)
-            return stored.error();
-        auto fm = file(table::ResUser);
-        if (!fm)
-            return fm.error();
-        data::Record fresh = (*fm)->newRecord();
-        fresh.setValue(QStringLiteral("MAK"), *stored);
-        fresh.setValue(QStringLiteral("RESOURCEID"), resourceId);
-        return (*fm)->insert(fresh);
-    });
-    // Another thread or copy granted the same right in between: it is granted once, as asked.
-    if (!granted && granted.error().code == data::ErrorCode::DuplicateKey)
-        return {};
-    return granted;
-}
-
-Result<void> DataLayerAccessRepository::revoke(const QString &code, qint32 resourceId)
-{
-    return removeFound(table::ResUser, "KeyMAKResourceID", {{"MAK", code}, {"RESOURCEID", resourceId}});
-}
-
 Result<void> DataLayerAccessRepository::addLogin(const LoginRecord &login)
 {
     return transaction([&]() -> Result<void> {
@@ -581,7 +431,7 @@ Result<void> DataLayerAccessRepository::addLogin(const LoginRecord &login)
         if (!fm)
             return fm.error();
         data::Record fresh = (*fm)->newRecord();
-        fill(fresh, loginFields(), login);
+        fillRecord(fresh, loginFields(), login);
         return (*fm)->insert(fresh);
     });
 }
@@ -591,45 +441,13 @@ Result<std::vector<LoginRecord>> DataLayerAccessRepository::logins()
     auto all = readAll(table::Logins, "KeyMAKDateTime");
     if (!all)
         return all.error();
-    return readEach(*all, loginFields());
+    return readRecords(*all, loginFields());
 }
 
 Result<void> DataLayerAccessRepository::removeLogin(const LoginRecord &login)
 {
     return removeFound(table::Logins, "KeyMAKDateTime",
                        {{"MAK", login.mak}, {"DATE", login.date}, {"TIME", login.time}});
-}
-
-Result<std::vector<QString>> DataLayerAccessRepository::programLimits(const QString &code)
-{
-    auto all = readAll(table::ProgramLimit, "KeyMAKPrgname", {code});
-    if (!all)
-        return all.error();
-    std::vector<QString> names;
-    for (const auto &r : *all)
-        names.push_back(r.text(QStringLiteral("PrgName")));
-    return names;
-}
-
-Result<void> DataLayerAccessRepository::addProgramLimit(const QString &code, const QString &prgName)
-{
-    return transaction([&]() -> Result<void> {
-        auto stored = storedCode(code);
-        if (!stored)
-            return stored.error();
-        auto fm = file(table::ProgramLimit);
-        if (!fm)
-            return fm.error();
-        data::Record fresh = (*fm)->newRecord();
-        fresh.setValue(QStringLiteral("MAK"), *stored);
-        fresh.setValue(QStringLiteral("PrgName"), prgName);
-        return (*fm)->insert(fresh);
-    });
-}
-
-Result<void> DataLayerAccessRepository::removeProgramLimit(const QString &code, const QString &prgName)
-{
-    return removeFound(table::ProgramLimit, "KeyMAKPrgname", {{"MAK", code}, {"PrgName", prgName}});
 }
 
 } // namespace tarvo::access

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "access/AccessRecords.h"
+#include "platform/data/Record.h"
 
 #include <QVariant>
 
@@ -116,6 +117,33 @@ inline const std::vector<FieldBinding<LoginRecord>> &loginFields()
         fieldBinding("MAK", &LoginRecord::mak), fieldBinding("DATE", &LoginRecord::date),
         fieldBinding("TIME", &LoginRecord::time), fieldBinding("COMPUTER", &LoginRecord::computer)};
     return fields;
+}
+
+// A record struct written into a record's fields, and read back from one or from many.
+template <class R>
+void fillRecord(data::Record &record, const std::vector<FieldBinding<R>> &fields, const R &from)
+{
+    for (const auto &f : fields)
+        record.setValue(f.field, f.get(from));
+}
+
+template <class R> R readRecord(const data::Record &record, const std::vector<FieldBinding<R>> &fields)
+{
+    R out;
+    for (const auto &f : fields)
+        f.set(out, record.value(f.field));
+    return out;
+}
+
+template <class R>
+std::vector<R> readRecords(const std::vector<data::Record> &records,
+                           const std::vector<FieldBinding<R>> &fields)
+{
+    std::vector<R> out;
+    out.reserve(records.size());
+    for (const auto &r : records)
+        out.push_back(readRecord(r, fields));
+    return out;
 }
 
 } // namespace tarvo::access

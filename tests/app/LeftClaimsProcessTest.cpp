@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcessEnvironment>
+#include <QSaveFile>
 #include <QThread>
 
 #include <signal.h>
@@ -49,10 +50,11 @@ TEST(LeftClaimPeer, Run)
         child.setValue(QString::fromLatin1(field), QStringLiteral("XY"));
         ASSERT_TRUE(file.insert(child).ok()) << label;
     }
-    QFile ready(qEnvironmentVariable(kClaimReady));
+    // Written aside and renamed into place: the test waits for the file and reads it at once.
+    QSaveFile ready(qEnvironmentVariable(kClaimReady));
     ASSERT_TRUE(ready.open(QIODevice::WriteOnly));
     ready.write(QByteArray::number(id));
-    ready.close();
+    ASSERT_TRUE(ready.commit());
     for (int waited = 0; waited < 300; ++waited)
         QThread::sleep(1);
 }

@@ -1,10 +1,10 @@
 #include "core/startup/StartupParts.h"
 
-#include "core/conversions/BlankClaims.h"
 #include "core/services/MasterDataServices.h"
 #include "core/services/Services.h"
 #include "core/startup/DataFilesOnly.h"
 #include "core/startup/IniManager.h"
+#include "core/startup/LeftClaims.h"
 #include "core/startup/PathFile.h"
 #include "core/startup/ProgramProcedures.h"
 #include "core/startup/StoreSettingsFile.h"
@@ -40,9 +40,9 @@ StartupParts StartupParts::forProgram()
         return std::make_unique<StoreSettingsFile>(*TarvoData::dictionary(), first.number());
     };
     parts.clearLeftClaims = [](Context &first) {
-        // A store this copy may only read keeps them for a copy that may write.
+        // What the store refuses the user has been told of: the start goes on all the same.
         if (data::Session *session = TarvoData::session(first))
-            (void)removeBlankClaims(*session);
+            (void)core::clearLeftClaims(*session);
     };
     parts.conversions = [](Context &first) {
         if (auto procedure = ProgramProcedures::datenkonvertieren())

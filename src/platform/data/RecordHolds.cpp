@@ -96,13 +96,17 @@ Result<bool> RecordHolds::heldByOther(FileManager &file, const Record &record)
     auto conn = m_session.connection();
     if (!conn)
         return conn.error();
-    auto q = (*conn)->exec(
-        QStringLiteral("SELECT 1 FROM \"_tarvo_holds\" WHERE \"tablename\" = ? AND \"rid\" = ? AND "
-                       "\"expires\" >= ? AND NOT (\"host\" = ? AND \"pid\" = ? AND \"context\" = ?)"),
-        {file.layout().table(), record.rowId(), now(), m_host, m_pid, qint64(m_session.context())});
-    if (!q)
-        return q.error();
-    if (!q.value()->next())
+    bool held = false;
+    {
+        auto q = (*conn)->exec(
+            QStringLiteral("SELECT 1 FROM \"_tarvo_holds\" WHERE \"tablename\" = ? AND \"rid\" = ? AND "
+                           "\"expires\" >= ? AND NOT (\"host\" = ? AND \"pid\" = ? AND \"context\" = ?)"),
+            {file.layout().table(), record.rowId(), now(), m_host, m_pid, qint64(m_session.context())});
+        if (!q)
+            return q.error();
+        held = q.value()->next();
+    }
+    if (!held)
         return false;
     auto freed = freeEnded(file.layout().table(), record.rowId());
     if (!freed)
@@ -115,15 +119,20 @@ Result<bool> RecordHolds::freeEnded(const QString &table, qint64 rowId)
     auto conn = m_session.connection();
     if (!conn)
         return conn.error();
-    auto q = (*conn)->exec(QStringLiteral("SELECT \"pid\", \"started\" FROM \"_tarvo_holds\" WHERE "
-                                          "\"tablename\" = ? AND \"rid\" = ? AND \"host\" = ?"),
-                           {table, rowId, m_host});
-    if (!q)
-        return q.error();
-    if (!q.value()->next())
-        return false;
+    ProcessIdentity owner;
+    {
+        auto q = (*conn)->exec(QStringLiteral("SELECT \"pid\", \"started\" FROM \"_tarvo_holds\" WHERE "
+                                              "\"tablename\" = ? AND \"rid\" = ? AND \"host\" = ?"),
+                               {table, rowId, m_host});
+        if (!q)
+            return q.error();
+        if (!q.value()->next())
+            return false;
+        owner = {q.value()->value(0).toLongLong(), q.value()->value(1).toLongLong()};
+    }
+    // The read has ended before the delete below: SQLite lets a write that begins inside an open
+    // read fail at once while another copy writes, instead of waiting for it as any other write.
     // Another computer's processes cannot be seen from here: their holds keep their lease.
-    const ProcessIdentity owner{q.value()->value(0).toLongLong(), q.value()->value(1).toLongLong()};
     if (owner.pid == m_pid || !owner.ended())
         return false;
     // Only that owner's hold goes: one taken meanwhile by a running copy stays.

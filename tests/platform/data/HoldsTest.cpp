@@ -6,7 +6,13 @@
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QSemaphore>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSysInfo>
 #include <QThread>
+
+#include <thread>
 
 using namespace tarvo::data;
 
@@ -126,6 +132,55 @@ TEST_P(HoldsTest, AnOlderHoldsTableGainsTheStartOfTheHolderAndKeepsItsHolds)
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error().code, ErrorCode::RecordHeld);
     EXPECT_TRUE(m_session->holds().hold(fm("Customer"), free).ok());
+}
+
+} // namespace tarvo::test
+
+namespace tarvo::test {
+
+// The hold of a copy that ended is given up while another copy is writing: the look at its owner
+// has ended before the hold is deleted, so the delete waits for that write like any other.
+TEST_P(HoldsTest, TheHoldOfAnEndedCopyIsFreedWhileAnotherCopyWrites)
+{
+    if (GetParam() != StoreKind::Sqlite)
+        GTEST_SKIP() << "the server's writers do not lock the whole store";
+    openDictionary();
+    Record r = add("Customer", {{"Name", "held by an ended copy"}});
+    FileManager &file = fm("Customer");
+    auto conn = m_session->connection();
+    ASSERT_TRUE(conn.ok());
+    // No process has the largest number: its owner has ended.
+    ASSERT_TRUE((*conn)
+                    ->execDirect(QStringLiteral("INSERT INTO \"_tarvo_holds\" VALUES ('%1', %2, '%3', "
+                                                "2147483647, 1, %4, 1)")
+                                     .arg(file.layout().table())
+                                     .arg(r.rowId())
+                                     .arg(QSysInfo::machineHostName())
+                                     .arg(QDateTime::currentMSecsSinceEpoch() + 600000))
+                    .ok());
+
+    // Another copy holds the store for writing a moment; the hold is looked at meanwhile.
+    QSemaphore writing;
+    std::thread other([&] {
+        const QString name = QStringLiteral("other-copy");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(m_dict->store().location());
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
+            EXPECT_TRUE(db.open());
+            QSqlQuery q(db);
+            EXPECT_TRUE(q.exec(QStringLiteral("BEGIN IMMEDIATE")));
+            writing.release();
+            QThread::msleep(300);
+            EXPECT_TRUE(q.exec(QStringLiteral("COMMIT")));
+        }
+        QSqlDatabase::removeDatabase(name);
+    });
+    writing.acquire();
+    auto held = m_session->holds().heldByOther(file, r);
+    other.join();
+    ASSERT_TRUE(held.ok()) << held.error().message.toStdString();
+    EXPECT_FALSE(*held);
 }
 
 } // namespace tarvo::test

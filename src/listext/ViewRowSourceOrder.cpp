@@ -1,0 +1,164 @@
+#include "listext/ViewRowSource.h"
+#include "platform/data/Session.h"
+#include "platform/data/Store.h"
+#include "platform/data/expr/Expression.h"
+
+#include <algorithm>
+
+// The order and the filters of a view's rows, and a copy of them that reads fewer fields.
+
+namespace tarvo::listext {
+
+Result<void> ViewRowSource::setOrder(const std::vector<SortKey> &keys)
+{
+    const data::RecordLayout &l = m_file.layout();
+    m_sorted.reset();
+    m_firstPage.clear();
+    m_keepSorted = false;
+    if (keys.empty()) {
+        const int k = l.keyIndex(m_keyName);
+        if (k >= 0)
+            m_view->setOrder(l.key(k).components, l.key(k).caseInsensitive);
+        return {};
+    }
+    std::vector<data::KeyComponent> order;
+    bool caseInsensitive = false;
+    for (const SortKey &key : keys) {
+        QString name = m_orderFields.value(key.field.toUpper(), key.field);
+        if (const int colon = name.indexOf(QLatin1Char(':')); colon >= 0)
+            name = name.mid(colon + 1);
+        if (l.fieldIndex(name) < 0)
+            return makeError(1, QStringLiteral("The list cannot be ordered by %1.").arg(key.field));
+        order.push_back(data::KeyComponent{name, key.descending});
+        caseInsensitive = caseInsensitive || key.caseInsensitive;
+    }
+    // Rows with equal sort values follow in the list's own key order: its components end the
+    // order (the view breaks any remaining ties by row, so no row is lost between pages).
+    if (const int k = l.keyIndex(m_keyName); k >= 0 && l.key(k).unique)
+        for (const data::KeyComponent &c : l.key(k).components)
+            if (std::none_of(order.begin(), order.end(), [&](const data::KeyComponent &o) {
+                    return o.field.compare(c.field, Qt::CaseInsensitive) == 0;
+                }))
+                order.push_back(c);
+    m_view->setOrder(order, caseInsensitive);
+    m_keepSorted = !keyServes(order, caseInsensitive);
+    return {};
+}
+
+bool ViewRowSource::keyServes(const std::vector<data::KeyComponent> &order, bool caseInsensitive) const
+{
+    // The key's components must start with the order's, all in the key's direction or all
+    // reversed (an index reads either way), under the same letter case for texts.
+    const data::RecordLayout &l = m_file.layout();
+    const bool text = std::any_of(order.begin(), order.end(), [&](const data::KeyComponent &c) {
+        return l.fieldIndex(c.field) >= 0 && l.isText(l.fieldIndex(c.field));
+    });
+    for (int k = 0; k < l.keyCount(); ++k) {
+        const data::KeyDecl &key = l.key(k);
+        if (key.dynamic || key.components.size() < order.size() ||
+            (text && key.caseInsensitive != caseInsensitive))
+            continue;
+        bool same = true;
+        bool flipped = true;
+        for (size_t i = 0; i < order.size(); ++i) {
+            const data::KeyComponent &c = key.components[i];
+            const bool field = l.fieldIndex(c.field) == l.fieldIndex(order[i].field);
+            same = same && field && c.descending == order[i].descending;
+            flipped = flipped && field && c.descending != order[i].descending;
+        }
+        if (same || flipped)
+            return true;
+    }
+    return false;
+}
+
+Result<void> ViewRowSource::setBaseFilter(const QString &expression)
+{
+    m_baseFilter = expression.trimmed();
+    return applyFilters();
+}
+
+Result<void> ViewRowSource::setFilter(const QString &expression)
+{
+    const QString previous = m_filter;
+    m_filter = expression.trimmed();
+    auto r = applyFilters();
+    if (!r) {
+        m_filter = previous;
+        (void)applyFilters();
+    }
+    return r;
+}
+
+Result<void> ViewRowSource::applyFilters()
+{
+    m_firstPage.clear();
+    QStringList parts;
+    for (const QString &p : {m_baseFilter, m_filter})
+        if (!p.isEmpty())
+            parts << QLatin1Char('(') + p + QLatin1Char(')');
+    m_view->setPredicate({});
+    m_inMemory = false;
+    m_sorted.reset();
+    if (parts.isEmpty()) {
+        m_view->setFilter({});
+        return {};
+    }
+    auto parsed = data::expr::Expression::parse(parts.join(QStringLiteral(" AND ")), m_names);
+    if (!parsed)
+        return parsed.error();
+    const auto dialect = m_file.session().store().kind() == data::StoreKind::Postgres
+                             ? data::expr::Dialect::PostgreSql
+                             : data::expr::Dialect::Sqlite;
+    auto sql = parsed->toSql(dialect, m_names);
+    if (sql) {
+        m_view->setFilter(*sql);
+        return {};
+    }
+    if (sql.error().code != data::expr::NoSqlForm)
+        return sql.error();
+    // Only the in-memory evaluator can run this filter.
+    m_view->setFilter({});
+    auto expression = std::make_shared<data::expr::Expression>(std::move(parsed.value()));
+    auto names = &m_names;
+    m_inMemory = true;
+    m_view->setColumns({});
+    m_view->setPredicate([expression, names](const data::Record &record) {
+        for (int i = 0; i < record.layout().fieldCount(); ++i)
+            names->setColumnValue(record.layout().fullFieldName(i), record.value(i));
+        return expression->matches(*names);
+    });
+    return {};
+}
+
+std::unique_ptr<RowSource> ViewRowSource::narrowed(const QStringList &fields) const
+{
+    const data::RecordLayout &l = m_file.layout();
+    auto copy = std::make_unique<ViewRowSource>(m_file, m_keyName);
+    copy->m_fields.clear();
+    for (const QString &name : fields) {
+        const int f = l.fieldIndex(name);
+        if (f < 0)
+            return nullptr;
+        copy->m_fields << l.fullFieldName(f);
+        copy->m_fieldIndexes.push_back(f);
+    }
+    if (copy->m_fieldIndexes.empty())
+        return nullptr;
+    // The view's order and range as they are; the filters again, so that a predicate reads the
+    // copy's own names.
+    copy->m_view = std::make_unique<data::View>(*m_view);
+    copy->m_names = m_names;
+    copy->m_orderFields = m_orderFields;
+    copy->m_baseFilter = m_baseFilter;
+    copy->m_filter = m_filter;
+    if (!copy->applyFilters())
+        return nullptr;
+    copy->m_keepSorted = m_keepSorted;
+    copy->m_sorted = m_sorted;
+    if (!copy->m_inMemory)
+        copy->m_view->setColumns(copy->m_fields);
+    return copy;
+}
+
+} // namespace tarvo::listext
