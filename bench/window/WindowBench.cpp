@@ -135,11 +135,15 @@ std::string rawPage(const Move &m, bool pg)
         }
         order = reversed;
     }
-    std::string sql = "SELECT \"ID\", * FROM \"Bugs\"" + (pg ? std::string() : m.rawIndex) + " WHERE " +
-                      m.rawWhere + " ORDER BY " + order + " LIMIT 100";
+    const std::string index = pg ? std::string() : m.rawIndex;
+    // Rows in the middle of the list: their row ids from the order's covering index, past the rows
+    // before them, then the rows themselves.
     if (m.compared == Shown::OnScreen)
-        sql += " OFFSET " + std::to_string(m.offset);
-    return sql;
+        return "SELECT \"ID\", * FROM \"Bugs\" WHERE \"_rid\" IN (SELECT \"_rid\" FROM \"Bugs\"" + index +
+               " WHERE " + m.rawWhere + " ORDER BY " + order + " LIMIT 100 OFFSET " +
+               std::to_string(m.offset) + ") ORDER BY " + order;
+    return "SELECT \"ID\", * FROM \"Bugs\"" + index + " WHERE " + m.rawWhere + " ORDER BY " + order +
+           " LIMIT 100";
 }
 
 // One more run of the moves with the window's statements logged: the plans of its count and first
@@ -289,7 +293,10 @@ int WindowBench::run()
     const std::string byStatusIndex = " INDEXED BY \"Bugs_ListStatus\"";
     // No index holds Severity: both sides read the range and keep its first rows (a top-N sort).
     const std::string bySeverity = "\"Severity\" COLLATE tarvo_ci, \"ID\" DESC";
-    // The all-issues order, newest first, walks the primary key's index.
+    // The all-issues order, newest first: its last page walks the primary key's index. A jump into
+    // its middle is best passed on the program's index with the ID, which holds all the filter needs:
+    // walking the primary key's index reads each row passed from the table for its program (twice as
+    // long at 100 000 issues).
     const std::string allIndex = " INDEXED BY \"Bugs_KeyID\"";
     const auto headerClick = [&](const char *field) {
         listext::ui::BrowseList &issues = browse->issueList();
@@ -377,7 +384,7 @@ int WindowBench::run()
              bar->setValue(bar->maximum() / 2);
              settle();
          },
-         allIndex, Shown::OnScreen, false},
+         " INDEXED BY \"Bugs_KeyPrgIDID\"", Shown::OnScreen, false},
         {"Ctrl+End (all issues, newest first)", "1 = 1" + programs, "\"ID\" DESC", ctrlEnd, allIndex,
          Shown::Last, false},
         {"no program, tab 1, fixed hidden", tab1 + programs, "\"Gray\", \"Category\", \"ID\" DESC",
@@ -388,8 +395,13 @@ int WindowBench::run()
          }},
         {"header click on Severity (no index)", tab1 + programs, bySeverity,
          [&] { headerClick("BUG:Severity"); }, "", Shown::First, true, [&] { showSeverity(true); }},
+        // The list sorts by several columns: the Severity sort is removed first (the header's popup).
         {"header click on Status", tab1 + programs, byStatus, [&] { headerClick("BUG:Status"); },
-         byStatusIndex, Shown::First, true, [&] { showSeverity(false); }},
+         byStatusIndex, Shown::First, true,
+         [&] {
+             browse->issueList().xplore().removeSort(QStringLiteral("BUG:Severity"));
+             showSeverity(false);
+         }},
         {"Ctrl+End", tab1 + programs, byStatus, ctrlEnd, byStatusIndex, Shown::Last, false},
         {"filter change (Reported by = the last row's)", tab1 + programs + lastReporter, byStatus,
          [&] {
