@@ -11,6 +11,7 @@
 #include "common/Stopwatch.h"
 #include "issues/ui/BrowseBugs.h"
 #include "listext/ui/BrowseList.h"
+#include "listext/ui/XploreClass.h"
 #include "platform/data/Connection.h"
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/Events.h"
@@ -21,6 +22,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QSqlDriver>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -82,6 +84,11 @@ void settle()
     settled += clock.micros() / 1000.0;
 }
 
+// Which rows of the list the move shows, compared with the raw side's page: the first ones, those
+// from the first row on screen (a jump into the list), or the last ones (the raw side reads them
+// from the end, in the reverse order).
+enum class Shown { First, OnScreen, Last };
+
 struct Move {
     const char *label;
     std::string rawWhere; // the rows the window shows after the move
@@ -89,13 +96,55 @@ struct Move {
     std::function<void()> act;
     // The index the best raw page names on SQLite, where the planner would take another.
     std::string rawIndex{};
+    Shown compared = Shown::First;
+    // Whether the raw side counts the rows: a move that shows other rows of the same list (a jump,
+    // the last row) needs no count, and the window does not count again.
+    bool rawCounts = true;
+    // Done before the window's side of each run and not timed (a column shown for the move).
+    std::function<void()> prepare{};
     std::vector<double> window{}, raw{}, idle{}, paint{};
     std::vector<double> countIn{}; // from the click until the count from its own thread is shown
     std::vector<int> statements{};
     std::map<std::string, int> texts{};
     qint64 rows = 0;
     qint64 shown = -1; // the rows the window's list holds after the move
+    qint64 offset = 0; // of the raw page: the window's first row on screen, for Shown::OnScreen
+    std::vector<qint64> windowIds{}, rawIds{}; // the IDs of the rows compared, the last run's
 };
+
+// The raw side's page of a move, "ID" first to compare the rows with the window's.
+std::string rawPage(const Move &m, bool pg)
+{
+    std::string order = m.rawOrder;
+    if (m.compared == Shown::Last) {
+        // Each key of the order the other way round.
+        std::string reversed;
+        size_t from = 0;
+        while (from <= order.size()) {
+            size_t comma = order.find(", ", from);
+            std::string key =
+                order.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+            if (key.size() > 5 && key.compare(key.size() - 5, 5, " DESC") == 0)
+                key.resize(key.size() - 5);
+            else
+                key += " DESC";
+            reversed += (reversed.empty() ? "" : ", ") + key;
+            if (comma == std::string::npos)
+                break;
+            from = comma + 2;
+        }
+        order = reversed;
+    }
+    const std::string index = pg ? std::string() : m.rawIndex;
+    // Rows in the middle of the list: their row ids from the order's covering index, past the rows
+    // before them, then the rows themselves.
+    if (m.compared == Shown::OnScreen)
+        return "SELECT \"ID\", * FROM \"Bugs\" WHERE \"_rid\" IN (SELECT \"_rid\" FROM \"Bugs\"" + index +
+               " WHERE " + m.rawWhere + " ORDER BY " + order + " LIMIT 100 OFFSET " +
+               std::to_string(m.offset) + ") ORDER BY " + order;
+    return "SELECT \"ID\", * FROM \"Bugs\"" + index + " WHERE " + m.rawWhere + " ORDER BY " + order +
+           " LIMIT 100";
+}
 
 // One more run of the moves with the window's statements logged: the plans of its count and first
 // page of each move beside the raw side's. `close` closes the window after the last move.
@@ -123,6 +172,8 @@ std::string planReport(std::vector<Move> &moves, const QSqlDatabase &db, PgDb *p
     for (Move &m : moves) {
         if (m.rawWhere == "0 = 1")
             continue;
+        if (m.prepare)
+            m.prepare();
         log.clear();
         m.act();
         out += std::string("  ") + m.label + ":\n";
@@ -132,9 +183,8 @@ std::string planReport(std::vector<Move> &moves, const QSqlDatabase &db, PgDb *p
         out += "   raw count:    " + rawCount + "\n" + rawPlan(rawCount);
         const StatementLog::Entry page = log.last("SELECT", " LIMIT 100");
         out += "   window page:  " + brief(page.sql) + "\n" + log.plan(page);
-        const std::string rawPage = "SELECT * FROM \"Bugs\"" + (pg ? std::string() : m.rawIndex) + " WHERE " +
-                                    m.rawWhere + " ORDER BY " + m.rawOrder + " LIMIT 100";
-        out += "   raw page:     " + rawPage + "\n" + rawPlan(rawPage);
+        const std::string rawSql = rawPage(m, pg != nullptr);
+        out += "   raw page:     " + rawSql + "\n" + rawPlan(rawSql);
     }
     close();
     return out;
@@ -169,14 +219,18 @@ int WindowBench::run()
         }
         return values;
     };
-    // Reads every value of every row, as a list reads its page.
+    // Reads every value of every row, as a list reads its page; the first column of each row.
     const auto page = [&](const std::string &sql) {
+        std::vector<qint64> ids;
         if (pg) {
-            (void)pg->query(sql);
+            for (const auto &row : pg->query(sql))
+                ids.push_back(std::stoll(row.at(0)));
         } else {
             RawStatement statement(raw->handle(), sql);
-            statement.readIds(false);
+            for (const std::int64_t id : statement.readIds(false))
+                ids.push_back(id);
         }
+        return ids;
     };
     const auto number = [&](const std::string &sql) {
         const std::vector<std::string> values = column(sql);
@@ -237,6 +291,50 @@ int WindowBench::run()
     // The best page of that order walks the Status index: SQLite's planner, weighing the rows the
     // program index finds against a sort, reads and sorts the whole range instead.
     const std::string byStatusIndex = " INDEXED BY \"Bugs_ListStatus\"";
+    // No index holds Severity: both sides read the range and keep its first rows (a top-N sort).
+    const std::string bySeverity = "\"Severity\" COLLATE tarvo_ci, \"ID\" DESC";
+    // The all-issues order, newest first: its last page walks the primary key's index. A jump into
+    // its middle is best passed on the program's index with the ID, which holds all the filter needs:
+    // walking the primary key's index reads each row passed from the table for its program (twice as
+    // long at 100 000 issues).
+    const std::string allIndex = " INDEXED BY \"Bugs_KeyID\"";
+    const auto headerClick = [&](const char *field) {
+        listext::ui::BrowseList &issues = browse->issueList();
+        issues.xplore().headerClicked(issues.model().columnOf(QString::fromLatin1(field)));
+        settle();
+    };
+    const auto ctrlEnd = [&] {
+        QTableView *view = browse->issueList().view();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+        QApplication::sendEvent(view, &press);
+        settle();
+    };
+    // Severity is not among the list's first columns: the user shows it for its header click and
+    // hides it again after.
+    const auto showSeverity = [&](bool on) {
+        listext::ui::XploreClass &xplore = browse->issueList().xplore();
+        const QString field = QStringLiteral("BUG:Severity");
+        listext::ColumnStates columns = xplore.columnStates();
+        const auto it = std::find_if(columns.begin(), columns.end(), [&](const listext::ColumnState &c) {
+            return c.field.compare(field, Qt::CaseInsensitive) == 0;
+        });
+        if (on == (it != columns.end()))
+            return;
+        if (on) {
+            const listext::ColumnDefinition *d = browse->issueList().model().definition(field);
+            listext::ColumnState c;
+            c.field = d->field;
+            c.header = d->header;
+            c.picture = d->picture;
+            c.width = 70;
+            c.dataJustification = c.headerJustification = d->justification;
+            columns.push_back(c);
+        } else {
+            columns.erase(it);
+        }
+        xplore.applyColumnStates(columns);
+        settle();
+    };
     std::vector<Move> moves = {
         {"open (on the first program, tab 1)", program(first) + " AND " + withFixed1, byKey,
          [&] {
@@ -280,27 +378,31 @@ int WindowBench::run()
              browse->setShowFixed(true);
              settle();
          }},
+        {"jump to the middle (scroll bar to 50 %)", "1 = 1" + programs, "\"ID\" DESC",
+         [&] {
+             QScrollBar *bar = browse->issueList().view()->verticalScrollBar();
+             bar->setValue(bar->maximum() / 2);
+             settle();
+         },
+         " INDEXED BY \"Bugs_KeyPrgIDID\"", Shown::OnScreen, false},
+        {"Ctrl+End (all issues, newest first)", "1 = 1" + programs, "\"ID\" DESC", ctrlEnd, allIndex,
+         Shown::Last, false},
         {"no program, tab 1, fixed hidden", tab1 + programs, "\"Gray\", \"Category\", \"ID\" DESC",
          [&] {
              browse->setShowFixed(false);
              browse->selectCategory(1);
              settle();
          }},
-        {"header click on Status", tab1 + programs, byStatus,
+        {"header click on Severity (no index)", tab1 + programs, bySeverity,
+         [&] { headerClick("BUG:Severity"); }, "", Shown::First, true, [&] { showSeverity(true); }},
+        // The list sorts by several columns: the Severity sort is removed first (the header's popup).
+        {"header click on Status", tab1 + programs, byStatus, [&] { headerClick("BUG:Status"); },
+         byStatusIndex, Shown::First, true,
          [&] {
-             listext::ui::BrowseList &issues = browse->issueList();
-             issues.xplore().headerClicked(issues.model().columnOf(QStringLiteral("BUG:Status")));
-             settle();
-         },
-         byStatusIndex},
-        {"Ctrl+End", tab1 + programs, "\"Status\" COLLATE tarvo_ci DESC, \"ID\"",
-         [&] {
-             QTableView *view = browse->issueList().view();
-             QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
-             QApplication::sendEvent(view, &press);
-             settle();
-         },
-         byStatusIndex},
+             browse->issueList().xplore().removeSort(QStringLiteral("BUG:Severity"));
+             showSeverity(false);
+         }},
+        {"Ctrl+End", tab1 + programs, byStatus, ctrlEnd, byStatusIndex, Shown::Last, false},
         {"filter change (Reported by = the last row's)", tab1 + programs + lastReporter, byStatus,
          [&] {
              listext::ui::BrowseList &issues = browse->issueList();
@@ -314,6 +416,22 @@ int WindowBench::run()
         {"nothing (the wait for idle alone)", "0 = 1", "\"ID\"", [] { settle(); }},
     };
 
+    // The IDs of the rows the move shows, as the raw side's page holds them; for a jump, the first
+    // row on screen is where the raw side's page begins.
+    const auto shownIds = [&](Move &m) {
+        listext::ui::BrowseListModel &model = browse->issueList().model();
+        const int rows = model.rowCount(), n = std::min(rows, 100);
+        int from = 0;
+        if (m.compared == Shown::OnScreen)
+            m.offset = from = std::max(browse->issueList().view()->rowAt(0), 0);
+        std::vector<qint64> ids;
+        for (int i = 0; i < n && from + i < rows; ++i) {
+            const int row = m.compared == Shown::Last ? rows - 1 - i : from + i;
+            ids.push_back(model.rawValue(row, QStringLiteral("BUG:ID")).toLongLong());
+        }
+        return ids;
+    };
+
     StatementCount count;
     // Statements are counted on SQLite only; the window runs the same ones on PostgreSQL.
     if (handle)
@@ -322,6 +440,8 @@ int WindowBench::run()
         for (Move &m : moves) {
             for (int side = 0; side < 2; ++side) {
                 if ((side == 0) == (r % 2 == 0)) {
+                    if (m.prepare)
+                        m.prepare();
                     count = {};
                     settled = 0;
                     PaintClock::reset();
@@ -343,14 +463,20 @@ int WindowBench::run()
                             QApplication::processEvents(QEventLoop::AllEvents, 1);
                         m.countIn.push_back(clock.micros() / 1000.0);
                         m.shown = model.rowCount();
+                        if (m.rawWhere != "0 = 1")
+                            m.windowIds = shownIds(m);
                     }
                     m.texts = count.texts;
                 } else {
                     Stopwatch clock;
-                    m.rows = number("SELECT COUNT(*) FROM \"Bugs\" WHERE " + m.rawWhere);
-                    page("SELECT * FROM \"Bugs\"" + (pg ? std::string() : m.rawIndex) + " WHERE " +
-                         m.rawWhere + " ORDER BY " + m.rawOrder + " LIMIT 100");
+                    const std::string counting = "SELECT COUNT(*) FROM \"Bugs\" WHERE " + m.rawWhere;
+                    if (m.rawCounts)
+                        m.rows = number(counting);
+                    std::vector<qint64> ids = page(rawPage(m, pg != nullptr));
                     m.raw.push_back(clock.micros() / 1000.0);
+                    m.rawIds = std::move(ids);
+                    if (!m.rawCounts)
+                        m.rows = number(counting);
                 }
             }
         }
@@ -370,11 +496,12 @@ int WindowBench::run()
                         : std::string();
 
     std::printf("The issue browse window on %s, %d runs each, median (window: the move until the window is "
-                "idle; paint: of it Qt's painting of widgets; raw: COUNT(*) and the first 100 rows of the "
-                "same WHERE, the best index named where the planner takes another):\n",
+                "idle; paint: of it Qt's painting of widgets; count in: from the click until the count from "
+                "its own thread was shown, where that came after the move; raw: the best query for the same "
+                "rows, listed below; whole / raw; outside paint / raw; whole / (raw + paint)):\n",
                 pg ? "PostgreSQL" : "SQLite", m_options.repetitions);
-    std::printf("  %-44s | %9s | %10s | %9s | %9s | %7s | %13s | %10s\n", "move", "rows", "window", "paint",
-                "raw", "ratio", "outside paint", "statements");
+    std::printf("  %-44s | %9s | %10s | %9s | %10s | %10s | %6s | %6s | %6s | %10s\n", "move", "rows",
+                "window", "paint", "count in", "raw", "whole", "out", "w/r+p", "statements");
     for (const Move &m : moves) {
         const double w = median(m.window), x = median(m.raw), p = median(m.paint);
         std::vector<double> outside;
@@ -383,21 +510,42 @@ int WindowBench::run()
         const double o = median(outside);
         std::vector<double> statements(m.statements.begin(), m.statements.end());
         const std::string counted = handle ? std::to_string(int(median(statements))) : std::string("-");
-        std::printf("  %-44s | %9lld | %7.2f ms | %6.2f ms | %6.2f ms | %6.1fx | %5.2f ms %4.1fx | %10s\n",
-                    m.label, static_cast<long long>(m.rows), w, p, x, w / x, o, o / x, counted.c_str());
+        char countIn[32] = "-";
+        if (!m.countIn.empty() && median(m.countIn) > w + 0.05)
+            std::snprintf(countIn, sizeof countIn, "%7.2f ms", median(m.countIn));
+        std::printf(
+            "  %-44s | %9lld | %7.2f ms | %6.2f ms | %10s | %7.2f ms | %5.2fx | %5.2fx | %5.2fx | %10s\n",
+            m.label, static_cast<long long>(m.rows), w, p, countIn, x, w / x, o / x, w / (x + p),
+            counted.c_str());
     }
-    std::printf("\nThe count of the rows beyond the first page, in from the click on (median):\n");
+    std::printf("\nThe raw side of each move (COUNT(*) first where it counts):\n");
     for (const Move &m : moves)
-        if (!m.countIn.empty() && median(m.countIn) > median(m.window) + 0.05)
-            std::printf("  %-44s | %7.2f ms\n", m.label, median(m.countIn));
+        if (m.rawWhere != "0 = 1")
+            std::printf("  %s:%s %s\n", m.label, m.rawCounts ? " COUNT(*)," : "",
+                        rawPage(m, pg != nullptr).c_str());
     // Both sides must have read the same rows, or the comparison says nothing.
     int differing = 0;
-    for (const Move &m : moves)
-        if (m.rawWhere != "0 = 1" && m.shown != m.rows) {
+    for (const Move &m : moves) {
+        if (m.rawWhere == "0 = 1")
+            continue;
+        if (m.shown != m.rows) {
             std::printf("  %s: the window shows %lld rows, the raw side counts %lld\n", m.label,
                         static_cast<long long>(m.shown), static_cast<long long>(m.rows));
             ++differing;
         }
+        if (m.windowIds != m.rawIds) {
+            size_t at = 0;
+            while (at < m.windowIds.size() && at < m.rawIds.size() && m.windowIds[at] == m.rawIds[at])
+                ++at;
+            std::printf("  %s: the window's rows differ from the raw side's at row %zu of %zu / %zu\n",
+                        m.label, at, m.windowIds.size(), m.rawIds.size());
+            ++differing;
+        }
+    }
+    if (differing == 0)
+        std::printf(
+            "  every move: the window shows as many rows as the raw side counts, its rows compared are "
+            "the raw side's page\n");
     std::printf("\nThe statements of the last run of each move, the most frequent first:\n");
     for (const Move &m : moves) {
         std::vector<std::pair<int, std::string>> byCount;

@@ -1,6 +1,7 @@
 #include "listext/ui/BrowseList.h"
 
 #include "core/frame/RecordButtons.h"
+#include "listext/ui/CountedRowsLayout.h"
 #include "platform/runtime/Context.h"
 #include "platform/runtime/Messages.h"
 
@@ -114,9 +115,8 @@ BrowseList::BrowseList(ListDeclaration declaration, RowSource &source, const QSt
     });
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &BrowseList::stateChanged);
-    // The rows counted after the first page are laid out at once, before the view paints: laid
-    // out later, the whole table would be painted a second time.
-    connect(&model(), &BrowseListModel::countCompleted, m_view, &QTableView::doItemsLayout);
+    // The rows counted after the first page are laid out without painting the table a second time.
+    new CountedRowsLayout(model(), m_view);
     // First, so that a window that sets the buttons itself has the last word.
     connect(this, &BrowseList::stateChanged, this, &BrowseList::greyRowButtons);
     if (m_declaration.updateProcedure != 0) {

@@ -132,8 +132,11 @@ class BrowseListModel final : public QAbstractTableModel {
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
   Q_SIGNALS:
-    // The rows beyond the first page were counted and added before the window painted.
-    void countCompleted();
+    // The rows beyond the first page were counted: they are added from the row firstAdded on,
+    // before the window painted or after it (a count from its own thread). A view lays the new rows
+    // out at once in the first case; in the second the rows it shows stay as they are.
+    void countArriving(int firstAdded, bool beforePaint);
+    void countCompleted(bool beforePaint);
 
   private:
     struct Decoration {

@@ -1,4 +1,5 @@
 #include "listext/ViewRowSource.h"
+#include "listext/ui/CountedRowsLayout.h"
 #include "listext/ui/ModelCheck.h"
 #include "listext/ui/XploreClass.h"
 #include "platform/data/Dictionary.h"
@@ -9,7 +10,10 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -146,4 +150,73 @@ TEST(ViewList, CountsBeyondTheFirstPageOnAThreadOfItsOwn)
     EXPECT_FALSE(model.countPending());
     EXPECT_EQ(model.rowCount(), 150);
     EXPECT_EQ(model.rawValue(149, QStringLiteral("BUG:ID")).toInt(), 150);
+}
+
+namespace {
+
+struct PaintCount final : QObject {
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+    int paints = 0;
+};
+
+} // namespace
+
+// A count that comes in after the table painted its first page makes the scroll range reach the
+// last row; it paints the rows on screen again only where the new rows come onto the screen.
+TEST(ViewList, ACountAfterThePaintRepaintsOnlyWhereItsRowsAreShown)
+{
+    tarvo::test::TempDir dir;
+    tarvo::test::SilentReporter reporter;
+    auto dict = data::Dictionary::open(tarvo::test::smallBugDictionary(), dir.path());
+    ASSERT_TRUE(dict.ok()) << dict.error().message.toStdString();
+    auto session = dict.value()->createSession(1, &reporter);
+    data::FileManager &bugs = *session->file(QStringLiteral("Bugs"));
+    ASSERT_TRUE(bugs.open().ok());
+    for (int i = 1; i <= 120; ++i) {
+        data::Record r = bugs.newRecord();
+        r.setValue(QStringLiteral("ID"), i);
+        ASSERT_TRUE(bugs.insert(r).ok());
+    }
+    ViewRowSource source(bugs, QStringLiteral("BUG:KeyID"));
+    // The first page of 25 rows fills the short view and ends above the bottom of the tall one.
+    for (const bool tall : {false, true}) {
+        SCOPED_TRACE(tall ? "tall" : "short");
+        BrowseListModel model{source, bugColumns()};
+        model.setPageSize(25);
+        model.setCountAfterPage(true);
+        QTableView view;
+        view.setModel(&model);
+        new CountedRowsLayout(model, &view);
+        // As the lists show it: no row numbers, the scroll bar in its place from the start.
+        view.verticalHeader()->hide();
+        view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        view.resize(300, tall ? 25 * view.verticalHeader()->defaultSectionSize() + 400 : 200);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        ASSERT_TRUE(model.reload().ok());
+        ASSERT_TRUE(model.countPending());
+        view.doItemsLayout();
+        view.viewport()->repaint();
+        PaintCount count;
+        view.viewport()->installEventFilter(&count);
+        const QDeadlineTimer deadline(60000);
+        while (model.countPending() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        ASSERT_EQ(model.rowCount(), 120);
+        if (tall) {
+            EXPECT_GE(count.paints, 1);
+            EXPECT_LT(view.rowViewportPosition(30), view.viewport()->height());
+        } else {
+            EXPECT_EQ(count.paints, 0);
+        }
+        view.scrollToBottom();
+        EXPECT_GE(view.rowViewportPosition(119), 0);
+        EXPECT_LT(view.rowViewportPosition(119), view.viewport()->height());
+    }
 }

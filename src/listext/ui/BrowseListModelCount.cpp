@@ -1,0 +1,93 @@
+// The count of a list read page first: the rows beyond the first page, counted on a thread of their
+// own or when the events are next processed, and added to the model as they come in.
+#include "listext/ui/BrowseListModel.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace tarvo::listext::ui {
+
+Result<void> BrowseListModel::reload()
+{
+    if (m_countAfterPage && !m_source.countsBeforePage())
+        return reloadPageFirst();
+    if (auto r = resetTo([this]() { return m_source.rowsAfter(nullptr, m_pageSize); }, true); !r)
+        return r.error();
+    return {};
+}
+
+Result<void> BrowseListModel::reloadPageFirst()
+{
+    beginClearing();
+    auto rows = m_source.rowsAfter(nullptr, m_pageSize);
+    if (rows) {
+        // A page that is not full is the whole list.
+        m_count = qint64(rows->size());
+        m_countPending = m_count >= m_pageSize;
+        setHeld(std::move(rows.value()), 0);
+    } else {
+        m_lastError = rows.error();
+    }
+    endResetModel();
+    if (!rows)
+        return rows.error();
+    if (!m_countPending)
+        return {};
+    const quint64 round = ++m_countRound;
+    if (auto job = m_source.countJob())
+        m_counter.start(std::move(job), [this, round](const Result<qint64> &n) { takeCount(round, n); });
+    else
+        QMetaObject::invokeMethod(
+            this,
+            [this, round] {
+                if (round == m_countRound)
+                    (void)completeCount();
+            },
+            Qt::QueuedConnection);
+    return {};
+}
+
+void BrowseListModel::takeCount(quint64 round, const Result<qint64> &rows)
+{
+    if (round != m_countRound || !m_countPending)
+        return;
+    if (!rows) {
+        // The list's own connection tries, and reports what fails there.
+        (void)completeCount();
+        return;
+    }
+    m_countPending = false;
+    m_source.counted(rows.value());
+    applyCount(rows.value(), false);
+}
+
+Result<void> BrowseListModel::completeCount()
+{
+    if (!m_countPending)
+        return {};
+    m_countPending = false;
+    auto n = m_source.count();
+    if (!n) {
+        m_lastError = n.error();
+        return n.error();
+    }
+    applyCount(n.value(), true);
+    return {};
+}
+
+void BrowseListModel::applyCount(qint64 rows, bool beforePaint)
+{
+    // At least the rows shown: the count is of the same rows, unless another copy removed some
+    // since, which the next read shows.
+    const qint64 total = std::clamp<qint64>(rows, m_count, std::numeric_limits<int>::max());
+    if (total <= m_count)
+        return;
+    const int first = int(m_count);
+    Q_EMIT countArriving(first, beforePaint);
+    beginInsertRows({}, first, int(total) - 1);
+    m_count = total;
+    endInsertRows();
+    Q_EMIT countCompleted(beforePaint);
+}
+
+} // namespace tarvo::listext::ui

@@ -1,0 +1,39 @@
+#include "listext/ui/CountedRowsLayout.h"
+
+#include "listext/ui/BrowseListModel.h"
+
+#include <QHeaderView>
+#include <QTableView>
+
+namespace tarvo::listext::ui {
+
+CountedRowsLayout::CountedRowsLayout(BrowseListModel &model, QTableView *view) : QObject(view), m_view(view)
+{
+    connect(&model, &BrowseListModel::countArriving, this, &CountedRowsLayout::arriving);
+    connect(&model, &BrowseListModel::countCompleted, this, &CountedRowsLayout::completed);
+}
+
+void CountedRowsLayout::arriving(int firstAdded, bool beforePaint)
+{
+    // The rows on screen reach the bottom of the viewport and all stand above the new ones.
+    const int lastShown = m_view->rowAt(m_view->viewport()->height() - 1);
+    m_rangeOnly = !beforePaint && m_view->isVisible() && lastShown >= 0 && lastShown < firstAdded;
+    // The table learns of new rows from its vertical header's new sections and lays itself out
+    // anew, its whole viewport with it; the header's word is held back and the table told of its
+    // scroll range alone.
+    if (m_rangeOnly)
+        m_headerBlocked = m_view->verticalHeader()->blockSignals(true);
+}
+
+void CountedRowsLayout::completed(bool beforePaint)
+{
+    if (m_rangeOnly) {
+        m_rangeOnly = false;
+        m_view->verticalHeader()->blockSignals(m_headerBlocked);
+        QMetaObject::invokeMethod(m_view, "updateGeometries");
+    } else if (beforePaint) {
+        m_view->doItemsLayout();
+    }
+}
+
+} // namespace tarvo::listext::ui
