@@ -1,5 +1,6 @@
 #include "core/conversions/CorrectionRun.h"
 
+#include "core/conversions/CorrectionProgress.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Cursor.h"
 #include "platform/data/Dictionary.h"
@@ -12,6 +13,7 @@
 #include "platform/data/View.h"
 #include "platform/runtime/Messages.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace tarvo::core {
@@ -115,9 +117,58 @@ Result<void> CorrectionRun::guardedWrite(const std::function<Result<void>()> &wr
     return savepoint.commit();
 }
 
-Result<void> CorrectionRun::write(FileManager &file, Record &record)
+Result<void> CorrectionRun::write(FileManager &file, Record &record, const Record &stored)
 {
-    return guarded([&] { return file.update(record); });
+    return guarded([&] { return file.update(record, stored); });
+}
+
+std::optional<std::vector<CorrectionRun::RowValue>> CorrectionRun::rowValues(data::Connection &conn,
+                                                                             const QString &sql)
+{
+    auto found = conn.exec(sql);
+    if (!found) {
+        fail(found.error());
+        stop(found.error());
+        return std::nullopt;
+    }
+    std::vector<RowValue> rows;
+    while (found.value()->next())
+        rows.push_back({found.value()->value(0).toLongLong(), found.value()->value(1)});
+    return rows;
+}
+
+void CorrectionRun::setField(FileManager &file, const QString &field, const std::vector<RowValue> &rows,
+                             size_t batch, qint64 steps)
+{
+    if (rows.empty()) {
+        m_progress.steps(steps);
+        return;
+    }
+    Record record = file.newRecord();
+    Record stored = file.newRecord();
+    qint64 stepped = 0;
+    for (size_t from = 0; from < rows.size(); from += batch) {
+        const size_t to = std::min(rows.size(), from + batch);
+        inTransaction([&] {
+            for (size_t i = from; i < to; ++i) {
+                if (auto read = file.fetchRow(rows[i].row, stored); !read) {
+                    // A row removed since it was found has nothing left to correct.
+                    if (read.error().code != data::ErrorCode::RecordNotFound)
+                        fail(read.error());
+                    continue;
+                }
+                record = stored;
+                record.setValue(field, rows[i].value);
+                if (!record.sameValues(stored))
+                    (void)write(file, record, stored);
+            }
+        });
+        if (failure())
+            return;
+        const qint64 reached = steps * qint64(to) / qint64(rows.size());
+        m_progress.steps(reached - stepped);
+        stepped = reached;
+    }
 }
 
 Result<void> CorrectionRun::add(FileManager &file, Record &record)
