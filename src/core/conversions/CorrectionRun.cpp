@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
 
 namespace tarvo::core {
 
@@ -23,6 +24,8 @@ using data::Record;
 
 namespace {
 constexpr int kPageSize = 250;
+// Rows read in one statement before they are written.
+constexpr size_t kReadPart = 200;
 } // namespace
 
 QString CorrectionRun::errorText(const Error &error)
@@ -144,23 +147,46 @@ void CorrectionRun::setField(FileManager &file, const QString &field, const std:
         m_progress.steps(steps);
         return;
     }
-    Record record = file.newRecord();
-    Record stored = file.newRecord();
+    const data::RecordLayout &layout = file.layout();
+    const QString select = QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (")
+                               .arg(layout.selectList(), data::RecordLayout::quote(layout.table()),
+                                    data::RecordLayout::rowIdColumn());
+    std::vector<Record> read;
+    std::unordered_map<qint64, size_t> readAt;
     qint64 stepped = 0;
     for (size_t from = 0; from < rows.size(); from += batch) {
         const size_t to = std::min(rows.size(), from + batch);
         inTransaction([&] {
-            for (size_t i = from; i < to; ++i) {
-                if (auto read = file.fetchRow(rows[i].row, stored); !read) {
-                    // A row removed since it was found has nothing left to correct.
-                    if (read.error().code != data::ErrorCode::RecordNotFound)
-                        fail(read.error());
-                    continue;
+            for (size_t part = from; part < to; part += kReadPart) {
+                const size_t end = std::min(to, part + kReadPart);
+                // The rows as stored, a part at a time: one statement per row doubled the time of
+                // a correction that changes every issue. A row removed since it was found has
+                // nothing left to correct.
+                QVariantList ids;
+                QStringList marks;
+                for (size_t i = part; i < end; ++i) {
+                    ids << rows[i].row;
+                    marks << QStringLiteral("?");
                 }
-                record = stored;
-                record.setValue(field, rows[i].value);
-                if (!record.sameValues(stored))
-                    (void)write(file, record, stored);
+                read.clear();
+                readAt.clear();
+                if (auto r = file.select(select + marks.join(QLatin1Char(',')) + QLatin1Char(')'), ids, read);
+                    !r) {
+                    fail(r.error());
+                    return;
+                }
+                for (size_t k = 0; k < read.size(); ++k)
+                    readAt.emplace(read[k].rowId(), k);
+                for (size_t i = part; i < end; ++i) {
+                    const auto at = readAt.find(rows[i].row);
+                    if (at == readAt.end())
+                        continue;
+                    const Record &stored = read[at->second];
+                    Record record = stored;
+                    record.setValue(field, rows[i].value);
+                    if (!record.sameValues(stored))
+                        (void)write(file, record, stored);
+                }
             }
         });
         if (failure())
