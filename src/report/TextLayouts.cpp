@@ -8,10 +8,14 @@ namespace tarvo::report {
 
 namespace {
 
-// Characters drawText treats on its own (line breaks, tabs, the marks of length variants): a text
-// holding one is drawn by drawText itself.
+// Characters drawText treats on its own (line breaks, tabs, the marks of length variants), and
+// spaces at the end, which a right to left text counts apart: a text holding one is drawn by
+// drawText itself.
 bool plainLine(const QString &text)
 {
+    if (text.isEmpty() || text.back().isSpace()) {
+        return false;
+    }
     for (const QChar c : text) {
         const char16_t u = c.unicode();
         if (u == u'\n' || u == u'\r' || u == u'\t' || u == 0x9c || u == QChar::LineSeparator ||
@@ -41,7 +45,7 @@ size_t qHash(const TextFont &font, size_t seed) noexcept
 
 size_t TextLayouts::KeyHash::operator()(const Key &key) const noexcept
 {
-    return qHashMulti(0, key.font, key.dpiX, key.dpiY, key.text);
+    return qHashMulti(0, key.font, key.device, key.dpiX, key.dpiY, int(key.direction), key.text);
 }
 
 TextLayouts::TextLayouts(int capacity) : m_capacity(std::max(1, capacity)) {}
@@ -65,8 +69,12 @@ void TextLayouts::setFont(QPainter &painter, const TextFont &font)
 const TextLayouts::Line *TextLayouts::lineFor(QPainter &painter, const QString &text)
 {
     const QPaintDevice *device = painter.device();
-    Key key{m_font, device != nullptr ? device->logicalDpiX() : 0,
-            device != nullptr ? device->logicalDpiY() : 0, text};
+    Key key{m_font,
+            device != nullptr ? device->devType() : 0,
+            device != nullptr ? device->logicalDpiX() : 0,
+            device != nullptr ? device->logicalDpiY() : 0,
+            painter.layoutDirection(),
+            text};
     if (auto found = m_lines.find(key); found != m_lines.end()) {
         ++m_reused;
         ++found->second->drawn;
@@ -112,7 +120,8 @@ void TextLayouts::drawLine(QPainter &painter, const QRectF &box, Qt::Alignment a
     if (text.isEmpty()) {
         return;
     }
-    const Line *line = lineFor(painter, text);
+    // Right to left, drawText turns the alignment round first.
+    const Line *line = painter.layoutDirection() != Qt::RightToLeft ? lineFor(painter, text) : nullptr;
     if (line == nullptr) {
         painter.drawText(box, int(align | Qt::AlignTop), text);
         return;

@@ -19,7 +19,8 @@ namespace tarvo::report {
 // each text laid out once per font and resolution and kept for the pages after: a list's statuses,
 // programs, names and dates come again on every page, and the layout (shaping, font metrics) is
 // most of a text's cost. A text that fits its box is drawn without a clip; one that does not is
-// clipped to the box, as drawText clips it. A text with a line break or tab goes through drawText.
+// clipped to the box, as drawText clips it. A text with a line break, a tab or a space at its end,
+// and every text of a painter set to lay out from right to left, goes through drawText.
 // One painter's thread uses an instance; at most `capacity` texts are kept, so memory stays flat.
 class TextLayouts final {
   public:
@@ -39,10 +40,14 @@ class TextLayouts final {
 
   private:
     struct Line;
+    // What the layout depends on: the face as the kind of device at its resolution resolves it,
+    // the painter's direction and the text.
     struct Key {
         TextFont font;
+        int device = 0;
         int dpiX = 0;
         int dpiY = 0;
+        Qt::LayoutDirection direction = Qt::LayoutDirectionAuto;
         QString text;
         bool operator==(const Key &) const = default;
     };

@@ -35,10 +35,11 @@ QImage blank(int dpi)
 
 // One cell drawn through the kept layouts.
 QImage drawnLine(TextLayouts &texts, int dpi, const TextFont &font, const QRectF &box, Qt::Alignment align,
-                 const QString &text)
+                 const QString &text, Qt::LayoutDirection direction = Qt::LayoutDirectionAuto)
 {
     QImage image = blank(dpi);
     QPainter painter(&image);
+    painter.setLayoutDirection(direction);
     painter.setPen(Qt::black);
     texts.setFont(painter, font);
     texts.drawLine(painter, box, align, text);
@@ -47,10 +48,12 @@ QImage drawnLine(TextLayouts &texts, int dpi, const TextFont &font, const QRectF
 }
 
 // The same cell as drawText draws it, clipped to its box.
-QImage drawnText(int dpi, const TextFont &font, const QRectF &box, Qt::Alignment align, const QString &text)
+QImage drawnText(int dpi, const TextFont &font, const QRectF &box, Qt::Alignment align, const QString &text,
+                 Qt::LayoutDirection direction = Qt::LayoutDirectionAuto)
 {
     QImage image = blank(dpi);
     QPainter painter(&image);
+    painter.setLayoutDirection(direction);
     painter.setPen(Qt::black);
     painter.setFont(qfontOf(font));
     painter.setClipRect(box);
@@ -111,6 +114,10 @@ TEST(TextLayoutsTest, EachCellIsDrawnAsDrawTextDrawsItWhateverCameBefore)
          QStringLiteral("one\ttwo\nthree")},
         {"accents and ligatures", 96, kCellFont, QRectF(10, 10, 400, 40), Qt::AlignLeft,
          QStringLiteral("Lösung Straße first office")},
+        {"a space at the end", 96, kCellFont, QRectF(10, 10, 400, 40), Qt::AlignRight,
+         QStringLiteral("Closed ")},
+        {"a right to left script", 96, kCellFont, QRectF(10, 10, 400, 40), Qt::AlignRight,
+         QStringLiteral("\u05E9\u05DC\u05D5\u05DD 42")},
     };
     TextLayouts texts;
     for (const Cell &cell : cells) {
@@ -120,6 +127,10 @@ TEST(TextLayoutsTest, EachCellIsDrawnAsDrawTextDrawsItWhateverCameBefore)
         EXPECT_GT(inkColumns(kept), 0);
     }
     EXPECT_GT(texts.reused(), 0);
+    // A painter laying out from right to left puts a text aligned "left" at its right.
+    const QRectF box(10, 10, 600, 40);
+    EXPECT_EQ(drawnLine(texts, 96, kCellFont, box, Qt::AlignLeft, status, Qt::RightToLeft),
+              drawnText(96, kCellFont, box, Qt::AlignLeft, status, Qt::RightToLeft));
 }
 
 // The kept layouts are a bounded number: a print of many different texts keeps no more, and the
