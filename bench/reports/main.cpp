@@ -178,9 +178,9 @@ void enginePath(bench::BenchFolder &folder, const QString &layoutFolder, const Q
                 (void)job.printFields();
             }
             ++rows;
-            // The progress box answers between records at most every 50 ms, as the print module's
-            // does.
-            if (!sinceEvents.isValid() || sinceEvents.hasExpired(50)) {
+            // The progress box answers between records every 10 ms at most, not after each one
+            // (the print module's box: every 50 ms).
+            if (!sinceEvents.isValid() || sinceEvents.hasExpired(10)) {
                 QCoreApplication::processEvents();
                 sinceEvents.start();
             }
