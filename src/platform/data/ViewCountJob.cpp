@@ -9,7 +9,7 @@
 
 namespace tarvo::data {
 
-std::function<Result<qint64>()> View::countJob()
+CountJob View::countJob()
 {
     // Value sets live in temporary tables of this connection; a predicate runs here.
     if (m_predicate || !m_filter.sets.empty() || !m_valid)
@@ -20,20 +20,22 @@ std::function<Result<qint64>()> View::countJob()
                             .arg(RecordLayout::quote(m_file.layout().table()),
                                  where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where);
     Store *store = &m_file.session().store();
-    return [store, sql, params]() -> Result<qint64> {
-        Result<qint64> rows = qint64(0);
-        if (auto conn = store->connection(); !conn) {
-            rows = conn.error();
-        } else {
-            std::vector<qint64> counts;
-            if (auto r = RecordReader::readIntegers(**conn, sql, params, counts); !r)
-                rows = r.error();
-            else if (!counts.empty())
-                rows = counts.front();
+    CountJob job;
+    job.store = store->id();
+    job.run = [store, sql, params]() -> Result<qint64> {
+        // The connection stays open for the thread's next count (see CountJob).
+        auto conn = store->connection();
+        if (!conn)
+            return conn.error();
+        std::vector<qint64> counts;
+        if (auto r = RecordReader::readIntegers(**conn, sql, params, counts); !r) {
+            // A connection the server dropped would fail every later count: the next opens anew.
+            store->releaseConnection();
+            return r.error();
         }
-        store->releaseConnection();
-        return rows;
+        return counts.empty() ? qint64(0) : counts.front();
     };
+    return job;
 }
 
 void View::countedElsewhere(qint64 rows)
