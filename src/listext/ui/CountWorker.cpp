@@ -10,11 +10,15 @@ CountWorker::CountWorker(QObject *parent) : QObject(parent) {}
 
 CountWorker::~CountWorker()
 {
+    std::function<void()> cancel;
     {
         std::lock_guard lock(m_mutex);
         m_ending = true;
         m_pending.reset();
+        cancel = m_cancelRunning;
     }
+    if (cancel)
+        cancel();
     m_wake.notify_one();
     if (m_thread)
         m_thread->wait();
@@ -23,6 +27,14 @@ CountWorker::~CountWorker()
 
 void CountWorker::start(Job job, Done done)
 {
+    // The count under way need not run out: the newer one is what the list waits for.
+    std::function<void()> cancel;
+    {
+        std::lock_guard lock(m_mutex);
+        cancel = m_cancelRunning;
+    }
+    if (cancel)
+        cancel();
     {
         std::lock_guard lock(m_mutex);
         m_pending = Pending{std::move(job), std::move(done)};
@@ -47,6 +59,7 @@ void CountWorker::work()
             if (m_ending)
                 break;
             next.swap(m_pending);
+            m_cancelRunning = next->job.cancel;
         }
         if (next->job.store != 0 && next->job.store != held) {
             if (held != 0)
@@ -54,6 +67,10 @@ void CountWorker::work()
             held = next->job.store;
         }
         const Result<qint64> rows = next->job.run();
+        {
+            std::lock_guard lock(m_mutex);
+            m_cancelRunning = nullptr;
+        }
         QMetaObject::invokeMethod(
             this, [rows, done = std::move(next->done)] { done(rows); }, Qt::QueuedConnection);
     }

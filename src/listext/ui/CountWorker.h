@@ -19,8 +19,9 @@ namespace tarvo::listext::ui {
 // the thread that started it, when its events are processed. The thread and its connection of
 // the store counted in stay for the next count (a count on a server then needs no new
 // connection); the connection closes when the worker ends or a count of another store comes. A
-// count still waiting when a newer one starts is dropped: its answer never comes. A worker
-// destroyed while a count runs waits for it and drops its answer.
+// count still waiting when a newer one starts is dropped: its answer never comes; one under way
+// is cancelled where its store allows, so that the newer one need not wait for it. A worker
+// destroyed while a count runs cancels it likewise, waits for it and drops its answer.
 class CountWorker final : public QObject {
   public:
     using Job = data::CountJob;
@@ -43,6 +44,7 @@ class CountWorker final : public QObject {
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::optional<Pending> m_pending;
+    std::function<void()> m_cancelRunning; // the cancel of the count under way
     bool m_ending = false;
     std::unique_ptr<QThread> m_thread; // started by the first count
 };

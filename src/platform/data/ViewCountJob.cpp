@@ -1,13 +1,29 @@
 #include "platform/data/FileManager.h"
+#include "platform/data/PostgresStatements.h"
 #include "platform/data/RecordLayout.h"
 #include "platform/data/RecordReader.h"
 #include "platform/data/Session.h"
 #include "platform/data/Store.h"
 #include "platform/data/View.h"
 
+#include <QThreadPool>
+
+#include <libpq-fe.h>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 namespace tarvo::data {
+
+namespace {
+
+// What a count's cancel reaches: the server's key for the statement while it runs.
+struct Running {
+    std::mutex mutex;
+    PGcancel *cancel = nullptr;
+};
+
+} // namespace
 
 CountJob View::countJob()
 {
@@ -22,19 +38,47 @@ CountJob View::countJob()
     Store *store = &m_file.session().store();
     CountJob job;
     job.store = store->id();
-    job.run = [store, sql, params]() -> Result<qint64> {
+    auto running = std::make_shared<Running>();
+    job.run = [store, sql, params, running]() -> Result<qint64> {
         // The connection stays open for the thread's next count (see CountJob).
         auto conn = store->connection();
         if (!conn)
             return conn.error();
+        PGconn *pg = (*conn)->postgres() ? (*conn)->postgres()->handle() : nullptr;
+        if (pg) {
+            std::lock_guard lock(running->mutex);
+            running->cancel = PQgetCancel(pg);
+        }
         std::vector<qint64> counts;
-        if (auto r = RecordReader::readIntegers(**conn, sql, params, counts); !r) {
+        auto r = RecordReader::readIntegers(**conn, sql, params, counts);
+        if (pg) {
+            // A cancel asked for from here on finds nothing to stop; one under way is through.
+            std::lock_guard lock(running->mutex);
+            PQfreeCancel(running->cancel);
+            running->cancel = nullptr;
+        }
+        if (!r) {
             // A connection the server dropped would fail every later count: the next opens anew.
-            store->releaseConnection();
+            // One whose count was only cancelled stays.
+            if (!pg || PQstatus(pg) != CONNECTION_OK)
+                store->releaseConnection();
             return r.error();
         }
         return counts.empty() ? qint64(0) : counts.front();
     };
+    if (store->kind() == StoreKind::Postgres)
+        job.cancel = [running] {
+            // The cancel is a connection of its own to the server: made on another thread, so
+            // that the click that asks for it does not wait. The run, once its count is through,
+            // waits for a cancel under way before its thread runs anything else on the connection.
+            QThreadPool::globalInstance()->start([running] {
+                std::lock_guard lock(running->mutex);
+                if (running->cancel) {
+                    char message[256];
+                    (void)PQcancel(running->cancel, message, int(sizeof message));
+                }
+            });
+        };
     return job;
 }
 

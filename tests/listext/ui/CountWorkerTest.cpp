@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 using tarvo::data::CountJob;
@@ -129,16 +128,16 @@ TEST_P(CountWorkerTest, KeepsOneThreadAndConnectionAcrossCounts)
     EXPECT_EQ(openConnections(*second), 0);
 }
 
-// A count that was still waiting when a newer one came never runs nor answers; a worker
-// destroyed while a count runs waits for it, drops its answer and the count still waiting, and
-// closes its connection.
-TEST_P(CountWorkerTest, DropsWaitingCountsAndAnAnswerAfterItsEnd)
+// A count that was still waiting when a newer one came never runs nor answers, and the one under
+// way is asked to stop; a worker destroyed while a count runs asks it to stop, waits for it, drops
+// its answer and the count still waiting, and closes its connection.
+TEST_P(CountWorkerTest, DropsWaitingCountsAndCancelsTheRunningOne)
 {
     auto store = openStore(QStringLiteral("CountWork"));
     ASSERT_TRUE(store);
     QSemaphore started, go;
-    std::atomic<bool> finished{false};
-    std::atomic<int> dropped{0};
+    std::atomic<bool> finished{false}, cancelStops{false};
+    std::atomic<int> cancels{0}, dropped{0};
     auto blocking = [&](qint64 answer) {
         CountJob job = countOn(*store, answer);
         job.run = [&, run = job.run]() {
@@ -147,6 +146,11 @@ TEST_P(CountWorkerTest, DropsWaitingCountsAndAnAnswerAfterItsEnd)
             go.acquire();
             finished = true;
             return rows;
+        };
+        job.cancel = [&] {
+            ++cancels;
+            if (cancelStops)
+                go.release();
         };
         return job;
     };
@@ -165,21 +169,19 @@ TEST_P(CountWorkerTest, DropsWaitingCountsAndAnAnswerAfterItsEnd)
     started.acquire();
     worker->start(neverRuns(), noteAnswer());
     worker->start(countOn(*store, 3), noteAnswer());
+    EXPECT_EQ(cancels, 2);
     go.release();
     ASSERT_TRUE(eventually([&] { return m_answers.size() == 2; }));
     EXPECT_EQ(m_answers, (std::vector<qint64>{1, 3}));
 
+    finished = false;
     worker->start(blocking(5), noteAnswer());
     started.acquire();
     worker->start(neverRuns(), noteAnswer());
-    // Lets the running count end only once the worker is being destroyed.
-    std::thread releaser([&] {
-        QThread::msleep(50);
-        go.release();
-    });
+    cancelStops = true;
     worker.reset();
-    releaser.join();
     EXPECT_TRUE(finished);
+    EXPECT_EQ(cancels, 4);
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     EXPECT_EQ(m_answers.size(), 2u);
