@@ -13,9 +13,7 @@
 
 namespace tarvo::report {
 
-namespace {
-
-QFont fontOf(const TextFont &face)
+QFont pageFont(const TextFont &face)
 {
     QFont font(face.family);
     font.setPointSizeF(face.pointSize);
@@ -23,6 +21,8 @@ QFont fontOf(const TextFont &face)
     font.setItalic(face.italic);
     return font;
 }
+
+namespace {
 
 // The picture as the target keeps it, at most maxDpi dots per inch at the size it is drawn.
 QImage keptPicture(const QImage &image, const QSizeF &drawnMm, const PictureOptions &options)
@@ -104,7 +104,7 @@ void PageRenderer::paintPage(QPainter &painter, const ReportPage &page, double d
             painter.save();
             painter.setClipRect(rect);
             QTextDocument html;
-            html.setDefaultFont(fontOf(item.font));
+            html.setDefaultFont(pageFont(item.font));
             html.setHtml(item.text);
             // The document lays out in points; scale it onto the device.
             const double scale = dotsPerMm * 25.4 / 72.0;

@@ -2,6 +2,7 @@
 
 #include "report/ReportDocument.h"
 
+#include <QFont>
 #include <Qt>
 
 class QPainter;
@@ -24,6 +25,9 @@ struct PictureOptions {
 
 // The horizontal alignment of a text as Qt draws it.
 Qt::Alignment alignmentOf(HAlign align);
+
+// The font a page is painted with, at its size in points.
+QFont pageFont(const TextFont &face);
 
 // Paints the pages of a report onto a painter: a PDF writer, a printer or an image.
 class PageRenderer final {

@@ -1,5 +1,7 @@
 #include "report/TextLayouts.h"
 
+#include "report/PageRenderer.h"
+
 #include <QPaintDevice>
 #include <QPainter>
 #include <QTextLayout>
@@ -56,13 +58,8 @@ void TextLayouts::setFont(QPainter &painter, const TextFont &font)
 {
     m_font = font;
     auto it = m_fonts.constFind(font);
-    if (it == m_fonts.constEnd()) {
-        QFont qfont(font.family);
-        qfont.setPointSizeF(font.pointSize);
-        qfont.setBold(font.bold);
-        qfont.setItalic(font.italic);
-        it = m_fonts.insert(font, qfont);
-    }
+    if (it == m_fonts.constEnd())
+        it = m_fonts.insert(font, pageFont(font));
     painter.setFont(*it);
 }
 

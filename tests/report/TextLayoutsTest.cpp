@@ -15,15 +15,6 @@ const TextFont kCellFont{QStringLiteral("DejaVu Sans"), 9, false, false};
 const TextFont kBoldFont{QStringLiteral("DejaVu Sans"), 9, true, false};
 const TextFont kLargeFont{QStringLiteral("DejaVu Sans"), 14, false, false};
 
-QFont qfontOf(const TextFont &face)
-{
-    QFont font(face.family);
-    font.setPointSizeF(face.pointSize);
-    font.setBold(face.bold);
-    font.setItalic(face.italic);
-    return font;
-}
-
 QImage blank(int dpi)
 {
     QImage image(700, 80, QImage::Format_RGB32);
@@ -55,7 +46,7 @@ QImage drawnText(int dpi, const TextFont &font, const QRectF &box, Qt::Alignment
     QPainter painter(&image);
     painter.setLayoutDirection(direction);
     painter.setPen(Qt::black);
-    painter.setFont(qfontOf(font));
+    painter.setFont(pageFont(font));
     painter.setClipRect(box);
     painter.drawText(box, int(align | Qt::AlignTop), text);
     painter.end();

@@ -82,6 +82,9 @@ class FileManager final {
     Result<void> checkWhole(const Record &record);
     // Code 47, reported, for a text holding a NUL character in a store that cannot keep one.
     Result<void> checkTexts(const Record &record);
+    // What an insert or an update checks first: a whole record, its texts, a writable file, the
+    // record's own rules.
+    Result<void> checkBeforeWrite(const Record &record);
     Result<Connection *> connection();
     // The file on disk or the server schema that holds this file, and its table, as messages
     // name it: "/data/Tarvo.db (table Bugs)".

@@ -251,17 +251,22 @@ Result<void> FileManager::cancelPrimed(Record &record)
     return r;
 }
 
-Result<void> FileManager::insert(Record &record)
+Result<void> FileManager::checkBeforeWrite(const Record &record)
 {
-    ++m_writes;
     if (auto whole = checkWhole(record); !whole)
         return whole;
     if (auto texts = checkTexts(record); !texts)
         return texts;
     if (auto w = checkWritable(); !w)
         return w;
-    if (auto v = validate(record); !v)
-        return v;
+    return validate(record);
+}
+
+Result<void> FileManager::insert(Record &record)
+{
+    ++m_writes;
+    if (auto ready = checkBeforeWrite(record); !ready)
+        return ready;
     if (!ParentRows::anyFor(*this))
         return insertRow(record, false);
     // The parents are checked and held in the insert's transaction, so none goes meanwhile.
@@ -327,14 +332,8 @@ Result<void> FileManager::update(Record &record, const Record &stored)
 Result<void> FileManager::updateFrom(Record &record, const Record *stored)
 {
     ++m_writes;
-    if (auto whole = checkWhole(record); !whole)
-        return whole;
-    if (auto texts = checkTexts(record); !texts)
-        return texts;
-    if (auto w = checkWritable(); !w)
-        return w;
-    if (auto v = validate(record); !v)
-        return v;
+    if (auto ready = checkBeforeWrite(record); !ready)
+        return ready;
     auto conn = connection();
     if (!conn)
         return conn.error();

@@ -38,17 +38,31 @@ ColumnDefinitions bugColumns()
     return {id, status};
 }
 
+// A small store of issues, its file of issues open.
+class ViewList : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        auto dict = data::Dictionary::open(tarvo::test::smallBugDictionary(), m_dir.path());
+        ASSERT_TRUE(dict.ok()) << dict.error().message.toStdString();
+        m_dict = std::move(dict.value());
+        m_session = m_dict->createSession(1, &m_reporter);
+        m_bugs = m_session->file(QStringLiteral("Bugs"));
+        ASSERT_TRUE(m_bugs->open().ok());
+    }
+
+    tarvo::test::TempDir m_dir;
+    tarvo::test::SilentReporter m_reporter;
+    std::unique_ptr<data::Dictionary> m_dict;
+    std::unique_ptr<data::Session> m_session;
+    data::FileManager *m_bugs = nullptr;
+};
+
 // The browse extension over a real view of an SQLite store.
-TEST(ViewList, PagesSortsAndFiltersAViewOfTheStore)
+TEST_F(ViewList, PagesSortsAndFiltersAViewOfTheStore)
 {
-    tarvo::test::TempDir dir;
     tarvo::test::ScriptedMessages messages;
-    tarvo::test::SilentReporter reporter;
-    auto dict = data::Dictionary::open(tarvo::test::smallBugDictionary(), dir.path());
-    ASSERT_TRUE(dict.ok()) << dict.error().message.toStdString();
-    auto session = dict.value()->createSession(1, &reporter);
-    data::FileManager &bugs = *session->file(QStringLiteral("Bugs"));
-    ASSERT_TRUE(bugs.open().ok());
+    data::FileManager &bugs = *m_bugs;
     const QStringList statuses{QStringLiteral("open"), QStringLiteral("Open"), QStringLiteral("<>odd*'s")};
     for (int i = 1; i <= 120; ++i) {
         data::Record r = bugs.newRecord();
@@ -98,15 +112,9 @@ TEST(ViewList, PagesSortsAndFiltersAViewOfTheStore)
 // A list that counts after its first page counts on a thread of its own: the page is shown at
 // once and the count arrives with the events; of two reloads only the later one's count is shown;
 // a jump before the count arrives counts at once.
-TEST(ViewList, CountsBeyondTheFirstPageOnAThreadOfItsOwn)
+TEST_F(ViewList, CountsBeyondTheFirstPageOnAThreadOfItsOwn)
 {
-    tarvo::test::TempDir dir;
-    tarvo::test::SilentReporter reporter;
-    auto dict = data::Dictionary::open(tarvo::test::smallBugDictionary(), dir.path());
-    ASSERT_TRUE(dict.ok()) << dict.error().message.toStdString();
-    auto session = dict.value()->createSession(1, &reporter);
-    data::FileManager &bugs = *session->file(QStringLiteral("Bugs"));
-    ASSERT_TRUE(bugs.open().ok());
+    data::FileManager &bugs = *m_bugs;
     const auto add = [&bugs](int from, int to) {
         for (int i = from; i <= to; ++i) {
             data::Record r = bugs.newRecord();
@@ -167,15 +175,9 @@ struct PaintCount final : QObject {
 
 // A count that comes in after the table painted its first page makes the scroll range reach the
 // last row; it paints the rows on screen again only where the new rows come onto the screen.
-TEST(ViewList, ACountAfterThePaintRepaintsOnlyWhereItsRowsAreShown)
+TEST_F(ViewList, ACountAfterThePaintRepaintsOnlyWhereItsRowsAreShown)
 {
-    tarvo::test::TempDir dir;
-    tarvo::test::SilentReporter reporter;
-    auto dict = data::Dictionary::open(tarvo::test::smallBugDictionary(), dir.path());
-    ASSERT_TRUE(dict.ok()) << dict.error().message.toStdString();
-    auto session = dict.value()->createSession(1, &reporter);
-    data::FileManager &bugs = *session->file(QStringLiteral("Bugs"));
-    ASSERT_TRUE(bugs.open().ok());
+    data::FileManager &bugs = *m_bugs;
     for (int i = 1; i <= 120; ++i) {
         data::Record r = bugs.newRecord();
         r.setValue(QStringLiteral("ID"), i);
