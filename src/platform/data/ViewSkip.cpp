@@ -54,8 +54,8 @@ Result<QString> View::skipIndex(qint64 distance)
     if (best < 0)
         return QString();
     // The walk reads about distance * tableRows / rows rows from the table; the covering index
-    // passes at most the range's rows, each about a third of a table row's read (measured at
-    // 100 000 issues: 40 ms against 93 ms for the jump to the middle of 65 000 rows).
+    // passes at most the range's rows, each about a third of a table row's read (bench/README.md,
+    // the jump to the middle of the issue list).
     std::vector<qint64> last;
     if (auto r =
             RecordReader::readIntegers(**conn,
