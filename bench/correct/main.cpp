@@ -94,7 +94,11 @@ int main(int argc, char **argv)
         {QStringLiteral("folder"), QStringLiteral("A generated data folder."), QStringLiteral("dir")});
     parser.addOption({QStringLiteral("repetitions"), QStringLiteral("Runs per side (7)."),
                       QStringLiteral("r"), QStringLiteral("7")});
+    parser.addOption(
+        {QStringLiteral("conversion-only"),
+         QStringLiteral("Times the conversion and each correction, not the status-sort comparison.")});
     parser.process(app);
+    const bool conversionOnly = parser.isSet(QStringLiteral("conversion-only"));
     const QString folder = parser.value(QStringLiteral("folder"));
     const int repetitions = std::max(1, parser.value(QStringLiteral("repetitions")).toInt());
     try {
@@ -122,6 +126,8 @@ int main(int argc, char **argv)
                             median(each[c.number]));
             std::fflush(stdout);
         }
+        if (conversionOnly)
+            return 0;
         std::printf("Status-sort correction on %lld issues, median of %d runs, sides alternating:\n", issues,
                     repetitions);
         // Every issue wrong (as after an import), then every issue already right (each later /C).

@@ -6,6 +6,9 @@
 #include "common/Stopwatch.h"
 #include "common/TextMaker.h"
 #include "platform/data/Connection.h"
+#include "platform/data/FileManager.h"
+#include "platform/data/RecordLayout.h"
+#include "platform/data/TableStatistics.h"
 #include "platform/data/Transaction.h"
 
 #include <QDir>
@@ -88,8 +91,24 @@ DataGenerator::Totals DataGenerator::run()
             nextReport += n / 10;
         }
     }
+    // Closed, the files filled in bulk leave the planner's statistics for the rows they now hold, as
+    // after an import: the folder is as the program would leave it, and its first open or
+    // conversion does not take them.
+    for (data::FileManager *fm : {&bugs, &history, &notes})
+        fm->close();
     totals.seconds = clock.micros() / 1e6;
     return totals;
+}
+
+void DataGenerator::takeStatistics(const QString &folderPath)
+{
+    BenchFolder folder(folderPath);
+    for (const char *label : {"Bugs", "History", "Notes"}) {
+        data::FileManager &fm = folder.file(QString::fromLatin1(label));
+        check(data::TableStatistics::keepCurrentAfterChanges(connectionOf(folder), fm.layout().table(),
+                                                             data::TableStatistics::MinimumRows),
+              label);
+    }
 }
 
 void DataGenerator::writeLists(BenchFolder &folder)

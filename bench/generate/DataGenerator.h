@@ -32,6 +32,8 @@ class DataGenerator final {
     explicit DataGenerator(Options options) : m_options(std::move(options)) {}
     // Throws std::runtime_error on the first failed write, or when the folder already has data.
     Totals run();
+    // Takes the planner's statistics of a folder generated before its files were closed at the end.
+    static void takeStatistics(const QString &folder);
 
   private:
     void writeLists(BenchFolder &folder);

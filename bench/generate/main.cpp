@@ -21,10 +21,21 @@ int main(int argc, char **argv)
                       QStringLiteral("seed"), QStringLiteral("20240501")});
     parser.addOption({QStringLiteral("batch"), QStringLiteral("Issues per transaction (1000)."),
                       QStringLiteral("n"), QStringLiteral("1000")});
+    parser.addOption({QStringLiteral("statistics-only"),
+                      QStringLiteral("Only take the statistics of a folder generated without them.")});
     parser.process(app);
     if (!parser.isSet(QStringLiteral("folder"))) {
         std::fprintf(stderr, "tarvo-generate: --folder is required\n");
         return 2;
+    }
+    if (parser.isSet(QStringLiteral("statistics-only"))) {
+        try {
+            tarvo::bench::DataGenerator::takeStatistics(parser.value(QStringLiteral("folder")));
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "tarvo-generate: %s\n", e.what());
+            return 1;
+        }
+        return 0;
     }
     tarvo::bench::DataGenerator::Options options;
     options.folder = parser.value(QStringLiteral("folder"));

@@ -19,6 +19,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -117,7 +118,7 @@ void listWindowPath(bench::BenchFolder &folder, const QString &pdf)
 }
 
 // The report engine: the issue list layout, the issue's names defined row by row, the events of a
-// progress box after each record. The target (a PDF, or a picture per page) takes its pages as
+// progress box between the records. The target (a PDF, or a picture per page) takes its pages as
 // they are made; with holdPages the job keeps every page until the end and writes them in one
 // pass, as every target did before.
 void enginePath(bench::BenchFolder &folder, const QString &layoutFolder, const QString &pdf, bool holdPages,
@@ -156,6 +157,7 @@ void enginePath(bench::BenchFolder &folder, const QString &layoutFolder, const Q
     std::optional<data::Record> anchor;
     qint64 rows = 0;
     bool first = true;
+    QElapsedTimer sinceEvents;
     for (;;) {
         stalls.at("reading");
         auto page = issues.rowsAfter(anchor ? &*anchor : nullptr, 500);
@@ -176,8 +178,12 @@ void enginePath(bench::BenchFolder &folder, const QString &layoutFolder, const Q
                 (void)job.printFields();
             }
             ++rows;
-            // The progress box's step after each record.
-            QCoreApplication::processEvents();
+            // The progress box answers between records every 10 ms at most, not after each one
+            // (the print module's box: every 50 ms).
+            if (!sinceEvents.isValid() || sinceEvents.hasExpired(10)) {
+                QCoreApplication::processEvents();
+                sinceEvents.start();
+            }
         }
         if (page->size() < 500) {
             break;
@@ -204,6 +210,21 @@ void enginePath(bench::BenchFolder &folder, const QString &layoutFolder, const Q
     }
     report(holdPages ? "report engine, pages held" : "report engine (ReportJob)", ended ? rows : -1, pages,
            seconds, peak, stall, stalls.where());
+}
+
+void writeIssueListLayout(const QString &folder)
+{
+    for (const reports::DefaultReports::Default &shipped : reports::DefaultReports::all()) {
+        if (QLatin1String(shipped.file) != QLatin1String("Issue_List.rpt")) {
+            continue;
+        }
+        QFile file(QDir(folder).filePath(QStringLiteral("Issue_List.rpt")));
+        const QByteArray contents = reports::DefaultReports::layout(shipped, Translator::instance());
+        if (file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size()) {
+            return;
+        }
+    }
+    throw std::runtime_error("the issue list layout cannot be written");
 }
 
 } // namespace
@@ -241,9 +262,9 @@ int main(int argc, char **argv)
             listWindowPath(folder, out.filePath(QStringLiteral("list.pdf")));
         }
         if (side != QLatin1String("list")) {
-            if (!reports::DefaultReports::ensure(folder.session(), temporary.path()).ok()) {
-                throw std::runtime_error("the default layouts cannot be written");
-            }
+            // Only the shipped issue list's file, beside the PDF: the folder's report definitions
+            // stay as they are, so that a bench run leaves the data folder untouched.
+            writeIssueListLayout(temporary.path());
             enginePath(folder, temporary.path(), out.filePath(QStringLiteral("engine.pdf")),
                        parser.isSet(QStringLiteral("hold-pages")), parser.value(QStringLiteral("target")));
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "listext/XploreSort.h"
+#include "platform/data/CountJob.h"
 #include "platform/runtime/Result.h"
 
 #include <QStringList>
@@ -61,7 +62,7 @@ class RowSource {
     virtual bool countsBeforePage() { return true; }
     // count() as a job that runs on another thread and touches nothing of the source; empty when
     // only the calling thread can count. counted() takes the job's answer back.
-    virtual std::function<Result<qint64>()> countJob() { return {}; }
+    virtual data::CountJob countJob() { return {}; }
     virtual void counted(qint64 rows) { (void)rows; }
     // An empty order means the source's own order.
     virtual Result<void> setOrder(const std::vector<SortKey> &keys) = 0;

@@ -460,7 +460,7 @@ Result<qint64> ViewRowSource::count()
     return m_view->count();
 }
 
-std::function<Result<qint64>()> ViewRowSource::countJob()
+data::CountJob ViewRowSource::countJob()
 {
     // Rows sorted in memory or by their ids are counted from what is kept here.
     if (m_inMemory || m_keepSorted)

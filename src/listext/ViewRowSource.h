@@ -45,7 +45,7 @@ class ViewRowSource final : public RowSource {
     Result<std::optional<SourceRow>> skip(const SourceRow *anchor, qint64 distance, bool forward) override;
     Result<qint64> count() override;
     bool countsBeforePage() override;
-    std::function<Result<qint64>()> countJob() override;
+    data::CountJob countJob() override;
     void counted(qint64 rows) override;
     Result<void> setOrder(const std::vector<SortKey> &keys) override;
     Result<void> setFilter(const QString &expression) override;

@@ -1,11 +1,15 @@
 #include "report/PageRenderer.h"
 
+#include "report/TextLayouts.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QFont>
 #include <QImage>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QTextDocument>
+
+#include <optional>
 
 namespace tarvo::report {
 
@@ -72,31 +76,32 @@ QImage PageRenderer::inDepth(const QImage &image, int bitsPerPixel)
 }
 
 void PageRenderer::paintPage(QPainter &painter, const ReportPage &page, double dotsPerMm,
-                             const PictureOptions &pictures)
+                             const PictureOptions &pictures, TextLayouts *texts)
 {
+    std::optional<TextLayouts> own;
+    if (texts == nullptr) {
+        texts = &own.emplace();
+    }
+    painter.save();
+    painter.setPen(Qt::black);
     for (const PageItem &item : page.items) {
         const QRectF rect(item.rect.x() * dotsPerMm, item.rect.y() * dotsPerMm, item.rect.width() * dotsPerMm,
                           item.rect.height() * dotsPerMm);
-        painter.save();
         switch (item.kind) {
         case PageItem::Kind::Text:
+            // Wrapped in its rectangle and clipped there, as drawText clips what does not fit.
+            texts->setFont(painter, item.font);
+            painter.drawText(rect, int(alignmentOf(item.align)) | Qt::AlignTop | Qt::TextWordWrap, item.text);
+            break;
         case PageItem::Kind::Cell: {
-            painter.setClipRect(rect.adjusted(-1, -1, 1, 1));
-            painter.setFont(fontOf(item.font));
-            painter.setPen(Qt::black);
-            const bool cell = item.kind == PageItem::Kind::Cell;
             // A cell keeps a little space on either side, so that neighbours never run together.
-            const double pad = cell ? std::min(0.8 * dotsPerMm, rect.width() / 4) : 0;
-            const QRectF box = rect.adjusted(pad, 0, -pad, 0);
-            if (cell) {
-                painter.setClipRect(box);
-            }
-            painter.drawText(box,
-                             int(alignmentOf(item.align)) | Qt::AlignTop | (cell ? 0 : int(Qt::TextWordWrap)),
-                             item.text);
+            const double pad = std::min(0.8 * dotsPerMm, rect.width() / 4);
+            texts->setFont(painter, item.font);
+            texts->drawLine(painter, rect.adjusted(pad, 0, -pad, 0), alignmentOf(item.align), item.text);
             break;
         }
         case PageItem::Kind::Html: {
+            painter.save();
             painter.setClipRect(rect);
             QTextDocument html;
             html.setDefaultFont(fontOf(item.font));
@@ -107,6 +112,7 @@ void PageRenderer::paintPage(QPainter &painter, const ReportPage &page, double d
             painter.translate(rect.topLeft());
             painter.scale(scale, scale);
             html.drawContents(&painter, QRectF(0, 0, rect.width() / scale, rect.height() / scale));
+            painter.restore();
             break;
         }
         case PageItem::Kind::Picture: {
@@ -119,16 +125,19 @@ void PageRenderer::paintPage(QPainter &painter, const ReportPage &page, double d
             break;
         }
         case PageItem::Kind::Line:
-            painter.setPen(QPen(Qt::black, std::max(1.0, item.pen * dotsPerMm)));
-            painter.drawLine(rect.topLeft(), rect.bottomRight());
-            break;
         case PageItem::Kind::Rect:
+            painter.save();
             painter.setPen(QPen(Qt::black, std::max(1.0, item.pen * dotsPerMm)));
-            painter.drawRect(rect);
+            if (item.kind == PageItem::Kind::Line) {
+                painter.drawLine(rect.topLeft(), rect.bottomRight());
+            } else {
+                painter.drawRect(rect);
+            }
+            painter.restore();
             break;
         }
-        painter.restore();
     }
+    painter.restore();
 }
 
 bool PageRenderer::paintDocument(QPagedPaintDevice &device, const ReportDocument &document,
@@ -143,12 +152,13 @@ bool PageRenderer::paintDocument(QPagedPaintDevice &device, const ReportDocument
     // Positions are from the paper's edge; the painter starts at the device's margins.
     painter.translate(-QPointF(device.pageLayout().paintRectPixels(device.logicalDpiX()).topLeft()));
     bool first = true;
+    TextLayouts texts;
     const bool painted = document.forEachPage([&](const ReportPage &page) {
         if (!first && !device.newPage()) {
             return false;
         }
         first = false;
-        paintPage(painter, page, dotsPerMm, pictures);
+        paintPage(painter, page, dotsPerMm, pictures, &texts);
         return true;
     });
     return painter.end() && painted;
@@ -160,7 +170,7 @@ QImage PageRenderer::pageImage(const ReportDocument &document, std::size_t page,
                      dpi);
 }
 
-QImage PageRenderer::pageImage(const ReportPage &page, QSizeF pageSize, int dpi)
+QImage PageRenderer::pageImage(const ReportPage &page, QSizeF pageSize, int dpi, TextLayouts *texts)
 {
     const double dotsPerMm = dpi / 25.4;
     QImage image(QSize(int(pageSize.width() * dotsPerMm + 0.5), int(pageSize.height() * dotsPerMm + 0.5)),
@@ -171,7 +181,7 @@ QImage PageRenderer::pageImage(const ReportPage &page, QSizeF pageSize, int dpi)
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    paintPage(painter, page, dotsPerMm);
+    paintPage(painter, page, dotsPerMm, {}, texts);
     return image;
 }
 

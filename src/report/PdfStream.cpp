@@ -49,7 +49,7 @@ Result<void> PdfStream::add(const ReportPage &page)
         return ExportFile::cannotWrite(m_path, m_file.errorString());
     }
     ++m_pages;
-    PageRenderer::paintPage(m_painter, page, m_dotsPerMm, m_pictures);
+    PageRenderer::paintPage(m_painter, page, m_dotsPerMm, m_pictures, &m_texts);
     if (m_file.error() != QFileDevice::NoError) {
         return ExportFile::cannotWrite(m_path, m_file.errorString());
     }

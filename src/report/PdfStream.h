@@ -4,6 +4,7 @@
 #include "report/PageRenderer.h"
 #include "report/PageSink.h"
 #include "report/ReportDocument.h"
+#include "report/TextLayouts.h"
 
 #include <QPainter>
 #include <QSaveFile>
@@ -44,6 +45,7 @@ class PdfStream final : public PageSink {
     std::unique_ptr<QPdfWriter> m_writer;
     QPainter m_painter;
     PictureOptions m_pictures;
+    TextLayouts m_texts;
     double m_dotsPerMm = 0;
     int m_pages = 0;
 };

@@ -4,6 +4,7 @@
 #include "report/ExportFile.h"
 #include "report/PageRenderer.h"
 #include "report/ReportExport.h"
+#include "report/TextLayouts.h"
 
 #include <QFile>
 #include <QImageWriter>
@@ -35,10 +36,10 @@ QString pendingPictureName(const QString &pageFile)
 
 // Draws the page and writes it into its file, which is there already; why not, if it cannot be.
 std::optional<QString> writePicturePage(const ReportPage &page, const PictureStream::Options &options,
-                                        const QString &pending)
+                                        const QString &pending, TextLayouts &texts)
 {
-    const QImage image = PageRenderer::inDepth(PageRenderer::pageImage(page, options.pageSize, options.dpi),
-                                               options.bitsPerPixel);
+    const QImage image = PageRenderer::inDepth(
+        PageRenderer::pageImage(page, options.pageSize, options.dpi, &texts), options.bitsPerPixel);
     QFile file(pending);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         return file.errorString();
@@ -138,7 +139,7 @@ class PictureStream::Writer {
             m_busy = true;
             lock.unlock();
             m_changed.notify_all();
-            const std::optional<QString> reason = writePicturePage(job.page, m_options, job.pending);
+            const std::optional<QString> reason = writePicturePage(job.page, m_options, job.pending, m_texts);
             lock.lock();
             m_busy = false;
             if (reason) {
@@ -150,6 +151,7 @@ class PictureStream::Writer {
     }
 
     const Options m_options;
+    TextLayouts m_texts; // the thread's own
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<Job> m_waiting;

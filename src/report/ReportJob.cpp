@@ -59,6 +59,8 @@ Result<void> ReportJob::printStart(const ReportLayout &layout)
     }
     m_fieldNames = m_layout.fieldNames();
     m_variableNames = m_layout.variableNames();
+    m_fieldsAsked.clear();
+    m_variablesAsked.clear();
     m_document.pageSize = paperSize(m_layout.page);
     m_document.pages.clear();
     m_document.spooled.reset();
@@ -75,24 +77,50 @@ Result<void> ReportJob::printStart(const ReportLayout &layout)
     return {};
 }
 
+QString ReportJob::keyOf(const QString &name) const
+{
+    // The print module asks for and defines the same few hundred names with every record; their
+    // upper case is made once. A caller that makes up names without end only refills the table.
+    if (auto it = m_keys.constFind(name); it != m_keys.constEnd()) {
+        return *it;
+    }
+    if (m_keys.size() >= 4096) {
+        m_keys.clear();
+    }
+    return *m_keys.insert(name, name.toUpper());
+}
+
+bool ReportJob::usedName(QHash<QString, bool> &asked, const QSet<QString> &names, const QString &name) const
+{
+    // Asked for every name of a record's files with every record: the answer for the layout is
+    // kept until the next layout starts.
+    if (auto it = asked.constFind(name); it != asked.constEnd()) {
+        return *it;
+    }
+    if (asked.size() >= 4096) {
+        asked.clear();
+    }
+    return *asked.insert(name, names.contains(keyOf(name)));
+}
+
 bool ReportJob::isFieldUsed(const QString &name) const
 {
-    return m_designer || m_fieldNames.contains(name.toUpper());
+    return m_designer || usedName(m_fieldsAsked, m_fieldNames, name);
 }
 
 bool ReportJob::isVariableUsed(const QString &name) const
 {
-    return m_designer || m_variableNames.contains(name.toUpper());
+    return m_designer || usedName(m_variablesAsked, m_variableNames, name);
 }
 
 void ReportJob::defineField(const QString &name, const QString &contents, ValueType type)
 {
-    m_fields.insert(name.toUpper(), Value{contents, type});
+    m_fields.insert(keyOf(name), Value{contents, type});
 }
 
 void ReportJob::defineVariable(const QString &name, const QString &contents, ValueType type)
 {
-    m_variables.insert(name.toUpper(), Value{contents, type});
+    m_variables.insert(keyOf(name), Value{contents, type});
 }
 
 QString ReportJob::userVariableContents(const QString &name) const
@@ -119,7 +147,7 @@ QString ReportJob::parameter(const QString &key) const
 
 QString ReportJob::lookup(const QString &name, bool fieldsFirst) const
 {
-    const QString key = name.toUpper();
+    const QString key = keyOf(name);
     const QHash<QString, Value> &first = fieldsFirst ? m_fields : m_variables;
     const QHash<QString, Value> &second = fieldsFirst ? m_variables : m_fields;
     if (auto it = first.constFind(key); it != first.constEnd()) {

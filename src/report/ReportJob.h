@@ -147,6 +147,9 @@ class ReportJob final {
         int rows = 0;            // rows on this page
     };
 
+    // The name as the tables of fields, variables and used names hold it: in upper case.
+    QString keyOf(const QString &name) const;
+    bool usedName(QHash<QString, bool> &asked, const QSet<QString> &names, const QString &name) const;
     QString fill(const QString &text, bool fieldsFirst) const;
     QString lookup(const QString &name, bool fieldsFirst) const;
     QString picturePath(const QString &source, bool fieldsFirst) const;
@@ -177,6 +180,9 @@ class ReportJob final {
     ReportLayout m_layout;
     QSet<QString> m_fieldNames;
     QSet<QString> m_variableNames;
+    mutable QHash<QString, QString> m_keys;     // a name as asked -> its upper case
+    mutable QHash<QString, bool> m_fieldsAsked; // a name as asked -> whether the layout uses it
+    mutable QHash<QString, bool> m_variablesAsked;
     QHash<QString, Value> m_fields;
     QHash<QString, Value> m_variables;
     QHash<QString, TableState> m_tables;

@@ -280,4 +280,10 @@ TEST(ReportJobTest, UsedNamesFollowTheLayoutExceptInTheDesigner)
     job.setDesignerMode(true);
     EXPECT_TRUE(job.isVariableUsed(QStringLiteral("Bugs.Status")));
     EXPECT_TRUE(job.isFieldUsed(QStringLiteral("Anything")));
+    // The next layout answers for itself, not with what the one before was asked.
+    job.setDesignerMode(false);
+    ASSERT_EQ(codeOf(job.printStart(layoutFile(dir, "labels.rpt", labels), ProjectType::Label)), 0);
+    EXPECT_FALSE(job.isVariableUsed(QStringLiteral("bugs.description")));
+    EXPECT_TRUE(job.isVariableUsed(QStringLiteral("Customer.Lastname")));
+    EXPECT_FALSE(job.isFieldUsed(QStringLiteral("Attachments.Description")));
 }

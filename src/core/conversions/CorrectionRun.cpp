@@ -1,5 +1,6 @@
 #include "core/conversions/CorrectionRun.h"
 
+#include "core/conversions/CorrectionProgress.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Cursor.h"
 #include "platform/data/Dictionary.h"
@@ -12,7 +13,9 @@
 #include "platform/data/View.h"
 #include "platform/runtime/Messages.h"
 
+#include <algorithm>
 #include <optional>
+#include <unordered_map>
 
 namespace tarvo::core {
 
@@ -21,6 +24,8 @@ using data::Record;
 
 namespace {
 constexpr int kPageSize = 250;
+// Rows read in one statement before they are written.
+constexpr size_t kReadPart = 200;
 } // namespace
 
 QString CorrectionRun::errorText(const Error &error)
@@ -115,9 +120,81 @@ Result<void> CorrectionRun::guardedWrite(const std::function<Result<void>()> &wr
     return savepoint.commit();
 }
 
-Result<void> CorrectionRun::write(FileManager &file, Record &record)
+Result<void> CorrectionRun::write(FileManager &file, Record &record, const Record &stored)
 {
-    return guarded([&] { return file.update(record); });
+    return guarded([&] { return file.update(record, stored); });
+}
+
+std::optional<std::vector<CorrectionRun::RowValue>> CorrectionRun::rowValues(data::Connection &conn,
+                                                                             const QString &sql)
+{
+    auto found = conn.exec(sql);
+    if (!found) {
+        fail(found.error());
+        stop(found.error());
+        return std::nullopt;
+    }
+    std::vector<RowValue> rows;
+    while (found.value()->next())
+        rows.push_back({found.value()->value(0).toLongLong(), found.value()->value(1)});
+    return rows;
+}
+
+void CorrectionRun::setField(FileManager &file, const QString &field, const std::vector<RowValue> &rows,
+                             size_t batch, qint64 steps)
+{
+    if (rows.empty()) {
+        m_progress.steps(steps);
+        return;
+    }
+    const data::RecordLayout &layout = file.layout();
+    const QString select = QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (")
+                               .arg(layout.selectList(), data::RecordLayout::quote(layout.table()),
+                                    data::RecordLayout::rowIdColumn());
+    std::vector<Record> read;
+    std::unordered_map<qint64, size_t> readAt;
+    qint64 stepped = 0;
+    for (size_t from = 0; from < rows.size(); from += batch) {
+        const size_t to = std::min(rows.size(), from + batch);
+        inTransaction([&] {
+            for (size_t part = from; part < to; part += kReadPart) {
+                const size_t end = std::min(to, part + kReadPart);
+                // The rows as stored, a part at a time: one statement per row doubled the time of
+                // a correction that changes every issue. A row removed since it was found has
+                // nothing left to correct.
+                QVariantList ids;
+                QStringList marks;
+                for (size_t i = part; i < end; ++i) {
+                    ids << rows[i].row;
+                    marks << QStringLiteral("?");
+                }
+                read.clear();
+                readAt.clear();
+                if (auto r = file.select(select + marks.join(QLatin1Char(',')) + QLatin1Char(')'), ids, read);
+                    !r) {
+                    fail(r.error());
+                    return;
+                }
+                for (size_t k = 0; k < read.size(); ++k)
+                    readAt.emplace(read[k].rowId(), k);
+                for (size_t i = part; i < end; ++i) {
+                    const auto at = readAt.find(rows[i].row);
+                    if (at == readAt.end())
+                        continue;
+                    const Record &stored = read[at->second];
+                    Record record = stored;
+                    record.setValue(field, rows[i].value);
+                    if (!record.sameValues(stored))
+                        (void)write(file, record, stored);
+                }
+            }
+        });
+        if (failure())
+            return;
+        const qint64 reached = steps * qint64(to) / qint64(rows.size());
+        m_progress.steps(reached - stepped);
+        stepped = reached;
+    }
 }
 
 Result<void> CorrectionRun::add(FileManager &file, Record &record)

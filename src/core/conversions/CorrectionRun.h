@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace tarvo::data {
 class Connection;
@@ -47,10 +48,25 @@ class CorrectionRun final {
     // The file's first record in stored order, none when it is empty.
     std::optional<data::Record> firstRecord(const QString &label);
 
-    // Writes a record read before, or adds a new one; a failure is returned, not reported, and
-    // marks the correction as failed (see failure()).
-    Result<void> write(data::FileManager &file, data::Record &record);
+    // Writes the fields of a record read before as `stored` that it changes, through the checked
+    // write, or adds a new one; a failure is returned, not reported, and marks the correction as
+    // failed (see failure()).
+    Result<void> write(data::FileManager &file, data::Record &record, const data::Record &stored);
     Result<void> add(data::FileManager &file, data::Record &record);
+
+    // A row that a statement found to change: its row id and the value its field is to take.
+    struct RowValue {
+        qint64 row;
+        QVariant value;
+    };
+    // The rows a statement selects as (row id, value), in the order it gives them. A failure marks
+    // the correction as failed and shows the stop message.
+    std::optional<std::vector<RowValue>> rowValues(data::Connection &conn, const QString &sql);
+    // Gives each row its value of `field`: it is read and the field written where it still differs.
+    // Committed every `batch` rows when the correction is resumable, else in one transaction;
+    // each committed part counts as its share of `steps` progress steps.
+    void setField(data::FileManager &file, const QString &field, const std::vector<RowValue> &rows,
+                  size_t batch, qint64 steps);
 
     // Runs the correction in one transaction, so that it is either fully written or not at all.
     // A transaction that cannot start or commit shows the stop message.

@@ -6,7 +6,6 @@
 #include "platform/data/View.h"
 #include "platform/runtime/Text.h"
 
-#include <algorithm>
 #include <optional>
 
 namespace tarvo::core {
@@ -28,7 +27,7 @@ const NamedProgramFile kNamedProgramFiles[] = {
     {"Severity", "PrgID"},     {"ReleaseNotes", "PrgID"},
 };
 
-constexpr qint64 kIssueBatch = 50000;
+constexpr size_t kIssueBatch = 50000;
 
 // Gives the record the program's number and writes it, when it has another one; a name that
 // names no program leaves it as it is.
@@ -37,77 +36,52 @@ void setProgram(CorrectionRun &run, data::FileManager &file, Record &record, con
 {
     if (!id || record.integer(idField) == *id)
         return;
+    const Record stored = record;
     record.setValue(idField, *id);
-    (void)run.write(file, record);
+    (void)run.write(file, record, stored);
 }
 
-// Every issue takes the number of the program its name names (the first such program in the name
-// key's order), one statement per batch of rows each committed on its own: one transaction over a
-// million issues written one at a time grew the write-ahead log past 10 GB. A run stopped part way
-// through is simply run again.
+// Every issue takes the number of the program its name names (the first such program by row, of
+// the few there are): one statement finds the issues whose number differs, and only those are
+// written, in parts of their own transactions: one transaction over a million issues written one
+// at a time grew the write-ahead log past 10 GB. A run stopped part way through is simply run
+// again. A name that names no program leaves the number as it is.
 void correctIssuePrograms(CorrectionRun &run, qint64 issues)
 {
-    CorrectionProgress &progress = run.progress();
     data::FileManager &bugs = run.file(QStringLiteral("Bugs"));
     data::FileManager &programs = run.file(QStringLiteral("Programs"));
     data::Connection *conn = run.statementConnection(bugs, programs);
     if (!conn)
         return;
-    // A failed batch leaves the correction unfinished, so that the next run takes it up again.
-    const auto stop = [&run](const Error &error) {
-        run.fail(error);
-        CorrectionRun::stop(error);
-    };
     const data::RecordLayout &bug = bugs.layout();
     const data::RecordLayout &program = programs.layout();
-    const QString bugTable = data::RecordLayout::quote(bug.table());
     const QString rid = data::RecordLayout::rowIdColumn();
-    const auto bugColumn = [&](const char *field) {
-        return bug.column(bug.fieldIndex(QLatin1String(field)));
+    const auto bugColumn = [&](const char *field) -> QString {
+        return QStringLiteral("b.") + bug.column(bug.fieldIndex(QLatin1String(field)));
     };
-    const auto programColumn = [&](const char *field) {
-        return program.column(program.fieldIndex(QLatin1String(field)));
+    const auto programColumn = [&](const QString &alias, const char *field) -> QString {
+        return alias + QLatin1Char('.') + program.column(program.fieldIndex(QLatin1String(field)));
     };
-    const QString named = QStringLiteral("(SELECT %1 FROM %2 WHERE %3 = %4.%5 ORDER BY %6 LIMIT 1)")
-                              .arg(programColumn("ID"), data::RecordLayout::quote(program.table()),
-                                   programColumn("PrgName"), bugTable, bugColumn("PrgName"), rid);
-    // Only the issues whose number differs are written: on a folder that needs no change this reads
-    // every issue and writes none, where writing them all took minutes at a million issues. The
-    // program is looked up once per issue (the number is never null): a name that names no
-    // program leaves the number as it is.
-    const QString update =
-        QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4 >= ? AND %4 < ? AND COALESCE(%3, %2) <> %2")
-            .arg(bugTable, bugColumn("PrgID"), named, rid);
-    qint64 first = 0, last = -1;
-    {
-        auto bounds = conn->exec(QStringLiteral("SELECT MIN(%1), MAX(%1) FROM %2").arg(rid, bugTable));
-        if (!bounds)
-            return stop(bounds.error());
-        if (bounds.value()->next() && !bounds.value()->value(0).isNull()) {
-            first = bounds.value()->value(0).toLongLong();
-            last = bounds.value()->value(1).toLongLong();
-        }
-    }
-    qint64 changed = 0;
-    // Each batch counts as its share of the row ids: counting its rows would read them once more.
-    const qint64 span = last - first + 1;
-    qint64 stepped = 0;
-    for (qint64 from = first; from <= last; from += kIssueBatch) {
-        run.inTransaction([&] {
-            auto done = conn->exec(update, {from, from + kIssueBatch});
-            if (!done)
-                return stop(done.error());
-            changed += std::max(0, done.value()->numRowsAffected());
-        });
-        if (run.failure())
-            return;
-        const qint64 reached =
-            from + kIssueBatch > last ? issues : issues * (from + kIssueBatch - first) / span;
-        progress.steps(reached - stepped);
-        stepped = reached;
-    }
+    const QString programTable = data::RecordLayout::quote(program.table());
+    // The named programs are gathered first, so that each issue costs one lookup among them; the
+    // issues are read in one pass in the order of their rows (CROSS JOIN keeps SQLite from
+    // trying the programs first).
+    const QString first =
+        QStringLiteral("SELECT %1 AS id, %2 AS name FROM %3 p WHERE NOT EXISTS "
+                       "(SELECT 1 FROM %3 q WHERE %4 = %2 AND q.%5 < p.%5)")
+            .arg(programColumn(QStringLiteral("p"), "ID"), programColumn(QStringLiteral("p"), "PrgName"),
+                 programTable, programColumn(QStringLiteral("q"), "PrgName"), rid);
+    const QString differing =
+        QStringLiteral("WITH named AS MATERIALIZED (%1) SELECT b.%2, named.id FROM %3 b CROSS JOIN named "
+                       "WHERE named.name = %4 AND %5 <> named.id ORDER BY b.%2")
+            .arg(first, rid, data::RecordLayout::quote(bug.table()), bugColumn("PrgName"),
+                 bugColumn("PrgID"));
+    const auto rows = run.rowValues(*conn, differing);
+    if (!rows)
+        return;
+    run.setField(bugs, QStringLiteral("PrgID"), *rows, kIssueBatch, issues);
     // Statistics only guide the planner; the correction is done whether or not they are taken.
-    if (changed > 0)
+    if (!rows->empty() && !run.failure())
         (void)run.tookBulkWrites(QStringLiteral("Bugs"));
 }
 
@@ -138,8 +112,9 @@ void correctMultiLevelTree(CorrectionRun &run)
         qint64 sort = 0;
         (void)run.forEach(byName, [&](Record &program) {
             if (program.integer(QStringLiteral("Sort")) != ++sort) {
+                const Record stored = program;
                 program.setValue(QStringLiteral("Sort"), sort);
-                (void)run.write(programs, program);
+                (void)run.write(programs, program, stored);
             }
             progress.step();
         });

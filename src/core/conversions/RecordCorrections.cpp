@@ -1,12 +1,15 @@
 #include "core/conversions/CorrectionProgress.h"
 #include "core/conversions/CorrectionRun.h"
 #include "core/conversions/Corrections.h"
+#include "platform/data/Connection.h"
+#include "platform/data/ErrorCode.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/View.h"
 #include "platform/runtime/Text.h"
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace tarvo::core {
 
@@ -81,8 +84,9 @@ void correctAllResponsiblePersons(CorrectionRun &run)
             });
             // An issue with no one responsible keeps its empty list: nothing to write.
             if (!Text::clip(persons).isEmpty()) {
+                const Record stored = bug;
                 bug.setValue(all, persons);
-                (void)run.write(bugs, bug);
+                (void)run.write(bugs, bug, stored);
             }
             progress.step();
         });
@@ -92,7 +96,8 @@ void correctAllResponsiblePersons(CorrectionRun &run)
 
 // Issues stored without a program were shown by no list: they are gathered under a top-level
 // program of their own, made when the first of them is found, where the user can move them on.
-// The program index finds them; the issues that have a program are not read.
+// The program index finds them; the issues that have a program are not read, and a folder without
+// such issues is not written.
 void gatherIssuesWithoutProgram(CorrectionRun &run)
 {
     CorrectionProgress &progress = run.progress();
@@ -100,15 +105,45 @@ void gatherIssuesWithoutProgram(CorrectionRun &run)
     data::FileManager &programs = run.file(QStringLiteral("Programs"));
     const QString name = QStringLiteral("Issues without a program");
     const data::RecordLayout &layout = bugs.layout();
-    const QString prgId = layout.column(layout.fieldIndex(QStringLiteral("PrgID")));
-    data::View lost(bugs, std::vector<data::KeyComponent>{});
-    lost.setFilter({QStringLiteral("%1 <= 0").arg(prgId), {}});
-    progress.setTotal(run.count(lost));
+    // Their row ids from the index alone, in no order: a read of whole records in the order of
+    // the rows walked the table instead.
+    std::vector<qint64> lost;
+    {
+        if (auto opened = bugs.open(); !opened) {
+            run.fail(opened.error());
+            return;
+        }
+        auto conn = bugs.connection();
+        if (!conn) {
+            run.fail(conn.error());
+            return;
+        }
+        auto found = (*conn)->exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 <= 0")
+                                       .arg(data::RecordLayout::rowIdColumn(),
+                                            data::RecordLayout::quote(layout.table()),
+                                            layout.column(layout.fieldIndex(QStringLiteral("PrgID")))));
+        if (!found) {
+            run.fail(found.error());
+            return;
+        }
+        while (found.value()->next())
+            lost.push_back(found.value()->value(0).toLongLong());
+    }
+    progress.setTotal(qint64(lost.size()));
+    if (lost.empty())
+        return;
+    std::sort(lost.begin(), lost.end());
 
     run.inTransaction([&] {
         std::optional<qint64> gathered;
-        (void)run.forEach(lost, [&](Record &bug) {
+        Record bug = bugs.newRecord();
+        for (const qint64 row : lost) {
             progress.step();
+            if (auto read = bugs.fetchRow(row, bug); !read) {
+                if (read.error().code != data::ErrorCode::RecordNotFound)
+                    run.fail(read.error());
+                continue;
+            }
             if (!gathered)
                 gathered = run.programId(name);
             if (!gathered) {
@@ -119,10 +154,11 @@ void gatherIssuesWithoutProgram(CorrectionRun &run)
                     return;
                 gathered = program.integer(QStringLiteral("ID"));
             }
+            const Record stored = bug;
             bug.setValue(QStringLiteral("PrgID"), *gathered);
             bug.setValue(QStringLiteral("PrgName"), name);
-            (void)run.write(bugs, bug);
-        });
+            (void)run.write(bugs, bug, stored);
+        }
     });
 }
 

@@ -20,8 +20,9 @@ void changeSettings(CorrectionRun &run, const std::function<void(SettingsValues 
         SettingsValues values(*settings);
         change(values);
         if (!values.record().sameValues(*settings)) {
+            const data::Record stored = *settings;
             *settings = values.record();
-            (void)run.write(run.file(label), *settings);
+            (void)run.write(run.file(label), *settings, stored);
         }
     }
     progress.step();

@@ -13,6 +13,8 @@ using data::Record;
 
 namespace {
 
+constexpr size_t kIssueBatch = 50000;
+
 // Gives the records of each list (one program's) the positions 1, 2, 3 ... in key order. The
 // positions of a list are collected first and written afterwards.
 void renumberLists(CorrectionRun &run, const QString &label, const QString &keyName)
@@ -31,13 +33,15 @@ void renumberLists(CorrectionRun &run, const QString &label, const QString &keyN
         const auto position = [&](size_t i) { return qint64(i) + 1; };
         for (size_t i = 0; i < list.size(); ++i)
             if (position(i) < list[i].integer(sortField)) {
+                const Record stored = list[i];
                 list[i].setValue(sortField, position(i));
-                (void)run.write(file, list[i]);
+                (void)run.write(file, list[i], stored);
             }
         for (size_t i = list.size(); i-- > 0;)
             if (position(i) > list[i].integer(sortField)) {
+                const Record stored = list[i];
                 list[i].setValue(sortField, position(i));
-                (void)run.write(file, list[i]);
+                (void)run.write(file, list[i], stored);
             }
         for (size_t i = 0; i < list.size(); ++i)
             progress.step();
@@ -69,9 +73,10 @@ void correctClassificationSort(CorrectionRun &run)
 }
 
 // Every issue takes the sort number of its status: from its program's own status list, else
-// from the general list (the first such status record, as a lookup by the key finds it). One
-// statement over the whole file, touching only the issues whose number is not already right: it
-// runs on every conversion of this version, and reading and writing each issue took minutes.
+// from the general list (the first such status record by row). It runs on every conversion of this
+// version: one statement over the whole file finds the issues whose number is not already right,
+// comparing each with the few status records there are, and only those are written, in parts of
+// their own transactions.
 void correctStatusSort(CorrectionRun &run)
 {
     CorrectionProgress &progress = run.progress();
@@ -81,36 +86,36 @@ void correctStatusSort(CorrectionRun &run)
     data::Connection *conn = run.statementConnection(bugs, statuses);
     if (!conn)
         return;
-    const auto stop = &CorrectionRun::stop;
     const data::RecordLayout &bug = bugs.layout();
     const data::RecordLayout &status = statuses.layout();
-    const QString bugTable = data::RecordLayout::quote(bug.table());
+    const QString rid = data::RecordLayout::rowIdColumn();
     const auto bugColumn = [&](const char *field) -> QString {
-        return bugTable + QLatin1Char('.') + bug.column(bug.fieldIndex(QLatin1String(field)));
+        return QStringLiteral("b.") + bug.column(bug.fieldIndex(QLatin1String(field)));
     };
-    const auto statusColumn = [&](const char *field) -> QString {
-        return status.column(status.fieldIndex(QLatin1String(field)));
+    const auto statusColumn = [&](const QString &alias, const char *field) -> QString {
+        return alias + QLatin1Char('.') + status.column(status.fieldIndex(QLatin1String(field)));
     };
-    const QString sortIn = QStringLiteral("(SELECT %1 FROM %2 WHERE %3 = %5 AND %4 = %6 ORDER BY %7 LIMIT 1)")
-                               .arg(statusColumn("SORT"), data::RecordLayout::quote(status.table()),
-                                    statusColumn("PrgID"), statusColumn("STATUS"), QStringLiteral("%1"),
-                                    bugColumn("Status"), data::RecordLayout::rowIdColumn());
-    const QString sort =
-        QStringLiteral("COALESCE(%1, %2)").arg(sortIn.arg(bugColumn("PrgID")), sortIn.arg(0));
-    const QString current = bug.column(bug.fieldIndex(QStringLiteral("StatusSort")));
-    const QString update =
-        QStringLiteral("UPDATE %1 SET %2 = %3 WHERE COALESCE(%3, %2) <> %2").arg(bugTable, current, sort);
-
-    int changed = 0;
-    run.inTransaction([&] {
-        auto done = conn->exec(update);
-        if (!done)
-            return stop(done.error());
-        changed = done.value()->numRowsAffected();
-        progress.step();
-    });
+    const QString s = QStringLiteral("s"), t = QStringLiteral("t");
+    const QString first =
+        QStringLiteral("SELECT %1 AS prg, %2 AS status, %3 AS sort FROM %4 s WHERE NOT EXISTS "
+                       "(SELECT 1 FROM %4 t WHERE %5 = %1 AND %6 = %2 AND t.%7 < s.%7)")
+            .arg(statusColumn(s, "PrgID"), statusColumn(s, "STATUS"), statusColumn(s, "SORT"),
+                 data::RecordLayout::quote(status.table()), statusColumn(t, "PrgID"),
+                 statusColumn(t, "STATUS"), rid);
+    const QString wrong =
+        QStringLiteral(
+            "WITH firsts AS MATERIALIZED (%1) SELECT b.%2, COALESCE(own.sort, general.sort) FROM %3 b "
+            "LEFT JOIN firsts own ON own.prg = %4 AND own.status = %5 "
+            "LEFT JOIN firsts general ON general.prg = 0 AND general.status = %5 "
+            "WHERE COALESCE(own.sort, general.sort, %6) <> %6 ORDER BY b.%2")
+            .arg(first, rid, data::RecordLayout::quote(bug.table()), bugColumn("PrgID"), bugColumn("Status"),
+                 bugColumn("StatusSort"));
+    const auto rows = run.rowValues(*conn, wrong);
+    if (!rows)
+        return;
+    run.setField(bugs, QStringLiteral("StatusSort"), *rows, kIssueBatch, 1);
     // Statistics only guide the planner; the correction is done whether or not they are taken.
-    if (changed > 0)
+    if (!rows->empty() && !run.failure())
         (void)run.tookBulkWrites(QStringLiteral("Bugs"));
 }
 

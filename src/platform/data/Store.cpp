@@ -17,13 +17,25 @@ namespace tarvo::data {
 
 namespace {
 std::atomic<int> g_nextStoreId{1};
+// The stores alive, by number, for the threads that hold connections of a store they only know by
+// number. Taken before a store's own mutex, never after it.
+std::mutex g_storesMutex;
+std::map<int, Store *> g_stores;
 
 } // namespace
 
-Store::Store(StoreKind kind) : m_kind(kind), m_id(g_nextStoreId++) {}
+Store::Store(StoreKind kind) : m_kind(kind), m_id(g_nextStoreId++)
+{
+    std::lock_guard lock(g_storesMutex);
+    g_stores[m_id] = this;
+}
 
 Store::~Store()
 {
+    {
+        std::lock_guard lock(g_storesMutex);
+        g_stores.erase(m_id);
+    }
     std::lock_guard lock(m_mutex);
     m_connections.clear();
 }
@@ -86,6 +98,13 @@ void Store::releaseConnection()
         conn = std::move(it->second);
         m_connections.erase(it);
     }
+}
+
+void Store::releaseConnectionOf(int id)
+{
+    std::lock_guard lock(g_storesMutex);
+    if (auto it = g_stores.find(id); it != g_stores.end())
+        it->second->releaseConnection();
 }
 
 QString Store::columnDefault(FieldType type) const

@@ -40,6 +40,11 @@ class Store {
     Result<Connection *> connection();
     // Closes the calling thread's connection (a worker thread calls this before it ends).
     void releaseConnection();
+    // The store's number in this process, never reused: it names the store to a thread that may
+    // outlive it.
+    int id() const { return m_id; }
+    // releaseConnection() of the store numbered `id`, if it still exists.
+    static void releaseConnectionOf(int id);
 
     // Dialect.
     virtual QString columnType(FieldType type) const = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/data/CountJob.h"
 #include "platform/data/FileDecl.h"
 #include "platform/data/Record.h"
 #include "platform/data/RecordReader.h"
@@ -84,10 +85,10 @@ class View final {
     Result<std::optional<Record>> last();
     Result<qint64> count();
     // The count of count() as a job for another thread: it counts on that thread's connection of
-    // the same store and touches nothing of the view, so the caller may show a page meanwhile.
-    // Empty when only this connection can count (a predicate, or value sets made on it).
-    // countedElsewhere() hands the job's answer back.
-    std::function<Result<qint64>()> countJob();
+    // the same store, which it leaves open for the next job, and touches nothing of the view, so
+    // the caller may show a page meanwhile. Empty when only this connection can count (a
+    // predicate, or value sets made on it). countedElsewhere() hands the job's answer back.
+    CountJob countJob();
     void countedElsewhere(qint64 rows);
     // Whether the first page is read another way once the rows are counted: with a list index
     // that walks the order, a page of a range counted large walks it (OrderIndex).

@@ -1,15 +1,31 @@
 #include "platform/data/FileManager.h"
+#include "platform/data/PostgresStatements.h"
 #include "platform/data/RecordLayout.h"
 #include "platform/data/RecordReader.h"
 #include "platform/data/Session.h"
 #include "platform/data/Store.h"
 #include "platform/data/View.h"
 
+#include <QThreadPool>
+
+#include <libpq-fe.h>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 namespace tarvo::data {
 
-std::function<Result<qint64>()> View::countJob()
+namespace {
+
+// What a count's cancel reaches: the server's key for the statement while it runs.
+struct Running {
+    std::mutex mutex;
+    PGcancel *cancel = nullptr;
+};
+
+} // namespace
+
+CountJob View::countJob()
 {
     // Value sets live in temporary tables of this connection; a predicate runs here.
     if (m_predicate || !m_filter.sets.empty() || !m_valid)
@@ -20,20 +36,50 @@ std::function<Result<qint64>()> View::countJob()
                             .arg(RecordLayout::quote(m_file.layout().table()),
                                  where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where);
     Store *store = &m_file.session().store();
-    return [store, sql, params]() -> Result<qint64> {
-        Result<qint64> rows = qint64(0);
-        if (auto conn = store->connection(); !conn) {
-            rows = conn.error();
-        } else {
-            std::vector<qint64> counts;
-            if (auto r = RecordReader::readIntegers(**conn, sql, params, counts); !r)
-                rows = r.error();
-            else if (!counts.empty())
-                rows = counts.front();
+    CountJob job;
+    job.store = store->id();
+    auto running = std::make_shared<Running>();
+    job.run = [store, sql, params, running]() -> Result<qint64> {
+        // The connection stays open for the thread's next count (see CountJob).
+        auto conn = store->connection();
+        if (!conn)
+            return conn.error();
+        PGconn *pg = (*conn)->postgres() ? (*conn)->postgres()->handle() : nullptr;
+        if (pg) {
+            std::lock_guard lock(running->mutex);
+            running->cancel = PQgetCancel(pg);
         }
-        store->releaseConnection();
-        return rows;
+        std::vector<qint64> counts;
+        auto r = RecordReader::readIntegers(**conn, sql, params, counts);
+        if (pg) {
+            // A cancel asked for from here on finds nothing to stop; one under way is through.
+            std::lock_guard lock(running->mutex);
+            PQfreeCancel(running->cancel);
+            running->cancel = nullptr;
+        }
+        if (!r) {
+            // A connection the server dropped would fail every later count: the next opens anew.
+            // One whose count was only cancelled stays.
+            if (!pg || PQstatus(pg) != CONNECTION_OK)
+                store->releaseConnection();
+            return r.error();
+        }
+        return counts.empty() ? qint64(0) : counts.front();
     };
+    if (store->kind() == StoreKind::Postgres)
+        job.cancel = [running] {
+            // The cancel is a connection of its own to the server: made on another thread, so
+            // that the click that asks for it does not wait. The run, once its count is through,
+            // waits for a cancel under way before its thread runs anything else on the connection.
+            QThreadPool::globalInstance()->start([running] {
+                std::lock_guard lock(running->mutex);
+                if (running->cancel) {
+                    char message[256];
+                    (void)PQcancel(running->cancel, message, int(sizeof message));
+                }
+            });
+        };
+    return job;
 }
 
 void View::countedElsewhere(qint64 rows)

@@ -3,6 +3,7 @@
 #include "platform/runtime/Translator.h"
 #include "report/PageRenderer.h"
 #include "report/ResultCode.h"
+#include "report/TextLayouts.h"
 
 #include <QPageSize>
 #include <QPainter>
@@ -46,7 +47,7 @@ class PrinterPages final : public PageSink {
             return printerFailed();
         }
         ++m_pages;
-        PageRenderer::paintPage(m_painter, page, m_printer->logicalDpiX() / 25.4);
+        PageRenderer::paintPage(m_painter, page, m_printer->logicalDpiX() / 25.4, {}, &m_texts);
         return {};
     }
     QStringList files() const override { return {}; }
@@ -78,6 +79,7 @@ class PrinterPages final : public PageSink {
     }
 
     std::unique_ptr<QPrinter> m_printer;
+    TextLayouts m_texts;
     QPainter m_painter;
     int m_pages = 0;
 };
