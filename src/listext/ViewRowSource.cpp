@@ -417,16 +417,30 @@ Result<std::optional<SourceRow>> ViewRowSource::skip(const SourceRow *anchor, qi
             return std::optional<SourceRow>(std::move(rows->front()));
         }
     }
-    // The rows passed are read with one field only; the row reached carries its place whole, which
-    // this source reads from as well as the narrowed one.
     std::optional<data::Record> storage;
-    SourceRow from;
+    const data::Record *place = nullptr;
     if (anchor) {
-        auto place = placeOfAnchor(*anchor, storage);
-        if (!place)
-            return place.error();
-        from.anchor = *place.value();
+        auto p = placeOfAnchor(*anchor, storage);
+        if (!p)
+            return p.error();
+        place = p.value();
     }
+    if (!m_inMemory && distance > 0) {
+        // The database passes the rows between in one statement; the row reached carries its place.
+        auto reached = m_view->skip(place, distance, forward);
+        if (!reached)
+            return reached.error();
+        if (!reached->has_value())
+            return std::optional<SourceRow>();
+        std::vector<data::Record> records;
+        records.push_back(std::move(**reached));
+        return std::optional<SourceRow>(std::move(recordRows(std::move(records)).front()));
+    }
+    // A filter in memory sees every row passed: they are read with one field only; the row reached
+    // carries its place whole, which this source reads from as well as the narrowed one.
+    SourceRow from;
+    if (place)
+        from.anchor = *place;
     std::unique_ptr<RowSource> narrow = m_fields.isEmpty() ? nullptr : narrowed({m_fields.first()});
     RowSource &walker = narrow ? *narrow : static_cast<RowSource &>(*this);
     return walker.RowSource::skip(anchor ? &from : nullptr, distance, forward);

@@ -177,6 +177,81 @@ TEST_P(TwoWaySource, ReadsTheSameRowsEitherWayAndKnowsTheirPositions)
     }
 }
 
+// A skip over a filtered list in the key's order, made by the database in one statement, reaches
+// the row a walk through the pages reaches: forward and backward, from either end and from a row
+// inside the list, and nothing past either end.
+TEST_P(TwoWaySource, SkipsToTheRowTheWalkReaches)
+{
+    // Every second ID as a list larger than a statement holds inline: the database keeps it as a
+    // set of its own.
+    QString everyOther = QStringLiteral("|");
+    for (int i = 1; i <= 2001; i += 2)
+        everyOther += QString::number(i) + QLatin1Char('|');
+    const std::vector<std::pair<const char *, QString>> filters{
+        {"a comparison", QStringLiteral("BUG:Priority > 1")},
+        {"a large list of IDs", QStringLiteral("INSTRING('|' & BUG:ID & '|', '%1', 1, 1)").arg(everyOther)},
+    };
+    for (const auto &[what, filter] : filters) {
+        SCOPED_TRACE(what);
+        ViewRowSource source(*m_bugs, QStringLiteral("BUG:KeyID"));
+        ASSERT_TRUE(source.setFilter(filter).ok());
+        const auto all = forwards(source, 1000);
+        const auto expected = keysOf(source, all);
+        const qint64 size = qint64(all.size());
+        ASSERT_GT(size, 10);
+        ASSERT_LT(size, 53);
+        const qint64 middle = size / 2;
+        struct Case {
+            qint64 from; // the anchor's index; -1: the start (forward) or the end (backward)
+            qint64 distance;
+            bool forward;
+        };
+        const std::vector<Case> cases{
+            {-1, 1, true},
+            {-1, middle, true},
+            {-1, size, true},
+            {-1, size + 1, true},
+            {-1, 1, false},
+            {-1, middle, false},
+            {-1, size, false},
+            {-1, size + 1, false},
+            {middle, 1, true},
+            {middle, 3, true},
+            {middle, size - middle - 1, true},
+            {middle, size - middle, true},
+            {middle, 1, false},
+            {middle, middle, false},
+            {middle, middle + 1, false},
+        };
+        for (const Case &c : cases) {
+            SCOPED_TRACE(testing::Message() << "from " << c.from << " by " << c.distance
+                                            << (c.forward ? " forward" : " backward"));
+            const SourceRow *anchor = c.from < 0 ? nullptr : &all[size_t(c.from)];
+            const qint64 start = c.from >= 0 ? c.from : c.forward ? -1 : size;
+            const qint64 target = c.forward ? start + c.distance : start - c.distance;
+            auto walked = source.RowSource::skip(anchor, c.distance, c.forward);
+            auto skipped = source.skip(anchor, c.distance, c.forward);
+            ASSERT_TRUE(walked.ok() && skipped.ok());
+            ASSERT_EQ(walked->has_value(), skipped->has_value());
+            if (target < 0 || target >= size) {
+                EXPECT_FALSE(skipped->has_value());
+                continue;
+            }
+            ASSERT_TRUE(skipped->has_value());
+            EXPECT_EQ(source.rowKey(**skipped), expected[size_t(target)]);
+            EXPECT_EQ(source.rowKey(**skipped), source.rowKey(**walked));
+            // The row reached holds its values and its place: the list reads on from it.
+            EXPECT_EQ((*skipped)->values, all[size_t(target)].values);
+            auto next = source.rowsAfter(&**skipped, 1);
+            ASSERT_TRUE(next.ok());
+            if (target + 1 < size) {
+                ASSERT_EQ(next->size(), 1u);
+                EXPECT_EQ(source.rowKey(next->front()), expected[size_t(target + 1)]);
+            }
+        }
+    }
+}
+
 // The locator's search: the first row whose leading sort values are at or after the text, in the
 // order's direction and collation.
 TEST_P(TwoWaySource, LocatesTheFirstRowAtOrAfterTheLeadingValues)

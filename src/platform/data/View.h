@@ -72,6 +72,12 @@ class View final {
     Result<std::vector<Record>> rowsFrom(const QVariantList &leading, int n);
     // The number of rows before the anchor's place: the position of its row in the view.
     Result<qint64> countBefore(const Record &anchor);
+    // The row `distance` rows after the anchor's place (after the start without an anchor), or
+    // before it (before the end), found by one statement that passes the rows between without
+    // reading them out: the database may pass them on an index that holds what the filter and
+    // the order need, reading no table row for them. Nothing when the view ends first. An error
+    // for a view with a predicate, whose rows only a walk can count.
+    Result<std::optional<Record>> skip(const Record *anchor, qint64 distance, bool forward);
     // The fields each row reads, ascending: those of setColumns() and of the order. Empty: every
     // field.
     const std::vector<int> &readFields() const { return m_read; }
@@ -143,6 +149,11 @@ class View final {
     QString indexedBy(int n) const;
     // Looks once per order for the list index that walks it (OrderIndex).
     Result<void> lookUpWalk();
+    // " INDEXED BY ..." naming the smallest key index that holds every column the range, the
+    // filter and the order read, where passing `distance` rows on it (and sorting them) reads less
+    // than walking the order's index, which reads each row passed from the table; empty otherwise,
+    // and on a store whose planner weighs this itself.
+    Result<QString> skipIndex(qint64 distance);
 
     FileManager &m_file;
     bool m_valid = true;

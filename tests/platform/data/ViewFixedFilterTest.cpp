@@ -205,4 +205,42 @@ TEST_P(ViewFixedFilterTest, PagingBothWaysGivesThePlainQuerysRowsInItsOrder)
     }
 }
 
+// A skip of many rows passes them on the index of program and ID, which holds all the filter and
+// the order read; a short one walks the order's own index. Both reach the row the pages hold there,
+// either way, from either end or from a row, reversed too, and nothing past the end.
+TEST_P(ViewFixedFilterTest, SkipReachesTheRowThePagesHoldThere)
+{
+    for (const bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "reversed" : "in the key's order");
+        View view(fm("Issue"), QStringLiteral("BUG:KeyID"));
+        view.setFilter(compile("INSTRING('|' & BUG:PrgID & '|', '|1|2|', 1, 1)"));
+        view.setReversed(reversed);
+        // The count tells how many rows a walk passes per row of the view.
+        ASSERT_EQ(*view.count(), 40);
+        auto all = view.rowsAfter(nullptr, 1000);
+        ASSERT_TRUE(all.ok());
+        const std::vector<qint64> want = ids(*all);
+        ASSERT_EQ(want.size(), 40u);
+        const qint64 size = 40;
+        for (const qint64 from : {qint64(-1), qint64(12)})
+            for (const qint64 distance :
+                 {qint64(1), qint64(3), qint64(12), qint64(27), qint64(40), qint64(41)})
+                for (const bool forward : {true, false}) {
+                    SCOPED_TRACE(testing::Message() << "from " << from << " by " << distance
+                                                    << (forward ? " forward" : " backward"));
+                    const qint64 start = from >= 0 ? from : forward ? -1 : size;
+                    const qint64 target = forward ? start + distance : start - distance;
+                    auto row = view.skip(from >= 0 ? &(*all)[size_t(from)] : nullptr, distance, forward);
+                    ASSERT_TRUE(row.ok()) << row.error().message.toStdString();
+                    if (target < 0 || target >= size) {
+                        EXPECT_FALSE(row->has_value());
+                        continue;
+                    }
+                    ASSERT_TRUE(row->has_value());
+                    EXPECT_EQ((**row).integer("ID"), want[size_t(target)]);
+                    EXPECT_EQ((**row).rowId(), (*all)[size_t(target)].rowId());
+                }
+    }
+}
+
 } // namespace tarvo::test
