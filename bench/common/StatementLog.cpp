@@ -148,6 +148,12 @@ StatementLog::Entry StatementLog::last(const std::string &prefix, const std::str
     return {};
 }
 
+const std::vector<StatementLog::Entry> &StatementLog::entries()
+{
+    readTrace();
+    return m_statements;
+}
+
 std::string StatementLog::plan(const Entry &entry)
 {
     if (entry.run.empty())

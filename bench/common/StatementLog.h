@@ -30,6 +30,8 @@ class StatementLog final {
     // The last statement whose text starts with `prefix` ("SELECT") and holds `containing`, or an
     // empty entry.
     Entry last(const std::string &prefix, const std::string &containing = {});
+    // Every statement logged since the last clear(), in the order they ran.
+    const std::vector<Entry> &entries();
     void clear();
     // The query plan of a statement logged, on the connection it ran on: SQLite's plan of its text,
     // PostgreSQL's of the run with its values (EXPLAIN EXECUTE) and how often it ran with the

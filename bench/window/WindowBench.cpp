@@ -102,6 +102,9 @@ struct Move {
     bool rawCounts = true;
     // Done before the window's side of each run and not timed (a column shown for the move).
     std::function<void()> prepare{};
+    // On PostgreSQL, the rows a jump passes where the planner's own choice is not the best: a
+    // subquery of "_rid" and the order's columns.
+    std::string pgPassed{};
     std::vector<double> window{}, raw{}, idle{}, paint{};
     std::vector<double> countIn{}; // from the click until the count from its own thread is shown
     std::vector<int> statements{};
@@ -138,6 +141,10 @@ std::string rawPage(const Move &m, bool pg)
     const std::string index = pg ? std::string() : m.rawIndex;
     // Rows in the middle of the list: their row ids from the order's covering index, past the rows
     // before them, then the rows themselves.
+    if (m.compared == Shown::OnScreen && pg && !m.pgPassed.empty())
+        return "SELECT \"ID\", * FROM \"Bugs\" WHERE \"_rid\" IN (SELECT \"_rid\" FROM (" + m.pgPassed +
+               ") passed ORDER BY " + order + " LIMIT 100 OFFSET " + std::to_string(m.offset) +
+               ") ORDER BY " + order;
     if (m.compared == Shown::OnScreen)
         return "SELECT \"ID\", * FROM \"Bugs\" WHERE \"_rid\" IN (SELECT \"_rid\" FROM \"Bugs\"" + index +
                " WHERE " + m.rawWhere + " ORDER BY " + order + " LIMIT 100 OFFSET " +
@@ -149,7 +156,7 @@ std::string rawPage(const Move &m, bool pg)
 // One more run of the moves with the window's statements logged: the plans of its count and first
 // page of each move beside the raw side's. `close` closes the window after the last move.
 std::string planReport(std::vector<Move> &moves, const QSqlDatabase &db, PgDb *pg, RawDb *raw,
-                       const std::function<void()> &close)
+                       const std::function<void()> &waitForCount, const std::function<void()> &close)
 {
     // The select list of a page is left out.
     const auto brief = [](std::string sql) {
@@ -176,12 +183,23 @@ std::string planReport(std::vector<Move> &moves, const QSqlDatabase &db, PgDb *p
             m.prepare();
         log.clear();
         m.act();
+        // As in the timed runs, the next move comes once the count is in.
+        waitForCount();
         out += std::string("  ") + m.label + ":\n";
+        // The statements of the move on the window's connection (the count's thread has its own).
+        std::map<std::string, int> texts;
+        for (const StatementLog::Entry &e : log.entries())
+            ++texts[brief(e.sql).substr(0, 160)];
+        out += "   window statements: " + std::to_string(log.entries().size()) + "\n";
+        for (const auto &[text, n] : texts)
+            out += "    " + std::to_string(n) + " x " + text + "\n";
         const StatementLog::Entry count = log.last("SELECT COUNT(*) FROM \"Bugs\"");
         out += "   window count: " + brief(count.sql) + "\n" + log.plan(count);
         const std::string rawCount = "SELECT COUNT(*) FROM \"Bugs\" WHERE " + m.rawWhere;
         out += "   raw count:    " + rawCount + "\n" + rawPlan(rawCount);
-        const StatementLog::Entry page = log.last("SELECT", " LIMIT 100");
+        // A jump into the list reads its first row on screen past the rows before it, then the page.
+        const StatementLog::Entry page =
+            m.compared == Shown::OnScreen ? log.last("SELECT", " OFFSET ") : log.last("SELECT", " LIMIT 100");
         out += "   window page:  " + brief(page.sql) + "\n" + log.plan(page);
         const std::string rawSql = rawPage(m, pg != nullptr);
         out += "   raw page:     " + rawSql + "\n" + rawPlan(rawSql);
@@ -416,6 +434,18 @@ int WindowBench::run()
         {"nothing (the wait for idle alone)", "0 = 1", "\"ID\"", [] { settle(); }},
     };
 
+    // PostgreSQL walks the primary key's index for the jump, reading each row passed from the table
+    // for its program, and knows no skip over the program index's ranges: the best statement merges
+    // each program's range of that index, newest first, read from the index alone.
+    for (Move &m : moves) {
+        if (m.compared != Shown::OnScreen)
+            continue;
+        for (const QString &id : limit.split(QLatin1Char('|'), Qt::SkipEmptyParts))
+            m.pgPassed += std::string(m.pgPassed.empty() ? "" : " UNION ALL ") +
+                          "(SELECT \"_rid\", \"ID\" FROM \"Bugs\" WHERE \"PrgID\" = " + id.toStdString() +
+                          " ORDER BY \"ID\" DESC)";
+    }
+
     // The IDs of the rows the move shows, as the raw side's page holds them; for a jump, the first
     // row on screen is where the raw side's page begins.
     const auto shownIds = [&](Move &m) {
@@ -430,6 +460,15 @@ int WindowBench::run()
             ids.push_back(model.rawValue(row, QStringLiteral("BUG:ID")).toLongLong());
         }
         return ids;
+    };
+
+    const auto waitForCount = [&] {
+        if (!browse)
+            return;
+        const auto &model = browse->issueList().model();
+        const QDeadlineTimer deadline(60000);
+        while (model.countPending() && !deadline.hasExpired())
+            QApplication::processEvents(QEventLoop::AllEvents, 1);
     };
 
     StatementCount count;
@@ -458,9 +497,7 @@ int WindowBench::run()
                         // The count that follows the first page is not part of the move; the rows
                         // are compared once it is in.
                         auto &model = browse->issueList().model();
-                        const QDeadlineTimer deadline(60000);
-                        while (model.countPending() && !deadline.hasExpired())
-                            QApplication::processEvents(QEventLoop::AllEvents, 1);
+                        waitForCount();
                         m.countIn.push_back(clock.micros() / 1000.0);
                         m.shown = model.rowCount();
                         if (m.rawWhere != "0 = 1")
@@ -487,7 +524,7 @@ int WindowBench::run()
     if (handle)
         sqlite3_trace_v2(handle, 0, nullptr, nullptr);
     const std::string plans =
-        m_options.plans ? planReport(moves, connection.database(), pg.get(), raw.get(),
+        m_options.plans ? planReport(moves, connection.database(), pg.get(), raw.get(), waitForCount,
                                      [&] {
                                          registry.post(browse->context().number(), Events::CloseWindow);
                                          settle();
@@ -546,8 +583,12 @@ int WindowBench::run()
         std::printf(
             "  every move: the window shows as many rows as the raw side counts, its rows compared are "
             "the raw side's page\n");
-    std::printf("\nThe statements of the last run of each move, the most frequent first:\n");
+    // On PostgreSQL the run with --plans lists each move's statements on the window's connection.
+    if (handle)
+        std::printf("\nThe statements of the last run of each move, the most frequent first:\n");
     for (const Move &m : moves) {
+        if (!handle)
+            break;
         std::vector<std::pair<int, std::string>> byCount;
         for (const auto &[text, n] : m.texts)
             byCount.push_back({n, text});
