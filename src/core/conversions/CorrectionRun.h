@@ -62,6 +62,9 @@ class CorrectionRun final {
     // The rows a statement selects as (row id, value), in the order it gives them. A failure marks
     // the correction as failed and shows the stop message.
     std::optional<std::vector<RowValue>> rowValues(data::Connection &conn, const QString &sql);
+    // The rows of the issue file a resumable correction commits at a time.
+    static constexpr size_t IssueBatch = 50000;
+
     // Gives each row its value of `field`: it is read and the field written where it still differs.
     // Committed every `batch` rows when the correction is resumable, else in one transaction;
     // each committed part counts as its share of `steps` progress steps.

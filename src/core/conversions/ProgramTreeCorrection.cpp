@@ -27,8 +27,6 @@ const NamedProgramFile kNamedProgramFiles[] = {
     {"Severity", "PrgID"},     {"ReleaseNotes", "PrgID"},
 };
 
-constexpr size_t kIssueBatch = 50000;
-
 // Gives the record the program's number and writes it, when it has another one; a name that
 // names no program leaves it as it is.
 void setProgram(CorrectionRun &run, data::FileManager &file, Record &record, const QString &idField,
@@ -79,7 +77,7 @@ void correctIssuePrograms(CorrectionRun &run, qint64 issues)
     const auto rows = run.rowValues(*conn, differing);
     if (!rows)
         return;
-    run.setField(bugs, QStringLiteral("PrgID"), *rows, kIssueBatch, issues);
+    run.setField(bugs, QStringLiteral("PrgID"), *rows, CorrectionRun::IssueBatch, issues);
     // Statistics only guide the planner; the correction is done whether or not they are taken.
     if (!rows->empty() && !run.failure())
         (void)run.tookBulkWrites(QStringLiteral("Bugs"));

@@ -13,8 +13,6 @@ using data::Record;
 
 namespace {
 
-constexpr size_t kIssueBatch = 50000;
-
 // Gives the records of each list (one program's) the positions 1, 2, 3 ... in key order. The
 // positions of a list are collected first and written afterwards.
 void renumberLists(CorrectionRun &run, const QString &label, const QString &keyName)
@@ -113,7 +111,7 @@ void correctStatusSort(CorrectionRun &run)
     const auto rows = run.rowValues(*conn, wrong);
     if (!rows)
         return;
-    run.setField(bugs, QStringLiteral("StatusSort"), *rows, kIssueBatch, 1);
+    run.setField(bugs, QStringLiteral("StatusSort"), *rows, CorrectionRun::IssueBatch, 1);
     // Statistics only guide the planner; the correction is done whether or not they are taken.
     if (!rows->empty() && !run.failure())
         (void)run.tookBulkWrites(QStringLiteral("Bugs"));
