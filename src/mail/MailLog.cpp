@@ -25,6 +25,15 @@ Result<void> MailLog::write(data::Session &session, const core::MailMessage &mes
 Result<qint64> MailLog::begin(data::Session &session, const core::MailMessage &message, const QString &sendBy,
                               qint32 date, qint32 time)
 {
+    auto written = insertEntry(session, message, Uncertain, sendBy, date, time);
+    if (!written)
+        return written.error();
+    return written->rowId();
+}
+
+Result<data::Record> MailLog::beginEntry(data::Session &session, const core::MailMessage &message,
+                                         const QString &sendBy, qint32 date, qint32 time)
+{
     return insertEntry(session, message, Uncertain, sendBy, date, time);
 }
 
@@ -46,6 +55,20 @@ Result<void> MailLog::settle(data::Session &session, qint64 row, int status)
     return emails->update(entry, read);
 }
 
+Result<void> MailLog::settle(data::Session &session, const data::Record &begun, int status)
+{
+    if (begun.rowId() <= 0)
+        return {};
+    data::FileManager *emails = session.file(QStringLiteral("EMails"));
+    if (!emails)
+        return makeError(2, QStringLiteral("The mail log file is not declared"));
+    // The entry as it was written stands for the entry as read: the update's own check still
+    // finds a status someone else set meanwhile.
+    data::Record entry = begun;
+    entry.setValue(QStringLiteral("Status"), status);
+    return emails->update(entry, begun);
+}
+
 QString MailLog::uncertainNote(int count)
 {
     if (count <= 0)
@@ -56,11 +79,11 @@ QString MailLog::uncertainNote(int count)
                       "to those who need it.");
 }
 
-Result<qint64> MailLog::insertEntry(data::Session &session, const core::MailMessage &message, int status,
-                                    const QString &sendBy, qint32 date, qint32 time)
+Result<data::Record> MailLog::insertEntry(data::Session &session, const core::MailMessage &message,
+                                          int status, const QString &sendBy, qint32 date, qint32 time)
 {
     if (message.logKind <= 0)
-        return qint64(0);
+        return data::Record();
     data::FileManager *emails = session.file(QStringLiteral("EMails"));
     if (!emails)
         return makeError(2, QStringLiteral("The mail log file is not declared"));
@@ -92,7 +115,7 @@ Result<qint64> MailLog::insertEntry(data::Session &session, const core::MailMess
     }
     if (auto inserted = emails->insert(entry); !inserted)
         return inserted.error();
-    return entry.rowId();
+    return entry;
 }
 
 } // namespace tarvo::mail

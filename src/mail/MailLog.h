@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/services/MailMessage.h"
+#include "platform/data/Record.h"
 #include "platform/runtime/Result.h"
 
 namespace tarvo::data {
@@ -27,14 +28,21 @@ class MailLog final {
     // The entry of a mail about to be handed over, as Uncertain; its row, 0 for a log kind of 0.
     static Result<qint64> begin(data::Session &session, const core::MailMessage &message,
                                 const QString &sendBy, qint32 date, qint32 time);
+    // The same, giving the entry as written (an empty record for a log kind of 0), so that its
+    // outcome can be settled without reading it back.
+    static Result<data::Record> beginEntry(data::Session &session, const core::MailMessage &message,
+                                           const QString &sendBy, qint32 date, qint32 time);
     // The outcome of a begun entry (row 0: nothing was begun).
     static Result<void> settle(data::Session &session, qint64 row, int status);
+    // The outcome of an entry this program began and kept as written: only its status is
+    // written, checked against the status it was begun with.
+    static Result<void> settle(data::Session &session, const data::Record &begun, int status);
     // What the user reads about recipients left Uncertain; empty for none.
     static QString uncertainNote(int count);
 
   private:
-    static Result<qint64> insertEntry(data::Session &session, const core::MailMessage &message, int status,
-                                      const QString &sendBy, qint32 date, qint32 time);
+    static Result<data::Record> insertEntry(data::Session &session, const core::MailMessage &message,
+                                            int status, const QString &sendBy, qint32 date, qint32 time);
 };
 
 } // namespace tarvo::mail

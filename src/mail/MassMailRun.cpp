@@ -224,9 +224,16 @@ MassMailRun::Prepared MassMailRun::prepare(const Template &tmpl, const MassMailR
         message.images = rewritten.images;
         p.picturesLeftOut = rewritten.leftOut;
     }
-    if (withEnvelope)
-        p.envelope = MailDelivery::envelope(MailDelivery::content(message, m_settings),
-                                            MailDelivery::recipients(message), m_settings);
+    if (!withEnvelope)
+        return p;
+    MimeContent content = MailDelivery::content(message, m_settings);
+    // The plain alternative from the template's, as long as the HTML was not cut at its length.
+    if (tmpl.html && tmpl.plain.usable() && message.text.size() < core::TemplateVariables::MaxLength)
+        content.plain =
+            tmpl.plain.of(tmpl.plain.placeholders().isEmpty()
+                              ? QString()
+                              : core::TemplateVariables::fill(mode, tmpl.plain.placeholders(), sources));
+    p.envelope = MailDelivery::envelope(content, MailDelivery::recipients(message), m_settings);
     return p;
 }
 
@@ -248,7 +255,7 @@ Result<void> MassMailRun::send(Prepared &prepared, std::unique_ptr<SmtpClient> &
     }
     // The entry is committed before the mail leaves: a program killed from here on leaves it
     // uncertain. Over SMTP it is written while the server takes the sender.
-    std::optional<qint64> begun;
+    std::optional<data::Record> begun;
     std::optional<Error> notBegun;
     const auto begin = [&]() -> Result<void> {
         auto written = writeLog(outcome, &message);
@@ -256,7 +263,7 @@ Result<void> MassMailRun::send(Prepared &prepared, std::unique_ptr<SmtpClient> &
             notBegun = written.error();
             return written.error();
         }
-        begun = *written;
+        begun = std::move(*written);
         return {};
     };
     Result<void> sent;
@@ -279,16 +286,16 @@ Result<void> MassMailRun::send(Prepared &prepared, std::unique_ptr<SmtpClient> &
         // It ended before the entry was begun: not handed over, so not sent in one step.
         const auto [date, time] = nextStamp();
         m_notSent.push_back({message, date, time});
-    } else if (*begun > 0) {
-        m_unsettled = std::make_pair(*begun, sent ? MailLog::Sent : MailLog::Failed);
+    } else if (begun->rowId() > 0) {
+        m_unsettled = std::make_pair(std::move(*begun), sent ? MailLog::Sent : MailLog::Failed);
     }
     return sent;
 }
 
-Result<qint64> MassMailRun::writeLog(MassMailOutcome &outcome, const core::MailMessage *next)
+Result<data::Record> MassMailRun::writeLog(MassMailOutcome &outcome, const core::MailMessage *next)
 {
     if (!m_unsettled && m_notSent.empty() && !next)
-        return qint64(0);
+        return data::Record();
     const auto note = [&outcome](const Result<void> &written) {
         if (!written && outcome.firstError.isEmpty())
             outcome.firstError = written.error().message;
@@ -307,10 +314,10 @@ Result<qint64> MassMailRun::writeLog(MassMailOutcome &outcome, const core::MailM
         note(MailLog::write(m_session, entry.message, MailLog::Failed, m_settings.sendBy, entry.date,
                             entry.time));
     m_notSent.clear();
-    Result<qint64> begun = qint64(0);
+    Result<data::Record> begun = data::Record();
     if (next) {
         const auto [date, time] = nextStamp();
-        begun = MailLog::begin(m_session, *next, m_settings.sendBy, date, time);
+        begun = MailLog::beginEntry(m_session, *next, m_settings.sendBy, date, time);
     }
     if (transaction) {
         // What was written holds even when the begun entry failed: that mail is then not sent.
@@ -344,6 +351,8 @@ MassMailOutcome MassMailRun::run(qint32 massMailId, const std::atomic_bool &canc
     tmpl.subject = found.massMail.text(QStringLiteral("SUBJECT"));
     tmpl.text = found.massMail.text(QStringLiteral("Text"));
     tmpl.html = tmpl.format.compare(QLatin1String("Text"), Qt::CaseInsensitive) != 0;
+    if (tmpl.html)
+        tmpl.plain = MassMailPlainText(tmpl.text);
 
     // The recipients still to send, each with its place in the run; those left out count as done.
     std::vector<std::pair<int, const MassMailRecipient *>> todo;

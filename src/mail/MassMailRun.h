@@ -3,6 +3,7 @@
 #include "core/placeholders/TemplateVariables.h"
 #include "core/services/MailMessage.h"
 #include "mail/MailSettings.h"
+#include "mail/MassMailPlainText.h"
 #include "mail/smtp/SmtpClient.h"
 #include "platform/data/Record.h"
 #include "platform/runtime/Result.h"
@@ -90,6 +91,7 @@ class MassMailRun final {
         QString subject;
         QString text;
         bool html = true;
+        MassMailPlainText plain; // the HTML's plain alternative, read once
         core::PlaceholderSources sources;
     };
     // One recipient's mail, filled and built before its turn.
@@ -116,15 +118,15 @@ class MassMailRun final {
     Result<void> send(Prepared &prepared, std::unique_ptr<SmtpClient> &client,
                       std::optional<Error> &serverDown, MassMailOutcome &outcome);
     // In one transaction: the outcome of the mail handed over last, the entries of the mails not
-    // handed over, and the begun entry of `next` when given (its row).
-    Result<qint64> writeLog(MassMailOutcome &outcome, const core::MailMessage *next = nullptr);
+    // handed over, and the begun entry of `next` when given (as written).
+    Result<data::Record> writeLog(MassMailOutcome &outcome, const core::MailMessage *next = nullptr);
 
     data::Session &m_session;
     MailSettings m_settings;
     qint32 m_lastDate = 0;
     qint32 m_lastTime = -1;
     // The entry of the mail handed over last and its outcome, not written yet.
-    std::optional<std::pair<qint64, int>> m_unsettled;
+    std::optional<std::pair<data::Record, int>> m_unsettled;
     std::vector<NotSent> m_notSent;
 };
 

@@ -6,6 +6,7 @@
 #include "mail/MailSendWaiting.h"
 #include "mail/MassMailSender.h"
 #include "mail/SmtpPeerFixture.h"
+#include "platform/data/ErrorCode.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Transaction.h"
 #include "support/Eventually.h"
@@ -347,6 +348,46 @@ TEST_F(MassMailRunTest, AResendMarksTheEntryForwardedOnlyWhenItWentOut)
     ASSERT_EQ(m_peer->received(), 1);
     EXPECT_EQ(parsed(1).value(QStringLiteral("subject")).toString(),
               QStringLiteral("Tarvo f\u00fcr Kunde0001"));
+}
+
+TEST_F(MassMailRunTest, AnEntrySettledAsWrittenChangesOnlyItsStatusAndNotOneSomeoneElseSettled)
+{
+    core::MailMessage message;
+    message.logKind = 4;
+    message.owner.id = kMassMail;
+    message.owner.type = 99;
+    message.to = address(1);
+    message.subject = QStringLiteral("Neu");
+    data::FileManager &emails = *session().file(QStringLiteral("EMails"));
+    const auto changeMeanwhile = [&](qint64 row, const char *field, const QVariant &value) {
+        data::Record entry = emails.newRecord();
+        ASSERT_TRUE(emails.fetchRow(row, entry).ok());
+        const data::Record read = entry;
+        entry.setValue(QLatin1String(field), value);
+        ASSERT_TRUE(emails.update(entry, read).ok());
+    };
+    const auto status = [&](qint64 row) {
+        data::Record entry = emails.newRecord();
+        EXPECT_TRUE(emails.fetchRow(row, entry).ok());
+        return std::make_pair(entry.integer(QStringLiteral("Status")),
+                              entry.text(QStringLiteral("SUBJECT")).trimmed());
+    };
+
+    // Another field changed meanwhile stays changed: the outcome writes the status alone.
+    auto begun = MailLog::beginEntry(session(), message, QStringLiteral("JMU"), 1, 100);
+    ASSERT_TRUE(begun.ok());
+    changeMeanwhile(begun->rowId(), "SUBJECT", QStringLiteral("Korrigiert"));
+    ASSERT_TRUE(MailLog::settle(session(), *begun, MailLog::Sent).ok());
+    EXPECT_EQ(status(begun->rowId()), std::make_pair(qint64(MailLog::Sent), QStringLiteral("Korrigiert")));
+
+    // A status set meanwhile is a conflict, not overwritten.
+    begun = MailLog::beginEntry(session(), message, QStringLiteral("JMU"), 1, 101);
+    ASSERT_TRUE(begun.ok());
+    changeMeanwhile(begun->rowId(), "Status", MailLog::Forwarded);
+    const Result<void> settled = MailLog::settle(session(), *begun, MailLog::Failed);
+    ASSERT_FALSE(settled.ok());
+    EXPECT_EQ(settled.error().code, data::ErrorCode::RecordChanged);
+    EXPECT_EQ(status(begun->rowId()).first, MailLog::Forwarded);
 }
 
 // One run of the mass e-mail in a process of its own, for the kill test; prints its outcome.

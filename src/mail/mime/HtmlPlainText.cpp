@@ -25,6 +25,11 @@ QString readable(const QTextBlock &block)
 
 QString HtmlPlainText::of(const QString &html)
 {
+    return joined(lines(html));
+}
+
+QStringList HtmlPlainText::lines(const QString &html)
+{
     // Qt's own HTML reader knows every named entity, drops head, style, script and comments, and
     // makes paragraphs, list items and cells blocks of their own.
     QTextDocument document;
@@ -46,7 +51,11 @@ QString HtmlPlainText::of(const QString &html)
         }
         lines += text.split(QLatin1Char('\n'));
     }
+    return lines;
+}
 
+QString HtmlPlainText::joined(const QStringList &lines)
+{
     // Each line without the spaces around it; no more than one empty line in a row, none at the ends.
     QStringList kept;
     for (const QString &line : lines) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace tarvo::mail {
 
@@ -10,6 +11,10 @@ namespace tarvo::mail {
 class HtmlPlainText final {
   public:
     static QString of(const QString &html);
+    // The two halves of of(): the document's lines as Qt reads them, and those lines trimmed, with
+    // one empty line at most in a row and none at the ends.
+    static QStringList lines(const QString &html);
+    static QString joined(const QStringList &lines);
 };
 
 } // namespace tarvo::mail

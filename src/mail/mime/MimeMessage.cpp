@@ -248,7 +248,8 @@ Result<QByteArray> MimeMessage::build(const MimeContent &content, const QDateTim
     if (content.html) {
         QByteArray alternative =
             multipart("multipart/alternative", kPrefix + QStringLiteral("_001_") + id,
-                      {textPart(QStringLiteral("plain"), HtmlPlainText::of(content.text)),
+                      {textPart(QStringLiteral("plain"),
+                                content.plain ? *content.plain : HtmlPlainText::of(content.text)),
                        textPart(QStringLiteral("html"), content.text)});
         if (!content.images.isEmpty()) {
             QList<QByteArray> related{alternative};

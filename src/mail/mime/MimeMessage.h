@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace tarvo::mail {
 
 // An image that the HTML shows as "cid:" + contentId.
@@ -28,6 +30,8 @@ struct MimeContent final {
     QStringList extraHeaders; // complete header lines without their line end
     bool html = false;
     QString text; // the plain text, or the HTML when html is set
+    // The plain alternative of the HTML when the caller knows it already; made from it otherwise.
+    std::optional<QString> plain;
     QList<EmbeddedImage> images;
     QStringList attachments; // file paths
 };
