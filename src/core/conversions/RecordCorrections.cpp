@@ -4,6 +4,7 @@
 #include "platform/data/Connection.h"
 #include "platform/data/ErrorCode.h"
 #include "platform/data/FileManager.h"
+#include "platform/data/RecordReader.h"
 #include "platform/data/View.h"
 #include "platform/runtime/Text.h"
 
@@ -108,26 +109,24 @@ void gatherIssuesWithoutProgram(CorrectionRun &run)
     // Their row ids from the index alone, in no order: a read of whole records in the order of
     // the rows walked the table instead.
     std::vector<qint64> lost;
-    {
-        if (auto opened = bugs.open(); !opened) {
-            run.fail(opened.error());
-            return;
-        }
-        auto conn = bugs.connection();
-        if (!conn) {
-            run.fail(conn.error());
-            return;
-        }
-        auto found = (*conn)->exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 <= 0")
-                                       .arg(data::RecordLayout::rowIdColumn(),
-                                            data::RecordLayout::quote(layout.table()),
-                                            layout.column(layout.fieldIndex(QStringLiteral("PrgID")))));
-        if (!found) {
-            run.fail(found.error());
-            return;
-        }
-        while (found.value()->next())
-            lost.push_back(found.value()->value(0).toLongLong());
+    if (auto opened = bugs.open(); !opened) {
+        run.fail(opened.error());
+        return;
+    }
+    auto conn = bugs.connection();
+    if (!conn) {
+        run.fail(conn.error());
+        return;
+    }
+    if (auto found = data::RecordReader::readIntegers(
+            **conn,
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3 <= 0")
+                .arg(data::RecordLayout::rowIdColumn(), data::RecordLayout::quote(layout.table()),
+                     layout.column(layout.fieldIndex(QStringLiteral("PrgID")))),
+            {}, lost);
+        !found) {
+        run.fail(found.error());
+        return;
     }
     progress.setTotal(qint64(lost.size()));
     if (lost.empty())
