@@ -20,8 +20,11 @@
 #include "platform/ui/WindowManager.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QSqlDriver>
@@ -348,6 +351,20 @@ int WindowBench::run()
             QApplication::processEvents(QEventLoop::AllEvents, 1);
     };
 
+    // The pixels the window painted, as they stand in its backing store once the move is settled.
+    const auto grab = [&](int number) {
+        QWidget *frame = browse ? browse->frame() : nullptr;
+        QBackingStore *store = frame ? frame->backingStore() : nullptr;
+        const auto *image = store ? dynamic_cast<const QImage *>(store->paintDevice()) : nullptr;
+        if (!image)
+            return;
+        const QString name = QStringLiteral("%1.png").arg(number, 2, 10, QLatin1Char('0'));
+        if (!image->save(QDir(m_options.grab).filePath(name)))
+            std::fprintf(stderr, "tarvo-bench-window: %s not saved\n", qPrintable(name));
+    };
+    if (!m_options.grab.isEmpty())
+        QDir().mkpath(m_options.grab);
+
     StatementCount count;
     // Statements are counted on SQLite only; the window runs the same ones on PostgreSQL.
     if (handle)
@@ -379,6 +396,10 @@ int WindowBench::run()
                         m.shown = model.rowCount();
                         if (m.rawWhere != "0 = 1")
                             m.windowIds = shownIds(m);
+                        if (!m_options.grab.isEmpty() && r == m_options.repetitions - 1) {
+                            settle();
+                            grab(int(&m - moves.data()) + 1);
+                        }
                     }
                     m.texts = count.texts;
                 } else {
