@@ -365,6 +365,9 @@ int WindowBench::run()
     if (!m_options.grab.isEmpty())
         QDir().mkpath(m_options.grab);
 
+    // The issue list's table, by the name the window's first list gives it (its control "?Browse:1").
+    PaintClock::watch(QStringLiteral("Browse:1"));
+
     StatementCount count;
     // Statements are counted on SQLite only; the window runs the same ones on PostgreSQL.
     if (handle)
@@ -386,6 +389,7 @@ int WindowBench::run()
                     CALLGRIND_DUMP_STATS_AT(m.label);
                     m.idle.push_back(settled);
                     m.paint.push_back(PaintClock::painted());
+                    m.tablePaint.push_back(PaintClock::paintedBy());
                     m.statements.push_back(count.statements);
                     if (browse) {
                         // The count that follows the first page is not part of the move; the rows
@@ -453,6 +457,11 @@ int WindowBench::run()
             m.label, static_cast<long long>(m.rows), w, p, countIn, x, w / x, o / x, w / (x + p),
             counted.c_str());
     }
+    std::printf("\nThe issue table's own paint events, median of the window thread's own time (the time the "
+                "machine gave other processes left out):\n");
+    for (const Move &m : moves)
+        if (m.rawWhere != "0 = 1")
+            std::printf("  %-44s | %6.2f ms\n", m.label, median(m.tablePaint));
     std::printf("\nThe raw side of each move (COUNT(*) first where it counts):\n");
     for (const Move &m : moves)
         if (m.rawWhere != "0 = 1")
