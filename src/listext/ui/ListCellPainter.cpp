@@ -4,7 +4,6 @@
 #include <QPainter>
 #include <QStyle>
 
-#include <climits>
 #include <cmath>
 
 namespace tarvo::listext::ui {
@@ -80,7 +79,6 @@ ListCellPainter::Face &ListCellPainter::face(const QFont &viewFont, bool bold) c
         f.metrics.emplace(f.font);
         f.advances.fill(-1);
         f.looked.fill(false);
-        m_strips.clear();
         // Shaped text, spacing or capitals change the widths of the characters in a text.
         f.unshaped = (f.font.styleStrategy() & QFont::PreferNoShaping) && f.font.letterSpacing() == 0 &&
                      f.font.wordSpacing() == 0 && f.font.capitalization() == QFont::MixedCase;
@@ -103,7 +101,6 @@ ListCellPainter::Face &ListCellPainter::face(const QFont &viewFont, bool bold) c
             f.ellipsis = text.repeated(times);
             f.ellipsisGlyphs.assign(size_t(times), glyph);
             f.ellipsisWidth = times * qRound(advance.x() * 64);
-            f.ellipsisInk = f.raw.boundingRect(glyph);
             break;
         }
         f.ascent = f.metrics->ascent();
@@ -137,7 +134,6 @@ bool ListCellPainter::layOut(Face &face, int width, Qt::TextElideMode mode) cons
     const QString &text = m_look.text;
     m_glyphs.clear();
     m_positions.clear();
-    m_inks.clear();
     int total = 0;
     for (const QChar c : text) {
         const char16_t u = c.unicode();
@@ -147,7 +143,6 @@ bool ListCellPainter::layOut(Face &face, int width, Qt::TextElideMode mode) cons
             if (!face.raw.glyphIndexesForChars(&c, 1, &glyph, &n) || n != 1)
                 glyph = 0;
             face.glyphs[u] = glyph;
-            face.inks[u] = glyph ? face.raw.boundingRect(glyph) : QRectF();
             face.looked[u] = true;
         }
         // A character from a fallback font: the text layout places it.
@@ -155,7 +150,6 @@ bool ListCellPainter::layOut(Face &face, int width, Qt::TextElideMode mode) cons
             return false;
         m_glyphs.push_back(face.glyphs[u]);
         m_positions.emplace_back(total / 64.0, 0.0);
-        m_inks.push_back(face.inks[u]);
         total += advanceOf(face, c);
     }
     m_runWidth = total;
@@ -170,7 +164,6 @@ bool ListCellPainter::layOut(Face &face, int width, Qt::TextElideMode mode) cons
         m_look.text.clear();
         m_glyphs.clear();
         m_positions.clear();
-        m_inks.clear();
         m_runWidth = 0;
         return true;
     }
@@ -184,58 +177,17 @@ bool ListCellPainter::layOut(Face &face, int width, Qt::TextElideMode mode) cons
     }
     m_glyphs.resize(size_t(pos));
     m_positions.resize(size_t(pos));
-    m_inks.resize(size_t(pos));
     int x = pos > 0 ? qRound(m_positions.back().x() * 64) + advanceOf(face, text[pos - 1]) : 0;
     const int step = face.ellipsisGlyphs.empty() ? 0 : face.ellipsisWidth / int(face.ellipsisGlyphs.size());
     for (const quint32 glyph : face.ellipsisGlyphs) {
         m_glyphs.push_back(glyph);
         m_positions.emplace_back(x / 64.0, 0.0);
-        m_inks.push_back(face.ellipsisInk);
         x += step;
     }
     m_runWidth = x;
     m_look.text.truncate(pos);
     m_look.text += face.ellipsis;
     return true;
-}
-
-QRect ListCellPainter::inkOfRun(QPointF at) const
-{
-    // A glyph's outline box is in whole pixels; its pixels start at its origin's pixel (a pixel
-    // more to the right where it is placed between pixels), on the origin's row rounded.
-    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
-    const int row = qRound(std::trunc(at.y() * 64) / 64);
-    for (size_t i = 0; i < m_inks.size(); ++i) {
-        const QRectF &ink = m_inks[i];
-        if (ink.isEmpty())
-            continue;
-        const int column = int(std::floor(std::trunc((at.x() + m_positions[i].x()) * 64) / 64));
-        left = std::min(left, column + int(std::floor(ink.left())) - 1);
-        right = std::max(right, column + int(std::ceil(ink.right())) + 1);
-        top = std::min(top, row + int(std::floor(ink.top())));
-        bottom = std::max(bottom, row + int(std::ceil(ink.bottom())));
-    }
-    return left > right ? QRect() : QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
-}
-
-std::optional<QRgb> ListCellPainter::colourUnder(const QStyleOptionViewItem &option,
-                                                 const QBrush &selection) const
-{
-    const auto solid = [](const QBrush &brush) -> std::optional<QRgb> {
-        if (brush.style() != Qt::SolidPattern || brush.color().alpha() != 255)
-            return std::nullopt;
-        return brush.color().rgba();
-    };
-    if (option.state & QStyle::State_Selected)
-        return solid(selection);
-    if (m_look.background.isValid())
-        return solid(QBrush(m_look.background));
-    // Else the view's own background, as its viewport fills it, where rows do not alternate.
-    const QWidget *viewport = m_view ? m_view->viewport() : nullptr;
-    if (!viewport || option.widget != m_view || !viewport->autoFillBackground() ||
-        option.features & QStyleOptionViewItem::Alternate)
-        return std::nullopt;
-    return solid(viewport->palette().brush(viewport->backgroundRole()));
 }
 
 bool ListCellPainter::paintsItself(const QStyleOptionViewItem &option) const
@@ -275,11 +227,11 @@ void ListCellPainter::paint(QPainter *painter, const QStyleOptionViewItem &optio
     const bool selected = state & QStyle::State_Selected;
 
     // The background: the selection over the whole cell, else the cell's own colour.
-    const QBrush &selection = option.palette.brush(
-        colourGroup(widget ? widget->isEnabled() : bool(state & QStyle::State_Enabled), state),
-        QPalette::Highlight);
     if (selected)
-        painter->fillRect(rect, selection);
+        painter->fillRect(
+            rect, option.palette.brush(
+                      colourGroup(widget ? widget->isEnabled() : bool(state & QStyle::State_Enabled), state),
+                      QPalette::Highlight));
     else if (m_look.background.isValid())
         painter->fillRect(rect, m_look.background);
 
@@ -345,64 +297,26 @@ void ListCellPainter::paint(QPainter *painter, const QStyleOptionViewItem &optio
     else
         painter->setPen(option.palette.color(group, QPalette::Text));
     const QPointF at(x, top + f.ascent);
-    const bool clipped = width > textRect.width();
-
-    // The text's part of the cell (right of the icon), its pixels copied back when it was painted
-    // so before; kept after painting where they are all its own.
-    std::optional<ListCellStrips::Place> place;
-    ListCellStrips::Key key;
-    if (glyphRun && !m_inkOutside) {
-        const QRect part(display.left(), rect.top(), rect.right() - display.left() + 1, rect.height());
-        QRect ink = inkOfRun(at);
-        if (clipped)
-            ink &= rect;
-        if (!ink.isEmpty() && !part.contains(ink)) {
-            if (!clipped) {
-                m_inkOutside = true;
-                m_strips.clear();
-            }
-        } else if (const std::optional<QRgb> under = colourUnder(option, selection)) {
-            place = ListCellStrips::placeOf(painter, part);
-            if (place) {
-                key = {m_look.text,
-                       part.size(),
-                       int((at.x() - part.x()) * 64),
-                       int((at.y() - part.y()) * 64),
-                       painter->pen().color().rgba(),
-                       *under,
-                       m_look.bold};
-                if (const QImage *kept = m_strips.find(key)) {
-                    painter->drawImage(part.topLeft(), *kept);
-                    return;
-                }
-            }
+    const auto draw = [&] {
+        if (glyphRun) {
+            m_run.setRawFont(f.raw);
+            m_run.setRawData(m_glyphs.data(), m_positions.data(), int(m_glyphs.size()));
+            painter->drawGlyphRun(at, m_run);
+        } else {
+            painter->setFont(f.font);
+            painter->drawText(at, m_look.text);
         }
-    } else if (!glyphRun && !clipped) {
-        // Where this text draws is not known: a part kept might hold some of it.
-        m_inkOutside = true;
-        m_strips.clear();
-    }
-
-    if (glyphRun) {
-        m_run.setRawFont(f.raw);
-        m_run.setRawData(m_glyphs.data(), m_positions.data(), int(m_glyphs.size()));
-    } else {
-        painter->setFont(f.font);
+    };
+    if (width <= textRect.width()) {
+        draw();
+        return;
     }
     // Too narrow even for the ellipsis, or a list that does not elide: the style's drawing stays
     // inside the cell.
-    if (clipped) {
-        painter->save();
-        painter->setClipRect(rect);
-    }
-    if (glyphRun)
-        painter->drawGlyphRun(at, m_run);
-    else
-        painter->drawText(at, m_look.text);
-    if (clipped)
-        painter->restore();
-    if (place)
-        m_strips.keep(std::move(key), *place);
+    painter->save();
+    painter->setClipRect(rect);
+    draw();
+    painter->restore();
 }
 
 } // namespace tarvo::listext::ui

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "listext/ui/BrowseListModel.h"
-#include "listext/ui/ListCellPainterStrips.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -43,12 +42,10 @@ class ListCellPainter final : public QStyledItemDelegate {
         std::array<int, 0x300> advances;   // by character; negative: not measured yet
         std::array<quint32, 0x300> glyphs; // by character; 0: not in the font itself
         std::array<bool, 0x300> looked;    // the character's glyph was looked up
-        std::array<QRectF, 0x300> inks;    // by character: where its glyph draws, from its origin
         bool unshaped = false;             // a text's width is the sum of its characters' advances
         bool glyphRuns = false;            // texts are drawn as runs of the font's own glyphs
         QString ellipsis;                  // what an elided text ends in, as the font metrics elide
         std::vector<quint32> ellipsisGlyphs;
-        QRectF ellipsisInk;
         int ellipsisWidth = 0;
         qreal ascent = 0;
         int lineHeight = 0;
@@ -59,10 +56,6 @@ class ListCellPainter final : public QStyledItemDelegate {
     // The glyphs of the cell's text (m_look.text), elided to `width` as the font metrics elide;
     // false when one of its characters is not in the font itself.
     bool layOut(Face &face, int width, Qt::TextElideMode mode) const;
-    // The pixels the glyphs of the cell's run may draw, the run placed at `at`.
-    QRect inkOfRun(QPointF at) const;
-    // The one colour the cell's text is painted on, when it is known.
-    std::optional<QRgb> colourUnder(const QStyleOptionViewItem &option, const QBrush &selection) const;
     // The grid's colour, asked of the style when the palette or the style changed.
     QColor gridColour(const QStyleOptionViewItem &option) const;
     // Whether this painter draws the cell as the style would; the rest goes to the style.
@@ -78,7 +71,6 @@ class ListCellPainter final : public QStyledItemDelegate {
     // The cell's glyphs and their positions from the text's start, and their width (64ths).
     mutable std::vector<quint32> m_glyphs;
     mutable std::vector<QPointF> m_positions;
-    mutable std::vector<QRectF> m_inks;
     mutable int m_runWidth = 0;
     mutable QGlyphRun m_run;
     struct GridColour {
@@ -88,10 +80,6 @@ class ListCellPainter final : public QStyledItemDelegate {
         QColor colour;
     };
     mutable GridColour m_gridColour;
-    // The text parts of cells as painted. None are kept once a text drew outside its cell's part:
-    // a part kept then might hold what a neighbour drew into it.
-    mutable ListCellStrips m_strips;
-    mutable bool m_inkOutside = false;
 };
 
 } // namespace tarvo::listext::ui

@@ -104,7 +104,7 @@ class PaintedList {
     }
 
     // The list as painted into a pixmap (as grab() paints it), or into an image, as into a window's
-    // backing store, where the painter keeps the text parts of cells and copies them back.
+    // backing store.
     QImage paint(bool intoImage)
     {
         if (!intoImage)
@@ -171,8 +171,8 @@ int differing(const QImage &ours, const QImage &theirs, const QString &name, QPo
 }
 
 // The list looks the same as the style's delegate paints it: texts, their alignment and ellipsis,
-// colours, bold rows, icons, selection and the disabled look, pixel for pixel; into an image also
-// when painted a second time, from the parts of cells kept the first time.
+// colours, bold rows, icons, selection and the disabled look, pixel for pixel, into a pixmap and into
+// an image, there also when painted a second time.
 TEST_P(ListCellPainterLooks, AsTheStylePaintsIt)
 {
     PaintedList list;
@@ -277,8 +277,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ListCellPainterLooks, ::testing::ValuesIn(PaintC
 namespace {
 
 // A list painted again and again into an image while its rows, selection, colours and columns
-// change: no cell shows a part kept from what it showed before.
-TEST(ListCellPainter, KeptPartsFollowTheRows)
+// change: no cell shows anything of what it showed before.
+TEST(ListCellPainter, PaintedAgainAfterChanges)
 {
     PaintedList list;
     list.decorate();
@@ -308,7 +308,7 @@ TEST(ListCellPainter, KeptPartsFollowTheRows)
         const QImage ours = list.paint(true);
         const QImage theirs = list.paintByStyle(true);
         QPoint first(-1, -1);
-        EXPECT_EQ(differing(ours, theirs, QStringLiteral("kept-%1").arg(QLatin1String(name)), &first), 0)
+        EXPECT_EQ(differing(ours, theirs, QStringLiteral("changed-%1").arg(QLatin1String(name)), &first), 0)
             << name << ": first at " << first.x() << "," << first.y();
     }
 }
