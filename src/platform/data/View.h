@@ -157,8 +157,8 @@ class View final {
     Result<QString> skipIndex(qint64 distance);
     // The row id `distance` rows on, as one statement that merges a key index's range per value
     // where the filter holds a column to a few numbers and the key leads with that column, then
-    // the order: the rows passed are read from the index alone, none from the table. Empty where
-    // no key fits (ViewSkipRanges.cpp).
+    // the order, and holds every column the filter reads: the rows passed are read from the index
+    // alone, none from the table. Empty where no key fits (ViewSkipRanges.cpp).
     QString mergedSkip(const Record *anchor, bool forward, bool sqlite, QVariantList &params) const;
 
     FileManager &m_file;

@@ -32,9 +32,12 @@ QString View::mergedSkip(const Record *anchor, bool forward, bool sqlite, QVaria
     }
     if (ordered.empty())
         return {};
-    // A key whose index holds the column, then the order: each value's range of it is read in the
-    // order, forwards or backwards, ties by row id (which a key with duplicates ends in).
-    const auto keyFits = [&](int field) {
+    // A key whose index holds the column, then the order, and every other column the filter reads:
+    // each value's range of it is read in the order, forwards or backwards, ties by row id (which a
+    // key with duplicates ends in), without a table row. Where the filter reads a column it does
+    // not hold, the planner's choice stays: another index may find the few rows such a filter
+    // leaves faster than the ranges, which would read a table row for each row they pass.
+    const auto keyFits = [&](int field, const SqlCondition &rest) {
         for (int k = 0; k < l.keyCount(); ++k) {
             const KeyDecl &key = l.key(k);
             if (key.dynamic || key.components.size() < 1 + ordered.size() ||
@@ -49,6 +52,10 @@ QString View::mergedSkip(const Record *anchor, bool forward, bool sqlite, QVaria
                 same = same && c.descending == t.descending;
                 opposite = opposite && c.descending != t.descending;
             }
+            for (int f = 0; f < l.fieldCount() && fits; ++f)
+                fits = !rest.sql.contains(l.column(f)) ||
+                       std::any_of(key.components.begin(), key.components.end(),
+                                   [&](const KeyComponent &c) { return l.fieldIndex(c.field) == f; });
             if (fits && (byRowId ? !key.unique && key.components.size() == 1 + ordered.size() && same
                                  : same || opposite))
                 return true;
@@ -64,7 +71,7 @@ QString View::mergedSkip(const Record *anchor, bool forward, bool sqlite, QVaria
                 field = f;
         if (field < 0 || l.isText(field) ||
             std::any_of(ordered.begin(), ordered.end(), [&](const Term *t) { return t->field == field; }) ||
-            !keyFits(field))
+            !keyFits(field, list.rest))
             continue;
         QStringList select{RecordLayout::rowIdColumn()};
         QStringList order;
