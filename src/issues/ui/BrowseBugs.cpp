@@ -193,6 +193,9 @@ bool BrowseBugs::open()
     // A tab, a switch or the "Programs" row shows its first issues before the hundreds of
     // thousands of open issues behind them are counted.
     issueList().model().setCountAfterPage(true);
+    // A program's notes and attachments are mostly fewer than a page: the page read is their count.
+    notesList().model().setCountAfterPage(true);
+    attachmentsList().model().setCountAfterPage(true);
     m_tools->tagsChanged();
     if (auto applied = applyIssueFilter(); !applied)
         showError(applied.error());
