@@ -276,6 +276,12 @@ class BrowseBugs final : public listext::ui::ListWindow {
     // The issue list is read once the tree's first load has chosen the selection.
     bool m_issuesPending = false;
     bool m_statusesPending = false;
+    // The places of the detail panel's fields in the issue list's rows and in an issue's record,
+    // for the fields the list reads; none where the list does not read them all.
+    struct DetailFields {
+        QStringList of;
+        std::vector<std::pair<int, int>> places;
+    } m_detailFields;
     // The notes and attachments lists hold another program's rows (or none) until their page shows.
     bool m_notesStale = false;
     bool m_attachmentsStale = false;

@@ -294,18 +294,31 @@ void BrowseBugs::showCurrentIssue()
     }
     // The row the list read holds the issue as the list shows it: the panel takes it from there
     // instead of reading the issue again. A list that reads fewer fields leaves it to the panel.
-    data::Record issue = m_session.file(QStringLiteral("Bugs"))->newRecord();
-    issue.setValue(QStringLiteral("ID"), id);
-    const QString prefix = QStringLiteral("BUG:");
     const listext::RowSource &source = model.source();
-    for (const QString &field : IssueDetailPanel::shownFields()) {
-        const int i = source.fieldIndex(prefix + field);
-        if (i < 0 || i >= read->values.size()) {
-            m_detail->showIssue(id);
-            return;
+    const QStringList fields = source.fields();
+    data::Record issue = m_session.file(QStringLiteral("Bugs"))->newRecord();
+    if (fields != m_detailFields.of) {
+        // Where each shown field stands in the list's rows and in the record, found once for the
+        // fields the list reads.
+        m_detailFields.of = fields;
+        m_detailFields.places.clear();
+        for (const QString &field : IssueDetailPanel::shownFields()) {
+            const int inRow = source.fieldIndex(QStringLiteral("BUG:") + field);
+            const int inRecord = issue.layout().fieldIndex(field);
+            if (inRow < 0 || inRecord < 0) {
+                m_detailFields.places.clear();
+                break;
+            }
+            m_detailFields.places.emplace_back(inRow, inRecord);
         }
-        issue.setValue(field, read->values.at(i));
     }
+    if (m_detailFields.places.empty()) {
+        m_detail->showIssue(id);
+        return;
+    }
+    issue.setValue(QStringLiteral("ID"), id);
+    for (const auto &[inRow, inRecord] : m_detailFields.places)
+        issue.setValue(inRecord, read->values.value(inRow));
     m_detail->showIssue(issue);
 }
 
