@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 
 using namespace tarvo::listext;
 using namespace tarvo::listext::ui;
@@ -63,12 +64,15 @@ std::vector<QVariantList> paintedRows()
         "Ошибка печати",
         "",
         "A  text with   spaces",
+        // Scripts whose letters join or stack: drawn as the text layout shapes them.
+        "\u0646\u0635 \u0639\u0631\u0628\u064a \u0645\u062a\u0635\u0644",
+        "Caf\u0065\u0301 \u0928\u092e\u0938\u094d\u0924\u0947",
     };
     std::vector<QVariantList> rows;
     for (int id = 1; id <= 40; ++id)
-        rows.push_back({id * 7919 % 100000, id % 4,
-                        id % 3 ? QStringLiteral("Open") : QStringLiteral("Reopened"),
-                        QString::fromUtf8(descriptions[id % 6]), QStringLiteral("2.%1").arg(id)});
+        rows.push_back(
+            {id * 7919 % 100000, id % 4, id % 3 ? QStringLiteral("Open") : QStringLiteral("Reopened"),
+             QString::fromUtf8(descriptions[id % std::size(descriptions)]), QStringLiteral("2.%1").arg(id)});
     return rows;
 }
 
