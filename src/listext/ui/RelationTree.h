@@ -10,6 +10,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tarvo::listext::ui {
@@ -83,7 +84,8 @@ class RelationTree : public QAbstractItemModel {
     std::pair<int, QModelIndex> insertTarget(const QModelIndex &index) const;
     // A row's identity across reloads: its section and position and those of the rows above.
     QString rowKey(const QModelIndex &index) const;
-    QModelIndex findRow(const QString &key) const;
+    // Reads the rows on the way that are not read yet.
+    QModelIndex findRow(const QString &key);
     bool isRemembered(const QModelIndex &index) const;
 
     int registerIcon(const QString &name);
@@ -117,9 +119,12 @@ class RelationTree : public QAbstractItemModel {
     QString keyOf(const Node *n) const;
     Result<std::vector<std::unique_ptr<Node>>> loadTop();
     Result<std::vector<std::unique_ptr<Node>>> loadChildren(Node *parent);
+    Result<std::vector<std::unique_ptr<Node>>> readRows(Node *parent, int section, bool recursion);
     Result<bool> checkChildren(const Node *n);
     Result<std::unique_ptr<Node>> recordNode(Node *parent, int section, TreeRecord record, bool recursion);
-    std::unique_ptr<Node> headerNode(Node *parent, int header, std::vector<std::unique_ptr<Node>> rows);
+    // rows: none yet when the header's rows are read as it opens.
+    std::unique_ptr<Node> headerNode(Node *parent, int header,
+                                     std::optional<std::vector<std::unique_ptr<Node>>> rows);
     void format(Node *n);
     bool ensureLoaded(Node *n);
     void expandRemembered(Node *n, int depth);

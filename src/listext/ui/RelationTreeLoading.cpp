@@ -106,19 +106,24 @@ Result<std::unique_ptr<RelationTree::Node>> RelationTree::recordNode(Node *paren
     return n;
 }
 
-std::unique_ptr<RelationTree::Node> RelationTree::headerNode(Node *parent, int header,
-                                                             std::vector<std::unique_ptr<Node>> rows)
+std::unique_ptr<RelationTree::Node>
+RelationTree::headerNode(Node *parent, int header, std::optional<std::vector<std::unique_ptr<Node>>> rows)
 {
     auto h = std::make_unique<Node>();
     h->parent = parent;
     h->section = header;
     h->header = true;
     h->record.position = parent && parent != m_root.get() ? parent->record.position : QString();
-    for (auto &r : rows)
-        r->parent = h.get();
-    h->children = std::move(rows);
-    h->childrenLoaded = true;
-    h->hasChildren = !h->children.empty();
+    if (rows) {
+        for (auto &r : *rows)
+            r->parent = h.get();
+        h->children = std::move(*rows);
+        h->childrenLoaded = true;
+        h->hasChildren = !h->children.empty();
+    } else {
+        // Not read yet: the row offers to open until it is read and found empty.
+        h->hasChildren = true;
+    }
     format(h.get());
     return h;
 }
@@ -129,57 +134,62 @@ Result<std::vector<std::unique_ptr<RelationTree::Node>>> RelationTree::loadTop()
     for (const SectionEntry &e : m_sections) {
         if (e.section->kind() != RelationTreeSection::Kind::File || e.isChild)
             continue;
-        auto *file = static_cast<RelationTreeFile *>(e.section.get());
-        auto records = file->records({}, false);
-        if (!records) {
-            failLoad(records.error(), e.id);
-            return records.error();
-        }
-        std::vector<std::unique_ptr<Node>> rows;
-        for (auto &r : records.value()) {
-            auto n = recordNode(m_root.get(), e.id, std::move(r), false);
-            if (!n)
-                return n.error();
-            if (n.value())
-                rows.push_back(std::move(n.value()));
-        }
+        auto rows = readRows(m_root.get(), e.id, false);
+        if (!rows)
+            return rows.error();
         if (e.header) {
-            top.push_back(headerNode(m_root.get(), e.header, std::move(rows)));
+            top.push_back(headerNode(m_root.get(), e.header, std::move(rows.value())));
         } else {
-            for (auto &r : rows)
+            for (auto &r : rows.value())
                 top.push_back(std::move(r));
         }
     }
     return top;
 }
 
+Result<std::vector<std::unique_ptr<RelationTree::Node>>> RelationTree::readRows(Node *parent, int sectionId,
+                                                                                bool recursion)
+{
+    auto *file = static_cast<RelationTreeFile *>(section(sectionId));
+    // A header row's records hang under the record row above it.
+    auto records = file->records(pathOf(parent), recursion);
+    if (!records) {
+        failLoad(records.error(), sectionId);
+        return records.error();
+    }
+    std::vector<std::unique_ptr<Node>> rows;
+    for (auto &r : records.value()) {
+        auto n = recordNode(parent, sectionId, std::move(r), recursion);
+        if (!n)
+            return n.error();
+        if (n.value())
+            rows.push_back(std::move(n.value()));
+    }
+    return rows;
+}
+
 Result<std::vector<std::unique_ptr<RelationTree::Node>>> RelationTree::loadChildren(Node *parent)
 {
+    if (parent->header)
+        return readRows(parent, entry(parent->section)->headed, false);
     std::vector<std::unique_ptr<Node>> out;
     const SectionEntry *e = entry(parent->section);
-    const TreePath path = pathOf(parent);
     for (const auto &[place, child] : e->children) {
         const SectionEntry *c = entry(child);
-        auto *file = static_cast<RelationTreeFile *>(c->section.get());
         const bool recursion = child == parent->section;
-        auto records = file->records(path, recursion);
-        if (!records) {
-            failLoad(records.error(), child);
-            return records.error();
+        if (c->header && !recursion && !m_hideChildlessHeader) {
+            // The header row stands whatever its section holds: its rows are read when it opens.
+            out.push_back(headerNode(parent, c->header, std::nullopt));
+            continue;
         }
-        std::vector<std::unique_ptr<Node>> rows;
-        for (auto &r : records.value()) {
-            auto n = recordNode(parent, child, std::move(r), recursion);
-            if (!n)
-                return n.error();
-            if (n.value())
-                rows.push_back(std::move(n.value()));
-        }
+        auto rows = readRows(parent, child, recursion);
+        if (!rows)
+            return rows.error();
         if (c->header && !recursion) {
-            if (!rows.empty() || !m_hideChildlessHeader)
-                out.push_back(headerNode(parent, c->header, std::move(rows)));
+            if (!rows->empty())
+                out.push_back(headerNode(parent, c->header, std::move(rows.value())));
         } else {
-            for (auto &r : rows)
+            for (auto &r : rows.value())
                 out.push_back(std::move(r));
         }
     }
@@ -314,8 +324,8 @@ void RelationTree::contractNode(const QModelIndex &index, bool forgetSubtree)
     n->expanded = false;
     if (m_view)
         m_view->collapse(index);
-    if (!n->header && !n->children.empty()) {
-        // Collapsed record rows drop their rows; they are read again when the node opens.
+    if (!n->children.empty()) {
+        // Collapsed rows drop their rows; they are read again when the node opens.
         const QScopedValueRollback<bool> changing(m_changing, true);
         beginRemoveRows(index, 0, static_cast<int>(n->children.size()) - 1);
         n->children.clear();
@@ -330,11 +340,18 @@ void RelationTree::refreshNode(const QModelIndex &index)
     Node *n = node(index);
     if (!n)
         return;
+    contractNode(index, false);
+    // The row is read again, whether it held rows or not: one found empty before may have rows
+    // now. A header row stands without a read of its own. (Rows the view read again as the node
+    // closed are read after the change already.)
     if (!n->header) {
         auto has = checkChildren(n);
         n->hasChildren = has && *has;
+    } else {
+        n->hasChildren = true;
     }
-    contractNode(index, false);
+    if (n->children.empty())
+        n->childrenLoaded = !n->hasChildren;
     expandNode(indexOf(n), false);
 }
 

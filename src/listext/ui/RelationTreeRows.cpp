@@ -77,13 +77,16 @@ QString RelationTree::rowKey(const QModelIndex &index) const
     return index.isValid() ? keyOf(node(index)) : QString();
 }
 
-QModelIndex RelationTree::findRow(const QString &key) const
+QModelIndex RelationTree::findRow(const QString &key)
 {
-    const Node *n = m_root.get();
+    Node *n = m_root.get();
     QString built;
     for (const QString &part : key.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         built = built.isEmpty() ? part : built + QLatin1Char('/') + part;
-        const Node *next = nullptr;
+        // A row under a closed row is read with the rows beside it.
+        if (n != m_root.get() && !ensureLoaded(n))
+            return {};
+        Node *next = nullptr;
         for (const auto &c : n->children)
             if (keyOf(c.get()) == built) {
                 next = c.get();

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QSqlDriver>
 #include <QTabWidget>
+#include <QTreeView>
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -96,6 +97,26 @@ class BrowseProgramSwitch : public ::testing::TestWithParam<data::StoreKind> {
         work();
         sqlite3_trace_v2(handle, 0, nullptr, nullptr);
         return statements;
+    }
+    // The texts of the statements SQLite runs while the work runs; empty on PostgreSQL.
+    QStringList statementTextsOf(const std::function<void()> &work)
+    {
+        QStringList texts;
+        if (GetParam() != data::StoreKind::Sqlite) {
+            work();
+            return texts;
+        }
+        data::Connection &connection = *issues->session().connection().value();
+        sqlite3 *handle =
+            *static_cast<sqlite3 *const *>(connection.database().driver()->handle().constData());
+        const auto keep = [](unsigned, void *context, void *, void *sql) {
+            *static_cast<QStringList *>(context) << QString::fromUtf8(static_cast<const char *>(sql));
+            return 0;
+        };
+        sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, keep, &texts);
+        work();
+        sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+        return texts;
     }
     // A note or attachment of the program itself, as the program form adds them.
     void addToProgram(const char *program, const char *label, const QString &text)
@@ -212,6 +233,54 @@ TEST_P(BrowseProgramSwitch, NotesAndAttachmentsShowTheSelectedProgramOnEitherPag
     EXPECT_EQ(shown(notes, "NOTE:Note"), QStringList({"alpha note 1", "alpha note 2"}));
     showPage("?TAB7");
     EXPECT_EQ(shown(attachments, "ATT:Description"), QStringList({"alpha file"}));
+}
+
+// A sub-program chosen in the tree shows its issues; the tree opens the program above it to show it
+// there, but reads the releases and program files of neither until their rows open.
+TEST_P(BrowseProgramSwitch, ASwitchReadsTheTreesReleasesAndFilesOnlyAsTheirRowsOpen)
+{
+    openBrowse();
+    browse->selectCategory(5);
+    const qint64 pro = issues->programId(QStringLiteral("Alpha Pro"));
+    const QStringList read = statementTextsOf([&] { select("Alpha Pro"); });
+    for (const QString &sql : read) {
+        EXPECT_FALSE(sql.contains(QStringLiteral("\"Releases\"")) ||
+                     sql.contains(QStringLiteral("\"Programfiles\"")))
+            << sql.toStdString();
+    }
+    EXPECT_EQ(browse->filter().prgId, pro);
+    listext::ui::BrowseList &list = browse->issueList();
+    ASSERT_GT(list.model().rowCount(), 0);
+    for (int r = 0; r < list.model().rowCount(); ++r)
+        EXPECT_EQ(list.model().rawValue(r, QStringLiteral("BUG:PrgID")).toLongLong(), pro);
+
+    // The program's rows open in the tree as the user opens them.
+    listext::ui::RelationTree &tree = browse->programTree();
+    QTreeView *view = browse->programTreeView();
+    const QModelIndex proRow = view->currentIndex();
+    ASSERT_EQ(tree.data(proRow).toString(), QStringLiteral("Alpha Pro"));
+    view->expand(proRow);
+    const auto opened = [&](const char *caption) {
+        QModelIndex header;
+        for (int r = 0; r < tree.rowCount(proRow); ++r)
+            if (tree.data(tree.index(r, 0, proRow)).toString() == QLatin1String(caption))
+                header = tree.index(r, 0, proRow);
+        EXPECT_TRUE(header.isValid() && tree.hasChildren(header)) << caption;
+        view->expand(header);
+        tarvo::test::drainEvents();
+        QStringList names;
+        for (int r = 0; r < tree.rowCount(header); ++r)
+            names << tree.data(tree.index(r, 0, header)).toString();
+        return names;
+    };
+    EXPECT_EQ(opened("Releases"), QStringList{QStringLiteral("5.0")});
+    EXPECT_EQ(opened("Programfiles"), QStringList{QStringLiteral("pro.exe")});
+
+    // A release of a program whose rows were never opened is found and chosen all the same.
+    ASSERT_TRUE(browse->selectTreeRow(issues->programId(QStringLiteral("Gamma")), QStringLiteral("3.1")));
+    tarvo::test::drainEvents();
+    EXPECT_EQ(tree.data(view->currentIndex()).toString(), QStringLiteral("3.1"));
+    EXPECT_EQ(browse->filter().release.trimmed(), QStringLiteral("3.1"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, BrowseProgramSwitch,

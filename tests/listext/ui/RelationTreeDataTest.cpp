@@ -133,6 +133,46 @@ TEST_F(ProgramTreeOverTheStore, LoadsExpandsReloadsAndKeepsTheSelection)
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(QLatin1Char('\n')).toStdString();
 }
 
+// Without the model tester, which reads every node to check it: a release another copy adds shows
+// as the program's "Releases" row opens, and, with the row open, after the reload a change notice
+// brings; a row selected under a header that was read but never opened is selected again too.
+TEST_F(ProgramTreeOverTheStore, AReleaseAddedElsewhereShowsAsItsHeaderOpensAndAfterANotice)
+{
+    check.reset();
+    tree.refresh(RelationTree::Load);
+    tree.expandNode(child(top(), QStringLiteral("Gamma")), false);
+    const qint64 gammaId = folder.programId(QStringLiteral("Gamma"));
+    data::FileManager &releases = folder.file(QStringLiteral("Releases"));
+    const auto addRelease = [&](const char *release) {
+        data::Record added = releases.newRecord();
+        added.setValue(QStringLiteral("PRGID"), gammaId);
+        added.setValue(QStringLiteral("PRGNAME"), QStringLiteral("Gamma"));
+        added.setValue(QStringLiteral("Release"), QLatin1String(release));
+        ASSERT_TRUE(releases.insert(added).ok());
+    };
+    const auto gammaRow = [&](const char *header) {
+        return child(child(top(), QStringLiteral("Gamma")), QLatin1String(header));
+    };
+    addRelease("3.3");
+    EXPECT_EQ(tree.rowCount(gammaRow("Releases")), 0);
+    view.expand(gammaRow("Releases"));
+    EXPECT_EQ(names(gammaRow("Releases")),
+              (QStringList{QStringLiteral("3.3"), QStringLiteral("3.2"), QStringLiteral("3.1")}));
+
+    // The program file is found as the browse finds a row: its header read, not opened.
+    tree.fetchMore(gammaRow("Programfiles"));
+    view.setCurrentIndex(child(gammaRow("Programfiles"), QStringLiteral("gamma.exe")));
+    ASSERT_EQ(text(view.currentIndex()), QStringLiteral("gamma.exe"));
+    addRelease("4.0");
+    controller->takeEvent(4065);
+    EXPECT_TRUE(view.isExpanded(gammaRow("Releases")));
+    EXPECT_EQ(names(gammaRow("Releases")), (QStringList{QStringLiteral("4.0"), QStringLiteral("3.3"),
+                                                        QStringLiteral("3.2"), QStringLiteral("3.1")}));
+    EXPECT_EQ(text(view.currentIndex()), QStringLiteral("gamma.exe"));
+    EXPECT_EQ(tree.parent(view.currentIndex()), gammaRow("Programfiles"));
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(ProgramTreeOverTheStore, ItsCaptionsFollowTheLanguage)
 {
     Translator::instance().addTable();
@@ -179,9 +219,9 @@ TEST_F(ProgramTreeOverTheStore, ALimitedSubProgramUnderAHiddenProgramIsShownAtTh
         if (!pro.isValid())
             continue;
         limited.expandNode(pro, false);
-        EXPECT_EQ(listext::test::childNames(
-                      limited, listext::test::childNamed(limited, pro, QStringLiteral("Releases"))),
-                  QStringList{QStringLiteral("5.0")});
+        const QModelIndex proReleases = listext::test::childNamed(limited, pro, QStringLiteral("Releases"));
+        limited.expandNode(proReleases, false);
+        EXPECT_EQ(listext::test::childNames(limited, proReleases), QStringList{QStringLiteral("5.0")});
     }
 }
 
@@ -251,30 +291,36 @@ TEST_F(ProgramTreeOverTheStore, OpeningAProgramReadsNothingPerSubProgramToMarkIt
     }
 
     // A tree of its own, without a view that would open rows by itself: opening Beta reads its
-    // releases, its program files and its sub-programs, and nothing for each sub-program (the
-    // header rows stand under each of them whatever they hold).
+    // sub-programs only, nothing for each sub-program (the header rows stand under each of them
+    // whatever they hold) and not its own releases and program files, whose header rows are
+    // read as they open.
     RelationTree bare;
     ASSERT_TRUE(addProgramTree(bare, folder.session()));
     bare.refresh(RelationTree::Load);
     const QModelIndex programsRow = bare.index(0, 0);
     const QModelIndex betaRow = listext::test::childNamed(bare, programsRow, QStringLiteral("Beta"));
     ASSERT_TRUE(betaRow.isValid());
-    EXPECT_EQ(statementsOf(folder.session(), [&] { bare.expandNode(betaRow, false); }), 3);
+    EXPECT_EQ(statementsOf(folder.session(), [&] { bare.expandNode(betaRow, false); }), 1);
 
-    // Each sub-program still shows what stands under it.
+    // Each sub-program still shows what stands under it, read as each header opens; a header
+    // with nothing under it offers to open until it is read.
     for (const auto &m : modules) {
         SCOPED_TRACE(m.name);
         const QModelIndex row = listext::test::childNamed(bare, betaRow, QString::fromLatin1(m.name));
         ASSERT_TRUE(row.isValid());
         EXPECT_TRUE(bare.hasChildren(row));
-        bare.expandNode(row, false);
-        const auto under = [&](const char *header) {
-            return listext::test::childNames(bare,
-                                             listext::test::childNamed(bare, row, QLatin1String(header)))
-                .size();
+        // Its own sub-programs only.
+        EXPECT_EQ(statementsOf(folder.session(), [&] { bare.expandNode(row, false); }), 1);
+        const auto under = [&](const char *header, int expected) {
+            const QModelIndex h = listext::test::childNamed(bare, row, QLatin1String(header));
+            EXPECT_TRUE(bare.hasChildren(h));
+            // A page of 50 rows at a time, the last one short.
+            EXPECT_EQ(statementsOf(folder.session(), [&] { bare.expandNode(h, false); }), expected / 50 + 1);
+            EXPECT_EQ(bare.hasChildren(h), expected > 0);
+            EXPECT_EQ(listext::test::childNames(bare, h).size(), expected);
         };
-        EXPECT_EQ(under("Releases"), m.releases);
-        EXPECT_EQ(under("Programfiles"), m.file ? 1 : 0);
+        under("Releases", m.releases);
+        under("Programfiles", m.file ? 1 : 0);
     }
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(QLatin1Char('\n')).toStdString();
 }

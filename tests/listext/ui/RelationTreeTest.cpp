@@ -156,10 +156,35 @@ TEST_F(ProgramTreeTest, ReadsNothingBelowAClosedNode)
     EXPECT_TRUE(tree.canFetchMore(alpha));
     EXPECT_EQ(tree.rowCount(alpha), 0);
     const int readsBefore = releases.reads;
+    const int filesBefore = files.reads;
     tree.expandNode(alpha, false);
     EXPECT_EQ(tree.rowCount(alpha), 3);
-    EXPECT_GT(releases.reads, readsBefore);
     EXPECT_EQ(tree.rowCount(child(alpha, QStringLiteral("Alpha Pro"))), 0);
+    // The header rows under the program stand closed and unread, offering to open.
+    EXPECT_EQ(releases.reads, readsBefore);
+    EXPECT_EQ(files.reads, filesBefore);
+    const QModelIndex rel = child(alpha, QStringLiteral("Releases"));
+    EXPECT_TRUE(tree.hasChildren(rel));
+    EXPECT_TRUE(tree.canFetchMore(rel));
+    // Opened through the view, as a click or the Right key opens it: its rows only are read.
+    view.expand(rel);
+    EXPECT_EQ(releases.reads, readsBefore + 1);
+    EXPECT_EQ(files.reads, filesBefore);
+    EXPECT_EQ(names(rel), (QStringList{QStringLiteral("1.0"), QStringLiteral("1.1")}));
+    EXPECT_TRUE(tree.isRemembered(rel));
+
+    // Beta's headers have no rows: each offers to open until it is opened, then shows none.
+    const QModelIndex beta = child(top(), QStringLiteral("Beta"));
+    tree.expandNode(beta, false);
+    const QModelIndex betaFiles = child(beta, QStringLiteral("Programfiles"));
+    EXPECT_TRUE(tree.hasChildren(betaFiles));
+    tree.expandNode(betaFiles, false);
+    EXPECT_FALSE(tree.hasChildren(betaFiles));
+    EXPECT_FALSE(tree.canFetchMore(betaFiles));
+    // A file added later shows when the header is read again.
+    files.rows.push_back({21, 2, QStringLiteral("beta.exe")});
+    tree.refreshNode(betaFiles);
+    EXPECT_EQ(names(child(beta, QStringLiteral("Programfiles"))), QStringList{QStringLiteral("beta.exe")});
 }
 
 TEST_F(ProgramTreeTest, ReloadKeepsOpenNodesAndTheSelection)
