@@ -193,6 +193,9 @@ bool BrowseBugs::open()
     // A tab, a switch or the "Programs" row shows its first issues before the hundreds of
     // thousands of open issues behind them are counted.
     issueList().model().setCountAfterPage(true);
+    // A program's notes and attachments are mostly fewer than a page: the page read is their count.
+    notesList().model().setCountAfterPage(true);
+    attachmentsList().model().setCountAfterPage(true);
     m_tools->tagsChanged();
     if (auto applied = applyIssueFilter(); !applied)
         showError(applied.error());
@@ -203,6 +206,14 @@ bool BrowseBugs::open()
     m_issuesPending = m_filter.prgId == 0;
     if (m_issuesPending)
         fillLater(issueList());
+    // The notes and attachments are read for the page that shows, and then only for a program
+    // known now; without one the tree's first load reads them for its choice.
+    m_notesStale = m_filter.prgId == 0 || m_sheet->currentWidget() != notesList().panel();
+    m_attachmentsStale = m_filter.prgId == 0 || m_sheet->currentWidget() != attachmentsList().panel();
+    if (m_notesStale)
+        fillLater(notesList());
+    if (m_attachmentsStale)
+        fillLater(attachmentsList());
     // The window is painted once its first selection is restored and its issues are read: painted
     // at once it showed an empty list, was laid out again as the issues (and their scroll bar and
     // the first issue's details) came, and painted twice more.
@@ -233,15 +244,7 @@ bool BrowseBugs::open()
     connect(m_mine, &QCheckBox::toggled, this, &BrowseBugs::setOnlyMine);
     m_tools->watchOnlyTagged();
     // The panel follows the issue list's current row.
-    const auto showCurrent = [this]() {
-        const int row = issueList().currentRow();
-        // A list read anew has no current row until its first row is made current, at once or
-        // queued below: the panel keeps its issue until then instead of going blank for a moment.
-        if (row < 0 && issueList().model().rowCount() > 0)
-            return;
-        m_detail->showIssue(
-            row < 0 ? 0 : issueList().model().rawValue(row, QStringLiteral("BUG:ID")).toLongLong());
-    };
+    const auto showCurrent = [this]() { showCurrentIssue(); };
     connect(&issueList(), &listext::ui::BrowseList::stateChanged, this, showCurrent);
     // Without the change right the panel only shows.
     if (QPushButton *change = issueList().button(Request::Change))

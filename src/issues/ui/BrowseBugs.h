@@ -222,6 +222,14 @@ class BrowseBugs final : public listext::ui::ListWindow {
     Result<void> applyIssueFilter();
     Result<void> applyProgramFilter();
     void reloadIssues();
+    // The detail panel shows the issue list's current row.
+    void showCurrentIssue();
+    // The statuses of the selected program, for the popup and the rows' colours.
+    void readStatuses();
+    // The selected program's notes and attachments: the list whose page shows is read at once.
+    void reloadProgramLists();
+    // Reads the list of the sheet's page that shows, when its program changed since it was read.
+    void readShownProgramList();
     void readRowLook();
     Result<const query::RegisteredFile *> searchFile();
     listext::ui::RowLook lookOf(const listext::SourceRow &row) const;
@@ -267,6 +275,16 @@ class BrowseBugs final : public listext::ui::ListWindow {
     qint64 m_lastIssueKey = 0;
     // The issue list is read once the tree's first load has chosen the selection.
     bool m_issuesPending = false;
+    bool m_statusesPending = false;
+    // The places of the detail panel's fields in the issue list's rows and in an issue's record,
+    // for the fields the list reads; none where the list does not read them all.
+    struct DetailFields {
+        QStringList of;
+        std::vector<std::pair<int, int>> places;
+    } m_detailFields;
+    // The notes and attachments lists hold another program's rows (or none) until their page shows.
+    bool m_notesStale = false;
+    bool m_attachmentsStale = false;
 };
 
 } // namespace tarvo::issues::ui

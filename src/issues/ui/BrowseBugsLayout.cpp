@@ -22,6 +22,8 @@ QWidget *BrowseBugs::buildSheet()
     connect(m_sheet, &QTabWidget::currentChanged, this, [this]() {
         if (m_sheet->currentWidget() == m_linkPage)
             m_webLinks->load();
+        else
+            readShownProgramList();
     });
     return m_sheet;
 }
@@ -135,10 +137,7 @@ QWidget *BrowseBugs::buildWindow()
     connect(m_programTree, &BrowseProgramTree::rowFetched, this, &BrowseBugs::takeTreeRow);
     connect(m_programTree, &BrowseProgramTree::printPressed, this, &BrowseBugs::printPrograms);
     connect(m_programTree, &BrowseProgramTree::issueDropped, this, &BrowseBugs::reloadIssues);
-    connect(m_programTree, &BrowseProgramTree::programFormClosed, this, [this] {
-        (void)notesList().reload();
-        (void)attachmentsList().reload();
-    });
+    connect(m_programTree, &BrowseProgramTree::programFormClosed, this, &BrowseBugs::reloadProgramLists);
     m_vsplitA->addWidget(buildSheet());
     m_vsplit = new QSplitter(Qt::Horizontal, m_hsplit);
     m_vsplit->setObjectName(QStringLiteral("?VSPLIT"));

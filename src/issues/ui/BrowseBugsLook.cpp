@@ -31,8 +31,7 @@ void BrowseBugs::applySettings()
     xplore.setMultiSortOrdersReverse(
         m_userIni.value(Section, QStringLiteral("MultiSortOrdersReverse"), QStringLiteral("0")).toInt() != 0);
     if (isOpen()) {
-        (void)notesList().reload();
-        (void)attachmentsList().reload();
+        reloadProgramLists();
         reloadIssues();
         issueList().model().redecorate();
     }
@@ -71,11 +70,12 @@ void BrowseBugs::readRowLook()
     m_look.colorMode =
         ini.value(QStringLiteral("User Settings"), QStringLiteral("Color Mode"), QStringLiteral("1")).toInt();
     m_look.workflowOn = core::WorkflowSettings::fromSettingsRecord().enabled;
-    m_look.statuses.clear();
-    if (auto r = core::FillStatusList(m_look.statuses, qint32(m_filter.prgId), false, m_session,
-                                      core::accessWorkflowRights(*core::Services::access()));
-        !r)
-        showError(r.error());
+    // A window that opens without a program reads the statuses of the program the tree's first
+    // load chooses, before any issue shows.
+    if (isOpen() || m_filter.prgId != 0)
+        readStatuses();
+    else
+        m_statusesPending = true;
     if (m_look.colorMode == IssueRowLook::ByPriority ||
         m_look.colorMode == IssueRowLook::ByPriorityAndStatus) {
         if (auto r = core::FillPriorityList(m_session); !r)

@@ -149,14 +149,9 @@ void BrowseBugs::takeTreeRow(const TreePath &path)
     if (!same) {
         if (auto r = applyProgramFilter(); !r)
             showError(r.error());
-        // The popup offers the statuses of the chosen program.
-        m_look.statuses.clear();
-        if (auto r = core::FillStatusList(m_look.statuses, qint32(m_filter.prgId), false, m_session,
-                                          core::accessWorkflowRights(*core::Services::access()));
-            !r)
-            showError(r.error());
-        (void)notesList().reload();
-        (void)attachmentsList().reload();
+        // The popup and the rows' colours take the statuses of the chosen program.
+        readStatuses();
+        reloadProgramLists();
         if (m_sheet->currentWidget() == m_linkPage)
             m_webLinks->load();
         reloadIssues();
@@ -171,7 +166,10 @@ void BrowseBugs::restoreSelection()
         return;
     restoreTreeRow();
     // A selection that read nothing anew (the "Programs" row, a program that is gone) leaves the
-    // issues still to be read.
+    // statuses, the program's notes or attachments and the issues still to be read.
+    if (m_statusesPending)
+        readStatuses();
+    readShownProgramList();
     if (m_issuesPending)
         reloadIssues();
     if (QWidget *content = window(); content && !content->updatesEnabled()) {
@@ -205,8 +203,7 @@ void BrowseBugs::restoreTreeRow()
         m_filter.programFile.clear();
         if (auto r = applyProgramFilter(); !r)
             showError(r.error());
-        (void)notesList().reload();
-        (void)attachmentsList().reload();
+        reloadProgramLists();
         reloadIssues();
     }
 }
@@ -276,6 +273,80 @@ void BrowseBugs::reloadIssues()
     }
     if (auto r = issueList().reload(); !r)
         showError(r.error());
+}
+
+void BrowseBugs::showCurrentIssue()
+{
+    const listext::ui::BrowseListModel &model = issueList().model();
+    const int row = issueList().currentRow();
+    // A list read anew has no current row until its first row is made current, at once or queued
+    // after the read: the panel keeps its issue until then instead of going blank for a moment.
+    if (row < 0) {
+        if (model.rowCount() == 0)
+            m_detail->showIssue(qint64(0));
+        return;
+    }
+    const listext::SourceRow *read = model.sourceRow(row);
+    const qint64 id = read ? model.fieldValue(*read, QStringLiteral("BUG:ID")).toLongLong() : 0;
+    if (id <= 0 || id == m_detail->shownId()) {
+        m_detail->showIssue(id);
+        return;
+    }
+    // The row the list read holds the issue as the list shows it: the panel takes it from there
+    // instead of reading the issue again. A list that reads fewer fields leaves it to the panel.
+    const listext::RowSource &source = model.source();
+    const QStringList fields = source.fields();
+    data::Record issue = m_session.file(QStringLiteral("Bugs"))->newRecord();
+    if (fields != m_detailFields.of) {
+        // Where each shown field stands in the list's rows and in the record, found once for the
+        // fields the list reads.
+        m_detailFields.of = fields;
+        m_detailFields.places.clear();
+        for (const QString &field : IssueDetailPanel::shownFields()) {
+            const int inRow = source.fieldIndex(QStringLiteral("BUG:") + field);
+            const int inRecord = issue.layout().fieldIndex(field);
+            if (inRow < 0 || inRecord < 0) {
+                m_detailFields.places.clear();
+                break;
+            }
+            m_detailFields.places.emplace_back(inRow, inRecord);
+        }
+    }
+    if (m_detailFields.places.empty()) {
+        m_detail->showIssue(id);
+        return;
+    }
+    issue.setValue(QStringLiteral("ID"), id);
+    for (const auto &[inRow, inRecord] : m_detailFields.places)
+        issue.setValue(inRecord, read->values.value(inRow));
+    m_detail->showIssue(issue);
+}
+
+void BrowseBugs::readStatuses()
+{
+    m_statusesPending = false;
+    m_look.statuses.clear();
+    if (auto r = core::FillStatusList(m_look.statuses, qint32(m_filter.prgId), false, m_session,
+                                      core::accessWorkflowRights(*core::Services::access()));
+        !r)
+        showError(r.error());
+}
+
+void BrowseBugs::reloadProgramLists()
+{
+    m_notesStale = m_attachmentsStale = true;
+    readShownProgramList();
+}
+
+void BrowseBugs::readShownProgramList()
+{
+    // The notes and the attachments share the sheet: the list on the page that shows is read, the
+    // other when its page comes up.
+    const QWidget *page = m_sheet ? m_sheet->currentWidget() : nullptr;
+    if (page == notesList().panel() && std::exchange(m_notesStale, false))
+        (void)notesList().reload();
+    else if (page == attachmentsList().panel() && std::exchange(m_attachmentsStale, false))
+        (void)attachmentsList().reload();
 }
 
 } // namespace tarvo::issues::ui

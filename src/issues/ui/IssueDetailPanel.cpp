@@ -206,6 +206,18 @@ void IssueDetailPanel::clear()
         showText(l, QString());
 }
 
+const QStringList &IssueDetailPanel::shownFields()
+{
+    // The stamps' fields are those of IssueFormTexts' created and changed lines.
+    static const QStringList fields{
+        QStringLiteral("Responsible"),  QStringLiteral("AttachCounter"), QStringLiteral("EstTime"),
+        QStringLiteral("DueDate"),      QStringLiteral("BugText"),       QStringLiteral("WorkaroundText"),
+        QStringLiteral("ReleaseNotes"), QStringLiteral("CreatedBy"),     QStringLiteral("CreateDate"),
+        QStringLiteral("CreateTime"),   QStringLiteral("ChangedBy"),     QStringLiteral("ChangedDate"),
+        QStringLiteral("ChangedTime")};
+    return fields;
+}
+
 void IssueDetailPanel::showIssue(qint64 id)
 {
     if (id == m_shown)
@@ -219,6 +231,24 @@ void IssueDetailPanel::showIssue(qint64 id)
         setEnabled(false);
         return;
     }
+    fill(issue);
+}
+
+void IssueDetailPanel::showIssue(const data::Record &issue)
+{
+    const qint64 id = issue.integer(QStringLiteral("ID"));
+    if (id <= 0) {
+        showIssue(qint64(0));
+        return;
+    }
+    if (id == m_shown)
+        return;
+    m_shown = id;
+    fill(issue);
+}
+
+void IssueDetailPanel::fill(const data::Record &issue)
+{
     setEnabled(true);
     // The button opens a choice of the issue's attachments; without any there is nothing to open.
     m_attach->setEnabled(issue.integer(QStringLiteral("AttachCounter")) != 0);

@@ -4,6 +4,7 @@
 
 #include <QGroupBox>
 #include <QPointer>
+#include <QStringList>
 
 class QLabel;
 class QLineEdit;
@@ -26,6 +27,11 @@ class IssueDetailPanel final : public QGroupBox {
 
     // Shows the issue of that number; one that cannot be read leaves the panel disabled and empty.
     void showIssue(qint64 id);
+    // The issue's fields the panel shows (besides its ID).
+    static const QStringList &shownFields();
+    // Shows the issue from a record that holds its ID and every shown field, such as the row a
+    // list has just read, without reading it again.
+    void showIssue(const data::Record &issue);
     qint64 shownId() const { return m_shown; }
     QString createdText() const;
     QString changedText() const;
@@ -52,6 +58,7 @@ class IssueDetailPanel final : public QGroupBox {
 
   private:
     void clear();
+    void fill(const data::Record &issue);
     void showStamps(const data::Record &issue);
     void showResponsibleName(const QString &code);
 

@@ -205,7 +205,7 @@ void View::build()
     m_walkIndex.clear();
 }
 
-QString View::whereBase(QVariantList &params) const
+QString View::whereBase(QVariantList &params, const SqlCondition *filter) const
 {
     const RecordLayout &l = m_file.layout();
     QStringList terms;
@@ -226,9 +226,10 @@ QString View::whereBase(QVariantList &params) const
             params << Record::normalised(l.field(t.field), m_rangeHigh);
         }
     }
-    if (!m_filter.isEmpty()) {
-        terms << QLatin1Char('(') + m_filter.sql + QLatin1Char(')');
-        params << m_filter.params;
+    const SqlCondition &f = filter ? *filter : m_filter;
+    if (!f.isEmpty()) {
+        terms << QLatin1Char('(') + f.sql + QLatin1Char(')');
+        params << f.params;
     }
     return terms.join(QStringLiteral(" AND "));
 }

@@ -124,7 +124,8 @@ class View final {
     Result<void> opened();
     bool orderIsUnique() const;
     void chooseFields();
-    QString whereBase(QVariantList &params) const;
+    // The range and the filter, or this filter in place of the view's.
+    QString whereBase(QVariantList &params, const SqlCondition *filter = nullptr) const;
     int fixedPrefix() const;
     // anchorTerms: how many of the position's components the anchor holds (-1: all of them).
     QString keysetCondition(const Record &anchor, bool forward, bool inclusive, QVariantList &params,
@@ -154,6 +155,11 @@ class View final {
     // than walking the order's index, which reads each row passed from the table; empty otherwise,
     // and on a store whose planner weighs this itself.
     Result<QString> skipIndex(qint64 distance);
+    // The row id `distance` rows on, as one statement that merges a key index's range per value
+    // where the filter holds a column to a few numbers and the key leads with that column, then
+    // the order, and holds every column the filter reads: the rows passed are read from the index
+    // alone, none from the table. Empty where no key fits (ViewSkipRanges.cpp).
+    QString mergedSkip(const Record *anchor, bool forward, bool sqlite, QVariantList &params) const;
 
     FileManager &m_file;
     bool m_valid = true;

@@ -82,25 +82,33 @@ Result<std::optional<Record>> View::skip(const Record *anchor, qint64 distance, 
         return anchor ? std::optional<Record>(*anchor) : std::optional<Record>();
     if (auto o = opened(); !o)
         return o.error();
-    auto index = skipIndex(distance);
-    if (!index)
-        return index.error();
+    auto conn = m_file.connection();
+    if (!conn)
+        return conn.error();
     QVariantList params;
-    QStringList where;
-    if (const QString base = whereBase(params); !base.isEmpty())
-        where << base;
-    if (anchor)
-        if (const QString keyset = keysetCondition(*anchor, forward, false, params); !keyset.isEmpty())
-            where << keyset;
-    params << QVariant(distance - 1);
     // The rows passed are read for their row id only, from an index where one holds them.
+    QString passed = mergedSkip(anchor, forward, (*conn)->sqlite() != nullptr, params);
     const QString table = RecordLayout::quote(m_file.layout().table());
-    const QString sql =
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = (SELECT %3 FROM %2%4%5 ORDER BY %6 LIMIT 1 OFFSET ?)")
-            .arg(
-                RecordReader::selectList(m_file.layout(), m_read), table, RecordLayout::rowIdColumn(), *index,
-                where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")),
-                orderBy(forward));
+    if (passed.isEmpty()) {
+        auto index = skipIndex(distance);
+        if (!index)
+            return index.error();
+        QStringList where;
+        if (const QString base = whereBase(params); !base.isEmpty())
+            where << base;
+        if (anchor)
+            if (const QString keyset = keysetCondition(*anchor, forward, false, params); !keyset.isEmpty())
+                where << keyset;
+        passed = QStringLiteral("SELECT %1 FROM %2%3%4 ORDER BY %5 LIMIT 1 OFFSET ?")
+                     .arg(RecordLayout::rowIdColumn(), table, *index,
+                          where.isEmpty() ? QString()
+                                          : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")),
+                          orderBy(forward));
+    }
+    params << QVariant(distance - 1);
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = (%4)")
+                            .arg(RecordReader::selectList(m_file.layout(), m_read), table,
+                                 RecordLayout::rowIdColumn(), passed);
     std::vector<Record> rows;
     if (auto r = m_file.select(sql, params, rows, m_read); !r)
         return r.error();

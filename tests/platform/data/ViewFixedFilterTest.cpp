@@ -205,42 +205,86 @@ TEST_P(ViewFixedFilterTest, PagingBothWaysGivesThePlainQuerysRowsInItsOrder)
     }
 }
 
-// A skip of many rows passes them on the index of program and ID, which holds all the filter and
-// the order read; a short one walks the order's own index. Both reach the row the pages hold there,
-// either way, from either end or from a row, reversed too, and nothing past the end.
+// A skip reaches the row the pages hold there, either way, from either end or from a row,
+// reversed too, and nothing past the end. Where the filter holds a column to a list of numbers
+// and a key leads with it, then the order, the rows passed are merged from one range of that key
+// per number; otherwise the statement passes them in the order.
 TEST_P(ViewFixedFilterTest, SkipReachesTheRowThePagesHoldThere)
 {
-    for (const bool reversed : {false, true}) {
-        SCOPED_TRACE(reversed ? "reversed" : "in the key's order");
-        View view(fm("Issue"), QStringLiteral("BUG:KeyID"));
-        view.setFilter(compile("INSTRING('|' & BUG:PrgID & '|', '|1|2|', 1, 1)"));
-        view.setReversed(reversed);
-        // The count tells how many rows a walk passes per row of the view.
-        ASSERT_EQ(*view.count(), 40);
-        auto all = view.rowsAfter(nullptr, 1000);
-        ASSERT_TRUE(all.ok());
-        const std::vector<qint64> want = ids(*all);
-        ASSERT_EQ(want.size(), 40u);
-        const qint64 size = 40;
-        for (const qint64 from : {qint64(-1), qint64(12)})
-            for (const qint64 distance :
-                 {qint64(1), qint64(3), qint64(12), qint64(27), qint64(40), qint64(41)})
-                for (const bool forward : {true, false}) {
-                    SCOPED_TRACE(testing::Message() << "from " << from << " by " << distance
-                                                    << (forward ? " forward" : " backward"));
-                    const qint64 start = from >= 0 ? from : forward ? -1 : size;
-                    const qint64 target = forward ? start + distance : start - distance;
-                    auto row = view.skip(from >= 0 ? &(*all)[size_t(from)] : nullptr, distance, forward);
-                    ASSERT_TRUE(row.ok()) << row.error().message.toStdString();
-                    if (target < 0 || target >= size) {
-                        EXPECT_FALSE(row->has_value());
-                        continue;
+    struct Case {
+        const char *what;
+        const char *keyName; // a declared key, or null for `order`
+        std::vector<KeyComponent> order;
+        const char *filter;
+    };
+    const Case cases[] = {
+        {"two programs", "BUG:KeyID", {}, "INSTRING('|' & BUG:PrgID & '|', '|1|2|', 1, 1)"},
+        {"one program", "BUG:KeyID", {}, "INSTRING('|' & BUG:PrgID & '|', '|2|', 1, 1)"},
+        {"one program by =, beside a term on the order's column",
+         "BUG:KeyID",
+         {},
+         "BUG:PrgID = 2 AND BUG:ID < 50"},
+        {"a program without rows among them",
+         "BUG:KeyID",
+         {},
+         "INSTRING('|' & BUG:PrgID & '|', '|0|7|2|', 1, 1)"},
+        {"only programs without rows", "BUG:KeyID", {}, "INSTRING('|' & BUG:PrgID & '|', '|7|8|', 1, 1)"},
+        {"a list beside other terms",
+         "BUG:KeyID",
+         {},
+         "BUG:ID < 55 AND (INSTRING('|' & BUG:PrgID & '|', '|0|2|', 1, 1) AND BUG:ID > 9)"},
+        {"a list beside a term on a column the key does not hold",
+         "BUG:KeyID",
+         {},
+         "BUG:Status = 'open' AND INSTRING('|' & BUG:PrgID & '|', '|0|2|', 1, 1)"},
+        // Titles repeat: the row id breaks the ties, in each value's range as in the merge.
+        {"ties in the order", nullptr, {{"Title"}}, "INSTRING('|' & BUG:Gray & '|', '|0|1|', 1, 1)"},
+        {"ties in an order the key holds the other way",
+         nullptr,
+         {{"Title", true}},
+         "INSTRING('|' & BUG:Gray & '|', '|1|0|', 1, 1) AND BUG:Status = 'open'"},
+        {"a list under OR", "BUG:KeyID", {}, "INSTRING('|' & BUG:PrgID & '|', '|1|2|', 1, 1) OR BUG:ID < 4"},
+        {"no key leads with the listed column",
+         "BUG:KeyTitleID",
+         {},
+         "INSTRING('|' & BUG:PrgID & '|', '|0|1|', 1, 1)"},
+    };
+    for (const Case &c : cases)
+        for (const bool reversed : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.what << (reversed ? ", reversed" : ""));
+            std::unique_ptr<View> view =
+                c.keyName ? std::make_unique<View>(fm("Issue"), QString::fromUtf8(c.keyName))
+                          : std::make_unique<View>(fm("Issue"), c.order);
+            view->setFilter(compile(c.filter));
+            view->setReversed(reversed);
+            // The count tells how many rows a walk passes per row of the view.
+            auto counted = view->count();
+            ASSERT_TRUE(counted.ok());
+            auto all = view->rowsAfter(nullptr, 1000);
+            ASSERT_TRUE(all.ok());
+            const std::vector<qint64> want = ids(*all);
+            const qint64 size = qint64(want.size());
+            ASSERT_EQ(*counted, size);
+            for (const qint64 from : {qint64(-1), size / 3})
+                for (const qint64 distance : {qint64(1), qint64(3), size / 2, size - 1, size, size + 1})
+                    for (const bool forward : {true, false}) {
+                        if (distance <= 0 || (from >= 0 && from >= size))
+                            continue;
+                        SCOPED_TRACE(testing::Message() << "from " << from << " by " << distance
+                                                        << (forward ? " forward" : " backward"));
+                        const qint64 start = from >= 0 ? from : forward ? -1 : size;
+                        const qint64 target = forward ? start + distance : start - distance;
+                        auto row = view->skip(from >= 0 ? &(*all)[size_t(from)] : nullptr, distance, forward);
+                        ASSERT_TRUE(row.ok()) << row.error().message.toStdString();
+                        if (target < 0 || target >= size) {
+                            EXPECT_FALSE(row->has_value());
+                            continue;
+                        }
+                        ASSERT_TRUE(row->has_value());
+                        EXPECT_EQ((**row).integer("ID"), want[size_t(target)]);
+                        EXPECT_EQ((**row).rowId(), (*all)[size_t(target)].rowId());
                     }
-                    ASSERT_TRUE(row->has_value());
-                    EXPECT_EQ((**row).integer("ID"), want[size_t(target)]);
-                    EXPECT_EQ((**row).rowId(), (*all)[size_t(target)].rowId());
-                }
-    }
+        }
 }
 
 } // namespace tarvo::test

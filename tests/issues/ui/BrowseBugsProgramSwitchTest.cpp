@@ -1,0 +1,223 @@
+// What a program switch in the issue browse shows besides the issues: the current issue's details
+// and the program's notes and attachments.
+#include "issues/ui/BrowseBugs.h"
+#include "listext/ui/IssueFolder.h"
+#include "platform/data/Connection.h"
+#include "platform/data/FileManager.h"
+#include "platform/data/Session.h"
+#include "platform/runtime/ContextRegistry.h"
+#include "platform/runtime/Events.h"
+#include "support/TempDir.h"
+#include "support/TestFolder.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSqlDriver>
+#include <QTabWidget>
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sqlite3.h>
+
+using namespace tarvo;
+using tarvo::issues::ui::BrowseBugs;
+using tarvo::issues::ui::BrowseBugsUser;
+using tarvo::issues::ui::IssueDetailPanel;
+using tarvo::listext::test::IssueFolder;
+
+namespace {
+
+class BrowseProgramSwitch : public ::testing::TestWithParam<data::StoreKind> {
+  protected:
+    void SetUp() override
+    {
+        dir.useAsConfigHome();
+        QString skipReason;
+        const QString folder = tarvo::test::dataFolder(dir, GetParam(), skipReason);
+        if (folder.isEmpty())
+            GTEST_SKIP() << skipReason.toStdString();
+        issues = std::make_unique<IssueFolder>(folder);
+        ASSERT_TRUE(issues->ok()) << issues->error().toStdString();
+        user.mak = QStringLiteral("ABCD");
+        user.userIniPath = dir.file(QStringLiteral("User.ini"));
+        user.programIniPath = dir.file(QStringLiteral("Tarvo.INI"));
+    }
+    void TearDown() override
+    {
+        if (browse)
+            registry.post(browse->context().number(), Events::CloseWindow);
+        tarvo::test::drainEvents();
+    }
+
+    void openBrowse()
+    {
+        ASSERT_TRUE(registry
+                        .start([this](Context &c) {
+                            browse = new BrowseBugs(c, issues->session(), user);
+                            browse->open();
+                        })
+                        .ok());
+        tarvo::test::drainEvents();
+        ASSERT_TRUE(browse);
+        browse->frame()->resize(1200, 800);
+        tarvo::test::drainEvents();
+    }
+    void select(const char *program)
+    {
+        ASSERT_TRUE(browse->selectTreeRow(issues->programId(QLatin1String(program))));
+        tarvo::test::drainEvents();
+    }
+    void showPage(const char *tab)
+    {
+        browse->sheet()->setCurrentWidget(browse->sheet()->findChild<QWidget *>(QLatin1String(tab)));
+        tarvo::test::drainEvents();
+    }
+    // The statements SQLite runs on the session's connection while the work runs; -1 on PostgreSQL,
+    // where they are not counted.
+    int statementsOf(const std::function<void()> &work)
+    {
+        if (GetParam() != data::StoreKind::Sqlite) {
+            work();
+            return -1;
+        }
+        data::Connection &connection = *issues->session().connection().value();
+        sqlite3 *handle =
+            *static_cast<sqlite3 *const *>(connection.database().driver()->handle().constData());
+        int statements = 0;
+        const auto count = [](unsigned, void *context, void *, void *) {
+            ++*static_cast<int *>(context);
+            return 0;
+        };
+        sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, count, &statements);
+        work();
+        sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+        return statements;
+    }
+    // A note or attachment of the program itself, as the program form adds them.
+    void addToProgram(const char *program, const char *label, const QString &text)
+    {
+        const bool note = QLatin1String(label) == QLatin1String("Notes");
+        data::FileManager &file = issues->file(QLatin1String(label));
+        data::Record record = file.newRecord();
+        record.setValue(QStringLiteral("PrgID"), issues->programId(QLatin1String(program)));
+        record.setValue(note ? QStringLiteral("Note") : QStringLiteral("Description"), text);
+        ASSERT_TRUE(file.insert(record).ok());
+    }
+    QStringList shown(listext::ui::BrowseList &list, const char *field)
+    {
+        QStringList texts;
+        for (int r = 0; r < list.model().rowCount(); ++r)
+            texts << list.model().rawValue(r, QLatin1String(field)).toString().trimmed();
+        texts.sort();
+        return texts;
+    }
+
+    tarvo::test::TempDir dir;
+    std::unique_ptr<IssueFolder> issues;
+    BrowseBugsUser user;
+    ContextRegistry registry;
+    QPointer<BrowseBugs> browse;
+};
+
+// Everything the panel shows, by control.
+QStringList panelContents(const IssueDetailPanel &panel)
+{
+    QStringList shown{QStringLiteral("enabled=%1").arg(panel.isEnabled())};
+    for (const QLineEdit *e : panel.findChildren<QLineEdit *>())
+        shown << e->objectName() + QLatin1Char('=') + e->text();
+    for (const QPlainTextEdit *e : panel.findChildren<QPlainTextEdit *>())
+        shown << e->objectName() + QLatin1Char('=') + e->toPlainText();
+    for (const QLabel *l : panel.findChildren<QLabel *>())
+        if (!l->objectName().isEmpty())
+            shown << l->objectName() + QLatin1Char('=') + l->text();
+    shown << QStringLiteral("attach=%1")
+                 .arg(panel.findChild<QPushButton *>(QStringLiteral("?ATTACH"))->isEnabled());
+    return shown;
+}
+
+// The panel takes the current issue from the row the list read, and shows it as a read of the
+// issue by its number does: no statement runs for it, after a move in the list or a program switch.
+TEST_P(BrowseProgramSwitch, DetailPanelShowsTheListsRowAsTheIssueReadByNumber)
+{
+    for (const char *sql :
+         {"UPDATE \"Bugs\" SET \"BugText\"='Crashes on start.\nSecond line  ', \"WorkaroundText\"='Grüße',"
+          " \"Responsible\"='ABC', \"EstTime\"='2 h ', \"DueDate\"=81460, \"CreatedBy\"='AB',"
+          " \"CreateDate\"=81453, \"CreateTime\"=3600001, \"ChangedBy\"='XY', \"ChangedDate\"=81455,"
+          " \"ChangedTime\"=4000001, \"AttachCounter\"=1 WHERE \"ID\" % 2 = 0",
+          "UPDATE \"Bugs\" SET \"ReleaseNotes\"='Fixed in 2.0' WHERE \"ID\" % 3 = 0"})
+        issues->column(QLatin1String(sql));
+    openBrowse();
+    browse->selectCategory(5);
+    IssueDetailPanel reference(issues->session());
+    const auto check = [&](int row) {
+        listext::ui::BrowseList &list = browse->issueList();
+        int statements = 0;
+        if (row >= 0) {
+            // The rows near the first are held: the move reads nothing.
+            statements = statementsOf([&] {
+                list.goToRow(row);
+                tarvo::test::drainEvents();
+            });
+        }
+        const qint64 id = list.model().rawValue(list.currentRow(), QStringLiteral("BUG:ID")).toLongLong();
+        ASSERT_GT(id, 0);
+        EXPECT_EQ(browse->detailPanel()->shownId(), id);
+        reference.showIssue(id);
+        EXPECT_EQ(panelContents(*browse->detailPanel()), panelContents(reference)) << "issue " << id;
+        EXPECT_LE(statements, 0) << "issue " << id;
+    };
+    select("Beta");
+    check(-1);
+    for (const int row : {1, 2, 3, 5, 0})
+        check(row);
+    select("Gamma");
+    check(-1);
+    check(1);
+}
+
+// The program's notes and attachments share the sheet: a switch reads the list on the page that
+// shows, the other is read as its page comes up, with what the program holds then.
+TEST_P(BrowseProgramSwitch, NotesAndAttachmentsShowTheSelectedProgramOnEitherPage)
+{
+    addToProgram("Alpha", "Notes", QStringLiteral("alpha note 1"));
+    addToProgram("Alpha", "Notes", QStringLiteral("alpha note 2"));
+    addToProgram("Alpha", "Attachments", QStringLiteral("alpha file"));
+    addToProgram("Beta", "Notes", QStringLiteral("beta note"));
+    addToProgram("Beta", "Attachments", QStringLiteral("beta file 1"));
+    addToProgram("Beta", "Attachments", QStringLiteral("beta file 2"));
+    openBrowse();
+    listext::ui::BrowseList &notes = browse->notesList();
+    listext::ui::BrowseList &attachments = browse->attachmentsList();
+    select("Alpha");
+    EXPECT_EQ(shown(notes, "NOTE:Note"), QStringList({"alpha note 1", "alpha note 2"}));
+    showPage("?TAB7");
+    EXPECT_EQ(shown(attachments, "ATT:Description"), QStringList({"alpha file"}));
+    select("Beta");
+    EXPECT_EQ(shown(attachments, "ATT:Description"), QStringList({"beta file 1", "beta file 2"}));
+    // Written meanwhile, not through the window: the notes page shows it as it comes up.
+    addToProgram("Beta", "Notes", QStringLiteral("beta note 2"));
+    showPage("?TAB6");
+    EXPECT_EQ(shown(notes, "NOTE:Note"), QStringList({"beta note", "beta note 2"}));
+    // A page shown again without a switch between keeps its list as it is.
+    EXPECT_LE(statementsOf([&] {
+                  showPage("?TAB7");
+                  showPage("?TAB6");
+              }),
+              0);
+    select("Alpha");
+    EXPECT_EQ(shown(notes, "NOTE:Note"), QStringList({"alpha note 1", "alpha note 2"}));
+    showPage("?TAB7");
+    EXPECT_EQ(shown(attachments, "ATT:Description"), QStringList({"alpha file"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, BrowseProgramSwitch,
+                         ::testing::Values(data::StoreKind::Sqlite, data::StoreKind::Postgres),
+                         [](const ::testing::TestParamInfo<data::StoreKind> &info) {
+                             return info.param == data::StoreKind::Sqlite ? "Sqlite" : "Postgres";
+                         });
+
+} // namespace
