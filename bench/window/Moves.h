@@ -35,7 +35,8 @@ struct Move {
     // subquery of "_rid" and the order's columns.
     std::string pgPassed{};
     std::vector<double> window{}, raw{}, idle{}, paint{};
-    std::vector<double> countIn{}; // from the click until the count from its own thread is shown
+    std::vector<double> tablePaint{}; // the issue table's own paint events, the thread's time
+    std::vector<double> countIn{};    // from the click until the count from its own thread is shown
     std::vector<int> statements{};
     std::map<std::string, int> texts{};
     qint64 rows = 0;

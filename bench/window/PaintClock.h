@@ -14,6 +14,10 @@ class PaintClock final : public QApplication {
 
     // Milliseconds painted since the last reset.
     static double painted();
+    // Of it, the milliseconds of the window thread's own time (not counting time the machine gave
+    // other processes) that paint events of the viewport of the item views named by watch() took.
+    static double paintedBy();
+    static void watch(const QString &viewName);
     static void reset();
 };
 

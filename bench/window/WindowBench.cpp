@@ -20,8 +20,11 @@
 #include "platform/ui/WindowManager.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QSqlDriver>
@@ -348,6 +351,23 @@ int WindowBench::run()
             QApplication::processEvents(QEventLoop::AllEvents, 1);
     };
 
+    // The pixels the window painted, as they stand in its backing store once the move is settled.
+    const auto grab = [&](int number) {
+        QWidget *frame = browse ? browse->frame() : nullptr;
+        QBackingStore *store = frame ? frame->backingStore() : nullptr;
+        const auto *image = store ? dynamic_cast<const QImage *>(store->paintDevice()) : nullptr;
+        if (!image)
+            return;
+        const QString name = QStringLiteral("%1.png").arg(number, 2, 10, QLatin1Char('0'));
+        if (!image->save(QDir(m_options.grab).filePath(name)))
+            std::fprintf(stderr, "tarvo-bench-window: %s not saved\n", qPrintable(name));
+    };
+    if (!m_options.grab.isEmpty())
+        QDir().mkpath(m_options.grab);
+
+    // The issue list's table, by the name the window's first list gives it (its control "?Browse:1").
+    PaintClock::watch(QStringLiteral("Browse:1"));
+
     StatementCount count;
     // Statements are counted on SQLite only; the window runs the same ones on PostgreSQL.
     if (handle)
@@ -369,6 +389,7 @@ int WindowBench::run()
                     CALLGRIND_DUMP_STATS_AT(m.label);
                     m.idle.push_back(settled);
                     m.paint.push_back(PaintClock::painted());
+                    m.tablePaint.push_back(PaintClock::paintedBy());
                     m.statements.push_back(count.statements);
                     if (browse) {
                         // The count that follows the first page is not part of the move; the rows
@@ -379,6 +400,10 @@ int WindowBench::run()
                         m.shown = model.rowCount();
                         if (m.rawWhere != "0 = 1")
                             m.windowIds = shownIds(m);
+                        if (!m_options.grab.isEmpty() && r == m_options.repetitions - 1) {
+                            settle();
+                            grab(int(&m - moves.data()) + 1);
+                        }
                     }
                     m.texts = count.texts;
                 } else {
@@ -432,6 +457,11 @@ int WindowBench::run()
             m.label, static_cast<long long>(m.rows), w, p, countIn, x, w / x, o / x, w / (x + p),
             counted.c_str());
     }
+    std::printf("\nThe issue table's own paint events, median of the window thread's own time (the time the "
+                "machine gave other processes left out):\n");
+    for (const Move &m : moves)
+        if (m.rawWhere != "0 = 1")
+            std::printf("  %-44s | %6.2f ms\n", m.label, median(m.tablePaint));
     std::printf("\nThe raw side of each move (COUNT(*) first where it counts):\n");
     for (const Move &m : moves)
         if (m.rawWhere != "0 = 1")

@@ -15,6 +15,9 @@ class WindowBench final {
         int repetitions = 7;
         // After the timed runs, one more run that shows both sides' query plans of each move.
         bool plans = false;
+        // A folder where the window's painted pixels are saved after each move of the last run, to
+        // compare two builds' drawing; empty: none saved.
+        QString grab;
     };
     explicit WindowBench(Options options) : m_options(std::move(options)) {}
     int run();

@@ -23,6 +23,10 @@ int main(int argc, char **argv)
     parser.addOption(
         {QStringLiteral("plans"),
          QStringLiteral("Show the query plans of both sides' count and first page of each move.")});
+    parser.addOption(
+        {QStringLiteral("grab"),
+         QStringLiteral("Save the window's pixels after each move of the last run, as PNG files."),
+         QStringLiteral("dir")});
     parser.process(app);
     if (!parser.isSet(QStringLiteral("folder"))) {
         std::fprintf(stderr, "tarvo-bench-window: --folder is required\n");
@@ -32,6 +36,7 @@ int main(int argc, char **argv)
     options.folder = parser.value(QStringLiteral("folder"));
     options.repetitions = std::max(1, parser.value(QStringLiteral("repetitions")).toInt());
     options.plans = parser.isSet(QStringLiteral("plans"));
+    options.grab = parser.value(QStringLiteral("grab"));
     try {
         return tarvo::bench::WindowBench(options).run();
     } catch (const std::exception &e) {

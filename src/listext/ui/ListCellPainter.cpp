@@ -41,16 +41,27 @@ ListCellPainter::ListCellPainter(QTableView *view) : QStyledItemDelegate(view), 
     view->setShowGrid(false);
 }
 
+QColor ListCellPainter::gridColour(const QStyleOptionViewItem &option) const
+{
+    const QWidget *widget = option.widget;
+    const QStyle *style = widget ? widget->style() : QApplication::style();
+    GridColour &g = m_gridColour;
+    const qint64 palette = option.palette.cacheKey();
+    const int group = int(option.palette.currentColorGroup());
+    if (g.style != style || g.palette != palette || g.group != group) {
+        g = {style, palette, group,
+             QColor::fromRgba(QRgb(style->styleHint(QStyle::SH_Table_GridLineColor, &option, widget)))};
+    }
+    return g.colour;
+}
+
 QRect ListCellPainter::insideGrid(QPainter *painter, const QStyleOptionViewItem &option) const
 {
     // A view whose grid was turned on again draws it itself.
     if (!m_grid || !m_view || m_view->showGrid())
         return option.rect;
     const QRect &r = option.rect;
-    const QWidget *widget = option.widget;
-    const QStyle *style = widget ? widget->style() : QApplication::style();
-    const QColor grid =
-        QColor::fromRgba(QRgb(style->styleHint(QStyle::SH_Table_GridLineColor, &option, widget)));
+    const QColor grid = gridColour(option);
     const bool rightToLeft = option.direction == Qt::RightToLeft;
     painter->fillRect(QRect(rightToLeft ? r.left() : r.right(), r.top(), 1, r.height()), grid);
     painter->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), grid);
@@ -67,30 +78,116 @@ ListCellPainter::Face &ListCellPainter::face(const QFont &viewFont, bool bold) c
             f.font.setBold(true);
         f.metrics.emplace(f.font);
         f.advances.fill(-1);
+        f.looked.fill(false);
         // Shaped text, spacing or capitals change the widths of the characters in a text.
         f.unshaped = (f.font.styleStrategy() & QFont::PreferNoShaping) && f.font.letterSpacing() == 0 &&
                      f.font.wordSpacing() == 0 && f.font.capitalization() == QFont::MixedCase;
+        // A line under, over or through the text is drawn with it.
+        f.raw = QRawFont::fromFont(f.font);
+        f.glyphRuns =
+            f.unshaped && f.raw.isValid() && !f.font.underline() && !f.font.overline() && !f.font.strikeOut();
+        // An elided text ends in the font's own ellipsis, else in three full stops.
+        f.ellipsis.clear();
+        f.ellipsisGlyphs.clear();
+        f.ellipsisWidth = 0;
+        for (const auto &[text, times] : {std::pair{QStringLiteral("\u2026"), 1}, {QStringLiteral("."), 3}}) {
+            quint32 glyph = 0;
+            int n = 1;
+            if (!f.raw.isValid() || !f.raw.glyphIndexesForChars(text.constData(), 1, &glyph, &n) ||
+                glyph == 0)
+                continue;
+            QPointF advance;
+            f.raw.advancesForGlyphIndexes(&glyph, &advance, 1, QRawFont::SeparateAdvances);
+            f.ellipsis = text.repeated(times);
+            f.ellipsisGlyphs.assign(size_t(times), glyph);
+            f.ellipsisWidth = times * qRound(advance.x() * 64);
+            break;
+        }
         f.ascent = f.metrics->ascent();
         f.lineHeight = int(std::ceil(f.metrics->ascent() + f.metrics->descent()));
     }
     return f;
 }
 
+int ListCellPainter::advanceOf(Face &face, QChar c) const
+{
+    // The ellipsis of an elided text, measured as the font metrics do.
+    if (c.unicode() >= PlainEnd)
+        return qRound(face.metrics->horizontalAdvance(c) * 64);
+    int &advance = face.advances[c.unicode()];
+    if (advance < 0)
+        advance = qRound(face.metrics->horizontalAdvance(c) * 64);
+    return advance;
+}
+
 qreal ListCellPainter::widthOf(Face &face, const QString &text) const
 {
     // Unshaped text is laid out glyph after glyph, each at its own advance, without kerning.
-    qreal width = 0;
+    int width = 0;
+    for (const QChar c : text)
+        width += advanceOf(face, c);
+    return width / 64.0;
+}
+
+bool ListCellPainter::layOut(Face &face, int width, Qt::TextElideMode mode) const
+{
+    const QString &text = m_look.text;
+    m_glyphs.clear();
+    m_positions.clear();
+    int total = 0;
     for (const QChar c : text) {
-        if (c.unicode() >= PlainEnd) {
-            width += face.metrics->horizontalAdvance(c); // the ellipsis of an elided text
-            continue;
+        const char16_t u = c.unicode();
+        if (!face.looked[u]) {
+            quint32 glyph = 0;
+            int n = 1;
+            if (!face.raw.glyphIndexesForChars(&c, 1, &glyph, &n) || n != 1)
+                glyph = 0;
+            face.glyphs[u] = glyph;
+            face.looked[u] = true;
         }
-        qreal &advance = face.advances[c.unicode()];
-        if (advance < 0)
-            advance = face.metrics->horizontalAdvance(c);
-        width += advance;
+        // A character from a fallback font: the text layout places it.
+        if (face.glyphs[u] == 0)
+            return false;
+        m_glyphs.push_back(face.glyphs[u]);
+        m_positions.emplace_back(total / 64.0, 0.0);
+        total += advanceOf(face, c);
     }
-    return width;
+    m_runWidth = total;
+    // Elided as the font metrics elide to the right: the characters up to the one that reaches the
+    // width left beside the ellipsis, that one not included. Too narrow for the ellipsis: nothing.
+    if (total <= width * 64 || mode == Qt::ElideNone || text.size() <= 1)
+        return true;
+    if (mode != Qt::ElideRight)
+        return false;
+    const int available = width * 64 - face.ellipsisWidth;
+    if (available < 0) {
+        m_look.text.clear();
+        m_glyphs.clear();
+        m_positions.clear();
+        m_runWidth = 0;
+        return true;
+    }
+    qsizetype pos = 0;
+    int reached = 0;
+    for (;;) {
+        reached += advanceOf(face, text[pos]);
+        if (pos + 1 >= text.size() || reached >= available)
+            break;
+        ++pos;
+    }
+    m_glyphs.resize(size_t(pos));
+    m_positions.resize(size_t(pos));
+    int x = pos > 0 ? qRound(m_positions.back().x() * 64) + advanceOf(face, text[pos - 1]) : 0;
+    const int step = face.ellipsisGlyphs.empty() ? 0 : face.ellipsisWidth / int(face.ellipsisGlyphs.size());
+    for (const quint32 glyph : face.ellipsisGlyphs) {
+        m_glyphs.push_back(glyph);
+        m_positions.emplace_back(x / 64.0, 0.0);
+        x += step;
+    }
+    m_runWidth = x;
+    m_look.text.truncate(pos);
+    m_look.text += face.ellipsis;
+    return true;
 }
 
 bool ListCellPainter::paintsItself(const QStyleOptionViewItem &option) const
@@ -165,14 +262,22 @@ void ListCellPainter::paint(QPainter *painter, const QStyleOptionViewItem &optio
         return;
 
     // The text in the style's margins, elided only when it does not fit, placed where the style's
-    // text layout would place it.
+    // text layout would place it: as a run of the font's glyphs where the font has them all.
     Face &f = *unshaped;
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
     const QRect textRect = display.adjusted(margin, 0, -margin, 0);
-    qreal width = widthOf(f, m_look.text);
-    if (width > textRect.width()) {
-        m_look.text = f.metrics->elidedText(m_look.text, option.textElideMode, textRect.width());
+    const bool glyphRun = f.glyphRuns && layOut(f, textRect.width(), option.textElideMode);
+    qreal width = 0;
+    if (glyphRun) {
+        width = m_runWidth / 64.0;
+        if (m_look.text.isEmpty())
+            return;
+    } else {
         width = widthOf(f, m_look.text);
+        if (width > textRect.width()) {
+            m_look.text = f.metrics->elidedText(m_look.text, option.textElideMode, textRect.width());
+            width = widthOf(f, m_look.text);
+        }
     }
     qreal x = textRect.x();
     if (m_look.alignment & Qt::AlignRight)
@@ -191,16 +296,26 @@ void ListCellPainter::paint(QPainter *painter, const QStyleOptionViewItem &optio
         painter->setPen(m_look.foreground);
     else
         painter->setPen(option.palette.color(group, QPalette::Text));
-    painter->setFont(f.font);
+    const QPointF at(x, top + f.ascent);
+    const auto draw = [&] {
+        if (glyphRun) {
+            m_run.setRawFont(f.raw);
+            m_run.setRawData(m_glyphs.data(), m_positions.data(), int(m_glyphs.size()));
+            painter->drawGlyphRun(at, m_run);
+        } else {
+            painter->setFont(f.font);
+            painter->drawText(at, m_look.text);
+        }
+    };
     if (width <= textRect.width()) {
-        painter->drawText(QPointF(x, top + f.ascent), m_look.text);
+        draw();
         return;
     }
     // Too narrow even for the ellipsis, or a list that does not elide: the style's drawing stays
     // inside the cell.
     painter->save();
     painter->setClipRect(rect);
-    painter->drawText(QPointF(x, top + f.ascent), m_look.text);
+    draw();
     painter->restore();
 }
 

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 
 using namespace tarvo::listext;
 using namespace tarvo::listext::ui;
@@ -63,12 +64,15 @@ std::vector<QVariantList> paintedRows()
         "Ошибка печати",
         "",
         "A  text with   spaces",
+        // Scripts whose letters join or stack: drawn as the text layout shapes them.
+        "\u0646\u0635 \u0639\u0631\u0628\u064a \u0645\u062a\u0635\u0644",
+        "Caf\u0065\u0301 \u0928\u092e\u0938\u094d\u0924\u0947",
     };
     std::vector<QVariantList> rows;
     for (int id = 1; id <= 40; ++id)
-        rows.push_back({id * 7919 % 100000, id % 4,
-                        id % 3 ? QStringLiteral("Open") : QStringLiteral("Reopened"),
-                        QString::fromUtf8(descriptions[id % 6]), QStringLiteral("2.%1").arg(id)});
+        rows.push_back(
+            {id * 7919 % 100000, id % 4, id % 3 ? QStringLiteral("Open") : QStringLiteral("Reopened"),
+             QString::fromUtf8(descriptions[id % std::size(descriptions)]), QStringLiteral("2.%1").arg(id)});
     return rows;
 }
 
@@ -103,20 +107,38 @@ class PaintedList {
         model.redecorate();
     }
 
-    // Both images with the list's first rows shown; what differs is left to the test.
-    std::pair<QImage, QImage> paintBoth()
+    // The list as painted into a pixmap (as grab() paints it), or into an image, as into a window's
+    // backing store.
+    QImage paint(bool intoImage)
     {
-        view.show();
-        const QImage ours = view.grab().toImage();
-        // The style's delegate in the table's own grid.
+        if (!intoImage)
+            return view.grab().toImage();
+        QImage image(view.size(), QImage::Format_RGB32);
+        image.fill(Qt::black);
+        view.render(&image);
+        return image;
+    }
+
+    // The style's delegate in the table's own grid paints `theirs`, then the list's painter is back.
+    QImage paintByStyle(bool intoImage)
+    {
         auto *style = new QStyledItemDelegate(&view);
         QAbstractItemDelegate *painter = view.itemDelegate();
         view.setItemDelegate(style);
         view.setShowGrid(true);
-        const QImage theirs = view.grab().toImage();
+        const QImage theirs = paint(intoImage);
         view.setShowGrid(false);
         view.setItemDelegate(painter);
-        return {ours, theirs};
+        delete style;
+        return theirs;
+    }
+
+    // Both images with the list's first rows shown; what differs is left to the test.
+    std::pair<QImage, QImage> paintBoth(bool intoImage = false)
+    {
+        view.show();
+        const QImage ours = paint(intoImage);
+        return {ours, paintByStyle(intoImage)};
     }
 
     MemoryRowSource source{Fields, paintedRows()};
@@ -135,27 +157,43 @@ struct PaintCase {
 
 class ListCellPainterLooks : public ::testing::TestWithParam<PaintCase> {};
 
+// The pixels that differ between two images of the same size, and the first of them; saved for a
+// look when any differ.
+int differing(const QImage &ours, const QImage &theirs, const QString &name, QPoint *first)
+{
+    int n = 0;
+    for (int y = 0; y < ours.height(); ++y)
+        for (int x = 0; x < ours.width(); ++x)
+            if (ours.pixel(x, y) != theirs.pixel(x, y) && n++ == 0)
+                *first = QPoint(x, y);
+    if (n > 0 || qEnvironmentVariableIsSet("TARVO_KEEP_PAINTED")) {
+        const QString base = QStringLiteral("/tmp/ListCellPainter-%1").arg(name);
+        ours.save(base + QStringLiteral("-ours.png"));
+        theirs.save(base + QStringLiteral("-style.png"));
+    }
+    return n;
+}
+
 // The list looks the same as the style's delegate paints it: texts, their alignment and ellipsis,
-// colours, bold rows, icons, selection and the disabled look, pixel for pixel.
+// colours, bold rows, icons, selection and the disabled look, pixel for pixel, into a pixmap and into
+// an image, there also when painted a second time.
 TEST_P(ListCellPainterLooks, AsTheStylePaintsIt)
 {
     PaintedList list;
     ASSERT_TRUE(qobject_cast<ListCellPainter *>(list.view.itemDelegate()));
     GetParam().prepare(list);
+    const QString name = QLatin1String(GetParam().name);
     const auto [ours, theirs] = list.paintBoth();
     ASSERT_EQ(ours.size(), theirs.size());
-    int differing = 0;
     QPoint first(-1, -1);
-    for (int y = 0; y < ours.height(); ++y)
-        for (int x = 0; x < ours.width(); ++x)
-            if (ours.pixel(x, y) != theirs.pixel(x, y) && differing++ == 0)
-                first = QPoint(x, y);
-    if (differing > 0 || qEnvironmentVariableIsSet("TARVO_KEEP_PAINTED")) {
-        const QString base = QStringLiteral("/tmp/ListCellPainter-%1").arg(QLatin1String(GetParam().name));
-        ours.save(base + QStringLiteral("-ours.png"));
-        theirs.save(base + QStringLiteral("-style.png"));
-    }
-    EXPECT_EQ(differing, 0) << "first at " << first.x() << "," << first.y();
+    EXPECT_EQ(differing(ours, theirs, name, &first), 0) << "first at " << first.x() << "," << first.y();
+
+    const auto [inImage, theirsInImage] = list.paintBoth(true);
+    EXPECT_EQ(differing(inImage, theirsInImage, name + QStringLiteral("-image"), &first), 0)
+        << "first at " << first.x() << "," << first.y();
+    const QImage again = list.paint(true);
+    EXPECT_EQ(differing(again, theirsInImage, name + QStringLiteral("-again"), &first), 0)
+        << "first at " << first.x() << "," << first.y();
 }
 
 const PaintCase PaintCases[] = {
@@ -237,5 +275,65 @@ const PaintCase PaintCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ListCellPainterLooks, ::testing::ValuesIn(PaintCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// A list painted again and again into an image while its rows, selection, colours and columns
+// change: no cell shows anything of what it showed before.
+TEST(ListCellPainter, PaintedAgainAfterChanges)
+{
+    PaintedList list;
+    list.decorate();
+    list.view.show();
+    QHeaderView *header = list.view.horizontalHeader();
+    const std::pair<const char *, std::function<void()>> steps[] = {
+        {"first", [] {}},
+        {"again", [] {}},
+        {"selected", [&] { list.view.selectRow(2); }},
+        {"selectionMoved", [&] { list.view.selectRow(5); }},
+        {"colours",
+         [&] {
+             list.xplore.model()->setColumnColors(QStringLiteral("BUG:Status"), 0x008000, 0xF0F0F0, -1, -1);
+         }},
+        {"scrolled",
+         [&] { list.view.scrollTo(list.xplore.model()->index(20, 0), QAbstractItemView::PositionAtTop); }},
+        {"back", [&] { list.view.scrollToTop(); }},
+        {"narrower", [&] { header->resizeSection(4, 90); }},
+        {"inactive",
+         [&] {
+             list.view.clearSelection();
+             list.view.setEnabled(false);
+         }},
+    };
+    for (const auto &[name, step] : steps) {
+        step();
+        const QImage ours = list.paint(true);
+        const QImage theirs = list.paintByStyle(true);
+        QPoint first(-1, -1);
+        EXPECT_EQ(differing(ours, theirs, QStringLiteral("changed-%1").arg(QLatin1String(name)), &first), 0)
+            << name << ": first at " << first.x() << "," << first.y();
+    }
+}
+
+// Texts cut at every width of their column end where the style's ellipsis ends them, at either
+// alignment.
+TEST(ListCellPainter, ElidedAtEveryWidth)
+{
+    PaintedList list;
+    list.view.show();
+    QHeaderView *header = list.view.horizontalHeader();
+    int failures = 0;
+    for (int width = 4; width <= 160 && failures < 3; width += 3) {
+        header->resizeSection(4, width);
+        header->resizeSection(2, width / 4 + 4);
+        const auto [ours, theirs] = list.paintBoth(true);
+        QPoint first(-1, -1);
+        const int n = differing(ours, theirs, QStringLiteral("width-%1").arg(width), &first);
+        failures += n > 0;
+        EXPECT_EQ(n, 0) << "width " << width << ": first at " << first.x() << "," << first.y();
+    }
+}
 
 } // namespace
