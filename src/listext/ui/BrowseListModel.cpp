@@ -248,7 +248,7 @@ Result<void> BrowseListModel::setOrder(const std::vector<SortKey> &keys)
 {
     if (auto r = m_source.setOrder(keys); !r)
         return r;
-    return reload();
+    return reorder();
 }
 
 Result<void> BrowseListModel::setFilter(const QString &expression)

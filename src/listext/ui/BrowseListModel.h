@@ -166,6 +166,9 @@ class BrowseListModel final : public QAbstractTableModel {
     Result<int> resetTo(const std::function<Result<std::vector<SourceRow>>()> &read, bool fromStart = false);
     // reload() of a list that counts after its first page.
     Result<void> reloadPageFirst();
+    // Reads the list again from its first row after a change of its order alone: the rows are the
+    // same, so the count stands, or the count under way still comes in.
+    Result<void> reorder();
     // Begins a reset of the model with no rows, no count and no error, the source's kept rows dropped.
     void beginClearing();
     // A count of the reload of that round, made on another thread.

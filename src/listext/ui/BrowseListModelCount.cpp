@@ -47,6 +47,31 @@ Result<void> BrowseListModel::reloadPageFirst()
     return {};
 }
 
+Result<void> BrowseListModel::reorder()
+{
+    // An empty or failed list has nothing to keep; a page read another way once counted waits for
+    // the count that is still to come.
+    if (m_count == 0 || m_lastError.code != 0 || (m_countPending && m_source.countsBeforePage()))
+        return reload();
+    const qint64 counted = m_count;
+    const bool pending = m_countPending;
+    beginClearing();
+    auto rows = m_source.rowsAfter(nullptr, m_pageSize);
+    if (rows) {
+        // A page that is not full is the whole list, whatever was counted before.
+        const bool whole = qint64(rows->size()) < m_pageSize;
+        m_count = whole ? qint64(rows->size()) : counted;
+        m_countPending = pending && !whole;
+        setHeld(std::move(rows.value()), 0);
+    } else {
+        m_lastError = rows.error();
+    }
+    endResetModel();
+    if (!rows)
+        return rows.error();
+    return {};
+}
+
 void BrowseListModel::takeCount(quint64 round, const Result<qint64> &rows)
 {
     if (round != m_countRound || !m_countPending)

@@ -8,6 +8,7 @@
 #include "platform/data/Store.h"
 #include "platform/runtime/Messages.h"
 
+#include <sqlite3.h>
 #include <utility>
 
 namespace tarvo::data {
@@ -52,6 +53,33 @@ PostgresStatements *Connection::postgres() const
     if (m_liveStatements == 0 && m_postgres->discardPending())
         return m_postgres.get();
     return nullptr;
+}
+
+std::pair<qint64, qint64> Connection::changeMark() const
+{
+    // The pager's version moves when this connection commits or finds, on starting a read, the
+    // file changed by another; the change count covers this connection's own writes besides.
+    unsigned version = 0;
+    sqlite3 *handle = m_sqlite->handle();
+    if (sqlite3_file_control(handle, "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK)
+        return {-1, -1};
+    return {qint64(version), sqlite3_total_changes64(handle)};
+}
+
+std::optional<QVariant> Connection::kept(const QString &key) const
+{
+    if (!m_sqlite)
+        return std::nullopt;
+    const auto it = m_kept.constFind(key);
+    if (it == m_kept.cend() || it->first != changeMark() || it->first.first < 0)
+        return std::nullopt;
+    return it->second;
+}
+
+void Connection::keep(const QString &key, const QVariant &value)
+{
+    if (m_sqlite)
+        m_kept.insert(key, {changeMark(), value});
 }
 
 Connection::~Connection()

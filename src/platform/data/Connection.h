@@ -10,6 +10,8 @@
 #include <QVariantList>
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace tarvo::data {
 
@@ -63,6 +65,13 @@ class Connection final {
     Result<void> commit();
     void rollback();
     int transactionDepth() const { return m_depth; }
+    // Facts about the database a reader looked up on this connection (an index's presence, a
+    // table's highest row id), by the reader's key, kept with the database's change mark when they
+    // were read and valid while it stands: on SQLite the mark moves with each commit of this
+    // connection and, from its next read of a table on, with those of other connections. Nothing
+    // is kept on other stores.
+    std::optional<QVariant> kept(const QString &key) const;
+    void keep(const QString &key, const QVariant &value);
     // A table the open transaction made ready (created or converted): a rollback undoes that, so
     // the store must then no longer count it as ready.
     void readyUntilRollback(const QString &table) { m_readyInTransaction << table; }
@@ -82,6 +91,8 @@ class Connection final {
     std::unique_ptr<PostgresStatements> m_postgres;
     int m_depth = 0;
     QStringList m_readyInTransaction;
+    std::pair<qint64, qint64> changeMark() const;
+    QHash<QString, std::pair<std::pair<qint64, qint64>, QVariant>> m_kept;
     int m_liveStatements = 0; // Statements not yet gone
 };
 

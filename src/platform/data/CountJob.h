@@ -14,9 +14,9 @@ namespace tarvo::data {
 struct CountJob final {
     std::function<Result<qint64>()> run;
     int store = 0;
-    // From any thread, without waiting: asks the server to stop the count while `run` waits for it
-    // (run then fails); nothing when it does not run, and never a later statement on the same
-    // connection. Empty when the store cannot be asked.
+    // From any thread, without waiting: asks the database to stop the count while `run` waits for
+    // it (run then fails and keeps its connection); nothing when it does not run, and never a later
+    // statement on the same connection. Empty when the store cannot be asked.
     std::function<void()> cancel;
 
     explicit operator bool() const { return bool(run); }

@@ -62,20 +62,34 @@ Result<OrderIndex::Walk> OrderIndex::lookUp(Connection &connection, const QStrin
     Walk walk;
     if (index.isEmpty() || connection.store().kind() != StoreKind::Sqlite)
         return walk;
+    // Looked up once for each change of the database: a header click on another column or back
+    // reads neither again.
+    const QString key = QStringLiteral("OrderIndex:") + table + QLatin1Char(':') + index;
+    if (const std::optional<QVariant> known = connection.kept(key)) {
+        const qint64 rows = known->toLongLong();
+        if (rows >= 0) {
+            walk.index = index;
+            walk.tableRows = rows;
+        }
+        return walk;
+    }
     auto has = connection.exec(
         QStringLiteral(
             "SELECT COUNT(*) FROM sqlite_schema WHERE type = 'index' AND tbl_name = ? AND name = ?"),
         {table, index});
     if (!has)
         return has.error();
-    if (!has.value()->next() || has.value()->value(0).toInt() == 0)
+    if (!has.value()->next() || has.value()->value(0).toInt() == 0) {
+        connection.keep(key, qint64(-1));
         return walk;
+    }
     auto last = connection.exec(QStringLiteral("SELECT MAX(%1) FROM %2")
                                     .arg(RecordLayout::rowIdColumn(), RecordLayout::quote(table)));
     if (!last)
         return last.error();
     walk.index = index;
     walk.tableRows = last.value()->next() ? last.value()->value(0).toLongLong() : 0;
+    connection.keep(key, walk.tableRows);
     return walk;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/data/RecordLayout.h"
 #include "platform/data/RecordReader.h"
 #include "platform/data/Session.h"
+#include "platform/data/SqliteStatements.h"
 #include "platform/data/Store.h"
 #include "platform/data/View.h"
 
@@ -11,16 +12,20 @@
 #include <libpq-fe.h>
 #include <memory>
 #include <mutex>
+#include <sqlite3.h>
 #include <vector>
 
 namespace tarvo::data {
 
 namespace {
 
-// What a count's cancel reaches: the server's key for the statement while it runs.
+// What a count's cancel reaches while the statement runs: the server's key for it, or the
+// SQLite connection it runs on.
 struct Running {
     std::mutex mutex;
     PGcancel *cancel = nullptr;
+    sqlite3 *sqlite = nullptr;
+    bool interrupted = false;
 };
 
 } // namespace
@@ -45,27 +50,44 @@ CountJob View::countJob()
         if (!conn)
             return conn.error();
         PGconn *pg = (*conn)->postgres() ? (*conn)->postgres()->handle() : nullptr;
-        if (pg) {
+        {
             std::lock_guard lock(running->mutex);
-            running->cancel = PQgetCancel(pg);
+            if (pg)
+                running->cancel = PQgetCancel(pg);
+            else if ((*conn)->sqlite())
+                running->sqlite = (*conn)->sqlite()->handle();
         }
         std::vector<qint64> counts;
         auto r = RecordReader::readIntegers(**conn, sql, params, counts);
-        if (pg) {
+        bool interrupted = false;
+        {
             // A cancel asked for from here on finds nothing to stop; one under way is through.
             std::lock_guard lock(running->mutex);
-            PQfreeCancel(running->cancel);
+            if (pg)
+                PQfreeCancel(running->cancel);
             running->cancel = nullptr;
+            running->sqlite = nullptr;
+            interrupted = running->interrupted;
         }
         if (!r) {
             // A connection the server dropped would fail every later count: the next opens anew.
             // One whose count was only cancelled stays.
-            if (!pg || PQstatus(pg) != CONNECTION_OK)
+            if (pg ? PQstatus(pg) != CONNECTION_OK : !interrupted)
                 store->releaseConnection();
             return r.error();
         }
         return counts.empty() ? qint64(0) : counts.front();
     };
+    if (store->kind() == StoreKind::Sqlite)
+        job.cancel = [running] {
+            // SQLite stops the statement at its next step; a statement begun after the count's
+            // has ended is not reached (the handle is let go first).
+            std::lock_guard lock(running->mutex);
+            if (running->sqlite) {
+                running->interrupted = true;
+                sqlite3_interrupt(running->sqlite);
+            }
+        };
     if (store->kind() == StoreKind::Postgres)
         job.cancel = [running] {
             // The cancel is a connection of its own to the server: made on another thread, so

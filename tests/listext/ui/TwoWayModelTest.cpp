@@ -179,3 +179,42 @@ TEST(CountAfterPage, ShowsThePageFirstAndCountsOnceForChangesMadeTogether)
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(source.counts, 3);
 }
+
+// A change of order alone reads the first page of the same rows: the count stands, and a count
+// still to come comes once. A page that is not full is the whole list.
+TEST(CountAfterPage, AnOrderChangeKeepsTheCount)
+{
+    PageFirstSource source;
+    source.rows.setRows(numbered(1, Rows));
+    BrowseListModel model{source, columns()};
+    tarvo::listext::test::ModelCheck check{&model};
+    model.setPageSize(20);
+    model.setCountAfterPage(true);
+    ASSERT_TRUE(model.setOrder({{QStringLiteral("BUG:ID"), false, false}}).ok());
+    ASSERT_TRUE(model.completeCount().ok());
+    ASSERT_EQ(source.counts, 1);
+
+    ASSERT_TRUE(model.setOrder({{QStringLiteral("BUG:ID"), true, false}}).ok());
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(source.counts, 1);
+    EXPECT_EQ(model.rowCount(), Rows);
+    EXPECT_EQ(model.data(model.index(0, 0)).toInt(), Rows);
+    EXPECT_EQ(model.data(model.index(Rows - 1, 0)).toInt(), 1);
+
+    // Sorted again before the count came in: it comes, once.
+    ASSERT_TRUE(model.reload().ok());
+    ASSERT_TRUE(model.setOrder({{QStringLiteral("BUG:ID"), false, false}}).ok());
+    EXPECT_TRUE(model.countPending());
+    EXPECT_EQ(model.data(model.index(0, 0)).toInt(), 1);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(source.counts, 2);
+    EXPECT_EQ(model.rowCount(), Rows);
+
+    // Rows gone since the count, down to less than a page: the page is the list.
+    source.rows.setRows(numbered(1, 5));
+    ASSERT_TRUE(model.setOrder({{QStringLiteral("BUG:ID"), true, false}}).ok());
+    EXPECT_FALSE(model.countPending());
+    EXPECT_EQ(model.rowCount(), 5);
+    EXPECT_EQ(model.data(model.index(0, 0)).toInt(), 5);
+    EXPECT_EQ(source.counts, 2);
+}

@@ -84,7 +84,9 @@ TEST_F(ViewList, PagesSortsAndFiltersAViewOfTheStore)
 
     xplore.headerClicked(0);
     xplore.headerClicked(0);
+    EXPECT_EQ(xplore.model()->rowCount(), 120);
     EXPECT_EQ(xplore.model()->rawValue(0, QStringLiteral("BUG:ID")).toInt(), 120);
+    EXPECT_EQ(xplore.model()->rawValue(119, QStringLiteral("BUG:ID")).toInt(), 1);
 
     const int odd = 1; // ID 119 in descending order: status "<>odd*'s"
     ASSERT_EQ(xplore.model()->rawValue(odd, QStringLiteral("BUG:Status")).toString(),

@@ -1,11 +1,15 @@
 #include "DataTestSupport.h"
 #include "platform/data/Connection.h"
+#include "platform/data/OrderIndex.h"
+#include "platform/data/SqliteStatements.h"
 #include "platform/data/View.h"
 #include "platform/data/expr/Expression.h"
 #include "platform/data/expr/NameTable.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <sqlite3.h>
 
 using namespace tarvo::data;
 
@@ -183,6 +187,47 @@ TEST_P(ListIndexTest, ABroadRangeCountedWalksTheListIndexAndANarrowOneDoesNot)
     // An order no list index holds is left to the planner.
     View byId(fm("Issue"), QStringLiteral("KeyID"));
     EXPECT_FALSE(byId.pageWantsCount());
+}
+
+// Whether the list index is there and how large the table is are read once per change of the
+// database: a header click on another column reads neither again, a write of this connection or
+// another's (seen from this connection's next read) reads them anew.
+TEST_P(ListIndexTest, TheListIndexIsLookedUpOncePerChangeOfTheDatabase)
+{
+    if (GetParam() == StoreKind::Postgres)
+        GTEST_SKIP() << "only SQLite's planner is told which index to walk";
+    openDictionary(withListIndexes());
+    ASSERT_TRUE(fm("Issue").open().ok());
+    sqlite3 *handle = connection().sqlite()->handle();
+    int statements = 0;
+    sqlite3_trace_v2(
+        handle, SQLITE_TRACE_STMT,
+        [](unsigned, void *n, void *, void *) {
+            ++*static_cast<int *>(n);
+            return 0;
+        },
+        &statements);
+    const auto lookUp = [&]() {
+        auto w =
+            OrderIndex::lookUp(connection(), QStringLiteral("Issue"), QStringLiteral("Issue_ListStatus"));
+        EXPECT_TRUE(w.ok());
+        return w.ok() ? *w : OrderIndex::Walk{};
+    };
+    EXPECT_EQ(lookUp().index, QStringLiteral("Issue_ListStatus"));
+    EXPECT_EQ(lookUp().tableRows, 3000);
+    EXPECT_EQ(statements, 2);
+
+    add("Issue", {{QStringLiteral("ID"), 5000}});
+    EXPECT_EQ(lookUp().tableRows, 3001);
+
+    // Another copy drops the index: seen once this connection reads the table again.
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(sqlite3_db_filename(handle, "main"), &other), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(other, "DROP INDEX \"Issue_ListStatus\"", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    EXPECT_EQ(count("Issue"), 3001);
+    EXPECT_TRUE(lookUp().index.isEmpty());
+    sqlite3_trace_v2(handle, 0, nullptr, nullptr);
 }
 
 // The indexes are made in one transaction, and only make reads faster: when one cannot be made, none

@@ -1,9 +1,15 @@
 #include "platform/data/View.h"
 
 #include "DataTestSupport.h"
+#include "platform/data/Connection.h"
 #include "platform/data/Cursor.h"
+#include "platform/data/Store.h"
+
+#include <QThread>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <tuple>
 
 using namespace tarvo::data;
@@ -120,6 +126,50 @@ TEST_P(ViewTest, DynamicIndexTakesItsOrderFilterAndPredicateAtRunTime)
             got.push_back(id);
     EXPECT_EQ(got, want);
     EXPECT_EQ(*view.count(), qint64(want.size()));
+}
+
+} // namespace tarvo::test
+
+namespace tarvo::test {
+
+// A count on another thread that a newer one makes useless is stopped while it runs; its thread
+// keeps its connection, and the next count there runs to its end, whatever late cancels came.
+TEST_P(ViewTest, ACountJobStopsWhenCancelledAndItsConnectionCountsOn)
+{
+    View slow(fm("Issue"), QStringLiteral("KeyID"));
+    SqlCondition endless;
+    endless.sql = QStringLiteral("(WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < "
+                                 "1000000000) SELECT COUNT(*) FROM n) > 0");
+    slow.setFilter(endless);
+    View all(fm("Issue"), QStringLiteral("KeyID"));
+    CountJob stopped = slow.countJob(), next = all.countJob();
+    ASSERT_TRUE(stopped.cancel && next.run);
+    std::atomic<bool> first{false}, done{false};
+    Result<qint64> cancelled = qint64(0), counted = qint64(0);
+    QString before, after;
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        before = (*m_session->store().connection())->database().connectionName();
+        cancelled = stopped.run();
+        first = true;
+        counted = next.run();
+        after = (*m_session->store().connection())->database().connectionName();
+        Store::releaseConnectionOf(stopped.store);
+        done = true;
+    }));
+    thread->start();
+    while (!first) {
+        stopped.cancel();
+        QThread::msleep(5);
+    }
+    while (!done) {
+        stopped.cancel();
+        QThread::msleep(1);
+    }
+    thread->wait();
+    EXPECT_FALSE(cancelled.ok());
+    ASSERT_TRUE(counted.ok()) << counted.error().message.toStdString();
+    EXPECT_EQ(*counted, 25);
+    EXPECT_EQ(after, before);
 }
 
 } // namespace tarvo::test
