@@ -1,9 +1,14 @@
 // A mass e-mail to 10 000 customers, sent as the program sends it (the worker thread with its own
 // session: recipients read, subject and text filled, MIME built, one connection, every mail
-// logged), against Python's smtplib sending the very messages the server received from that run
-// over one connection. The sides alternate; the medians of the runs are printed.
+// logged), against Python's smtplib sending the very messages (and envelopes) the server received
+// from that run over one connection. The sides alternate; each side of each run gets a server of
+// its own with an empty folder, which writes every message it accepts to disk; the medians of the
+// runs are printed, and the messages and bytes each server received.
 //
-//   tarvo-bench-massmail [--mails N] [--runs R]
+//   tarvo-bench-massmail [--mails N] [--runs R] [--server-cpus LIST] [--python-cpus LIST]
+//
+// The server and Python run on the CPUs given (taskset -c LIST); pin the bench itself, which is
+// Tarvo's side, to others: taskset -c 6,7 tarvo-bench-massmail --server-cpus 5 --python-cpus 4
 
 #include "common/BenchFolder.h"
 #include "common/Median.h"
@@ -16,12 +21,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstdio>
 #include <optional>
+#include <unistd.h>
 
 using namespace tarvo;
 
@@ -29,22 +36,48 @@ namespace {
 
 const QString kSource = QStringLiteral(TARVO_SOURCE_DIR_PATH);
 
+// A program, on the CPUs given when there are any.
+void startPinned(QProcess &process, const QString &cpus, const QString &program, QStringList args)
+{
+    if (cpus.isEmpty()) {
+        process.start(program, args);
+        return;
+    }
+    args.prepend(program);
+    args.prepend(cpus);
+    args.prepend(QStringLiteral("-c"));
+    process.start(QStringLiteral("taskset"), args);
+}
+
 struct Peer {
     QProcess process;
     quint16 port = 0;
     QString mailDir;
 
-    bool start(const QString &dir)
+    bool start(const QString &dir, const QString &cpus)
     {
         mailDir = dir;
         QDir(dir).removeRecursively();
-        process.start(
-            QStringLiteral("/usr/bin/python3"),
+        startPinned(
+            process, cpus, QStringLiteral("/usr/bin/python3"),
             {kSource + QStringLiteral("/tests/peers/smtp-server.py"), QStringLiteral("--maildir"), dir});
         if (!process.waitForStarted() || !process.waitForReadyRead(60000))
             return false;
         port = quint16(process.readLine().trimmed().split(' ').value(1).toUInt());
         return port != 0;
+    }
+    // The CPU seconds the server used so far (user and system), from /proc.
+    double cpuSeconds() const
+    {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(process.processId()));
+        if (!stat.open(QIODevice::ReadOnly))
+            return 0;
+        const QByteArray line = stat.readAll();
+        // The fields after the command's closing parenthesis; utime and stime are the 12th and 13th.
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        return fields.size() > 12 ? double(fields.at(11).toLongLong() + fields.at(12).toLongLong()) /
+                                        double(sysconf(_SC_CLK_TCK))
+                                  : 0;
     }
     void stop()
     {
@@ -52,6 +85,30 @@ struct Peer {
         process.waitForFinished();
     }
 };
+
+// What a server wrote: messages and their bytes.
+struct Received {
+    int messages = 0;
+    qint64 bytes = 0;
+    double serverCpu = 0; // the server's CPU seconds while it received them
+
+    static Received in(const QString &dir)
+    {
+        Received r;
+        const QDir folder(dir);
+        for (const QFileInfo &file : folder.entryInfoList({QStringLiteral("*.eml")}, QDir::Files)) {
+            ++r.messages;
+            r.bytes += file.size();
+        }
+        return r;
+    }
+};
+
+QString option(const QStringList &args, const char *name)
+{
+    const qsizetype at = args.indexOf(QLatin1String(name));
+    return at >= 0 && at + 1 < args.size() ? args.at(at + 1) : QString();
+}
 
 int argument(const QStringList &args, const char *name, int fallback)
 {
@@ -126,30 +183,25 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    const QString serverCpus = option(args, "--server-cpus");
+    const QString pythonCpus = option(args, "--python-cpus");
+    const QString sent = dir.filePath(QStringLiteral("sent"));
     std::vector<double> tarvoSeconds;
     std::vector<double> pythonSeconds;
-    qint64 bytes = 0;
+    Received tarvoReceived;
+    Received pythonReceived;
     for (int r = 1; r <= runs; ++r) {
-        Peer peer;
-        if (!peer.start(dir.filePath(QStringLiteral("mail"))))
-            return 1;
-        mail::MailSettings settings;
-        settings.transport = mail::MailSettings::Smtp;
-        settings.smtp.host = QStringLiteral("127.0.0.1");
-        settings.smtp.port = peer.port;
-        settings.smtp.security = mail::SmtpSecurity::None;
-        settings.from = QStringLiteral("vertrieb@example.org");
-        settings.sendBy = QStringLiteral("JMU");
-
-        const auto python = [&] {
-            QProcess p;
-            p.start(QStringLiteral("/usr/bin/python3"),
-                    {kSource + QStringLiteral("/bench/mail/smtplib-send.py"), QString::number(peer.port),
-                     dir.filePath(QStringLiteral("sent")), QStringLiteral("one-connection")});
-            p.waitForFinished(-1);
-            pythonSeconds.push_back(p.readAllStandardOutput().trimmed().toDouble());
-        };
-        const auto tarvo = [&] {
+        const auto tarvo = [&]() -> bool {
+            Peer peer;
+            if (!peer.start(dir.filePath(QStringLiteral("tarvo-%1").arg(r)), serverCpus))
+                return false;
+            mail::MailSettings settings;
+            settings.transport = mail::MailSettings::Smtp;
+            settings.smtp.host = QStringLiteral("127.0.0.1");
+            settings.smtp.port = peer.port;
+            settings.smtp.security = mail::SmtpSecurity::None;
+            settings.from = QStringLiteral("vertrieb@example.org");
+            settings.sendBy = QStringLiteral("JMU");
             mail::MassMailSender sender(folder.dictionary(), settings, 1);
             std::optional<mail::MassMailOutcome> outcome;
             // The caller waits in its event loop, as the program's window does: a loop of
@@ -161,37 +213,56 @@ int main(int argc, char *argv[])
                                  outcome = o;
                                  wait.quit();
                              });
+            const double serverIdle = peer.cpuSeconds();
             QElapsedTimer t;
             t.start();
             sender.start(r);
             if (!outcome)
                 wait.exec();
             tarvoSeconds.push_back(double(t.nsecsElapsed()) / 1e9);
+            const double serverCpu = peer.cpuSeconds() - serverIdle;
+            peer.stop();
             if (outcome->sent != mails)
                 std::fprintf(stderr, "run %d: %d of %d sent (%s)\n", r, outcome->sent, mails,
                              qPrintable(outcome->firstError));
+            tarvoReceived = Received::in(peer.mailDir);
+            tarvoReceived.serverCpu = serverCpu;
+            // The first run's messages are those Python sends in every run.
+            if (r == 1)
+                return QDir().rename(peer.mailDir, sent);
+            return QDir(peer.mailDir).removeRecursively();
+        };
+        const auto python = [&]() -> bool {
+            Peer peer;
+            if (!peer.start(dir.filePath(QStringLiteral("python-%1").arg(r)), serverCpus))
+                return false;
+            const double serverIdle = peer.cpuSeconds();
+            QProcess p;
+            startPinned(p, pythonCpus, QStringLiteral("/usr/bin/python3"),
+                        {kSource + QStringLiteral("/bench/massmail/smtplib-send.py"),
+                         QString::number(peer.port), sent});
+            p.waitForFinished(-1);
+            pythonSeconds.push_back(p.readAllStandardOutput().trimmed().toDouble());
+            const double serverCpu = peer.cpuSeconds() - serverIdle;
+            peer.stop();
+            pythonReceived = Received::in(peer.mailDir);
+            pythonReceived.serverCpu = serverCpu;
+            return QDir(peer.mailDir).removeRecursively();
         };
         // The first run makes the messages Python sends; from then on the sides take turns first.
-        if (r == 1 || r % 2 == 1) {
-            tarvo();
-            QDir sent(dir.filePath(QStringLiteral("sent")));
-            if (r == 1) {
-                sent.removeRecursively();
-                QDir().rename(peer.mailDir, sent.path());
-                // The server writes each message it accepts into its folder: it needs one again.
-                QDir().mkpath(peer.mailDir);
-                for (const QString &name : sent.entryList({QStringLiteral("*.eml")}))
-                    bytes += QFileInfo(sent.filePath(name)).size();
-            }
-            python();
-        } else {
-            python();
-            tarvo();
-        }
-        peer.stop();
-        std::fprintf(stderr, "run %d: Tarvo %.2f s, smtplib %.2f s\n", r, tarvoSeconds.back(),
-                     pythonSeconds.back());
+        const bool ok = r % 2 == 1 ? tarvo() && python() : python() && tarvo();
+        if (!ok)
+            return 1;
+        std::fprintf(stderr,
+                     "run %d: Tarvo %.2f s (%d messages, %lld bytes, server CPU %.2f s), smtplib %.2f s (%d, "
+                     "%lld, %.2f s)\n",
+                     r, tarvoSeconds.back(), tarvoReceived.messages, qlonglong(tarvoReceived.bytes),
+                     tarvoReceived.serverCpu, pythonSeconds.back(), pythonReceived.messages,
+                     qlonglong(pythonReceived.bytes), pythonReceived.serverCpu);
+        if (tarvoReceived.messages != mails || pythonReceived.messages != mails)
+            std::fprintf(stderr, "run %d: a server received fewer than %d messages\n", r, mails);
     }
+    const qint64 bytes = tarvoReceived.bytes;
     const double tarvo = bench::median(tarvoSeconds);
     const double py = bench::median(pythonSeconds);
     std::printf("mass e-mail to %d customers (HTML, filled, %lld bytes on average) to aiosmtpd on 127.0.0.1, "

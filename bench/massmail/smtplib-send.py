@@ -1,0 +1,24 @@
+#!/usr/bin/python3
+"""Sends the messages a server wrote to a folder again with Python's smtplib, each with the envelope
+it came with (<n>.json beside <n>.eml), over one connection, and prints the seconds it took.
+   smtplib-send.py PORT FOLDER"""
+import glob
+import json
+import smtplib
+import sys
+import time
+
+port, folder = int(sys.argv[1]), sys.argv[2]
+mails = []
+for name in sorted(glob.glob(folder + "/*.eml")):
+    with open(name, "rb") as f:
+        data = f.read()
+    with open(name[:-4] + ".json") as f:
+        envelope = json.load(f)
+    mails.append((envelope["from"], envelope["to"], data))
+start = time.perf_counter()
+s = smtplib.SMTP("127.0.0.1", port)
+for sender, recipients, data in mails:
+    s.sendmail(sender, recipients, data)
+s.quit()
+print("%.6f" % (time.perf_counter() - start))
