@@ -26,7 +26,7 @@ namespace {
 constexpr int kMassMailType = 99;
 constexpr int kSubjectLength = 255;
 constexpr int kRunPage = 500;
-constexpr qint32 kDayEnd = 8640000; // hundredths in a day, plus one
+constexpr qint32 kDayEnd = 8640000; // the time value of 23:59:59.99, the last of a day
 // The mails filled and built ahead of the sending.
 constexpr std::size_t kAhead = 32;
 
@@ -183,11 +183,19 @@ MassMailRun::Before MassMailRun::loggedBefore(qint32 massMailId)
 
 std::pair<qint32, qint32> MassMailRun::nextStamp()
 {
-    // One run logs faster than a clock of hundredths moves: each entry takes the next hundredth.
+    // One run logs faster than a clock of hundredths moves: each entry takes the next hundredth,
+    // and past the day's last one the first of the next day, so that a run near midnight does not
+    // run out of stamps (the log holds one entry per owner and hundredth).
     qint32 date = qint32(DayDate::today());
     qint32 time = qint32(DayDate::clock());
-    if (date == m_lastDate && time <= m_lastTime)
-        time = std::min(m_lastTime + 1, kDayEnd - 1);
+    if (date < m_lastDate || (date == m_lastDate && time <= m_lastTime)) {
+        date = m_lastDate;
+        time = m_lastTime + 1;
+        if (time > kDayEnd) {
+            ++date;
+            time = 1;
+        }
+    }
     m_lastDate = date;
     m_lastTime = time;
     return {date, time};

@@ -9,6 +9,8 @@
 #include "platform/data/ErrorCode.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Transaction.h"
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/DayDate.h"
 #include "support/Eventually.h"
 
 #include <QCoreApplication>
@@ -233,6 +235,37 @@ TEST_F(MassMailRunTest, AThousandCustomersGetTheirMailsFromTheWorkerWhileTheGuiT
     for (int i = 1; i <= 1000; ++i)
         EXPECT_EQ(log.value(address(i)), QList<int>{1}) << i;
     EXPECT_EQ(receivedAddresses().size(), 1000);
+}
+
+// Mails follow faster than the clock's hundredths, so each entry takes the next one; a run just
+// before midnight goes on into the next day's stamps instead of failing on the day's last one.
+TEST_F(MassMailRunTest, ARunAtMidnightGoesOnWithTheNextDaysStamps)
+{
+    const QDateTime lateAt(QDate(2026, 12, 12), QTime(23, 59, 59, 950));
+    Clock::setSource([lateAt] { return lateAt; });
+    startPeer({});
+    addCustomers(12);
+    addMassMail();
+    MassMailRun run(session(), settings());
+    const std::atomic_bool cancel{false};
+    const MassMailOutcome outcome = run.run(kMassMail, cancel);
+    Clock::setSource({});
+    EXPECT_EQ(outcome.sent, 12) << outcome.firstError.toStdString();
+    EXPECT_EQ(m_peer->received(), 12);
+    QList<std::pair<qint64, qint64>> stamps;
+    for (const data::Record &entry : records(QStringLiteral("EMails"))) {
+        EXPECT_EQ(entry.integer(QStringLiteral("Status")), MailLog::Sent);
+        stamps << std::make_pair(entry.integer(QStringLiteral("DateSend")),
+                                 entry.integer(QStringLiteral("TimeSend")));
+    }
+    std::sort(stamps.begin(), stamps.end());
+    const qint64 day = DayDate::fromDate(lateAt.date());
+    // 23:59:59.95 to .99 as time values, then the next day from its first hundredth.
+    const QList<std::pair<qint64, qint64>> expected = {
+        {day, 8639996}, {day, 8639997}, {day, 8639998}, {day, 8639999}, {day, 8640000}, {day + 1, 1},
+        {day + 1, 2},   {day + 1, 3},   {day + 1, 4},   {day + 1, 5},   {day + 1, 6},   {day + 1, 7},
+    };
+    EXPECT_EQ(stamps, expected);
 }
 
 TEST_F(MassMailRunTest, AServerFailingHalfwayLeavesAnExactLogAndTheNextRunSendsOnlyTheRest)
