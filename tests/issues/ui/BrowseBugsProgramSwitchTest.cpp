@@ -7,6 +7,7 @@
 #include "platform/data/Session.h"
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/Events.h"
+#include "support/StatementTrace.h"
 #include "support/TempDir.h"
 #include "support/TestFolder.h"
 
@@ -15,14 +16,12 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QSqlDriver>
 #include <QTabWidget>
 #include <QTreeView>
 
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
-#include <sqlite3.h>
 
 using namespace tarvo;
 using tarvo::issues::ui::BrowseBugs;
@@ -85,38 +84,12 @@ class BrowseProgramSwitch : public ::testing::TestWithParam<data::StoreKind> {
             work();
             return -1;
         }
-        data::Connection &connection = *issues->session().connection().value();
-        sqlite3 *handle =
-            *static_cast<sqlite3 *const *>(connection.database().driver()->handle().constData());
-        int statements = 0;
-        const auto count = [](unsigned, void *context, void *, void *) {
-            ++*static_cast<int *>(context);
-            return 0;
-        };
-        sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, count, &statements);
-        work();
-        sqlite3_trace_v2(handle, 0, nullptr, nullptr);
-        return statements;
+        return int(statementTextsOf(work).size());
     }
     // The texts of the statements SQLite runs while the work runs; empty on PostgreSQL.
     QStringList statementTextsOf(const std::function<void()> &work)
     {
-        QStringList texts;
-        if (GetParam() != data::StoreKind::Sqlite) {
-            work();
-            return texts;
-        }
-        data::Connection &connection = *issues->session().connection().value();
-        sqlite3 *handle =
-            *static_cast<sqlite3 *const *>(connection.database().driver()->handle().constData());
-        const auto keep = [](unsigned, void *context, void *, void *sql) {
-            *static_cast<QStringList *>(context) << QString::fromUtf8(static_cast<const char *>(sql));
-            return 0;
-        };
-        sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, keep, &texts);
-        work();
-        sqlite3_trace_v2(handle, 0, nullptr, nullptr);
-        return texts;
+        return tarvo::test::sqliteStatementsOf(*issues->session().connection().value(), work);
     }
     // A note or attachment of the program itself, as the program form adds them.
     void addToProgram(const char *program, const char *label, const QString &text)

@@ -11,15 +11,14 @@
 #include "platform/data/View.h"
 #include "platform/runtime/Translator.h"
 #include "support/ScriptedMessages.h"
+#include "support/StatementTrace.h"
 #include "support/TempDir.h"
 
 #include <QSet>
-#include <QSqlDriver>
 #include <QTreeView>
 
 #include <functional>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 using namespace tarvo;
 using namespace tarvo::listext::ui;
@@ -30,17 +29,7 @@ namespace {
 // How many statements SQLite runs on the session's connection while the work runs.
 int statementsOf(data::Session &session, const std::function<void()> &work)
 {
-    data::Connection &connection = *session.connection().value();
-    sqlite3 *handle = *static_cast<sqlite3 *const *>(connection.database().driver()->handle().constData());
-    int statements = 0;
-    const auto count = [](unsigned, void *context, void *, void *) {
-        ++*static_cast<int *>(context);
-        return 0;
-    };
-    sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, count, &statements);
-    work();
-    sqlite3_trace_v2(handle, 0, nullptr, nullptr);
-    return statements;
+    return int(tarvo::test::sqliteStatementsOf(*session.connection().value(), work).size());
 }
 
 // Programs (with their sub-programs) over their releases and program files, read from the store.

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QStringList>
+
+#include <functional>
+
+namespace tarvo::data {
+class Connection;
+}
+
+namespace tarvo::test {
+
+// The texts of the statements SQLite runs on the connection while `work` runs, in their order. On
+// PostgreSQL `work` runs and the list is empty: its statements are not traced.
+QStringList sqliteStatementsOf(data::Connection &connection, const std::function<void()> &work);
+
+} // namespace tarvo::test
