@@ -449,18 +449,17 @@ std::optional<SqlCompiler::Fragment> SqlCompiler::listMembership(const Node &nod
             // the list; those of a text column may grow with its square.
             if (++spans > kMaxListSpans && !numeric)
                 return std::nullopt;
-            if (const auto whole = numeric
-                                       ? semantics::printedWholeNumber(QStringView(list).mid(from, j - from))
-                                       : std::nullopt) {
-                if (!seenWhole.contains(*whole)) {
-                    seenWhole.insert(*whole);
+            const QStringView span = QStringView(list).mid(from, j - from);
+            if (numeric && !std::all_of(span.begin(), span.end(), mayBeInNumber))
+                break; // no longer span prints as a number either
+            if (const auto whole = numeric ? semantics::printedWholeNumber(span) : std::nullopt) {
+                const qsizetype kept = seenWhole.size();
+                seenWhole.insert(*whole);
+                if (seenWhole.size() != kept)
                     values << QVariant(qlonglong(*whole));
-                }
                 continue;
             }
-            const QString value = list.mid(from, j - from);
-            if (numeric && !std::all_of(value.begin(), value.end(), mayBeInNumber))
-                break; // no longer span prints as a number either
+            const QString value = span.toString();
             if (seen.contains(value))
                 continue;
             seen.insert(value);
