@@ -1,6 +1,7 @@
 #include "listext/TagQueue.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace tarvo::listext {
 
@@ -18,11 +19,23 @@ void TagQueue::add(const Tag &tag)
 
 void TagQueue::addAll(const std::vector<qint64> &ids)
 {
+    // Sorted as plain numbers, then joined to the tags there are: a search hands over tens of
+    // thousands of hits, most often to an empty queue.
+    std::vector<qint64> sorted = ids;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
     std::vector<Tag> tags;
-    tags.reserve(ids.size());
-    for (qint64 id : ids)
+    tags.reserve(sorted.size());
+    for (qint64 id : sorted)
         tags.push_back(Tag{id});
-    addAll(tags);
+    if (m_tags.empty()) {
+        m_tags = std::move(tags);
+        return;
+    }
+    std::vector<Tag> joined;
+    joined.reserve(m_tags.size() + tags.size());
+    std::set_union(m_tags.begin(), m_tags.end(), tags.begin(), tags.end(), std::back_inserter(joined));
+    m_tags = std::move(joined);
 }
 
 void TagQueue::addAll(const std::vector<Tag> &tags)

@@ -39,6 +39,10 @@ TEST(TagQueueTest, HitsJoinTheTagsSortedAndOnce)
     EXPECT_EQ(tags.size(), 5);
     EXPECT_TRUE(tags.contains({4, 1, 0}));
     EXPECT_FALSE(tags.contains(4));
+
+    TagQueue fresh;
+    fresh.addAll({12, 3, 8, 3, 1});
+    EXPECT_EQ(fresh.tags(), (std::vector<TagQueue::Tag>{{1}, {3}, {8}, {12}}));
 }
 
 } // namespace tarvo::listext

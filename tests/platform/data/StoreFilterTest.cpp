@@ -105,6 +105,9 @@ TEST_P(StoreFilterTest, SqlAndMemoryAgreeOnTheProgramLimitAndNumbersAtTheEdge)
         "INSTRING('|' & BUG:PrgID & '|', SecP, 1, 1)",
         "INSTRING('|' & BUG:PrgID & '|', SecP, 1, 1) = 0",
         "INSTRING('|' & BUG:PrgID & '|', '|4|2147483648|-9|', 1, 1)",
+        // only a number as it prints names a row: not "-0", "007", "+14", "21.0" nor "-35"
+        "INSTRING('|' & BUG:PrgID & '|', '|-0|007|+14|21.0|28|28|-35|42|999999999999999|1000000000000000|', "
+        "1, 1)",
         "0 < INSTRING('|' & BUG:Status & '|', '|b|Öl|ZEBRA|', 1, 1)",
         "INSTRING('e', BUG:Status, 1, 4294967297) = 0",
         "INSTRING('', BUG:Status, 1, 99999999999999999999) = 2147483647",
@@ -116,6 +119,7 @@ TEST_P(StoreFilterTest, SqlAndMemoryAgreeOnTheProgramLimitAndNumbersAtTheEdge)
         EXPECT_EQ(bySql(text), inMemory(text)) << filter;
     }
     EXPECT_EQ(bySql(QString::fromUtf8(filters[0])), (std::vector<qint64>{1, 3, 4, 8}));
+    EXPECT_EQ(bySql(QString::fromUtf8(filters[3])), (std::vector<qint64>{5, 7}));
 }
 
 // Thousands of tagged rows are a set the store looks each row up in, never a text searched per

@@ -23,6 +23,22 @@ QString numberText(double number)
     return QString::number(number, 'g', 15);
 }
 
+std::optional<qint64> printedWholeNumber(QStringView text)
+{
+    const bool negative = text.startsWith(u'-');
+    const QStringView digits = negative ? text.mid(1) : text;
+    // numberText prints whole numbers below 1e15 as digits: at most 15, no leading zero, no "-0".
+    if (digits.isEmpty() || digits.size() > 15 || (digits.front() == u'0' && (digits.size() > 1 || negative)))
+        return std::nullopt;
+    qint64 n = 0;
+    for (QChar c : digits) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        n = n * 10 + (c.unicode() - u'0');
+    }
+    return negative ? -n : n;
+}
+
 QString clip(const QString &text)
 {
     qsizetype n = text.size();

@@ -26,6 +26,9 @@ struct Value final {
 std::optional<double> parseNumber(const QString &text);
 // Whole numbers without a decimal point, others with up to 15 significant digits.
 QString numberText(double number);
+// The whole number that numberText prints as exactly this text ("-12", not "012", "+12" or "12.0"),
+// read without building a number text to compare; nothing for any other text.
+std::optional<qint64> printedWholeNumber(QStringView text);
 // Without trailing blanks.
 QString clip(const QString &text);
 // Trailing blanks ignored, then ordered by code point (as SQLite's binary collation and

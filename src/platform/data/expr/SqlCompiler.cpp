@@ -436,8 +436,11 @@ std::optional<SqlCompiler::Fragment> SqlCompiler::listMembership(const Node &nod
 
     // Every text between an occurrence of the prefix and a later one of the suffix is a value
     // whose needle the list holds; a number column holds only those that a number prints as.
+    // A tag list of IDs holds tens of thousands of whole numbers: each is read in place and kept
+    // once by its value; any other span is read as text.
     QVariantList values;
     QSet<QString> seen;
+    QSet<qint64> seenWhole;
     qsizetype spans = 0;
     for (qsizetype i = list.indexOf(prefix); i >= 0; i = list.indexOf(prefix, i + 1)) {
         const qsizetype from = i + prefix.size();
@@ -446,9 +449,17 @@ std::optional<SqlCompiler::Fragment> SqlCompiler::listMembership(const Node &nod
             // the list; those of a text column may grow with its square.
             if (++spans > kMaxListSpans && !numeric)
                 return std::nullopt;
-            const QString value = list.mid(from, j - from);
-            if (numeric && !std::all_of(value.begin(), value.end(), mayBeInNumber))
+            const QStringView span = QStringView(list).mid(from, j - from);
+            if (numeric && !std::all_of(span.begin(), span.end(), mayBeInNumber))
                 break; // no longer span prints as a number either
+            if (const auto whole = numeric ? semantics::printedWholeNumber(span) : std::nullopt) {
+                const qsizetype kept = seenWhole.size();
+                seenWhole.insert(*whole);
+                if (seenWhole.size() != kept)
+                    values << QVariant(qlonglong(*whole));
+                continue;
+            }
+            const QString value = span.toString();
             if (seen.contains(value))
                 continue;
             seen.insert(value);
