@@ -129,9 +129,6 @@ Result<void> StreamConnection::write(const QByteArray &data, int timeoutMs)
         return Error{ErrorNotOpen, QStringLiteral("The connection is not open")};
     if (m_socket->write(data) != data.size())
         return socketError(ErrorSend, QStringLiteral("Sending to %1:%2 failed").arg(m_host).arg(m_port));
-    // Straight to the socket, as far as it takes it: a wait first would cost a poll per command
-    // for a socket that is nearly always ready.
-    m_socket->flush();
     while (m_socket->bytesToWrite() > 0) {
         if (!m_socket->waitForBytesWritten(timeoutMs))
             return socketError(m_socket->state() == QAbstractSocket::ConnectedState ? ErrorSend : ErrorClosed,
