@@ -65,32 +65,41 @@ Result<OrderIndex::Walk> OrderIndex::lookUp(Connection &connection, const QStrin
     // Looked up once for each change of the database: a header click on another column or back
     // reads neither again.
     const QString key = QStringLiteral("OrderIndex:") + table + QLatin1Char(':') + index;
+    bool present = false;
     if (const std::optional<QVariant> known = connection.kept(key)) {
-        const qint64 rows = known->toLongLong();
-        if (rows >= 0) {
-            walk.index = index;
-            walk.tableRows = rows;
-        }
-        return walk;
+        present = known->toBool();
+    } else {
+        auto has = connection.exec(
+            QStringLiteral(
+                "SELECT COUNT(*) FROM sqlite_schema WHERE type = 'index' AND tbl_name = ? AND name = ?"),
+            {table, index});
+        if (!has)
+            return has.error();
+        present = has.value()->next() && has.value()->value(0).toInt() > 0;
+        connection.keep(key, present);
     }
-    auto has = connection.exec(
-        QStringLiteral(
-            "SELECT COUNT(*) FROM sqlite_schema WHERE type = 'index' AND tbl_name = ? AND name = ?"),
-        {table, index});
-    if (!has)
-        return has.error();
-    if (!has.value()->next() || has.value()->value(0).toInt() == 0) {
-        connection.keep(key, qint64(-1));
+    if (!present)
         return walk;
-    }
+    auto rows = tableRows(connection, table);
+    if (!rows)
+        return rows.error();
+    walk.index = index;
+    walk.tableRows = *rows;
+    return walk;
+}
+
+Result<qint64> OrderIndex::tableRows(Connection &connection, const QString &table)
+{
+    const QString key = QStringLiteral("TableRows:") + table;
+    if (const std::optional<QVariant> known = connection.kept(key))
+        return known->toLongLong();
     auto last = connection.exec(QStringLiteral("SELECT MAX(%1) FROM %2")
                                     .arg(RecordLayout::rowIdColumn(), RecordLayout::quote(table)));
     if (!last)
         return last.error();
-    walk.index = index;
-    walk.tableRows = last.value()->next() ? last.value()->value(0).toLongLong() : 0;
-    connection.keep(key, walk.tableRows);
-    return walk;
+    const qint64 rows = last.value()->next() ? last.value()->value(0).toLongLong() : 0;
+    connection.keep(key, rows);
+    return rows;
 }
 
 } // namespace tarvo::data

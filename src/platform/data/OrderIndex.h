@@ -34,6 +34,9 @@ class OrderIndex final {
         qint64 tableRows = 0;
     };
     static Result<Walk> lookUp(Connection &connection, const QString &table, const QString &index);
+    // The table's highest row id (about its rows, as the store numbers them in turn), read once for
+    // each change of the database on SQLite, and on other stores each time.
+    static Result<qint64> tableRows(Connection &connection, const QString &table);
 };
 
 } // namespace tarvo::data

@@ -1,6 +1,7 @@
 #include "platform/data/Connection.h"
 #include "platform/data/ErrorCode.h"
 #include "platform/data/FileManager.h"
+#include "platform/data/OrderIndex.h"
 #include "platform/data/RecordReader.h"
 #include "platform/data/TableSchema.h"
 #include "platform/data/View.h"
@@ -56,16 +57,10 @@ Result<QString> View::skipIndex(qint64 distance)
     // The walk reads about distance * tableRows / rows rows from the table; the covering index
     // passes at most the range's rows, each about a third of a table row's read (bench/README.md,
     // the jump to the middle of the issue list).
-    std::vector<qint64> last;
-    if (auto r =
-            RecordReader::readIntegers(**conn,
-                                       QStringLiteral("SELECT MAX(%1) FROM %2")
-                                           .arg(RecordLayout::rowIdColumn(), RecordLayout::quote(l.table())),
-                                       {}, last);
-        !r)
-        return r.error();
-    const qint64 tableRows = last.empty() ? 0 : last.front();
-    if (3.0 * double(distance) * double(tableRows) < double(m_counted) * double(m_counted))
+    auto tableRows = OrderIndex::tableRows(**conn, l.table());
+    if (!tableRows)
+        return tableRows.error();
+    if (3.0 * double(distance) * double(*tableRows) < double(m_counted) * double(m_counted))
         return QString();
     return QString(QStringLiteral(" INDEXED BY ") +
                    RecordLayout::quote(TableSchema::indexName(l.table(), l.key(best).name)));
