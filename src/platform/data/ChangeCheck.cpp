@@ -30,6 +30,26 @@ Result<void> ChangeCheck::fetchHeld(FileManager &file, qint64 rowId, Record &rec
     return {};
 }
 
+Result<ChangeCheck::Reach> ChangeCheck::reach(FileManager &file, const QString &key, Record &record)
+{
+    const auto gone = [](const Error &error) -> Result<Reach> {
+        if (error.code == ErrorCode::RecordNotFound)
+            return Reach::Gone;
+        return error;
+    };
+    if (auto found = file.fetch(key, record); !found)
+        return gone(found.error());
+    auto other = file.session().holds().heldByOther(file, record);
+    if (!other)
+        return other.error();
+    if (*other)
+        return Reach::Held;
+    // A delete not yet committed at the first read is seen here, once it is.
+    if (auto read = fetchHeld(file, record.rowId(), record); !read)
+        return gone(read.error());
+    return Reach::Ready;
+}
+
 std::vector<int> ChangeCheck::conflicts(const Record &record, const Record &read, const Record &current)
 {
     std::vector<int> fields;
