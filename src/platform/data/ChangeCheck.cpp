@@ -45,9 +45,20 @@ Result<ChangeCheck::Reach> ChangeCheck::reach(FileManager &file, const QString &
     if (*other)
         return Reach::Held;
     // A delete not yet committed at the first read is seen here, once it is.
-    if (auto read = fetchHeld(file, record.rowId(), record); !read)
-        return gone(read.error());
-    return Reach::Ready;
+    auto there = fetchHeldIfThere(file, record.rowId(), record);
+    if (!there)
+        return there.error();
+    return *there ? Reach::Ready : Reach::Gone;
+}
+
+Result<bool> ChangeCheck::fetchHeldIfThere(FileManager &file, qint64 rowId, Record &record)
+{
+    if (auto read = fetchHeld(file, rowId, record); !read) {
+        if (read.error().code == ErrorCode::RecordNotFound)
+            return false;
+        return read.error();
+    }
+    return true;
 }
 
 std::vector<int> ChangeCheck::conflicts(const Record &record, const Record &read, const Record &current)

@@ -25,6 +25,11 @@ class ChangeCheck final {
     // row is gone. Not reported.
     static Result<void> fetchHeld(FileManager &file, qint64 rowId, Record &record);
 
+    // For a run that writes many rows it read before: reads row `rowId` again into `record` and
+    // holds it, as fetchHeld; false, not reported, when another user deleted it meanwhile, so
+    // that the run leaves it out and goes on with the others.
+    static Result<bool> fetchHeldIfThere(FileManager &file, qint64 rowId, Record &record);
+
     // Where a record stands for a change that a run makes to many records (a mass update).
     enum class Reach { Ready, Gone, Held };
     // Inside the run's transaction: reads the record whose key fields `record` holds by `key`
