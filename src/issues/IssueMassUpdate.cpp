@@ -6,7 +6,6 @@
 #include "issues/IssueFields.h"
 #include "platform/data/ChangeCheck.h"
 #include "platform/data/FileManager.h"
-#include "platform/data/RecordHolds.h"
 #include "platform/data/Session.h"
 #include "platform/data/Transaction.h"
 
@@ -182,25 +181,20 @@ Result<IssueMassUpdate::Outcome> IssueMassUpdate::run(const std::vector<qint64> 
         for (qint64 id : ids) {
             data::Record issue = bugs->newRecord();
             issue.setValue(QStringLiteral("ID"), id);
-            if (auto found = bugs->fetch(QStringLiteral("BUG:KeyID"), issue); !found) {
-                if (found.error().code != 35)
-                    return found.error();
-                ++outcome.missing;
+            // An issue open in another user's form (a new one among them, not yet confirmed) is left
+            // to that user. The old values are those read under the transaction's hold of the row:
+            // those the change replaces.
+            auto reached = data::ChangeCheck::reach(*bugs, QStringLiteral("BUG:KeyID"), issue);
+            if (!reached)
+                return reached.error();
+            if (*reached == data::ChangeCheck::Reach::Gone) {
+                outcome.gone.push_back(id);
                 continue;
             }
-            // An issue open in another user's form (a new one among them, not yet confirmed) is left
-            // to that user.
-            auto held = m_session.holds().heldByOther(*bugs, issue);
-            if (!held)
-                return held.error();
-            if (*held) {
+            if (*reached == data::ChangeCheck::Reach::Held) {
                 outcome.held.push_back(id);
                 continue;
             }
-            // Read again under the transaction's hold of the row: the old values are those the change
-            // replaces.
-            if (auto read = data::ChangeCheck::fetchHeld(*bugs, issue.rowId(), issue); !read)
-                return read.error();
             const data::Record read = issue;
             if (beforeChange)
                 beforeChange(issue);

@@ -40,7 +40,8 @@ class IssueMassUpdate final {
 
     struct Outcome final {
         int changed = 0;
-        int missing = 0; // tagged issues that no longer exist
+        // Tagged issues that no longer exist, also those deleted by another user during the run.
+        std::vector<qint64> gone;
         // Tagged issues that another user holds in a form: left as they are.
         std::vector<qint64> held;
     };

@@ -3,6 +3,7 @@
 #include "core/lists/FileWriting.h"
 #include "core/lists/ReadKeyOrder.h"
 #include "core/services/ReportServices.h"
+#include "platform/data/ChangeCheck.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/RelationManager.h"
 #include "platform/data/Session.h"
@@ -156,6 +157,18 @@ Result<void> ReportDefinitions::renumber(std::vector<data::Record> order)
     data::RelationManager *relations = m_session.relations(Label);
     if (!relations)
         return makeError(2, QStringLiteral("The file %1 is not declared").arg(Label));
+    // A definition another user deleted meanwhile takes no number; the others are held from here on.
+    data::FileManager &file = relations->file();
+    std::vector<data::Record> there;
+    for (data::Record &r : order) {
+        data::Record current = file.newRecord();
+        auto found = data::ChangeCheck::fetchHeldIfThere(file, r.rowId(), current);
+        if (!found)
+            return found.error();
+        if (*found)
+            there.push_back(std::move(r));
+    }
+    order = std::move(there);
     std::vector<data::Record> stored = order;
     qint32 park = ParkingSort - 1;
     for (size_t i = 0; i < order.size(); ++i) {

@@ -17,12 +17,15 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QSysInfo>
 #include <QThread>
 
 #include <cstdio>
+#include <optional>
 #include <signal.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace tarvo::test {
 
@@ -93,6 +96,13 @@ TEST(EndedCopyHoldPeer, Run)
 
 class EndedCopyHoldTest : public IssueStoreTest {
   protected:
+    // Where process numbers mean something else: another computer, however it is called.
+    static QString otherComputer()
+    {
+        return QStringLiteral("00000000-0000-0000-0000-000000000000 ") +
+               ProcessIdentity::current().space.section(QLatin1Char(' '), 1);
+    }
+
     qint64 storedIssue()
     {
         return add(QStringLiteral("Bugs"), {{QStringLiteral("PrgID"), 1},
@@ -102,7 +112,9 @@ class EndedCopyHoldTest : public IssueStoreTest {
             .integer(QStringLiteral("ID"));
     }
 
-    std::unique_ptr<QProcess> startHolder(qint64 id, const QString &write = {})
+    // `wrapper` runs the copy, as "unshare" runs it in namespaces of its own.
+    std::unique_ptr<QProcess> startHolder(qint64 id, const QString &write = {},
+                                          const QStringList &wrapper = {})
     {
         QFile::remove(readyFile(m_dir.path()));
         auto peer = std::make_unique<QProcess>();
@@ -112,8 +124,10 @@ class EndedCopyHoldTest : public IssueStoreTest {
         env.insert(QString::fromLatin1(kPeerWrite), write);
         peer->setProcessEnvironment(env);
         peer->setProcessChannelMode(QProcess::MergedChannels);
-        peer->start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=EndedCopyHoldPeer.Run")});
+        QStringList command = wrapper;
+        command << QCoreApplication::applicationFilePath()
+                << QStringLiteral("--gtest_filter=EndedCopyHoldPeer.Run");
+        peer->start(command.takeFirst(), command);
         EXPECT_TRUE(peer->waitForStarted());
         EXPECT_TRUE(eventually([&] { return QFile::exists(readyFile(m_dir.path())); }))
             << peer->readAll().toStdString();
@@ -150,20 +164,25 @@ class EndedCopyHoldTest : public IssueStoreTest {
         ASSERT_TRUE(fm(QStringLiteral("Bugs")).fetch(QStringLiteral("KeyID"), bugBuffer()).ok());
     }
 
-    // A hold row as a copy writes it: owner, process and its start, a lease of a minute.
-    void holdAs(qint64 id, const QString &host, qint64 pid, qint64 started)
+    // A hold row as a copy writes it: owner, process, its start and where its number means it, a
+    // lease of a minute. Without `space`, the row of a copy that did not record it.
+    void holdAs(qint64 id, const QString &host, qint64 pid, qint64 started,
+                const std::optional<QString> &space)
     {
         data::Record issue = fm(QStringLiteral("Bugs")).newRecord();
         issue.setValue(QStringLiteral("ID"), id);
         ASSERT_TRUE(fm(QStringLiteral("Bugs")).fetch(QStringLiteral("KeyID"), issue).ok());
-        exec(QStringLiteral("INSERT INTO \"_tarvo_holds\" (\"tablename\", \"rid\", \"host\", \"pid\", "
-                            "\"context\", \"expires\", \"started\") VALUES ('%1', %2, '%3', %4, 1, %5, %6)")
+        exec(QStringLiteral(
+                 "INSERT INTO \"_tarvo_holds\" (\"tablename\", \"rid\", \"host\", \"pid\", "
+                 "\"context\", \"expires\", \"started\"%7) VALUES ('%1', %2, '%3', %4, 1, %5, %6%8)")
                  .arg(fm(QStringLiteral("Bugs")).layout().table())
                  .arg(issue.rowId())
                  .arg(host)
                  .arg(pid)
                  .arg(QDateTime::currentMSecsSinceEpoch() + 60000)
-                 .arg(started));
+                 .arg(started)
+                 .arg(space ? QStringLiteral(", \"pidspace\"") : QString(),
+                      space ? QStringLiteral(", '%1'").arg(*space) : QString()));
     }
 };
 
@@ -178,8 +197,8 @@ TEST_P(EndedCopyHoldTest, TheHoldOfAKilledCopyOnThisComputerIsFreeAtOnceOthersKe
     ASSERT_GT(running.started, 0);
     // The number of the running copy, recorded with another start: a process that ended and whose
     // number was given to a new one. And a hold of another computer, whose processes are unseen.
-    holdAs(reused, QSysInfo::machineHostName(), running.pid, running.started + 1);
-    holdAs(elsewhere, QStringLiteral("elsewhere"), 999999, 1);
+    holdAs(reused, QSysInfo::machineHostName(), running.pid, running.started + 1, running.space);
+    holdAs(elsewhere, QStringLiteral("elsewhere"), 999999, 1, otherComputer());
 
     EXPECT_EQ(openForChange(open), Request::View);
     EXPECT_EQ(massUpdate({open, reused, elsewhere}), 1);
@@ -238,6 +257,46 @@ TEST_P(EndedCopyHoldTest, TheFormShowsWhatAnotherCopyCommittedWhileItOpened)
     EXPECT_EQ(
         scalar(QStringLiteral("SELECT COUNT(*) FROM \"_tarvo_holds\" WHERE \"host\" <> 'writer'")).toInt(),
         0);
+}
+
+// A hold whose owner runs where its process cannot be seen from here keeps its lease, though the
+// owner has this computer's name and its number is free here or another process's: a copy in
+// namespaces of its own (a container of the same host name, whose first process is number 1),
+// one on another computer of the same name, one too old to have said where it ran.
+TEST_P(EndedCopyHoldTest, AHoldWhoseOwnerCannotBeSeenFromHereKeepsItsLease)
+{
+    if (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty())
+        GTEST_SKIP() << "a namespace of process numbers needs unshare run by root";
+    const qint64 contained = storedIssue();
+    auto holder = startHolder(contained, {},
+                              {QStringLiteral("unshare"), QStringLiteral("--pid"), QStringLiteral("--fork"),
+                               QStringLiteral("--mount-proc"), QStringLiteral("--uts"),
+                               QStringLiteral("--kill-child")});
+    ASSERT_EQ(holder->state(), QProcess::Running) << holder->readAll().toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT \"pid\" FROM \"_tarvo_holds\" WHERE \"host\" = '%1'")
+                         .arg(QSysInfo::machineHostName()))
+                  .toLongLong(),
+              1);
+    EXPECT_EQ(openForChange(contained), Request::View);
+    EXPECT_EQ(massUpdate({contained}), 0);
+    EXPECT_EQ(openForChange(contained), Request::View);
+
+    // No process has the largest number there is.
+    const qint64 none = 2147483647;
+    const qint64 otherComputer = storedIssue();
+    const qint64 olderCopy = storedIssue();
+    holdAs(otherComputer, QSysInfo::machineHostName(), none, 1, EndedCopyHoldTest::otherComputer());
+    holdAs(olderCopy, QSysInfo::machineHostName(), none, 1, std::nullopt);
+    for (const qint64 id : {otherComputer, olderCopy})
+        EXPECT_EQ(openForChange(id), Request::View) << id;
+    EXPECT_EQ(massUpdate({otherComputer, olderCopy}), 0);
+
+    ::kill(pid_t(holder->processId()), SIGKILL);
+    EXPECT_TRUE(holder->waitForFinished(30000));
+    EXPECT_EQ(one(QStringLiteral("Bugs"), {{QStringLiteral("ID"), contained}})
+                  .text(QStringLiteral("Priority"))
+                  .trimmed(),
+              QString());
 }
 
 TARVO_REAL_STORE_SUITE(EndedCopyHoldTest);

@@ -3,7 +3,10 @@
 #include "core/dictionary/TarvoStoreTest.h"
 #include "core/lists/FakeAccessServices.h"
 #include "core/services/Services.h"
+#include "support/DeletionUnderWay.h"
 #include "support/PinnedLines.h"
+
+#include <numeric>
 
 namespace tarvo::issues {
 
@@ -106,7 +109,7 @@ TEST_P(IssueMassUpdateTest, WritesDerivedFieldsAndOneHistoryEntryPerChangedField
     auto outcome = run.run({2, 3, 99}, update, m_statuses, m_priorities);
     ASSERT_TRUE(outcome.ok()) << outcome.error().message.toStdString();
     EXPECT_EQ(outcome->changed, 2);
-    EXPECT_EQ(outcome->missing, 1);
+    EXPECT_EQ(outcome->gone, (std::vector<qint64>{99}));
     EXPECT_EQ(notified, (std::vector<qint64>{2, 3}));
 
     const data::Record two = one(QStringLiteral("Bugs"), {{QStringLiteral("ID"), 2}});
@@ -141,6 +144,35 @@ TEST_P(IssueMassUpdateTest, WritesNoHistoryWhileItIsOff)
     EXPECT_EQ(
         count(QStringLiteral("Bugs"), {{QStringLiteral("Description"), QStringLiteral("Same for all")}}), 4);
     EXPECT_EQ(count(QStringLiteral("History")), 0);
+}
+
+// Another user deletes one of the tagged issues while the run is under way: the run waits for that
+// user, counts the issue as gone and still changes every other one.
+TEST_P(IssueMassUpdateTest, AnIssueDeletedDuringTheRunIsGoneAndTheOthersAreChanged)
+{
+    for (int id = 5; id <= 20; ++id)
+        add(QStringLiteral("Bugs"), {{QStringLiteral("Status"), QStringLiteral("New")}});
+    IssueMassUpdate run(session(), m_settings);
+    auto offered = run.offeredFields();
+    ASSERT_TRUE(offered.ok());
+    query::MassUpdate update(*offered, {});
+    ASSERT_TRUE(update.setValue(QStringLiteral("BUG:Description"), QStringLiteral("Same for all")).ok());
+    std::vector<qint64> ids(20);
+    std::iota(ids.begin(), ids.end(), 1);
+
+    test::DeletionUnderWay deletion(session().store(),
+                                    QStringLiteral("DELETE FROM \"Bugs\" WHERE \"ID\" = 15"));
+    auto outcome = run.run(ids, update, m_statuses, m_priorities);
+    ASSERT_TRUE(deletion.committed());
+    EXPECT_TRUE(deletion.waitedFor());
+    ASSERT_TRUE(outcome.ok()) << outcome.error().message.toStdString();
+    EXPECT_EQ(outcome->changed, 19);
+    EXPECT_EQ(outcome->gone, (std::vector<qint64>{15}));
+    EXPECT_TRUE(outcome->held.empty());
+    EXPECT_EQ(count(QStringLiteral("Bugs")), 19);
+    EXPECT_EQ(
+        count(QStringLiteral("Bugs"), {{QStringLiteral("Description"), QStringLiteral("Same for all")}}), 19);
+    EXPECT_EQ(count(QStringLiteral("History")), 19);
 }
 
 TARVO_REAL_STORE_SUITE(IssueMassUpdateTest);

@@ -1,12 +1,14 @@
 #include "reports/ReportDefinitions.h"
 
 #include "core/conversions/TarvoDataFixture.h"
+#include "core/dictionary/TarvoStoreTest.h"
 #include "core/startup/DataFileNames.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/RelationManager.h"
 #include "platform/data/Transaction.h"
 #include "platform/runtime/Text.h"
 #include "reports/ReportFiles.h"
+#include "support/DeletionUnderWay.h"
 
 #include <QDir>
 #include <QFile>
@@ -188,4 +190,35 @@ TEST_F(ReportDefinitionsTest, LayoutFilesStayInTheDataFolderAndCopiesNeverOverwr
 }
 
 } // namespace
+// Another user deletes a definition while the gap a deleted one left is closed: the others are
+// numbered without it.
+class ReportDefinitionsOnStores : public test::TarvoStoreTest {};
+
+TEST_P(ReportDefinitionsOnStores, AGapIsClosedPastADefinitionDeletedMeanwhile)
+{
+    std::vector<qint64> rows;
+    for (const char *name : {"A", "B", "C", "D"})
+        rows.push_back(
+            add(QStringLiteral("Print"), {{QStringLiteral("PRN:TYPE"), 1},
+                                          {QStringLiteral("PRN:SORT"), qint64(rows.size() + 1)},
+                                          {QStringLiteral("PRN:DESCRIPTION"), QString::fromLatin1(name)}})
+                .rowId());
+    const QString table = data::RecordLayout::quote(fm(QStringLiteral("Print")).layout().table());
+    exec(QStringLiteral("DELETE FROM %1 WHERE \"_rid\" = %2").arg(table).arg(rows[1]));
+    test::DeletionUnderWay deletion(
+        session().store(), QStringLiteral("DELETE FROM %1 WHERE \"_rid\" = %2").arg(table).arg(rows[2]));
+    auto closed = ReportDefinitions(session()).closeGap(1);
+    ASSERT_TRUE(deletion.committed());
+    EXPECT_TRUE(deletion.waitedFor());
+    ASSERT_TRUE(closed.ok()) << closed.error().message.toStdString();
+    QStringList order;
+    for (const data::Record &r : records(QStringLiteral("Print"), QStringLiteral("PRN:KeyTypeSort")))
+        order << QStringLiteral("%1:%2")
+                     .arg(Text::clip(r.text(QStringLiteral("PRN:DESCRIPTION"))))
+                     .arg(r.integer(QStringLiteral("PRN:SORT")));
+    EXPECT_EQ(order, (QStringList{QStringLiteral("A:1"), QStringLiteral("D:2")}));
+}
+
+TARVO_REAL_STORE_SUITE(ReportDefinitionsOnStores);
+
 } // namespace tarvo::reports

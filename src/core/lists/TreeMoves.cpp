@@ -2,6 +2,7 @@
 
 #include "core/lists/FileWriting.h"
 #include "core/lists/ReadKeyOrder.h"
+#include "platform/data/ChangeCheck.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
 #include "platform/data/Transaction.h"
@@ -181,6 +182,13 @@ Result<void> TreeMoves::closeGap(qint64 parent, qint64 sort)
                                    }))
         return *failed;
     for (data::Record &sibling : after) {
+        // A sibling another user deleted meanwhile has left a gap of its own to close.
+        data::Record current = writing->file->newRecord();
+        auto there = data::ChangeCheck::fetchHeldIfThere(*writing->file, sibling.rowId(), current);
+        if (!there)
+            return there.error();
+        if (!*there)
+            continue;
         const data::Record read = sibling;
         sibling.setValue(Sort, sibling.integer(Sort) - 1);
         if (auto written = writing->file->update(sibling, read); !written)

@@ -103,16 +103,17 @@ void BrowseBugs::massUpdate()
     if (done) {
         QString text = translated("Mass update finished.") + QLatin1Char('|') +
                        translated("%1 of %2 tagged issues changed.").arg(done->changed).arg(tagged);
-        if (done->missing > 0)
-            text += QLatin1Char(' ') + translated("%1 no longer exist.").arg(done->missing);
-        if (!done->held.empty()) {
-            QStringList held;
-            for (qint64 id : done->held)
-                held << QString::number(id);
-            text += QLatin1Char(' ') +
-                    translated("These records are being edited by another user and were left unchanged: %1")
-                        .arg(held.join(QStringLiteral(", ")));
-        }
+        // The tagged issues it left out, each kind named by their numbers on a line of its own.
+        const auto named = [&](const char *what, const std::vector<qint64> &ids) {
+            if (ids.empty())
+                return;
+            QStringList numbers;
+            for (qint64 id : ids)
+                numbers << QString::number(id);
+            text += QLatin1Char('|') + translated(what).arg(numbers.join(QStringLiteral(", ")));
+        };
+        named("These records no longer exist: %1", done->gone);
+        named("These records are being edited by another user and were left unchanged: %1", done->held);
         Messages::show(text, translated("Mass Update"), MessageIcon::Information);
     }
 }

@@ -3,7 +3,6 @@
 #include "platform/data/ChangeCheck.h"
 #include "platform/data/ErrorCode.h"
 #include "platform/data/FileManager.h"
-#include "platform/data/RecordHolds.h"
 #include "platform/data/Session.h"
 #include "platform/data/Transaction.h"
 #include "platform/data/View.h"
@@ -85,21 +84,17 @@ Result<int> CustomerTasks::massUpdate(const std::vector<qint64> &ids, const quer
         for (qint64 id : ids) {
             data::Record customer = customers.newRecord();
             customer.setValue(QStringLiteral("ID"), id);
-            if (auto found = customers.fetch(QStringLiteral("KeyID"), customer); !found) {
-                if (found.error().code == data::ErrorCode::RecordNotFound)
-                    continue; // gone since it was tagged
-                return found.error();
-            }
-            // A customer open in another user's form is left to that user.
-            auto other = m_session.holds().heldByOther(customers, customer);
-            if (!other)
-                return other.error();
-            if (*other) {
+            // A customer gone since it was tagged, or deleted by another user during the run, is
+            // skipped; one open in another user's form is left to that user.
+            auto reached = data::ChangeCheck::reach(customers, QStringLiteral("KeyID"), customer);
+            if (!reached)
+                return reached.error();
+            if (*reached == data::ChangeCheck::Reach::Gone)
+                continue;
+            if (*reached == data::ChangeCheck::Reach::Held) {
                 held << QString::number(id);
                 continue;
             }
-            if (auto read = data::ChangeCheck::fetchHeld(customers, customer.rowId(), customer); !read)
-                return read.error();
             const data::Record read = customer;
             if (update.apply(customer).empty())
                 continue;

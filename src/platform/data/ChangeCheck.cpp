@@ -30,6 +30,37 @@ Result<void> ChangeCheck::fetchHeld(FileManager &file, qint64 rowId, Record &rec
     return {};
 }
 
+Result<ChangeCheck::Reach> ChangeCheck::reach(FileManager &file, const QString &key, Record &record)
+{
+    const auto gone = [](const Error &error) -> Result<Reach> {
+        if (error.code == ErrorCode::RecordNotFound)
+            return Reach::Gone;
+        return error;
+    };
+    if (auto found = file.fetch(key, record); !found)
+        return gone(found.error());
+    auto other = file.session().holds().heldByOther(file, record);
+    if (!other)
+        return other.error();
+    if (*other)
+        return Reach::Held;
+    // A delete not yet committed at the first read is seen here, once it is.
+    auto there = fetchHeldIfThere(file, record.rowId(), record);
+    if (!there)
+        return there.error();
+    return *there ? Reach::Ready : Reach::Gone;
+}
+
+Result<bool> ChangeCheck::fetchHeldIfThere(FileManager &file, qint64 rowId, Record &record)
+{
+    if (auto read = fetchHeld(file, rowId, record); !read) {
+        if (read.error().code == ErrorCode::RecordNotFound)
+            return false;
+        return read.error();
+    }
+    return true;
+}
+
 std::vector<int> ChangeCheck::conflicts(const Record &record, const Record &read, const Record &current)
 {
     std::vector<int> fields;

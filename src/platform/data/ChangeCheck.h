@@ -24,6 +24,19 @@ class ChangeCheck final {
     // Reads row `rowId` into `record` and holds it until the transaction ends; code 35 when the
     // row is gone. Not reported.
     static Result<void> fetchHeld(FileManager &file, qint64 rowId, Record &record);
+
+    // For a run that writes many rows it read before: reads row `rowId` again into `record` and
+    // holds it, as fetchHeld; false, not reported, when another user deleted it meanwhile, so
+    // that the run leaves it out and goes on with the others.
+    static Result<bool> fetchHeldIfThere(FileManager &file, qint64 rowId, Record &record);
+
+    // Where a record stands for a change that a run makes to many records (a mass update).
+    enum class Reach { Ready, Gone, Held };
+    // Inside the run's transaction: reads the record whose key fields `record` holds by `key`
+    // and, unless another user holds it in a form (Held), again under the row's hold: Ready, with
+    // the row as stored in `record`. Gone when the row no longer exists, also when another user
+    // deleted it between the two reads, so that the run goes on with the others.
+    static Result<Reach> reach(FileManager &file, const QString &key, Record &record);
     // The fields that `record` changes against `read` and that `current` holds neither as read nor
     // as changed: another user changed them too.
     static std::vector<int> conflicts(const Record &record, const Record &read, const Record &current);

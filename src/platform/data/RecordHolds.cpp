@@ -6,7 +6,6 @@
 #include "platform/data/Session.h"
 #include "platform/runtime/ProcessIdentity.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QSqlQuery>
 #include <QSysInfo>
@@ -14,8 +13,8 @@
 namespace tarvo::data {
 
 RecordHolds::RecordHolds(Session &session)
-    : m_session(session), m_host(QSysInfo::machineHostName()), m_pid(QCoreApplication::applicationPid()),
-      m_started(ProcessIdentity::current().started)
+    : m_session(session), m_host(QSysInfo::machineHostName()), m_pid(ProcessIdentity::current().pid),
+      m_started(ProcessIdentity::current().started), m_space(ProcessIdentity::current().space)
 {
     m_timer.setInterval(int(m_leaseMs / 3));
     QObject::connect(&m_timer, &QTimer::timeout, [this] { (void)renew(); });
@@ -49,21 +48,24 @@ Result<void> RecordHolds::hold(FileManager &file, const Record &record)
         const qint64 t = now();
         // One statement: take a free or expired hold, or renew our own; anything else stays.
         auto q = (*conn)->exec(
-            QStringLiteral("INSERT INTO \"_tarvo_holds\" (\"tablename\", \"rid\", \"host\", \"pid\", "
-                           "\"context\", \"expires\", \"started\") VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT "
-                           "(\"tablename\", \"rid\") DO UPDATE SET \"host\" = excluded.\"host\", "
-                           "\"pid\" = excluded.\"pid\", \"context\" = excluded.\"context\", "
-                           "\"expires\" = excluded.\"expires\", \"started\" = excluded.\"started\" "
-                           "WHERE \"_tarvo_holds\".\"expires\" < ? "
-                           "OR (\"_tarvo_holds\".\"host\" = excluded.\"host\" AND "
-                           "\"_tarvo_holds\".\"pid\" = excluded.\"pid\" AND "
-                           "\"_tarvo_holds\".\"context\" = excluded.\"context\")"),
-            {table, record.rowId(), m_host, m_pid, qint64(m_session.context()), t + m_leaseMs, m_started, t});
+            QStringLiteral(
+                "INSERT INTO \"_tarvo_holds\" (\"tablename\", \"rid\", \"host\", \"pid\", "
+                "\"context\", \"expires\", \"started\", \"pidspace\") VALUES (?, ?, ?, ?, ?, ?, ?, ?) "
+                "ON CONFLICT (\"tablename\", \"rid\") DO UPDATE SET \"host\" = excluded.\"host\", "
+                "\"pid\" = excluded.\"pid\", \"context\" = excluded.\"context\", "
+                "\"expires\" = excluded.\"expires\", \"started\" = excluded.\"started\", "
+                "\"pidspace\" = excluded.\"pidspace\" WHERE \"_tarvo_holds\".\"expires\" < ? "
+                "OR (\"_tarvo_holds\".\"host\" = excluded.\"host\" AND "
+                "\"_tarvo_holds\".\"pid\" = excluded.\"pid\" AND "
+                "\"_tarvo_holds\".\"context\" = excluded.\"context\" AND "
+                "\"_tarvo_holds\".\"pidspace\" = excluded.\"pidspace\")"),
+            {table, record.rowId(), m_host, m_pid, qint64(m_session.context()), t + m_leaseMs, m_started,
+             m_space, t});
         if (!q)
             return q.error();
         if (q.value()->numRowsAffected() > 0)
             break;
-        // Held by another: free at once when its owner is a process of this computer that ended.
+        // Held by another: free at once when its owner is a process seen from here that ended.
         auto freed = attempt == 0 ? freeEnded(table, record.rowId()) : Result<bool>(false);
         if (!freed)
             return freed.error();
@@ -100,8 +102,10 @@ Result<bool> RecordHolds::heldByOther(FileManager &file, const Record &record)
     {
         auto q = (*conn)->exec(
             QStringLiteral("SELECT 1 FROM \"_tarvo_holds\" WHERE \"tablename\" = ? AND \"rid\" = ? AND "
-                           "\"expires\" >= ? AND NOT (\"host\" = ? AND \"pid\" = ? AND \"context\" = ?)"),
-            {file.layout().table(), record.rowId(), now(), m_host, m_pid, qint64(m_session.context())});
+                           "\"expires\" >= ? AND NOT (\"host\" = ? AND \"pid\" = ? AND \"context\" = ? AND "
+                           "\"pidspace\" = ?)"),
+            {file.layout().table(), record.rowId(), now(), m_host, m_pid, qint64(m_session.context()),
+             m_space});
         if (!q)
             return q.error();
         held = q.value()->next();
@@ -116,30 +120,33 @@ Result<bool> RecordHolds::heldByOther(FileManager &file, const Record &record)
 
 Result<bool> RecordHolds::freeEnded(const QString &table, qint64 rowId)
 {
+    // Only a process whose number means the same here can be seen to have ended: one of another
+    // computer, of a container, or of a copy too old to say where it ran keeps its lease.
+    if (m_space.isEmpty())
+        return false;
     auto conn = m_session.connection();
     if (!conn)
         return conn.error();
     ProcessIdentity owner;
     {
         auto q = (*conn)->exec(QStringLiteral("SELECT \"pid\", \"started\" FROM \"_tarvo_holds\" WHERE "
-                                              "\"tablename\" = ? AND \"rid\" = ? AND \"host\" = ?"),
-                               {table, rowId, m_host});
+                                              "\"tablename\" = ? AND \"rid\" = ? AND \"pidspace\" = ?"),
+                               {table, rowId, m_space});
         if (!q)
             return q.error();
         if (!q.value()->next())
             return false;
-        owner = {q.value()->value(0).toLongLong(), q.value()->value(1).toLongLong()};
+        owner = {q.value()->value(0).toLongLong(), q.value()->value(1).toLongLong(), m_space};
     }
     // The read has ended before the delete below: SQLite lets a write that begins inside an open
     // read fail at once while another copy writes, instead of waiting for it as any other write.
-    // Another computer's processes cannot be seen from here: their holds keep their lease.
     if (owner.pid == m_pid || !owner.ended())
         return false;
     // Only that owner's hold goes: one taken meanwhile by a running copy stays.
     auto gone = (*conn)->exec(
         QStringLiteral("DELETE FROM \"_tarvo_holds\" WHERE \"tablename\" = ? AND \"rid\" = ? AND "
-                       "\"host\" = ? AND \"pid\" = ? AND \"started\" = ?"),
-        {table, rowId, m_host, owner.pid, owner.started});
+                       "\"pidspace\" = ? AND \"pid\" = ? AND \"started\" = ?"),
+        {table, rowId, m_space, owner.pid, owner.started});
     if (!gone)
         return gone.error();
     return true;
@@ -152,9 +159,9 @@ void RecordHolds::release(FileManager &file, const Record &record)
         return;
     if (auto conn = m_session.connection())
         (void)(*conn)->exec(
-            QStringLiteral("DELETE FROM \"_tarvo_holds\" WHERE \"tablename\" = ? AND "
-                           "\"rid\" = ? AND \"host\" = ? AND \"pid\" = ? AND \"context\" = ?"),
-            {key.first, key.second, m_host, m_pid, qint64(m_session.context())});
+            QStringLiteral("DELETE FROM \"_tarvo_holds\" WHERE \"tablename\" = ? AND \"rid\" = ? AND "
+                           "\"host\" = ? AND \"pid\" = ? AND \"context\" = ? AND \"pidspace\" = ?"),
+            {key.first, key.second, m_host, m_pid, qint64(m_session.context()), m_space});
     if (m_held.empty())
         m_timer.stop();
 }
@@ -167,8 +174,8 @@ void RecordHolds::releaseAll()
     m_held.clear();
     if (auto conn = m_session.connection())
         (void)(*conn)->exec(QStringLiteral("DELETE FROM \"_tarvo_holds\" WHERE \"host\" = ? AND "
-                                           "\"pid\" = ? AND \"context\" = ?"),
-                            {m_host, m_pid, qint64(m_session.context())});
+                                           "\"pid\" = ? AND \"context\" = ? AND \"pidspace\" = ?"),
+                            {m_host, m_pid, qint64(m_session.context()), m_space});
 }
 
 Result<void> RecordHolds::renew()
@@ -178,9 +185,9 @@ Result<void> RecordHolds::renew()
     auto conn = m_session.connection();
     if (!conn)
         return conn.error();
-    auto q = (*conn)->exec(QStringLiteral("UPDATE \"_tarvo_holds\" SET \"expires\" = ? WHERE "
-                                          "\"host\" = ? AND \"pid\" = ? AND \"context\" = ?"),
-                           {now() + m_leaseMs, m_host, m_pid, qint64(m_session.context())});
+    auto q = (*conn)->exec(QStringLiteral("UPDATE \"_tarvo_holds\" SET \"expires\" = ? WHERE \"host\" = ? "
+                                          "AND \"pid\" = ? AND \"context\" = ? AND \"pidspace\" = ?"),
+                           {now() + m_leaseMs, m_host, m_pid, qint64(m_session.context()), m_space});
     if (!q)
         return q.error();
     return {};

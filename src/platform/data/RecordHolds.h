@@ -16,9 +16,10 @@ class Record;
 class Session;
 
 // The records a logical thread holds for editing. A hold is a row of the store's holds table
-// with its owner (host, process and its start, context) and a lease that is renewed while held,
-// so that the hold of a copy that crashed on another computer runs out by itself; the hold of a
-// process of this computer that no longer runs is free at once.
+// with its owner (host, process, its start and where its number means it, context) and a lease
+// that is renewed while held, so that the hold of a copy that crashed where its process cannot be
+// seen from here (another computer, a container) runs out by itself; the hold of a process seen
+// from here that no longer runs is free at once.
 class RecordHolds final {
   public:
     explicit RecordHolds(Session &session);
@@ -44,14 +45,15 @@ class RecordHolds final {
 
   private:
     static qint64 now();
-    // Removes the hold of the record when its owner is a process of this computer that has
-    // ended; true when it did.
+    // Removes the hold of the record when its owner is a process of this process's space (see
+    // ProcessIdentity) that has ended; true when it did.
     Result<bool> freeEnded(const QString &table, qint64 rowId);
 
     Session &m_session;
     QString m_host;
     qint64 m_pid;
     qint64 m_started;
+    QString m_space;
     qint64 m_leaseMs = 60000;
     std::set<std::pair<QString, qint64>> m_held;
     QTimer m_timer;

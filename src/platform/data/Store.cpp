@@ -12,6 +12,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <utility>
 
 namespace tarvo::data {
 
@@ -174,7 +175,8 @@ Result<void> Store::createOwnTables(Connection &connection)
         QStringLiteral("CREATE TABLE IF NOT EXISTS \"_tarvo_holds\" (\"tablename\" TEXT NOT NULL, "
                        "\"rid\" BIGINT NOT NULL, \"host\" TEXT NOT NULL, \"pid\" BIGINT NOT NULL, "
                        "\"context\" BIGINT NOT NULL, \"expires\" BIGINT NOT NULL, "
-                       "\"started\" BIGINT NOT NULL DEFAULT 0, PRIMARY KEY (\"tablename\", \"rid\"))"),
+                       "\"started\" BIGINT NOT NULL DEFAULT 0, \"pidspace\" TEXT NOT NULL DEFAULT '', "
+                       "PRIMARY KEY (\"tablename\", \"rid\"))"),
         // The records deleted with their children, by the link values that name them as a parent,
         // so that a child written later under one of them is refused (see ParentRows).
         QStringLiteral("CREATE TABLE IF NOT EXISTS \"_tarvo_gone\" (\"tablename\" TEXT NOT NULL, "
@@ -196,8 +198,9 @@ Result<void> Store::createOwnTables(Connection &connection)
 Result<void> Store::upgradeOwnTables(Connection &connection)
 {
     // The holds table's layout is versioned like a data file's. Version 2 adds the start of the
-    // holding process, so that the hold of one that ended on this computer is free at once; a
-    // hold written by an older copy has 0 there and is judged by its process number alone.
+    // holding process, version 3 where its number means it (see ProcessIdentity), so that the hold
+    // of one that ended is free at once where it can be seen to have ended. A hold written by an
+    // older copy has neither: it is never taken for ended and keeps its lease.
     const QString holds = QStringLiteral("_tarvo_holds");
     auto version = connection.exec(
         QStringLiteral("SELECT \"version\" FROM \"_tarvo_layouts\" WHERE \"tablename\" = ?"), {holds});
@@ -205,17 +208,23 @@ Result<void> Store::upgradeOwnTables(Connection &connection)
         return version.error();
     if (version.value()->next() && version.value()->value(0).toInt() >= kHoldsLayoutVersion)
         return {};
-    auto columns = tableColumns(connection, holds);
-    if (!columns)
-        return columns.error();
-    if (!columns->contains(QStringLiteral("started"))) {
-        auto added = connection.execDirect(
-            QStringLiteral("ALTER TABLE \"_tarvo_holds\" ADD COLUMN \"started\" BIGINT NOT NULL DEFAULT 0"));
+    const std::pair<QString, QString> added[] = {
+        {QStringLiteral("started"), QStringLiteral("BIGINT NOT NULL DEFAULT 0")},
+        {QStringLiteral("pidspace"), QStringLiteral("TEXT NOT NULL DEFAULT ''")},
+    };
+    for (const auto &[column, type] : added) {
+        auto columns = tableColumns(connection, holds);
+        if (!columns)
+            return columns.error();
+        if (columns->contains(column))
+            continue;
+        auto add = connection.execDirect(
+            QStringLiteral("ALTER TABLE \"_tarvo_holds\" ADD COLUMN \"%1\" %2").arg(column, type));
         // Another copy may have added it at the same moment.
-        if (!added) {
+        if (!add) {
             auto again = tableColumns(connection, holds);
-            if (!again || !again->contains(QStringLiteral("started")))
-                return added;
+            if (!again || !again->contains(column))
+                return add;
         }
     }
     auto set = connection.exec(

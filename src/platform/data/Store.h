@@ -81,7 +81,7 @@ class Store {
     Result<void> createOwnTables(Connection &connection);
     // Brings the store's own tables of an older store up to this program's layout.
     Result<void> upgradeOwnTables(Connection &connection);
-    static constexpr int kHoldsLayoutVersion = 2;
+    static constexpr int kHoldsLayoutVersion = 3;
     // The first column of each row of a query, as texts (the names of columns or indexes).
     Result<QStringList> texts(Connection &connection, const QString &sql, const QVariantList &values) const;
 

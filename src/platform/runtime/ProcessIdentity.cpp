@@ -4,44 +4,90 @@
 #include <QFile>
 #include <QList>
 
+#ifdef Q_OS_LINUX
+#include <unistd.h>
+#endif
+
 namespace tarvo {
 
-ProcessIdentity ProcessIdentity::current()
-{
-    static const ProcessIdentity self = of(QCoreApplication::applicationPid());
-    return self;
-}
+namespace {
 
-ProcessIdentity ProcessIdentity::of(qint64 pid)
+// The start of the process whose stat file this is; -1 when it does not run, 0 when unknown.
+qint64 startOf(const QString &statFile)
 {
-    ProcessIdentity found{pid, -1};
-    if (pid <= 0)
-        return found;
 #ifdef Q_OS_LINUX
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    QFile stat(statFile);
     if (!stat.open(QIODevice::ReadOnly))
-        return found;
+        return -1;
     const QByteArray line = stat.readAll();
     // The command name in parentheses may hold spaces and parentheses itself: the fields count
     // from the last closing one, the state first (field 3), the start time 19 further (field 22).
     const qsizetype name = line.lastIndexOf(')');
     if (name < 0)
-        return found;
+        return -1;
     const QList<QByteArray> fields = line.mid(name + 2).split(' ');
     if (fields.size() < 20 || fields[0] == "Z" || fields[0] == "X")
-        return found;
+        return -1;
     bool ok = false;
     const qint64 started = fields[19].toLongLong(&ok);
-    found.started = ok ? started : 0;
+    return ok ? started : 0;
 #else
     // Elsewhere nothing tells here whether it runs: it is taken to run.
-    found.started = 0;
+    Q_UNUSED(statFile);
+    return 0;
 #endif
+}
+
+// The boot of this computer and this process's namespace of process numbers. Empty unless the
+// /proc this process sees is that of its own namespace: only then do the numbers found there
+// mean what the processes of this space were told.
+QString spaceOfSelf(qint64 pid)
+{
+#ifdef Q_OS_LINUX
+    const auto link = [](const char *path) {
+        char target[256];
+        const ssize_t length = ::readlink(path, target, sizeof target);
+        return length > 0 ? QString::fromLatin1(target, length) : QString();
+    };
+    if (link("/proc/self") != QString::number(pid))
+        return {};
+    QFile bootFile(QStringLiteral("/proc/sys/kernel/random/boot_id"));
+    if (!bootFile.open(QIODevice::ReadOnly))
+        return {};
+    const QString boot = QString::fromLatin1(bootFile.readAll()).trimmed();
+    const QString numbers = link("/proc/self/ns/pid");
+    if (boot.isEmpty() || numbers.isEmpty())
+        return {};
+    return boot + QLatin1Char(' ') + numbers;
+#else
+    Q_UNUSED(pid);
+    return {};
+#endif
+}
+
+} // namespace
+
+ProcessIdentity ProcessIdentity::current()
+{
+    static const ProcessIdentity self = [] {
+        const qint64 pid = QCoreApplication::applicationPid();
+        return ProcessIdentity{pid, startOf(QStringLiteral("/proc/self/stat")), spaceOfSelf(pid)};
+    }();
+    return self;
+}
+
+ProcessIdentity ProcessIdentity::of(qint64 pid)
+{
+    ProcessIdentity found{pid, -1, current().space};
+    if (pid > 0)
+        found.started = startOf(QStringLiteral("/proc/%1/stat").arg(pid));
     return found;
 }
 
 bool ProcessIdentity::ended() const
 {
+    if (space.isEmpty() || space != current().space)
+        return false;
     const ProcessIdentity now = of(pid);
     if (now.started < 0)
         return true;

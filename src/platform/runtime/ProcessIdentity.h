@@ -1,22 +1,29 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 namespace tarvo {
 
-// A process of this computer told apart from a later one that got the same number: its number
-// and the moment it started (clock ticks since boot).
+// A process told apart from every other: its number, the moment it started (clock ticks since
+// boot) and where that number means this process (the computer's boot and the namespace of
+// process numbers), so that a copy in a container or on another computer of the same name is not
+// taken for a process of this one.
 struct ProcessIdentity final {
     qint64 pid = 0;
     qint64 started = 0;
+    // "<boot id> <process-number namespace>"; empty when this system cannot tell.
+    QString space;
 
     // This process.
     static ProcessIdentity current();
-    // The process with that number as it runs now; started is -1 when none runs (or it has ended
-    // and waits for its parent), 0 when this system cannot tell when it started.
+    // The process with that number as this process sees it now, in this process's space; started
+    // is -1 when none runs (or it has ended and waits for its parent), 0 when this system cannot
+    // tell when it started.
     static ProcessIdentity of(qint64 pid);
-    // True only when it is sure that the process is gone: no process has the number, or the one
-    // that has it started at another moment. An unknown start (0) is judged by the number alone.
+    // True only when it is sure that the process is gone: it ran in this process's space, and no
+    // process has the number there, or the one that has it started at another moment. An unknown
+    // start (0) is judged by the number alone; an unknown or other space never ends here.
     bool ended() const;
 };
 

@@ -202,7 +202,7 @@ constexpr TranslationPair kWindowTexts[] = {
     {"Filter (for example BUG:Status = 'Open'):", "Filter (zum Beispiel BUG:Status = 'Open'):"},
     {"Mass update finished.", "Massen-Aktualisierung beendet."},
     {"%1 of %2 tagged issues changed.", "%1 von %2 markierten Vorgängen geändert."},
-    {"%1 no longer exist.", "%1 gibt es nicht mehr."},
+    {"These records no longer exist: %1", "Diese Datensätze gibt es nicht mehr: %1"},
     {"%1 tagged records written to %2", "%1 markierte Datensätze nach %2 geschrieben"},
     {"These records are being edited by another user and were left unchanged: %1",
      "Diese Datensätze werden von einem anderen Benutzer bearbeitet und blieben unverändert: %1"},

@@ -1,6 +1,7 @@
 #include "core/lists/TreeMoves.h"
 
 #include "core/dictionary/TarvoStoreTest.h"
+#include "support/DeletionUnderWay.h"
 
 #include <map>
 
@@ -193,6 +194,25 @@ TEST_P(TreeMovesTest, WebLinksMoveAmongTheLinksOfTheirOwnProgram)
     ASSERT_TRUE(moved.ok());
     EXPECT_EQ(*moved, TreeMoves::Outcome::Unchanged);
     EXPECT_EQ(sorts(), (std::map<qint64, qint64>{{1, 2}, {2, 1}, {3, 3}, {4, 4}}));
+}
+
+// Another user deletes a sibling while the gap of a removed program is closed: the siblings that are
+// left move up, the deleted one is passed over.
+TEST_P(TreeMovesTest, AGapIsClosedPastASiblingDeletedMeanwhile)
+{
+    exec(QStringLiteral("DELETE FROM \"Programs\" WHERE \"ID\" = 1"));
+    add(QStringLiteral("Programs"), {{QStringLiteral("P"), 0}, {QStringLiteral("Sort"), 4}});
+    test::DeletionUnderWay deletion(session().store(),
+                                    QStringLiteral("DELETE FROM \"Programs\" WHERE \"ID\" = 3"));
+    auto closed = moves().closeGap(0, 1);
+    ASSERT_TRUE(deletion.committed());
+    EXPECT_TRUE(deletion.waitedFor());
+    ASSERT_TRUE(closed.ok()) << closed.error().message.toStdString();
+    EXPECT_EQ(count(QStringLiteral("Programs"), {{QStringLiteral("ID"), 3}}), 0);
+    EXPECT_EQ(one(QStringLiteral("Programs"), {{QStringLiteral("ID"), 2}}).integer(QStringLiteral("Sort")),
+              1);
+    EXPECT_EQ(one(QStringLiteral("Programs"), {{QStringLiteral("ID"), 6}}).integer(QStringLiteral("Sort")),
+              3);
 }
 
 TARVO_REAL_STORE_SUITE(TreeMovesTest);

@@ -587,6 +587,27 @@ TEST_P(BrowseBugsWindow, ExportWritesTheTaggedIssuesThatExist)
         QStringList{QStringLiteral("2 tagged records written to %1").arg(QDir::toNativeSeparators(path))});
 }
 
+// The mass update names the tagged issues it left out because they no longer exist.
+TEST_P(BrowseBugsWindow, MassUpdateNamesTheTaggedIssuesThatAreGone)
+{
+    openBrowse();
+    ASSERT_TRUE(browse);
+    issues::BugTagQueue &tags = issues::BugTagQueue::global();
+    tags.clear();
+    for (qint64 id : {7, 999998, 8, 999999})
+        tags.add(id);
+    listext::ui::MassUpdateWindow::setAsker([&](QWidget *, query::MassUpdate &update, int) {
+        EXPECT_TRUE(update.setValue(QStringLiteral("BUG:Description"), QStringLiteral("Checked")).ok());
+        return true;
+    });
+    registry.post(browse->context().number(), Events::Accepted, QStringLiteral("?AKTUALISIEREN"));
+    tarvo::test::drainEvents();
+    listext::ui::MassUpdateWindow::setAsker({});
+    EXPECT_EQ(messages.texts(),
+              QStringList{QStringLiteral("Mass update finished.|2 of 4 tagged issues changed.|"
+                                         "These records no longer exist: 999998, 999999")});
+}
+
 // An issue dropped on a program, release or program-file row moves there, or its copy goes there;
 // a header row takes no issue.
 TEST_P(BrowseBugsWindow, DroppedIssuesMoveOrCopyToTheTreeRow)

@@ -4,6 +4,7 @@
 #include "platform/data/RecordHolds.h"
 #include "platform/data/View.h"
 #include "platform/query/TextSearch.h"
+#include "support/DeletionUnderWay.h"
 
 #include <QBuffer>
 
@@ -201,6 +202,30 @@ TEST_P(CustomerTasksTest, ADroppedContactThatAnotherUserHoldsStays)
     const data::Record stored = one(QStringLiteral("CustomerContacts"), {{QStringLiteral("CID"), cid}});
     EXPECT_EQ(stored.integer(QStringLiteral("ID")), to);
     EXPECT_EQ(stored.text(QStringLiteral("Phone")).trimmed(), QStringLiteral("555"));
+}
+
+// A tagged customer deleted before the run, or by another user during it, is skipped; the run
+// changes every other one.
+TEST_P(CustomerTasksTest, AMassUpdateSkipsCustomersDeletedBeforeOrDuringItAndChangesTheOthers)
+{
+    std::vector<qint64> ids;
+    for (int n = 0; n < 20; ++n)
+        ids.push_back(addCustomer({{QStringLiteral("Lastname"), QStringLiteral("Customer %1").arg(n)}}));
+    const qint64 deleted = ids[14];
+    ids.push_back(999);
+    query::MassUpdate update(m_tasks->updatable(), CustomerTasks::updateChoices());
+    ASSERT_TRUE(update.setValue(QStringLiteral("CUS:STATUS"), QStringLiteral("disabled")).ok());
+
+    test::DeletionUnderWay deletion(
+        session().store(), QStringLiteral("DELETE FROM \"Customer\" WHERE \"ID\" = %1").arg(deleted));
+    auto changed = m_tasks->massUpdate(ids, update, QStringLiteral("wkz"));
+    ASSERT_TRUE(deletion.committed());
+    EXPECT_TRUE(deletion.waitedFor());
+    ASSERT_TRUE(changed.ok()) << changed.error().message.toStdString();
+    EXPECT_EQ(*changed, 19);
+    EXPECT_EQ(count(QStringLiteral("Customer"), {{QStringLiteral("Status"), QStringLiteral("disabled")}}),
+              19);
+    EXPECT_EQ(count(QStringLiteral("Customer"), {{QStringLiteral("ID"), deleted}}), 0);
 }
 
 TARVO_REAL_STORE_SUITE(CustomerTasksTest);

@@ -2,6 +2,7 @@
 #include "platform/data/Connection.h"
 #include "platform/data/ErrorCode.h"
 #include "platform/data/RecordHolds.h"
+#include "platform/runtime/ProcessIdentity.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -93,8 +94,8 @@ TEST_P(HoldsTest, AClaimedNumberIsHeldUntilItsRecordIsWrittenOrGivenUp)
 
 namespace tarvo::test {
 
-// A store whose holds table predates the holder's start: opening it adds the column, keeps the
-// holds it has (of unknown start, judged by their lease and process number) and records the
+// A store whose holds table predates the holder's start and space: opening it adds the columns,
+// keeps the holds it has (of unknown start and space, kept for their lease) and records the
 // table's layout version.
 TEST_P(HoldsTest, AnOlderHoldsTableGainsTheStartOfTheHolderAndKeepsItsHolds)
 {
@@ -124,10 +125,11 @@ TEST_P(HoldsTest, AnOlderHoldsTableGainsTheStartOfTheHolderAndKeepsItsHolds)
     auto columns = (*conn)->store().tableColumns(**conn, QStringLiteral("_tarvo_holds"));
     ASSERT_TRUE(columns.ok());
     EXPECT_TRUE(columns->contains(QStringLiteral("started")));
+    EXPECT_TRUE(columns->contains(QStringLiteral("pidspace")));
     auto version = (*conn)->exec(
         QStringLiteral("SELECT \"version\" FROM \"_tarvo_layouts\" WHERE \"tablename\" = '_tarvo_holds'"));
     ASSERT_TRUE(version.ok() && (*version)->next());
-    EXPECT_EQ((*version)->value(0).toInt(), 2);
+    EXPECT_EQ((*version)->value(0).toInt(), 3);
     auto refused = m_session->holds().hold(fm("Customer"), held);
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error().code, ErrorCode::RecordHeld);
@@ -149,14 +151,15 @@ TEST_P(HoldsTest, TheHoldOfAnEndedCopyIsFreedWhileAnotherCopyWrites)
     FileManager &file = fm("Customer");
     auto conn = m_session->connection();
     ASSERT_TRUE(conn.ok());
-    // No process has the largest number: its owner has ended.
+    // No process has the largest number: its owner, of this process's space, has ended.
     ASSERT_TRUE((*conn)
                     ->execDirect(QStringLiteral("INSERT INTO \"_tarvo_holds\" VALUES ('%1', %2, '%3', "
-                                                "2147483647, 1, %4, 1)")
+                                                "2147483647, 1, %4, 1, '%5')")
                                      .arg(file.layout().table())
                                      .arg(r.rowId())
                                      .arg(QSysInfo::machineHostName())
-                                     .arg(QDateTime::currentMSecsSinceEpoch() + 600000))
+                                     .arg(QDateTime::currentMSecsSinceEpoch() + 600000)
+                                     .arg(ProcessIdentity::current().space))
                     .ok());
 
     // Another copy holds the store for writing a moment; the hold is looked at meanwhile.
