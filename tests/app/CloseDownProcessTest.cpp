@@ -7,7 +7,7 @@ using test::Copy;
 using test::TestSide;
 
 // Copies that an administrator's close-down reaches while their user is in the middle of
-// something: a save that asks about its notification mail.
+// something: a save that asks about its notification mail, the administrator's own windows.
 class CloseDownProcess : public test::RunningCopiesProcess {
   protected:
     void TearDown() override
@@ -91,6 +91,22 @@ TEST_P(CloseDownProcess, AnIssueSavedBeforeTheTimeIsStoredThoughItsSaveAsksAbout
     EXPECT_EQ(ben.process->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(ben.process->exitCode(), 0) << ben.errors.toStdString();
     EXPECT_EQ(storedDescription(), QStringLiteral("Typed before the close-down"));
+}
+
+TEST_P(CloseDownProcess, TheAdministratorsOwnCopyEndsAtTheTimeWithTheSecurityAndMaintenanceWindowsOpen)
+{
+    startCopy(QStringLiteral("adm"), QStringLiteral("Admin-1"));
+    ASSERT_NO_FATAL_FAILURE(waitForCopies(3, 4));
+    Copy &own = m_copies[3];
+    own.steps({QStringLiteral("press\tEXTRASECURITYSYSTEM"), QStringLiteral("press\tFileMenu/Maintenance")});
+    ASSERT_TRUE(until([&] { return own.shows(QStringLiteral("ProgrammWartungen/CloseDown\t")); })) << dump();
+
+    ASSERT_NO_FATAL_FAILURE(closeDown(own));
+    ASSERT_TRUE(until([&] { return own.shows(QStringLiteral("NetCloseDown/CLOSESAT\t")); })) << dump();
+    // The notice names a time ten seconds on: the copy ends then, not once its windows are closed.
+    ASSERT_TRUE(until([&] { return own.process->state() == QProcess::NotRunning; }, 30000)) << dump();
+    EXPECT_EQ(own.process->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(own.process->exitCode(), 0) << own.errors.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, CloseDownProcess, ::testing::Values(data::StoreKind::Sqlite),

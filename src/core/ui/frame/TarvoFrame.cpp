@@ -499,6 +499,9 @@ bool TarvoFrame::close()
         m_setup.closeDown->stop();
     m_clock.stop();
     const bool closed = WindowManager::close();
+    // The frame's loop returns only once the windows that run loops of their own above it have.
+    if (closed)
+        endDialogs();
     if (AccessServices *access = Services::access())
         access->useFiles(2);
     if (m_tray) {
