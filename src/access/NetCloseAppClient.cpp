@@ -38,6 +38,18 @@ void NetCloseAppClient::sendCloseDown(const QString &toNetName, const QString &t
     sendRequest(toNetName, CloseDown, {});
 }
 
+void NetCloseAppClient::process(const net::NetPacket &packet)
+{
+    if (!(packet.options & net::NetPacket::Refused) || !m_refused)
+        return;
+    QString copy = packet.fromNetName;
+    if (const net::ReceivedPacket *received = current())
+        for (const net::ServerEntry &s : servers())
+            if (s.peer.runId == received->runId)
+                copy = s.description;
+    m_refused(copy);
+}
+
 void NetCloseAppClient::serversChanged()
 {
     std::stable_sort(

@@ -2,6 +2,8 @@
 
 #include "platform/net/NetClient.h"
 
+#include <functional>
+
 namespace tarvo::access {
 
 // The sending side of the close-down service: warnings and close-down requests to the running
@@ -20,13 +22,24 @@ class NetCloseAppClient final : public net::NetClient {
     void sendCloseDown(const QString &toNetName, const QString &text);
     // Sorts the list by description before it is signalled.
     void serversChanged() override;
+    // Learns of each copy that refused a request (its description): one that could not verify the
+    // administrator's signature answers so.
+    void setRefusedHandler(std::function<void(const QString &copy)> handler)
+    {
+        m_refused = std::move(handler);
+    }
 
     // "NetCloseApp" and the product of the security file ("TARVO.SEC": "Tarvo").
     static QString serviceFor(const QString &securityFile);
     static QString productOf(const QString &securityFile);
 
+  protected:
+    void process(const net::NetPacket &packet) override;
+
   private:
     void sendRequest(const QString &toNetName, qint32 command, const QByteArray &data);
+
+    std::function<void(const QString &)> m_refused;
 };
 
 } // namespace tarvo::access

@@ -47,6 +47,7 @@ void RunningCopies::start()
     settings.user = access::MAK();
     settings.description = settings.user + QStringLiteral(" on ") + settings.computer;
     settings.timing.changesMs = catchUpMs();
+    settings.adminPublicKey = [] { return access::VUVUZU_NETKEYS().adminPublic; };
     if (!frame || !settings.keys.usable()) {
         std::fputs("The running copies of the data folder cannot be reached: no network keys.\n", stderr);
         return;

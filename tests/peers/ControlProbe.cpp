@@ -3,11 +3,21 @@
 // one line each: the object names from the window down, "/"-joined, a tab, and "on" or "off";
 // a named list or tree adds a line for each of its top rows, its path, "#", the row's text and
 // a tab with "row", and one for each row under a top row, "#", the top row's text, "/", its text.
+// It also does what the test writes into TARVO_CONTROL_DRIVE_FILE, one step a line, in order, each
+// once its control is there (visible and enabled): "press\t<path end>" clicks a button or triggers
+// an action, "type\t<path end>\t<text>" fills a text field, "answer\t<Yes|No|Ok|Cancel>" answers
+// the message box on screen.
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QSaveFile>
+#include <QTextEdit>
 #include <QTimer>
 #include <QWidget>
 
@@ -51,13 +61,95 @@ void writeControls()
     }
 }
 
+bool endsAt(const QString &path, const QString &end)
+{
+    return path == end || path.endsWith(u'/' + end);
+}
+
+bool usable(const QWidget *widget)
+{
+    return widget->isVisible() && widget->isEnabled();
+}
+
+// The step, when its control is there; the press runs from the event queue, so that a window it
+// opens with a loop of its own does not hold up the next steps.
+bool runStep(const QStringList &step)
+{
+    const QString verb = step.value(0);
+    const QString end = step.value(1);
+    if (verb == u"answer") {
+        static const std::pair<const char *, QMessageBox::StandardButton> answers[] = {
+            {"Yes", QMessageBox::Yes},
+            {"No", QMessageBox::No},
+            {"Ok", QMessageBox::Ok},
+            {"Cancel", QMessageBox::Cancel}};
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
+                for (const auto &[name, which] : answers)
+                    if (end == QLatin1String(name))
+                        if (QAbstractButton *button = box->button(which)) {
+                            QMetaObject::invokeMethod(button, &QAbstractButton::click, Qt::QueuedConnection);
+                            return true;
+                        }
+        return false;
+    }
+    for (QWidget *widget : QApplication::allWidgets()) {
+        if (verb == u"press") {
+            if (auto *button = qobject_cast<QAbstractButton *>(widget);
+                button && usable(button) && endsAt(pathOf(button), end)) {
+                QMetaObject::invokeMethod(button, &QAbstractButton::click, Qt::QueuedConnection);
+                return true;
+            }
+            for (QAction *action : widget->findChildren<QAction *>(Qt::FindDirectChildrenOnly))
+                if (action->isEnabled() && endsAt(pathOf(action), end)) {
+                    QMetaObject::invokeMethod(action, &QAction::trigger, Qt::QueuedConnection);
+                    return true;
+                }
+        } else if (verb == u"type" && usable(widget) && endsAt(pathOf(widget), end)) {
+            if (auto *box = qobject_cast<QComboBox *>(widget); box && box->isEditable()) {
+                box->setEditText(step.value(2));
+                return true;
+            }
+            if (auto *line = qobject_cast<QLineEdit *>(widget)) {
+                line->setText(step.value(2));
+                return true;
+            }
+            if (auto *plain = qobject_cast<QPlainTextEdit *>(widget)) {
+                plain->setPlainText(step.value(2));
+                return true;
+            }
+            if (auto *rich = qobject_cast<QTextEdit *>(widget)) {
+                rich->setPlainText(step.value(2));
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void drive()
+{
+    static int done = 0;
+    QFile file(qEnvironmentVariable("TARVO_CONTROL_DRIVE_FILE"));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QStringList steps = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    if (done < steps.size() && runStep(steps.at(done).split(u'\t')))
+        ++done;
+}
+
 void startProbe()
 {
-    if (qEnvironmentVariableIsEmpty("TARVO_CONTROL_PROBE_FILE"))
-        return;
-    auto *timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, qApp, &writeControls);
-    timer->start(500);
+    if (!qEnvironmentVariableIsEmpty("TARVO_CONTROL_PROBE_FILE")) {
+        auto *timer = new QTimer(qApp);
+        QObject::connect(timer, &QTimer::timeout, qApp, &writeControls);
+        timer->start(500);
+    }
+    if (!qEnvironmentVariableIsEmpty("TARVO_CONTROL_DRIVE_FILE")) {
+        auto *timer = new QTimer(qApp);
+        QObject::connect(timer, &QTimer::timeout, qApp, &drive);
+        timer->start(200);
+    }
 }
 
 } // namespace

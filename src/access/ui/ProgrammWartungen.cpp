@@ -19,8 +19,11 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QSysInfo>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace tarvo::access {
 
@@ -29,6 +32,8 @@ namespace {
 const QString kProgrammWartungen = QStringLiteral("ProgrammWartungen");
 const QString kWarningKey = QStringLiteral("Warning Message");
 constexpr int WarningLimit = 400;
+// How long the answers of the copies are gathered into one message.
+constexpr int RefusalsGatherMs = 300;
 // Line breaks of the stored text, so that it stays on one line of the INI file.
 constexpr char16_t StoredCr = 0xA4;
 constexpr char16_t StoredLf = 0xB6;
@@ -177,6 +182,7 @@ ProgrammWartungen::ProgrammWartungen(QWidget *parent)
             });
             connect(m_client.get(), &net::NetClient::serverListChanged, this,
                     &ProgrammWartungen::showServers);
+            m_client->setRefusedHandler([this](const QString &copy) { refusedBy(copy); });
             m_client->init(NetCloseAppClient::serviceFor(state.securityFile));
             m_client->getServers();
         }
@@ -257,6 +263,25 @@ void ProgrammWartungen::closeDown()
         m_client->setBroadcast(false);
         m_client->sendCloseDown(name, {});
     }
+}
+
+void ProgrammWartungen::refusedBy(const QString &copy)
+{
+    if (m_refusedBy.isEmpty())
+        QTimer::singleShot(RefusalsGatherMs, this, &ProgrammWartungen::showRefusals);
+    if (!m_refusedBy.contains(copy))
+        m_refusedBy << copy;
+}
+
+void ProgrammWartungen::showRefusals()
+{
+    const QStringList copies = std::exchange(m_refusedBy, {});
+    if (copies.isEmpty())
+        return;
+    AccessMessages::refuse({QStringLiteral("Diese Programme haben die Anfrage abgelehnt:"),
+                            QStringLiteral("|"), copies.join(u'|'), QStringLiteral("||"),
+                            QStringLiteral("Sie ist nicht mit dem aktuellen Schlüssel für Programm-Wartungen "
+                                           "unterschrieben.")});
 }
 
 void ProgrammWartungen::done(int result)

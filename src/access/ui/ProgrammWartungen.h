@@ -41,6 +41,10 @@ class ProgrammWartungen final : public AccessWindow {
     void updateButtons();
     // The marked copies' network names.
     QStringList marked() const;
+    // A copy refused a request: the administrator learns which, those that answer at about the
+    // same time in one message.
+    void refusedBy(const QString &copy);
+    void showRefusals();
 
     std::unique_ptr<net::NetNode> m_node;
     std::unique_ptr<NetCloseAppClient> m_client;
@@ -48,6 +52,7 @@ class ProgrammWartungen final : public AccessWindow {
     QPlainTextEdit *m_warning;
     QPushButton *m_send;
     QPushButton *m_close;
+    QStringList m_refusedBy;
 };
 
 } // namespace tarvo::access

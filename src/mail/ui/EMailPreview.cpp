@@ -243,6 +243,16 @@ void EMailPreview::pickRecipient(QLineEdit *field)
                       });
 }
 
+bool EMailPreview::takeEvent(int event, const QVariant &data)
+{
+    if (event != Events::CloseWindow || !isEnding() || m_setup.kind != core::PreviewKind::NotificationRule)
+        return WindowManager::takeEvent(event, data);
+    finish(m_send->isEnabled() ? Send : DontSend);
+    if (isOpen())
+        finish(DontSend);
+    return true;
+}
+
 void EMailPreview::takeAccepted(const QString &controlName)
 {
     static const tarvo::ui::AcceptedControl<EMailPreview> controls[] = {

@@ -48,6 +48,9 @@ class EMailPreview final : public tarvo::ui::WindowManager {
     EMailPreview(Context &context, Setup setup);
 
     bool open() override;
+    // The program ends while the question is open: the mail goes as it stands, so that the save
+    // that asks stores its record and its notification (without a recipient it is not sent).
+    bool takeEvent(int event, const QVariant &data) override;
     void takeAccepted(const QString &controlName) override;
 
     core::MailOutcome result() const { return m_result; }

@@ -210,8 +210,15 @@ void NetNode::forgetUnknownWindows()
 void NetNode::take(const QByteArray &datagram, const QHostAddress &from)
 {
     PacketCodec::Decoded decoded = m_codec.decode(datagram);
+    // The key that counts is the one the store holds now: a key made anew is taken, and the one it
+    // replaced no longer signs.
+    const bool adminRequest = decoded.unverified || (decoded.packet && decoded.packet->adminSigned);
+    if (adminRequest && readAdminKey())
+        decoded = m_codec.decode(datagram);
     if (!decoded.packet) {
         drop(decoded.reason);
+        if (decoded.unverified)
+            refuse(std::move(*decoded.unverified), from, false);
         return;
     }
     ReceivedPacket &r = *decoded.packet;
@@ -227,28 +234,33 @@ void NetNode::take(const QByteArray &datagram, const QHostAddress &from)
     hand(std::move(r), from);
 }
 
-void NetNode::wait(ReceivedPacket received, const QHostAddress &from)
+void NetNode::wait(ReceivedPacket received, const QHostAddress &from, bool refused)
 {
+    // A refused request was counted as dropped already.
+    const auto dropUnlessRefused = [this, refused](DropReason reason) {
+        if (!refused)
+            drop(reason);
+    };
     // Recorded packets of a copy that has ended never become known: sent again and again they
     // would keep the places of the copies that just started. So a packet waits only when it is
     // fresh and new, and one copy holds only a few of the places.
     const NetPacket &p = received.packet;
     if (!m_services.contains(p.serviceName) || (!p.toNetName.isEmpty() && p.toNetName != netName())) {
-        drop(DropReason::Unknown);
+        dropUnlessRefused(DropReason::Unknown);
         return;
     }
     const qint64 age = QDateTime::currentMSecsSinceEpoch() - received.sentMs;
     if (age > FreshnessMs || age < -FreshnessMs || !acceptSequence(received.runId, received.sequence)) {
-        drop(DropReason::Replayed);
+        dropUnlessRefused(DropReason::Replayed);
         return;
     }
     const auto sameSender = std::count_if(m_waiting.begin(), m_waiting.end(),
                                           [&](const Waiting &w) { return w.packet.runId == received.runId; });
     if (sameSender >= WaitingPerSender || m_waiting.size() >= WaitingLimit) {
-        drop(DropReason::Unknown);
+        dropUnlessRefused(DropReason::Unknown);
         return;
     }
-    m_waiting.push_back(Waiting{std::move(received), from, 0});
+    m_waiting.push_back(Waiting{std::move(received), from, 0, refused});
 }
 
 void NetNode::hand(ReceivedPacket r, const QHostAddress &from)
@@ -260,10 +272,54 @@ void NetNode::hand(ReceivedPacket r, const QHostAddress &from)
     }
     if (server->adminOnly() && !r.adminSigned) {
         drop(DropReason::NotAdmin);
+        refuse(std::move(r), from, true);
         return;
     }
     r.packet.fromIp = from.toString();
     server->deliver(std::move(r));
+}
+
+bool NetNode::readAdminKey()
+{
+    if (!m_settings.adminPublicKey || (m_adminKeyRead.isValid() && m_adminKeyRead.elapsed() < AdminKeyReadMs))
+        return false;
+    m_adminKeyRead.start();
+    const QByteArray current = m_settings.adminPublicKey();
+    if (current.isEmpty() || current == m_settings.keys.adminPublic)
+        return false;
+    m_settings.keys.adminPublic = current;
+    m_codec = PacketCodec(m_settings.keys);
+    return true;
+}
+
+void NetNode::refuse(ReceivedPacket request, const QHostAddress &from, bool sequenceTaken)
+{
+    // Only a request for an administrator's service of this copy is answered, never an answer, and
+    // only to a copy that the directory lists, once for each packet it sent.
+    const NetPacket &p = request.packet;
+    const NetServer *server = m_services.value(p.serviceName);
+    if (!server || !server->adminOnly() || (p.options & NetPacket::Reply) ||
+        (!p.toNetName.isEmpty() && p.toNetName != netName()))
+        return;
+    if (!isKnownRun(request.runId)) {
+        // A copy that started a moment ago: answered once the directory lists it.
+        if (!sequenceTaken)
+            wait(std::move(request), from, true);
+        return;
+    }
+    const PeerList peers = m_directory.peers();
+    const auto sender = std::find_if(peers.begin(), peers.end(), [&](const PeerEntry &e) {
+        return e.runId == request.runId && e.service.isEmpty();
+    });
+    if (sender == peers.end() || (!sequenceTaken && !acceptSequence(request.runId, request.sequence)))
+        return;
+    NetPacket answer;
+    answer.command = p.command;
+    answer.options = NetPacket::Reply | NetPacket::Refused;
+    answer.serviceName = p.serviceName;
+    answer.toNetName = sender->netName();
+    answer.fromNetName = m_settings.computer;
+    (void)send(*sender, answer, false);
 }
 
 void NetNode::retryWaiting()
@@ -274,7 +330,9 @@ void NetNode::retryWaiting()
     waiting.swap(m_waiting);
     for (Waiting &w : waiting) {
         // Its sequence number was taken when it began to wait.
-        if (isKnownRun(w.packet.runId))
+        if (isKnownRun(w.packet.runId) && w.refused)
+            refuse(std::move(w.packet), w.from, true);
+        else if (isKnownRun(w.packet.runId))
             hand(std::move(w.packet), w.from);
         else if (++w.readings >= WaitingReadings)
             drop(DropReason::Unknown);

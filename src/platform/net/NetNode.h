@@ -4,12 +4,14 @@
 #include "platform/net/PeerDirectory.h"
 #include "platform/runtime/Result.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QHostAddress>
 #include <QObject>
 
 #include <array>
 #include <deque>
+#include <functional>
 
 class QUdpSocket;
 
@@ -33,6 +35,12 @@ class NetNode final : public QObject {
         QHostAddress bindAddress = QHostAddress::AnyIPv4;
         quint16 port = 0;
         PeerDirectory::Timing timing;
+        // The administrator's public key as the folder's store holds it now. The key pair is made
+        // anew when no administrator holds the old one any more (a password reset), so each
+        // administrator's request makes the copy read it again (at most once every
+        // AdminKeyReadMs) and checks the request against it; unset, the copy keeps the key it
+        // started with.
+        std::function<QByteArray()> adminPublicKey;
     };
 
     static constexpr int ErrorBind = -23;
@@ -47,6 +55,7 @@ class NetNode final : public QObject {
     static constexpr size_t WaitingLimit = 64;
     static constexpr int WaitingPerSender = 8;
     static constexpr qint64 FreshnessMs = 120000;
+    static constexpr qint64 AdminKeyReadMs = 1000;
 
     explicit NetNode(Settings settings, QObject *parent = nullptr);
     ~NetNode() override;
@@ -91,6 +100,8 @@ class NetNode final : public QObject {
         ReceivedPacket packet;
         QHostAddress from;
         int readings = 0;
+        // A request that is refused, not handed over, once its sender is known.
+        bool refused = false;
     };
     // Replay window of one sender: the highest sequence seen and the 64 before it.
     struct Window {
@@ -99,8 +110,13 @@ class NetNode final : public QObject {
     };
     void readPending();
     void take(const QByteArray &datagram, const QHostAddress &from);
-    void wait(ReceivedPacket received, const QHostAddress &from);
+    void wait(ReceivedPacket received, const QHostAddress &from, bool refused = false);
     void hand(ReceivedPacket received, const QHostAddress &from);
+    // True when the store holds another administrator's key than the one held, which now counts.
+    bool readAdminKey();
+    // Tells the sender of a request to an administrator's service that it was refused (once the
+    // directory lists it).
+    void refuse(ReceivedPacket request, const QHostAddress &from, bool sequenceTaken);
     bool isKnownRun(const QByteArray &runId) const;
     bool acceptSequence(const QByteArray &runId, quint64 sequence);
     void forgetUnknownWindows();
@@ -120,6 +136,7 @@ class NetNode final : public QObject {
     PeerDirectory m_directory;
     QHash<QString, NetServer *> m_services;
     QHash<QByteArray, Window> m_windows;
+    QElapsedTimer m_adminKeyRead;
     std::deque<Waiting> m_waiting;
     std::array<int, DropReasonCount> m_dropped{};
 };

@@ -16,6 +16,9 @@ struct NetPacket final {
     static constexpr qint32 MoreFollow = 0x800;
     static constexpr qint32 LastOfSet = 0x1000;
     static constexpr qint32 SendNow = 0x2000;
+    // With Reply: the receiver refused the request (an administrator's request whose signature it
+    // could not verify).
+    static constexpr qint32 Refused = 0x4000;
 
     qint32 command = 0;
     QByteArray binData;

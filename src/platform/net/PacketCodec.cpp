@@ -212,6 +212,7 @@ PacketCodec::Decoded PacketCodec::decode(const QByteArray &datagram) const
                 reinterpret_cast<const unsigned char *>(body.constData()), quint64(signedSize),
                 reinterpret_cast<const unsigned char *>(m_keys.adminPublic.constData())) != 0) {
             result.reason = DropReason::NotAdmin;
+            result.unverified = std::move(r);
             return result;
         }
     }

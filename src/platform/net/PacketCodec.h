@@ -47,6 +47,9 @@ class PacketCodec final {
     struct Decoded {
         std::optional<ReceivedPacket> packet;
         DropReason reason = DropReason::Malformed;
+        // A packet of a copy of the folder (its HMAC holds) whose administrator's signature does
+        // not verify: dropped, but its sender may be told so.
+        std::optional<ReceivedPacket> unverified;
     };
     Decoded decode(const QByteArray &datagram) const;
 

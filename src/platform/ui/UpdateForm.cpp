@@ -359,8 +359,21 @@ void UpdateForm::runDelete()
 
 bool UpdateForm::ok()
 {
-    if (!isOpen() || m_finishing || isViewOnly())
+    if (!isOpen() || m_finishing || m_saving || isViewOnly())
         return false;
+    m_saving = true;
+    m_closeWhenSaved = false;
+    const bool saved = save();
+    m_saving = false;
+    // Asked to close meanwhile: what OK stored is kept; what it could not store goes as it would
+    // have gone then.
+    if (std::exchange(m_closeWhenSaved, false) && isOpen())
+        (void)(isEnding() ? cancel() : escape());
+    return saved;
+}
+
+bool UpdateForm::save()
+{
     data::Record &buffer = record();
     if (!takeControls() || !checkFields())
         return false;
@@ -536,8 +549,11 @@ bool UpdateForm::askToEnd()
 bool UpdateForm::takeEvent(int event, const QVariant &data)
 {
     if (event == Events::CloseWindow) {
+        // A save that has begun finishes first, whatever it still asks.
+        if (m_saving)
+            m_closeWhenSaved = true;
         // The program ends: the question was asked before, or its answer would not count.
-        if (isEnding())
+        else if (isEnding())
             (void)cancel();
         else
             (void)escape();

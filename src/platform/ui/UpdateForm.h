@@ -178,6 +178,9 @@ class UpdateForm : public WindowManager {
     void runDelete();
     void applyViewMode();
     bool checkFields();
+    // OK's steps; ok() keeps a close-window event that comes while they run (a question of the
+    // save runs a loop of its own) for when they are done.
+    bool save();
     Result<void> writeRecord();
     Result<void> removeClaimed();
     void releaseHold();
@@ -219,6 +222,8 @@ class UpdateForm : public WindowManager {
     bool m_claimWritten = false;
     bool m_deleting = false;
     bool m_finishing = false;
+    bool m_saving = false;
+    bool m_closeWhenSaved = false;
     bool m_showing = false;
     bool m_watching = false;
     // Watches the program's input for the user's first touch of the form, until then.

@@ -7,9 +7,11 @@
 #include "platform/ui/WindowPositionStore.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QTimer>
 
 #include <algorithm>
 #include <utility>
@@ -21,6 +23,15 @@ namespace {
 WindowPositionStore *s_defaultPositionStore = nullptr;
 WindowManager::OpenHook s_openHook;
 bool s_ending = false;
+// How often the program, once it ends, looks for a dialog that opened with a loop of its own.
+constexpr int EndDialogsMs = 100;
+
+// Once the program ends, the timer that closes the dialogs that open with loops of their own.
+QPointer<QTimer> &endingSweep()
+{
+    static QPointer<QTimer> sweep;
+    return sweep;
+}
 
 // The windows that are open, in the order they opened.
 std::vector<WindowManager *> &openWindows()
@@ -194,11 +205,37 @@ bool WindowManager::askAllToEnd()
 void WindowManager::setEnding(bool ending)
 {
     s_ending = ending;
+    if (!ending)
+        delete endingSweep().data();
 }
 
 bool WindowManager::isEnding()
 {
     return s_ending;
+}
+
+namespace {
+
+void rejectDialogs()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *dialog = qobject_cast<QDialog *>(widget);
+            dialog && dialog->isVisible() && dialog->windowModality() == Qt::ApplicationModal)
+            dialog->reject();
+}
+
+} // namespace
+
+void WindowManager::endDialogs()
+{
+    rejectDialogs();
+    // A window whose loop returned may open the next one (a message after its window closed).
+    QPointer<QTimer> &sweep = endingSweep();
+    if (sweep || !QCoreApplication::instance())
+        return;
+    sweep = new QTimer(QCoreApplication::instance());
+    connect(sweep, &QTimer::timeout, sweep, &rejectDialogs);
+    sweep->start(EndDialogsMs);
 }
 
 bool WindowManager::finishClose(bool savePosition)

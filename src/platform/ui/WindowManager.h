@@ -120,6 +120,10 @@ class WindowManager : public QObject {
     // the answer could no longer keep it open.
     static void setEnding(bool ending);
     static bool isEnding();
+    // The program ends: every dialog that runs a loop of its own (an administration window, a
+    // message box), and any that opens from now on, is closed as its Cancel would close it, so
+    // that the loops under the frame's return and the program can end.
+    static void endDialogs();
 
     // Takes an event posted to the context: CloseWindow closes, GainFocus activates, Accepted
     // with a control name goes to takeAccepted unless that control is denied. True when the

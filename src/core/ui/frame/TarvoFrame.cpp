@@ -476,6 +476,9 @@ bool TarvoFrame::close()
 {
     if (!isOpen() || m_closing)
         return false;
+    // A close-down or the end of the session, not the user's Exit: windows may be open above the
+    // frame with loops of their own.
+    const bool forced = isEnding();
     // Every window that holds the user's entries asks now, while the program can still go on;
     // once the frame goes, the windows close without asking.
     if (!isEnding()) {
@@ -499,6 +502,9 @@ bool TarvoFrame::close()
         m_setup.closeDown->stop();
     m_clock.stop();
     const bool closed = WindowManager::close();
+    // The frame's loop returns only once the windows that run loops of their own above it have.
+    if (closed && forced)
+        endDialogs();
     if (AccessServices *access = Services::access())
         access->useFiles(2);
     if (m_tray) {
