@@ -4,6 +4,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -52,6 +53,31 @@ QImage onWhite(const QImage &image)
 
 } // namespace
 
+double cellPadding(double widthMm)
+{
+    return std::min(0.8, widthMm / 4);
+}
+
+double wrappedCellHeight(const TextFont &font, double widthMm, const QString &text)
+{
+    // Measured finely, a little narrower than drawn and with a little more height for each line:
+    // a coarser device's glyphs and lines take a few per cent more room, which must not cost a
+    // line at the cell's bottom.
+    constexpr int dpi = 1200;
+    constexpr double dotsPerMm = dpi / 25.4;
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_RGB32);
+        image.setDotsPerMeterX(int(dpi / 0.0254 + 0.5));
+        image.setDotsPerMeterY(int(dpi / 0.0254 + 0.5));
+        return image;
+    }();
+    const QFontMetricsF metrics(pageFont(font), &device);
+    const double width = std::max(1.0, widthMm - 2 * cellPadding(widthMm)) * 0.97 * dotsPerMm;
+    const QRectF needed = metrics.boundingRect(QRectF(0, 0, width, 1e7),
+                                               int(Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap), text);
+    return needed.height() / dotsPerMm * 1.05;
+}
+
 QImage PageRenderer::inDepth(const QImage &image, int bitsPerPixel)
 {
     switch (bitsPerPixel) {
@@ -94,10 +120,14 @@ void PageRenderer::paintPage(QPainter &painter, const ReportPage &page, double d
             painter.drawText(rect, int(alignmentOf(item.align)) | Qt::AlignTop | Qt::TextWordWrap, item.text);
             break;
         case PageItem::Kind::Cell: {
-            // A cell keeps a little space on either side, so that neighbours never run together.
-            const double pad = std::min(0.8 * dotsPerMm, rect.width() / 4);
+            const double pad = cellPadding(item.rect.width()) * dotsPerMm;
             texts->setFont(painter, item.font);
-            texts->drawLine(painter, rect.adjusted(pad, 0, -pad, 0), alignmentOf(item.align), item.text);
+            if (item.wrap) {
+                painter.drawText(rect.adjusted(pad, 0, -pad, 0),
+                                 int(alignmentOf(item.align)) | Qt::AlignTop | Qt::TextWordWrap, item.text);
+            } else {
+                texts->drawLine(painter, rect.adjusted(pad, 0, -pad, 0), alignmentOf(item.align), item.text);
+            }
             break;
         }
         case PageItem::Kind::Html: {

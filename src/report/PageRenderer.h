@@ -29,6 +29,13 @@ Qt::Alignment alignmentOf(HAlign align);
 // The font a page is painted with, at its size in points.
 QFont pageFont(const TextFont &face);
 
+// The room a table cell of that width keeps on either side of its text (millimetres), so that
+// neighbours never run together.
+double cellPadding(double widthMm);
+// The height (millimetres) a cell of that width needs for its text wrapped at the width, whatever
+// the resolution it is drawn at: the lines of a text come out a little higher on some devices.
+double wrappedCellHeight(const TextFont &font, double widthMm, const QString &text);
+
 // Paints the pages of a report onto a painter: a PDF writer, a printer or an image.
 class PageRenderer final {
   public:

@@ -15,14 +15,14 @@ QDataStream &operator<<(QDataStream &out, const PageItem &item)
 {
     return out << qint32(item.kind) << item.rect << item.font.family << item.font.pointSize << item.font.bold
                << item.font.italic << qint32(item.align) << item.text << item.pen << item.table
-               << qint32(item.row) << qint32(item.column);
+               << qint32(item.row) << qint32(item.column) << item.wrap;
 }
 
 QDataStream &operator>>(QDataStream &in, PageItem &item)
 {
     qint32 kind = 0, align = 0, row = 0, column = 0;
     in >> kind >> item.rect >> item.font.family >> item.font.pointSize >> item.font.bold >>
-        item.font.italic >> align >> item.text >> item.pen >> item.table >> row >> column;
+        item.font.italic >> align >> item.text >> item.pen >> item.table >> row >> column >> item.wrap;
     item.kind = PageItem::Kind(kind);
     item.align = HAlign(align);
     item.row = row;

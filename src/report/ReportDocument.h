@@ -26,6 +26,8 @@ struct PageItem {
     QString table;
     int row = 0;
     int column = 0;
+    // Cells: the text wraps at the cell's width onto as many lines as its row grew to hold.
+    bool wrap = false;
 };
 
 struct ReportPage {

@@ -3,6 +3,7 @@
 #include "platform/runtime/Translator.h"
 #include "report/LayoutCheck.h"
 #include "report/LayoutFile.h"
+#include "report/PageRenderer.h"
 #include "report/PageSpool.h"
 #include "report/PreviewFile.h"
 #include "report/ReportExport.h"
@@ -331,21 +332,53 @@ double ReportJob::tableTop(const LayoutObject &table) const
     return table.rect.top() + (table.header.isEmpty() ? 0 : table.rowHeight);
 }
 
-void ReportJob::drawRow(const LayoutObject &table, const QStringList &texts, int row, double top)
+QStringList ReportJob::filledRow(const LayoutObject &table, const QStringList &texts, int row) const
 {
+    QStringList filled;
+    const qsizetype columns = std::min(texts.size(), table.widths.size());
+    for (qsizetype column = 0; column < columns; ++column) {
+        filled << fill(texts[column], row != headerRow && row != footerRow);
+    }
+    return filled;
+}
+
+double ReportJob::rowHeightOf(const LayoutObject &table, const QStringList &filled) const
+{
+    // A file card's row grows until its tallest cell shows every line of its text; a list keeps
+    // its rows as high as the layout says, so that its pages hold the rows counted on.
+    double height = table.rowHeight;
+    if (m_layout.type != ProjectType::FileCard) {
+        return height;
+    }
+    for (qsizetype column = 0; column < filled.size(); ++column) {
+        if (!filled[column].isEmpty()) {
+            height = std::max(height, wrappedCellHeight(table.font, table.widths[column], filled[column]));
+        }
+    }
+    return height;
+}
+
+void ReportJob::drawRow(const LayoutObject &table, const QStringList &filled, int row, double top,
+                        double height)
+{
+    const bool wrap = m_layout.type == ProjectType::FileCard && row >= 0;
     double x = table.rect.left();
     for (qsizetype column = 0; column < table.widths.size(); ++column) {
         const double width = table.widths[column];
-        if (column < texts.size()) {
-            const QString text =
-                row == headerRow || row == footerRow ? fill(texts[column], false) : fill(texts[column], true);
-            PageItem item = cell(table, QRectF(x, top, width, table.rowHeight), text, row, int(column));
+        if (column < filled.size()) {
+            PageItem item = cell(table, QRectF(x, top, width, height), filled[column], row, int(column));
             item.align = table.aligns.value(column, HAlign::Left);
             item.font.bold = item.font.bold || row == headerRow;
+            item.wrap = wrap;
             m_document.pages.back().items.push_back(std::move(item));
         }
         x += width;
     }
+}
+
+void ReportJob::drawRow(const LayoutObject &table, const QStringList &texts, int row, double top)
+{
+    drawRow(table, filledRow(table, texts, row), row, top, table.rowHeight);
 }
 
 Result<Fit> ReportJob::printFields()
@@ -382,17 +415,22 @@ Result<Fit> ReportJob::printFields()
         }
     }
     // A row goes in whole or not at all: first see that it fits every table it goes into.
+    std::vector<std::pair<QStringList, double>> rows;
     for (const LayoutObject *table : targets) {
         const TableState &s = state(*table);
+        QStringList filled = filledRow(*table, table->cells, s.rows);
+        const double height = rowHeightOf(*table, filled);
         const double top = s.rows == 0 ? tableTop(*table) : s.cursor;
-        if (s.rows > 0 && top + table->rowHeight > table->rect.bottom() + 1e-6) {
+        if (s.rows > 0 && top + height > table->rect.bottom() + 1e-6) {
             if (m_layout.type == ProjectType::List && mainRows) {
                 m_pageFull = true;
             }
             return Fit::PageFull;
         }
+        rows.emplace_back(std::move(filled), height);
     }
-    for (const LayoutObject *table : targets) {
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        const LayoutObject *table = targets[i];
         TableState &s = state(*table);
         if (s.rows == 0) {
             if (!table->header.isEmpty()) {
@@ -400,8 +438,14 @@ Result<Fit> ReportJob::printFields()
             }
             s.cursor = tableTop(*table);
         }
-        drawRow(*table, table->cells, s.rows, s.cursor);
-        s.cursor += table->rowHeight;
+        // The first row of a table is drawn even when it is taller than the table: down to the
+        // table's bottom, where the text is clipped.
+        double height = rows[i].second;
+        if (s.rows == 0 && height > table->rowHeight) {
+            height = std::max(table->rowHeight, std::min(height, table->rect.bottom() - s.cursor));
+        }
+        drawRow(*table, rows[i].first, s.rows, s.cursor, height);
+        s.cursor += height;
         ++s.rows;
     }
     return Fit::Placed;

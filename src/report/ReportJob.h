@@ -86,14 +86,16 @@ class ReportJob final {
     // One row of fields into the enabled tables: the named tables that are enabled, or else the
     // main table together with every named table that was never enabled nor disabled (a second
     // table of the layout shows the same rows). PageFull when the row does not fit and the table
-    // already holds rows (nothing drawn).
+    // already holds rows (nothing drawn). A list's rows are as high as the layout says; a file
+    // card's grow to show every line of their cells' texts, wrapped at the columns' widths.
     Result<Fit> printFields();
     // The main table's footer; PageFull when it needs the next page.
     Result<Fit> printFieldsEnd();
     // Enables or disables the table, which from then on takes only the rows sent while it is
     // enabled; -28 when there is none of that name.
     Result<void> enableObject(const QString &table, bool enabled);
-    // The rows that still fit into the table on the current page.
+    // The rows of the layout's row height that still fit into the table on the current page (a
+    // file card's row that grew may still find no room).
     int remainingRows(const QString &table) const;
 
     // The target ("PDF", "PICTURE_JPEG" ...) and its parameters ("Export.Path", "Export.File",
@@ -163,6 +165,10 @@ class ReportJob final {
     Result<void> mayReplace(const QStringList &files) const;
     void drawObjects(Appear when, QPointF offset);
     void drawObject(const LayoutObject &object, QPointF offset);
+    // The row's texts with their names filled in, one for each column that has a width.
+    QStringList filledRow(const LayoutObject &table, const QStringList &texts, int row) const;
+    double rowHeightOf(const LayoutObject &table, const QStringList &filled) const;
+    void drawRow(const LayoutObject &table, const QStringList &filled, int row, double top, double height);
     void drawRow(const LayoutObject &table, const QStringList &texts, int row, double top);
     double tableTop(const LayoutObject &table) const;
     TableState &state(const LayoutObject &table);

@@ -472,7 +472,10 @@ int PrintReport::printIssueTables()
                 }
                 file->buffer() = row;
                 sendFields();
-                return m_job->printFields().ok();
+                // A long row may not fit where a short one would: the rows after it stay off too,
+                // so that the card never skips one.
+                const auto placed = m_job->printFields();
+                return placed.ok() && placed.value() == Fit::Placed;
             });
         }
         (void)m_job->enableObject(table, false);

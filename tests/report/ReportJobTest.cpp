@@ -2,10 +2,12 @@
 
 #include "ReportTestSupport.h"
 #include "report/LayoutFile.h"
+#include "report/PageRenderer.h"
 #include "support/TempDir.h"
 
 #include <QFileInfo>
 #include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -286,4 +288,98 @@ TEST(ReportJobTest, UsedNamesFollowTheLayoutExceptInTheDesigner)
     EXPECT_FALSE(job.isVariableUsed(QStringLiteral("bugs.description")));
     EXPECT_TRUE(job.isVariableUsed(QStringLiteral("Customer.Lastname")));
     EXPECT_FALSE(job.isFieldUsed(QStringLiteral("Attachments.Description")));
+}
+
+namespace {
+
+// The dark dots of the image inside the rectangle (dots).
+int inkIn(const QImage &image, const QRect &area)
+{
+    int ink = 0;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            ink += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+        }
+    }
+    return ink;
+}
+
+} // namespace
+
+// Notes of a file card, of 36 and 80 words and one typed as three lines: each row is as high as its
+// note wrapped at the column's width, and every line of it is drawn whole, at any resolution.
+TEST(ReportJobTest, AFileCardsRowGrowsUntilEveryLineOfItsNoteShows)
+{
+    TempDir dir;
+    ReportJob job;
+    ASSERT_EQ(codeOf(job.printStart(layoutFile(dir, "notes.rpt",
+                                               "[File Card description]\nPage=A4,Portrait\n"
+                                               "[Table::Notes]\nRect=15,213,180,70\nFont=DejaVu Sans,9\n"
+                                               "RowHeight=5\nHeader=Date|By|Note\nWidths=25,15,140\n"
+                                               "Cells={Notes.CreatedDate}|{Notes.CreatedBy}|{Notes.Note}\n"),
+                                    ProjectType::FileCard)),
+              0);
+    job.setTarget(Target::Printer);
+    ASSERT_EQ(codeOf(job.print()), 0);
+    ASSERT_EQ(codeOf(job.enableObject(QStringLiteral(":Notes"), true)), 0);
+    QStringList words;
+    for (int i = 1; i <= 80; ++i) {
+        words << QStringLiteral("word%1").arg(i);
+    }
+    // The last row is the short one: the others grew and still left it room.
+    const QStringList notes = {words.mid(0, 36).join(QLatin1Char(' ')),
+                               QStringLiteral("First line\nSecond line\nThird line"),
+                               words.join(QLatin1Char(' ')), QStringLiteral("Short")};
+    for (const QString &note : notes) {
+        job.defineField(QStringLiteral("Notes.CreatedDate"), QStringLiteral("01.02.2026"));
+        job.defineField(QStringLiteral("Notes.CreatedBy"), QStringLiteral("AB"));
+        job.defineField(QStringLiteral("Notes.Note"), note);
+        ASSERT_EQ(fitOf(job.printFields()), Fit::Placed);
+    }
+    // The printer's page as it comes back from the spool.
+    ASSERT_EQ(codeOf(job.printEnd()), 0);
+    ReportPage card;
+    ASSERT_TRUE(job.document().forEachPage([&card](const ReportPage &page) {
+        card = page;
+        return true;
+    }));
+    std::vector<PageItem> cells;
+    for (const PageItem &item : card.items) {
+        if (item.kind == PageItem::Kind::Cell && item.row >= 0 && item.column == 2) {
+            cells.push_back(item);
+        }
+    }
+    ASSERT_EQ(cells.size(), notes.size());
+    for (std::size_t i = 1; i < cells.size(); ++i) {
+        EXPECT_GE(cells[i].rect.top(), cells[i - 1].rect.bottom() - 1e-9) << "rows never overlap";
+    }
+    EXPECT_NEAR(cells[3].rect.height(), 5, 1e-9) << "a short note keeps the row height";
+
+    for (const int dpi : {96, 150, 300}) {
+        const QImage page = PageRenderer::pageImage(card, job.document().pageSize, dpi);
+        const double dotsPerMm = dpi / 25.4;
+        for (const PageItem &cell : cells) {
+            // The note drawn alone, wrapped at the cell's width with no bottom: every line of it.
+            const QRectF box(cell.rect.x() * dotsPerMm, cell.rect.y() * dotsPerMm,
+                             cell.rect.width() * dotsPerMm, cell.rect.height() * dotsPerMm);
+            const double pad = cellPadding(cell.rect.width()) * dotsPerMm;
+            QImage alone(page.size(), QImage::Format_RGB32);
+            alone.fill(Qt::white);
+            QPainter painter(&alone);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setRenderHint(QPainter::TextAntialiasing);
+            painter.setFont(pageFont(cell.font));
+            QRectF drawn;
+            painter.drawText(QRectF(box.x() + pad, box.y(), box.width() - 2 * pad, 1e5),
+                             Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, cell.text, &drawn);
+            painter.end();
+            EXPECT_LE(drawn.bottom(), box.bottom() + 0.5)
+                << dpi << " dpi: the row holds every line of " << cell.text.toStdString();
+            const QRect below = drawn.toAlignedRect().united(box.toAlignedRect());
+            const int whole = inkIn(alone, below);
+            EXPECT_GE(inkIn(page, box.toAlignedRect()), whole * 98 / 100)
+                << dpi << " dpi: the card shows every line of " << cell.text.toStdString();
+        }
+    }
 }

@@ -249,6 +249,41 @@ TEST_F(PrintReportTest, AnIssuesFileCardShowsItsAttachmentsAndNewestNotesFirst)
             << name;
 }
 
+// The notes fill the card's table newest first; a long one that no longer fits ends the table, so
+// that no older note takes its place and the card never skips one.
+TEST_F(PrintReportTest, AFileCardsNotesStopAtTheFirstThatFindsNoRoom)
+{
+    QStringList words;
+    for (int i = 1; i <= 40; ++i)
+        words << QStringLiteral("word%1").arg(i);
+    for (int i = 1; i <= 14; ++i) {
+        const QString note = i == 1   ? QStringLiteral("Oldest note")
+                             : i == 2 ? words.join(QLatin1Char(' '))
+                                      : QStringLiteral("Short note %1").arg(i);
+        add(QStringLiteral("Notes"), {{QStringLiteral("ID"), 3},
+                                      {QStringLiteral("CreatedDate"), 90000 + i},
+                                      {QStringLiteral("CreatedBy"), QStringLiteral("AB")},
+                                      {QStringLiteral("Note"), note}});
+    }
+    data::FileManager &bugs = *session().file(QStringLiteral("Bugs"));
+    data::Record issue = bugs.newRecord();
+    issue.setValue(QStringLiteral("BUG:ID"), 3);
+    ASSERT_TRUE(bugs.fetch(QStringLiteral("BUG:KeyID"), issue).ok());
+    PrintRequest r = request(core::ReportType::Issues);
+    r.issue = issue;
+    PrintReport job(session(), m_outputs, nullptr);
+    ASSERT_EQ(job.run(definition(QStringLiteral("Issue File Card"), QStringLiteral("PDF"),
+                                 QStringLiteral("notes.pdf")),
+                      r),
+              0)
+        << m_messages.texts().join('\n').toStdString();
+    const QString text = QString::fromUtf8(pdfLines(m_dir.file(QStringLiteral("notes.pdf"))));
+    for (int i = 3; i <= 14; ++i)
+        EXPECT_TRUE(text.contains(QStringLiteral("Short note %1").arg(i))) << i;
+    EXPECT_FALSE(text.contains(QStringLiteral("word1 "))) << "the long note has no room left";
+    EXPECT_FALSE(text.contains(QStringLiteral("Oldest note"))) << text.toStdString();
+}
+
 // The issue form hands over its own record, edits not yet stored included: that issue prints, and
 // the attachment sheet of an issue shows it with its program, whatever the session's Bugs and
 // Attachments buffers hold. Without a handed issue the sheet reads the stored one.

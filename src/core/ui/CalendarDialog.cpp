@@ -4,14 +4,18 @@
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Translator.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tarvo::core::ui {
@@ -49,6 +53,40 @@ class MonthGrid final : public QCalendarWidget {
         painter->drawText(rect, Qt::AlignCenter, QString::number(date.day()));
         painter->restore();
     }
+};
+
+// Takes the rest of a double-click that picked a day: once the calendar has closed, its second
+// click would land on the form below it, on whatever field or button lies there.
+class SecondClick final : public QObject {
+  public:
+    explicit SecondClick(QPoint at) : QObject(QCoreApplication::instance()), m_at(at)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+        QTimer::singleShot(QApplication::doubleClickInterval(), this, [this] { deleteLater(); });
+    }
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease: {
+            const QPoint at = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
+            if ((at - m_at).manhattanLength() > QApplication::startDragDistance())
+                break;
+            if (event->type() == QEvent::MouseButtonRelease)
+                deleteLater();
+            return true;
+        }
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    QPoint m_at;
 };
 
 } // namespace
@@ -107,13 +145,24 @@ void CalendarDialog::buildLayout()
     grid->setNavigationBarVisible(false);
     grid->setHorizontalHeaderFormat(QCalendarWidget::NoHorizontalHeader);
     grid->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    grid->setSelectionMode(QCalendarWidget::NoSelection);
+    // Without a selection the grid takes no clicks; it paints no selection of its own, the
+    // highlight is the selected day's.
+    grid->setSelectionMode(QCalendarWidget::SingleSelection);
+    if (auto *cells = grid->findChild<QAbstractItemView *>()) {
+        QPalette unmarked = cells->palette();
+        unmarked.setColor(QPalette::Highlight, Qt::transparent);
+        cells->setPalette(unmarked);
+    }
     m_calendar = grid;
     layout->addWidget(m_calendar);
+    setFocusProxy(m_calendar);
 
     connect(m_calendar, &QCalendarWidget::clicked, this, [this](QDate date) {
-        if (date.month() == m_month && date.year() == m_year)
-            pickDay(date.day());
+        if (date.month() != m_month || date.year() != m_year)
+            return;
+        pickDay(date.day());
+        if (result() == Accepted)
+            new SecondClick(m_released);
     });
     connect(m_monthSpin, &QSpinBox::valueChanged, this, &CalendarDialog::monthSpinChanged);
     connect(m_yearSpin, &QSpinBox::valueChanged, this, &CalendarDialog::yearSpinChanged);
@@ -151,11 +200,31 @@ void CalendarDialog::placeBelow(const QWidget *control)
     move(control->mapToGlobal(QPoint(0, control->height())));
 }
 
+void CalendarDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // A tool window is not given the focus by every window manager; the keys belong here at once.
+    activateWindow();
+    m_calendar->setFocus(Qt::PopupFocusReason);
+}
+
 bool CalendarDialog::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::MouseButtonRelease)
+        m_released = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
     if (event->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, event);
     switch (static_cast<QKeyEvent *>(event)->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // In a spin box Enter takes the number typed; elsewhere it picks the highlighted day.
+        // (An Enter the spin box passes on comes here again from the calendar itself.)
+        for (const QWidget *focus = QApplication::focusWidget(); focus && focus != this;
+             focus = focus->parentWidget())
+            if (qobject_cast<const QAbstractSpinBox *>(focus))
+                return QDialog::eventFilter(watched, event);
+        pickDay(m_day);
+        return true;
     case Qt::Key_Escape:
         m_picked = m_passedIn;
         reject();

@@ -9,7 +9,7 @@ class QSpinBox;
 namespace tarvo::core::ui {
 
 // The small month calendar below a date field, in which the user browses months and years with
-// the keyboard or two spin boxes and picks a day with one click.
+// the keyboard or two spin boxes and picks a day with one click, or the highlighted day with Enter.
 class CalendarDialog final : public QDialog {
     Q_OBJECT
 
@@ -39,6 +39,7 @@ class CalendarDialog final : public QDialog {
     static int firstCell(int month, int year);
 
   protected:
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
@@ -59,6 +60,7 @@ class CalendarDialog final : public QDialog {
     QSpinBox *m_monthSpin = nullptr;
     QSpinBox *m_yearSpin = nullptr;
     QLabel *m_caption = nullptr;
+    QPoint m_released; // where the mouse button was last let go, on the screen
 };
 
 } // namespace tarvo::core::ui

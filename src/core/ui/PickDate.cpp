@@ -2,6 +2,8 @@
 
 #include "core/ui/CalendarDialog.h"
 
+#include <QPointer>
+
 namespace tarvo::core::ui {
 
 void PickDate(qint32 date, QWidget *window, QWidget *control, std::function<void(qint32)> done)
@@ -10,10 +12,15 @@ void PickDate(qint32 date, QWidget *window, QWidget *control, std::function<void
     calendar->setAttribute(Qt::WA_DeleteOnClose);
     calendar->setWindowModality(Qt::WindowModal);
     calendar->placeBelow(control);
-    QObject::connect(calendar, &QDialog::finished, calendar, [calendar, done = std::move(done)](int) {
-        if (done)
-            done(calendar->pickedDate());
-    });
+    // Back in the form the keys go to the date field, where Enter is the form's OK, not the
+    // calendar button's press again.
+    QObject::connect(calendar, &QDialog::finished, calendar,
+                     [calendar, field = QPointer<QWidget>(control), done = std::move(done)](int) {
+                         if (field)
+                             field->setFocus(Qt::PopupFocusReason);
+                         if (done)
+                             done(calendar->pickedDate());
+                     });
     calendar->open();
 }
 
@@ -22,6 +29,8 @@ qint32 PickDate(qint32 date, QWidget *window, QWidget *control)
     CalendarDialog calendar(date, window);
     calendar.placeBelow(control);
     calendar.exec();
+    if (control)
+        control->setFocus(Qt::PopupFocusReason);
     return calendar.pickedDate();
 }
 

@@ -108,6 +108,10 @@ constexpr TranslationPair kReportTexts[] = {
      "from the next by a vertical bar.",
      "%1 hat %2 Spalten, aber Spaltenbreiten für %3. Geben Sie für jede Spalte eine Breite in Millimetern "
      "ein, jeweils durch einen senkrechten Strich getrennt."},
+    {"The column widths do not take %1. Type a width in millimetres for each column, each apart from the "
+     "next by a vertical bar or a semicolon.",
+     "Die Spaltenbreiten nehmen %1 nicht an. Geben Sie für jede Spalte eine Breite in Millimetern ein, "
+     "jeweils durch einen senkrechten Strich oder ein Semikolon getrennt."},
     {"A label layout needs at least one column and one row of labels.",
      "Ein Etikettenlayout braucht mindestens eine Spalte und eine Zeile von Etiketten."},
     {"The layout holds something that its file cannot keep.",

@@ -174,6 +174,10 @@ constexpr TranslationPair kWindowTexts[] = {
     // The calendar.
     {"Month:", "Monat:"},
     {"Year:", "Jahr:"},
+    {"Su", "So"},
+    {"Tu", "Di"},
+    {"We", "Mi"},
+    {"Th", "Do"},
     {"Date Out Of Range", "Datum außerhalb des Bereichs"},
     {"You cannot use the calendar for dates before the year 1801",
      "Der Kalender kennt keine Daten vor dem Jahr 1801"},

@@ -1,5 +1,6 @@
 #include "report/ui/DesignerProperties.h"
 
+#include "platform/runtime/Messages.h"
 #include "platform/runtime/Translator.h"
 
 #include <QCheckBox>
@@ -11,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -37,15 +39,22 @@ QString joined(const QList<double> &values)
     return texts.join(QLatin1Char('|'));
 }
 
-QList<double> numbers(const QString &text)
+// The widths typed, each apart from the next by "|" or ";"; "12,5" as a German user writes it. A
+// part that is no width in millimetres goes to refused.
+QList<double> numbers(const QString &text, QStringList *refused = nullptr)
 {
+    static const QRegularExpression apart(QStringLiteral("[|;]"));
     QList<double> values;
-    for (const QString &part : text.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+    for (const QString &typed : text.split(apart)) {
+        const QString part = typed.trimmed();
+        if (part.isEmpty())
+            continue;
         bool ok = false;
-        // "12,5" as a German user writes it; the "|" keeps the widths apart.
-        const double v = QString(part).replace(QLatin1Char(','), QLatin1Char('.')).trimmed().toDouble(&ok);
+        const double v = QString(part).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
         if (ok && v > 0)
             values << v;
+        else if (refused)
+            *refused << part;
     }
     return values;
 }
@@ -134,6 +143,7 @@ QGroupBox *DesignerProperties::buildObjectGroup()
     for (QComboBox *combo : {m_family, m_align, m_appear})
         connect(combo, &QComboBox::currentTextChanged, this, &DesignerProperties::edited);
     connect(m_text, &QPlainTextEdit::textChanged, this, &DesignerProperties::edited);
+    connect(m_widths, &QLineEdit::editingFinished, this, &DesignerProperties::refuseWidths);
     return m_objectGroup;
 }
 
@@ -175,8 +185,26 @@ QGroupBox *DesignerProperties::buildPageGroup(ProjectType type)
     return group;
 }
 
+void DesignerProperties::refuseWidths()
+{
+    // The object holds the widths that could be read from the first keystroke on; what could not
+    // be read is named before the form shows the widths the object holds.
+    QStringList refused;
+    const QList<double> widths = numbers(m_widths->text(), &refused);
+    if (refused.isEmpty())
+        return;
+    m_widths->setText(joined(widths));
+    Messages::show(
+        translated("The column widths do not take %1. Type a width in millimetres for each column, "
+                   "each apart from the next by a vertical bar or a semicolon.")
+            .arg(QLatin1Char('"') + refused.join(QStringLiteral("\", \"")) + QLatin1Char('"')),
+        translated("Report Designer"), MessageIcon::Exclamation);
+}
+
 void DesignerProperties::showObject(const LayoutObject *object)
 {
+    // Another object is shown: what the form could not take of the last one is named first.
+    refuseWidths();
     m_loading = true;
     m_objectGroup->setEnabled(object != nullptr);
     const LayoutObject shown = object ? *object : LayoutObject{};

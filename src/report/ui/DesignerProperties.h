@@ -17,7 +17,7 @@ namespace tarvo::report::ui {
 // The designer's property form: the selected object (place and size in mm, font, alignment, the
 // pages it appears on, its text; a table's row height, column widths and its header, row and footer
 // texts) and the page (paper, orientation, margins, a label project's grid). Every change is
-// handed on at once.
+// handed on at once; column widths that cannot be read are named when the user leaves them.
 class DesignerProperties final : public QWidget {
     Q_OBJECT
   public:
@@ -44,6 +44,8 @@ class DesignerProperties final : public QWidget {
     QGroupBox *buildPageGroup(ProjectType type);
     void edited();
     void pageChanged();
+    // Names the parts of the typed column widths that are no widths, and shows the widths taken.
+    void refuseWidths();
 
     bool m_loading = false;
     QGroupBox *m_objectGroup = nullptr;

@@ -405,11 +405,21 @@ QRectF ReportDesigner::placeFree(QSizeF size) const
     const QRectF inView = m_view->visibleRect().translated(-offset).adjusted(1, 1, -1, -1);
     if (auto place = freePlace(size, area, inView, taken))
         return *place;
-    // A page without room: below everything, where the page's scroll area grows to show it.
-    double bottom = area.top();
-    for (const QRectF &rect : taken)
-        bottom = std::max(bottom, rect.normalized().bottom());
-    return snapped(QRectF(QPointF(area.left(), bottom + 2), size));
+    // A page without room: over the others, on the page and in view where the user can take it and
+    // drag it to its place; each further one a little lower and to the right, so none hides another.
+    const QRectF shown = inView.intersected(area).isEmpty() ? area : inView.intersected(area);
+    QPointF corner(std::ceil(shown.left()), std::ceil(shown.top()));
+    const QSizeF fitting(std::max(1.0, std::min(size.width(), std::floor(shown.right() - corner.x()))),
+                         std::max(1.0, std::min(size.height(), std::floor(shown.bottom() - corner.y()))));
+    const auto startsThere = [&taken](QPointF at) {
+        return std::any_of(taken.begin(), taken.end(), [at](const QRectF &rect) {
+            return std::abs(rect.left() - at.x()) < 1 && std::abs(rect.top() - at.y()) < 1;
+        });
+    };
+    while (startsThere(corner) && corner.x() + 5 + fitting.width() <= shown.right() &&
+           corner.y() + 5 + fitting.height() <= shown.bottom())
+        corner += QPointF(5, 5);
+    return snapped(QRectF(corner, fitting));
 }
 
 int ReportDesigner::addField(const QString &name)

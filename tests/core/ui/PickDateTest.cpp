@@ -4,12 +4,16 @@
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/DayDate.h"
 #include "support/ScriptedMessages.h"
+#include "support/TestFolder.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -159,6 +163,75 @@ TEST_F(Calendar, WindowModalPickerHandsTheResultToItsContinuation)
     calendar->pickDay(20);
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(*result, day(2005, 5, 20));
+}
+
+// The centre of the grid's cell that shows day (15 to 21 appear once in any month's grid).
+QPoint cellOf(CalendarDialog &calendar, int day)
+{
+    auto *cells = calendar.findChild<QAbstractItemView *>();
+    const QAbstractItemModel *model = cells->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QModelIndex index = model->index(row, column);
+            if (model->data(index).toInt() == day)
+                return cells->visualRect(index).center();
+        }
+    return {};
+}
+
+// The user's hand on a picker opened from a form: the keys go to the calendar at once, and a click
+// or double-click on a day, or Enter on the day highlighted, fills the field; Escape leaves it.
+TEST_F(Calendar, TheOpenedPickerTakesTheKeysAndAClickOrEnterOnADay)
+{
+    QWidget window;
+    auto *field = new QLineEdit(&window);
+    auto *below = new QPushButton(&window);
+    below->setGeometry(0, 30, 400, 300);
+    window.resize(400, 400);
+    window.show();
+    below->setFocus(); // the calendar button, pressed
+    test::drainEvents();
+    int beneathPressed = 0;
+    QObject::connect(below, &QPushButton::clicked, [&beneathPressed] { ++beneathPressed; });
+
+    std::optional<qint32> result;
+    const auto open = [&] {
+        result.reset();
+        PickDate(day(2005, 5, 5), &window, field, [&result](qint32 date) { result = date; });
+        test::drainEvents();
+        auto *calendar = window.findChild<CalendarDialog *>();
+        EXPECT_TRUE(calendar && calendar->isVisible());
+        QWidget *focus = QApplication::focusWidget();
+        EXPECT_TRUE(calendar && calendar->findChild<QCalendarWidget *>()->isAncestorOf(focus))
+            << "keys go to the day grid, not to the form";
+        return calendar;
+    };
+    const auto key = [](int code) { QTest::keyClick(QApplication::focusWidget(), Qt::Key(code)); };
+
+    open();
+    key(Qt::Key_Right);
+    key(Qt::Key_Return);
+    EXPECT_EQ(result, day(2005, 6, 5)) << "Enter on the day the arrows moved to";
+    test::drainEvents();
+    EXPECT_EQ(window.focusWidget(), field) << "Enter goes on to the form's OK, not the calendar button";
+
+    open();
+    key(Qt::Key_Escape);
+    EXPECT_EQ(result, day(2005, 5, 5)) << "Escape keeps the date there was";
+
+    for (const bool twice : {true, false}) {
+        CalendarDialog *calendar = open();
+        ASSERT_NE(calendar, nullptr);
+        QWidget *cells = calendar->findChild<QAbstractItemView *>()->viewport();
+        const QPoint at = cellOf(*calendar, 17);
+        const QPoint global = cells->mapToGlobal(at);
+        QTest::mouseClick(cells, Qt::LeftButton, {}, at);
+        EXPECT_EQ(result, day(2005, 5, 17)) << twice;
+        test::drainEvents();
+        if (twice) // the second click of a double-click lands where the calendar was
+            QTest::mouseClick(below, Qt::LeftButton, {}, below->mapFromGlobal(global));
+        EXPECT_EQ(beneathPressed, 0) << "a double-click on a day presses nothing on the form";
+    }
 }
 
 TEST_F(Calendar, SynchronousPickerReturnsThePassedDateOnEsc)

@@ -521,5 +521,75 @@ TEST_F(ReportDesignerTest, ALandscapePageIsZoomedAndScrolledAndNewObjectsLandFre
     m_messages.answer(Button::No);
 }
 
+// Column widths as users type them are kept through a change of the selection; what is no width
+// is named as the user leaves the object, and only then dropped.
+TEST_F(ReportDesignerTest, TypedColumnWidthsAreKeptOrNamedBeforeTheyAreDropped)
+{
+    QPointer<ReportDesigner> designer =
+        openDesigner(m_dir.file(QStringLiteral("widths.rpt")), ProjectType::List);
+    ASSERT_TRUE(designer);
+    const int table = designer->addObject(ObjectKind::Table);
+    const int other = designer->addObject(ObjectKind::Text);
+    struct Case {
+        const char *typed;
+        QList<double> kept;
+        const char *named; // in the message, or nullptr for none
+    };
+    const Case cases[] = {
+        {"40;110", {40, 110}, nullptr},     {"40|110", {40, 110}, nullptr},
+        {"12,5; 30 ", {12.5, 30}, nullptr}, {"40;abc;0", {40}, "\"abc\", \"0\""},
+        {"40;1 10", {40}, "\"1 10\""},
+    };
+    for (const Case &c : cases) {
+        m_messages.clear();
+        designer->select(table);
+        type(designer, "Cells", QStringLiteral("{Issues.ID}|{Issues.Title}"));
+        type(designer, "Columnwidths", QString::fromLatin1(c.typed));
+        designer->select(other);
+        designer->select(table);
+        EXPECT_EQ(designer->layout().objects[size_t(table)].widths, c.kept) << c.typed;
+        const QStringList said = m_messages.texts();
+        if (c.named) {
+            ASSERT_EQ(said.size(), 1) << c.typed;
+            EXPECT_TRUE(said.front().contains(QLatin1String(c.named))) << said.front().toStdString();
+        } else {
+            EXPECT_TRUE(said.isEmpty()) << said.join('\n').toStdString();
+        }
+    }
+    designer->select(table);
+    type(designer, "Columnwidths", QStringLiteral("40;110"));
+    m_messages.clear();
+    EXPECT_TRUE(designer->check()) << m_messages.texts().join('\n').toStdString();
+    m_messages.answer(Button::No);
+}
+
+// On a page with no room left a new object lies over the others, on the page and in view, where
+// the user takes it with the mouse; the next one does not hide it.
+TEST_F(ReportDesignerTest, ANewObjectOnAFullPageLandsInViewToBeDragged)
+{
+    QPointer<ReportDesigner> designer =
+        openDesigner(m_dir.file(QStringLiteral("full.rpt")), ProjectType::List);
+    ASSERT_TRUE(designer);
+    designer->window()->resize(1200, 800);
+    designer->window()->show();
+    test::drainEvents();
+    for (const char *zoom : {"ZoomFitPage", "ZoomActual"}) {
+        press(designer, zoom);
+        test::drainEvents();
+        designer->placeObject(designer->addObject(ObjectKind::Rect), designer->layout().printableArea());
+        const QRectF inView = designer->view()->visibleRect();
+        QRectF before;
+        for (int i = 0; i < 2; ++i) {
+            const QRectF rect =
+                designer->layout().objects[size_t(designer->addObject(ObjectKind::Text))].rect;
+            EXPECT_TRUE(inView.contains(rect)) << zoom << " " << i;
+            EXPECT_TRUE(designer->layout().printableArea().contains(rect)) << zoom << " " << i;
+            EXPECT_NE(rect.topLeft(), before.topLeft()) << zoom;
+            before = rect;
+        }
+    }
+    m_messages.answer(Button::No);
+}
+
 } // namespace
 } // namespace tarvo::report::ui
