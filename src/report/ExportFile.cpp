@@ -157,7 +157,7 @@ ExportTarget::ExportTarget(const QString &path) : m_path(path), m_target(path)
 
 ExportTarget::~ExportTarget()
 {
-    if (!m_committed && m_file.isOpen()) {
+    if (!m_committed && m_opened) {
         m_file.close();
         m_file.remove();
     }
@@ -171,6 +171,7 @@ Result<void> ExportTarget::open()
     for (int attempt = 0; attempt < 10; ++attempt) {
         m_file.setFileName(ExportFile::pendingName(m_target));
         if (m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            m_opened = true;
             if (old.exists()) {
                 m_file.setPermissions(old.permissions());
             }
@@ -188,14 +189,25 @@ Error ExportTarget::cannotWrite() const
     return ExportFile::cannotWrite(m_path, m_file.errorString());
 }
 
-Result<void> ExportTarget::commit()
+Result<void> ExportTarget::finish()
 {
+    if (!m_file.isOpen()) {
+        return {};
+    }
     if (!m_file.flush() || m_file.error() != QFileDevice::NoError) {
         return cannotWrite();
     }
     // On the disk before it has the name: a crash after the rename must not leave an empty file.
     ::fsync(m_file.handle());
     m_file.close();
+    return {};
+}
+
+Result<void> ExportTarget::commit()
+{
+    if (auto finished = finish(); !finished.ok()) {
+        return finished;
+    }
     if (::rename(QFile::encodeName(m_file.fileName()).constData(), QFile::encodeName(m_target).constData()) !=
         0) {
         const QString reason = QString::fromLocal8Bit(std::strerror(errno));

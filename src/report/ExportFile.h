@@ -31,7 +31,7 @@ Result<void> write(const QString &path, const QByteArray &contents);
 
 // One file of an export, written under its pending name and put in the old file's place on commit
 // (a file that is a link: the file it leads to, as the user's other programs write it). Dropped
-// before that, it removes what it wrote.
+// before that, it removes what it wrote, also once it is finished.
 class ExportTarget final {
   public:
     explicit ExportTarget(const QString &path);
@@ -42,14 +42,18 @@ class ExportTarget final {
     Result<void> open();
     // Where the contents go between open and commit.
     QFile &device() { return m_file; }
+    // Ends the writing: the file waits whole under its pending name, closed, until commit.
+    Result<void> finish();
     // Puts the whole file in the old one's place.
     Result<void> commit();
     Error cannotWrite() const;
+    QString pendingPath() const { return m_file.fileName(); }
 
   private:
     QString m_path;   // the file as the user named it
     QString m_target; // the file that is replaced
     QFile m_file;
+    bool m_opened = false;
     bool m_committed = false;
 };
 
