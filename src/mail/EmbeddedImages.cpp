@@ -152,7 +152,13 @@ qsizetype bmpEnd(const QByteArray &data)
     if (data.size() < 14)
         return 0;
     const quint32 size = littleEndian32(data, 2);
-    return size >= 14 && size <= quint32(data.size()) ? qsizetype(size) : 0;
+    if (size >= 14 && size <= quint32(data.size()))
+        return qsizetype(size);
+    // A writer that left the size out: the pixels' offset and their size tell.
+    if (data.size() < 38 || littleEndian32(data, 34) == 0)
+        return 0;
+    const quint64 end = quint64(littleEndian32(data, 10)) + littleEndian32(data, 34);
+    return end <= quint64(data.size()) ? qsizetype(end) : 0;
 }
 
 // WebP: the RIFF container's size.
