@@ -53,6 +53,148 @@ QByteArray mimeTypeOfFormat(const QByteArray &format)
     return {};
 }
 
+quint32 bigEndian32(const QByteArray &data, qsizetype at)
+{
+    return quint32(quint8(data[at])) << 24 | quint32(quint8(data[at + 1])) << 16 |
+           quint32(quint8(data[at + 2])) << 8 | quint32(quint8(data[at + 3]));
+}
+
+quint32 littleEndian32(const QByteArray &data, qsizetype at)
+{
+    return quint32(quint8(data[at])) | quint32(quint8(data[at + 1])) << 8 |
+           quint32(quint8(data[at + 2])) << 16 | quint32(quint8(data[at + 3])) << 24;
+}
+
+// PNG: the signature, then chunks (length, type, data, CRC) up to IEND.
+qsizetype pngEnd(const QByteArray &data)
+{
+    qsizetype at = 8;
+    while (at + 12 <= data.size()) {
+        const qint64 end = qint64(at) + 12 + bigEndian32(data, at);
+        if (end > data.size())
+            return 0;
+        if (data.mid(at + 4, 4) == "IEND")
+            return qsizetype(end);
+        at = qsizetype(end);
+    }
+    return 0;
+}
+
+// JPEG: segments with their lengths; after each start of scan the coded data up to the next marker
+// (0xFF before 0x00 or a restart marker belongs to the data); the end marker ends it.
+qsizetype jpegEnd(const QByteArray &data)
+{
+    const auto byte = [&data](qsizetype at) { return quint8(data[at]); };
+    qsizetype at = 2;
+    while (at + 1 < data.size()) {
+        if (byte(at) != 0xFF)
+            return 0;
+        const quint8 marker = byte(at + 1);
+        if (marker == 0xFF) {
+            ++at; // fill
+            continue;
+        }
+        if (marker == 0xD9)
+            return at + 2;
+        if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {
+            at += 2;
+            continue;
+        }
+        if (at + 4 > data.size())
+            return 0;
+        at += 2 + (qsizetype(byte(at + 2)) << 8 | byte(at + 3));
+        if (marker != 0xDA)
+            continue;
+        while (at + 1 < data.size() &&
+               !(byte(at) == 0xFF && byte(at + 1) != 0x00 && !(byte(at + 1) >= 0xD0 && byte(at + 1) <= 0xD7)))
+            ++at;
+    }
+    return 0;
+}
+
+// GIF: header and colour table, then extensions and images as sub-blocks, up to the trailer.
+qsizetype gifEnd(const QByteArray &data)
+{
+    const auto byte = [&data](qsizetype at) { return quint8(data[at]); };
+    const auto colourTable = [&byte](qsizetype flagsAt) {
+        return (byte(flagsAt) & 0x80) != 0 ? 3 * (qsizetype(2) << (byte(flagsAt) & 0x07)) : 0;
+    };
+    const auto skipSubBlocks = [&](qsizetype at) -> qsizetype {
+        while (at < data.size() && byte(at) != 0)
+            at += 1 + byte(at);
+        return at < data.size() ? at + 1 : 0;
+    };
+    if (data.size() < 13)
+        return 0;
+    qsizetype at = 13 + colourTable(10);
+    while (at > 0 && at < data.size()) {
+        switch (byte(at)) {
+        case 0x3B:
+            return at + 1;
+        case 0x21:
+            at = skipSubBlocks(at + 2);
+            break;
+        case 0x2C:
+            if (at + 11 > data.size())
+                return 0;
+            at = skipSubBlocks(at + 10 + colourTable(at + 9) + 1);
+            break;
+        default:
+            return 0;
+        }
+    }
+    return 0;
+}
+
+// BMP: the file's size as its header gives it.
+qsizetype bmpEnd(const QByteArray &data)
+{
+    if (data.size() < 14)
+        return 0;
+    const quint32 size = littleEndian32(data, 2);
+    if (size >= 14 && size <= quint32(data.size()))
+        return qsizetype(size);
+    // A writer that left the size out: the pixels' offset and their size tell.
+    if (data.size() < 38 || littleEndian32(data, 34) == 0)
+        return 0;
+    const quint64 end = quint64(littleEndian32(data, 10)) + littleEndian32(data, 34);
+    return end <= quint64(data.size()) ? qsizetype(end) : 0;
+}
+
+// WebP: the RIFF container's size.
+qsizetype webpEnd(const QByteArray &data)
+{
+    if (data.size() < 12)
+        return 0;
+    const qint64 end = 8 + qint64(littleEndian32(data, 4)) + (littleEndian32(data, 4) & 1);
+    return end <= data.size() ? qsizetype(end) : 0;
+}
+
+// Where the picture of that format ends in the bytes, by the format's own structure: what follows
+// is no part of it. 0 when the picture has no end there.
+qsizetype pictureEnd(const QByteArray &data, const QByteArray &format)
+{
+    if (format == "png")
+        return pngEnd(data);
+    if (format == "jpeg")
+        return jpegEnd(data);
+    if (format == "gif")
+        return gifEnd(data);
+    if (format == "bmp")
+        return bmpEnd(data);
+    if (format == "webp")
+        return webpEnd(data);
+    return 0;
+}
+
+// Whether the file a source names is too large to travel (whatever it holds).
+bool tooLarge(const QString &source)
+{
+    const QString path = localPath(source);
+    const QFileInfo info(path.isEmpty() ? QString() : QFileInfo(path).canonicalFilePath());
+    return info.isFile() && info.size() > EmbeddedImages::MaxBytes;
+}
+
 } // namespace
 
 std::optional<core::MailImage> EmbeddedImages::picture(const QString &path)
@@ -77,18 +219,32 @@ std::optional<core::MailImage> EmbeddedImages::picture(const QString &path)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
-    const QByteArray type = reader.canRead() ? mimeTypeOfFormat(reader.format()) : QByteArray();
+    const QByteArray format = reader.canRead() ? reader.format() : QByteArray();
+    const QByteArray type = mimeTypeOfFormat(format);
     if (type.isEmpty() || !reader.size().isValid())
         return std::nullopt;
-    return core::MailImage{path, QString(), data, type};
+    // Only the picture travels, never what a file holds after it.
+    const qsizetype end = pictureEnd(data, format);
+    if (end <= 0)
+        return std::nullopt;
+    return core::MailImage{path, QString(), data.left(end), type};
 }
 
 QString EmbeddedImages::leftOutNote(const QStringList &leftOut)
 {
-    if (leftOut.isEmpty())
-        return {};
-    return translated("These pictures are not picture files and are not sent with the mail:") +
-           QLatin1Char(' ') + leftOut.join(QStringLiteral(", "));
+    QStringList large;
+    QStringList others;
+    for (const QString &source : leftOut)
+        (tooLarge(source) ? large : others) << source;
+    QStringList notes;
+    if (!large.isEmpty())
+        notes << translated("These pictures are larger than %1 MB and are not sent with the mail:")
+                         .arg(MaxBytes / (1024 * 1024)) +
+                     QLatin1Char(' ') + large.join(QStringLiteral(", "));
+    if (!others.isEmpty())
+        notes << translated("These pictures are not picture files and are not sent with the mail:") +
+                     QLatin1Char(' ') + others.join(QStringLiteral(", "));
+    return notes.join(QLatin1Char('\n'));
 }
 
 EmbeddedImages::Rewritten EmbeddedImages::rewrite(const QString &html, const QString &token)

@@ -119,12 +119,11 @@ void HtmlSourceEdit::editorEnded(int exitCode, QProcess::ExitStatus status)
         result.cut = true;
         text = withoutTrailingBlanks(text.left(TextLimit));
     }
-    // An emptied file is taken as a change of mind, never as the wish to lose the whole text.
+    // An emptied file is taken as a change of mind, never as the wish to lose the whole text. A
+    // text cut back to what it was still lost what was typed past the limit: the user hears of it.
     result.outcome = text.isEmpty() || text == m_original ? Outcome::Unchanged : Outcome::Edited;
     if (result.outcome == Outcome::Edited)
         result.text = text;
-    else
-        result.cut = false;
     finish(result);
 }
 

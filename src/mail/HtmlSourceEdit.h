@@ -25,7 +25,8 @@ class HtmlSourceEdit final : public QObject {
         Outcome outcome = Outcome::Failed;
         QString text;  // the edited source when Edited
         QString error; // why it failed when Failed
-        // The edited source was longer than a mail text holds and came back cut to TextLimit.
+        // The edited source was longer than a mail text holds and was cut to TextLimit (also when
+        // what is left is the text as it was).
         bool cut = false;
     };
     // The characters a mail text holds.

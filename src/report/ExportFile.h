@@ -3,32 +3,58 @@
 #include "platform/runtime/Result.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
-
-class QSaveFile;
 
 namespace tarvo::report {
 
-// The report's files on disk. Each is written to a nameless file in its own folder that takes the
-// old file's place only once it is whole (QSaveFile), so a killed export leaves the old file or the
-// new one and nothing beside them.
+// The report's files on disk. Each is written under a name of its own beside the file and takes
+// the old file's place only once it is whole, so a killed export leaves the old file or the new
+// one, and at most a file under such a name, which the next export of the same file removes.
 namespace ExportFile {
 
 // Why the file cannot be written, in the user's words: the file, and the folder that is missing, a
 // plain file, or closed to the user; else the system's reason. Code -12.
 Error cannotWrite(const QString &file, const QString &systemReason);
-// The nameless file takes a name of its own (the file's name, a dot, six letters or digits) for the
-// instant before it replaces the old one; a copy killed in that instant leaves it behind. Removes
-// what such copies left of an export's files: the file, its numbered pages and its pictures. An
-// export calls it once before its first file.
+// The name a file has while an export writes it: hidden, in the file's folder, and marked as this
+// process's (".tarvo-export-<process>-<six letters or digits>~<the file's name>"), a name no file of
+// the user's has; another each time.
+QString pendingName(const QString &file);
+// Removes what exports killed before their rename left of an export's files (the file, its numbered
+// pages and its pictures): only names marked as an export's, of a process that no longer runs.
+// An export calls it once before its first file.
 void removeLeftNames(const QString &exportFile);
-// Opens the file for writing whole.
-Result<void> open(QSaveFile &file);
 // Writes the contents whole.
 Result<void> write(const QString &path, const QByteArray &contents);
-// Puts the whole file in the old one's place.
-Result<void> commit(QSaveFile &file);
 
 } // namespace ExportFile
+
+// One file of an export, written under its pending name and put in the old file's place on commit
+// (a file that is a link: the file it leads to, as the user's other programs write it). Dropped
+// before that, it removes what it wrote, also once it is finished.
+class ExportTarget final {
+  public:
+    explicit ExportTarget(const QString &path);
+    ~ExportTarget();
+    ExportTarget(const ExportTarget &) = delete;
+    ExportTarget &operator=(const ExportTarget &) = delete;
+
+    Result<void> open();
+    // Where the contents go between open and commit.
+    QFile &device() { return m_file; }
+    // Ends the writing: the file waits whole under its pending name, closed, until commit.
+    Result<void> finish();
+    // Puts the whole file in the old one's place.
+    Result<void> commit();
+    Error cannotWrite() const;
+    QString pendingPath() const { return m_file.fileName(); }
+
+  private:
+    QString m_path;   // the file as the user named it
+    QString m_target; // the file that is replaced
+    QFile m_file;
+    bool m_opened = false;
+    bool m_committed = false;
+};
 
 } // namespace tarvo::report

@@ -1,32 +1,26 @@
 #pragma once
 
-#include "platform/runtime/Result.h"
 #include "report/ReportDocument.h"
 
+#include <QByteArray>
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 
 namespace tarvo::report {
 
-// The HTML and MHTML targets: a page per file or all pages in one, tables as <table>, pictures as
-// JPEG files beside the page (HTML) or as parts of the one multipart/related file (MHTML).
-class HtmlExport final {
-  public:
-    HtmlExport(const ReportDocument &document, QString title, int jpegQuality);
+// The HTML of the HTML and MHTML targets (HtmlStream writes the files): each page a <div>, its
+// objects and tables in reading order, tables as <table>.
+namespace HtmlExport {
 
-    Result<QStringList> writeHtml(const QString &file, bool allInOne) const;
-    Result<QStringList> writeMhtml(const QString &file, bool allInOne) const;
+// The file's start up to <body>, and its end.
+QString head(const QString &title);
+QString foot();
+// A page; every picture's file goes through pictureSource for its src (none when empty).
+QString page(const ReportPage &page, const std::function<QString(const QString &)> &pictureSource);
+// The picture in a file as a JPEG of that quality; empty when the file holds no picture.
+QByteArray jpegOf(const QString &pictureFile, int quality);
 
-    // The HTML of those pages; every picture's file goes through pictureSource for its src.
-    QString html(std::size_t firstPage, std::size_t endPage,
-                 const std::function<QString(const QString &)> &pictureSource) const;
-
-  private:
-    const ReportDocument &m_document;
-    QString m_title;
-    int m_jpegQuality;
-};
+} // namespace HtmlExport
 
 } // namespace tarvo::report

@@ -21,10 +21,10 @@ Result<std::unique_ptr<PdfStream>> PdfStream::open(const QString &path, const Op
 {
     std::unique_ptr<PdfStream> stream(new PdfStream(path));
     ExportFile::removeLeftNames(path);
-    if (auto opened = ExportFile::open(stream->m_file); !opened.ok()) {
+    if (auto opened = stream->m_file.open(); !opened.ok()) {
         return opened.error();
     }
-    stream->m_writer = std::make_unique<QPdfWriter>(&stream->m_file);
+    stream->m_writer = std::make_unique<QPdfWriter>(&stream->m_file.device());
     QPdfWriter &writer = *stream->m_writer;
     writer.setResolution(options.resolution);
     writer.setPageSize(QPageSize(options.pageSize, QPageSize::Millimeter));
@@ -34,7 +34,7 @@ Result<std::unique_ptr<PdfStream>> PdfStream::open(const QString &path, const Op
     stream->m_pictures = options.pictures;
     QPainter &painter = stream->m_painter;
     if (!painter.begin(&writer)) {
-        return ExportFile::cannotWrite(path, stream->m_file.errorString());
+        return stream->m_file.cannotWrite();
     }
     painter.setRenderHint(QPainter::LosslessImageRendering, options.pictures.lossless);
     stream->m_dotsPerMm = writer.logicalDpiX() / 25.4;
@@ -46,12 +46,12 @@ Result<std::unique_ptr<PdfStream>> PdfStream::open(const QString &path, const Op
 Result<void> PdfStream::add(const ReportPage &page)
 {
     if (m_pages > 0 && !m_writer->newPage()) {
-        return ExportFile::cannotWrite(m_path, m_file.errorString());
+        return m_file.cannotWrite();
     }
     ++m_pages;
     PageRenderer::paintPage(m_painter, page, m_dotsPerMm, m_pictures, &m_texts);
-    if (m_file.error() != QFileDevice::NoError) {
-        return ExportFile::cannotWrite(m_path, m_file.errorString());
+    if (m_file.device().error() != QFileDevice::NoError) {
+        return m_file.cannotWrite();
     }
     return {};
 }
@@ -59,9 +59,9 @@ Result<void> PdfStream::add(const ReportPage &page)
 Result<void> PdfStream::commit()
 {
     if (!m_painter.end()) {
-        return ExportFile::cannotWrite(m_path, m_file.errorString());
+        return m_file.cannotWrite();
     }
-    return ExportFile::commit(m_file);
+    return m_file.commit();
 }
 
 } // namespace tarvo::report

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "platform/runtime/Result.h"
+#include "report/ExportFile.h"
 #include "report/PageRenderer.h"
 #include "report/PageSink.h"
 #include "report/ReportDocument.h"
 #include "report/TextLayouts.h"
 
 #include <QPainter>
-#include <QSaveFile>
 #include <QString>
 
 #include <memory>
@@ -17,8 +17,8 @@ class QPdfWriter;
 namespace tarvo::report {
 
 // A PDF written a page at a time as the print makes them, so that no page is held longer than it
-// takes to draw it. The pages go to a nameless file in the target's folder that replaces the old
-// file only on commit; a stream dropped before that leaves the old file as it was.
+// takes to draw it. The pages go to a file of the export's own beside the target that replaces the
+// old file only on commit; a stream dropped before that removes it and leaves the old file as it was.
 class PdfStream final : public PageSink {
   public:
     struct Options {
@@ -41,7 +41,7 @@ class PdfStream final : public PageSink {
     explicit PdfStream(const QString &path);
 
     QString m_path;
-    QSaveFile m_file;
+    ExportTarget m_file;
     std::unique_ptr<QPdfWriter> m_writer;
     QPainter m_painter;
     PictureOptions m_pictures;

@@ -8,7 +8,6 @@
 
 #include <QFile>
 #include <QImageWriter>
-#include <QRandomGenerator>
 
 #include <cerrno>
 #include <condition_variable>
@@ -22,17 +21,6 @@
 namespace tarvo::report {
 
 namespace {
-
-// The name a page has until commit: its own, a dot and six letters or digits.
-QString pendingPictureName(const QString &pageFile)
-{
-    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    QString name = pageFile + QLatin1Char('.');
-    for (int i = 0; i < 6; ++i) {
-        name += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof(letters) - 1))]);
-    }
-    return name;
-}
 
 // Draws the page and writes it into its file, which is there already; why not, if it cannot be.
 std::optional<QString> writePicturePage(const ReportPage &page, const PictureStream::Options &options,
@@ -194,7 +182,7 @@ Result<void> PictureStream::openNext()
     const QString page = ReportExport::pageFileName(m_file, int(m_pending.size()) + 1);
     // A new file, made as any file of the user is (the mode the user's umask leaves).
     for (int attempt = 0; attempt < 10; ++attempt) {
-        QFile next(pendingPictureName(page));
+        QFile next(ExportFile::pendingName(page));
         if (next.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             m_next = next.fileName();
             return {};

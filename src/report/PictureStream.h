@@ -11,9 +11,9 @@
 namespace tarvo::report {
 
 // A picture a page (JPEG, BMP or EMF) written as the print makes the pages: page k goes to a file
-// of its own beside the target, named after the page's file and a dot and six letters or digits,
-// which the page's file name takes on commit (report.jpg, report2.jpg ...). What an export killed
-// before then left is removed by the next export of the same file (ExportFile::removeLeftNames).
+// of its own beside the target under a name marked as the export's (ExportFile::pendingName), which
+// takes the page's file name on commit (report.jpg, report2.jpg ...). What an export killed before
+// then left is removed by the next export of the same file (ExportFile::removeLeftNames).
 // Drawing and encoding a page takes longer than making it, so a thread of the stream's own does
 // that: add hands it the page's items and returns at once unless two pages already wait for it, so
 // the print goes on while the pictures are written and holds at most two pages' items besides the

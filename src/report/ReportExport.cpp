@@ -2,8 +2,6 @@
 
 #include "platform/runtime/Translator.h"
 #include "report/EmfWriter.h"
-#include "report/ExportFile.h"
-#include "report/HtmlExport.h"
 #include "report/PageRenderer.h"
 #include "report/ResultCode.h"
 #include "report/RtfExport.h"
@@ -171,12 +169,6 @@ Result<QStringList> ReportExport::write(const QString &target) const
     if (file.isEmpty()) {
         return noExportFile();
     }
-    const bool allInOne = intParameter("Export.AllInOneFile", 0) != 0;
-    const int jpegQuality = std::clamp(intParameter("Picture.JPEGQuality", 85), 0, 100);
-    QString title = parameter("HTML.Title");
-    if (title.isEmpty()) {
-        title = m_document.title;
-    }
     if (target == QLatin1String("PDF") || target == QLatin1String("FILE")) {
         // The PDF stream clears what killed exports left when it opens.
         auto ok = writePdf(file);
@@ -189,21 +181,44 @@ Result<QStringList> ReportExport::write(const QString &target) const
         // The picture stream clears what killed exports left when it opens.
         return writePictures(target);
     }
-    ExportFile::removeLeftNames(file);
-    if (target == QLatin1String("HTML")) {
-        return HtmlExport(m_document, title, jpegQuality).writeHtml(file, allInOne);
-    }
-    if (target == QLatin1String("MHTML")) {
-        return HtmlExport(m_document, title, jpegQuality).writeMhtml(file, allInOne);
-    }
-    if (target == QLatin1String("RTF")) {
-        auto ok = ExportFile::write(file, RtfExport::rtf(m_document));
-        if (!ok.ok()) {
-            return ok.error();
+    // The HTML and RTF streams clear what killed exports left when they open.
+    std::unique_ptr<PageSink> stream;
+    if (auto html = htmlOptions(target)) {
+        auto opened = HtmlStream::open(file, *html);
+        if (!opened.ok()) {
+            return opened.error();
         }
-        return QStringList{file};
+        stream = std::move(opened).value();
+    } else {
+        auto opened = RtfExport::open(file, m_document.pageSize);
+        if (!opened.ok()) {
+            return opened.error();
+        }
+        stream = std::move(opened).value();
     }
-    return makeError(ResultCode::BadType, resultMessage(ResultCode::BadType, {}, false));
+    if (const Result<void> added = addPages(m_document, *stream); !added.ok()) {
+        return added.error();
+    }
+    if (auto committed = stream->commit(); !committed.ok()) {
+        return committed.error();
+    }
+    return stream->files();
+}
+
+std::optional<HtmlStream::Options> ReportExport::htmlOptions(const QString &target) const
+{
+    if (target != QLatin1String("HTML") && target != QLatin1String("MHTML")) {
+        return std::nullopt;
+    }
+    HtmlStream::Options options;
+    options.title = parameter("HTML.Title");
+    if (options.title.isEmpty()) {
+        options.title = m_document.title;
+    }
+    options.jpegQuality = std::clamp(intParameter("Picture.JPEGQuality", 85), 0, 100);
+    options.allInOne = intParameter("Export.AllInOneFile", 0) != 0;
+    options.mhtml = target == QLatin1String("MHTML");
+    return options;
 }
 
 } // namespace tarvo::report

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/runtime/Result.h"
+#include "report/HtmlStream.h"
 #include "report/PdfStream.h"
 #include "report/PictureStream.h"
 #include "report/ReportDocument.h"
@@ -30,6 +31,8 @@ class ReportExport final {
     // How a picture export ("PICTURE_JPEG", "PICTURE_BMP", "PICTURE_EMF") of these parameters is
     // written; none for another target.
     std::optional<PictureStream::Options> pictureOptions(const QString &target) const;
+    // How an HTML or MHTML export of these parameters is written; none for another target.
+    std::optional<HtmlStream::Options> htmlOptions(const QString &target) const;
 
     // The error of an export that names no file.
     static Error noExportFile();

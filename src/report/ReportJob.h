@@ -48,8 +48,8 @@ inline const QString Emf = QStringLiteral("PICTURE_EMF");
 // not fit, so the caller starts a new page and sends it again), end, and write the target. A
 // failure is an Error with the engine's result code and its message. Each page goes out as soon as
 // the next one starts, so a long print holds one page at a time: into its file (PDF, printer file,
-// pictures, the preview's PDF), or for the printer and the preview into a temporary file it is
-// printed from afterwards. HTML, MHTML and RTF keep their pages until the end.
+// pictures, HTML, MHTML, RTF, the preview's PDF), or for the printer and the preview into a
+// temporary file it is printed from afterwards.
 class ReportJob final {
   public:
     explicit ReportJob(bool german = false);
@@ -123,8 +123,8 @@ class ReportJob final {
     // printer's and the preview's pages are document()'s spooled ones. -99 when the user keeps
     // the file that is there.
     Result<void> printEnd();
-    // The pages not yet written (those of HTML, MHTML and RTF); after printEnd for the printer or
-    // the preview, every page, read back from the spool.
+    // The pages not yet written (those of a target the engine does not write); after printEnd for
+    // the printer or the preview, every page, read back from the spool.
     const ReportDocument &document() const { return m_document; }
     // The pages begun so far.
     int pageCount() const { return m_pageCount; }

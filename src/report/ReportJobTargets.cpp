@@ -2,20 +2,22 @@
 #include "report/PreviewFile.h"
 #include "report/ReportExport.h"
 #include "report/ReportJob.h"
+#include "report/RtfExport.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 // Where a job's pages go: each page as soon as the next one begins, so that a print of any length
-// holds one page. File targets written a page at a time (PDF, printer file, pictures, the
-// preview's PDF) take them into their files; the printer's and the preview's pages are spooled for
-// printing after the print. HTML, MHTML and RTF keep their pages and are written at the end.
+// holds one page. File targets (PDF, printer file, pictures, HTML, MHTML, RTF, the preview's PDF)
+// take them into their files; the printer's and the preview's pages are spooled for printing after
+// the print.
 namespace tarvo::report {
 
 bool ReportJob::streamsPages() const
 {
     return m_target == Target::Pdf || m_target == Target::File || m_target == Target::Jpeg ||
-           m_target == Target::Bmp || m_target == Target::Emf || m_target == Target::Preview ||
+           m_target == Target::Bmp || m_target == Target::Emf || m_target == Target::Html ||
+           m_target == Target::Mhtml || m_target == Target::Rtf || m_target == Target::Preview ||
            m_target == Target::Printer;
 }
 
@@ -48,6 +50,22 @@ Result<void> ReportJob::openStream()
     }
     if (auto pictures = exporter.pictureOptions(m_target)) {
         auto opened = PictureStream::open(file, *pictures);
+        if (!opened.ok()) {
+            return opened.error();
+        }
+        m_stream = std::move(opened).value();
+        return {};
+    }
+    if (auto html = exporter.htmlOptions(m_target)) {
+        auto opened = HtmlStream::open(file, *html);
+        if (!opened.ok()) {
+            return opened.error();
+        }
+        m_stream = std::move(opened).value();
+        return {};
+    }
+    if (m_target == Target::Rtf) {
+        auto opened = RtfExport::open(file, m_document.pageSize);
         if (!opened.ok()) {
             return opened.error();
         }

@@ -113,35 +113,83 @@ QByteArray table(const std::vector<const PageItem *> &cells)
 
 } // namespace
 
+QByteArray RtfExport::head(const QSizeF &pageSize)
+{
+    return "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fswiss DejaVu Sans;}}\n\\paperw" +
+           QByteArray::number(qRound(pageSize.width() * twipsPerMm)) + "\\paperh" +
+           QByteArray::number(qRound(pageSize.height() * twipsPerMm)) + "\n";
+}
+
+QByteArray RtfExport::body(const ReportPage &page)
+{
+    QByteArray out;
+    for (const PageBlock &block : readingOrder(page)) {
+        if (block.item == nullptr) {
+            out += table(block.cells);
+            continue;
+        }
+        const PageItem &item = *block.item;
+        if (item.kind == PageItem::Kind::Text) {
+            out += paragraph(item);
+        } else if (item.kind == PageItem::Kind::Html) {
+            PageItem plain = item;
+            plain.text = QString(item.text).remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+            out += paragraph(plain);
+        } else if (item.kind == PageItem::Kind::Picture) {
+            out += picture(item.text);
+        } else if (item.kind == PageItem::Kind::Line || item.kind == PageItem::Kind::Rect) {
+            out += lineOrBox(item);
+        }
+    }
+    return out;
+}
+
 QByteArray RtfExport::rtf(const ReportDocument &document)
 {
-    QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fswiss DejaVu Sans;}}\n";
-    out += "\\paperw" + QByteArray::number(qRound(document.pageSize.width() * twipsPerMm)) + "\\paperh" +
-           QByteArray::number(qRound(document.pageSize.height() * twipsPerMm)) + "\n";
+    QByteArray out = head(document.pageSize);
     for (std::size_t p = 0; p < document.pages.size(); ++p) {
         if (p > 0) {
             out += "\\page\n";
         }
-        for (const PageBlock &block : readingOrder(document.pages[p])) {
-            if (block.item == nullptr) {
-                out += table(block.cells);
-                continue;
-            }
-            const PageItem &item = *block.item;
-            if (item.kind == PageItem::Kind::Text) {
-                out += paragraph(item);
-            } else if (item.kind == PageItem::Kind::Html) {
-                PageItem plain = item;
-                plain.text = QString(item.text).remove(QRegularExpression(QStringLiteral("<[^>]*>")));
-                out += paragraph(plain);
-            } else if (item.kind == PageItem::Kind::Picture) {
-                out += picture(item.text);
-            } else if (item.kind == PageItem::Kind::Line || item.kind == PageItem::Kind::Rect) {
-                out += lineOrBox(item);
-            }
-        }
+        out += body(document.pages[p]);
     }
     return out + "}\n";
+}
+
+RtfExport::RtfExport(const QString &file) : m_file(file), m_target(file) {}
+
+Result<std::unique_ptr<RtfExport>> RtfExport::open(const QString &file, const QSizeF &pageSize)
+{
+    std::unique_ptr<RtfExport> stream(new RtfExport(file));
+    ExportFile::removeLeftNames(file);
+    if (auto opened = stream->m_target.open(); !opened.ok()) {
+        return opened.error();
+    }
+    if (auto written = stream->write(head(pageSize)); !written.ok()) {
+        return written.error();
+    }
+    return stream;
+}
+
+Result<void> RtfExport::write(const QByteArray &bytes)
+{
+    if (m_target.device().write(bytes) != bytes.size()) {
+        return m_target.cannotWrite();
+    }
+    return {};
+}
+
+Result<void> RtfExport::add(const ReportPage &page)
+{
+    return write((m_pages++ > 0 ? QByteArray("\\page\n") : QByteArray()) + body(page));
+}
+
+Result<void> RtfExport::commit()
+{
+    if (auto written = write("}\n"); !written.ok()) {
+        return written;
+    }
+    return m_target.commit();
 }
 
 } // namespace tarvo::report

@@ -53,9 +53,9 @@ class MailSendTest : public test::TarvoDataFixture, public test::SmtpPeerHarness
     std::vector<data::Record> log() { return records(QStringLiteral("EMails")); }
 
     // A small picture as the format stores it.
-    static QByteArray pictureBytes(const char *format)
+    static QByteArray pictureBytes(const char *format, QSize size = QSize(24, 16))
     {
-        QImage image(24, 16, QImage::Format_RGB32);
+        QImage image(size, QImage::Format_RGB32);
         image.fill(QColor(30, 120, 200));
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
@@ -127,8 +127,9 @@ TEST_F(MailSendTest, ANotificationWithImageAndAttachmentArrivesAsSentAndIsLogged
 }
 
 // Whatever names a file in an image's source, through "../", a link or a "file:" address, only
-// a regular file that reads as a picture travels in the mail; anything else keeps its reference,
-// is named as left out, and none of its bytes reach the server.
+// a regular file that reads as a picture travels in the mail, and of it only the picture, not
+// what the file holds after it; anything else keeps its reference, is named as left out, and none
+// of its bytes reach the server.
 TEST_F(MailSendTest, OnlyPicturesTravelInTheMailWhateverNamesThem)
 {
     startPeer({});
@@ -145,6 +146,20 @@ TEST_F(MailSendTest, OnlyPicturesTravelInTheMailWhateverNamesThem)
     const QByteArray jpeg = pictureBytes("JPEG");
     test::writeTestFile(dir + QStringLiteral("/bilder/logo.png"), png);
     test::writeTestFile(dir + QStringLiteral("/bilder/foto.dat"), jpeg);
+    // A picture followed by other bytes: only the picture is a picture.
+    const QByteArray after = "GEHEIM-DANACH " + QByteArray(740 - 14, 'z');
+    const QByteArray tinyPng = pictureBytes("PNG", QSize(4, 4));
+    // Qt writes no GIF: a 1x1 GIF89a with a graphic control extension.
+    const QByteArray gif(
+        "GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00!\xf9\x04\x01\x00\x00\x00\x00,"
+        "\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02"
+        "D\x01\x00;",
+        43);
+    const QByteArray bmp = pictureBytes("BMP");
+    test::writeTestFile(dir + QStringLiteral("/bilder/klein.png"), tinyPng + after);
+    test::writeTestFile(dir + QStringLiteral("/bilder/foto.jpg"), jpeg + after);
+    test::writeTestFile(dir + QStringLiteral("/bilder/bild.gif"), gif + after);
+    test::writeTestFile(dir + QStringLiteral("/bilder/bild.bmp"), bmp + after);
     ASSERT_EQ(::mkfifo(QFile::encodeName(dir + QStringLiteral("/rohr.png")).constData(), 0600), 0);
 
     struct Case {
@@ -182,6 +197,10 @@ TEST_F(MailSendTest, OnlyPicturesTravelInTheMailWhateverNamesThem)
          QUrl::fromLocalFile(dir + QStringLiteral("/bilder/foto.dat")).toString(),
          {},
          jpeg},
+        {"PngWithTextAfterIt", dir + QStringLiteral("/bilder/klein.png"), "GEHEIM-DANACH", tinyPng},
+        {"JpegWithTextAfterIt", dir + QStringLiteral("/bilder/foto.jpg"), "GEHEIM-DANACH", jpeg},
+        {"GifWithTextAfterIt", dir + QStringLiteral("/bilder/bild.gif"), "GEHEIM-DANACH", gif},
+        {"BmpWithTextAfterIt", dir + QStringLiteral("/bilder/bild.bmp"), "GEHEIM-DANACH", bmp},
     };
     link(dir + QStringLiteral("/schluessel.txt"), QStringLiteral("bilder/zeiger.png"));
     link(dir + QStringLiteral("/bilder/logo.png"), QStringLiteral("bilder/logo-link.png"));
@@ -224,6 +243,31 @@ TEST_F(MailSendTest, OnlyPicturesTravelInTheMailWhateverNamesThem)
             EXPECT_EQ(m.text, mail.text);
         }
     }
+}
+
+// A picture too large for a mail is left out and named as too large, in the user's language,
+// apart from the files that are no pictures.
+TEST_F(MailSendTest, APictureTooLargeIsNamedAsTooLarge)
+{
+    const QString large = m_dir.file(QStringLiteral("gross.png"));
+    test::writeTestFile(large, pictureBytes("PNG"));
+    QFile file(large);
+    ASSERT_TRUE(file.resize(201 * 1000 * 1000)); // the rest of the file a hole
+    const QString text = m_dir.file(QStringLiteral("text.png"));
+    test::writeTestFile(text, "kein Bild");
+    const EmbeddedImages::Rewritten rewritten = EmbeddedImages::rewrite(
+        QStringLiteral("<img src=\"%1\"><img src=\"%2\">").arg(large, text), QStringLiteral("t"));
+    EXPECT_TRUE(rewritten.images.isEmpty());
+    EXPECT_EQ(rewritten.leftOut, (QStringList{large, text}));
+    EXPECT_EQ(
+        EmbeddedImages::leftOutNote(rewritten.leftOut),
+        QStringLiteral("These pictures are larger than 10 MB and are not sent with the mail: ") + large +
+            QStringLiteral("\nThese pictures are not picture files and are not sent with the mail: ") + text);
+    Translator::instance().addTable();
+    EXPECT_EQ(EmbeddedImages::leftOutNote({large}),
+              QStringLiteral("Diese Bilder sind größer als 10 MB und werden nicht mit der EMail gesendet: ") +
+                  large);
+    Translator::instance().clear();
 }
 
 struct SendFailureCase {

@@ -14,16 +14,41 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
 #include <sys/types.h>
+#include <unistd.h>
 
-// Exports killed at random moments by SIGKILL, in a process of their own: every file of the
-// target is afterwards the old one or the whole new one, and nothing else lies in the folder once
-// the next export ran.
+// Exports killed at random moments and in the instant a file is put in place, by SIGKILL, in a
+// process of their own: every file of the target is afterwards the old one or the whole new one,
+// nothing else lies in the folder once the next export ran, and the user's own files beside the
+// target stay as they were, whatever their names.
+
+// In the peer that is to be killed in the instant before its n-th file takes its name
+// (TARVO_EXPORT_KILL_AT_RENAME=n), every rename into the export folder is counted and the n-th
+// one says so and waits for the kill; everywhere else a rename is a rename.
+extern "C" int rename(const char *from, const char *to) noexcept
+{
+    static std::atomic<int> renames{0};
+    const char *stopAt = std::getenv("TARVO_EXPORT_KILL_AT_RENAME");
+    const char *folder = std::getenv("TARVO_EXPORT_KILL_FOLDER");
+    if (stopAt != nullptr && folder != nullptr && std::strncmp(to, folder, std::strlen(folder)) == 0 &&
+        ++renames == std::atoi(stopAt)) {
+        static const char renaming[] = "renaming\n";
+        (void)!::write(STDOUT_FILENO, renaming, sizeof(renaming) - 1);
+        for (;;) {
+            ::pause();
+        }
+    }
+    return ::renameat(AT_FDCWD, from, AT_FDCWD, to);
+}
 
 namespace tarvo::test {
 namespace {
@@ -34,6 +59,7 @@ using report::ReportJob;
 const char *kPeerFolder = "TARVO_EXPORT_KILL_FOLDER";
 const char *kPeerTarget = "TARVO_EXPORT_KILL_TARGET";
 const char *kPeerRows = "TARVO_EXPORT_KILL_ROWS";
+const char *kPeerKillAtRename = "TARVO_EXPORT_KILL_AT_RENAME";
 // Trials per target; CI keeps the default.
 const char *kTrials = "TARVO_EXPORT_KILL_TRIALS";
 
@@ -86,12 +112,38 @@ int exportRows(const QString &folder, const QString &target, const QString &file
     return printRows(job, QStringLiteral("Row"), texts);
 }
 
-// The files a target writes, by name, with their bytes.
-std::map<QString, QByteArray> filesIn(const QString &folder)
+// Files of the user's beside the target whose names look like the target's, its pages' and its
+// pictures' with something after them.
+std::map<QString, QByteArray> usersFiles(const QString &file)
 {
+    const QFileInfo info(file);
+    const QString stem = info.completeBaseName();
+    const QString ext = info.suffix();
+    const QStringList names{
+        file + QStringLiteral(".backup"),
+        stem + QStringLiteral("-2025.") + ext + QStringLiteral(".final1"),
+        stem + QStringLiteral("s.") + ext + QStringLiteral(".drafts"),
+        stem + QStringLiteral(".jpg.photos"),
+        stem + QStringLiteral("2.") + ext + QStringLiteral(".Ab12Cd"),
+        stem + QStringLiteral("_picture1.jpg.kept01"),
+        QLatin1Char('.') + file + QStringLiteral(".swp001"),
+    };
+    std::map<QString, QByteArray> files;
+    for (const QString &name : names) {
+        files[name] = "the user's own " + name.toUtf8() + '\n';
+    }
+    return files;
+}
+
+// The files a target writes, by name, with their bytes: everything in the folder but the layout,
+// its picture and the user's files.
+std::map<QString, QByteArray> filesIn(const QString &folder, const QString &file)
+{
+    const auto users = usersFiles(file);
     std::map<QString, QByteArray> files;
     for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)) {
-        if (name != QLatin1String("rows.rpt") && name != QLatin1String("logo.png")) {
+        if (name != QLatin1String("rows.rpt") && name != QLatin1String("logo.png") &&
+            users.count(name) == 0) {
             files[name] = readFile(QDir(folder).filePath(name));
         }
     }
@@ -123,16 +175,70 @@ class ExportKillTest : public ::testing::TestWithParam<Target> {
         QImage logo(200, 80, QImage::Format_RGB32);
         logo.fill(Qt::darkBlue);
         ASSERT_TRUE(logo.save(m_dir.file(QStringLiteral("logo.png"))));
+        for (const auto &[name, bytes] : usersFiles(file())) {
+            writeFile(m_dir.file(name), bytes);
+        }
     }
 
-    // A peer that exports the new rows; it has begun once it says so.
-    std::unique_ptr<QProcess> startPeer()
+    QString file() const { return QString::fromLatin1(GetParam().file); }
+    std::map<QString, QByteArray> files() const { return filesIn(m_dir.path(), file()); }
+
+    // The whole new export, for its bytes (and its time in ms), then the old one in its place.
+    void exportNewThenOld(std::map<QString, QByteArray> &after, std::map<QString, QByteArray> &before,
+                          qint64 *exportMs = nullptr)
+    {
+        const Target &t = GetParam();
+        QElapsedTimer clock;
+        clock.start();
+        ASSERT_EQ(exportRows(m_dir.path(), QString::fromLatin1(t.name), file(), t.newRows), 0);
+        if (exportMs != nullptr) {
+            *exportMs = std::max<qint64>(50, clock.elapsed());
+        }
+        after = files();
+        for (const auto &[name, bytes] : after) {
+            QFile::remove(m_dir.file(name));
+        }
+        ASSERT_EQ(exportRows(m_dir.path(), QString::fromLatin1(t.name), file(), t.oldRows), 0);
+        before = files();
+    }
+
+    // The user's files are there as they were.
+    void expectUsersFilesKept()
+    {
+        for (const auto &[name, bytes] : usersFiles(file())) {
+            EXPECT_EQ(readFile(m_dir.file(name)).toStdString(), bytes.toStdString());
+        }
+    }
+
+    // The next export replaces what a killed one left, and nothing is left beside its files.
+    void expectNextExportCleansUp(const std::map<QString, QByteArray> &after)
+    {
+        ASSERT_EQ(exportRows(m_dir.path(), QString::fromLatin1(GetParam().name), file(), GetParam().newRows),
+                  0);
+        std::set<QString> names;
+        for (const auto &[name, bytes] : files()) {
+            names.insert(name);
+        }
+        std::set<QString> expected;
+        for (const auto &[name, bytes] : after) {
+            expected.insert(name);
+        }
+        EXPECT_EQ(names, expected);
+        expectUsersFilesKept();
+    }
+
+    // A peer that exports the new rows; it has begun once it says so. With stopAtRename it waits
+    // in the instant before its n-th file takes its name.
+    std::unique_ptr<QProcess> startPeer(int stopAtRename = 0)
     {
         auto peer = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QString::fromLatin1(kPeerFolder), m_dir.path());
         env.insert(QString::fromLatin1(kPeerTarget), QString::fromLatin1(GetParam().name));
         env.insert(QString::fromLatin1(kPeerRows), QString::number(GetParam().newRows));
+        if (stopAtRename > 0) {
+            env.insert(QString::fromLatin1(kPeerKillAtRename), QString::number(stopAtRename));
+        }
         peer->setProcessEnvironment(env);
         peer->start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--gtest_filter=ExportKillPeer.Run")});
@@ -148,12 +254,15 @@ class ExportKillTest : public ::testing::TestWithParam<Target> {
     int tornFiles(const std::map<QString, QByteArray> &before, const std::map<QString, QByteArray> &after)
     {
         int torn = 0;
-        for (const auto &[name, bytes] : filesIn(m_dir.path())) {
-            // A copy killed in the instant its whole file got a name of its own leaves that name;
-            // the next export removes it (checked at the end).
-            static const QRegularExpression leftName(QStringLiteral("\\.[A-Za-z0-9]{6}$"));
-            if (const QString base = QString(name).remove(leftName);
-                base != name && (before.count(base) != 0 || after.count(base) != 0)) {
+        for (const auto &[name, bytes] : files()) {
+            // A copy killed while it wrote a file, or in the instant before the file took its
+            // name, leaves the file under the name it had meanwhile; the next export removes it
+            // (checked at the end).
+            static const QRegularExpression leftName(
+                QStringLiteral("^\\.tarvo-export-[0-9]+-[A-Za-z0-9]{6}~(.+)$"));
+            if (const QRegularExpressionMatch left = leftName.match(name);
+                left.hasMatch() &&
+                (before.count(left.captured(1)) != 0 || after.count(left.captured(1)) != 0)) {
                 continue;
             }
             const auto old = before.find(name);
@@ -182,18 +291,10 @@ class ExportKillTest : public ::testing::TestWithParam<Target> {
 TEST_P(ExportKillTest, LeavesTheOldFileOrTheNewOne)
 {
     const Target &t = GetParam();
-    const QString file = QString::fromLatin1(t.file);
-    // The whole new export, for its bytes and its time, then the old one in its place.
-    QElapsedTimer clock;
-    clock.start();
-    ASSERT_EQ(exportRows(m_dir.path(), QString::fromLatin1(t.name), file, t.newRows), 0);
-    const qint64 exportMs = std::max<qint64>(50, clock.elapsed());
-    const auto after = filesIn(m_dir.path());
-    for (const auto &[name, bytes] : after) {
-        QFile::remove(m_dir.file(name));
-    }
-    ASSERT_EQ(exportRows(m_dir.path(), QString::fromLatin1(t.name), file, t.oldRows), 0);
-    const auto before = filesIn(m_dir.path());
+    std::map<QString, QByteArray> after;
+    std::map<QString, QByteArray> before;
+    qint64 exportMs = 0;
+    ASSERT_NO_FATAL_FAILURE(exportNewThenOld(after, before, &exportMs));
     for (const auto &[name, bytes] : before) {
         if (name.endsWith(QLatin1String(".jpg")) || name.endsWith(QLatin1String(".bmp"))) {
             EXPECT_FALSE(QImage::fromData(bytes).isNull()) << name.toStdString();
@@ -213,27 +314,40 @@ TEST_P(ExportKillTest, LeavesTheOldFileOrTheNewOne)
         }
         ASSERT_TRUE(peer->waitForFinished(120000));
         torn += tornFiles(before, after);
+        expectUsersFilesKept();
     }
-    // The next export replaces what a killed one left, and nothing is left beside its files: also
-    // not the name a file holds for the instant before it replaces the old one, planted here for
-    // each file as a kill in that instant leaves it.
-    for (const auto &[name, bytes] : after) {
-        QFile left(m_dir.file(name + QStringLiteral(".Ab12Cd")));
-        ASSERT_TRUE(left.open(QIODevice::WriteOnly));
-    }
-    ASSERT_EQ(exportRows(m_dir.path(), QString::fromLatin1(t.name), file, t.newRows), 0);
-    std::map<QString, QByteArray> last = filesIn(m_dir.path());
-    std::set<QString> names;
-    for (const auto &[name, bytes] : last) {
-        names.insert(name);
-    }
-    std::set<QString> expected;
-    for (const auto &[name, bytes] : after) {
-        expected.insert(name);
-    }
-    EXPECT_EQ(names, expected);
+    expectNextExportCleansUp(after);
     std::printf("%s: %d trials, %d killed while exporting, %d torn files\n", t.name, trials, killed, torn);
     EXPECT_EQ(torn, 0);
+}
+
+// Killed in the instant before its first file, and before its last, takes its name: the file
+// waits whole under the name it had meanwhile, which the next export removes, and no file of the
+// user's goes with it.
+TEST_P(ExportKillTest, KilledAtItsRenameTouchesNothingOfTheUsers)
+{
+    std::map<QString, QByteArray> after;
+    std::map<QString, QByteArray> before;
+    ASSERT_NO_FATAL_FAILURE(exportNewThenOld(after, before));
+    for (const int renameNo : std::set<int>{1, int(after.size())}) {
+        auto peer = startPeer(renameNo);
+        QByteArray said;
+        while (peer->state() == QProcess::Running && !said.contains("renaming")) {
+            peer->waitForReadyRead(100);
+            said += peer->readAllStandardOutput();
+        }
+        ASSERT_TRUE(said.contains("renaming")) << "rename " << renameNo << ": " << said.toStdString();
+        ::kill(pid_t(peer->processId()), SIGKILL);
+        ASSERT_TRUE(peer->waitForFinished(120000));
+        EXPECT_EQ(tornFiles(before, after), 0) << "rename " << renameNo;
+        const auto now = files();
+        EXPECT_TRUE(std::any_of(
+            now.begin(), now.end(),
+            [&](const auto &file) { return before.count(file.first) == 0 && after.count(file.first) == 0; }))
+            << "rename " << renameNo << ": no file waits under the name it had meanwhile";
+        expectUsersFilesKept();
+    }
+    expectNextExportCleansUp(after);
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, ExportKillTest, ::testing::ValuesIn(kTargets),

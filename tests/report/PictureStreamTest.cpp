@@ -70,7 +70,8 @@ PictureStream::Options jpegPages()
 // The pictures written so far under the names they have until commit.
 QStringList pendingPictures(const TempDir &dir)
 {
-    return QDir(dir.path()).entryList({QStringLiteral("page*.jpg.??????")}, QDir::Files | QDir::Dirs);
+    return QDir(dir.path())
+        .entryList({QStringLiteral(".tarvo-export-*~page*.jpg")}, QDir::Files | QDir::Dirs | QDir::Hidden);
 }
 
 } // namespace

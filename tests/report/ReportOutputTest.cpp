@@ -246,3 +246,56 @@ TEST(ReportOutputTest, APdfTakesItsPagesAsTheyAreMadeAndReplacesTheOldFileAtTheE
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
               (QStringList{QStringLiteral("rows.pdf"), QStringLiteral("rows.rpt")}));
 }
+
+// HTML, MHTML and RTF take each page as the next one begins: the job holds one page, the old file
+// stays until the print ends, and the file then holds every row in order.
+TEST(ReportOutputTest, HtmlAndRtfTakeTheirPagesAsTheyAreMade)
+{
+    TempDir dir;
+    tarvo::test::writeFile(dir.file(QStringLiteral("rows.rpt")), pagedRows);
+    struct Case {
+        QString target;
+        const char *file;
+        const char *allInOne;
+        int files;
+    };
+    const Case cases[] = {{Target::Html, "rows.html", "1", 1},
+                          {Target::Html, "paged.html", "0", 50},
+                          {Target::Mhtml, "rows.mht", "1", 1},
+                          {Target::Mhtml, "paged.mht", "0", 50},
+                          {Target::Rtf, "rows.rtf", "1", 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString file = dir.file(QString::fromLatin1(c.file));
+        tarvo::test::writeFile(file, "the old file");
+        ReportJob job;
+        ASSERT_EQ(codeOf(job.printStart(dir.file(QStringLiteral("rows.rpt")), ProjectType::List)), 0);
+        job.setTarget(c.target);
+        job.setParameter(QStringLiteral("Export.File"), file);
+        job.setParameter(QStringLiteral("Export.Quiet"), QStringLiteral("1"));
+        job.setParameter(QStringLiteral("Export.AllInOneFile"), QString::fromLatin1(c.allInOne));
+        std::size_t most = 0;
+        for (const QString &row : rowTexts(600)) {
+            job.defineField(QStringLiteral("Row"), row);
+            if (fitOf(job.printFields()) == Fit::PageFull) {
+                ASSERT_EQ(codeOf(job.print()), 0);
+                ASSERT_EQ(fitOf(job.printFields()), Fit::Placed);
+            }
+            most = std::max(most, job.document().pages.size());
+        }
+        EXPECT_EQ(most, 1u);
+        EXPECT_EQ(tarvo::test::readFile(file), QByteArray("the old file"));
+        ASSERT_EQ(codeOf(job.printEnd()), 0);
+        ASSERT_EQ(job.writtenFileList().size(), c.files);
+        QByteArray all;
+        for (const QString &written : job.writtenFileList()) {
+            all += tarvo::test::readFile(written);
+        }
+        all.replace("=\r\n", ""); // the quoted-printable's soft line breaks
+        qsizetype at = 0;
+        for (const QString &row : rowTexts(600)) {
+            at = all.indexOf(row.toUtf8(), at);
+            ASSERT_GE(at, 0) << row.toStdString();
+        }
+    }
+}

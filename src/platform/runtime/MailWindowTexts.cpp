@@ -30,6 +30,8 @@ constexpr TranslationPair kMailWindowTexts[] = {
      "angekommen. Senden Sie sie erneut, wenn nicht."},
     {"These pictures are not picture files and are not sent with the mail:",
      "Diese Bilder sind keine Bilddateien und werden nicht mit der EMail gesendet:"},
+    {"These pictures are larger than %1 MB and are not sent with the mail:",
+     "Diese Bilder sind größer als %1 MB und werden nicht mit der EMail gesendet:"},
     {"The addresses do not fit into the field.", "Die Adressen passen nicht in das Feld."},
     {"Put them into a second rule.", "Legen Sie dafür eine zweite Regel an."},
     {"Too many recipients are chosen for one Mass EMail.",

@@ -252,6 +252,19 @@ TEST_F(HtmlEditorTest, SourceEditTrimsTrailingBlanksAndCutsAnOverlongText)
     ASSERT_EQ(m_messages.texts().size(), 1);
     EXPECT_TRUE(m_messages.texts().first().contains(QLatin1String("16384")))
         << m_messages.texts().first().toStdString();
+
+    // Typed on past the limit of a full text: what is left is the text as it was, and the editor
+    // still says that it cut what was typed.
+    useEditorScript(QStringLiteral("printf 'typed on' >> \"$1\""));
+    HtmlEditor *full = editor(
+        QStringLiteral("<div>%1</div>").arg(QString(HtmlSourceEdit::TextLimit - 11, QLatin1Char('y'))));
+    ASSERT_EQ(full->html().size(), HtmlSourceEdit::TextLimit);
+    full->editSource();
+    ASSERT_TRUE(test::eventually([full] { return !full->isEditingSource(); }));
+    EXPECT_EQ(full->html().size(), HtmlSourceEdit::TextLimit);
+    ASSERT_EQ(m_messages.texts().size(), 2);
+    EXPECT_TRUE(m_messages.texts().last().contains(QLatin1String("16384")))
+        << m_messages.texts().last().toStdString();
 }
 
 TEST_F(HtmlEditorTest, SourceEditComesBackAndLeavesNoFile)
