@@ -118,8 +118,8 @@ Result<std::vector<data::Record>> PrintRows::next(int n)
 }
 
 TaggedOrder::TaggedOrder(data::Session &session, std::optional<core::ReportRows> rows,
-                         std::vector<qint64> tagged)
-    : m_session(session), m_listRows(std::move(rows)), m_tagged(std::move(tagged))
+                         std::vector<qint64> tagged, std::size_t walkFrom)
+    : m_session(session), m_listRows(std::move(rows)), m_tagged(std::move(tagged)), m_walkFrom(walkFrom)
 {
     m_listDone = !m_listRows || m_tagged.empty();
 }
@@ -131,18 +131,26 @@ void TaggedOrder::readPage()
     m_page.clear();
     m_inPage = 0;
     if (!m_rows) {
-        // The list's rows narrowed to the tagged issues: the database finds them, in the list's
-        // order, through its indexes.
-        QString ids = QStringLiteral("|");
-        ids.reserve(qsizetype(m_tagged.size() * 8));
-        for (qint64 id : m_tagged) {
-            ids += QString::number(id) + QLatin1Char('|');
-        }
         core::ReportRows rows = std::move(*m_listRows);
         m_listRows.reset();
-        rows.names.bind(QStringLiteral("PrintTaggedIDs"), ids);
-        auto opened = PrintRows::open(m_session, std::move(rows),
-                                      QStringLiteral("INSTRING('|' & BUG:ID & '|',PrintTaggedIDs,1,1)"));
+        QString narrowedBy;
+        // From 10 000 on, a set of the tagged numbers in the database would cost more to make and
+        // to sort in the list's order than the list's index costs to read.
+        if (m_tagged.size() < m_walkFrom) {
+            // A few tagged issues: the database finds them through the issue number's index and
+            // puts them in the list's order.
+            QString ids = QStringLiteral("|");
+            for (qint64 id : m_tagged) {
+                ids += QString::number(id) + QLatin1Char('|');
+            }
+            rows.names.bind(QStringLiteral("PrintTaggedIDs"), ids);
+            narrowedBy = QStringLiteral("INSTRING('|' & BUG:ID & '|',PrintTaggedIDs,1,1)");
+        } else {
+            // Many: the list's numbers in its order, a page at a time on its index, each looked up
+            // among the tagged ones here; nothing is made before the first page.
+            m_taggedSet.insert(m_tagged.begin(), m_tagged.end());
+        }
+        auto opened = PrintRows::open(m_session, std::move(rows), narrowedBy);
         if (!opened) {
             // The tagged issues then print in the order in which they were tagged.
             m_listDone = true;
@@ -155,11 +163,14 @@ void TaggedOrder::readPage()
     if (!rows || rows->empty()) {
         m_listDone = true;
         m_rows.reset();
+        m_taggedSet.clear();
         return;
     }
-    m_page.reserve(rows->size());
     for (const data::Record &row : *rows) {
-        m_page.push_back(row.integer(QStringLiteral("BUG:ID")));
+        const qint64 id = row.integer(QStringLiteral("BUG:ID"));
+        if (m_taggedSet.empty() || m_taggedSet.count(id) != 0) {
+            m_page.push_back(id);
+        }
     }
 }
 

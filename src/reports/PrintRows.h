@@ -52,12 +52,15 @@ class PrintRows final {
 // Every row of a view from its start, a page at a time; false from `row` stops.
 Result<void> forEachRow(data::View &view, const std::function<bool(const data::Record &)> &row);
 
-// The tagged issues in the order in which the issue list shows them, found a page at a time by a
-// query of the list's rows narrowed to the tagged issues, then those that the list does not
-// show, in the order in which they were tagged. Nothing is read before the first is asked for.
+// The tagged issues in the order in which the issue list shows them, found a page at a time as
+// the print asks for them: a query of the list's rows narrowed to the tagged issues, or, for many
+// tagged issues, the list's issue numbers read on its index and looked up among the tagged ones.
+// Then those that the list does not show, in the order in which they were tagged.
 class TaggedOrder final {
   public:
-    TaggedOrder(data::Session &session, std::optional<core::ReportRows> rows, std::vector<qint64> tagged);
+    // From `walkFrom` tagged issues on, the list's numbers are read and the tagged ones picked.
+    TaggedOrder(data::Session &session, std::optional<core::ReportRows> rows, std::vector<qint64> tagged,
+                std::size_t walkFrom = 10000);
     ~TaggedOrder();
 
     // The next issue's ID; none after the last.
@@ -73,6 +76,8 @@ class TaggedOrder final {
     std::vector<qint64> m_page;
     size_t m_inPage = 0;
     bool m_listDone = false;
+    std::size_t m_walkFrom;
+    std::unordered_set<qint64> m_taggedSet; // empty: the query finds only tagged issues
     std::unordered_set<qint64> m_placed;
     size_t m_rest = 0;
 };

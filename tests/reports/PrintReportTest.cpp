@@ -10,6 +10,7 @@
 #include "platform/runtime/PictureLocale.h"
 #include "platform/runtime/Text.h"
 #include "reports/DefaultReports.h"
+#include "reports/PrintRows.h"
 #include "reports/ReportExportSettings.h"
 #include "reports/ReportFields.h"
 #include "reports/ReportOutputs.h"
@@ -243,6 +244,14 @@ TEST_F(PrintReportTest, TaggedIssuesTheListShowsComeFirstThenTheOthersAsTagged)
             printed << m.captured(1);
         EXPECT_EQ(printed, c.printed) << text.toStdString();
         EXPECT_EQ(job.printed(), c.printed.size());
+        // The same order when the list's numbers are read and the tagged ones picked from them,
+        // as for many tagged issues.
+        reports::TaggedOrder walked(session(), r.rows, c.tagged, 0);
+        QStringList order;
+        while (const std::optional<qint64> id = walked.next())
+            order << QStringLiteral("%1").arg(*id, 2, 10, QLatin1Char('0'));
+        order.removeAll(QStringLiteral("41"));
+        EXPECT_EQ(order, c.printed);
     }
 }
 
