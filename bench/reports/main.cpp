@@ -35,6 +35,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <map>
+#include <string>
 
 using namespace tarvo;
 
@@ -81,14 +83,23 @@ class StallWatch final {
         return double(m_longestNs) / 1e6;
     }
     const char *where() const { return m_where; }
+    // The longest gap that ended in that phase.
+    double longestMsIn(const std::string &phase) const
+    {
+        const auto it = m_byPhase.find(phase);
+        return it == m_byPhase.end() ? 0.0 : double(it->second) / 1e6;
+    }
 
   private:
     void tick()
     {
-        if (m_since.nsecsElapsed() > m_longestNs) {
-            m_longestNs = m_since.nsecsElapsed();
+        const qint64 gap = m_since.nsecsElapsed();
+        if (gap > m_longestNs) {
+            m_longestNs = gap;
             m_where = m_phase;
         }
+        qint64 &inPhase = m_byPhase[m_phase];
+        inPhase = std::max(inPhase, gap);
         m_since.restart();
     }
     QTimer m_timer;
@@ -96,6 +107,7 @@ class StallWatch final {
     qint64 m_longestNs = 0;
     const char *m_phase = "start";
     const char *m_where = "start";
+    std::map<std::string, qint64> m_byPhase;
 };
 
 // The list window's print path: every record of the list's view through ListPrinter.
@@ -230,8 +242,10 @@ class BenchOutputs final : public reports::ReportOutputs {
     bool progress(const QString &, int) override
     {
         if (m_steps++ == 0) {
-            m_stalls.at("records");
+            // The wait before the first row counts apart from the stalls between the rows.
             firstRowMs = double(m_sinceStart.nsecsElapsed()) / 1e6;
+            (void)m_stalls.longestMs();
+            m_stalls.at("records");
         }
         if (!m_sinceEvents.isValid() || m_sinceEvents.hasExpired(10)) {
             QCoreApplication::processEvents();
@@ -313,7 +327,8 @@ void jobPath(bench::BenchFolder &folder, const QString &layoutFolder, const QStr
     const int pages = pictures ? int(job.job().writtenFileList().size()) : pdfPages(pdf);
     report("print job (PrintReport)", result == 0 ? job.printed() : -1, pages, seconds, peak, stall,
            stalls.where());
-    std::printf("%-28s first row after %.1f ms\n", "", outputs.firstRowMs);
+    std::printf("%-28s first row after %.1f ms; longest stall from the first row to the last %.1f ms\n", "",
+                outputs.firstRowMs, std::max(stalls.longestMsIn("records"), stalls.longestMsIn("end")));
 }
 
 void writeIssueListLayout(const QString &folder)
