@@ -122,6 +122,7 @@ TaggedOrder::TaggedOrder(data::Session &session, std::optional<core::ReportRows>
     : m_session(session), m_listRows(std::move(rows)), m_tagged(std::move(tagged)), m_walkFrom(walkFrom)
 {
     m_listDone = !m_listRows || m_tagged.empty();
+    m_unplaced.insert(m_tagged.begin(), m_tagged.end());
 }
 
 TaggedOrder::~TaggedOrder() = default;
@@ -145,10 +146,6 @@ void TaggedOrder::readPage()
             }
             rows.names.bind(QStringLiteral("PrintTaggedIDs"), ids);
             narrowedBy = QStringLiteral("INSTRING('|' & BUG:ID & '|',PrintTaggedIDs,1,1)");
-        } else {
-            // Many: the list's numbers in its order, a page at a time on its index, each looked up
-            // among the tagged ones here; nothing is made before the first page.
-            m_taggedSet.insert(m_tagged.begin(), m_tagged.end());
         }
         auto opened = PrintRows::open(m_session, std::move(rows), narrowedBy);
         if (!opened) {
@@ -163,12 +160,13 @@ void TaggedOrder::readPage()
     if (!rows || rows->empty()) {
         m_listDone = true;
         m_rows.reset();
-        m_taggedSet.clear();
         return;
     }
+    // Many tagged issues: the list's numbers in its order, each looked up among the tagged ones
+    // not printed yet.
     for (const data::Record &row : *rows) {
         const qint64 id = row.integer(QStringLiteral("BUG:ID"));
-        if (m_taggedSet.empty() || m_taggedSet.count(id) != 0) {
+        if (m_unplaced.count(id) != 0) {
             m_page.push_back(id);
         }
     }
@@ -182,13 +180,13 @@ std::optional<qint64> TaggedOrder::next()
             continue;
         }
         const qint64 id = m_page[m_inPage++];
-        if (m_placed.insert(id).second) {
+        if (m_unplaced.erase(id) != 0) {
             return id;
         }
     }
     while (m_rest < m_tagged.size()) {
         const qint64 id = m_tagged[m_rest++];
-        if (m_placed.insert(id).second) {
+        if (m_unplaced.erase(id) != 0) {
             return id;
         }
     }

@@ -77,8 +77,8 @@ class TaggedOrder final {
     size_t m_inPage = 0;
     bool m_listDone = false;
     std::size_t m_walkFrom;
-    std::unordered_set<qint64> m_taggedSet; // empty: the query finds only tagged issues
-    std::unordered_set<qint64> m_placed;
+    // The tagged issues not printed yet: it shrinks as the print goes.
+    std::unordered_set<qint64> m_unplaced;
     size_t m_rest = 0;
 };
 
