@@ -12,8 +12,11 @@
 #include "report/ReportJob.h"
 #include "report/ui/ReportPrinter.h"
 #include "reports/DefaultReports.h"
+#include "reports/PrintReport.h"
+#include "reports/PrintScope.h"
 #include "reports/RelatedRecords.h"
 #include "reports/ReportFields.h"
+#include "reports/ReportOutputs.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -29,8 +32,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <map>
+#include <string>
 
 using namespace tarvo;
 
@@ -77,14 +83,23 @@ class StallWatch final {
         return double(m_longestNs) / 1e6;
     }
     const char *where() const { return m_where; }
+    // The longest gap that ended in that phase.
+    double longestMsIn(const std::string &phase) const
+    {
+        const auto it = m_byPhase.find(phase);
+        return it == m_byPhase.end() ? 0.0 : double(it->second) / 1e6;
+    }
 
   private:
     void tick()
     {
-        if (m_since.nsecsElapsed() > m_longestNs) {
-            m_longestNs = m_since.nsecsElapsed();
+        const qint64 gap = m_since.nsecsElapsed();
+        if (gap > m_longestNs) {
+            m_longestNs = gap;
             m_where = m_phase;
         }
+        qint64 &inPhase = m_byPhase[m_phase];
+        inPhase = std::max(inPhase, gap);
         m_since.restart();
     }
     QTimer m_timer;
@@ -92,6 +107,7 @@ class StallWatch final {
     qint64 m_longestNs = 0;
     const char *m_phase = "start";
     const char *m_where = "start";
+    std::map<std::string, qint64> m_byPhase;
 };
 
 // The list window's print path: every record of the list's view through ListPrinter.
@@ -151,7 +167,8 @@ void enginePath(bench::BenchFolder &folder, const QString &layoutFolder, const Q
                                                        QStringLiteral("Issues")));
     }
     reports::RelatedLookup related(folder.session());
-    reports::ReportFields fields(folder.session(), job, related);
+    reports::PrintScope scope(folder.session());
+    reports::ReportFields fields(scope, job, related);
     data::FileManager &bugs = folder.file(QStringLiteral("Bugs"));
     data::View issues(bugs, QStringLiteral("BUG:KeyID"));
     std::optional<data::Record> anchor;
@@ -166,7 +183,7 @@ void enginePath(bench::BenchFolder &folder, const QString &layoutFolder, const Q
         }
         stalls.at("records");
         for (const data::Record &issue : page.value()) {
-            bugs.buffer() = issue;
+            scope.set(QStringLiteral("Bugs"), issue);
             fields.defineTypeFields(core::ReportType::Issues, false, false);
             if (first) {
                 first = false;
@@ -212,6 +229,108 @@ void enginePath(bench::BenchFolder &folder, const QString &layoutFolder, const Q
            seconds, peak, stall, stalls.where());
 }
 
+// The print job's windows as the print module answers them, without a window: the progress box
+// runs its events every 10 ms at most and never cancels; nothing is asked.
+class BenchOutputs final : public reports::ReportOutputs {
+  public:
+    explicit BenchOutputs(StallWatch &stalls) : m_stalls(stalls) {}
+    int design(report::ReportJob &, const QString &, report::ProjectType, const QString &) override
+    {
+        return 0;
+    }
+    int printerSetup(report::ReportJob &, const QString &, bool &) override { return 0; }
+    bool progress(const QString &, int) override
+    {
+        if (m_steps++ == 0) {
+            // The wait before the first row counts apart from the stalls between the rows.
+            firstRowMs = double(m_sinceStart.nsecsElapsed()) / 1e6;
+            (void)m_stalls.longestMs();
+            m_stalls.at("records");
+        }
+        if (!m_sinceEvents.isValid() || m_sinceEvents.hasExpired(10)) {
+            QCoreApplication::processEvents();
+            m_sinceEvents.start();
+        }
+        return true;
+    }
+    int print(const report::ReportDocument &, const QString &) override { return 0; }
+    void preview(const QString &, const QString &) override {}
+    QString printerFile(const QString &) override { return {}; }
+    QString exportFile(const QString &, const QString &) override { return {}; }
+    bool replaceFile(const QString &) override { return true; }
+    void showResult(const QString &) override {}
+
+    void start()
+    {
+        m_sinceStart.start();
+        m_stalls.at("before the first row");
+    }
+    double firstRowMs = -1;
+
+  private:
+    StallWatch &m_stalls;
+    QElapsedTimer m_sinceStart;
+    QElapsedTimer m_sinceEvents;
+    qint64 m_steps = 0;
+};
+
+// The print job itself: the issue list's definition with every issue tagged, in the order of the
+// issue list's view (the tab "All" with the fixed issues shown: by number), to a PDF or pictures.
+void jobPath(bench::BenchFolder &folder, const QString &layoutFolder, const QString &pdf,
+             const QString &target)
+{
+    data::FileManager &bugs = folder.file(QStringLiteral("Bugs"));
+    std::vector<qint64> tagged;
+    {
+        data::View ids(bugs, QStringLiteral("BUG:KeyID"));
+        ids.setColumns({QStringLiteral("BUG:ID")});
+        const int idField = bugs.layout().fieldIndex(QStringLiteral("ID"));
+        const std::vector<int> &read = ids.readFields();
+        const size_t at = size_t(std::find(read.begin(), read.end(), idField) - read.begin());
+        (void)ids.valuesInAnyOrder([&](const std::vector<QVariant> &values, qint64) {
+            tagged.push_back(values.at(at).toLongLong());
+        });
+    }
+    for (const char *label : {"Attachments", "Notes", "Programs", "Print"}) {
+        (void)folder.file(QString::fromLatin1(label));
+    }
+    data::Record definition = folder.file(QStringLiteral("Print")).newRecord();
+    definition.setValue(QStringLiteral("PRN:TYPE"), 1);
+    definition.setValue(QStringLiteral("PRN:PRINTTYPE"), 1);
+    definition.setValue(QStringLiteral("PRN:DESCRIPTION"), QStringLiteral("Issue List"));
+    definition.setValue(QStringLiteral("PRN:FILENAME"), QStringLiteral("Issue_List.rpt"));
+    const bool pictures = target.startsWith(QLatin1String("PICTURE_"));
+    definition.setValue(QStringLiteral("PRN:OUTPUT"), pictures ? target.mid(8) : QStringLiteral("PDF"));
+    const QString suffix = target == report::Target::Jpeg ? QStringLiteral("jpg") : target.mid(8).toLower();
+    const QString file = pictures ? QFileInfo(pdf).path() + QStringLiteral("/job.") + suffix : pdf;
+    definition.setValue(QStringLiteral("PRN:EXPORTFILE"), file);
+    definition.setValue(QStringLiteral("PRN:EXPORTQUIET"), 1);
+
+    reports::PrintRequest request;
+    request.reportType = core::ReportType::Issues;
+    request.rows = listext::ViewRowSource(bugs, QStringLiteral("BUG:KeyID")).reportRows();
+    request.taggedIssues = tagged;
+    request.layoutFolder = layoutFolder;
+    request.temporaryFolder = layoutFolder;
+
+    bench::Memory::resetPeak();
+    bench::Stopwatch watch;
+    StallWatch stalls;
+    BenchOutputs outputs(stalls);
+    reports::PrintReport job(folder.session(), outputs, nullptr);
+    outputs.start();
+    const int result = job.run(definition, request);
+    stalls.at("end");
+    const double seconds = watch.micros() / 1e6;
+    const double stall = stalls.longestMs();
+    const long peak = bench::Memory::peakKb();
+    const int pages = pictures ? int(job.job().writtenFileList().size()) : pdfPages(pdf);
+    report("print job (PrintReport)", result == 0 ? job.printed() : -1, pages, seconds, peak, stall,
+           stalls.where());
+    std::printf("%-28s first row after %.1f ms; longest stall from the first row to the last %.1f ms\n", "",
+                outputs.firstRowMs, std::max(stalls.longestMsIn("records"), stalls.longestMsIn("end")));
+}
+
 void writeIssueListLayout(const QString &folder)
 {
     for (const reports::DefaultReports::Default &shipped : reports::DefaultReports::all()) {
@@ -237,8 +356,10 @@ int main(int argc, char **argv)
     parser.addHelpOption();
     parser.addOption({QStringLiteral("folder"), QStringLiteral("A data folder filled by tarvo-generate."),
                       QStringLiteral("dir")});
-    parser.addOption({QStringLiteral("side"), QStringLiteral("list, engine or both (both)."),
-                      QStringLiteral("side"), QStringLiteral("both")});
+    parser.addOption(
+        {QStringLiteral("side"),
+         QStringLiteral("list, engine, both (both), or job: the print job with every issue tagged."),
+         QStringLiteral("side"), QStringLiteral("both")});
     parser.addOption({QStringLiteral("hold-pages"),
                       QStringLiteral("The engine keeps every page and writes the PDF at the end.")});
     parser.addOption({QStringLiteral("target"),
@@ -258,6 +379,12 @@ int main(int argc, char **argv)
         const QDir out(parser.isSet(QStringLiteral("out")) ? parser.value(QStringLiteral("out"))
                                                            : temporary.path());
         const QString side = parser.value(QStringLiteral("side"));
+        if (side == QLatin1String("job")) {
+            writeIssueListLayout(temporary.path());
+            jobPath(folder, temporary.path(), out.filePath(QStringLiteral("job.pdf")),
+                    parser.value(QStringLiteral("target")));
+            return 0;
+        }
         if (side != QLatin1String("engine")) {
             listWindowPath(folder, out.filePath(QStringLiteral("list.pdf")));
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/services/ReportServices.h"
 #include "listext/RowSource.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/View.h"
@@ -34,6 +35,9 @@ class ViewRowSource final : public RowSource {
     // The values of bound names such as SecP, known to both filters.
     data::expr::NameTable &names() { return m_names; }
     data::View &view() { return *m_view; }
+    // The rows as the list shows them now, as values: the file, the order, the filter and its
+    // names; for a reader that makes a view of its own (a print).
+    core::ReportRows reportRows() const;
 
     QStringList fields() const override { return m_fields; }
     Result<std::vector<SourceRow>> rowsAfter(const SourceRow *anchor, int n) override;
@@ -81,6 +85,8 @@ class ViewRowSource final : public RowSource {
     // is its last use (a value asked for twice is copied before it is moved).
     void valuePositions(std::vector<size_t> &positions, std::vector<bool> &lastUse) const;
 
+    // The list's own filter and the other filter, joined by AND.
+    QString joinedFilter() const;
     Result<void> applyFilters();
     // True when rows are read as plain values, without a record each.
     bool readsValuesOnly() const;

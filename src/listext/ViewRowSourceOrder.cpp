@@ -1,7 +1,5 @@
+#include "listext/ViewFilter.h"
 #include "listext/ViewRowSource.h"
-#include "platform/data/Session.h"
-#include "platform/data/Store.h"
-#include "platform/data/expr/Expression.h"
 
 #include <algorithm>
 
@@ -90,45 +88,36 @@ Result<void> ViewRowSource::setFilter(const QString &expression)
     return r;
 }
 
-Result<void> ViewRowSource::applyFilters()
+QString ViewRowSource::joinedFilter() const
 {
-    m_firstPage.clear();
     QStringList parts;
     for (const QString &p : {m_baseFilter, m_filter})
         if (!p.isEmpty())
             parts << QLatin1Char('(') + p + QLatin1Char(')');
-    m_view->setPredicate({});
+    return parts.join(QStringLiteral(" AND "));
+}
+
+Result<void> ViewRowSource::applyFilters()
+{
+    m_firstPage.clear();
     m_inMemory = false;
     m_sorted.reset();
-    if (parts.isEmpty()) {
-        m_view->setFilter({});
-        return {};
-    }
-    auto parsed = data::expr::Expression::parse(parts.join(QStringLiteral(" AND ")), m_names);
-    if (!parsed)
-        return parsed.error();
-    const auto dialect = m_file.session().store().kind() == data::StoreKind::Postgres
-                             ? data::expr::Dialect::PostgreSql
-                             : data::expr::Dialect::Sqlite;
-    auto sql = parsed->toSql(dialect, m_names);
-    if (sql) {
-        m_view->setFilter(*sql);
-        return {};
-    }
-    if (sql.error().code != data::expr::NoSqlForm)
-        return sql.error();
-    // Only the in-memory evaluator can run this filter.
-    m_view->setFilter({});
-    auto expression = std::make_shared<data::expr::Expression>(std::move(parsed.value()));
-    auto names = &m_names;
-    m_inMemory = true;
-    m_view->setColumns({});
-    m_view->setPredicate([expression, names](const data::Record &record) {
-        for (int i = 0; i < record.layout().fieldCount(); ++i)
-            names->setColumnValue(record.layout().fullFieldName(i), record.value(i));
-        return expression->matches(*names);
-    });
+    auto inMemory = setViewFilter(*m_view, joinedFilter(), m_names);
+    if (!inMemory)
+        return inMemory.error();
+    m_inMemory = *inMemory;
     return {};
+}
+
+core::ReportRows ViewRowSource::reportRows() const
+{
+    core::ReportRows rows;
+    rows.file = m_file.layout().label();
+    rows.order = m_view->order();
+    rows.caseInsensitive = m_view->caseInsensitive();
+    rows.filter = joinedFilter();
+    rows.names = m_names;
+    return rows;
 }
 
 std::unique_ptr<RowSource> ViewRowSource::narrowed(const QStringList &fields) const

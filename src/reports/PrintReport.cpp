@@ -3,11 +3,12 @@
 #include "core/services/MailServices.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
-#include "platform/data/View.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Translator.h"
 #include "report/LayoutFile.h"
+#include "reports/PrintRows.h"
+#include "reports/PrintScope.h"
 #include "reports/RelatedRecords.h"
 #include "reports/ReportDefinitions.h"
 #include "reports/ReportExportSettings.h"
@@ -19,8 +20,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryFile>
-
-#include <unordered_set>
 
 namespace tarvo::reports {
 
@@ -44,25 +43,26 @@ QStringList filesOf(core::ReportType reportType)
     return files;
 }
 
-// Every row of the view from its start, a page at a time; false stops.
-Result<void> forEachRow(data::View &view, const std::function<bool(const data::Record &)> &row)
+// The file and key of a type's whole file in its natural order, printed when the caller hands
+// over no rows of its own (the program tree).
+std::optional<std::pair<QString, QString>> wholeFileOf(core::ReportType reportType)
 {
-    std::optional<data::Record> anchor;
-    for (;;) {
-        auto rows = view.rowsAfter(anchor ? &*anchor : nullptr, pageOfRows);
-        if (!rows.ok()) {
-            return rows.error();
-        }
-        for (const data::Record &record : rows.value()) {
-            if (!row(record)) {
-                return {};
-            }
-        }
-        if (int(rows->size()) < pageOfRows) {
-            return {};
-        }
-        anchor = rows->back();
+    switch (reportType) {
+    case core::ReportType::Customers:
+        return std::pair(QStringLiteral("Customer"), QStringLiteral("CUS:KeySearchname"));
+    case core::ReportType::Programs:
+        return std::pair(QStringLiteral("Programs"), QStringLiteral("PRG:KeyPrgName"));
+    case core::ReportType::NotificationRules:
+        return std::pair(QStringLiteral("EMailEvents"), QStringLiteral("EME:KeyDescription"));
+    default:
+        return std::nullopt;
     }
+}
+
+bool printsRows(core::ReportType reportType)
+{
+    return reportType == core::ReportType::Customers || reportType == core::ReportType::Programs ||
+           reportType == core::ReportType::NotificationRules;
 }
 
 ProjectType storedType(qint64 printType)
@@ -151,7 +151,12 @@ int PrintReport::run(const data::Record &definition, const PrintRequest &request
     m_firstRecord = true;
     m_job = std::make_unique<report::ReportJob>(request.german);
     m_related = std::make_unique<RelatedLookup>(m_session);
-    m_fields = std::make_unique<ReportFields>(m_session, *m_job, *m_related);
+    m_scope = std::make_unique<PrintScope>(m_session);
+    m_fields = std::make_unique<ReportFields>(*m_scope, *m_job, *m_related);
+    m_rows.reset();
+    m_page.clear();
+    m_inPage = 0;
+    m_taggedOrder.reset();
     m_mailSources = core::PlaceholderSources::forIssue(m_session, {});
     // An export asks the user before it replaces a file that is there.
     m_job->setReplaceExisting(report::ReplaceExisting::Ask,
@@ -186,8 +191,12 @@ int PrintReport::run(const data::Record &definition, const PrintRequest &request
         m_records = request.issue ? 1 : qint64(request.taggedIssues.size());
     } else if (request.reportType == core::ReportType::AttachmentSheet) {
         m_records = request.attachment ? 1 : 0;
-    } else if (request.view != nullptr) {
-        auto count = request.view->count();
+    } else if (printsRows(request.reportType)) {
+        if (!test(openRows())) {
+            finish();
+            return m_result;
+        }
+        auto count = m_rows->count();
         m_records = count.ok() ? count.value() : 0;
     }
     // Where the pages go.
@@ -277,55 +286,13 @@ int PrintReport::printRecords()
     const QString progressText = translated("Printing") + QLatin1Char(' ') +
                                  Text::clip(m_definition.text(QStringLiteral("PRN:DESCRIPTION"))) +
                                  QStringLiteral("...");
-    // Tagged issues print in the order of the issue list's view.
+    // Tagged issues print in the order of the issue list's rows, found as the print goes.
     if (m_request.reportType == core::ReportType::Issues && !m_request.issue) {
-        m_printOrder.clear();
-        std::unordered_set<qint64> tagged(m_request.taggedIssues.begin(), m_request.taggedIssues.end());
-        std::unordered_set<qint64> placed;
-        if (m_request.view != nullptr) {
-            (void)forEachRow(*m_request.view, [&](const data::Record &row) {
-                const qint64 id = row.integer(QStringLiteral("BUG:ID"));
-                if (tagged.count(id) != 0 && placed.insert(id).second) {
-                    m_printOrder.push_back(id);
-                }
-                return placed.size() < tagged.size();
-            });
-        }
-        for (qint64 id : m_request.taggedIssues) {
-            if (placed.insert(id).second) {
-                m_printOrder.push_back(id);
-            }
-        }
+        m_taggedOrder = std::make_unique<TaggedOrder>(m_session, m_request.rows, m_request.taggedIssues);
     }
-    std::vector<data::Record> rows;
-    std::optional<data::Record> anchor;
-    std::size_t next = 0;
     for (qint64 v = 1; v <= m_records; ++v) {
-        // The next record of the view, a page at a time.
-        if (m_request.reportType == core::ReportType::Customers ||
-            m_request.reportType == core::ReportType::Programs ||
-            m_request.reportType == core::ReportType::NotificationRules) {
-            if (next == rows.size()) {
-                if (m_request.view == nullptr) {
-                    break;
-                }
-                auto page = m_request.view->rowsAfter(anchor ? &*anchor : nullptr, pageOfRows);
-                if (!page.ok() || page->empty()) {
-                    break;
-                }
-                rows = std::move(page).value();
-                anchor = rows.back();
-                next = 0;
-            }
-            m_record = rows[next++];
-            m_session.file(filesOf(m_request.reportType).constFirst())->buffer() = m_record;
-            if (m_request.reportType == core::ReportType::Customers) {
-                m_mailSources.customer = m_record;
-            } else if (m_request.reportType == core::ReportType::Programs) {
-                m_mailSources.program = m_record;
-            } else {
-                m_mailSources.rule = m_record;
-            }
+        if (printsRows(m_request.reportType) && !nextRow()) {
+            break;
         }
         int pageBreaks = 0;
         if (m_request.reportType == core::ReportType::Issues) {
@@ -335,7 +302,7 @@ int PrintReport::printRecords()
                 pageBreaks = breaks.toInt();
             }
             m_job->defineVariable(QStringLiteral("@Page"), QStringLiteral("1"), report::ValueType::Numeric);
-            if (!fetchRecord(v)) {
+            if (!fetchRecord()) {
                 continue;
             }
         }
@@ -347,7 +314,7 @@ int PrintReport::printRecords()
         int page = 1;
         for (;;) {
             m_fileField.clear();
-            clearSubRowBuffers();
+            clearSubRows();
             if (m_request.reportType == core::ReportType::AttachmentSheet) {
                 prepareAttachment();
             }
@@ -378,25 +345,68 @@ int PrintReport::printRecords()
     return m_result;
 }
 
-bool PrintReport::fetchRecord(qint64 v)
+Result<void> PrintReport::openRows()
 {
-    data::FileManager *bugs = m_session.file(QStringLiteral("Bugs"));
+    std::optional<core::ReportRows> rows = m_request.rows;
+    if (!rows) {
+        const auto [label, key] = *wholeFileOf(m_request.reportType);
+        auto whole = PrintRows::wholeFile(m_session, label, key);
+        if (!whole) {
+            return whole.error();
+        }
+        rows = std::move(whole).value();
+    }
+    auto opened = PrintRows::open(m_session, std::move(*rows));
+    if (!opened) {
+        return opened.error();
+    }
+    m_rows = std::move(opened).value();
+    return {};
+}
+
+bool PrintReport::nextRow()
+{
+    // The next record of the rows, a page at a time.
+    if (m_inPage == m_page.size()) {
+        auto page = m_rows->next(pageOfRows);
+        if (!page.ok() || page->empty()) {
+            return false;
+        }
+        m_page = std::move(page).value();
+        m_inPage = 0;
+    }
+    m_record = m_page[m_inPage++];
+    m_scope->set(filesOf(m_request.reportType).constFirst(), m_record);
+    if (m_request.reportType == core::ReportType::Customers) {
+        m_mailSources.customer = m_record;
+    } else if (m_request.reportType == core::ReportType::Programs) {
+        m_mailSources.program = m_record;
+    } else {
+        m_mailSources.rule = m_record;
+    }
+    return true;
+}
+
+bool PrintReport::fetchRecord()
+{
     if (m_request.issue) {
         m_record = *m_request.issue;
     } else {
-        if (v < 1 || v > qint64(m_printOrder.size())) {
+        const std::optional<qint64> id = m_taggedOrder->next();
+        if (!id) {
             return false;
         }
+        data::FileManager *bugs = m_session.file(QStringLiteral("Bugs"));
         m_record = bugs->newRecord();
-        m_record.setValue(QStringLiteral("BUG:ID"), m_printOrder[std::size_t(v - 1)]);
+        m_record.setValue(QStringLiteral("BUG:ID"), *id);
         if (!bugs->fetch(QStringLiteral("BUG:KeyID"), m_record)) {
             return false;
         }
     }
-    // The issue's names read it from the Bugs buffer, its program's from the Programs buffer.
+    // The issue's names read it, and its program's names the issue's program.
     const RelatedRecords related = m_related->ofIssue(m_record);
-    bugs->buffer() = m_record;
-    m_session.file(QStringLiteral("Programs"))->buffer() = related.program;
+    m_scope->set(QStringLiteral("Bugs"), m_record);
+    m_scope->set(QStringLiteral("Programs"), related.program);
     m_mailSources.issue = m_record;
     m_mailSources.program = related.program;
     return true;
@@ -451,109 +461,17 @@ int PrintReport::printRecord()
     return 0;
 }
 
-int PrintReport::printIssueTables()
-{
-    const qint64 issue = m_record.integer(QStringLiteral("BUG:ID"));
-    const struct {
-        const char *table;
-        const char *label;
-        const char *key;
-    } tables[] = {{":Attachments", "Attachments", "ATT:KeyBugIDDescription"},
-                  {":Notes", "Notes", "NOTE:KeyIDCreatedDateCreatedTime"}};
-    for (const auto &t : tables) {
-        const QString table = QString::fromLatin1(t.table);
-        if (m_job->enableObject(table, true).ok()) {
-            data::FileManager *file = m_session.file(QString::fromLatin1(t.label));
-            data::View rows(*file, QString::fromLatin1(t.key));
-            rows.setRange({issue});
-            (void)forEachRow(rows, [&](const data::Record &row) {
-                if (m_job->remainingRows(table) == 0) {
-                    return false;
-                }
-                file->buffer() = row;
-                sendFields();
-                // A long row may not fit where a short one would: the rows after it stay off too,
-                // so that the card never skips one.
-                const auto placed = m_job->printFields();
-                return placed.ok() && placed.value() == Fit::Placed;
-            });
-        }
-        (void)m_job->enableObject(table, false);
-    }
-    (void)m_job->enableObject(QStringLiteral(":Attachments"), true);
-    return 0;
-}
-
-int PrintReport::printRows(const QString &label, const QString &key, qint64 parent)
-{
-    m_fileField = label;
-    data::FileManager *file = m_session.file(label);
-    data::View rows(*file, key);
-    rows.setRange({parent});
-    int result = 0;
-    (void)forEachRow(rows, [&](const data::Record &row) {
-        file->buffer() = row;
-        if (label == QLatin1String("CustomerPrograms")) {
-            // As for an issue: the program of the customer's program row.
-            m_mailSources.program = m_related->program(row.integer(QStringLiteral("CUP:PRGID")));
-            m_session.file(QStringLiteral("Programs"))->buffer() = m_mailSources.program;
-        }
-        result = printRecord();
-        return result >= 0;
-    });
-    // A row of the next file shows none of this file's last record.
-    file->buffer().clear();
-    return result;
-}
-
-void PrintReport::clearSubRowBuffers()
-{
-    // The record's own row shows nothing of the previous one's sub-rows, nor of what the caller's
-    // buffers held before the print.
-    QStringList labels;
-    if (m_request.reportType == core::ReportType::Issues) {
-        labels = {QStringLiteral("Attachments"), QStringLiteral("Notes")};
-    } else if (m_request.reportType == core::ReportType::Customers) {
-        labels = {QStringLiteral("CustomerContacts"), QStringLiteral("CustomerPrograms")};
-    } else if (m_request.reportType == core::ReportType::Programs) {
-        labels = {QStringLiteral("Releases"), QStringLiteral("Programfiles")};
-    }
-    for (const QString &label : labels) {
-        m_session.file(label)->buffer().clear();
-    }
-}
-
-int PrintReport::printSubRows()
-{
-    if (!m_job->isFieldUsed(QStringLiteral("File"))) {
-        return 0;
-    }
-    if (m_request.reportType == core::ReportType::Customers) {
-        const qint64 customer = m_record.integer(QStringLiteral("CUS:ID"));
-        if (printRows(QStringLiteral("CustomerContacts"), QStringLiteral("CCO:KeyID"), customer) < 0) {
-            return m_result;
-        }
-        return printRows(QStringLiteral("CustomerPrograms"), QStringLiteral("CUP:KeyIDPrgIDPurchasedDate"),
-                         customer);
-    }
-    const qint64 program = m_record.integer(QStringLiteral("PRG:ID"));
-    if (printRows(QStringLiteral("Releases"), QStringLiteral("REL:KeyPrgIDRelease"), program) < 0) {
-        return m_result;
-    }
-    return printRows(QStringLiteral("Programfiles"), QStringLiteral("PFIL:KeyPrgIDFile"), program);
-}
-
 void PrintReport::prepareAttachment()
 {
-    // The sheet's names read the attachment, its issue and the program from the buffers.
+    // The sheet's names read the attachment, its issue and the program.
     const data::Record &attachment = *m_request.attachment;
     const RelatedRecords related = m_related->ofAttachment(attachment, m_request.issue);
-    m_session.file(QStringLiteral("Attachments"))->buffer() = attachment;
+    m_scope->set(QStringLiteral("Attachments"), attachment);
     if (m_attachmentOfIssue) {
-        m_session.file(QStringLiteral("Bugs"))->buffer() = related.issue;
+        m_scope->set(QStringLiteral("Bugs"), related.issue);
         m_mailSources.issue = related.issue;
     }
-    m_session.file(QStringLiteral("Programs"))->buffer() = related.program;
+    m_scope->set(QStringLiteral("Programs"), related.program);
     m_mailSources.program = related.program;
     if (!m_attachmentCopy.isEmpty()) {
         return;

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 namespace tarvo::data {
 class Session;
@@ -18,9 +19,12 @@ class MailServices;
 
 namespace tarvo::reports {
 
+class PrintRows;
+class PrintScope;
 class RelatedLookup;
 class ReportFields;
 class ReportOutputs;
+class TaggedOrder;
 
 // PrintReport: one report definition (a Print record) in the designer, or printed record by
 // record to the printer, the preview, a printer file or an export, which it then mails when the
@@ -47,11 +51,14 @@ class PrintReport final {
     int printRecord();
     int printIssueTables();
     int printSubRows();
-    void clearSubRowBuffers();
+    void clearSubRows();
     int printRows(const QString &label, const QString &key, qint64 parent);
     int sendFields();
     void defineVariables();
-    bool fetchRecord(qint64 v);
+    // The customers, programs or rules printed: the caller's rows, or the whole file.
+    Result<void> openRows();
+    bool nextRow();
+    bool fetchRecord();
     void prepareAttachment();
     void finish();
     QString layoutPath() const;
@@ -62,6 +69,12 @@ class PrintReport final {
     std::unique_ptr<report::ReportJob> m_job;
     std::unique_ptr<RelatedLookup> m_related;
     std::unique_ptr<ReportFields> m_fields;
+    // What the layout's names read: the job's own records, never the caller's buffers.
+    std::unique_ptr<PrintScope> m_scope;
+    std::unique_ptr<PrintRows> m_rows;
+    std::vector<data::Record> m_page;
+    std::size_t m_inPage = 0;
+    std::unique_ptr<TaggedOrder> m_taggedOrder;
     data::Record m_definition;
     PrintRequest m_request;
     // The record printed now: the issue, customer, program or rule (its sub-rows go apart).
@@ -76,7 +89,6 @@ class PrintReport final {
     qint64 m_printed = 0;
     QString m_attachmentCopy;
     QString m_fileField;
-    std::vector<qint64> m_printOrder;
 };
 
 } // namespace tarvo::reports

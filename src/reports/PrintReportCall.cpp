@@ -19,12 +19,12 @@ void PrintReportCall::set(Job job)
     registeredJob() = std::move(job);
 }
 
-int PrintReportCall::run(Context &context, data::Session &session, int mode,
-                         const core::ReportRequest &request)
+Result<void> PrintReportCall::run(Context &context, data::Session &session, Mode mode,
+                                  const core::ReportRequest &request)
 {
     if (!registeredJob()) {
         core::NotAvailable::say();
-        return -1;
+        return makeError(-1, QStringLiteral("Printing is not available."));
     }
     return registeredJob()(context, session, mode, request);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/services/ReportServices.h"
+#include "platform/runtime/Result.h"
 
 #include <functional>
 
@@ -15,20 +16,20 @@ class Session;
 namespace tarvo::reports {
 
 // PrintReport, the print job: prints the definition in the context's Print buffer with the
-// records of the request (mode Print), or opens the designer on its layout with the names of the
-// request's type (mode Design). The report windows reach it only through this call; the program
+// records of the request (Mode::Print), or opens the designer on its layout with the names of the
+// request's type (Mode::Design). The report windows reach it only through this call; the program
 // registers the job at start-up.
 class PrintReportCall final {
   public:
-    static constexpr int Print = 0;
-    static constexpr int Design = 1;
-    // The job's result code (0 when it ran).
-    using Job = std::function<int(Context &context, data::Session &session, int mode,
-                                  const core::ReportRequest &request)>;
+    enum class Mode { Print, Design };
+    // An error when the job stopped: the user was told already, or cancelled it.
+    using Job = std::function<Result<void>(Context &context, data::Session &session, Mode mode,
+                                           const core::ReportRequest &request)>;
 
     // An empty job leaves the call without one: it then says that printing is not available.
     static void set(Job job);
-    static int run(Context &context, data::Session &session, int mode, const core::ReportRequest &request);
+    static Result<void> run(Context &context, data::Session &session, Mode mode,
+                            const core::ReportRequest &request);
 };
 
 } // namespace tarvo::reports

@@ -8,10 +8,6 @@
 #include <optional>
 #include <vector>
 
-namespace tarvo::data {
-class View;
-}
-
 namespace tarvo::reports {
 
 // What the report list hands the print job besides the definition: the report type and the
@@ -20,9 +16,9 @@ struct PrintRequest {
     core::ReportType reportType = core::ReportType::Issues; // a stored type: never CurrentIssueOnly
     bool designer = false;
     QString queryDescription;
-    // Customers, programs and rules: the records printed; issues: the order in which the tagged
-    // issues print.
-    data::View *view = nullptr;
+    // Customers, programs and rules: the records printed (none: the whole file in its natural
+    // order); issues: the order in which the tagged issues print.
+    std::optional<core::ReportRows> rows;
     std::vector<qint64> taggedIssues;
     // Issues: this issue alone, in place of the tagged ones (the issue form's record).
     // Attachment sheet: the attachment's issue as its caller holds it; without it the stored one.

@@ -20,7 +20,7 @@ struct RelatedRecords {
 
 // Where a print looks up the records that depend on each other, in one stated order: an attachment
 // leads to its issue, an issue (or an attachment of no issue) to its program. The print job puts
-// what it finds into its own buffers, where the layout's names read it; nothing here reads a
+// what it finds into its own records (PrintScope), where the layout's names read it; nothing here reads a
 // buffer.
 class RelatedLookup final {
   public:

@@ -1,10 +1,9 @@
 #include "reports/ReportFields.h"
 
 #include "core/dictionary/IssueFieldCatalog.h"
-#include "platform/data/FileManager.h"
-#include "platform/data/Session.h"
 #include "platform/runtime/Picture.h"
 #include "platform/runtime/Text.h"
+#include "reports/PrintScope.h"
 #include "reports/RelatedRecords.h"
 
 #include <map>
@@ -207,8 +206,8 @@ ValueType typeOf(char kind)
 
 } // namespace
 
-ReportFields::ReportFields(data::Session &session, report::ReportJob &job, RelatedLookup &related)
-    : m_session(session), m_job(job), m_related(related)
+ReportFields::ReportFields(PrintScope &scope, report::ReportJob &job, RelatedLookup &related)
+    : m_scope(scope), m_job(job), m_related(related)
 {
 }
 
@@ -252,7 +251,7 @@ void ReportFields::define(const QString &label, const QString &letter, const QSt
     if (member == nullptr || (!fields && letter != QLatin1String("V"))) {
         return;
     }
-    const data::Record &record = m_session.file(QString::fromLatin1(member->label))->buffer();
+    const data::Record &record = m_scope.record(QString::fromLatin1(member->label));
     const QString prefix = QString::fromLatin1(member->prefix) + QLatin1Char(':');
     for (const Entry &entry : entriesOf(*member)) {
         if (entry.only != 0 && entry.only != letter.at(0).toLatin1()) {

@@ -5,22 +5,19 @@
 
 #include <QString>
 
-namespace tarvo::data {
-class Session;
-}
-
 namespace tarvo::reports {
 
+class PrintScope;
 class RelatedLookup;
 
 // The names a report layout can place, per data file ("Bugs.Description", "Customer.Lastname"),
-// with their contents from the file's record buffer, which the print job fills, and their types;
+// with their contents from the print job's own record of the file (PrintScope), and their types;
 // each is handed to the job only when the layout uses it (DefineReportFields, DefineTypeFields,
 // DefineTypeVariables). A derived program name is looked up through `related`; no name reads what
 // another name's lookup left behind.
 class ReportFields final {
   public:
-    ReportFields(data::Session &session, report::ReportJob &job, RelatedLookup &related);
+    ReportFields(PrintScope &scope, report::ReportJob &job, RelatedLookup &related);
 
     // One data file's names: letter "F" its fields, "V" its variables; any other letter nothing.
     // The picture path is the attachment copy's name (Attachments only).
@@ -44,7 +41,7 @@ class ReportFields final {
   private:
     QString programName(qint64 programId);
 
-    data::Session &m_session;
+    PrintScope &m_scope;
     report::ReportJob &m_job;
     RelatedLookup &m_related;
 };

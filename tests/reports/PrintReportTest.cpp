@@ -10,6 +10,7 @@
 #include "platform/runtime/PictureLocale.h"
 #include "platform/runtime/Text.h"
 #include "reports/DefaultReports.h"
+#include "reports/PrintRows.h"
 #include "reports/ReportExportSettings.h"
 #include "reports/ReportFields.h"
 #include "reports/ReportOutputs.h"
@@ -20,6 +21,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -151,9 +153,10 @@ class PrintReportTest : public test::TarvoDataFixture, public test::SmtpPeerHarn
     std::pair<int, int> printTwoIssues(const QString &name, const QByteArray &layout)
     {
         test::writeTestFile(m_dir.file(name + QStringLiteral(".rpt")), layout);
-        data::View issues(*session().file(QStringLiteral("Bugs")), QStringLiteral("BUG:KeyID"));
+        const core::ReportRows issues =
+            test::listRows(session(), QStringLiteral("Bugs"), QStringLiteral("BUG:KeyID"));
         PrintRequest r = request(core::ReportType::Issues);
-        r.view = &issues;
+        r.rows = issues;
         r.taggedIssues = {7, 8};
         data::Record d =
             definition(QStringLiteral("Issue List"), QStringLiteral("PDF"), name + QStringLiteral(".pdf"));
@@ -177,9 +180,10 @@ class PrintReportTest : public test::TarvoDataFixture, public test::SmtpPeerHarn
 
 TEST_F(PrintReportTest, TaggedIssuesPrintInTheListsOrderEachOnce)
 {
-    data::View issues(*session().file(QStringLiteral("Bugs")), QStringLiteral("BUG:KeyID")); // newest first
+    const core::ReportRows issues =
+        test::listRows(session(), QStringLiteral("Bugs"), QStringLiteral("BUG:KeyID")); // newest first
     PrintRequest r = request(core::ReportType::Issues);
-    r.view = &issues;
+    r.rows = issues;
     r.queryDescription = QStringLiteral("(open and fixed)");
     for (int id = 1; id <= 40; ++id) {
         if (id != 2) {
@@ -200,11 +204,63 @@ TEST_F(PrintReportTest, TaggedIssuesPrintInTheListsOrderEachOnce)
     EXPECT_EQ(m_outputs.percents.back(), 100);
 }
 
+// The list's filter decides which tagged issues come first, in the list's order, whether the filter
+// runs in SQL or only in memory; the tagged issues the list does not show follow in the order in
+// which they were tagged, each once.
+TEST_F(PrintReportTest, TaggedIssuesTheListShowsComeFirstThenTheOthersAsTagged)
+{
+    const struct {
+        const char *name;
+        const char *filter;
+        std::vector<qint64> tagged;
+        QStringList printed;
+    } cases[] = {
+        {"no filter", "", {3, 30, 12, 3}, {"30", "12", "03"}},
+        {"open issues", "BUG:Status = 'Open'", {4, 3, 30, 5}, {"05", "03", "04", "30"}},
+        {"a filter only memory runs",
+         "FORMAT(BUG:ID,@N03) < '010'",
+         {12, 7, 40, 9},
+         {"09", "07", "12", "40"}},
+        {"a deleted issue", "", {41, 6}, {"06"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(m_dir.file(QStringLiteral("tagged.pdf")));
+        PrintRequest r = request(core::ReportType::Issues);
+        r.rows =
+            test::listRows(session(), QStringLiteral("Bugs"), QStringLiteral("BUG:KeyID")); // newest first
+        r.rows->filter = QString::fromLatin1(c.filter);
+        r.taggedIssues = c.tagged;
+        PrintReport job(session(), m_outputs, nullptr);
+        ASSERT_EQ(job.run(definition(QStringLiteral("Issue List"), QStringLiteral("PDF"),
+                                     QStringLiteral("tagged.pdf")),
+                          r),
+                  0)
+            << m_messages.texts().join('\n').toStdString();
+        QStringList printed;
+        const QString text = QString::fromUtf8(pdfLines(m_dir.file(QStringLiteral("tagged.pdf"))));
+        for (const QRegularExpressionMatch &m :
+             QRegularExpression(QStringLiteral("Issue (\\d\\d)")).globalMatch(text))
+            printed << m.captured(1);
+        EXPECT_EQ(printed, c.printed) << text.toStdString();
+        EXPECT_EQ(job.printed(), c.printed.size());
+        // The same order when the list's numbers are read and the tagged ones picked from them,
+        // as for many tagged issues.
+        reports::TaggedOrder walked(session(), r.rows, c.tagged, 0);
+        QStringList order;
+        while (const std::optional<qint64> id = walked.next())
+            order << QStringLiteral("%1").arg(*id, 2, 10, QLatin1Char('0'));
+        order.removeAll(QStringLiteral("41"));
+        EXPECT_EQ(order, c.printed);
+    }
+}
+
 TEST_F(PrintReportTest, TheIssueListExportsToHtmlAndRtfAsItsGoldenFiles)
 {
-    data::View issues(*session().file(QStringLiteral("Bugs")), QStringLiteral("BUG:KeyID"));
+    const core::ReportRows issues =
+        test::listRows(session(), QStringLiteral("Bugs"), QStringLiteral("BUG:KeyID"));
     PrintRequest r = request(core::ReportType::Issues);
-    r.view = &issues;
+    r.rows = issues;
     r.queryDescription = QStringLiteral("(open and fixed)");
     for (int id = 1; id <= 40; ++id) {
         r.taggedIssues.push_back(id);
@@ -366,22 +422,96 @@ TEST_F(PrintReportTest, TheIssueHandedOverPrintsWhateverTheBugsBufferHolds)
         for (const QString &line : c.expected) {
             EXPECT_TRUE(text.contains(line)) << line.toStdString() << " in\n" << text.toStdString();
         }
-        // The program the layout's names read: the issue's.
+        // The program the layout's names read is the issue's, and the caller's buffers keep theirs.
+        EXPECT_TRUE(text.contains(c.handIssue ? QStringLiteral("Vuvuzu") : QStringLiteral("Tarvo")));
+        EXPECT_EQ(bugs.buffer().integer(QStringLiteral("BUG:ID")), c.bufferHoldsOther ? 9 : 0);
         EXPECT_EQ(
-            Text::clip(
-                session().file(QStringLiteral("Programs"))->buffer().text(QStringLiteral("PRG:PrgName"))),
-            c.handIssue ? QStringLiteral("Vuvuzu") : QStringLiteral("Tarvo"));
+            session().file(QStringLiteral("Attachments"))->buffer().text(QStringLiteral("ATT:DESCRIPTION")),
+            c.bufferHoldsOther ? QStringLiteral("Stray") : QString());
         for (const char *stranger : {"Issue 09", "Stray", "stray.txt"}) {
             EXPECT_FALSE(text.contains(QLatin1String(stranger))) << stranger << " in\n" << text.toStdString();
         }
     }
 }
 
+// The layout's names read the job's own records. The caller's buffers hold other records before
+// the print and hold them still after it: the issue list's next mail or form reads its own
+// selection, not the last record printed.
+TEST_F(PrintReportTest, ThePrintReadsItsOwnRecordsAndLeavesItsCallersBuffersAsTheyWere)
+{
+    data::Record attachment;
+    for (const data::Record &row :
+         records(QStringLiteral("Attachments"), QStringLiteral("ATT:KeyBugIDDescription")))
+        if (row.integer(QStringLiteral("ATT:BUGID")) == 2 && !attachment.isValid())
+            attachment = row;
+    add(QStringLiteral("CustomerContacts"),
+        {{QStringLiteral("ID"), 1}, {QStringLiteral("Lastname"), QStringLiteral("Contact")}});
+    const std::pair<const char *, std::pair<const char *, const char *>> strays[] = {
+        {"Bugs", {"BUG:DESCRIPTION", "Stray issue"}},
+        {"Programs", {"PRG:PRGNAME", "Stray program"}},
+        {"Attachments", {"ATT:DESCRIPTION", "Stray attachment"}},
+        {"Notes", {"NOTE:NOTE", "Stray note"}},
+        {"Customer", {"CUS:LASTNAME", "Stray customer"}},
+        {"CustomerContacts", {"CCO:LASTNAME", "Stray contact"}},
+    };
+    const struct {
+        const char *name;
+        core::ReportType type;
+        const char *definition;
+        QStringList expected;
+    } cases[] = {
+        {"tagged issue on a card",
+         core::ReportType::Issues,
+         "Issue File Card",
+         {"Issue 2: Issue 02", "Attachment 1", "Note 3"}},
+        {"customers", core::ReportType::Customers, "Customer List", {"Customer 01", "Customer 30"}},
+        {"programs of the whole file", core::ReportType::Programs, "Program List", {"Tarvo"}},
+        {"attachment sheet",
+         core::ReportType::AttachmentSheet,
+         "Attachment Sheet",
+         {"Program: Tarvo", "Issue: 2 Issue 02", "Attachment: Attachment 1"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto &[label, field] : strays) {
+            data::FileManager &file = *session().file(QLatin1String(label));
+            file.buffer() = file.newRecord();
+            file.buffer().setValue(QLatin1String(field.first), QLatin1String(field.second));
+        }
+        PrintRequest r = request(c.type);
+        if (c.type == core::ReportType::Issues) {
+            r.rows = test::listRows(session(), QStringLiteral("Bugs"), QStringLiteral("BUG:KeyID"));
+            r.taggedIssues = {2};
+        } else if (c.type == core::ReportType::Customers) {
+            r.rows =
+                test::listRows(session(), QStringLiteral("Customer"), QStringLiteral("CUS:KeySearchname"));
+        } else if (c.type == core::ReportType::AttachmentSheet) {
+            r.attachment = attachment;
+        }
+        QFile::remove(m_dir.file(QStringLiteral("own.pdf")));
+        PrintReport job(session(), m_outputs, nullptr);
+        ASSERT_EQ(job.run(definition(QString::fromLatin1(c.definition), QStringLiteral("PDF"),
+                                     QStringLiteral("own.pdf")),
+                          r),
+                  0)
+            << m_messages.texts().join('\n').toStdString();
+        const QString text = QString::fromUtf8(pdfLines(m_dir.file(QStringLiteral("own.pdf"))));
+        for (const QString &line : c.expected)
+            EXPECT_TRUE(text.contains(line)) << line.toStdString() << " in\n" << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("Stray"))) << text.toStdString();
+        for (const auto &[label, field] : strays)
+            EXPECT_EQ(session().file(QLatin1String(label))->buffer().text(QLatin1String(field.first)),
+                      QLatin1String(field.second))
+                << label;
+    }
+}
+
 TEST_F(PrintReportTest, CustomerLabelsFillTwoPages)
 {
-    data::View customers(*session().file(QStringLiteral("Customer")), QStringLiteral("CUS:KeySearchname"));
+    const core::ReportRows customers =
+        test::listRows(session(), QStringLiteral("Customer"), QStringLiteral("CUS:KeySearchname"));
     PrintRequest r = request(core::ReportType::Customers);
-    r.view = &customers;
+    r.rows = customers;
     PrintReport job(session(), m_outputs, nullptr);
     data::Record labels =
         definition(QStringLiteral("Customer Labels"), QStringLiteral("PDF"), QStringLiteral("labels.pdf"));
@@ -395,9 +525,10 @@ TEST_F(PrintReportTest, CustomerLabelsFillTwoPages)
 
 TEST_F(PrintReportTest, APrinterThatTakesPagesGetsThemAsTheyAreMadeAndNoneOfAnAbortedPrint)
 {
-    data::View customers(*session().file(QStringLiteral("Customer")), QStringLiteral("CUS:KeySearchname"));
+    const core::ReportRows customers =
+        test::listRows(session(), QStringLiteral("Customer"), QStringLiteral("CUS:KeySearchname"));
     PrintRequest r = request(core::ReportType::Customers);
-    r.view = &customers;
+    r.rows = customers;
     m_outputs.printerTakesPages = true;
     {
         PrintReport job(session(), m_outputs, nullptr);
@@ -432,9 +563,10 @@ TEST_F(PrintReportTest, AMailedPictureExportArrivesWithItsPagesAsNamed)
     settings.from = QStringLiteral("reports@example.org");
     SendingMail mailer(session(), settings);
 
-    data::View customers(*session().file(QStringLiteral("Customer")), QStringLiteral("CUS:KeySearchname"));
+    const core::ReportRows customers =
+        test::listRows(session(), QStringLiteral("Customer"), QStringLiteral("CUS:KeySearchname"));
     PrintRequest r = request(core::ReportType::Customers);
-    r.view = &customers;
+    r.rows = customers;
     data::Record labels =
         definition(QStringLiteral("Customer Labels"), QStringLiteral("JPEG"), QStringLiteral("labels.jpg"));
     labels.setValue(QStringLiteral("PRN:EMAIL"), 1);
@@ -508,10 +640,11 @@ TEST_F(PrintReportTest, LayoutsAndPrintersThatFailGiveTheirMessage)
          "plain.txt/list.jpg"},
     };
     m_outputs.printerResult = -11;
-    data::View customers(*session().file(QStringLiteral("Customer")), QStringLiteral("CUS:KeySearchname"));
+    const core::ReportRows customers =
+        test::listRows(session(), QStringLiteral("Customer"), QStringLiteral("CUS:KeySearchname"));
     for (const auto &c : cases) {
         PrintRequest r = request(core::ReportType::Customers);
-        r.view = &customers;
+        r.rows = customers;
         data::Record d = definition(QStringLiteral("Customer List"), QString::fromLatin1(c.output),
                                     QString::fromLatin1(c.exportFile));
         d.setValue(QStringLiteral("PRN:FILENAME"), QString::fromLatin1(c.file));
@@ -533,9 +666,10 @@ TEST_F(PrintReportTest, LayoutsAndPrintersThatFailGiveTheirMessage)
 
 TEST_F(PrintReportTest, ThePreviewIsShownAndItsFileRemovedAfterwards)
 {
-    data::View customers(*session().file(QStringLiteral("Customer")), QStringLiteral("CUS:KeySearchname"));
+    const core::ReportRows customers =
+        test::listRows(session(), QStringLiteral("Customer"), QStringLiteral("CUS:KeySearchname"));
     PrintRequest r = request(core::ReportType::Customers);
-    r.view = &customers;
+    r.rows = customers;
     PrintReport job(session(), m_outputs, nullptr);
     ASSERT_EQ(job.run(definition(QStringLiteral("Customer List"), QStringLiteral("Preview")), r), 0);
     EXPECT_TRUE(m_outputs.previewExisted);
@@ -615,10 +749,11 @@ TEST_F(PrintReportTest, ACustomerRowIsFollowedByItsContactsAndPrograms)
     add(QStringLiteral("CustomerContacts"),
         {{QStringLiteral("ID"), 2}, {QStringLiteral("Lastname"), QStringLiteral("Other")}});
     add(QStringLiteral("CustomerPrograms"), {{QStringLiteral("ID"), 1}, {QStringLiteral("PrgID"), 1}});
-    data::View customers(*session().file(QStringLiteral("Customer")), QStringLiteral("CUS:KeyID"));
-    customers.setRange({1});
+    core::ReportRows customers =
+        test::listRows(session(), QStringLiteral("Customer"), QStringLiteral("CUS:KeyID"));
+    customers.filter = QStringLiteral("CUS:ID = 1");
     PrintRequest r = request(core::ReportType::Customers);
-    r.view = &customers;
+    r.rows = customers;
     data::Record d =
         definition(QStringLiteral("Customer List"), QStringLiteral("HTML"), QStringLiteral("sub.html"));
     d.setValue(QStringLiteral("PRN:FILENAME"), QStringLiteral("sub.rpt"));
@@ -698,9 +833,10 @@ TEST_F(PrintReportTest, AnAbortedPrintEndsWithoutAMessageAndLeavesNoPreview)
         void showResult(const QString &) override {}
         bool previewed = false;
     } aborting;
-    data::View customers(*session().file(QStringLiteral("Customer")), QStringLiteral("CUS:KeySearchname"));
+    const core::ReportRows customers =
+        test::listRows(session(), QStringLiteral("Customer"), QStringLiteral("CUS:KeySearchname"));
     PrintRequest r = request(core::ReportType::Customers);
-    r.view = &customers;
+    r.rows = customers;
     PrintReport job(session(), aborting, nullptr);
     EXPECT_EQ(job.run(definition(QStringLiteral("Customer List"), QStringLiteral("Preview")), r), -99);
     EXPECT_FALSE(aborting.previewed);
@@ -744,9 +880,10 @@ TEST_F(PrintReportTest, AListWithoutATablePrintsItsObjectsOnceFromTheFirstIssue)
 
 TEST_F(PrintReportTest, APrinterFileGoesWhereTheUserChoseOrNowhere)
 {
-    data::View customers(*session().file(QStringLiteral("Customer")), QStringLiteral("CUS:KeySearchname"));
+    const core::ReportRows customers =
+        test::listRows(session(), QStringLiteral("Customer"), QStringLiteral("CUS:KeySearchname"));
     PrintRequest r = request(core::ReportType::Customers);
-    r.view = &customers;
+    r.rows = customers;
     {
         PrintReport job(session(), m_outputs, nullptr);
         EXPECT_EQ(job.run(definition(QStringLiteral("Customer List"), QStringLiteral("File")), r), -99);
@@ -760,9 +897,10 @@ TEST_F(PrintReportTest, APrinterFileGoesWhereTheUserChoseOrNowhere)
 
 TEST_F(PrintReportTest, AnExportWithoutAFileAsksForOneUnlessItIsQuiet)
 {
-    data::View customers(*session().file(QStringLiteral("Customer")), QStringLiteral("CUS:KeySearchname"));
+    const core::ReportRows customers =
+        test::listRows(session(), QStringLiteral("Customer"), QStringLiteral("CUS:KeySearchname"));
     PrintRequest r = request(core::ReportType::Customers);
-    r.view = &customers;
+    r.rows = customers;
     data::Record d = definition(QStringLiteral("Customer List"), QStringLiteral("PDF"));
     {
         PrintReport job(session(), m_outputs, nullptr);
@@ -786,9 +924,10 @@ TEST_F(PrintReportTest, AnExportWithoutAFileAsksForOneUnlessItIsQuiet)
 
 TEST_F(PrintReportTest, AnExportOverAFileThatIsThereAsksTheUserThroughTheWindows)
 {
-    data::View customers(*session().file(QStringLiteral("Customer")), QStringLiteral("CUS:KeySearchname"));
+    const core::ReportRows customers =
+        test::listRows(session(), QStringLiteral("Customer"), QStringLiteral("CUS:KeySearchname"));
     PrintRequest r = request(core::ReportType::Customers);
-    r.view = &customers;
+    r.rows = customers;
     const data::Record d = definition(QStringLiteral("Customer List"), QStringLiteral("PDF"));
     m_outputs.chosenExport = m_dir.file(QStringLiteral("there.pdf"));
     test::writeFile(m_outputs.chosenExport, "old");

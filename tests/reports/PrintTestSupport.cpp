@@ -1,6 +1,14 @@
 #include "PrintTestSupport.h"
 
+#include "listext/ViewRowSource.h"
+#include "platform/data/Session.h"
+
 namespace tarvo::test {
+
+core::ReportRows listRows(data::Session &session, const QString &label, const QString &key)
+{
+    return listext::ViewRowSource(*session.file(label), key).reportRows();
+}
 
 QByteArray pdfLines(const QString &pdf)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/services/ReportServices.h"
 #include "report/ReportTestSupport.h"
 #include "reports/ReportOutputs.h"
 
@@ -11,6 +12,10 @@
 
 #include <algorithm>
 #include <memory>
+
+namespace tarvo::data {
+class Session;
+}
 
 namespace tarvo::test {
 
@@ -102,6 +107,9 @@ class AnsweringOutputs final : public reports::ReportOutputs {
     QStringList setupTexts;
     QList<int> percents;
 };
+
+// The rows of a list of that file in that key's order, unfiltered, as the list hands them over.
+core::ReportRows listRows(data::Session &session, const QString &label, const QString &key);
 
 // The PDF's text as pdftotext reads it, a line per text line, blank lines left out.
 QByteArray pdfLines(const QString &pdf);

@@ -70,8 +70,10 @@ TEST_F(ReportMailSourcesTest, TheMailsPlaceholdersComeFromThePrintedRecords)
     ASSERT_TRUE(bugs.fetch(QStringLiteral("BUG:KeyID"), edited).ok());
     edited.setValue(QStringLiteral("BUG:DESCRIPTION"), QStringLiteral("Edited in the form"));
     edited.setValue(QStringLiteral("BUG:PRGID"), 2);
-    data::View issues(bugs, QStringLiteral("BUG:KeyID"));
-    data::View customers(*session().file(QStringLiteral("Customer")), QStringLiteral("CUS:KeySearchname"));
+    const core::ReportRows issues =
+        test::listRows(session(), QStringLiteral("Bugs"), QStringLiteral("BUG:KeyID"));
+    const core::ReportRows customers =
+        test::listRows(session(), QStringLiteral("Customer"), QStringLiteral("CUS:KeySearchname"));
 
     const struct {
         const char *name;
@@ -104,11 +106,11 @@ TEST_F(ReportMailSourcesTest, TheMailsPlaceholdersComeFromThePrintedRecords)
         r.layoutFolder = m_dir.path();
         r.temporaryFolder = m_dir.file(QStringLiteral("Temp"));
         if (c.type == core::ReportType::Customers) {
-            r.view = &customers;
+            r.rows = customers;
         } else if (c.handIssue) {
             r.issue = edited;
         } else {
-            r.view = &issues;
+            r.rows = issues;
             r.taggedIssues = {3};
         }
         test::RecordingMail mail;

@@ -1,14 +1,13 @@
 #pragma once
 
+#include "platform/data/FileDecl.h"
 #include "platform/data/Record.h"
+#include "platform/data/expr/NameTable.h"
 
 #include <QString>
 
 #include <optional>
-
-namespace tarvo::data {
-class View;
-}
+#include <vector>
 
 namespace tarvo::core {
 
@@ -33,12 +32,25 @@ constexpr ReportType reportTypeOf(qint32 stored)
     return static_cast<ReportType>(stored);
 }
 
+// The rows a list shows, as values: its data file, the order in which it shows them and its
+// filter (an expression of the runtime's language) with the names the filter reads, as they were
+// when the list handed them over. Whoever reads the rows makes a view of its own from them.
+struct ReportRows {
+    QString file;
+    std::vector<data::KeyComponent> order;
+    bool caseInsensitive = false;
+    // Empty: every row of the file.
+    QString filter;
+    data::expr::NameTable names;
+};
+
 // What a caller hands the report list: the kind of report and the records it prints, as values.
-// The report subsystem learns nothing of the caller from the caller's record buffers.
+// The report subsystem learns nothing of the caller from the caller's record buffers or views.
 struct ReportRequest {
     ReportRequest() = default;
-    explicit ReportRequest(ReportType reportType, const data::View *rows = nullptr, QString description = {})
-        : type(reportType), view(rows), queryDescription(std::move(description))
+    explicit ReportRequest(ReportType reportType, std::optional<ReportRows> shown = std::nullopt,
+                           QString description = {})
+        : type(reportType), rows(std::move(shown)), queryDescription(std::move(description))
     {
     }
     // The issue form's print: its own record.
@@ -58,10 +70,10 @@ struct ReportRequest {
     }
 
     ReportType type = ReportType::Issues;
-    // Issues, customers, programs and rules: the caller's rows, read from their start (issues: the
-    // order in which the tagged ones print). Null: customers, programs and rules print the whole
-    // file in its natural order. It must outlive the report list.
-    const data::View *view = nullptr;
+    // Issues, customers, programs and rules: the rows the caller shows (issues: the order in which
+    // the tagged ones print). None: customers, programs and rules print the whole file in its
+    // natural order.
+    std::optional<ReportRows> rows;
     // Shown by the layout's LL.QueryDescription.
     QString queryDescription;
     // CurrentIssueOnly: the issue printed, as the caller holds it (with what is not stored yet).

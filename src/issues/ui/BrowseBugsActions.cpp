@@ -133,7 +133,7 @@ void BrowseBugs::printIssues()
 {
     core::Services::reports()->browseReports(
         context().number(),
-        core::ReportRequest(core::ReportType::Issues, &m_issues->view(), m_tools->queryDescription()));
+        core::ReportRequest(core::ReportType::Issues, m_issues->reportRows(), m_tools->queryDescription()));
     reloadIssues();
 }
 

@@ -151,8 +151,8 @@ void BrowseEMailEvents::takeAccepted(const QString &controlName)
 void BrowseEMailEvents::print()
 {
     if (core::ReportServices *reports = core::Services::reports())
-        reports->browseReports(context().number(),
-                               core::ReportRequest(core::ReportType::NotificationRules, &m_rules->view()));
+        reports->browseReports(context().number(), core::ReportRequest(core::ReportType::NotificationRules,
+                                                                       m_rules->reportRows()));
     (void)list().refresh();
 }
 

@@ -34,6 +34,8 @@ class View final {
     // The order ends in the row id, which breaks ties, unless its components hold every field of
     // a declared unique key.
     void setOrder(std::vector<KeyComponent> order, bool caseInsensitive = false);
+    const std::vector<KeyComponent> &order() const { return m_order; }
+    bool caseInsensitive() const { return m_caseInsensitive; }
     // Reads only these fields ("BUG:Status") and those of the order; an empty list reads every
     // field. The records returned are then partial: the other fields hold their empty value, not
     // the stored one. They are for reading only, never for writing back (the file manager refuses

@@ -276,7 +276,7 @@ void BrowseReports::design()
     if (!readSelected(m_session.file(ReportDefinitions::Label)))
         return;
     const qint64 key = list().currentKey();
-    PrintReportCall::run(context(), m_session, PrintReportCall::Design, m_request);
+    (void)PrintReportCall::run(context(), m_session, PrintReportCall::Mode::Design, m_request);
     (void)list().refresh(key);
 }
 
@@ -290,7 +290,7 @@ void BrowseReports::print()
                        QStringLiteral("Tarvo"), MessageIcon::Information);
         return;
     }
-    PrintReportCall::run(context(), m_session, PrintReportCall::Print, m_request);
+    (void)PrintReportCall::run(context(), m_session, PrintReportCall::Mode::Print, m_request);
     if (m_closeAfter && m_closeAfter->isChecked())
         (void)close();
 }

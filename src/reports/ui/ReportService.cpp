@@ -8,7 +8,6 @@
 #include "core/startup/TarvoData.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
-#include "platform/data/View.h"
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/IniFile.h"
 #include "platform/runtime/Messages.h"
@@ -26,39 +25,23 @@
 #include <QEventLoop>
 #include <QPointer>
 
-#include <optional>
-
 namespace tarvo::reports::ui {
 
 namespace {
 
 // PrintReport for the definition in the context's Print buffer, with the records the caller handed
 // the report list.
-int runPrintReport(Context &context, data::Session &session, int mode, const core::ReportRequest &called)
+Result<void> runPrintReport(Context &context, data::Session &session, PrintReportCall::Mode mode,
+                            const core::ReportRequest &called)
 {
     PrintRequest request;
     const core::ReportType type = ReportDefinitions::listType(called.type);
     request.reportType = type;
-    request.designer = mode == PrintReportCall::Design;
+    request.designer = mode == PrintReportCall::Mode::Design;
     request.queryDescription = called.queryDescription;
-    // The job only reads the caller's rows, from their start. A caller that has no list of its
-    // own to hand over (the program tree) prints the whole file in its natural order.
-    request.view = const_cast<data::View *>(called.view);
-    std::optional<data::View> wholeFile;
-    if (!request.view && !request.designer) {
-        const std::pair<const char *, const char *> files[] = {{"Customer", "CUS:KeySearchname"},
-                                                               {"Programs", "PRG:KeyPrgName"},
-                                                               {"EMailEvents", "EME:KeyDescription"}};
-        if (type == core::ReportType::Customers || type == core::ReportType::Programs ||
-            type == core::ReportType::NotificationRules) {
-            const auto &[label, key] =
-                files[core::storedReportType(type) - core::storedReportType(core::ReportType::Customers)];
-            if (data::FileManager *file = session.file(QLatin1String(label)); file && file->open()) {
-                wholeFile.emplace(*file, QLatin1String(key));
-                request.view = &*wholeFile;
-            }
-        }
-    }
+    // The rows as values: the job reads them through a view of its own. Without them (the program
+    // tree) it prints the whole file in its natural order.
+    request.rows = called.rows;
     request.taggedIssues = core::Services::issues()->taggedIssues();
     if (called.type == core::ReportType::CurrentIssueOnly) {
         request.issue = called.issue.value_or(session.file(QStringLiteral("Bugs"))->newRecord());
@@ -76,7 +59,10 @@ int runPrintReport(Context &context, data::Session &session, int mode, const cor
     request.contextNumber = context.number();
     ReportWindowOutputs outputs(context, type);
     PrintReport job(session, outputs, core::Services::mail());
-    return job.run(session.file(QStringLiteral("Print"))->buffer(), request);
+    const int result = job.run(session.file(QStringLiteral("Print"))->buffer(), request);
+    if (result < 0)
+        return makeError(result, QStringLiteral("The print stopped (%1).").arg(result));
+    return {};
 }
 
 } // namespace

@@ -258,7 +258,8 @@ void UpdateReport::openDesigner()
 {
     if (!takeControls())
         return;
-    PrintReportCall::run(context(), session(), PrintReportCall::Design, core::ReportRequest(reportType()));
+    (void)PrintReportCall::run(context(), session(), PrintReportCall::Mode::Design,
+                               core::ReportRequest(reportType()));
     showRecord();
     applyDesignerRule();
 }

@@ -1150,7 +1150,7 @@ class RecordingReports final : public core::ReportServices {
     {
         calls << QStringLiteral("%1 %2 %3")
                      .arg(core::storedReportType(request.type))
-                     .arg(request.view ? QStringLiteral("view") : QStringLiteral("none"),
+                     .arg(request.rows ? request.rows->file : QStringLiteral("none"),
                           request.queryDescription);
     }
     QStringList calls;
@@ -1193,7 +1193,7 @@ TEST_P(BrowseBugsWindow, ImportReportsRefusedLinesAndPrintHandsTheListOver)
     browse->takeAccepted(QStringLiteral("?PRINT"));
     browse->window()->findChild<QPushButton *>(QStringLiteral("?PRINTTREE"))->click();
     core::Services::setReports(nullptr);
-    EXPECT_EQ(reports.calls, (QStringList{QStringLiteral("1 view "), QStringLiteral("3 none ")}));
+    EXPECT_EQ(reports.calls, (QStringList{QStringLiteral("1 Bugs "), QStringLiteral("3 none ")}));
 }
 
 // Settings changed elsewhere (1024) take effect at once: captions, field rules entered meanwhile,
@@ -1252,7 +1252,7 @@ TEST_P(BrowseBugsWindow, SettingsSortAndDemoEventsTakeEffectWithoutARestart)
     registry.post(number, Events::ShowDemoFeature);
     tarvo::test::drainEvents();
     core::Services::setReports(nullptr);
-    EXPECT_EQ(reports.calls, QStringList{QStringLiteral("1 view ")});
+    EXPECT_EQ(reports.calls, QStringList{QStringLiteral("1 Bugs ")});
     EXPECT_EQ(core::FrameGlobals::instance().demoFeature(), 0);
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(QLatin1Char('\n')).toStdString();
 }

@@ -84,10 +84,9 @@ TEST_F(ReportDesignerPrintTest, APageBreakVariableAddedInTheDesignerPrintsEachIs
             definition = d;
     definition.setValue("PRN:OUTPUT", "PDF");
     definition.setValue("PRN:EXPORTFILE", m_dir.file(QStringLiteral("issues.pdf")));
-    data::View issues(*session().file("Bugs"), "BUG:KeyID");
     PrintRequest request;
     request.reportType = core::ReportType::Issues;
-    request.view = &issues;
+    request.rows = test::listRows(session(), "Bugs", "BUG:KeyID");
     request.taggedIssues = {1, 2};
     request.layoutFolder = m_dir.path();
     test::AnsweringOutputs outputs;

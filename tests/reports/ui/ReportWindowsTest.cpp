@@ -50,7 +50,7 @@ class TaggedIssues final : public core::IssueStandIn {
 };
 
 struct PrintCall {
-    int mode = -1;
+    PrintReportCall::Mode mode = PrintReportCall::Mode::Print;
     core::ReportType type = core::ReportType::Issues;
     QString description;
     QString definition;
@@ -80,12 +80,12 @@ class ReportWindowsTest : public test::TarvoDataFixture {
                       {"PRN:DESCRIPTION", "Customers"},
                       {"PRN:FILENAME", "Customers.rpt"}});
         core::Services::setIssues(&m_issues);
-        PrintReportCall::set(
-            [this](Context &, data::Session &s, int mode, const core::ReportRequest &request) {
-                m_printed.push_back({mode, request.type, request.queryDescription,
-                                     Text::clip(s.file("Print")->buffer().text("PRN:DESCRIPTION"))});
-                return 0;
-            });
+        PrintReportCall::set([this](Context &, data::Session &s, PrintReportCall::Mode mode,
+                                    const core::ReportRequest &request) {
+            m_printed.push_back({mode, request.type, request.queryDescription,
+                                 Text::clip(s.file("Print")->buffer().text("PRN:DESCRIPTION"))});
+            return Result<void>();
+        });
     }
     void TearDown() override
     {
@@ -109,7 +109,7 @@ class ReportWindowsTest : public test::TarvoDataFixture {
     {
         QPointer<BrowseReports> browse;
         auto started = registry.start([&](Context &c) {
-            browse = new BrowseReports(c, session(), core::ReportRequest(type, nullptr, description),
+            browse = new BrowseReports(c, session(), core::ReportRequest(type, std::nullopt, description),
                                        m_dir.path() + "/User.ini");
             for (const QString &control : denied)
                 browse->denyControl(control);
@@ -202,7 +202,7 @@ TEST_F(ReportWindowsTest, PrintingIssuesNeedsTagsUnlessOnlyTheCurrentIssuePrints
     m_issues.tagged = {4, 2};
     browse->button("DRUCKE")->click();
     ASSERT_EQ(m_printed.size(), 1u);
-    EXPECT_EQ(m_printed[0].mode, PrintReportCall::Print);
+    EXPECT_EQ(m_printed[0].mode, PrintReportCall::Mode::Print);
     EXPECT_EQ(m_printed[0].description, QStringLiteral("Open issues"));
     EXPECT_EQ(m_printed[0].definition, QStringLiteral("C"));
     browse->button("Close")->click();
@@ -235,7 +235,7 @@ TEST_F(ReportWindowsTest, TheDesignerButtonNeedsADefinitionAndTheRight)
         browse->button("Layout")->click();
         EXPECT_EQ(m_printed.size(), denied ? 0u : 1u);
         if (!denied) {
-            EXPECT_EQ(m_printed[0].mode, PrintReportCall::Design);
+            EXPECT_EQ(m_printed[0].mode, PrintReportCall::Mode::Design);
         }
         browse->button("Close")->click();
         test::drainEvents();

@@ -371,7 +371,7 @@ void BrowseCustomer::takeAccepted(const QString &controlName)
              // The reports print the customers as the list holds them.
              core::Services::reports()->browseReports(
                  w.context().number(),
-                 core::ReportRequest(core::ReportType::Customers, &w.m_customers->view()));
+                 core::ReportRequest(core::ReportType::Customers, w.m_customers->reportRows()));
              w.reloadCustomers();
          }},
         {"?SELECT", [](BrowseCustomer &w) { w.pick(PickedCustomer); }},
