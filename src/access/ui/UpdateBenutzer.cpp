@@ -29,6 +29,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tarvo::access {
 
 namespace {
@@ -68,10 +70,10 @@ UpdateBenutzer::UpdateBenutzer(Request request, const QString &userCode, QWidget
     m_tabs->addTab(generalTab(), QStringLiteral("Allgemein"));
     // The product tabs follow the security file of the product that called the library.
     const QString product = AccessSession::state().securityFile.trimmed().toUpper();
-    QWidget *workflow = workflowTab();
-    m_tabs->addTab(workflow, QStringLiteral("Tarvo Einschränkungen"));
+    m_workflowTab = workflowTab();
+    m_tabs->addTab(m_workflowTab, QStringLiteral("Tarvo Einschränkungen"));
     if (product != u"TARVO.SEC" && !product.isEmpty())
-        m_tabs->setTabVisible(m_tabs->indexOf(workflow), false);
+        m_tabs->setTabVisible(m_tabs->indexOf(m_workflowTab), false);
     // Placed behind the hidden tracker tab, so that the visible tabs keep their order.
     if (product == u"RF.SEC")
         m_tabs->addTab(dataAccessTab(), QStringLiteral("R-Fintol Daten-Zugriff"));
@@ -373,14 +375,36 @@ void UpdateBenutzer::accept()
         return;
     }
     m_password->clear();
-    // A listed control is denied without a granted row, so a user saved without any cannot work;
-    // the administrator learns it now rather than from the user.
+    // A listed control is denied without a granted row, and under the host's workflow a status
+    // only with its box ticked: a user saved without either cannot work, and the administrator
+    // learns it now rather than from the user.
+    QStringList missing;
     if (m_account.grants().empty())
-        AccessMessages::notice({QStringLiteral(
+        missing << QStringLiteral(
             "Dieser Benutzer hat keine Zugriffsrechte: alle geschützten Menüs, Menüeinträge und "
             "Schaltflächen bleiben für ihn gesperrt.|Erteilen Sie sie auf der Karteikarte \"Zugriffsrechte\" "
-            "mit \"Jeden Zugriff erlauben\" oder \"Zugriffsrechte von anderem Benutzer übernehmen\".")});
+            "mit \"Jeden Zugriff erlauben\" oder \"Zugriffsrechte von anderem Benutzer übernehmen\".");
+    if (lacksWorkflowStatus())
+        missing << QStringLiteral(
+            "Diesem Benutzer ist kein Workflow-Status erlaubt: er kann den Status keines Vorgangs "
+            "ändern und wird nicht als Verantwortlicher angeboten.|Erlauben Sie die Status auf der "
+            "Karteikarte \"Tarvo Einschränkungen\" in der Gruppe \"Workflow\".");
+    if (!missing.isEmpty()) {
+        QStringList pieces;
+        for (const QString &text : missing)
+            pieces << (pieces.isEmpty() ? QStringList{text} : QStringList{QStringLiteral("||"), text});
+        AccessMessages::notice(pieces);
+    }
     QDialog::accept();
+}
+
+bool UpdateBenutzer::lacksWorkflowStatus() const
+{
+    // Only the tracker's own tab holds the boxes its workflow reads.
+    if (!m_tabs->isTabVisible(m_tabs->indexOf(m_workflowTab)) || !Vuvuzu_WorkflowInUse())
+        return false;
+    return std::none_of(m_workflow.begin(), m_workflow.end(),
+                        [](const QCheckBox *box) { return box->isChecked(); });
 }
 
 bool UpdateBenutzer::confirmDelete()

@@ -525,4 +525,53 @@ TEST_F(Administration, SavingAUserWithoutRightsSaysSoAndHowToGrantThem)
     }
 }
 
+// Under the host's workflow a status can be set only with its box ticked; a user saved with none
+// is pointed to the boxes, in the session's language. Without the workflow, or with a box ticked,
+// the user is saved quietly.
+TEST_F(Administration, SavingAUserWithoutWorkflowStatusUnderTheWorkflowSaysWhereToTickThem)
+{
+    const char *english =
+        "This User may set no workflow status: he can change the status of no issue and is not "
+        "offered as responsible person.|Allow the statuses on the \"Tarvo Limitations\" tab "
+        "in the group \"Workflow\".";
+    const char *german =
+        "Diesem Benutzer ist kein Workflow-Status erlaubt: er kann den Status keines Vorgangs "
+        "ändern und wird nicht als Verantwortlicher angeboten.|Erlauben Sie die Status auf der "
+        "Karteikarte \"Tarvo Einschränkungen\" in der Gruppe \"Workflow\".";
+    const struct {
+        bool english;
+        bool workflowOn;
+        const char *ticked; // a box's name, or none
+        const char *told;
+    } cases[] = {
+        {true, true, nullptr, english},      {false, true, nullptr, german},
+        {true, false, nullptr, nullptr},     {true, true, "USERBYTE3", nullptr},
+        {false, true, "USERBYTE9", nullptr},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        AccessSession::change([&](SessionState &s) { s.english = c.english; });
+        const bool on = c.workflowOn;
+        setVuvuzu_WorkflowInUse([on] { return on; });
+        m_messages.clear();
+        const QString code = QStringLiteral("w%1").arg(++n);
+        UpdateBenutzer form(Request::Insert, QString());
+        form.codeField()->setText(code);
+        form.passwordField()->setText(QStringLiteral("pw"));
+        RightsTree *rights = form.rightsTree();
+        rights->fill();
+        rights->tree()->setCurrentItem(firstLine(rights->tree(), RightsTree::ControlLine));
+        rights->toggleButton()->click();
+        if (c.ticked)
+            form.findChild<QCheckBox *>(QString::fromLatin1(c.ticked))->setChecked(true);
+        form.accept();
+        EXPECT_EQ(form.result(), QDialog::Accepted);
+        EXPECT_EQ(m_messages.texts(), c.told ? QStringList{QString::fromUtf8(c.told)} : QStringList())
+            << "english " << c.english << ", workflow " << on << ", ticked " << (c.ticked ? c.ticked : "-");
+    }
+    setVuvuzu_WorkflowInUse(nullptr);
+    const QString options = VUVUZU_GETVALUE(QStringLiteral("WORKFLOWOPTIONS"), QStringLiteral("w4"));
+    EXPECT_EQ(options, QStringLiteral("01000000")) << "the box is stored at its place, whatever its word";
+}
+
 } // namespace tarvo::access::test
