@@ -353,6 +353,31 @@ TEST_F(MailSendTest, TwoEntriesInTheSameHundredthAreBothKept)
     EXPECT_EQ(times, (QList<qint64>{4500000, 4500001}));
 }
 
+// A mail that did not go says so as a warning, titled in the user's words and language.
+TEST_F(MailSendTest, AFailedSendIsAWarningTitledInTheUsersWords)
+{
+    startPeer({});
+    for (const bool german : {false, true}) {
+        if (german)
+            Translator::instance().addTable();
+        m_messages.clear();
+        MailSettings s = settings(SmtpSecurity::None);
+        s.from.clear();
+        EXPECT_EQ(test::sendAndWait(session(), notification(), s), MailSend::NotSent);
+        Translator::instance().clear();
+        ASSERT_EQ(m_messages.requests().size(), 1u);
+        const MessageRequest shown = m_messages.requests().front();
+        EXPECT_EQ(shown.title,
+                  german ? QStringLiteral("EMail nicht gesendet") : QStringLiteral("EMail not sent"));
+        EXPECT_EQ(shown.icon, MessageIcon::Exclamation);
+        EXPECT_TRUE(shown.text.startsWith(german ? QStringLiteral("Bei der Netzwerkverbindung ist ein Fehler "
+                                                                  "aufgetreten.||Fehler = ")
+                                                 : QStringLiteral("A network communication error has "
+                                                                  "occurred.||Error = ")))
+            << shown.text.toStdString();
+    }
+}
+
 // The sender is the logged-in user's address. Without one nothing goes out, and the box keeps
 // its words but says where the address is set, in the user's language; the master login, which
 // has no user record to set it in, is told to log in as a user.

@@ -27,6 +27,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -233,6 +234,10 @@ void UpdateBenutzer::proposeCode()
     const QString first = Text::clip(m_vorname->text()).left(1);
     const QString last = Text::clip(m_name->text()).left(1);
     m_code->setText((first + last).toLower());
+    // Selected, so that typing replaces the proposal; after the focus is taken, because a click
+    // into the field places the cursor where it landed.
+    m_code->selectAll();
+    QTimer::singleShot(0, m_code, [code = m_code] { code->selectAll(); });
 }
 
 void UpdateBenutzer::passwordAccepted()

@@ -132,6 +132,33 @@ TEST_F(Administration, NoWindowEverHoldsAStoredPassword)
                     << qPrintable(window->objectName()) << " shows " << qPrintable(text);
 }
 
+// The code proposed from the names when the blank field is entered is selected, so that typing
+// the code the administrator had in mind replaces it, however the field was entered.
+TEST_F(Administration, TheProposedCodeIsReplacedByWhatIsTyped)
+{
+    for (const bool byMouse : {false, true}) {
+        UpdateBenutzer form(Request::Insert, QString());
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        form.findChild<QLineEdit *>(QStringLiteral("ZUSATZ"))->setText(QStringLiteral("Anna"));
+        form.findChild<QLineEdit *>(QStringLiteral("NAME"))->setText(QStringLiteral("Meier"));
+        QLineEdit *code = form.codeField();
+        if (byMouse) {
+            QTest::mouseClick(code, Qt::LeftButton, {}, QPoint(code->width() / 2, code->height() / 2));
+        } else {
+            form.passwordField()->setFocus();
+            QTest::keyClick(form.passwordField(), Qt::Key_Backtab);
+        }
+        QTest::qWait(0);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(code->hasFocus()) << "by mouse " << byMouse;
+        EXPECT_EQ(code->selectedText(), QStringLiteral("am")) << "by mouse " << byMouse;
+        QTest::keyClicks(code, QStringLiteral("AM"));
+        EXPECT_EQ(code->text(), QStringLiteral("AM")) << "by mouse " << byMouse;
+    }
+}
+
 TEST_F(Administration, CancelOnANewUserLeavesNoUserAndNoGrants)
 {
     UpdateBenutzer form(Request::Insert, QString());
