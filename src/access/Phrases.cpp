@@ -53,6 +53,7 @@ const std::vector<std::pair<QString, QString>> &Phrases::table()
         {u"Programm-&Wartungen"_s, u"Program &Maintenance"_s},
         {u"Programm-Wartungen"_s, u"Program Maintenance"_s},
         {u"Anmeldeversuche"_s, u"No. of tries to login"_s},
+        {u"Anmeldung"_s, u"Login"_s},
         {u"Anmeldung mit Passwort"_s, u"Password required to login"_s},
         {u"Anrede"_s, u"Address"_s},
         {u"Anrede:"_s, u"Address:"_s},

@@ -2,6 +2,7 @@
 #include "access/AccessSession.h"
 #include "access/DayClock.h"
 #include "access/PasswordHash.h"
+#include "access/Phrases.h"
 #include "access/UserAccount.h"
 #include "access/Vuvuzu.h"
 #include "access/VuvuzuPaths.h"
@@ -16,6 +17,8 @@
 #include "access/ui/Vuvuzu_BrowseUsers.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/runtime/IniFile.h"
+#include "platform/runtime/Translator.h"
+#include "support/WindowTextFaults.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,6 +34,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QUrl>
 
 namespace tarvo::access::test {
@@ -599,6 +603,49 @@ TEST_F(Administration, SavingAUserWithoutWorkflowStatusUnderTheWorkflowSaysWhere
     setVuvuzu_WorkflowInUse(nullptr);
     const QString options = VUVUZU_GETVALUE(QStringLiteral("WORKFLOWOPTIONS"), QStringLiteral("w4"));
     EXPECT_EQ(options, QStringLiteral("01000000")) << "the box is stored at its place, whatever its word";
+}
+
+// The user form speaks the session's language on every tab, its rights tab included: the buttons
+// show whole, and the controls' descriptions, which the host's security file gives in English, are
+// in the host's language.
+TEST_F(Administration, TheUserFormAndItsRightsSpeakTheSessionsLanguageAndShowWhole)
+{
+    QSet<QString> englishForms;
+    QSet<QString> germanForms;
+    for (const auto &[german, english] : Phrases::table()) {
+        englishForms.insert(tarvo::test::plainText(english));
+        germanForms.insert(tarvo::test::plainText(german));
+    }
+    for (const bool english : {true, false}) {
+        AccessSession::change([english](SessionState &s) { s.english = english; });
+        if (!english)
+            Translator::instance().addTable();
+        UpdateBenutzer form(Request::Insert, QString());
+        form.codeField()->setText(QStringLiteral("hm"));
+        form.show();
+        form.tabs()->setCurrentWidget(form.rightsTree());
+        QApplication::processEvents();
+        const tarvo::test::WrongLanguage wrong = [&](const QString &text) {
+            const QString shown = tarvo::test::plainText(text);
+            return english ? Phrases::english(text) != text
+                           : englishForms.contains(shown) && !germanForms.contains(shown);
+        };
+        const QStringList faults = tarvo::test::windowTextFaults(&form, wrong);
+        EXPECT_TRUE(faults.isEmpty()) << "english " << english << ": " << faults.join(u'\n').toStdString();
+        QStringList lines;
+        for (QTreeWidgetItemIterator it(form.rightsTree()->tree()); *it; ++it)
+            if ((*it)->toolTip(0) == QStringLiteral("TARVO:?BrowseCustomer") ||
+                (*it)->toolTip(0) == QStringLiteral("BrowseBugs:?Change:2"))
+                lines << (*it)->text(0) + u'|' + (*it)->text(1);
+        const QStringList expected =
+            english
+                ? QStringList{QStringLiteral("Browse: Customer|"), QStringLiteral("Change|notes list")}
+                : QStringList{QStringLiteral("Listen: Kunde|"), QStringLiteral("Ändern|Liste der Notizen")};
+        lines.sort();
+        EXPECT_EQ(lines, expected);
+        Translator::instance().clear();
+        form.reject();
+    }
 }
 
 } // namespace tarvo::access::test
