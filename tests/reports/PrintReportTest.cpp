@@ -623,14 +623,14 @@ TEST_F(PrintReportTest, TheRuleListPrintsTheRecordEventsInTheUsersLanguage)
                          QStringLiteral("EME:KeyDescription"));
         PrintRequest r = request(core::ReportType::NotificationRules);
         r.view = &rules;
-        data::Record d = definition(QStringLiteral("Notification Rules"), QStringLiteral("HTML"),
-                                    QStringLiteral("rules.html"));
+        const QString file = german ? QStringLiteral("rules-de.html") : QStringLiteral("rules-en.html");
+        data::Record d = definition(QStringLiteral("Notification Rules"), QStringLiteral("HTML"), file);
         d.setValue(QStringLiteral("PRN:FILENAME"), QStringLiteral("rules.rpt"));
         PrintReport job(session(), m_outputs, nullptr);
         const int result = job.run(d, r);
         Translator::instance().clear();
         ASSERT_EQ(result, 0) << m_messages.texts().join('\n').toStdString();
-        const QString html = QString::fromUtf8(readFile(m_dir.file(QStringLiteral("rules.html"))));
+        const QString html = QString::fromUtf8(readFile(m_dir.file(file)));
         EXPECT_TRUE(html.contains(german ? QString::fromUtf8("<td>Vorgang geändert</td>")
                                          : QStringLiteral("<td>Record changed</td>")))
             << html.toStdString();
