@@ -53,6 +53,7 @@ const std::vector<std::pair<QString, QString>> &Phrases::table()
         {u"Programm-&Wartungen"_s, u"Program &Maintenance"_s},
         {u"Programm-Wartungen"_s, u"Program Maintenance"_s},
         {u"Anmeldeversuche"_s, u"No. of tries to login"_s},
+        {u"Anmeldung"_s, u"Login"_s},
         {u"Anmeldung mit Passwort"_s, u"Password required to login"_s},
         {u"Anrede"_s, u"Address"_s},
         {u"Anrede:"_s, u"Address:"_s},
@@ -268,6 +269,12 @@ const std::vector<std::pair<QString, QString>> &Phrases::table()
          u"This User has no rights: every protected menu, menu item and button stays locked for him.|Grant "
          u"them on the \"User rights\" tab with \"Allow all\" or \"Import User rights from another "
          u"User\"."_s},
+        {u"Diesem Benutzer ist kein Workflow-Status erlaubt: er kann den Status keines Vorgangs ändern "
+         u"und wird nicht als Verantwortlicher angeboten.|Erlauben Sie die Status auf der Karteikarte "
+         u"\"Tarvo Einschränkungen\" in der Gruppe \"Workflow\"."_s,
+         u"This User may set no workflow status: he can change the status of no issue and is not offered "
+         u"as responsible person.|Allow the statuses on the \"Tarvo Limitations\" tab in the group "
+         u"\"Workflow\"."_s},
         // Escape in a window that holds typed entries.
         {u"Sind Sie sicher, dass Sie abbrechen möchten?"_s, u"Are you sure you want to cancel?"_s},
     };

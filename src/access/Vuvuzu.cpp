@@ -14,6 +14,7 @@ namespace {
 QMutex g_pickerMutex;
 ProgramSelectFunction g_picker;
 ArchiveFolderLookupFunction g_archiveLookup;
+WorkflowInUseFunction g_workflowInUse;
 
 } // namespace
 
@@ -111,6 +112,22 @@ QString VuvuzuLookUp_BrowseArchivOrdner(int category)
         lookup = g_archiveLookup;
     }
     return lookup ? lookup(category) : QString();
+}
+
+void setVuvuzu_WorkflowInUse(WorkflowInUseFunction inUse)
+{
+    QMutexLocker lock(&g_pickerMutex);
+    g_workflowInUse = std::move(inUse);
+}
+
+bool Vuvuzu_WorkflowInUse()
+{
+    WorkflowInUseFunction inUse;
+    {
+        QMutexLocker lock(&g_pickerMutex);
+        inUse = g_workflowInUse;
+    }
+    return inUse && inUse();
 }
 
 QString translateVuvuzu(const QString &german)

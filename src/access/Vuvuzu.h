@@ -64,6 +64,14 @@ VUVUZU_API void setVuvuzuLookUp_BrowseArchivOrdner(ArchiveFolderLookupFunction l
 // Calls the registered picker; an empty text when none is registered.
 VUVUZU_API QString VuvuzuLookUp_BrowseArchivOrdner(int category);
 
+// The host's answer whether its workflow is switched on, which is when it reads the user's
+// workflow options: the user form then tells the administrator of a user saved without any. Register
+// an empty function to remove it.
+using WorkflowInUseFunction = std::function<bool()>;
+VUVUZU_API void setVuvuzu_WorkflowInUse(WorkflowInUseFunction inUse);
+// Calls the registered function; false when none is registered.
+VUVUZU_API bool Vuvuzu_WorkflowInUse();
+
 // The library's translator: a German text of the library in the language the login chose.
 VUVUZU_API QString translateVuvuzu(const QString &german);
 

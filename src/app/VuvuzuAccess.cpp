@@ -3,6 +3,7 @@
 #include "access/Vuvuzu.h"
 #include "core/services/MasterDataServices.h"
 #include "core/services/Services.h"
+#include "core/startup/SettingsRecord.h"
 
 namespace tarvo::app {
 
@@ -40,8 +41,11 @@ void VuvuzuAccess::administration()
         // The library's boundary passes the request as its number.
         return core::Services::masterData()->programSelect(static_cast<Request>(request), value);
     });
+    // The user form points to the workflow's status boxes while the settings switch it on.
+    setVuvuzu_WorkflowInUse([] { return core::SettingsRecord::instance().values().workflowEnabled(); });
     VUVUZU();
     setVuvuzu_ProgramSelect(nullptr);
+    setVuvuzu_WorkflowInUse(nullptr);
 }
 void VuvuzuAccess::repairDataFiles()
 {

@@ -1,5 +1,6 @@
 #include "issues/IssueWorkflow.h"
 
+#include "core/lists/WorkflowStatuses.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Translator.h"
 
@@ -37,12 +38,7 @@ QString IssueWorkflow::status(int position)
 
 int IssueWorkflow::position(const QString &status)
 {
-    const QString clipped = Text::clip(status);
-    for (int k = 1; k <= 8; ++k) {
-        if (clipped == IssueWorkflow::status(k))
-            return k;
-    }
-    return 0;
+    return core::WorkflowStatuses::position(status);
 }
 
 WorkflowGroups IssueWorkflow::groupsFor(const QString &status) const

@@ -44,7 +44,8 @@ class IssueWorkflow final {
     bool enabled() const;
     // The status text of a position (1 to 8), translated.
     static QString status(int position);
-    // The position of a status (clipped, compared with the translated texts); 0 for any other.
+    // The position of a status (clipped; its word in any of the interface's languages); 0 for any
+    // other.
     static int position(const QString &status);
 
     WorkflowGroups groupsFor(const QString &status) const;

@@ -15,6 +15,11 @@ namespace {
 const char *const kSenderHint =
     "The sender is the e-mail address of the user who is logged in. Enter it in that user's record: "
     "Extra > Security-System, change the user, field \"E-Mail:\".";
+// The master login has no record to hold an address, so the way out is another login.
+const char *const kMasterSenderHint =
+    "You are logged in with the master login, which has no user record and so no e-mail address to "
+    "send from. To send mail, log in as a user whose record holds an e-mail address (Extra > "
+    "Security-System, change the user, field \"E-Mail:\").";
 
 QString hostName()
 {
@@ -65,7 +70,8 @@ Result<SmtpEnvelope> MailDelivery::envelope(const MimeContent &content, const QS
     // The sender is the logged-in user's address; the user learns where it is set.
     if (settings.from.isEmpty())
         return makeError(-37, QStringLiteral("No From Field specified when sending Email (SMTP)") +
-                                  QStringLiteral("||") + translated(kSenderHint));
+                                  QStringLiteral("||") +
+                                  translated(settings.masterLogin ? kMasterSenderHint : kSenderHint));
     for (const QString &r : recipients)
         for (const MailAddress &a : MailAddress::parseList(r))
             if (!a.isSafe())

@@ -4,6 +4,7 @@
 #include "mail/MailLog.h"
 #include "platform/runtime/DayDate.h"
 #include "platform/runtime/Messages.h"
+#include "platform/runtime/Translator.h"
 
 namespace tarvo::mail {
 
@@ -35,9 +36,10 @@ int MailSend::finish(data::Session *logSession, const core::MailMessage &message
             Messages::beep(MessageIcon::Exclamation);
             Messages::show(outcome.error().message, QStringLiteral("MAPI Error"), MessageIcon::Exclamation);
         } else {
-            Messages::show(QStringLiteral("A network communication error has occurred.||Error = ") +
-                               outcome.error().message,
-                           QStringLiteral("NetTalk Object Error"), MessageIcon::Information);
+            // A failure, in the user's words: what did not happen, then why.
+            Messages::show(translated("A network communication error has occurred.") + QStringLiteral("||") +
+                               translated("Error") + QStringLiteral(" = ") + outcome.error().message,
+                           translated("EMail not sent"), MessageIcon::Exclamation);
         }
     }
     return outcome ? Sent : NotSent;

@@ -30,6 +30,7 @@ Result<MailSettings> MailSettings::read(const core::SettingsValues &values, core
     if (access) {
         s.from = Text::clip(access->getValue(QStringLiteral("BEN:EMAIL"))).trimmed();
         s.sendBy = access->mak().left(3);
+        s.masterLogin = access->getValue(QStringLiteral("IS_MASTER")).trimmed() == QLatin1String("1");
     }
     const core::UserSettingsValues user = core::UserSettingsValues::read(IniFile(core::currentUserIniPath()));
     if (user.emailProfile == 2)

@@ -18,7 +18,8 @@ struct MailSettings final {
 
     int transport = None;
     SmtpServer smtp;
-    QString from;                                               // the logged-in user's address
+    QString from;             // the logged-in user's address
+    bool masterLogin = false; // the master login: it has no user record, so no address
     QString mailCommand = QStringLiteral("/usr/sbin/sendmail"); // sendmail-compatible
     QString account; // the user's chosen mail profile: an account of msmtp
     QString sendBy;  // the first three characters of MAK

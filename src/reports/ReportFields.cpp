@@ -3,6 +3,7 @@
 #include "core/dictionary/IssueFieldCatalog.h"
 #include "platform/runtime/Picture.h"
 #include "platform/runtime/Text.h"
+#include "platform/runtime/Translator.h"
 #include "reports/PrintScope.h"
 #include "reports/RelatedRecords.h"
 
@@ -325,6 +326,10 @@ void ReportFields::define(const QString &label, const QString &letter, const QSt
             break;
         default:
             contents = record.has(stored) ? Text::clip(record.text(stored)) : QString();
+            // A rule's record event ("Record changed") prints in the user's language, as the list
+            // shows it; a field's event ("BUG:Status changed") is no key and stays as it is.
+            if (stored.compare(QLatin1String("EME:EVENTFIELD"), Qt::CaseInsensitive) == 0)
+                contents = translated(contents);
             break;
         }
         contents.truncate(maxContents);

@@ -43,7 +43,7 @@ class WorkflowGroupsTest : public ::testing::TestWithParam<GroupCase> {};
 TEST_P(WorkflowGroupsTest, StatusOpensItsGroups)
 {
     const IssueWorkflow workflow(settingsWith({{"WFCloseIssue", GetParam().closeRule}}));
-    EXPECT_EQ(workflow.groupsFor(QString::fromLatin1(GetParam().status)), GetParam().groups);
+    EXPECT_EQ(workflow.groupsFor(QString::fromUtf8(GetParam().status)), GetParam().groups);
 }
 
 INSTANTIATE_TEST_SUITE_P(Statuses, WorkflowGroupsTest,
@@ -52,7 +52,10 @@ INSTANTIATE_TEST_SUITE_P(Statuses, WorkflowGroupsTest,
                                            GroupCase{"Verified", 2, {false, true, true}},
                                            GroupCase{"Closed", 1, {false, true, false}},
                                            GroupCase{"Resolved", 0, {false, true, true}},
-                                           GroupCase{"New", 1, {}}, GroupCase{"assigned", 1, {}}));
+                                           GroupCase{"New", 1, {}}, GroupCase{"assigned", 1, {}},
+                                           // saved in German, shown in English
+                                           GroupCase{"Zugewiesen", 1, {true, false, false}},
+                                           GroupCase{"Überprüft", 2, {false, true, true}}));
 
 TEST(IssueWorkflowTest, PersonListsFollowTheUsersOptions)
 {

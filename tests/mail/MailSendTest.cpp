@@ -397,33 +397,70 @@ TEST_F(MailSendTest, TwoEntriesInTheSameHundredthAreBothKept)
     EXPECT_EQ(times, (QList<qint64>{4500000, 4500001}));
 }
 
-// The sender is the logged-in user's address. Without one nothing goes out, and the box keeps
-// its words but says where the address is set, in the user's language.
-TEST_F(MailSendTest, WithoutASenderTheMessageSaysWhereTheUsersAddressIsSet)
+// A mail that did not go says so as a warning, titled in the user's words and language.
+TEST_F(MailSendTest, AFailedSendIsAWarningTitledInTheUsersWords)
 {
     startPeer({});
-    const struct {
-        bool german;
-        const char *where;
-    } languages[] = {
-        {false,
-         "The sender is the e-mail address of the user who is logged in. Enter it in that user's record: "
-         "Extra > Security-System, change the user, field \"E-Mail:\"."},
-        {true, "Absender ist die E-Mail-Adresse des angemeldeten Benutzers. Tragen Sie sie in dessen "
-               "Benutzerdaten ein: Extra > Sicherheitssystem, Benutzer ändern, Feld \"E-Mail:\"."},
-    };
-    for (const auto &language : languages) {
-        if (language.german)
+    for (const bool german : {false, true}) {
+        if (german)
             Translator::instance().addTable();
         m_messages.clear();
         MailSettings s = settings(SmtpSecurity::None);
         s.from.clear();
         EXPECT_EQ(test::sendAndWait(session(), notification(), s), MailSend::NotSent);
         Translator::instance().clear();
+        ASSERT_EQ(m_messages.requests().size(), 1u);
+        const MessageRequest shown = m_messages.requests().front();
+        EXPECT_EQ(shown.title,
+                  german ? QStringLiteral("EMail nicht gesendet") : QStringLiteral("EMail not sent"));
+        EXPECT_EQ(shown.icon, MessageIcon::Exclamation);
+        EXPECT_TRUE(shown.text.startsWith(german ? QStringLiteral("Bei der Netzwerkverbindung ist ein Fehler "
+                                                                  "aufgetreten.||Fehler = ")
+                                                 : QStringLiteral("A network communication error has "
+                                                                  "occurred.||Error = ")))
+            << shown.text.toStdString();
+    }
+}
+
+// The sender is the logged-in user's address. Without one nothing goes out, and the box keeps
+// its words but says where the address is set, in the user's language; the master login, which
+// has no user record to set it in, is told to log in as a user.
+TEST_F(MailSendTest, WithoutASenderTheMessageSaysWhereTheUsersAddressIsSet)
+{
+    startPeer({});
+    const struct {
+        bool german;
+        bool master;
+        const char *where;
+    } cases[] = {
+        {false, false,
+         "The sender is the e-mail address of the user who is logged in. Enter it in that user's record: "
+         "Extra > Security-System, change the user, field \"E-Mail:\"."},
+        {true, false,
+         "Absender ist die E-Mail-Adresse des angemeldeten Benutzers. Tragen Sie sie in dessen "
+         "Benutzerdaten ein: Extra > Sicherheitssystem, Benutzer ändern, Feld \"E-Mail:\"."},
+        {false, true,
+         "You are logged in with the master login, which has no user record and so no e-mail address to "
+         "send from. To send mail, log in as a user whose record holds an e-mail address (Extra > "
+         "Security-System, change the user, field \"E-Mail:\")."},
+        {true, true,
+         "Sie sind mit dem Master-Login angemeldet, der keine Benutzerdaten und damit keine Absender-Adresse "
+         "hat. Um E-Mails zu senden, melden Sie sich als Benutzer an, in dessen Benutzerdaten eine "
+         "E-Mail-Adresse eingetragen ist (Extra > Sicherheitssystem, Benutzer ändern, Feld \"E-Mail:\")."},
+    };
+    for (const auto &c : cases) {
+        if (c.german)
+            Translator::instance().addTable();
+        m_messages.clear();
+        MailSettings s = settings(SmtpSecurity::None);
+        s.from.clear();
+        s.masterLogin = c.master;
+        EXPECT_EQ(test::sendAndWait(session(), notification(), s), MailSend::NotSent);
+        Translator::instance().clear();
         ASSERT_EQ(m_messages.texts().size(), 1);
         const QString shown = m_messages.texts().first();
         EXPECT_TRUE(shown.contains(QStringLiteral("No From Field specified when sending Email (SMTP)||") +
-                                   QString::fromUtf8(language.where)))
+                                   QString::fromUtf8(c.where)))
             << shown.toStdString();
     }
     EXPECT_EQ(m_peer->received(), 0);

@@ -9,6 +9,7 @@
 #include "platform/data/View.h"
 #include "platform/runtime/PictureLocale.h"
 #include "platform/runtime/Text.h"
+#include "platform/runtime/Translator.h"
 #include "reports/DefaultReports.h"
 #include "reports/PrintRows.h"
 #include "reports/ReportExportSettings.h"
@@ -771,6 +772,40 @@ TEST_F(PrintReportTest, ACustomerRowIsFollowedByItsContactsAndPrograms)
     EXPECT_LT(berger, program);
     EXPECT_EQ(html.count("<tr>"), 4);
     EXPECT_FALSE(html.contains("Other"));
+}
+
+// A rule's record event prints in the user's language, as the rule list shows it; a field's
+// event prints as it is stored.
+TEST_F(PrintReportTest, TheRuleListPrintsTheRecordEventsInTheUsersLanguage)
+{
+    test::writeTestFile(m_dir.file(QStringLiteral("rules.rpt")),
+                        "[List description]\n[Table:]\nRect=10,10,190,200\nRowHeight=5\nWidths=60,60\n"
+                        "Cells={EMailEvents.Description}|{EMailEvents.EventField}\n");
+    add(QStringLiteral("EMailEvents"), {{QStringLiteral("Description"), QStringLiteral("A changed")},
+                                        {QStringLiteral("EventField"), QStringLiteral("Record changed")}});
+    add(QStringLiteral("EMailEvents"),
+        {{QStringLiteral("Description"), QStringLiteral("B status")},
+         {QStringLiteral("EventField"), QStringLiteral("BUG:Status changed")}});
+    for (const bool german : {false, true}) {
+        if (german)
+            Translator::instance().addTable();
+        data::View rules(*session().file(QStringLiteral("EMailEvents")),
+                         QStringLiteral("EME:KeyDescription"));
+        PrintRequest r = request(core::ReportType::NotificationRules);
+        r.view = &rules;
+        const QString file = german ? QStringLiteral("rules-de.html") : QStringLiteral("rules-en.html");
+        data::Record d = definition(QStringLiteral("Notification Rules"), QStringLiteral("HTML"), file);
+        d.setValue(QStringLiteral("PRN:FILENAME"), QStringLiteral("rules.rpt"));
+        PrintReport job(session(), m_outputs, nullptr);
+        const int result = job.run(d, r);
+        Translator::instance().clear();
+        ASSERT_EQ(result, 0) << m_messages.texts().join('\n').toStdString();
+        const QString html = QString::fromUtf8(readFile(m_dir.file(file)));
+        EXPECT_TRUE(html.contains(german ? QString::fromUtf8("<td>Vorgang geändert</td>")
+                                         : QStringLiteral("<td>Record changed</td>")))
+            << html.toStdString();
+        EXPECT_TRUE(html.contains(QStringLiteral("<td>BUG:Status changed</td>"))) << html.toStdString();
+    }
 }
 
 TEST_F(PrintReportTest, ExportParametersComeFromTheDefinitionInEitherLanguage)

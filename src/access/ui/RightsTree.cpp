@@ -4,9 +4,10 @@
 #include "access/AccessSession.h"
 #include "access/UserAccount.h"
 #include "access/ui/ResUserCopy.h"
+#include "platform/runtime/Translator.h"
 
 #include <QApplication>
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QStyle>
@@ -44,9 +45,13 @@ RightsTree::RightsTree(UserAccount &account, QWidget *parent)
             toggle();
     });
     m_chooser = [this] { return ResUserCopy::choose(this); };
-    auto *buttons = new QHBoxLayout();
-    for (auto *b : {m_toggle, all, none, copy})
-        buttons->addWidget(b);
+    // Two rows, so that the long German captions show whole at the form's usual width: the copy,
+    // the longest, has the second row to itself.
+    auto *buttons = new QGridLayout();
+    buttons->addWidget(m_toggle, 0, 0);
+    buttons->addWidget(all, 0, 1);
+    buttons->addWidget(none, 0, 2);
+    buttons->addWidget(copy, 1, 0, 1, 3);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_tree);
     layout->addLayout(buttons);
@@ -68,6 +73,16 @@ QString RightsTree::groupName(const QString &type)
         {QStringLiteral("RIGHTMOUSE"), QStringLiteral("Rechte Maustaste")}};
     const auto found = names.find(type.trimmed().toUpper());
     return found == names.end() ? QString() : found->second;
+}
+
+QString RightsTree::hostText(const QString &description)
+{
+    // The host's security file describes its controls in English, a menu item after its menu
+    // ("Browse: Customer"); the host's translator gives each part in the language it speaks.
+    QStringList parts = description.split(QStringLiteral(": "));
+    for (QString &part : parts)
+        part = translated(part);
+    return parts.join(QStringLiteral(": "));
 }
 
 void RightsTree::markLine(QTreeWidgetItem *line, bool granted) const
@@ -115,7 +130,8 @@ void RightsTree::fill()
                 group->setIcon(0, style()->standardIcon(QStyle::SP_FileDialogDetailedView));
                 groupType = control.typ;
             }
-            auto *line = new QTreeWidgetItem(group, {control.description, control.description2});
+            auto *line =
+                new QTreeWidgetItem(group, {hostText(control.description), hostText(control.description2)});
             line->setData(0, LevelRole, ControlLine);
             line->setData(0, ResourceRole, control.resourceId);
             line->setData(0, Qt::ToolTipRole, control.resource);

@@ -37,6 +37,8 @@ class RightsTree final : public QWidget {
 
     // The group heading of a control type ("BUTTON" "Schaltflächen"), in German.
     static QString groupName(const QString &type);
+    // A control's description from the host's security file, in the language the host speaks.
+    static QString hostText(const QString &description);
 
   private:
     void markLine(QTreeWidgetItem *line, bool granted) const;

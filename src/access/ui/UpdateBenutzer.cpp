@@ -27,7 +27,10 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tarvo::access {
 
@@ -68,10 +71,10 @@ UpdateBenutzer::UpdateBenutzer(Request request, const QString &userCode, QWidget
     m_tabs->addTab(generalTab(), QStringLiteral("Allgemein"));
     // The product tabs follow the security file of the product that called the library.
     const QString product = AccessSession::state().securityFile.trimmed().toUpper();
-    QWidget *workflow = workflowTab();
-    m_tabs->addTab(workflow, QStringLiteral("Tarvo Einschränkungen"));
+    m_workflowTab = workflowTab();
+    m_tabs->addTab(m_workflowTab, QStringLiteral("Tarvo Einschränkungen"));
     if (product != u"TARVO.SEC" && !product.isEmpty())
-        m_tabs->setTabVisible(m_tabs->indexOf(workflow), false);
+        m_tabs->setTabVisible(m_tabs->indexOf(m_workflowTab), false);
     // Placed behind the hidden tracker tab, so that the visible tabs keep their order.
     if (product == u"RF.SEC")
         m_tabs->addTab(dataAccessTab(), QStringLiteral("R-Fintol Daten-Zugriff"));
@@ -231,6 +234,10 @@ void UpdateBenutzer::proposeCode()
     const QString first = Text::clip(m_vorname->text()).left(1);
     const QString last = Text::clip(m_name->text()).left(1);
     m_code->setText((first + last).toLower());
+    // Selected, so that typing replaces the proposal; after the focus is taken, because a click
+    // into the field places the cursor where it landed.
+    m_code->selectAll();
+    QTimer::singleShot(0, m_code, [code = m_code] { code->selectAll(); });
 }
 
 void UpdateBenutzer::passwordAccepted()
@@ -373,14 +380,36 @@ void UpdateBenutzer::accept()
         return;
     }
     m_password->clear();
-    // A listed control is denied without a granted row, so a user saved without any cannot work;
-    // the administrator learns it now rather than from the user.
+    // A listed control is denied without a granted row, and under the host's workflow a status
+    // only with its box ticked: a user saved without either cannot work, and the administrator
+    // learns it now rather than from the user.
+    QStringList missing;
     if (m_account.grants().empty())
-        AccessMessages::notice({QStringLiteral(
+        missing << QStringLiteral(
             "Dieser Benutzer hat keine Zugriffsrechte: alle geschützten Menüs, Menüeinträge und "
             "Schaltflächen bleiben für ihn gesperrt.|Erteilen Sie sie auf der Karteikarte \"Zugriffsrechte\" "
-            "mit \"Jeden Zugriff erlauben\" oder \"Zugriffsrechte von anderem Benutzer übernehmen\".")});
+            "mit \"Jeden Zugriff erlauben\" oder \"Zugriffsrechte von anderem Benutzer übernehmen\".");
+    if (lacksWorkflowStatus())
+        missing << QStringLiteral(
+            "Diesem Benutzer ist kein Workflow-Status erlaubt: er kann den Status keines Vorgangs "
+            "ändern und wird nicht als Verantwortlicher angeboten.|Erlauben Sie die Status auf der "
+            "Karteikarte \"Tarvo Einschränkungen\" in der Gruppe \"Workflow\".");
+    if (!missing.isEmpty()) {
+        QStringList pieces;
+        for (const QString &text : missing)
+            pieces << (pieces.isEmpty() ? QStringList{text} : QStringList{QStringLiteral("||"), text});
+        AccessMessages::notice(pieces);
+    }
     QDialog::accept();
+}
+
+bool UpdateBenutzer::lacksWorkflowStatus() const
+{
+    // Only the tracker's own tab holds the boxes its workflow reads.
+    if (!m_tabs->isTabVisible(m_tabs->indexOf(m_workflowTab)) || !Vuvuzu_WorkflowInUse())
+        return false;
+    return std::none_of(m_workflow.begin(), m_workflow.end(),
+                        [](const QCheckBox *box) { return box->isChecked(); });
 }
 
 bool UpdateBenutzer::confirmDelete()

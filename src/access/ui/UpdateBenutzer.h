@@ -51,6 +51,8 @@ class UpdateBenutzer final : public AccessWindow {
     bool hasEntries() const override;
     // Asks, then deletes the user with its dependent rows; true when it was deleted.
     bool confirmDelete();
+    // Saved without any workflow status while the host's workflow reads them.
+    bool lacksWorkflowStatus() const;
 
   protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -85,6 +87,7 @@ class UpdateBenutzer final : public AccessWindow {
     UserAccount m_account;
     std::function<QString()> m_verifier;
     QTabWidget *m_tabs = nullptr;
+    QWidget *m_workflowTab = nullptr;
     QComboBox *m_typ = nullptr;
     QDateEdit *m_gueltigBis = nullptr;
     QCheckBox *m_inaktiv = nullptr;

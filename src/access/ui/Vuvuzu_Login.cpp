@@ -44,7 +44,7 @@ Vuvuzu_Login::Page Vuvuzu_Login::buildPage(const QString &suffix, bool product)
         m_version->setObjectName(QStringLiteral("Version"));
         outer->addWidget(name);
         outer->addWidget(m_version);
-        auto *group = new QGroupBox(QStringLiteral("Login"), p.page);
+        auto *group = new QGroupBox(QStringLiteral("Anmeldung"), p.page);
         outer->addWidget(group);
         box = group;
     }

@@ -1,6 +1,7 @@
 #include "core/lists/FillStatusList.h"
 
 #include "core/lists/DataStatusSource.h"
+#include "core/lists/WorkflowStatuses.h"
 #include "core/services/AccessServices.h"
 #include "core/startup/SettingsRecord.h"
 #include "platform/data/FileManager.h"
@@ -92,22 +93,35 @@ void fillWithWorkflow(StatusQueue &queue, const QString &current, const Workflow
             if (workflow.assignIssue == WorkflowSettings::AssignAllowed)
                 offer(Wf::Assigned);
         }
-    } else if (current == word(Wf::New)) {
+        return;
+    }
+    switch (Wf(WorkflowStatuses::position(current, translate) - 1)) {
+    case Wf::New:
         offerAll({Wf::Assigned, Wf::Postponed});
         if (workflow.allowChange)
             offerAll({Wf::Investigated, Wf::Resolved});
-    } else if (current == word(Wf::Assigned)) {
+        break;
+    case Wf::Assigned:
         offerAll({Wf::Postponed, Wf::Investigated, Wf::Resolved});
-    } else if (current == word(Wf::Postponed)) {
+        break;
+    case Wf::Postponed:
         offer(Wf::Assigned);
-    } else if (current == word(Wf::Investigated)) {
+        break;
+    case Wf::Investigated:
         offerAll({Wf::Postponed, Wf::Resolved});
-    } else if (current == word(Wf::Resolved)) {
+        break;
+    case Wf::Resolved:
         offerAll({Wf::Verified, Wf::Failed});
-    } else if (current == word(Wf::Verified) || current == word(Wf::Closed)) {
+        break;
+    case Wf::Verified:
+    case Wf::Closed:
         offer(Wf::Closed);
-    } else if (current == word(Wf::Failed)) {
+        break;
+    case Wf::Failed:
         offerAll({Wf::Assigned, Wf::Resolved});
+        break;
+    default:
+        break;
     }
 }
 

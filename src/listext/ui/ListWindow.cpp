@@ -402,7 +402,8 @@ QHBoxLayout *ListWindow::closeHelpRow(QWidget *content, std::initializer_list<QP
     row->addStretch(1);
     auto *closeButton = new QPushButton(translated(QStringLiteral("&Close")), content);
     closeButton->setObjectName(QStringLiteral("Close"));
-    auto *help = new QPushButton(translated(QStringLiteral("&Help")), content);
+    // No Alt key of its own: inside the frame Alt+H opens the frame's Help menu, F1 the help.
+    auto *help = new QPushButton(translated(QStringLiteral("Help")), content);
     help->setObjectName(QStringLiteral("Help"));
     row->addWidget(closeButton);
     row->addWidget(help);

@@ -13,7 +13,10 @@
 #include <QColorDialog>
 #include <QHBoxLayout>
 #include <QPointer>
+#include <QScreen>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace tarvo::mail::ui {
 
@@ -141,12 +144,34 @@ bool HtmlToolbar::open()
 {
     const IniFile ini(userIniPath());
     window()->adjustSize();
-    window()->move(ini.intValue(kSection, QStringLiteral("XPos"), kDefaultPlace),
-                   ini.intValue(kSection, QStringLiteral("YPos"), kDefaultPlace));
+    window()->move(firstPlace(ini));
     if (!WindowManager::open())
         return false;
     g_current = this;
     return true;
+}
+
+QPoint HtmlToolbar::firstPlace(const IniFile &ini) const
+{
+    // A place the user moved it to is kept.
+    if (ini.contains(kSection, QStringLiteral("XPos")) && ini.contains(kSection, QStringLiteral("YPos")))
+        return {ini.intValue(kSection, QStringLiteral("XPos"), kDefaultPlace),
+                ini.intValue(kSection, QStringLiteral("YPos"), kDefaultPlace)};
+    // Else it opens just above the editor that asked for it, on the editor's screen, where it
+    // covers neither the frame's menu nor the text.
+    const HtmlEditor *editor = HtmlEditor::active();
+    if (!editor || !editor->isVisible())
+        return {kDefaultPlace, kDefaultPlace};
+    const QPoint corner = editor->mapToGlobal(QPoint(0, 0));
+    const QSize size = window()->frameGeometry().size();
+    QPoint place(corner.x(), corner.y() - size.height() - 4);
+    if (const QScreen *screen = editor->screen()) {
+        const QRect free = screen->availableGeometry();
+        if (place.y() < free.top())
+            place.setY(std::min(corner.y() + editor->height() + 4, free.bottom() - size.height()));
+        place.setX(std::clamp(place.x(), free.left(), std::max(free.left(), free.right() - size.width())));
+    }
+    return place;
 }
 
 bool HtmlToolbar::close()

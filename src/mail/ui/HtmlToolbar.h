@@ -6,6 +6,10 @@
 #include <functional>
 #include <optional>
 
+namespace tarvo {
+class IniFile;
+}
+
 namespace tarvo::mail::ui {
 
 // The small floating window "HTML" with the formatting buttons of the HTML editors. One runs at a
@@ -37,6 +41,8 @@ class HtmlToolbar final : public tarvo::ui::WindowManager {
     void insertTable();
     void chooseBackground();
     QString userIniPath() const;
+    // Where it opens: the place kept in "User.ini", else beside the editor that asked for it.
+    QPoint firstPlace(const IniFile &ini) const;
 };
 
 } // namespace tarvo::mail::ui

@@ -11,6 +11,7 @@
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Translator.h"
 
+#include <QHash>
 #include <QSet>
 
 namespace tarvo::masterdata {
@@ -40,6 +41,52 @@ CustomerTasks::CustomerTasks(data::Session &session)
     : m_session(session), m_customers(opened(session, Customer).layoutPtr()), m_updatable(m_customers)
 {
     m_updatable.removeField(QStringLiteral("CUS:ID"));
+    // The wizards name a field as the customer form's prompt does, in the user's language.
+    static const QHash<QString, const char *> prompts = {
+        {QStringLiteral("CUS:SEARCHNAME"), "Searchname:"},
+        {QStringLiteral("CUS:LASTCONTACT"), "Last Contact:"},
+        {QStringLiteral("CUS:IDENTIFIER"), "Identifier:"},
+        {QStringLiteral("CUS:STATUS"), "Status:"},
+        {QStringLiteral("CUS:ADDRESS"), "Address:"},
+        {QStringLiteral("CUS:FIRSTNAME"), "Firstname:"},
+        {QStringLiteral("CUS:LASTNAME"), "Lastname:"},
+        {QStringLiteral("CUS:DEPARTMENT"), "Department:"},
+        {QStringLiteral("CUS:ADDRESS1"), "Street:"},
+        {QStringLiteral("CUS:ADDRESS2"), "Street (2nd line):"},
+        {QStringLiteral("CUS:CITY"), "City:"},
+        {QStringLiteral("CUS:STATE"), "State:"},
+        {QStringLiteral("CUS:ZIP"), "Zip:"},
+        {QStringLiteral("CUS:PROVINCE"), "Province:"},
+        {QStringLiteral("CUS:COUNTRY"), "Country:"},
+        {QStringLiteral("CUS:PHONE"), "Phone:"},
+        {QStringLiteral("CUS:FAX"), "Fax:"},
+        {QStringLiteral("CUS:MOBILE"), "Mobile:"},
+        {QStringLiteral("CUS:PAGER"), "Pager:"},
+        {QStringLiteral("CUS:EMAIL"), "E-Mail:"},
+        {QStringLiteral("CUS:WEB"), "Web:"},
+        {QStringLiteral("CUS:SOURCE"), "Source:"},
+        {QStringLiteral("CUS:HARDWARE"), "Hardware:"},
+        {QStringLiteral("CUS:OPERATINGSYSTEM"), "Operating System:"},
+        {QStringLiteral("CUS:OPERATINGSYSTEMSERVICEPACK"), "Service Pack:"},
+        {QStringLiteral("CUS:NETWORK"), "Network"},
+        {QStringLiteral("CUS:NETWORKTYPE"), "Network Type:"},
+        {QStringLiteral("CUS:CREATEDATE"), "Create Date"},
+        {QStringLiteral("CUS:CREATEDBY"), "Created By"},
+        {QStringLiteral("CUS:CHANGEDDATE"), "Changed Date"},
+        {QStringLiteral("CUS:CHANGEDBY"), "Changed By"},
+        {QStringLiteral("CUS:NOTES"), "Notes:"},
+        {QStringLiteral("CUS:ENVIRONMENTTEXT"), "Environment Text"},
+        {QStringLiteral("CUS:DIRECTION"), "Direction:"},
+    };
+    m_updatable.setCaptions([](const QString &name) {
+        const char *prompt = prompts.value(name.toUpper());
+        if (!prompt)
+            return QString();
+        QString caption = translated(prompt);
+        if (caption.endsWith(QLatin1Char(':')))
+            caption.chop(1);
+        return caption;
+    });
 }
 
 query::FieldChoices CustomerTasks::updateChoices()

@@ -425,7 +425,9 @@ void WindowManager::restorePosition(QWidget *shown)
     else if (m_defaultSize.isValid())
         shown->resize(m_defaultSize);
     shown->show();
-    if (saved && saved->maximized)
+    // Over a caller it is a picker or a form of the caller's: maximized it would hide what it is
+    // opened for, whatever state the user left it in on its own.
+    if (saved && saved->maximized && !m_caller)
         shown->setWindowState(shown->windowState() | Qt::WindowMaximized);
 }
 

@@ -2,6 +2,7 @@
 #include "access/AccessSession.h"
 #include "access/DayClock.h"
 #include "access/PasswordHash.h"
+#include "access/Phrases.h"
 #include "access/UserAccount.h"
 #include "access/Vuvuzu.h"
 #include "access/VuvuzuPaths.h"
@@ -16,6 +17,8 @@
 #include "access/ui/Vuvuzu_BrowseUsers.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/runtime/IniFile.h"
+#include "platform/runtime/Translator.h"
+#include "support/WindowTextFaults.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,6 +34,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QUrl>
 
 namespace tarvo::access::test {
@@ -130,6 +134,33 @@ TEST_F(Administration, NoWindowEverHoldsAStoredPassword)
             for (const QString &secret : secrets)
                 EXPECT_FALSE(!secret.isEmpty() && text.contains(secret, Qt::CaseInsensitive))
                     << qPrintable(window->objectName()) << " shows " << qPrintable(text);
+}
+
+// The code proposed from the names when the blank field is entered is selected, so that typing
+// the code the administrator had in mind replaces it, however the field was entered.
+TEST_F(Administration, TheProposedCodeIsReplacedByWhatIsTyped)
+{
+    for (const bool byMouse : {false, true}) {
+        UpdateBenutzer form(Request::Insert, QString());
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        form.findChild<QLineEdit *>(QStringLiteral("ZUSATZ"))->setText(QStringLiteral("Anna"));
+        form.findChild<QLineEdit *>(QStringLiteral("NAME"))->setText(QStringLiteral("Meier"));
+        QLineEdit *code = form.codeField();
+        if (byMouse) {
+            QTest::mouseClick(code, Qt::LeftButton, {}, QPoint(code->width() / 2, code->height() / 2));
+        } else {
+            form.passwordField()->setFocus();
+            QTest::keyClick(form.passwordField(), Qt::Key_Backtab);
+        }
+        QTest::qWait(0);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(code->hasFocus()) << "by mouse " << byMouse;
+        EXPECT_EQ(code->selectedText(), QStringLiteral("am")) << "by mouse " << byMouse;
+        QTest::keyClicks(code, QStringLiteral("AM"));
+        EXPECT_EQ(code->text(), QStringLiteral("AM")) << "by mouse " << byMouse;
+    }
 }
 
 TEST_F(Administration, CancelOnANewUserLeavesNoUserAndNoGrants)
@@ -522,6 +553,98 @@ TEST_F(Administration, SavingAUserWithoutRightsSaysSoAndHowToGrantThem)
                       granted ? QStringList() : QStringList{QString::fromUtf8(language.told)})
                 << "english " << language.english << ", granted " << granted;
         }
+    }
+}
+
+// Under the host's workflow a status can be set only with its box ticked; a user saved with none
+// is pointed to the boxes, in the session's language. Without the workflow, or with a box ticked,
+// the user is saved quietly.
+TEST_F(Administration, SavingAUserWithoutWorkflowStatusUnderTheWorkflowSaysWhereToTickThem)
+{
+    const char *english =
+        "This User may set no workflow status: he can change the status of no issue and is not "
+        "offered as responsible person.|Allow the statuses on the \"Tarvo Limitations\" tab "
+        "in the group \"Workflow\".";
+    const char *german =
+        "Diesem Benutzer ist kein Workflow-Status erlaubt: er kann den Status keines Vorgangs "
+        "ändern und wird nicht als Verantwortlicher angeboten.|Erlauben Sie die Status auf der "
+        "Karteikarte \"Tarvo Einschränkungen\" in der Gruppe \"Workflow\".";
+    const struct {
+        bool english;
+        bool workflowOn;
+        const char *ticked; // a box's name, or none
+        const char *told;
+    } cases[] = {
+        {true, true, nullptr, english},      {false, true, nullptr, german},
+        {true, false, nullptr, nullptr},     {true, true, "USERBYTE3", nullptr},
+        {false, true, "USERBYTE9", nullptr},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        AccessSession::change([&](SessionState &s) { s.english = c.english; });
+        const bool on = c.workflowOn;
+        setVuvuzu_WorkflowInUse([on] { return on; });
+        m_messages.clear();
+        const QString code = QStringLiteral("w%1").arg(++n);
+        UpdateBenutzer form(Request::Insert, QString());
+        form.codeField()->setText(code);
+        form.passwordField()->setText(QStringLiteral("pw"));
+        RightsTree *rights = form.rightsTree();
+        rights->fill();
+        rights->tree()->setCurrentItem(firstLine(rights->tree(), RightsTree::ControlLine));
+        rights->toggleButton()->click();
+        if (c.ticked)
+            form.findChild<QCheckBox *>(QString::fromLatin1(c.ticked))->setChecked(true);
+        form.accept();
+        EXPECT_EQ(form.result(), QDialog::Accepted);
+        EXPECT_EQ(m_messages.texts(), c.told ? QStringList{QString::fromUtf8(c.told)} : QStringList())
+            << "english " << c.english << ", workflow " << on << ", ticked " << (c.ticked ? c.ticked : "-");
+    }
+    setVuvuzu_WorkflowInUse(nullptr);
+    const QString options = VUVUZU_GETVALUE(QStringLiteral("WORKFLOWOPTIONS"), QStringLiteral("w4"));
+    EXPECT_EQ(options, QStringLiteral("01000000")) << "the box is stored at its place, whatever its word";
+}
+
+// The user form speaks the session's language on every tab, its rights tab included: the buttons
+// show whole, and the controls' descriptions, which the host's security file gives in English, are
+// in the host's language.
+TEST_F(Administration, TheUserFormAndItsRightsSpeakTheSessionsLanguageAndShowWhole)
+{
+    QSet<QString> englishForms;
+    QSet<QString> germanForms;
+    for (const auto &[german, english] : Phrases::table()) {
+        englishForms.insert(tarvo::test::plainText(english));
+        germanForms.insert(tarvo::test::plainText(german));
+    }
+    for (const bool english : {true, false}) {
+        AccessSession::change([english](SessionState &s) { s.english = english; });
+        if (!english)
+            Translator::instance().addTable();
+        UpdateBenutzer form(Request::Insert, QString());
+        form.codeField()->setText(QStringLiteral("hm"));
+        form.show();
+        form.tabs()->setCurrentWidget(form.rightsTree());
+        QApplication::processEvents();
+        const tarvo::test::WrongLanguage wrong = [&](const QString &text) {
+            const QString shown = tarvo::test::plainText(text);
+            return english ? Phrases::english(text) != text
+                           : englishForms.contains(shown) && !germanForms.contains(shown);
+        };
+        const QStringList faults = tarvo::test::windowTextFaults(&form, wrong);
+        EXPECT_TRUE(faults.isEmpty()) << "english " << english << ": " << faults.join(u'\n').toStdString();
+        QStringList lines;
+        for (QTreeWidgetItemIterator it(form.rightsTree()->tree()); *it; ++it)
+            if ((*it)->toolTip(0) == QStringLiteral("TARVO:?BrowseCustomer") ||
+                (*it)->toolTip(0) == QStringLiteral("BrowseBugs:?Change:2"))
+                lines << (*it)->text(0) + u'|' + (*it)->text(1);
+        const QStringList expected =
+            english
+                ? QStringList{QStringLiteral("Browse: Customer|"), QStringLiteral("Change|notes list")}
+                : QStringList{QStringLiteral("Listen: Kunde|"), QStringLiteral("Ändern|Liste der Notizen")};
+        lines.sort();
+        EXPECT_EQ(lines, expected);
+        Translator::instance().clear();
+        form.reject();
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -155,6 +156,26 @@ TEST_F(LoginWindow, TypingAndPressingLogin)
     });
     EXPECT_EQ(VUVUZU_LOGIN(QStringLiteral("Tarvo.sec"), QStringLiteral("English"), QStringLiteral("4.1")), 1);
     EXPECT_EQ(MAK(), QStringLiteral("anna"));
+}
+
+// The login window's group is named in the session's language.
+TEST_F(LoginWindow, TheLoginGroupSpeaksTheSessionsLanguage)
+{
+    for (const auto &[language, group] : {std::pair{"English", "Login"}, std::pair{"Deutsch", "Anmeldung"}}) {
+        QStringList groups;
+        later([&] {
+            QWidget *window = activeDialog("Vuvuzu_Login");
+            ASSERT_NE(window, nullptr);
+            for (const QGroupBox *box : window->findChildren<QGroupBox *>())
+                groups << box->title();
+            window->findChild<QPushButton *>(QStringLiteral("Cancel2"))->click();
+        });
+        EXPECT_EQ(
+            VUVUZU_LOGIN(QStringLiteral("Tarvo.sec"), QString::fromLatin1(language), QStringLiteral("4.1")),
+            0);
+        EXPECT_TRUE(groups.contains(QString::fromLatin1(group)))
+            << language << ": " << groups.join(u',').toStdString();
+    }
 }
 
 TEST_F(LoginWindow, OneEnterIsOneAttempt)

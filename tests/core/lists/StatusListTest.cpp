@@ -122,24 +122,40 @@ INSTANTIATE_TEST_SUITE_P(
         WorkflowCase{"UnknownStatus", "Whatever", 1, false, kAll, {}}),
     [](const testing::TestParamInfo<WorkflowCase> &info) { return std::string(info.param.name); });
 
-TEST(FillStatusList, WorkflowComparesWithTheTranslatedWords)
+TEST(FillStatusList, WorkflowKnowsTheStatusInEitherLanguage)
 {
+    // A folder changes its language, its issues keep the words they were saved with: the status
+    // keeps its place in the workflow, and the list offers the words of the interface.
     TableStatuses file = statusFile();
     const auto german = [](const QString &text) {
-        if (text == "New")
-            return QStringLiteral("Neu");
         if (text == "Assigned")
             return QStringLiteral("Zugewiesen");
+        if (text == "Postponed")
+            return QStringLiteral("Zurückgestellt");
         return text;
     };
+    const TranslateFn english;
     const auto everyRight = [](const QString &) { return true; };
-    StatusQueue queue;
-    ASSERT_TRUE(FillStatusList(queue, 0, true, {7, "New"}, {true, 1, false}, file, everyRight, german).ok());
-    EXPECT_TRUE(queue.empty()) << "the English word stored in a German interface";
-
-    ASSERT_TRUE(FillStatusList(queue, 0, true, {7, "Neu"}, {true, 1, false}, file, everyRight, german).ok());
-    ASSERT_EQ(queue.size(), 2u);
-    EXPECT_EQ(queue[0].status, "Zugewiesen");
+    const struct {
+        const char *stored;
+        const TranslateFn &shown;
+        QStringList offered;
+    } cases[] = {
+        {"New", german, {"Zugewiesen", "Zurückgestellt"}},
+        {"Neu", german, {"Zugewiesen", "Zurückgestellt"}},
+        {"Neu   ", english, {"Assigned", "Postponed"}},
+        {"Zurückgestellt", english, {"Assigned"}},
+        {"Nouveau", german, {}},
+    };
+    for (const auto &c : cases) {
+        StatusQueue queue;
+        ASSERT_TRUE(
+            FillStatusList(queue, 0, true, {7, c.stored}, {true, 1, false}, file, everyRight, c.shown).ok());
+        QStringList offered;
+        for (const auto &entry : queue)
+            offered << entry.status;
+        EXPECT_EQ(offered, c.offered) << c.stored;
+    }
 }
 
 TEST(FillStatusList, WorkflowWithoutCurrentIssueIsEmpty)

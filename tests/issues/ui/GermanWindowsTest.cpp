@@ -1,6 +1,7 @@
 #include "core/lists/UserQueue.h"
 #include "core/startup/SettingsRecord.h"
 #include "core/ui/WindowOpening.h"
+#include "core/ui/frame/FrameWindow.h"
 #include "issues/IssueStoreTest.h"
 #include "issues/ui/BrowseBugs.h"
 #include "issues/ui/form/UpdateBugs.h"
@@ -18,8 +19,10 @@
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/Events.h"
 #include "platform/runtime/Translator.h"
+#include "platform/ui/TranslateWindow.h"
 #include "reports/ui/BrowseReports.h"
 #include "reports/ui/UpdateReport.h"
+#include "support/Mnemonics.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempDir.h"
 #include "support/TestFolder.h"
@@ -78,7 +81,9 @@ class GermanWindowsTest : public IssueStoreTest {
 
     // Opens a window on a context of its own in each language, shows it at its own size and
     // returns its faults.
-    QStringList check(const std::function<ui::WindowManager *(Context &context)> &make)
+    // A window shown inside the frame takes no Alt key of the frame's menus.
+    QStringList check(const std::function<ui::WindowManager *(Context &context)> &make,
+                      bool insideFrame = false)
     {
         QStringList faults;
         for (const bool german : {true, false}) {
@@ -102,6 +107,12 @@ class GermanWindowsTest : public IssueStoreTest {
             for (const QString &fault :
                  windowTextFaults(window->window(), german ? WrongLanguage(untranslated) : germanIn()))
                 faults << language + fault;
+            core::ui::FrameWindow frame;
+            if (german)
+                ui::translateWindow(&frame);
+            if (insideFrame)
+                for (const QString &clash : mnemonicClashes(window->window(), frame.menuBar(), true))
+                    faults << language + clash;
             m_registry.post(window->context().number(), Events::CloseWindow);
             drainEvents();
         }
@@ -124,7 +135,7 @@ TEST_P(GermanWindowsTest, TheIssueBrowseShowsEveryTranslatedTextInGermanAndWhole
     user.mak = QStringLiteral("JDO");
     user.userIniPath = m_dir.file(QStringLiteral("User.ini"));
     user.programIniPath = m_dir.file(QStringLiteral("Tarvo.INI"));
-    expectNoFaults(check([&](Context &c) { return new issues::ui::BrowseBugs(c, session(), user); }));
+    expectNoFaults(check([&](Context &c) { return new issues::ui::BrowseBugs(c, session(), user); }, true));
 }
 
 TEST_P(GermanWindowsTest, TheIssueFormShowsEveryTranslatedTextInGermanAndWhole)
@@ -143,7 +154,8 @@ TEST_P(GermanWindowsTest, TheCustomersShowEveryTranslatedTextInGermanAndWhole)
     masterdata::ui::BrowseCustomerUser user;
     user.mak = QStringLiteral("JDO");
     user.userIniPath = m_dir.file(QStringLiteral("User.ini"));
-    expectNoFaults(check([&](Context &c) { return new masterdata::ui::BrowseCustomer(c, session(), user); }));
+    expectNoFaults(
+        check([&](Context &c) { return new masterdata::ui::BrowseCustomer(c, session(), user); }, true));
 }
 
 TEST_P(GermanWindowsTest, TheOptionsShowEveryTranslatedTextInGermanAndAllTabsWhole)
@@ -169,13 +181,14 @@ TEST_P(GermanWindowsTest, TheProgramFormShowsEveryTranslatedTextInGermanAndWhole
 
 TEST_P(GermanWindowsTest, TheReleaseNotesShowEveryTranslatedTextInGermanAndWhole)
 {
-    expectNoFaults(check([&](Context &c) { return new masterdata::ui::BrowseReleaseNotes(c, session()); }));
+    expectNoFaults(
+        check([&](Context &c) { return new masterdata::ui::BrowseReleaseNotes(c, session()); }, true));
 }
 
 TEST_P(GermanWindowsTest, TheMailWindowsShowEveryTranslatedTextInGermanAndWhole)
 {
-    expectNoFaults(check([&](Context &c) { return new mail::ui::BrowseEMailEvents(c, session()); }));
-    expectNoFaults(check([&](Context &c) { return new mail::ui::BrowseMassEMails(c, session()); }));
+    expectNoFaults(check([&](Context &c) { return new mail::ui::BrowseEMailEvents(c, session()); }, true));
+    expectNoFaults(check([&](Context &c) { return new mail::ui::BrowseMassEMails(c, session()); }, true));
 }
 
 TEST_P(GermanWindowsTest, TheMailFormsAndThePreviewShowEveryTranslatedTextInGermanAndWhole)

@@ -173,6 +173,23 @@ TEST_F(HtmlEditorTest, TheToolbarReopensWhereItWasClosed)
     EXPECT_EQ(HtmlToolbar::current()->window()->pos(), QPoint(210, 140));
 }
 
+// Before the user has moved it, the toolbar opens just above the editor that asked for it, not
+// in a corner of the screen over the frame's menu.
+TEST_F(HtmlEditorTest, TheToolbarFirstOpensJustAboveItsEditor)
+{
+    m_temp.useAsConfigHome();
+    HtmlEditor *e = editor();
+    e->setGeometry(40, 300, 420, 200);
+    e->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(e));
+    ASSERT_TRUE(test::eventually([] { return HtmlToolbar::current() != nullptr; }));
+    const QRect toolbar = HtmlToolbar::current()->window()->frameGeometry();
+    const QPoint corner = e->mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(toolbar.left(), corner.x());
+    EXPECT_LE(toolbar.bottom(), corner.y());
+    EXPECT_GE(toolbar.bottom(), corner.y() - 20) << "just above, not far off";
+}
+
 TEST_F(HtmlEditorTest, TableDialogInsertsOnlyOnOk)
 {
     HtmlEditor *e = editor(QStringLiteral("x"));

@@ -4,6 +4,7 @@
 #include "platform/data/RecordHolds.h"
 #include "platform/data/View.h"
 #include "platform/query/TextSearch.h"
+#include "platform/runtime/Translator.h"
 #include "support/DeletionUnderWay.h"
 
 #include <QBuffer>
@@ -226,6 +227,33 @@ TEST_P(CustomerTasksTest, AMassUpdateSkipsCustomersDeletedBeforeOrDuringItAndCha
     EXPECT_EQ(count(QStringLiteral("Customer"), {{QStringLiteral("Status"), QStringLiteral("disabled")}}),
               19);
     EXPECT_EQ(count(QStringLiteral("Customer"), {{QStringLiteral("ID"), deleted}}), 0);
+}
+
+// The mass update names each field as the customer form's prompt does, in the user's language;
+// no field shows under its internal name.
+TEST_P(CustomerTasksTest, TheMassUpdateNamesTheFieldsAsTheFormDoesInTheUsersLanguage)
+{
+    const struct {
+        const char *field;
+        const char *english;
+        const char *german;
+    } cases[] = {{"CUS:Searchname", "Searchname", "Suchname"},
+                 {"CUS:LastContact", "Last Contact", "Letzter Kontakt"},
+                 {"CUS:Address1", "Street", "Strasse"},
+                 {"CUS:Zip", "Zip", "PLZ"}};
+    for (const bool german : {false, true}) {
+        if (german)
+            Translator::instance().addTable();
+        const CustomerTasks tasks(session());
+        Translator::instance().clear();
+        for (const auto &c : cases) {
+            const query::QueryField *field = tasks.updatable().field(QString::fromLatin1(c.field));
+            ASSERT_NE(field, nullptr) << c.field;
+            EXPECT_EQ(field->shownName(), QString::fromUtf8(german ? c.german : c.english)) << c.field;
+        }
+        for (const query::QueryField &field : tasks.updatable().fields())
+            EXPECT_FALSE(field.caption.isEmpty()) << field.name.toStdString() << " has no caption";
+    }
 }
 
 TARVO_REAL_STORE_SUITE(CustomerTasksTest);

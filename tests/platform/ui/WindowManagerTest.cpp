@@ -147,6 +147,31 @@ TEST_F(Windows, CloseWindowEventClosesAndTheNextOpenComesBackWhereItWas)
     EXPECT_EQ(again->window()->geometry(), QRect(120, 80, 500, 300));
 }
 
+// A list the user keeps maximized among the frame's windows opens as a picker over a form at a
+// size of its own: maximized it would hide the form it picks for.
+TEST_F(Windows, AWindowOpenedOverACallerIsNotMaximizedByItsSavedPlace)
+{
+    positions.save(QStringLiteral("BrowseEMailTemplates"), WindowPosition{QRect(10, 20, 500, 300), true});
+    QPointer<TestWindow> list = start(QStringLiteral("BrowseEMailTemplates"));
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(list->window()->isMaximized()) << "opened on its own, it keeps the user's state";
+    list->close();
+    drain();
+
+    positions.save(QStringLiteral("BrowseEMailTemplates"), WindowPosition{QRect(10, 20, 500, 300), true});
+    QWidget caller;
+    caller.setGeometry(100, 100, 600, 400);
+    caller.show();
+    Context &context = registry.openFirst();
+    auto *picker = new TestWindow(context, QStringLiteral("BrowseEMailTemplates"));
+    ASSERT_TRUE(picker->openModal(&caller, [](int) {}));
+    drain();
+    EXPECT_FALSE(picker->window()->isMaximized());
+    EXPECT_EQ(picker->window()->size(), QSize(500, 300));
+    picker->close();
+    drain();
+}
+
 TEST_F(Windows, GainFocusRestoresAMinimisedWindowAndActivatesIt)
 {
     QPointer<TestWindow> a = start(QStringLiteral("Options"));

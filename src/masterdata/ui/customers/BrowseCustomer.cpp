@@ -182,7 +182,8 @@ QWidget *BrowseCustomer::buildCustomerPanel(QWidget *parent)
     tools->addWidget(toolButton(panel, "?IMPORTS", "Import..."));
     tools->addWidget(toolButton(panel, "?AKTUALISIEREN", "Mass Update"));
     tools->addWidget(toolButton(panel, "?PRINT", "&Print"));
-    tools->addWidget(toolButton(panel, "?HELP", "&Help"));
+    // No Alt key of its own: inside the frame Alt+H opens the frame's Help menu, F1 the help.
+    tools->addWidget(toolButton(panel, "?HELP", "Help"));
     tools->addStretch(1);
     layout->addLayout(tools);
     // The switch and the count go on a row of their own, so that the window can be narrow.

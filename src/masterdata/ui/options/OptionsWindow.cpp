@@ -370,10 +370,16 @@ bool OptionsWindow::open()
     auto *statusLayout = new QVBoxLayout(statusTab);
     auto *issueStatuses = page(ReferenceLists::IssueStatuses);
     issueStatuses->setObjectName(QStringLiteral("IssueStatusList"));
-    auto *workflowStatuses = new QLabel(
-        QStringLiteral("Workflow is enabled.\nThese are the available entries for the Status field:\n"
-                       "New\nAssigned\nPostponed\nInvestigated\nResolved\nVerified\nFailed\nClosed"));
+    // One label a line, each in the user's language.
+    auto *workflowStatuses = new QWidget;
     workflowStatuses->setObjectName(QStringLiteral("WorkflowStatuses"));
+    auto *workflowLines = new QVBoxLayout(workflowStatuses);
+    workflowLines->setContentsMargins(0, 0, 0, 0);
+    for (const char *line :
+         {"Workflow is enabled.", "These are the available entries for the Status field:", "New", "Assigned",
+          "Postponed", "Investigated", "Resolved", "Verified", "Failed", "Closed"})
+        workflowLines->addWidget(new QLabel(translated(line), workflowStatuses));
+    workflowLines->addStretch(1);
     statusLayout->addWidget(issueStatuses);
     statusLayout->addWidget(workflowStatuses);
     issues->addTab(statusTab, QStringLiteral("Status"));

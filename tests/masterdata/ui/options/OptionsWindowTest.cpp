@@ -227,6 +227,25 @@ TEST_F(OptionsWindowTest, WorkflowStatusesStandInForTheIssueStatusList)
     EXPECT_FALSE(control<QWidget>("WorkflowStatuses")->isHidden());
 }
 
+// In a German window the workflow's lines are German, each of them.
+TEST_F(OptionsWindowTest, AGermanWindowListsTheWorkflowStatusesInGerman)
+{
+    window->close();
+    QApplication::processEvents();
+    Translator::instance().addTable();
+    window = new masterdata::ui::OptionsWindow(registry.openFirst(), session());
+    ASSERT_TRUE(window->open());
+    Translator::instance().clear();
+    QStringList lines;
+    for (const QLabel *line : control<QWidget>("WorkflowStatuses")->findChildren<QLabel *>())
+        lines << line->text();
+    EXPECT_EQ(lines,
+              QString::fromUtf8("Der Workflow ist aktiviert.|Diese Einträge stehen für das Feld Status zur "
+                                "Auswahl:|Neu|Zugewiesen|Zurückgestellt|Untersucht|Gelöst|Überprüft|"
+                                "Fehlgeschlagen|Geschlossen")
+                  .split(u'|'));
+}
+
 } // namespace tarvo::test
 
 namespace tarvo::test {
