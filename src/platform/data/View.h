@@ -90,6 +90,12 @@ class View final {
     // predicate, or value sets made on it). countedElsewhere() hands the job's answer back.
     CountJob countJob();
     void countedElsewhere(qint64 rows);
+    // The rows of the range and filter as last counted (here or by a job), -1 when not counted
+    // since they changed. The database may have changed since: a hint, not a count.
+    qint64 countedRows() const { return m_counted; }
+    // Whether a copy of the view reads the same rows on another thread's connection: not with a
+    // predicate or value sets, which live on this thread's.
+    bool readsElsewhere() const { return m_valid && !m_predicate && m_filter.sets.empty(); }
     // Whether the first page is read another way once the rows are counted: with a list index
     // that walks the order, a page of a range counted large walks it (OrderIndex).
     bool pageWantsCount();
