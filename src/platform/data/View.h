@@ -104,6 +104,15 @@ class View final {
     // serves keeps them and pages through them, instead of sorting the range again per page.
     // An error for a view with a predicate.
     Result<std::vector<qint64>> rowIds();
+    // rowIds() of a copy of the view as a job for another thread, on that thread's connection,
+    // which it closes after; `cancel`, from any thread, asks the database to stop the read (run
+    // then fails). Empty where countJob() is.
+    struct IdsJob {
+        std::function<Result<std::vector<qint64>>()> run;
+        std::function<void()> cancel;
+        explicit operator bool() const { return bool(run); }
+    };
+    IdsJob rowIdsJob() const;
     // The rows of these ids that the range and filter let through, in the order of `ids` (a row
     // gone since is left out), as records or as the values of readFields().
     Result<std::vector<Record>> rowsOfIds(const std::vector<qint64> &ids);
