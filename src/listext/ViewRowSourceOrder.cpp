@@ -1,4 +1,5 @@
 #include "listext/ViewRowSource.h"
+#include "platform/data/OrderIndex.h"
 #include "platform/data/Session.h"
 #include "platform/data/Store.h"
 #include "platform/data/expr/Expression.h"
@@ -63,6 +64,13 @@ RowSource::SortJob ViewRowSource::sortJob(const std::vector<SortKey> &keys)
         return {};
     auto order = orderOf(keys);
     if (!order || keyServes(order->first, order->second))
+        return {};
+    // A list index in the order gives the first page at once.
+    const data::RecordLayout &l = m_file.layout();
+    std::vector<std::pair<int, bool>> terms;
+    for (const data::KeyComponent &c : order->first)
+        terms.push_back({l.fieldIndex(c.field), c.descending});
+    if (!data::OrderIndex::listIndexFor(l, terms, order->second).isEmpty())
         return {};
     auto mark = m_view->writeMark();
     if (!mark)

@@ -13,9 +13,10 @@ namespace tarvo::listext::ui {
 
 namespace {
 
-// About a fifth of a second of sorting on a quiet machine: any list shorter sorts faster than
-// the progress window would show.
-std::atomic<qint64> g_longListRows{50000};
+// A shorter list sorts on the window's thread: a sort of all its row ids costs more than the
+// first page's top-N sort (on PostgreSQL with the case-blind collation several times more), which
+// takes 0.1-0.4 s for 16 000-28 000 rows under load and 0.5-0.9 s for 180 000.
+std::atomic<qint64> g_longListRows{100000};
 
 std::function<void()> &watcher()
 {

@@ -241,7 +241,7 @@ TEST_F(ViewList, ALongSortNoIndexServesRunsOnAWorkerThatCancelKeepsFromIt)
     EXPECT_EQ(seen->sorts, 2);
     EXPECT_EQ(statusAt(0), QStringLiteral("C"));
     SortWorker::setWatcher({});
-    SortWorker::setLongListRows(50000);
+    SortWorker::setLongListRows(100000);
 }
 
 namespace {
