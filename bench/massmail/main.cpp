@@ -3,7 +3,9 @@
 // logged), against Python's smtplib sending the very messages (and envelopes) the server received
 // from that run over one connection. The sides alternate; each side of each run gets a server of
 // its own with an empty folder, which writes every message it accepts to disk; the medians of the
-// runs are printed, and the messages and bytes each server received.
+// runs are printed, and the messages and bytes each server received. Beside the wall time each
+// side's own CPU time (user and system, of its whole process) per mail: the server's share of the
+// wall time is the same for both sides and hides the client's.
 //
 //   tarvo-bench-massmail [--mails N] [--runs R] [--server-cpus LIST] [--python-cpus LIST]
 //
@@ -28,6 +30,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace tarvo;
@@ -103,6 +106,15 @@ struct Received {
         return r;
     }
 };
+
+// The CPU seconds this process used so far, user and system, every thread.
+double ownCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
 
 QString option(const QStringList &args, const char *name)
 {
@@ -188,6 +200,7 @@ int main(int argc, char *argv[])
     const QString sent = dir.filePath(QStringLiteral("sent"));
     std::vector<double> tarvoSeconds;
     std::vector<double> pythonSeconds;
+    std::vector<double> tarvoCpu, pythonCpu;
     Received tarvoReceived;
     Received pythonReceived;
     for (int r = 1; r <= runs; ++r) {
@@ -215,11 +228,13 @@ int main(int argc, char *argv[])
                              });
             const double serverIdle = peer.cpuSeconds();
             QElapsedTimer t;
+            const double cpu = ownCpuSeconds();
             t.start();
             sender.start(r);
             if (!outcome)
                 wait.exec();
             tarvoSeconds.push_back(double(t.nsecsElapsed()) / 1e9);
+            tarvoCpu.push_back(ownCpuSeconds() - cpu);
             const double serverCpu = peer.cpuSeconds() - serverIdle;
             peer.stop();
             if (outcome->sent != mails)
@@ -242,7 +257,9 @@ int main(int argc, char *argv[])
                         {kSource + QStringLiteral("/bench/massmail/smtplib-send.py"),
                          QString::number(peer.port), sent});
             p.waitForFinished(-1);
-            pythonSeconds.push_back(p.readAllStandardOutput().trimmed().toDouble());
+            const QList<QByteArray> times = p.readAllStandardOutput().trimmed().split(' ');
+            pythonSeconds.push_back(times.value(0).toDouble());
+            pythonCpu.push_back(times.value(1).toDouble());
             const double serverCpu = peer.cpuSeconds() - serverIdle;
             peer.stop();
             pythonReceived = Received::in(peer.mailDir);
@@ -254,11 +271,12 @@ int main(int argc, char *argv[])
         if (!ok)
             return 1;
         std::fprintf(stderr,
-                     "run %d: Tarvo %.2f s (%d messages, %lld bytes, server CPU %.2f s), smtplib %.2f s (%d, "
-                     "%lld, %.2f s)\n",
-                     r, tarvoSeconds.back(), tarvoReceived.messages, qlonglong(tarvoReceived.bytes),
-                     tarvoReceived.serverCpu, pythonSeconds.back(), pythonReceived.messages,
-                     qlonglong(pythonReceived.bytes), pythonReceived.serverCpu);
+                     "run %d: Tarvo %.2f s, CPU %.2f s (%d messages, %lld bytes, server CPU %.2f s), smtplib "
+                     "%.2f s, CPU %.2f s (%d, %lld, %.2f s)\n",
+                     r, tarvoSeconds.back(), tarvoCpu.back(), tarvoReceived.messages,
+                     qlonglong(tarvoReceived.bytes), tarvoReceived.serverCpu, pythonSeconds.back(),
+                     pythonCpu.back(), pythonReceived.messages, qlonglong(pythonReceived.bytes),
+                     pythonReceived.serverCpu);
         if (tarvoReceived.messages != mails || pythonReceived.messages != mails)
             std::fprintf(stderr, "run %d: a server received fewer than %d messages\n", r, mails);
     }
@@ -268,10 +286,13 @@ int main(int argc, char *argv[])
     std::printf("mass e-mail to %d customers (HTML, filled, %lld bytes on average) to aiosmtpd on 127.0.0.1, "
                 "median of %d runs, sides alternating\n",
                 mails, qlonglong(mails ? bytes / mails : 0), runs);
-    std::printf("%-58s %8.2f s %8.1f mails/s\n", "Tarvo, worker thread: read, fill, MIME, send, log each",
-                tarvo, mails / tarvo);
-    std::printf("%-58s %8.2f s %8.1f mails/s\n", "Python smtplib, the same messages, one connection", py,
-                mails / py);
-    std::printf("ratio Tarvo / smtplib (time): %.2f\n", tarvo / py);
+    const double tarvoPerMail = bench::median(tarvoCpu) * 1e6 / mails;
+    const double pyPerMail = bench::median(pythonCpu) * 1e6 / mails;
+    std::printf("%-58s %8.2f s %8.1f mails/s, client CPU %6.1f us per mail\n",
+                "Tarvo, worker thread: read, fill, MIME, send, log each", tarvo, mails / tarvo, tarvoPerMail);
+    std::printf("%-58s %8.2f s %8.1f mails/s, client CPU %6.1f us per mail\n",
+                "Python smtplib, the same messages, one connection", py, mails / py, pyPerMail);
+    std::printf("ratio Tarvo / smtplib: time %.2f, client CPU per mail %.2f\n", tarvo / py,
+                tarvoPerMail / pyPerMail);
     return 0;
 }

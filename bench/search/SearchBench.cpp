@@ -5,6 +5,7 @@
 #include "common/BenchFolder.h"
 #include "common/Catalogue.h"
 #include "common/Median.h"
+#include "common/PgDb.h"
 #include "common/RawDb.h"
 #include "common/RawStatement.h"
 #include "common/Stopwatch.h"
@@ -72,6 +73,30 @@ std::string rawSql(const data::RecordLayout &layout, const Case &c)
         .toStdString();
 }
 
+// The same scan on PostgreSQL, one statement that the server may run in parallel: `strpos` per
+// field, ILIKE for a text of ASCII without regard to case, else the fields lower-cased as ICU does.
+std::string pgSql(const data::RecordLayout &layout, const Case &c, const PgDb &pg)
+{
+    QStringList terms;
+    for (int f = 0; f < layout.fieldCount(); ++f) {
+        if (!layout.isText(f))
+            continue;
+        const QString col = layout.column(f);
+        if (!c.ignoreCase)
+            terms << QStringLiteral("strpos(%1, %2) > 0")
+                         .arg(col, QString::fromStdString(pg.literal(c.text.toStdString())));
+        else if (isAscii(c.text))
+            terms << QStringLiteral("%1 ILIKE %2")
+                         .arg(col, QString::fromStdString(pg.literal(likePattern(c.text).toStdString())));
+        else
+            terms << QStringLiteral("strpos(lower(%1 COLLATE \"und-x-icu\"), %2) > 0")
+                         .arg(col, QString::fromStdString(pg.literal(c.text.toLower().toStdString())));
+    }
+    return QStringLiteral("SELECT \"ID\" FROM \"Bugs\" WHERE %1")
+        .arg(terms.join(QStringLiteral(" OR ")))
+        .toStdString();
+}
+
 std::string rawParameter(const Case &c)
 {
     if (!c.ignoreCase)
@@ -89,10 +114,15 @@ int SearchBench::run()
     if (!registered)
         throw std::runtime_error(registered.error().message.toStdString());
     const query::TextSearch search(*registered, QStringLiteral("BUG:ID"));
-    RawDb raw(folder.databasePath().toStdString());
-    if (sqlite3_create_function_v2(raw.handle(), "tarvo_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                   foldFunction, nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw std::runtime_error("tarvo_fold could not be registered");
+    // On a folder kept on PostgreSQL the raw side is libpq on the same server.
+    std::unique_ptr<PgDb> pg = PgDb::forFolder(m_options.folder);
+    std::unique_ptr<RawDb> raw;
+    if (!pg) {
+        raw = std::make_unique<RawDb>(folder.databasePath().toStdString());
+        if (sqlite3_create_function_v2(raw->handle(), "tarvo_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                       nullptr, foldFunction, nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw std::runtime_error("tarvo_fold could not be registered");
+    }
 
     // Short searches fall back to a scan; a common word is in half the issues, so any search reads
     // them all; the others find a few.
@@ -124,7 +154,9 @@ int SearchBench::run()
     for (const Case &c : cases) {
         if (!QString::fromUtf8(c.label).contains(m_options.only))
             continue;
-        RawStatement statement(raw.handle(), rawSql(bugs.layout(), c));
+        std::unique_ptr<RawStatement> statement =
+            raw ? std::make_unique<RawStatement>(raw->handle(), rawSql(bugs.layout(), c)) : nullptr;
+        const std::string pgScan = pg ? pgSql(bugs.layout(), c, *pg) : std::string();
         const std::string parameter = rawParameter(c);
         std::vector<double> ours, theirs, shown;
         std::vector<qint64> ourIds, rawIds;
@@ -150,11 +182,16 @@ int SearchBench::run()
                     ourIds = *found;
                 } else {
                     Stopwatch clock;
-                    statement.reset();
-                    statement.bind(1, parameter);
                     rawIds.clear();
-                    while (statement.step())
-                        rawIds.push_back(statement.integer(0));
+                    if (pg) {
+                        for (const auto &row : pg->query(pgScan))
+                            rawIds.push_back(std::stoll(row.at(0)));
+                    } else {
+                        statement->reset();
+                        statement->bind(1, parameter);
+                        while (statement->step())
+                            rawIds.push_back(statement->integer(0));
+                    }
                     theirs.push_back(clock.micros() / 1000.0);
                 }
             }
@@ -178,8 +215,8 @@ int SearchBench::run()
             (c.text == QLatin1String("freeze") || c.text == QLatin1String("printer fails")) &&
             QString::fromUtf8(c.label).contains(m_options.only))
             tagged.push_back({c.label, c.text});
-    if (!tagged.empty()) {
-        same = TaggedBench(bugs, search, raw, m_options.repetitions).run(tagged, window.get()) && same;
+    if (!tagged.empty() && raw) {
+        same = TaggedBench(bugs, search, *raw, m_options.repetitions).run(tagged, window.get()) && same;
     }
     return same ? 0 : 1;
 }

@@ -30,11 +30,20 @@ std::string rawPage(const Move &m, bool pg)
     }
     const std::string index = pg ? std::string() : m.rawIndex;
     // Rows in the middle of the list: their row ids from the order's covering index, past the rows
-    // before them, then the rows themselves.
-    if (m.compared == Shown::OnScreen && pg && !m.pgPassed.empty())
-        return "SELECT \"ID\", * FROM \"Bugs\" WHERE \"_rid\" IN (SELECT \"_rid\" FROM (" + m.pgPassed +
-               ") passed ORDER BY " + order + " LIMIT 100 OFFSET " + std::to_string(m.offset) +
-               ") ORDER BY " + order;
+    // before them, then the rows themselves. The ranges of each program merged in one statement:
+    // PostgreSQL merges ordered arms under the ORDER BY around them (Merge Append), SQLite the arms
+    // of a compound statement ordered as a whole.
+    if (m.compared == Shown::OnScreen && !m.passedArms.empty()) {
+        std::string merged;
+        for (const std::string &arm : m.passedArms)
+            merged +=
+                (merged.empty() ? "" : " UNION ALL ") + (pg ? "(" + arm + " ORDER BY " + order + ")" : arm);
+        const std::string passed = pg ? "SELECT \"_rid\" FROM (" + merged + ") passed ORDER BY " + order +
+                                            " LIMIT 100 OFFSET " + std::to_string(m.offset)
+                                      : "SELECT \"_rid\" FROM (" + merged + " ORDER BY " + order +
+                                            " LIMIT 100 OFFSET " + std::to_string(m.offset) + ") passed";
+        return "SELECT \"ID\", * FROM \"Bugs\" WHERE \"_rid\" IN (" + passed + ") ORDER BY " + order;
+    }
     if (m.compared == Shown::OnScreen)
         return "SELECT \"ID\", * FROM \"Bugs\" WHERE \"_rid\" IN (SELECT \"_rid\" FROM \"Bugs\"" + index +
                " WHERE " + m.rawWhere + " ORDER BY " + order + " LIMIT 100 OFFSET " +

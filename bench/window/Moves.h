@@ -26,15 +26,18 @@ struct Move {
     // The index the best raw page names on SQLite, where the planner would take another.
     std::string rawIndex{};
     Shown compared = Shown::First;
-    // Whether the raw side counts the rows: a move that shows other rows of the same list (a jump,
+    // Whether the list counts its rows with the move: the raw side's count is then timed as a
+    // figure of its own, beside the page. A move that shows other rows of the same list (a jump,
     // the last row) needs no count, and the window does not count again.
     bool rawCounts = true;
     // Done before the window's side of each run and not timed (a column shown for the move).
     std::function<void()> prepare{};
-    // On PostgreSQL, the rows a jump passes where the planner's own choice is not the best: a
-    // subquery of "_rid" and the order's columns.
-    std::string pgPassed{};
+    // The rows a jump passes, where the planner's own choice is not the best: one arm per value
+    // of a column list of the filter, each "_rid" and the order's columns of its range.
+    std::vector<std::string> passedArms{};
     std::vector<double> window{}, raw{}, idle{}, paint{};
+    std::vector<double> rawCount{};   // the raw side's count, timed apart from its page
+    std::vector<double> held{};       // the longest the window's thread went without taking its events
     std::vector<double> tablePaint{}; // the issue table's own paint events, the thread's time
     std::vector<double> countIn{};    // from the click until the count from its own thread is shown
     std::vector<int> statements{};

@@ -30,6 +30,7 @@
 #include <QSqlDriver>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeView>
 #include <QWidget>
 
@@ -282,7 +283,7 @@ int WindowBench::run()
              bar->setValue(bar->maximum() / 2);
              settle();
          },
-         " INDEXED BY \"Bugs_KeyPrgIDID\"", Shown::OnScreen, false},
+         "", Shown::OnScreen, false},
         {"Ctrl+End (all issues, newest first)", "1 = 1" + programs, "\"ID\" DESC", ctrlEnd, allIndex,
          Shown::Last, false},
         {"no program, tab 1, fixed hidden", tab1 + programs, "\"Gray\", \"Category\", \"ID\" DESC",
@@ -314,16 +315,15 @@ int WindowBench::run()
         {"nothing (the wait for idle alone)", "0 = 1", "\"ID\"", [] { settle(); }},
     };
 
-    // PostgreSQL walks the primary key's index for the jump, reading each row passed from the table
-    // for its program, and knows no skip over the program index's ranges: the best statement merges
-    // each program's range of that index, newest first, read from the index alone.
+    // Both planners walk the primary key's index for the jump, reading each row passed from the
+    // table for its program, and know no skip over the program index's ranges: the best statement
+    // merges each program's range of that index, newest first, read from the index alone.
     for (Move &m : moves) {
         if (m.compared != Shown::OnScreen)
             continue;
         for (const QString &id : limit.split(QLatin1Char('|'), Qt::SkipEmptyParts))
-            m.pgPassed += std::string(m.pgPassed.empty() ? "" : " UNION ALL ") +
-                          "(SELECT \"_rid\", \"ID\" FROM \"Bugs\" WHERE \"PrgID\" = " + id.toStdString() +
-                          " ORDER BY \"ID\" DESC)";
+            m.passedArms.push_back("SELECT \"_rid\", \"ID\" FROM \"Bugs\" WHERE \"PrgID\" = " +
+                                   id.toStdString());
     }
 
     // The IDs of the rows the move shows, as the raw side's page holds them; for a jump, the first
@@ -368,6 +368,19 @@ int WindowBench::run()
     // The issue list's table, by the name the window's first list gives it (its control "?Browse:1").
     PaintClock::watch(QStringLiteral("Browse:1"));
 
+    // The longest stretch the window's thread spent without taking its events during a move: a
+    // timer due every millisecond notes the time since it last ran.
+    double lastTick = 0, longestGap = 0;
+    Stopwatch ticks;
+    QTimer tick;
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const double now = ticks.micros() / 1000.0;
+        longestGap = std::max(longestGap, now - lastTick);
+        lastTick = now;
+    });
+    tick.start();
+
     StatementCount count;
     // Statements are counted on SQLite only; the window runs the same ones on PostgreSQL.
     if (handle)
@@ -382,10 +395,14 @@ int WindowBench::run()
                     settled = 0;
                     PaintClock::reset();
                     Stopwatch clock;
+                    lastTick = ticks.micros() / 1000.0;
+                    longestGap = 0;
                     CALLGRIND_TOGGLE_COLLECT;
                     m.act();
                     CALLGRIND_TOGGLE_COLLECT;
                     m.window.push_back(clock.micros() / 1000.0);
+                    longestGap = std::max(longestGap, ticks.micros() / 1000.0 - lastTick);
+                    m.held.push_back(longestGap);
                     CALLGRIND_DUMP_STATS_AT(m.label);
                     m.idle.push_back(settled);
                     m.paint.push_back(PaintClock::painted());
@@ -407,15 +424,17 @@ int WindowBench::run()
                     }
                     m.texts = count.texts;
                 } else {
+                    // The page alone is what the window shows; the count, where the list counts
+                    // with the move, is a figure of its own, after the page.
                     Stopwatch clock;
-                    const std::string counting = "SELECT COUNT(*) FROM \"Bugs\" WHERE " + m.rawWhere;
-                    if (m.rawCounts)
-                        m.rows = number(counting);
                     std::vector<qint64> ids = page(rawPage(m, pg != nullptr));
                     m.raw.push_back(clock.micros() / 1000.0);
                     m.rawIds = std::move(ids);
-                    if (!m.rawCounts)
-                        m.rows = number(counting);
+                    const std::string counting = "SELECT COUNT(*) FROM \"Bugs\" WHERE " + m.rawWhere;
+                    Stopwatch counted;
+                    m.rows = number(counting);
+                    if (m.rawCounts)
+                        m.rawCount.push_back(counted.micros() / 1000.0);
                 }
             }
         }
@@ -434,13 +453,15 @@ int WindowBench::run()
                                      })
                         : std::string();
 
-    std::printf("The issue browse window on %s, %d runs each, median (window: the move until the window is "
-                "idle; paint: of it Qt's painting of widgets; count in: from the click until the count from "
-                "its own thread was shown, where that came after the move; raw: the best query for the same "
-                "rows, listed below; whole / raw; outside paint / raw; whole / (raw + paint)):\n",
-                pg ? "PostgreSQL" : "SQLite", m_options.repetitions);
-    std::printf("  %-44s | %9s | %10s | %9s | %10s | %10s | %6s | %6s | %6s | %10s\n", "move", "rows",
-                "window", "paint", "count in", "raw", "whole", "out", "w/r+p", "statements");
+    std::printf(
+        "The issue browse window on %s, %d runs each, median (window: the move until the window is "
+        "idle; paint: of it Qt's painting of widgets; count in: from the click until the list's count "
+        "was in, with the move or after it from its own thread; page: the best query for the rows "
+        "shown, listed below; count: the raw COUNT(*) of the list, where the list counts with the "
+        "move; whole / page; outside paint / page; whole / (page + paint)):\n",
+        pg ? "PostgreSQL" : "SQLite", m_options.repetitions);
+    std::printf("  %-44s | %9s | %10s | %9s | %10s | %10s | %10s | %6s | %6s | %6s | %10s\n", "move", "rows",
+                "window", "paint", "count in", "page", "count", "whole", "out", "w/p+p", "statements");
     for (const Move &m : moves) {
         const double w = median(m.window), x = median(m.raw), p = median(m.paint);
         std::vector<double> outside;
@@ -449,24 +470,29 @@ int WindowBench::run()
         const double o = median(outside);
         std::vector<double> statements(m.statements.begin(), m.statements.end());
         const std::string counted = handle ? std::to_string(int(median(statements))) : std::string("-");
-        char countIn[32] = "-";
-        if (!m.countIn.empty() && median(m.countIn) > w + 0.05)
-            std::snprintf(countIn, sizeof countIn, "%7.2f ms", median(m.countIn));
-        std::printf(
-            "  %-44s | %9lld | %7.2f ms | %6.2f ms | %10s | %7.2f ms | %5.2fx | %5.2fx | %5.2fx | %10s\n",
-            m.label, static_cast<long long>(m.rows), w, p, countIn, x, w / x, o / x, w / (x + p),
-            counted.c_str());
+        char countIn[32] = "-", rawCount[32] = "-";
+        if (m.rawCounts && !m.countIn.empty())
+            std::snprintf(countIn, sizeof countIn, "%7.2f ms", std::max(median(m.countIn), w));
+        if (!m.rawCount.empty())
+            std::snprintf(rawCount, sizeof rawCount, "%7.2f ms", median(m.rawCount));
+        std::printf("  %-44s | %9lld | %7.2f ms | %6.2f ms | %10s | %7.2f ms | %10s | %5.2fx | %5.2fx | "
+                    "%5.2fx | %10s\n",
+                    m.label, static_cast<long long>(m.rows), w, p, countIn, x, rawCount, w / x, o / x,
+                    w / (x + p), counted.c_str());
     }
     std::printf("\nThe issue table's own paint events, median of the window thread's own time (the time the "
-                "machine gave other processes left out):\n");
+                "machine gave other processes left out); the longest the window's thread went without taking "
+                "its events during the move, median and highest of the runs:\n");
     for (const Move &m : moves)
         if (m.rawWhere != "0 = 1")
-            std::printf("  %-44s | %6.2f ms\n", m.label, median(m.tablePaint));
-    std::printf("\nThe raw side of each move (COUNT(*) first where it counts):\n");
+            std::printf("  %-44s | %6.2f ms | held %7.2f ms, at most %7.2f ms\n", m.label,
+                        median(m.tablePaint), median(m.held),
+                        *std::max_element(m.held.begin(), m.held.end()));
+    std::printf("\nThe raw side of each move (the page; its count, timed apart, where the list counts):\n");
     for (const Move &m : moves)
         if (m.rawWhere != "0 = 1")
-            std::printf("  %s:%s %s\n", m.label, m.rawCounts ? " COUNT(*)," : "",
-                        rawPage(m, pg != nullptr).c_str());
+            std::printf("  %s: %s%s\n", m.label, rawPage(m, pg != nullptr).c_str(),
+                        m.rawCounts ? "; SELECT COUNT(*) ... WHERE <the same>" : "");
     // Both sides must have read the same rows, or the comparison says nothing.
     int differing = 0;
     for (const Move &m : moves) {

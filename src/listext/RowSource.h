@@ -66,6 +66,22 @@ class RowSource {
     virtual void counted(qint64 rows) { (void)rows; }
     // An empty order means the source's own order.
     virtual Result<void> setOrder(const std::vector<SortKey> &keys) = 0;
+    // What an order that no index serves reads before its first page, as a job for another
+    // thread that touches nothing of the source: the row ids of the whole list in that order.
+    // Empty where an index serves the order or only the calling thread can read the list.
+    // setOrder() with the same keys and then sorted() with the job's ids lets the pages be read
+    // from them, without sorting the list again here.
+    struct SortJob {
+        std::function<Result<std::vector<qint64>>()> run;
+        std::function<void()> cancel; // from any thread; the run then ends with an error
+        explicit operator bool() const { return bool(run); }
+    };
+    virtual SortJob sortJob(const std::vector<SortKey> &keys)
+    {
+        (void)keys;
+        return {};
+    }
+    virtual void sorted(std::vector<qint64> ids) { (void)ids; }
     // A filter expression in the runtime's expression language; empty means no filter.
     virtual Result<void> setFilter(const QString &expression) = 0;
     virtual QString filter() const = 0;

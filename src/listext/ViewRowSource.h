@@ -52,6 +52,8 @@ class ViewRowSource final : public RowSource {
     data::CountJob countJob() override;
     void counted(qint64 rows) override;
     Result<void> setOrder(const std::vector<SortKey> &keys) override;
+    SortJob sortJob(const std::vector<SortKey> &keys) override;
+    void sorted(std::vector<qint64> ids) override;
     Result<void> setFilter(const QString &expression) override;
     QString filter() const override { return m_filter; }
     // A copy whose view reads only these fields and those of its order (and every field while a
@@ -79,6 +81,9 @@ class ViewRowSource final : public RowSource {
     qint64 sortedIndex(const SortedIds &sorted, qint64 rowId) const;
     // The rows from index `from` up to `to` (exclusive) of the sorted ids.
     Result<std::vector<SourceRow>> sortedRows(const SortedIds &sorted, qint64 from, qint64 to);
+    // The view's order for the keys, ties broken by the list's own key; an error for a field the
+    // file does not hold.
+    Result<std::pair<std::vector<data::KeyComponent>, bool>> orderOf(const std::vector<SortKey> &keys) const;
     // Whether a declared key's index gives this order.
     bool keyServes(const std::vector<data::KeyComponent> &order, bool caseInsensitive) const;
     // Where each of the row's fields stands among the fields the view reads, and whether that
@@ -122,6 +127,9 @@ class ViewRowSource final : public RowSource {
     // when the list moves on from either.
     std::vector<qint64> m_firstPage;
     std::pair<qint64, qint64> m_firstPageMark; // the database's write mark when it was read
+    // The rows and order a sort job reads, and the write mark before it: sorted() keeps its ids
+    // when the view reads those rows in that order then.
+    std::optional<std::pair<QVariantList, std::pair<qint64, qint64>>> m_sortJobPlace;
 };
 
 } // namespace tarvo::listext

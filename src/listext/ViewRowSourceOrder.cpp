@@ -1,24 +1,21 @@
 #include "listext/ViewFilter.h"
 #include "listext/ViewRowSource.h"
+#include "platform/data/OrderIndex.h"
+#include "platform/data/Session.h"
+#include "platform/data/Store.h"
+#include "platform/data/expr/Expression.h"
 
 #include <algorithm>
+#include <utility>
 
 // The order and the filters of a view's rows, and a copy of them that reads fewer fields.
 
 namespace tarvo::listext {
 
-Result<void> ViewRowSource::setOrder(const std::vector<SortKey> &keys)
+Result<std::pair<std::vector<data::KeyComponent>, bool>>
+ViewRowSource::orderOf(const std::vector<SortKey> &keys) const
 {
     const data::RecordLayout &l = m_file.layout();
-    m_sorted.reset();
-    m_firstPage.clear();
-    m_keepSorted = false;
-    if (keys.empty()) {
-        const int k = l.keyIndex(m_keyName);
-        if (k >= 0)
-            m_view->setOrder(l.key(k).components, l.key(k).caseInsensitive);
-        return {};
-    }
     std::vector<data::KeyComponent> order;
     bool caseInsensitive = false;
     for (const SortKey &key : keys) {
@@ -38,9 +35,65 @@ Result<void> ViewRowSource::setOrder(const std::vector<SortKey> &keys)
                     return o.field.compare(c.field, Qt::CaseInsensitive) == 0;
                 }))
                 order.push_back(c);
-    m_view->setOrder(order, caseInsensitive);
-    m_keepSorted = !keyServes(order, caseInsensitive);
+    return std::pair{order, caseInsensitive};
+}
+
+Result<void> ViewRowSource::setOrder(const std::vector<SortKey> &keys)
+{
+    const data::RecordLayout &l = m_file.layout();
+    m_sorted.reset();
+    m_firstPage.clear();
+    m_keepSorted = false;
+    if (keys.empty()) {
+        const int k = l.keyIndex(m_keyName);
+        if (k >= 0)
+            m_view->setOrder(l.key(k).components, l.key(k).caseInsensitive);
+        return {};
+    }
+    auto order = orderOf(keys);
+    if (!order)
+        return order.error();
+    m_view->setOrder(order->first, order->second);
+    m_keepSorted = !keyServes(order->first, order->second);
     return {};
+}
+
+RowSource::SortJob ViewRowSource::sortJob(const std::vector<SortKey> &keys)
+{
+    m_sortJobPlace.reset();
+    if (keys.empty() || m_inMemory || !m_view->readsElsewhere())
+        return {};
+    auto order = orderOf(keys);
+    if (!order || keyServes(order->first, order->second))
+        return {};
+    // A list index in the order gives the first page at once.
+    const data::RecordLayout &l = m_file.layout();
+    std::vector<std::pair<int, bool>> terms;
+    for (const data::KeyComponent &c : order->first)
+        terms.push_back({l.fieldIndex(c.field), c.descending});
+    if (!data::OrderIndex::listIndexFor(l, terms, order->second).isEmpty())
+        return {};
+    auto mark = m_view->writeMark();
+    if (!mark)
+        return {};
+    data::View view = *m_view;
+    view.setOrder(order->first, order->second);
+    m_sortJobPlace = std::pair{view.selectionKey(), mark.value()};
+    data::View::IdsJob reads = view.rowIdsJob();
+    return SortJob{std::move(reads.run), std::move(reads.cancel)};
+}
+
+void ViewRowSource::sorted(std::vector<qint64> ids)
+{
+    const auto place = std::exchange(m_sortJobPlace, std::nullopt);
+    if (!place || !m_keepSorted || m_inMemory || place->first != m_view->selectionKey())
+        return;
+    auto kept = std::make_shared<SortedIds>();
+    kept->ids = std::move(ids);
+    kept->selection = place->first;
+    kept->mark = place->second;
+    m_sorted = std::move(kept);
+    m_firstPage.clear();
 }
 
 bool ViewRowSource::keyServes(const std::vector<data::KeyComponent> &order, bool caseInsensitive) const

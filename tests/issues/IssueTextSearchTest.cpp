@@ -5,6 +5,7 @@
 #include "platform/data/Transaction.h"
 #include "platform/data/View.h"
 #include "platform/query/TextSearch.h"
+#include "support/StatementTrace.h"
 
 namespace tarvo::issues {
 
@@ -148,6 +149,45 @@ TEST_P(IssueTextSearchTest, IndexAndPlainScanFindTheSameIssues)
             m_search->setAnyOrder(false);
         }
     }
+}
+
+// A text too short for the index reads the file in parts, on PostgreSQL several at once: it finds
+// what the plain scan finds, tells its progress up to the list's length without counting the list
+// first, and a stop after its first part keeps what was found until then.
+TEST_P(IssueTextSearchTest, AShortTextIsReadInPartsThatAStopEnds)
+{
+    for (int i = 0; i < 392; ++i)
+        add(QStringLiteral("Bugs"),
+            {{QStringLiteral("Description"),
+              i % 7 == 0 ? QStringLiteral("zyx %1").arg(i) : QStringLiteral("plain")}});
+    const std::vector<qint64> scanned = search(QStringLiteral("zy"), false, false);
+    ASSERT_EQ(scanned.size(), 56u);
+    data::View view(fm(QStringLiteral("Bugs")), QStringLiteral("BUG:KeyID"));
+    auto conn = session().connection();
+    ASSERT_TRUE(conn.ok());
+    std::vector<qint64> told;
+    Result<std::vector<qint64>> found = std::vector<qint64>{};
+    const QStringList statements = test::sqliteStatementsOf(**conn, [&] {
+        found = m_search->search(view, QStringLiteral("zy"), false, [&](qint64 read) {
+            told.push_back(read);
+            return true;
+        });
+    });
+    ASSERT_TRUE(found.ok()) << found.error().message.toStdString();
+    std::vector<qint64> ids = *found;
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, scanned);
+    for (const QString &sql : statements)
+        EXPECT_FALSE(sql.contains(QStringLiteral("COUNT("), Qt::CaseInsensitive)) << sql.toStdString();
+    ASSERT_FALSE(told.empty());
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    EXPECT_EQ(told.back(), query::TextSearch::progressTotal(view).value());
+
+    auto stopped = m_search->search(view, QStringLiteral("zy"), false, [](qint64) { return false; });
+    ASSERT_TRUE(stopped.ok());
+    EXPECT_LT(stopped->size(), scanned.size());
+    for (qint64 id : *stopped)
+        EXPECT_TRUE(std::binary_search(scanned.begin(), scanned.end(), id)) << id;
 }
 
 TEST_P(IssueTextSearchTest, IndexFollowsChangesAndNeverSeesStoredNumberBytes)

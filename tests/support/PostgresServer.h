@@ -16,6 +16,8 @@ class PostgresServer final {
     const QString &reason() const { return m_reason; }
     int port() const { return m_port; }
     QString database() const { return QStringLiteral("tarvo_test"); }
+    // The server's log, where statements show when a connection asks to log them.
+    QString logFile() const { return m_dir + QStringLiteral("/server.log"); }
     // Writes a Database.ini pointing at this server into the folder.
     void writeDatabaseIni(const QString &folder) const;
     // Drops a schema and everything in it, so each test starts from an empty store.

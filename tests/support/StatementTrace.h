@@ -14,4 +14,9 @@ namespace tarvo::test {
 // PostgreSQL `work` runs and the list is empty: its statements are not traced.
 QStringList sqliteStatementsOf(data::Connection &connection, const std::function<void()> &work);
 
+// The statements the test's PostgreSQL server runs for the connections opened while `work` runs
+// (every statement of a connection opened before it goes unseen), in their order: each simple
+// query and each run of a prepared statement as the server logs it.
+QStringList postgresStatementsOf(const std::function<void()> &work);
+
 } // namespace tarvo::test

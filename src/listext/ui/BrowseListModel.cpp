@@ -1,6 +1,7 @@
 #include "listext/ui/BrowseListModel.h"
 
 #include "listext/ui/ColourValue.h"
+#include "listext/ui/SortWorker.h"
 #include "platform/runtime/Translator.h"
 
 #include <QFont>
@@ -244,8 +245,19 @@ Result<int> BrowseListModel::locate(const QVariantList &leading)
     return m_first;
 }
 
-Result<void> BrowseListModel::setOrder(const std::vector<SortKey> &keys)
+Result<void> BrowseListModel::setOrder(const std::vector<SortKey> &keys, QWidget *parent)
 {
+    // The list's length as known: a count still to come is of a list longer than a page.
+    if (parent && (m_count >= SortWorker::longListRows() || m_countPending))
+        if (RowSource::SortJob job = m_source.sortJob(keys)) {
+            auto ids = SortWorker::run(parent, job);
+            if (!ids)
+                return ids.error();
+            if (auto r = m_source.setOrder(keys); !r)
+                return r;
+            m_source.sorted(std::move(ids).value());
+            return reorder();
+        }
     if (auto r = m_source.setOrder(keys); !r)
         return r;
     return reorder();

@@ -16,6 +16,8 @@
 #include <map>
 #include <vector>
 
+class QWidget;
+
 namespace tarvo::listext::ui {
 
 // What a window makes of one row beyond its fields: the values of its computed columns (by the
@@ -109,7 +111,10 @@ class BrowseListModel final : public QAbstractTableModel {
     // The first row whose leading sort values are at or after these; the last row when none is,
     // -1 when the list is empty.
     Result<int> locate(const QVariantList &leading);
-    Result<void> setOrder(const std::vector<SortKey> &keys);
+    // With a parent, a long list sorted in an order no index serves sorts on a worker under a
+    // progress window (SortWorker): its Cancel keeps the order the list had, and setOrder() then
+    // fails with SortWorker::Cancelled.
+    Result<void> setOrder(const std::vector<SortKey> &keys, QWidget *parent = nullptr);
     Result<void> setFilter(const QString &expression);
 
     // The row, read when it is not held; null when it cannot be read. Valid until other rows are read.

@@ -270,8 +270,8 @@ void TagTools::searchText(const QString &text, bool ignoreCase)
     if (query::TextSearch::readsEveryRecord(text)) {
         // No index serves so short a text: the search reads every record on a worker while the
         // window answers, and what it found until a Cancel stays tagged.
-        auto total = m_declaration.source->count();
         const data::View &view = m_declaration.source->view();
+        auto total = query::TextSearch::progressTotal(view);
         auto found = WorkerSearch::run(m_window.window(), total ? *total : 0, view.file().session().store(),
                                        [&](const query::TextSearch::Progress &progress) {
                                            return search(view, text, ignoreCase, progress);
@@ -282,7 +282,7 @@ void TagTools::searchText(const QString &text, bool ignoreCase)
             tags.addAll(*found);
     } else {
         // The search shows how far it is and may be cancelled; what it found so far stays tagged.
-        auto total = m_declaration.source->count();
+        auto total = query::TextSearch::progressTotal(m_declaration.source->view());
         ProgressPacer pacer(total ? *total : 0);
         QProgressDialog progress(translated("Searching..."), translated("&Cancel"), 0, 100,
                                  m_window.window());

@@ -183,6 +183,7 @@ class XploreClass : public QObject {
     quint32 m_mask = 0;
     XploreFilter m_filter;
     XploreSort m_sort;
+    XploreSort m_appliedSort; // the sort the list was last ordered by
     std::unique_ptr<IniFile> m_ini;
     std::unique_ptr<ListLayoutStore> m_store;
     QString m_designFormat;

@@ -1,4 +1,5 @@
 #include "listext/ui/FontStyle.h"
+#include "listext/ui/SortWorker.h"
 #include "listext/ui/XploreClass.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Translator.h"
@@ -51,10 +52,18 @@ Result<void> XploreClass::applySort()
     Q_EMIT sortChanged();
     if (m_ownSortOrders)
         return {};
-    if (auto r = m_model->setOrder(m_sort.keys(m_model->definitions(), m_upper)); !r) {
+    if (auto r = m_model->setOrder(m_sort.keys(m_model->definitions(), m_upper), m_list); !r) {
+        if (r.error().code == SortWorker::Cancelled) {
+            // The list keeps the order it had, and its headers say so.
+            m_sort = m_appliedSort;
+            refreshHeaders();
+            Q_EMIT sortChanged();
+            return r;
+        }
         showError(r.error());
         return r;
     }
+    m_appliedSort = m_sort;
     return {};
 }
 

@@ -8,6 +8,8 @@
 #include "platform/data/Store.h"
 #include "platform/runtime/Messages.h"
 
+#include <QRegularExpression>
+
 #include <sqlite3.h>
 #include <utility>
 
@@ -144,7 +146,13 @@ Result<Connection::Statement> Connection::exec(const QString &sql, const QVarian
 Result<void> Connection::execDirect(const QString &sql)
 {
     QSqlQuery q(m_db);
-    if (!q.exec(sql))
+    const bool ok = q.exec(sql);
+    // A schema change, made or tried: what the store keeps of its catalogue is read again.
+    static const QRegularExpression schemaChange(QStringLiteral("^\\s*(CREATE|ALTER|DROP|GRANT|REVOKE)\\b"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+    if (schemaChange.match(sql).hasMatch())
+        m_store.catalogueChanged();
+    if (!ok)
         return m_store.classify(q);
     return {};
 }
@@ -199,6 +207,7 @@ void Connection::rollback()
     // may have undone it as well).
     for (const QString &table : std::exchange(m_readyInTransaction, {}))
         m_store.setTableReady(table, false);
+    m_store.catalogueChanged();
     if (m_depth == 1) {
         (void)control(QStringLiteral("ROLLBACK"));
     } else {

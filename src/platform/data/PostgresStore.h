@@ -2,6 +2,11 @@
 
 #include "platform/data/Store.h"
 
+#include <QHash>
+
+#include <memory>
+#include <mutex>
+
 typedef struct pg_conn PGconn;
 
 namespace tarvo::data {
@@ -28,6 +33,8 @@ class PostgresStore final : public Store {
     Result<QStringList> tableColumns(Connection &connection, const QString &table) override;
     Result<QStringList> tableIndexes(Connection &connection, const QString &table) override;
     bool canWrite(Connection &connection, const QString &table) override;
+    Result<int> storedVersion(Connection &connection, const QString &table) override;
+    void catalogueChanged() override;
     Error classify(const QSqlQuery &query) const override;
     // Error code for a server error of this SQLSTATE.
     static Error classifyNative(const QString &state, const QString &text);
@@ -40,7 +47,24 @@ class PostgresStore final : public Store {
     Result<void> prepare(Connection &connection) override;
 
   private:
+    // What the schema holds, read at once: each table's columns (lower case, in order), its
+    // indexes, whether this user may write it, the layout versions and the collations.
+    struct Catalogue {
+        QHash<QString, QStringList> columns;
+        QHash<QString, QStringList> indexes;
+        QHash<QString, bool> writable;
+        QHash<QString, int> versions;
+        QStringList collations;
+    };
+    // The catalogue as last read, read again (two statements, neither prepared) when a change
+    // since may have made it stale.
+    Result<std::shared_ptr<const Catalogue>> catalogue(Connection &connection);
+    // Whether the schema holds everything this program's own tables need, as they are now.
+    static bool ownTablesCurrent(const Catalogue &catalogue);
+
     PostgresSettings m_settings;
+    std::mutex m_catalogueMutex;
+    std::shared_ptr<const Catalogue> m_catalogue;
 };
 
 } // namespace tarvo::data

@@ -153,6 +153,17 @@ void Store::setTableReady(const QString &table, bool ready)
         m_readyTables.remove(table.toLower());
 }
 
+Result<int> Store::storedVersion(Connection &connection, const QString &table)
+{
+    auto q = connection.exec(
+        QStringLiteral("SELECT \"version\" FROM \"_tarvo_layouts\" WHERE \"tablename\" = ?"), {table});
+    if (!q)
+        return q.error();
+    if (!q.value()->next())
+        return -1;
+    return q.value()->value(0).toInt();
+}
+
 Result<QStringList> Store::texts(Connection &connection, const QString &sql, const QVariantList &values) const
 {
     QSqlQuery q(connection.database());

@@ -58,6 +58,11 @@ class Store {
     virtual Result<QStringList> tableIndexes(Connection &connection, const QString &table) = 0;
     // Whether the connection may write the table.
     virtual bool canWrite(Connection &connection, const QString &table) = 0;
+    // The layout version stored for the table, -1 when none is.
+    virtual Result<int> storedVersion(Connection &connection, const QString &table);
+    // Called after a statement that may have changed the tables, indexes or versions (a schema
+    // change, a version written, a rollback): what the store keeps of its catalogue is read again.
+    virtual void catalogueChanged() {}
     // Error code for a failed statement: 40 duplicate key, 36 damaged, 5 locked, else 90.
     virtual Error classify(const QSqlQuery &query) const = 0;
     // Rebuilds the indexes of a table.

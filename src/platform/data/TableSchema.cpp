@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <optional>
 
 namespace tarvo::data {
 
@@ -150,14 +151,7 @@ Result<void> TableSchema::createMissingListIndexes()
 
 Result<int> TableSchema::storedVersion()
 {
-    auto q = m_connection.exec(
-        QStringLiteral("SELECT \"version\" FROM \"_tarvo_layouts\" WHERE \"tablename\" = ?"),
-        {m_layout.table()});
-    if (!q)
-        return q.error();
-    if (!q.value()->next())
-        return -1;
-    return q.value()->value(0).toInt();
+    return m_store.storedVersion(m_connection, m_layout.table());
 }
 
 Result<void> TableSchema::setVersion()
@@ -166,6 +160,7 @@ Result<void> TableSchema::setVersion()
         QStringLiteral("INSERT INTO \"_tarvo_layouts\" (\"tablename\", \"version\") VALUES (?, ?) "
                        "ON CONFLICT (\"tablename\") DO UPDATE SET \"version\" = excluded.\"version\""),
         {m_layout.table(), m_layout.decl().version});
+    m_store.catalogueChanged();
     if (!q)
         return q.error();
     return {};
@@ -201,15 +196,35 @@ Result<void> TableSchema::check()
     // make reads faster: when they cannot be made now (another copy holds the database, or makes
     // them at the same moment), the file opens all the same and the next open tries again.
     (void)createMissingListIndexes();
-    // Reading the last row touches the far end of the table, where a cut-off file shows.
+    // Reading the last row touches the far end of the table, where a cut-off file shows. On
+    // PostgreSQL the planner's estimate of the rows comes with it, in one statement run once.
     qint64 lastRow = 0;
+    std::optional<qint64> analysed;
+    const bool postgres = m_store.kind() == StoreKind::Postgres;
     {
-        auto probe = m_connection.exec(
-            QStringLiteral("SELECT MAX(\"_rid\") FROM %1").arg(RecordLayout::quote(m_layout.table())));
-        if (!probe)
-            return probe.error();
-        if (probe.value()->next())
-            lastRow = probe.value()->value(0).toLongLong();
+        const QString table = RecordLayout::quote(m_layout.table());
+        const QString sql =
+            postgres ? QStringLiteral(
+                           "SELECT MAX(\"_rid\"), (SELECT CAST(reltuples AS BIGINT) FROM pg_catalog.pg_class "
+                           "WHERE oid = to_regclass('%2')) FROM %1")
+                           .arg(table, QString(table).replace(u'\'', QStringLiteral("''")))
+                     : QStringLiteral("SELECT MAX(\"_rid\") FROM %1").arg(table);
+        QSqlQuery once(m_connection.database());
+        if (postgres) {
+            once.setForwardOnly(true);
+            if (!once.exec(sql))
+                return m_store.classify(once);
+            if (once.next()) {
+                lastRow = once.value(0).toLongLong();
+                analysed = once.value(1).isNull() ? qint64(-1) : once.value(1).toLongLong();
+            }
+        } else {
+            auto q = m_connection.exec(sql);
+            if (!q)
+                return q.error();
+            if (q.value()->next())
+                lastRow = q.value()->value(0).toLongLong();
+        }
     }
     if (lastRow < TableStatistics::MinimumRows && m_layout.decl().textIndex.isEmpty())
         return {};
@@ -217,11 +232,17 @@ Result<void> TableSchema::check()
         return {};
     // Statistics only guide the planner: when they cannot be written now (another copy holds the
     // database), the file opens all the same and the next open tries again.
-    (void)TableStatistics::keepCurrent(m_connection, m_layout.table(), lastRow);
+    (void)TableStatistics::keepCurrent(m_connection, m_layout.table(), lastRow, analysed);
     // A folder made before the file declared its text index gets it now, filled from its rows;
     // one this program may only read is searched without it.
     if (m_layout.decl().textIndex.isEmpty())
         return {};
+    if (postgres) {
+        // Where the index is there, as the catalogue tells, there is nothing to do.
+        auto indexes = m_store.tableIndexes(m_connection, m_layout.table());
+        if (indexes && indexes->contains(TextIndex::tableName(m_layout), Qt::CaseInsensitive))
+            return {};
+    }
     Transaction tx(m_connection);
     if (!tx.started())
         return tx.started();
@@ -262,7 +283,9 @@ Result<void> TableSchema::upgrade(const QStringList &oldColumnsSeen)
     Transaction tx(m_connection);
     if (!tx.started())
         return tx.started();
-    // Another copy may have converted the file while this one waited for the write lock.
+    // Another copy may have converted the file while this one waited for the write lock: the
+    // catalogue is read again within the transaction.
+    m_store.catalogueChanged();
     auto version = storedVersion();
     if (!version)
         return version.error();

@@ -41,9 +41,10 @@ Result<qint64> analysedRows(Connection &connection, const QString &table)
 
 } // namespace
 
-Result<void> TableStatistics::keepCurrent(Connection &connection, const QString &table, qint64 rows)
+Result<void> TableStatistics::keepCurrent(Connection &connection, const QString &table, qint64 rows,
+                                          std::optional<qint64> known)
 {
-    auto analysed = analysedRows(connection, table);
+    auto analysed = known ? Result<qint64>(*known) : analysedRows(connection, table);
     if (!analysed)
         return analysed.error();
     const auto near = [&](qint64 n) { return *analysed > 0 && *analysed * 2 >= n && n * 2 >= *analysed; };

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace tarvo::data {
 
 class Connection;
@@ -17,7 +19,9 @@ class TableStatistics final {
     // Analyses the table when the statistics are missing or stand for less than half or more than
     // twice the rows it holds now (`rows`, e.g. its highest row id; counted when that is off). Small tables
     // are left alone (any plan reads them quickly) unless their statistics still stand for many rows.
-    static Result<void> keepCurrent(Connection &connection, const QString &table, qint64 rows);
+    // `analysed`, where the caller read it already: the rows the statistics stand for (-1: none).
+    static Result<void> keepCurrent(Connection &connection, const QString &table, qint64 rows,
+                                    std::optional<qint64> analysed = std::nullopt);
     // After this program added or removed `changedRows` rows of the table: keeps the statistics
     // current for the rows it holds now. Nothing while a transaction is open (the count would
     // hold the table) or when fewer than `MinimumRows` rows changed.

@@ -92,6 +92,12 @@ class View final {
     // predicate, or value sets made on it). countedElsewhere() hands the job's answer back.
     CountJob countJob();
     void countedElsewhere(qint64 rows);
+    // The rows of the range and filter as last counted (here or by a job), -1 when not counted
+    // since they changed. The database may have changed since: a hint, not a count.
+    qint64 countedRows() const { return m_counted; }
+    // Whether a copy of the view reads the same rows on another thread's connection: not with a
+    // predicate or value sets, which live on this thread's.
+    bool readsElsewhere() const { return m_valid && !m_predicate && m_filter.sets.empty(); }
     // Whether the first page is read another way once the rows are counted: with a list index
     // that walks the order, a page of a range counted large walks it (OrderIndex).
     bool pageWantsCount();
@@ -100,6 +106,15 @@ class View final {
     // serves keeps them and pages through them, instead of sorting the range again per page.
     // An error for a view with a predicate.
     Result<std::vector<qint64>> rowIds();
+    // rowIds() of a copy of the view as a job for another thread, on that thread's connection,
+    // which it closes after; `cancel`, from any thread, asks the database to stop the read (run
+    // then fails). Empty where countJob() is.
+    struct IdsJob {
+        std::function<Result<std::vector<qint64>>()> run;
+        std::function<void()> cancel;
+        explicit operator bool() const { return bool(run); }
+    };
+    IdsJob rowIdsJob() const;
     // The rows of these ids that the range and filter let through, in the order of `ids` (a row
     // gone since is left out), as records or as the values of readFields().
     Result<std::vector<Record>> rowsOfIds(const std::vector<qint64> &ids);

@@ -1,3 +1,4 @@
+#include "platform/data/ErrorCode.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/PostgresStatements.h"
 #include "platform/data/RecordLayout.h"
@@ -101,6 +102,55 @@ CountJob View::countJob()
                 }
             });
         };
+    return job;
+}
+
+View::IdsJob View::rowIdsJob() const
+{
+    if (m_predicate || !m_filter.sets.empty() || !m_valid)
+        return {};
+    Store *store = &m_file.session().store();
+    auto view = std::make_shared<View>(*this);
+    auto running = std::make_shared<Running>();
+    IdsJob job;
+    job.run = [store, view, running]() -> Result<std::vector<qint64>> {
+        auto conn = store->connection();
+        if (!conn)
+            return conn.error();
+        PGconn *pg = (*conn)->postgres() ? (*conn)->postgres()->handle() : nullptr;
+        bool early = false;
+        {
+            std::lock_guard lock(running->mutex);
+            early = running->interrupted;
+            if (pg)
+                running->cancel = PQgetCancel(pg);
+            else if ((*conn)->sqlite())
+                running->sqlite = (*conn)->sqlite()->handle();
+        }
+        // A cancel before the read began finds nothing to stop: the read is not started then.
+        auto ids = early ? Result<std::vector<qint64>>(makeError(ErrorCode::FileSystemError,
+                                                                 QStringLiteral("The read was cancelled.")))
+                         : view->rowIds();
+        {
+            std::lock_guard lock(running->mutex);
+            if (pg)
+                PQfreeCancel(running->cancel);
+            running->cancel = nullptr;
+            running->sqlite = nullptr;
+        }
+        store->releaseConnection();
+        return ids;
+    };
+    job.cancel = [running] {
+        std::lock_guard lock(running->mutex);
+        running->interrupted = true;
+        if (running->sqlite)
+            sqlite3_interrupt(running->sqlite);
+        if (running->cancel) {
+            char message[256];
+            (void)PQcancel(running->cancel, message, int(sizeof message));
+        }
+    };
     return job;
 }
 

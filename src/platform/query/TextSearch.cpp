@@ -7,7 +7,9 @@
 #include "platform/data/TextIndex.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -63,6 +65,9 @@ Result<std::vector<qint64>> candidateRows(data::Connection &connection, const da
 // A search that reads every record reads it in this many parts (by row id), so that it can tell
 // how far it is and stop between them.
 constexpr qint64 kScanParts = 100;
+
+// Connections that read those parts side by side where the store runs them at once.
+constexpr qint64 kScanReaders = 4;
 
 } // namespace
 
@@ -181,44 +186,94 @@ TextSearch::idsWhere(data::View &view, const data::SqlCondition &listFilter, con
     return found;
 }
 
+Result<qint64> TextSearch::progressTotal(const data::View &view)
+{
+    if (view.countedRows() >= 0)
+        return view.countedRows();
+    auto conn = view.file().connection();
+    if (!conn)
+        return conn.error();
+    return data::TextIndex::lastRowId(**conn, view.file().layout());
+}
+
 Result<std::vector<TextSearch::Key>> TextSearch::idsInParts(data::View &view,
                                                             const data::SqlCondition &listFilter,
                                                             const data::SqlCondition &rows,
                                                             const Progress &progress) const
 {
+    // Opened here, before any other thread reads it.
+    if (auto o = view.file().open(); !o)
+        return o.error();
     auto conn = view.file().connection();
     if (!conn)
         return conn.error();
-    // The list's length, of which each part's share is told as read.
-    data::View list = view;
-    list.setFilter(listFilter);
-    auto total = list.count();
+    // What each part's share is told as: the list's length where it is known, else the file's
+    // highest row id, as the caller's progress window takes it.
+    auto total = progressTotal(view);
     if (!total)
         return total.error();
-    std::vector<qint64> last;
-    if (auto r =
-            data::RecordReader::readIntegers(**conn,
-                                             QStringLiteral("SELECT COALESCE(MAX(\"_rid\"), 0) FROM %1")
-                                                 .arg(data::RecordLayout::quote(m_file.layout().table())),
-                                             {}, last);
-        !r)
-        return r.error();
-    const qint64 top = last.empty() ? 0 : last.front();
+    auto last = data::TextIndex::lastRowId(**conn, m_file.layout());
+    if (!last)
+        return last.error();
+    const qint64 top = *last;
     const qint64 part = std::max<qint64>(top / kScanParts, 1);
-    std::vector<Key> found;
-    for (qint64 from = 0; from < top; from += part) {
-        data::SqlCondition within = rows;
-        within.sql = QStringLiteral("(%1) AND \"_rid\" > ? AND \"_rid\" <= ?").arg(rows.sql);
-        within.params << from << from + part;
-        auto some = idsWhere(view, listFilter, within, {});
-        if (!some)
-            return some.error();
-        found.insert(found.end(), some->begin(), some->end());
-        const qint64 done = std::min(from + part, top);
-        if (progress && !progress(*total * done / top))
-            break;
-    }
-    return found;
+    const qint64 parts = top > 0 ? (top + part - 1) / part : 0;
+    const auto within = [&](qint64 i) {
+        data::SqlCondition in = rows;
+        in.sql = QStringLiteral("(%1) AND \"_rid\" > ? AND \"_rid\" <= ?").arg(rows.sql);
+        in.params << i * part << (i + 1) * part;
+        return in;
+    };
+    // PostgreSQL scans a file in parallel only within one statement: the parts are read side by
+    // side on connections of their own instead, outside a transaction (whose writes only its own
+    // connection sees) and where a copy of the view reads the same rows there. SQLite reads them
+    // one after the other, each as fast as one scan of the part.
+    const qint64 readers = (*conn)->store().kind() == data::StoreKind::Postgres &&
+                                   (*conn)->transactionDepth() == 0 && view.readsElsewhere()
+                               ? std::min(kScanReaders, parts)
+                               : 1;
+    std::vector<std::optional<std::vector<Key>>> found(static_cast<size_t>(parts));
+    std::atomic<qint64> next{0}, done{0};
+    std::atomic<bool> stop{false};
+    std::mutex failure;
+    std::optional<Error> failed;
+    // Takes parts until none is left or the search stops; true while it may go on.
+    const auto readParts = [&](data::View &own, bool tells) {
+        for (qint64 i = next++; i < parts && !stop; i = next++) {
+            auto some = idsWhere(own, listFilter, within(i), {});
+            if (!some) {
+                std::lock_guard lock(failure);
+                if (!failed)
+                    failed = some.error();
+                stop = true;
+                return;
+            }
+            found[size_t(i)] = std::move(some).value();
+            const qint64 read = std::min(++done * part, top);
+            if (tells && progress && !progress(*total * read / top))
+                stop = true;
+        }
+    };
+    {
+        std::vector<data::View> copies(size_t(readers - 1), view);
+        std::vector<std::jthread> aside;
+        for (data::View &copy : copies)
+            aside.emplace_back([&readParts, &copy, &store = (*conn)->store()] {
+                readParts(copy, false);
+                store.releaseConnection();
+            });
+        readParts(view, true);
+    } // joins them
+    if (failed)
+        return *failed;
+    // The last part may have been another connection's.
+    if (progress && !stop && parts > 0)
+        progress(*total);
+    std::vector<Key> keys;
+    for (auto &some : found)
+        if (some)
+            keys.insert(keys.end(), some->begin(), some->end());
+    return keys;
 }
 
 Result<std::vector<TextSearch::Key>> TextSearch::idsFound(data::View &view,

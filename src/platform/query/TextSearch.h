@@ -35,9 +35,13 @@ class TextSearch final {
     using Progress = std::function<bool(qint64 read)>;
 
     // Whether the text is too short for the file's text index: such a search reads every record,
-    // in parts, and tells its progress after each (the number read then in proportion to the
-    // part of the file scanned).
+    // in parts (on PostgreSQL several at once), and tells its progress after each: progressTotal()
+    // in proportion to the part of the file scanned.
     static bool readsEveryRecord(const QString &text);
+
+    // The number a search's progress is told against: the list's rows where the view has counted
+    // them, else the file's highest row id (one index lookup; no count of the list).
+    static Result<qint64> progressTotal(const data::View &view);
 
     // The hits in no particular order, for a caller that keeps them as a set (tags them): the
     // list is then read in whatever order the store reads it fastest, not in the view's.

@@ -35,6 +35,9 @@ constexpr TranslationPair kWindowTexts[] = {
     {"Web Links", "Web-Links"},
     {"No saved queries.", "Keine gespeicherten Abfragen."},
     {"Searching...", "Suche läuft..."},
+    // A header sort of a long list that no index serves.
+    {"Sorting...", "Sortieren..."},
+    {"Sorting the list...", "Die Liste wird sortiert..."},
     // The text search that reads every record.
     {"Texts of fewer than three characters are not in the search index: every record is read, which takes "
      "longer.",

@@ -1,6 +1,7 @@
 #include "listext/ViewRowSource.h"
 #include "listext/ui/CountedRowsLayout.h"
 #include "listext/ui/ModelCheck.h"
+#include "listext/ui/SortWorker.h"
 #include "listext/ui/XploreClass.h"
 #include "platform/data/Dictionary.h"
 #include "platform/data/Session.h"
@@ -8,12 +9,16 @@
 #include "support/SmallBugStore.h"
 #include "support/TempDir.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QHeaderView>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -160,6 +165,83 @@ TEST_F(ViewList, CountsBeyondTheFirstPageOnAThreadOfItsOwn)
     EXPECT_FALSE(model.countPending());
     EXPECT_EQ(model.rowCount(), 150);
     EXPECT_EQ(model.rawValue(149, QStringLiteral("BUG:ID")).toInt(), 150);
+}
+
+// A header sort of a long list that no index serves sorts on a worker, under a progress window
+// whose Cancel keeps the order the list had; the rows then come from the ids it read.
+TEST_F(ViewList, ALongSortNoIndexServesRunsOnAWorkerThatCancelKeepsFromIt)
+{
+    data::FileManager &bugs = *m_bugs;
+    const QStringList statuses{QStringLiteral("b"), QStringLiteral("C"), QStringLiteral("a")};
+    for (int i = 1; i <= 120; ++i) {
+        data::Record r = bugs.newRecord();
+        r.setValue(QStringLiteral("ID"), i);
+        r.setValue(QStringLiteral("Status"), statuses.at(i % 3));
+        ASSERT_TRUE(bugs.insert(r).ok());
+    }
+    ViewRowSource source(bugs, QStringLiteral("BUG:KeyID"));
+    QTableView view;
+    XploreClass xplore(&view, source, bugColumns(), 0x2E1FFEF7);
+    xplore.model()->setPageSize(25);
+    tarvo::listext::test::ModelCheck check(xplore.model());
+    ASSERT_TRUE(xplore.model()->reload().ok());
+    SortWorker::setLongListRows(100);
+    struct Seen {
+        std::atomic<int> sorts{0};
+        std::atomic<bool> cancel{false}, answered{false};
+    };
+    const auto seen = std::make_shared<Seen>();
+    // On the worker, as the sort starts: the window cancels it when told to, and the worker waits
+    // for that before it reads.
+    SortWorker::setWatcher([seen, &view] {
+        ++seen->sorts;
+        if (!seen->cancel)
+            return;
+        seen->answered = false;
+        QMetaObject::invokeMethod(
+            &view,
+            [seen] {
+                for (QWidget *w : QApplication::allWidgets())
+                    if (auto *progress = qobject_cast<QProgressDialog *>(w);
+                        progress && progress->objectName() == QStringLiteral("SORTWINDOW"))
+                        if (auto *button = progress->findChild<QPushButton *>())
+                            button->click();
+                seen->answered = true;
+            },
+            Qt::QueuedConnection);
+        const QDeadlineTimer deadline(30000);
+        while (!seen->answered && !deadline.hasExpired())
+            QThread::msleep(5);
+    });
+    const auto statusAt = [&](int row) {
+        return xplore.model()->rawValue(row, QStringLiteral("BUG:Status")).toString();
+    };
+
+    xplore.headerClicked(1); // Status, a to C without regard to case
+    EXPECT_EQ(seen->sorts, 1);
+    EXPECT_EQ(xplore.model()->rowCount(), 120);
+    EXPECT_EQ(statusAt(0), QStringLiteral("a"));
+    EXPECT_EQ(statusAt(40), QStringLiteral("b"));
+    EXPECT_EQ(statusAt(119), QStringLiteral("C"));
+
+    // Reversed, and cancelled: the list and its header keep the ascending order.
+    const std::vector<SortKey> before = xplore.sortKeys();
+    seen->cancel = true;
+    xplore.headerClicked(1);
+    EXPECT_EQ(seen->sorts, 2);
+    EXPECT_TRUE(seen->answered);
+    EXPECT_EQ(xplore.sortKeys().size(), before.size());
+    EXPECT_EQ(xplore.sortKeys().front().descending, before.front().descending);
+    EXPECT_EQ(statusAt(0), QStringLiteral("a"));
+
+    // A short list sorts at once, on the window's thread.
+    SortWorker::setLongListRows(1000);
+    seen->cancel = false;
+    xplore.headerClicked(1);
+    EXPECT_EQ(seen->sorts, 2);
+    EXPECT_EQ(statusAt(0), QStringLiteral("C"));
+    SortWorker::setWatcher({});
+    SortWorker::setLongListRows(100000);
 }
 
 namespace {
