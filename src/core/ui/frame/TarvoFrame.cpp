@@ -500,7 +500,7 @@ bool TarvoFrame::close()
     m_clock.stop();
     const bool closed = WindowManager::close();
     if (AccessServices *access = Services::access())
-        access->useFiles(2);
+        access->useFiles(AccessServices::RightsTables::Close);
     if (m_tray) {
         m_tray->removeIcon();
         m_tray.reset();
