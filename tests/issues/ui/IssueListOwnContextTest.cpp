@@ -118,10 +118,9 @@ class IssueListOwnContext : public ::testing::Test {
             return browse && browse->issueList().model().rowCount() == 4;
         })) << messages.texts().join(u'|').toStdString();
     }
-    // Clicks the issue's row in the list, which makes the list the active window again.
+    // Moves the list to the issue's row, as the arrow keys do.
     void select(qint64 id)
     {
-        browse->frame()->activateWindow();
         const auto &model = browse->issueList().model();
         for (int r = 0; r < model.rowCount(); ++r)
             if (model.rawValue(r, QStringLiteral("BUG:ID")).toLongLong() == id)
