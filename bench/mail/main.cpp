@@ -26,7 +26,7 @@ const QString kSource = QStringLiteral(TARVO_SOURCE_DIR_PATH);
 core::MailMessage notification(int i)
 {
     core::MailMessage m;
-    m.logKind = 1;
+    m.logKind = core::MailLogKind::Rule;
     m.to = QStringLiteral("anna@example.org");
     m.subject = QStringLiteral("Fehler %1: Status ge\u00e4ndert auf \u201eGel\u00f6st\u201c").arg(i);
     m.format = QStringLiteral("HTML");

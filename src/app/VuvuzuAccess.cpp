@@ -30,9 +30,10 @@ QString VuvuzuAccess::browseUsers(const QString &userCode)
 {
     return VUVUZU_BROWSEUSERS(userCode);
 }
-void VuvuzuAccess::useFiles(int mode)
+void VuvuzuAccess::useFiles(RightsTables mode)
 {
-    VUVUZU_USEFILES(mode);
+    // The library's boundary takes the mode as its number.
+    VUVUZU_USEFILES(int(mode));
 }
 void VuvuzuAccess::administration()
 {

@@ -22,8 +22,7 @@ Result<DetailChange> IssueDetailEdit::change(qint64 id, const QString &field, co
 {
     DetailChange done;
     data::FileManager &bugs = *m_session.file(QStringLiteral("Bugs"));
-    data::Record &issue = bugs.buffer();
-    issue = bugs.newRecord();
+    data::Record issue = bugs.newRecord();
     issue.setValue(QStringLiteral("ID"), id);
     if (id <= 0 || !bugs.fetch(QStringLiteral("BUG:KeyID"), issue))
         return done;
@@ -54,7 +53,7 @@ Result<DetailChange> IssueDetailEdit::change(qint64 id, const QString &field, co
     done.issue = issue;
     // The change is stored whatever the rules decide; they only say who hears of it.
     NotificationTrigger trigger(m_session, m_settings);
-    auto pending = trigger.decide(TriggerCaller::Form, IssueEvent::Changed, snapshot.issue());
+    auto pending = trigger.decide(TriggerCaller::Form, IssueEvent::Changed, issue, snapshot.issue());
     if (pending && !pending->cancelled())
         if (core::MailServices *mail = core::Services::mail())
             pending.value().send(m_session.context(), *mail);

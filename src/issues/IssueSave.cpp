@@ -227,7 +227,7 @@ SaveResult IssueSave::commit(int event, const std::function<Result<void>()> &wri
 {
     NotificationTrigger trigger(m_session, m_settings);
     trigger.setUserHasEMail(m_userHasEMail);
-    auto pending = trigger.decide(TriggerCaller::Form, IssueEvent(event), m_snapshot.issue());
+    auto pending = trigger.decide(TriggerCaller::Form, IssueEvent(event), issue(), m_snapshot.issue());
     if (!pending)
         return failed(pending.error());
     if (pending->cancelled()) {

@@ -150,15 +150,14 @@ Result<bool> NotificationTrigger::walk(const core::PlaceholderSources &sources, 
 }
 
 Result<PendingNotifications> NotificationTrigger::decide(TriggerCaller caller, IssueEvent event,
+                                                         const data::Record &issue,
                                                          const data::Record &before)
 {
     PendingNotifications pending;
     if (!enabledFor(caller))
         return pending;
-    // Every rule's mail is filled from the issue as it is being saved, handed over as a value.
-    const core::PlaceholderSources sources =
-        core::PlaceholderSources::forIssue(m_session, m_session.file(QStringLiteral("Bugs"))->buffer());
-    const data::Record &issue = sources.issue;
+    // Every rule's mail is filled from the issue as it is being saved.
+    const core::PlaceholderSources sources = core::PlaceholderSources::forIssue(m_session, issue);
     auto records = walk(
         sources, eventTextOf(event), [&](const data::Record &rule) { return categoryMatches(rule, issue); },
         false, pending);

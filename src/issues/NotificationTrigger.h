@@ -36,9 +36,9 @@ class PendingNotifications final {
     bool m_sent = false;
 };
 
-// BugEMailEvents: holds an issue (the session's Bugs buffer) against the notification rules of
-// EMailEvents, comparing it with the snapshot taken before the change, and asks the mail preview
-// about every rule that matches, handing it the rule and the issue as values.
+// BugEMailEvents: holds an issue against the notification rules of EMailEvents, comparing it with
+// the snapshot taken before the change, and asks the mail preview about every rule that matches,
+// handing it the rule and the issue as values.
 class NotificationTrigger final {
   public:
     NotificationTrigger(data::Session &session, core::SettingsValues settings);
@@ -48,8 +48,10 @@ class NotificationTrigger final {
 
     // Every matching rule's preview, answered and not yet sent. A cancelled record-event preview
     // still lets the other record-event previews be asked; a cancelled field preview ends the
-    // evaluation. The error of reading the rules, when they could not be read.
-    Result<PendingNotifications> decide(TriggerCaller caller, IssueEvent event, const data::Record &before);
+    // evaluation. `issue` is the issue as it is being saved, `before` as it was read. The error of
+    // reading the rules, when they could not be read.
+    Result<PendingNotifications> decide(TriggerCaller caller, IssueEvent event, const data::Record &issue,
+                                        const data::Record &before);
 
     // The value text of a compared field of `issue` (see IssueFieldTable::compared).
     static QString valueText(const data::Record &issue, const QString &label);

@@ -95,7 +95,8 @@ core::NotificationMail MailComposer::other(const core::MailRequest &request, con
 core::MailMessage MailComposer::notification(const core::NotificationMail &mail)
 {
     core::MailMessage m = confirmed(mail);
-    m.logKind = mail.eventField == QLatin1String("Record deleted") ? 0 : 1;
+    m.logKind = mail.eventField == QLatin1String("Record deleted") ? core::MailLogKind::None
+                                                                   : core::MailLogKind::Rule;
     m.owner.id = mail.issueId;
     m.owner.eventField = mail.eventField;
     m.owner.eventValue = mail.eventValue;
@@ -107,7 +108,8 @@ core::MailMessage MailComposer::message(const core::MailRequest &request, const 
                                         const QStringList &attachments)
 {
     core::MailMessage m = confirmed(mail);
-    m.logKind = request.kind == core::PreviewKind::Template ? 2 : 3;
+    m.logKind =
+        request.kind == core::PreviewKind::Template ? core::MailLogKind::Template : core::MailLogKind::Report;
     m.owner = request.draft.owner;
     m.attachments = attachments;
     // Template mails embed their images as rule mails do.

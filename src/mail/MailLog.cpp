@@ -82,7 +82,7 @@ QString MailLog::uncertainNote(int count)
 Result<data::Record> MailLog::insertEntry(data::Session &session, const core::MailMessage &message,
                                           int status, const QString &sendBy, qint32 date, qint32 time)
 {
-    if (message.logKind <= 0)
+    if (message.logKind == core::MailLogKind::None)
         return data::Record();
     data::FileManager *emails = session.file(QStringLiteral("EMails"));
     if (!emails)

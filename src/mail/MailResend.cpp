@@ -20,7 +20,7 @@ void MailResend::resend(MailSend::LogSession session, qint64 rowId, const MailSe
     if (!emails->fetchRow(rowId, entry))
         return done(Gone);
     core::MailMessage message;
-    message.logKind = 4;
+    message.logKind = core::MailLogKind::MassMail;
     message.owner.id = qint32(entry.integer(QStringLiteral("ID")));
     message.owner.type = int(entry.integer(QStringLiteral("Type")));
     message.to = Text::clip(entry.text(QStringLiteral("ADDRESS")));

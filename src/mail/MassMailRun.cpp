@@ -213,7 +213,7 @@ MassMailRun::Prepared MassMailRun::prepare(const Template &tmpl, const MassMailR
     const int mode = recipient.contact ? core::TemplateVariables::MassMailToContact
                                        : core::TemplateVariables::MassMailToCustomer;
     core::MailMessage &message = p.message;
-    message.logKind = 4;
+    message.logKind = core::MailLogKind::MassMail;
     message.owner.id = tmpl.massMailId;
     message.owner.type = kMassMailType;
     message.to = recipient.address;

@@ -51,9 +51,13 @@ class IssueDetailEditTest : public test::TarvoStoreTest {
 
 // Each field of the panel is written at once with the changed stamp of the user (his code cut to
 // the stamp's three characters) and no history; a responsible code that is no user leaves the
-// issue without a responsible person.
+// issue without a responsible person. The issue a form of the session holds stays as it was.
 TEST_P(IssueDetailEditTest, WritesTheFieldAndTheStampAndNoHistory)
 {
+    data::Record &formIssue = fm(QStringLiteral("Bugs")).buffer();
+    formIssue = fm(QStringLiteral("Bugs")).newRecord();
+    formIssue.setValue(QStringLiteral("ID"), 2);
+    formIssue.setValue(QStringLiteral("Description"), QStringLiteral("In the form"));
     const EditCase cases[] = {
         {"EstTime", "EstTime", QStringLiteral("3 days"), QStringLiteral("3 days"), false},
         {"DueDate", "DueDate", 82000, 82000, false},
@@ -76,6 +80,8 @@ TEST_P(IssueDetailEditTest, WritesTheFieldAndTheStampAndNoHistory)
         EXPECT_EQ(stored.text(QStringLiteral("ChangedBy")).trimmed(), QStringLiteral("ABC"));
         EXPECT_EQ(stored.integer(QStringLiteral("ChangedDate")), DayDate::fromDate(QDate(2026, 3, 4)));
         EXPECT_EQ(stored.text(QStringLiteral("Description")).trimmed(), QStringLiteral("Panel"));
+        EXPECT_EQ(formIssue.integer(QStringLiteral("ID")), 2);
+        EXPECT_EQ(formIssue.text(QStringLiteral("Description")).trimmed(), QStringLiteral("In the form"));
     }
     EXPECT_EQ(count(QStringLiteral("History")), 0);
 }

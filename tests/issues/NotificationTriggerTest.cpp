@@ -33,7 +33,7 @@ class NotificationTriggerTest : public IssueStoreTest {
     {
         NotificationTrigger trigger(session(), settings());
         trigger.setUserHasEMail(userHasEMail);
-        auto pending = trigger.decide(TriggerCaller::Form, event, m_before);
+        auto pending = trigger.decide(TriggerCaller::Form, event, bugBuffer(), m_before);
         EXPECT_TRUE(pending.ok()) << (pending ? "" : pending.error().message.toStdString());
         return pending ? *pending : issues::PendingNotifications{};
     }
@@ -55,7 +55,7 @@ TEST_P(NotificationTriggerTest, MassUpdateAnswersToItsOwnSwitch)
     addRule(QStringLiteral("changed"), 99, QStringLiteral("Record changed"));
     const auto decideFor = [&](TriggerCaller caller) {
         NotificationTrigger trigger(session(), settings());
-        return trigger.decide(caller, IssueEvent::Changed, m_before).ok();
+        return trigger.decide(caller, IssueEvent::Changed, bugBuffer(), m_before).ok();
     };
     EXPECT_TRUE(decideFor(TriggerCaller::MassUpdate));
     EXPECT_TRUE(m_mail->asked.isEmpty());

@@ -56,7 +56,7 @@ TEST_F(MailComposerTest, ATemplateMailIsFilledForTheIssueAndLoggedForItsOwner)
     EXPECT_EQ(mail.issueId, 7);
 
     const core::MailMessage message = MailComposer::message(asked, mail, {QStringLiteral("/tmp/a.pdf")});
-    EXPECT_EQ(message.logKind, 2);
+    EXPECT_EQ(message.logKind, core::MailLogKind::Template);
     EXPECT_EQ(message.owner.id, 7);
     EXPECT_EQ(message.attachments, QStringList{QStringLiteral("/tmp/a.pdf")});
     EXPECT_TRUE(buffersEmpty());
@@ -72,7 +72,7 @@ TEST_F(MailComposerTest, AReportMailIsFilledFromItsTypesRecordsAndLoggedForItsDe
     EXPECT_EQ(mail.subject, QStringLiteral("^BUG:DESCRIPTION^ Acme"));
 
     const core::MailMessage message = MailComposer::message(asked, mail, {});
-    EXPECT_EQ(message.logKind, 3);
+    EXPECT_EQ(message.logKind, core::MailLogKind::Report);
     EXPECT_EQ(message.owner.type, core::storedReportType(core::ReportType::Customers));
     EXPECT_EQ(message.owner.sort, 4);
     EXPECT_TRUE(buffersEmpty());

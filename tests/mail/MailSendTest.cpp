@@ -41,7 +41,7 @@ class MailSendTest : public test::TarvoDataFixture, public test::SmtpPeerHarness
     core::MailMessage notification(const QString &to = QStringLiteral("anna@example.org"))
     {
         core::MailMessage m;
-        m.logKind = 1;
+        m.logKind = core::MailLogKind::Rule;
         m.owner = {1234, 0, 0, QStringLiteral("BUG:Status changed"), QStringLiteral("Any")};
         m.to = to;
         m.subject = QStringLiteral("Fehler 1234: Status ge\u00e4ndert");
@@ -387,7 +387,7 @@ TEST_F(MailSendTest, TwoEntriesInTheSameHundredthAreBothKept)
     core::MailMessage m = notification();
     ASSERT_TRUE(MailLog::write(session(), m, MailLog::Sent, QStringLiteral("JMU"), 82000, 4500000));
     ASSERT_TRUE(MailLog::write(session(), m, MailLog::Failed, QStringLiteral("JMU"), 82000, 4500000));
-    m.logKind = 0; // a mail about a deleted issue is not logged
+    m.logKind = core::MailLogKind::None; // a mail about a deleted issue is not logged
     ASSERT_TRUE(MailLog::write(session(), m, MailLog::Sent, QStringLiteral("JMU"), 82000, 4500000));
     const std::vector<data::Record> entries = log();
     ASSERT_EQ(entries.size(), 2u);

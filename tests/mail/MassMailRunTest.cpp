@@ -386,7 +386,7 @@ TEST_F(MassMailRunTest, AResendMarksTheEntryForwardedOnlyWhenItWentOut)
 TEST_F(MassMailRunTest, AnEntrySettledAsWrittenChangesOnlyItsStatusAndNotOneSomeoneElseSettled)
 {
     core::MailMessage message;
-    message.logKind = 4;
+    message.logKind = core::MailLogKind::MassMail;
     message.owner.id = kMassMail;
     message.owner.type = 99;
     message.to = address(1);

@@ -88,7 +88,7 @@ TEST_F(SendmailCommandTest, ExitCodesBecomeTheMailSystemsResultTexts)
 TEST_F(SendmailCommandTest, EMailSendThroughTheCommandLogsItsTrueOutcome)
 {
     core::MailMessage m;
-    m.logKind = 2;
+    m.logKind = core::MailLogKind::Template;
     m.owner.id = 77;
     m.to = QStringLiteral("anna@example.org");
     m.subject = QStringLiteral("\u00dcber");
@@ -119,7 +119,7 @@ TEST_F(SendmailCommandTest, MailsOnTheirWayWhenTheProgramEndsLeaveInOrderAndAreL
     QList<int> results;
     for (const char *subject : {"First", "Second"}) {
         core::MailMessage m;
-        m.logKind = 2;
+        m.logKind = core::MailLogKind::Template;
         m.to = QStringLiteral("anna@example.org");
         m.subject = QString::fromLatin1(subject);
         m.text = QStringLiteral("Sent just before the end");

@@ -47,7 +47,8 @@ class SendingMail final : public core::MailServices {
     core::MailOutcome emailPreview(int, const core::MailRequest &request) override
     {
         core::MailMessage m = request.draft;
-        m.logKind = request.kind == core::PreviewKind::Report ? 3 : 2;
+        m.logKind = request.kind == core::PreviewKind::Report ? core::MailLogKind::Report
+                                                              : core::MailLogKind::Template;
         attached = m.attachments;
         owner = m.owner;
         reportType = request.reportType;

@@ -17,7 +17,7 @@ MailMessage FeedbackMail::message() const
 {
     const QString crlf = QStringLiteral("\r\n");
     MailMessage mail;
-    mail.logKind = 0;
+    mail.logKind = MailLogKind::None;
     mail.from = sender.trimmed();
     mail.to = MakerAddresses::support();
     mail.subject = QStringLiteral("Tarvo Feedback");

@@ -342,22 +342,6 @@ PlaceholderSources PlaceholderSources::forIssue(data::Session &session, const da
     return s;
 }
 
-PlaceholderSources PlaceholderSources::fromSession(data::Session &session)
-{
-    auto buffer = [&session](const char *label) {
-        data::FileManager *file = session.file(QLatin1String(label));
-        return file ? file->buffer() : data::Record();
-    };
-    PlaceholderSources s = forIssue(session, buffer("Bugs"));
-    s.customer = buffer("Customer");
-    s.customerProgram = buffer("CustomerPrograms");
-    s.program = buffer("Programs");
-    s.rule = buffer("EMailEvents");
-    s.release = buffer("Releases");
-    s.contact = buffer("CustomerContacts");
-    return s;
-}
-
 QStringList TemplateVariables::issueFieldNames()
 {
     QStringList names;

@@ -36,8 +36,6 @@ struct PlaceholderSources final {
     // The look-ups on the session's files and the access system, with `issue` as the one record:
     // what an issue's mail is filled from.
     static PlaceholderSources forIssue(data::Session &session, const data::Record &issue);
-    // The context's buffers and look-ups as the session holds them.
-    static PlaceholderSources fromSession(data::Session &session);
 };
 
 // ReplaceTemplateVariables: fills the placeholders written between carets ("^BUG:STATUS^",

@@ -20,8 +20,9 @@ class AccessServices {
     virtual void changePassword(const QString &userCode, bool forced) = 0;
     // VUVUZU_BROWSEUSERS: the chosen user code, or the given one when nothing was chosen.
     virtual QString browseUsers(const QString &userCode) = 0;
-    // VUVUZU_USEFILES: 1 opens the rights tables and keeps them open; any other value closes them.
-    virtual void useFiles(int mode) = 0;
+    // VUVUZU_USEFILES: opens the rights tables and keeps them open, or closes them.
+    enum class RightsTables { Open = 1, Close = 2 };
+    virtual void useFiles(RightsTables mode) = 0;
     // VUVUZU: the administration window.
     virtual void administration() = 0;
     // VUVUZU_TPSFIX: the data-file repair window.

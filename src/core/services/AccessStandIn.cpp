@@ -32,7 +32,7 @@ QString AccessStandIn::browseUsers(const QString &userCode)
     return userCode;
 }
 
-void AccessStandIn::useFiles(int) {}
+void AccessStandIn::useFiles(RightsTables) {}
 
 void AccessStandIn::administration()
 {

@@ -13,7 +13,7 @@ class AccessStandIn : public AccessServices {
     QString getValue(const QString &key, const QString &userCode = {}) override;
     void changePassword(const QString &userCode, bool forced) override;
     QString browseUsers(const QString &userCode) override;
-    void useFiles(int mode) override;
+    void useFiles(RightsTables mode) override;
     void administration() override;
     void repairDataFiles() override;
 

@@ -26,10 +26,13 @@ struct MailLogOwner final {
     QString eventValue;
 };
 
+// How a mail is logged: not at all, or as the mail of a notification rule, a template, a report
+// or a mass mail.
+enum class MailLogKind { None = 0, Rule = 1, Template = 2, Report = 3, MassMail = 4 };
+
 // One finished mail for EMail_Send: recipients, subject and text already filled.
 struct MailMessage final {
-    // How the mail is logged: 0 not at all, 1 notification rule, 2 template, 3 report, 4 mass mail.
-    int logKind = 0;
+    MailLogKind logKind = MailLogKind::None;
     MailLogOwner owner;
     // The sender when it is not the logged-in user's own address (a feedback typed by the user).
     QString from;

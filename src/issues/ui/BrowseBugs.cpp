@@ -358,6 +358,9 @@ void BrowseBugs::takeAccepted(const QString &controlName)
 void BrowseBugs::takeFormChanges()
 {
     const FormChanges changes = std::exchange(*m_formChanges, FormChanges{});
+    // The form may have saved the issue the panel shows: the list's row read anew fills it again.
+    m_detail->forgetShown();
+    showCurrentIssue();
     m_leftReleaseAt.reset();
     if (changes.versionChanged && issueList().currentRow() >= 0)
         m_leftReleaseAt = issueList().currentKey();

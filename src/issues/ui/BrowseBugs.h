@@ -164,8 +164,12 @@ class BrowseBugs final : public listext::ui::ListWindow {
     void buildStatusPopup() { m_statusMenu->build(); }
 
     // "Send EMail" of the detail panel: the responsible person's address goes to the mail
-    // module's choice; without one the user is told.
+    // module's choice with the issue of the current row; without an address the user is told.
     void sendEMail(const QString &responsible, const QPoint &below);
+    // The issue of the list's current row as a record of its own: taken from the row when the
+    // list reads every field of an issue, else read by its number. Invalid without a current row
+    // or when the issue is gone.
+    data::Record currentIssue() const;
     // The attachments of an issue as the detail panel's choice offers them: (ID, description) in
     // the order of their descriptions.
     Result<std::vector<std::pair<qint64, QString>>> attachmentsOf(qint64 bugId) const;

@@ -18,10 +18,36 @@ void BrowseBugs::sendEMail(const QString &responsible, const QPoint &below)
         Messages::show(translated("No address specified!"), translated("Error"), MessageIcon::Exclamation);
         return;
     }
-    mail->sendEMail(
-        context().number(), address,
-        core::PlaceholderSources::forIssue(m_session, m_session.file(QStringLiteral("Bugs"))->buffer()),
-        below.x(), below.y());
+    mail->sendEMail(context().number(), address,
+                    core::PlaceholderSources::forIssue(m_session, currentIssue()), below.x(), below.y());
+}
+
+data::Record BrowseBugs::currentIssue() const
+{
+    const listext::ui::BrowseListModel &model = issueList().model();
+    const int row = issueList().currentRow();
+    const listext::SourceRow *read = row >= 0 ? model.sourceRow(row) : nullptr;
+    const qint64 id = read ? model.fieldValue(*read, QStringLiteral("BUG:ID")).toLongLong() : 0;
+    if (id <= 0)
+        return {};
+    data::FileManager &bugs = *m_session.file(QStringLiteral("Bugs"));
+    data::Record issue = bugs.newRecord();
+    const listext::RowSource &source = model.source();
+    const data::RecordLayout &layout = issue.layout();
+    bool whole = true;
+    for (int i = 0; i < layout.fieldCount() && whole; ++i) {
+        const int inRow = source.fieldIndex(QStringLiteral("BUG:") + layout.field(i).name);
+        whole = inRow >= 0;
+        if (whole)
+            issue.setValue(i, read->values.value(inRow));
+    }
+    if (whole)
+        return issue;
+    issue = bugs.newRecord();
+    issue.setValue(QStringLiteral("ID"), id);
+    if (!bugs.fetch(QStringLiteral("BUG:KeyID"), issue))
+        return {};
+    return issue;
 }
 
 Result<std::vector<std::pair<qint64, QString>>> BrowseBugs::attachmentsOf(qint64 bugId) const

@@ -33,6 +33,8 @@ class IssueDetailPanel final : public QGroupBox {
     // list has just read, without reading it again.
     void showIssue(const data::Record &issue);
     qint64 shownId() const { return m_shown; }
+    // The next show fills the panel even for the issue it shows: another window saved it.
+    void forgetShown() { m_shown = -1; }
     QString createdText() const;
     QString changedText() const;
 

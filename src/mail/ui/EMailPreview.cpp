@@ -303,7 +303,12 @@ core::MailOutcome EMailPreview::run(Context &context, Setup &setup)
     preview->setDeleteOnClose(false);
     QEventLoop loop;
     core::MailOutcome result = Cancelled;
-    const bool opened = preview->openModal(QApplication::activeWindow(), [&](int) {
+    // A window that is closing (hidden, about to be deleted) may still be the active one: the
+    // preview must not become its child and go with it.
+    QWidget *over = QApplication::activeWindow();
+    if (over && !over->isVisible())
+        over = nullptr;
+    const bool opened = preview->openModal(over, [&](int) {
         if (preview) {
             result = preview->result();
             setup.mail = preview->mail();

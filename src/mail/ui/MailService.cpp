@@ -57,14 +57,6 @@ core::MailOutcome outcomeOf(int sent)
     return sent == MailSend::Sent ? core::MailOutcome::Sent : core::MailOutcome::NotSent;
 }
 
-QString templateFormat(data::Session &session)
-{
-    data::FileManager *templates = session.file(QStringLiteral("EMailTemplates"));
-    return templates && templates->buffer().isValid()
-               ? Text::clip(templates->buffer().text(QStringLiteral("EMailFormat")))
-               : QStringLiteral("Text");
-}
-
 } // namespace
 
 core::NotificationMail MailService::decideNotification(int contextNumber,
@@ -110,7 +102,7 @@ core::MailOutcome MailService::emailPreview(int contextNumber, const core::MailR
         return MailOutcome::Cancelled;
     const bool isTemplate = request.kind == core::PreviewKind::Template;
     // Reports go out as plain text: the preview shows them so.
-    const QString format = isTemplate ? templateFormat(*session) : QStringLiteral("Text");
+    const QString format = isTemplate ? request.draft.format : QStringLiteral("Text");
     const core::NotificationMail mail =
         MailComposer::other(request, format, RecipientRoles::fromSession(*session));
     QStringList files;
@@ -165,22 +157,22 @@ void MailService::sendEMail(int contextNumber, const QString &address,
     // A user without an address of his own cannot send: no popup at all.
     if (core::Services::access()->getValue(QStringLiteral("BEN:EMail")).trimmed().isEmpty())
         return;
-    auto *popup =
-        new ui::SendEMail(*context, *session, address,
-                          [this, contextNumber, sources](const QString &to, const QString &subject,
-                                                         const QString &priority, const QString &text) {
-                              core::MailRequest request;
-                              request.kind = core::PreviewKind::Template;
-                              request.draft.to = to;
-                              request.draft.subject = subject;
-                              request.draft.priority = priority;
-                              request.draft.text = text;
-                              request.sources = sources;
-                              if (sources.issue.isValid())
-                                  request.draft.owner.id =
-                                      qint32(sources.issue.integer(QStringLiteral("ID")));
-                              emailPreview(contextNumber, request);
-                          });
+    auto *popup = new ui::SendEMail(
+        *context, *session, address,
+        [this, contextNumber, sources](const QString &to, const QString &subject, const QString &priority,
+                                       const QString &text, const QString &format) {
+            core::MailRequest request;
+            request.kind = core::PreviewKind::Template;
+            request.draft.to = to;
+            request.draft.subject = subject;
+            request.draft.priority = priority;
+            request.draft.text = text;
+            request.draft.format = format;
+            request.sources = sources;
+            if (sources.issue.isValid())
+                request.draft.owner.id = qint32(sources.issue.integer(QStringLiteral("ID")));
+            emailPreview(contextNumber, request);
+        });
     if (!popup->openAt(QPoint(x, y)))
         popup->deleteLater();
 }

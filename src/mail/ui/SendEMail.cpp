@@ -72,19 +72,18 @@ void SendEMail::choose(int row)
         return;
     if (row == 0) {
         // A blank mail is written as plain text.
-        file->buffer() = file->newRecord();
-        file->buffer().setValue(QStringLiteral("EMT:EMailFormat"), QStringLiteral("Text"));
-        m_preview(m_address, QString(), QString(), QString());
+        m_preview(m_address, QString(), QString(), QString(), QStringLiteral("Text"));
         return;
     }
-    data::Record &buffer = file->buffer();
-    buffer = file->newRecord();
-    buffer.setValue(QStringLiteral("EMT:Template"), chosen);
+    data::Record chosenTemplate = file->newRecord();
+    chosenTemplate.setValue(QStringLiteral("EMT:Template"), chosen);
     // A template another user deleted meanwhile opens nothing.
-    if (!file->fetch(QStringLiteral("EMT:KeyTemplate"), buffer))
+    if (!file->fetch(QStringLiteral("EMT:KeyTemplate"), chosenTemplate))
         return;
-    m_preview(m_address, buffer.text(QStringLiteral("EMT:EMailSubject")),
-              buffer.text(QStringLiteral("EMT:EMailPriority")), buffer.text(QStringLiteral("EMT:EMailText")));
+    m_preview(m_address, chosenTemplate.text(QStringLiteral("EMT:EMailSubject")),
+              chosenTemplate.text(QStringLiteral("EMT:EMailPriority")),
+              chosenTemplate.text(QStringLiteral("EMT:EMailText")),
+              Text::clip(chosenTemplate.text(QStringLiteral("EMT:EMailFormat"))));
 }
 
 } // namespace tarvo::mail::ui

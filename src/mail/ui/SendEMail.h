@@ -17,9 +17,10 @@ class SendEMail final : public tarvo::ui::WindowManager {
     Q_OBJECT
 
   public:
-    // What a choice opens: the mail preview of a template mail (the service's, tests answer it).
+    // What a choice opens: the mail preview of a template mail (the service's, tests answer it),
+    // in the template's format ("Text", anything else HTML).
     using Preview = std::function<void(const QString &to, const QString &subject, const QString &priority,
-                                       const QString &text)>;
+                                       const QString &text, const QString &format)>;
 
     SendEMail(Context &context, data::Session &session, QString address, Preview preview);
 

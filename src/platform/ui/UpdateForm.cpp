@@ -9,6 +9,7 @@
 #include "platform/data/RelationManager.h"
 #include "platform/data/Session.h"
 #include "platform/data/Transaction.h"
+#include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/Messages.h"
 #include "platform/ui/FormList.h"
 
@@ -18,11 +19,41 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <set>
 #include <utility>
+#include <vector>
 
 namespace tarvo::ui {
 
 namespace {
+
+// The open forms, each holding or having claimed its record until it closes.
+std::vector<QPointer<UpdateForm>> &openForms()
+{
+    static std::vector<QPointer<UpdateForm>> forms;
+    return forms;
+}
+
+// A context may end while one of its forms is open (the program closing down, a test ending it):
+// the form gives back what it claimed and holds while the context's session still lives, before
+// the end hooks end the session, whenever Qt deletes the form afterwards. The hook runs before
+// those added earlier, such as the one that ends the session.
+void letGoWhenContextEnds(UpdateForm &form)
+{
+    std::vector<QPointer<UpdateForm>> &forms = openForms();
+    std::erase_if(forms, [](const QPointer<UpdateForm> &f) { return !f || !f->isOpen(); });
+    forms.emplace_back(&form);
+    static std::set<ContextRegistry *> watched;
+    ContextRegistry *registry = form.context().registry();
+    if (!registry || !watched.insert(registry).second)
+        return;
+    registry->addEndHook([](Context &ending) {
+        const std::vector<QPointer<UpdateForm>> open = openForms();
+        for (const QPointer<UpdateForm> &f : open)
+            if (f && f->isOpen() && &f->context() == &ending)
+                (void)f->cancel();
+    });
+}
 
 // The key a record without a row is found by: the primary key, else the first unique one.
 int findingKey(const data::RecordLayout &layout)
@@ -214,6 +245,7 @@ bool UpdateForm::open()
         releaseHold();
         return false;
     }
+    letGoWhenContextEnds(*this);
     if (request == Request::Insert && !m_keeper && !prime()) {
         finish(Response::Cancelled);
         return false;

@@ -33,7 +33,7 @@ TEST(FeedbackMail, GoesToSupportAsTextWithTheVersionAndPathsFirst)
                           QStringLiteral("4.1       "), QStringLiteral("/opt/tarvo"),
                           QStringLiteral("/srv/data")};
     const MailMessage mail = feedback.message();
-    EXPECT_EQ(mail.logKind, 0);
+    EXPECT_EQ(mail.logKind, MailLogKind::None);
     EXPECT_EQ(mail.from, QStringLiteral("anna@example.org"));
     EXPECT_EQ(mail.to, MakerAddresses::support());
     EXPECT_TRUE(mail.cc.isEmpty());

@@ -20,7 +20,7 @@ class FakeAccessServices final : public core::AccessServices {
     QString getValue(const QString &key, const QString & = {}) override { return values.value(key); }
     void changePassword(const QString &, bool) override {}
     QString browseUsers(const QString &code) override { return chosenUser.isEmpty() ? code : chosenUser; }
-    void useFiles(int) override {}
+    void useFiles(RightsTables) override {}
     void administration() override {}
     void repairDataFiles() override {}
     QString mak() const override { return userCode; }

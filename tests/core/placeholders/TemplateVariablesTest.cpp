@@ -125,14 +125,14 @@ INSTANTIATE_TEST_SUITE_P(Golden, TemplateVariablesTest, ::testing::ValuesIn(kCas
 
 using TemplateVariablesLimitsTest = tarvo::test::TarvoDataFixture;
 
-TEST_F(TemplateVariablesLimitsTest, ALongTextIsCutAndTheSessionsBuffersAreRead)
+TEST_F(TemplateVariablesLimitsTest, ALongTextIsCutAndTheIssuesProgramIsLookedUp)
 {
     EXPECT_EQ(TemplateVariables::fill(1, QString(20000, QLatin1Char('x')), {}).size(),
               TemplateVariables::MaxLength);
     add("Programs", {{"PRG:ID", 3}, {"PRG:PrgName", "From the file"}});
-    session().file(QStringLiteral("Bugs"))->buffer() = session().file(QStringLiteral("Bugs"))->newRecord();
-    session().file(QStringLiteral("Bugs"))->buffer().setValue(QStringLiteral("PrgID"), 3);
-    const PlaceholderSources s = PlaceholderSources::fromSession(session());
+    data::Record issue = session().file(QStringLiteral("Bugs"))->newRecord();
+    issue.setValue(QStringLiteral("PrgID"), 3);
+    const PlaceholderSources s = PlaceholderSources::forIssue(session(), issue);
     EXPECT_EQ(TemplateVariables::fill(1, QStringLiteral("^BUG:PRGNAME^"), s),
               QStringLiteral("From the file"));
     EXPECT_TRUE(TemplateVariables::names(1, s.issue.layoutPtr()).contains(QStringLiteral("^BUG:STATUS^")));

@@ -27,7 +27,7 @@ class FakeAccess final : public AccessServices {
     QString getValue(const QString &, const QString &) override { return {}; }
     void changePassword(const QString &, bool) override {}
     QString browseUsers(const QString &userCode) override { return userCode; }
-    void useFiles(int) override {}
+    void useFiles(RightsTables) override {}
     void administration() override {}
     void repairDataFiles() override {}
     QString mak() const override { return {}; }

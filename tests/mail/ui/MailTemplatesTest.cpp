@@ -296,14 +296,15 @@ TEST_F(MailTemplatesTest, PopupOffersTheTemplatesAndOpensOnlyWhatStillExists)
     add("EMailTemplates", {{"Template", "Reply"},
                            {"EMailSubject", "Re: ^BUG:ID^"},
                            {"EMailText", "Thanks"},
-                           {"EMailPriority", "High"}});
+                           {"EMailPriority", "High"},
+                           {"EMailFormat", "HTML"}});
     add("EMailTemplates", {{"Template", "Gone"}});
     QStringList opened;
     const auto popup = [&]() {
         auto *p = new SendEMail(*m_context, session(), QStringLiteral("kunde@example.org"),
                                 [&opened](const QString &to, const QString &subject, const QString &priority,
-                                          const QString &text) {
-                                    opened << QStringList{to, subject, priority, text}.join('|');
+                                          const QString &text, const QString &format) {
+                                    opened << QStringList{to, subject, priority, text, format}.join('|');
                                 });
         p->setDeleteOnClose(false);
         EXPECT_TRUE(p->openAt(QPoint(10, 10)));
@@ -316,11 +317,11 @@ TEST_F(MailTemplatesTest, PopupOffersTheTemplatesAndOpensOnlyWhatStillExists)
     EXPECT_EQ(offered, QStringList({"<blank>", "Gone", "Reply"}));
     p->choose(2);
     EXPECT_FALSE(p->isOpen());
-    EXPECT_EQ(opened, QStringList({"kunde@example.org|Re: ^BUG:ID^|High|Thanks"}));
+    EXPECT_EQ(opened, QStringList({"kunde@example.org|Re: ^BUG:ID^|High|Thanks|HTML"}));
 
     p.reset(popup());
     p->choose(0);
-    EXPECT_EQ(opened.last(), QStringLiteral("kunde@example.org|||"));
+    EXPECT_EQ(opened.last(), QStringLiteral("kunde@example.org||||Text"));
 
     // Deleted by another user after the popup was filled: nothing opens, the popup closes.
     p.reset(popup());

@@ -211,14 +211,13 @@ TEST_F(NotificationRuleWindowsTest, ARuleWrittenThroughTheFormFiresWhenAnIssueCh
     core::Services::setMail(&mail);
     core::SettingsValues settings(session().file(QStringLiteral("Parameter"))->newRecord());
     settings.setEmailEnabled(true);
-    data::Record &issue = session().file(QStringLiteral("Bugs"))->buffer();
-    issue = session().file(QStringLiteral("Bugs"))->newRecord();
+    data::Record issue = session().file(QStringLiteral("Bugs"))->newRecord();
     issue.setValue(QStringLiteral("Category"), 3);
     issue.setValue(QStringLiteral("Status"), QStringLiteral("Offen"));
     const data::Record before = issue;
     issue.setValue(QStringLiteral("Status"), QStringLiteral("In Arbeit"));
     issues::NotificationTrigger trigger(session(), settings);
-    auto pending = trigger.decide(issues::TriggerCaller::Form, issues::IssueEvent::Changed, before);
+    auto pending = trigger.decide(issues::TriggerCaller::Form, issues::IssueEvent::Changed, issue, before);
     core::Services::setMail(nullptr);
     ASSERT_TRUE(pending.ok());
     EXPECT_EQ(mail.asked, QStringList{QStringLiteral("Status")});

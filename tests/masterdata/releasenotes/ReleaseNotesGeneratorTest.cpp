@@ -114,7 +114,7 @@ class ReleaseNotesGeneratorTest : public test::TarvoStoreTest {
 
     ReleaseNotesGenerator generator()
     {
-        m_sources = core::PlaceholderSources::fromSession(*m_session);
+        m_sources = core::PlaceholderSources::forIssue(*m_session, data::Record());
         m_sources.userName = [](const QString &initials) {
             return initials == QLatin1String("ab") ? QStringLiteral("Anna") : QString();
         };

@@ -506,7 +506,7 @@ bool TarvoFrame::close()
     if (closed && forced)
         endDialogs();
     if (AccessServices *access = Services::access())
-        access->useFiles(2);
+        access->useFiles(AccessServices::RightsTables::Close);
     if (m_tray) {
         m_tray->removeIcon();
         m_tray.reset();

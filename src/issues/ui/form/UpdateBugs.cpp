@@ -110,7 +110,7 @@ void UpdateBugs::registerSubForms()
     const SubFormUser user = SubFormUser::current();
     auto owner = [this]() {
         const data::Record &bug = record();
-        return SubFormOwner{bug.integer(QStringLiteral("ID")), bug.integer(QStringLiteral("PrgID"))};
+        return SubFormOwner{bug.integer(QStringLiteral("ID")), bug.integer(QStringLiteral("PrgID")), bug};
     };
     auto add = [this](int number, MakeForm make) {
         // The list has put its current row into the file's buffer; an insert primes its own.

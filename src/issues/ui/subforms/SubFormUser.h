@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/data/Record.h"
+
 #include <QString>
 
 namespace tarvo::issues::ui {
@@ -19,6 +21,9 @@ struct SubFormUser final {
 struct SubFormOwner final {
     qint64 issueId = 0;   // BUG:ID, 0 for a program's note or attachment
     qint64 programId = 0; // PRG:ID
+    // The issue as the calling window holds it, with what is not stored yet; without it the
+    // stored issue of `issueId` is read where the sub-form needs it.
+    data::Record issue{};
 };
 
 } // namespace tarvo::issues::ui

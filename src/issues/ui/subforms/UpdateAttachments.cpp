@@ -293,10 +293,10 @@ void UpdateAttachments::colourNotesTab()
 
 core::ReportRequest UpdateAttachments::sheetRequest()
 {
-    // The form of the attachment's issue shares this session: its record may hold what is not
-    // stored yet.
+    // The issue form that opened this one hands its record over, with what is not stored yet;
+    // otherwise the print reads the stored issue.
     const qint64 issueId = record().integer(QStringLiteral("ATT:BUGID"));
-    const data::Record &issue = session().file(QStringLiteral("Bugs"))->buffer();
+    const data::Record &issue = m_owner.issue;
     const bool formOfIssue =
         issueId != 0 && issue.isValid() && issue.integer(QStringLiteral("BUG:ID")) == issueId;
     return core::ReportRequest::attachmentSheet(record(), formOfIssue ? std::optional(issue) : std::nullopt);

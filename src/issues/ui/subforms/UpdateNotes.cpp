@@ -107,7 +107,7 @@ bool UpdateNotes::open()
     m_created->setText(IssueFormTexts::stampLine(
         QStringLiteral("Created by"), note.text(QStringLiteral("NOTE:CREATEDBY")),
         note.integer(QStringLiteral("NOTE:CreatedDate")), note.integer(QStringLiteral("NOTE:CreatedTime"))));
-    m_heading->setText(heading(session(), note));
+    m_heading->setText(heading(session(), note, m_owner.issue));
     const bool changed =
         request != Request::Insert && !Text::clip(note.text(QStringLiteral("NOTE:CHANGEDBY"))).isEmpty();
     m_changed->setVisible(changed);
@@ -140,12 +140,21 @@ Result<QStringList> UpdateNotes::noteStatuses(data::Session &session)
     return texts;
 }
 
-QString UpdateNotes::heading(data::Session &session, const data::Record &note)
+QString UpdateNotes::heading(data::Session &session, const data::Record &note, const data::Record &ofIssue)
 {
     const QString noteFor = translated("Note for");
-    if (note.integer(QStringLiteral("NOTE:ID")) != 0) {
-        data::FileManager *bugs = session.file(QStringLiteral("Bugs"));
-        const data::Record issue = bugs ? bugs->buffer() : data::Record();
+    if (const qint64 issueId = note.integer(QStringLiteral("NOTE:ID")); issueId != 0) {
+        // The caller's issue when it is the note's, else the stored one.
+        data::Record issue = ofIssue;
+        if (!issue.isValid() || issue.integer(QStringLiteral("BUG:ID")) != issueId) {
+            data::FileManager *bugs = session.file(QStringLiteral("Bugs"));
+            issue = bugs ? bugs->newRecord() : data::Record();
+            if (bugs) {
+                issue.setValue(QStringLiteral("BUG:ID"), issueId);
+                if (!bugs->fetch(QStringLiteral("BUG:KeyID"), issue))
+                    issue = data::Record();
+            }
+        }
         const qint64 category = issue.isValid() ? issue.integer(QStringLiteral("BUG:Category")) : 0;
         static const char *const words[] = {"To-Do", "Bug", "Feature", "Support"};
         const QString word = QString::fromLatin1(words[category >= 1 && category <= 3 ? category : 0]);

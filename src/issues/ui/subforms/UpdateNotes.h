@@ -28,9 +28,10 @@ class UpdateNotes final : public tarvo::ui::UpdateForm {
 
     // The note statuses in the order of their sort number, then their text.
     static Result<QStringList> noteStatuses(data::Session &session);
-    // "Note for Bug "<description>"" for an issue's note (the caller's Bugs record), "Note for
-    // "<program>"" for a program's, plain "Note for" when the program is gone.
-    static QString heading(data::Session &session, const data::Record &note);
+    // "Note for Bug "<description>"" for an issue's note (`ofIssue` when it is the note's issue,
+    // else the stored issue), "Note for "<program>"" for a program's, plain "Note for" when the
+    // program is gone.
+    static QString heading(data::Session &session, const data::Record &note, const data::Record &ofIssue);
 
     QLabel *headingLabel() const { return m_heading; }
     QComboBox *statusBox() const { return m_status; }

@@ -139,7 +139,8 @@ void BrowseReleaseNotes::generate()
         return;
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    core::PlaceholderSources sources = core::PlaceholderSources::fromSession(m_session);
+    // Each issue's text is filled from that issue alone.
+    core::PlaceholderSources sources = core::PlaceholderSources::forIssue(m_session, data::Record());
     ReleaseNotesGenerator generator(m_session, [&sources](const data::Record &issue, const QString &text) {
         sources.issue = issue;
         return core::TemplateVariables::fill(core::TemplateVariables::Issue, text, sources);

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 namespace tarvo::core::ui::test {
 
@@ -25,7 +26,7 @@ class FakeAccess final : public AccessServices {
     QString dataFolder;
     QString code = QStringLiteral("ABC");
     QStringList passwordChanges; // "<code>|<forced>" per VUVUZU_CHANGEPASSWORD
-    int useFilesMode = 0;
+    std::optional<RightsTables> useFilesMode;
 
     bool login(const QString &, const QString &, const QString &) override { return true; }
     bool checkControl(const QString &key) override
@@ -42,7 +43,7 @@ class FakeAccess final : public AccessServices {
         passwordChanges.append(userCode + (forced ? QStringLiteral("|1") : QStringLiteral("|0")));
     }
     QString browseUsers(const QString &code) override { return code; }
-    void useFiles(int mode) override { useFilesMode = mode; }
+    void useFiles(RightsTables mode) override { useFilesMode = mode; }
     void administration() override {}
     void repairDataFiles() override {}
     QString mak() const override { return code; }

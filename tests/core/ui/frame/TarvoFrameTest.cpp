@@ -114,7 +114,7 @@ TEST_F(FrameClosing, StoresTheChosenToolbarsEvenWhenTheShutdownClosedThemFirst)
     EXPECT_EQ(userIniValue(QStringLiteral("Toolbars"), QStringLiteral("Toolbars")), QStringLiteral("10111"));
     EXPECT_EQ(userIniValue(QStringLiteral("Toolbars"), QStringLiteral("ToolbarStandardDocked")),
               QStringLiteral("2"));
-    EXPECT_EQ(m_access.useFilesMode, 2);
+    EXPECT_EQ(m_access.useFilesMode, core::AccessServices::RightsTables::Close);
     EXPECT_TRUE(IniFile(m_dir.file(QStringLiteral("Tarvo.INI")))
                     .contains(QStringLiteral("TARVO"), QStringLiteral("Width")));
 }

@@ -1,4 +1,6 @@
 #include "SubFormFolder.h"
+#include "core/services/ReportServices.h"
+#include "core/services/Services.h"
 #include "issues/attachments/AttachmentContent.h"
 #include "issues/ui/subforms/AttachmentPreview.h"
 #include "issues/ui/subforms/LibraryImageView.h"
@@ -117,6 +119,8 @@ class AttachmentForm : public SubFormFolder {
     RecordingDesktop desktop;
     qint64 alpha = 0;
 };
+
+QByteArray pictureBytes(const char *format);
 
 QByteArray noise(qsizetype size)
 {
@@ -311,6 +315,48 @@ TEST_P(AttachmentForm, APastedPictureIsStoredAsPngAndAnEmptyClipboardKeepsTheByt
         folder->column(QStringLiteral("SELECT \"ID\" FROM \"Attachments\" WHERE \"Description\" = 'Pasted'"));
     ASSERT_EQ(ids.size(), 1);
     EXPECT_EQ(stored(ids.first().toLongLong()), before);
+}
+
+namespace {
+
+// Keeps the issue each print of the sheet hands over.
+class SheetReports final : public core::ReportServices {
+  public:
+    void browseReports(int, const core::ReportRequest &request) override { issues.push_back(request.issue); }
+    std::vector<std::optional<data::Record>> issues;
+};
+
+} // namespace
+
+// The sheet prints the issue the calling form hands over, edits not yet stored included; a form
+// opened without its issue leaves the print to read the stored one, whatever issue another
+// window of the session holds.
+TEST_P(AttachmentForm, TheSheetPrintsTheIssueItsCallerHandedOver)
+{
+    SheetReports reports;
+    core::Services::setReports(&reports);
+    const QString png = writeFile(QStringLiteral("shot.png"), pictureBytes("PNG"));
+    data::Record issue = file(QStringLiteral("Bugs")).newRecord();
+    issue.setValue(QStringLiteral("BUG:ID"), 5);
+    issue.setValue(QStringLiteral("BUG:Description"), QStringLiteral("Not stored yet"));
+    data::Record &shared = file(QStringLiteral("Bugs")).buffer();
+    shared = issue;
+    shared.setValue(QStringLiteral("BUG:Description"), QStringLiteral("Another window's"));
+    for (const data::Record &handed : {issue, data::Record()}) {
+        auto form = run<UpdateAttachments>(Request::Insert, user, SubFormOwner{5, 0, handed});
+        ASSERT_TRUE(form && form->isOpen());
+        ASSERT_TRUE(form->takeFile(png));
+        ASSERT_TRUE(form->printButton()->isEnabled());
+        form->printButton()->click();
+        form->cancel();
+        drain();
+    }
+    core::Services::setReports(nullptr);
+    ASSERT_EQ(reports.issues.size(), 2U);
+    ASSERT_TRUE(reports.issues[0]);
+    EXPECT_EQ(reports.issues[0]->text(QStringLiteral("BUG:Description")).trimmed(),
+              QStringLiteral("Not stored yet"));
+    EXPECT_FALSE(reports.issues[1]);
 }
 
 TARVO_SUBFORM_SUITE(AttachmentForm);

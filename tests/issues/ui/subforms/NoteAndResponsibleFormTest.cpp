@@ -98,8 +98,9 @@ TEST_P(NoteForm, HeadingNamesTheIssuesCategoryOrTheProgram)
         {0, 0, "Note for To-Do \"Crash\""}, {4, 0, "Note for To-Do \"Crash\""},
         {0, -1, "Note for \"Beta\""},       {0, 999999, "Note for"},
     };
-    data::Record &issue = file(QStringLiteral("Bugs")).buffer();
-    issue = file(QStringLiteral("Bugs")).newRecord();
+    // The calling form's issue, not stored as it stands.
+    data::Record issue = file(QStringLiteral("Bugs")).newRecord();
+    issue.setValue(QStringLiteral("BUG:ID"), 5);
     issue.setValue(QStringLiteral("BUG:Description"), QStringLiteral("Crash   "));
     for (const HeadingCase &c : cases) {
         SCOPED_TRACE(c.heading);
@@ -108,8 +109,18 @@ TEST_P(NoteForm, HeadingNamesTheIssuesCategoryOrTheProgram)
         note.setValue(QStringLiteral("NOTE:ID"), c.program == 0 ? 5 : 0);
         note.setValue(QStringLiteral("NOTE:PrgID"),
                       c.program < 0 ? folder->programId(QStringLiteral("Beta")) : c.program);
-        EXPECT_EQ(UpdateNotes::heading(session(), note), QString::fromUtf8(c.heading));
+        EXPECT_EQ(UpdateNotes::heading(session(), note, issue), QString::fromUtf8(c.heading));
     }
+    // A note of another issue than the caller's, or without a caller's issue, names its stored issue.
+    data::Record stored = file(QStringLiteral("Bugs")).newRecord();
+    stored.setValue(QStringLiteral("BUG:Description"), QStringLiteral("Stored"));
+    stored.setValue(QStringLiteral("BUG:Category"), 2);
+    ASSERT_TRUE(file(QStringLiteral("Bugs")).insert(stored).ok());
+    data::Record note = file(QStringLiteral("Notes")).newRecord();
+    note.setValue(QStringLiteral("NOTE:ID"), stored.integer(QStringLiteral("BUG:ID")));
+    for (const data::Record &caller : {issue, data::Record()})
+        EXPECT_EQ(UpdateNotes::heading(session(), note, caller),
+                  QStringLiteral("Note for Feature \"Stored\""));
 }
 
 TARVO_SUBFORM_SUITE(NoteForm);
