@@ -790,10 +790,9 @@ TEST_F(PrintReportTest, TheRuleListPrintsTheRecordEventsInTheUsersLanguage)
     for (const bool german : {false, true}) {
         if (german)
             Translator::instance().addTable();
-        data::View rules(*session().file(QStringLiteral("EMailEvents")),
-                         QStringLiteral("EME:KeyDescription"));
         PrintRequest r = request(core::ReportType::NotificationRules);
-        r.view = &rules;
+        r.rows =
+            test::listRows(session(), QStringLiteral("EMailEvents"), QStringLiteral("EME:KeyDescription"));
         const QString file = german ? QStringLiteral("rules-de.html") : QStringLiteral("rules-en.html");
         data::Record d = definition(QStringLiteral("Notification Rules"), QStringLiteral("HTML"), file);
         d.setValue(QStringLiteral("PRN:FILENAME"), QStringLiteral("rules.rpt"));
