@@ -143,6 +143,18 @@ DictionaryDecl testDictionary()
     return d;
 }
 
+DictionaryDecl withListIndexes()
+{
+    DictionaryDecl d = testDictionary();
+    for (FileDecl &f : d.files)
+        if (f.label == QStringLiteral("Issue")) {
+            f.keys.front().primary = true;
+            f.listIndexes = {QStringLiteral("Status")};
+            f.listIndexCover = {QStringLiteral("Gray"), QStringLiteral("PrgID")};
+        }
+    return d;
+}
+
 std::string storeName(const ::testing::TestParamInfo<StoreKind> &info)
 {
     return info.param == StoreKind::Sqlite ? "SQLite" : "PostgreSQL";

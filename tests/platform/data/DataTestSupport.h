@@ -46,6 +46,10 @@ data::KeyDecl key(const QString &name, std::vector<data::KeyComponent> component
 // insert defaults.
 data::DictionaryDecl testDictionary();
 
+// The test dictionary with the issue list's indexes: its status sorted and filtered, the open
+// state and the program the list's own filters hold.
+data::DictionaryDecl withListIndexes();
+
 // A test that runs once on SQLite and once on the PostgreSQL test server.
 class StoreTest : public ::testing::TestWithParam<data::StoreKind> {
   protected:

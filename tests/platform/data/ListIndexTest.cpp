@@ -15,22 +15,6 @@ using namespace tarvo::data;
 
 namespace tarvo::test {
 
-namespace {
-// The test dictionary with the issue list's indexes: its status sorted and filtered, the open
-// state and the program the list's own filters hold.
-DictionaryDecl withListIndexes()
-{
-    DictionaryDecl d = testDictionary();
-    for (FileDecl &f : d.files)
-        if (f.label == QStringLiteral("Issue")) {
-            f.keys.front().primary = true;
-            f.listIndexes = {QStringLiteral("Status")};
-            f.listIndexCover = {QStringLiteral("Gray"), QStringLiteral("PrgID")};
-        }
-    return d;
-}
-} // namespace
-
 // A file made before its lists' indexes were declared: opening it makes them, and a header sort on
 // a broad range and a column filter that ignores case read through them instead of the whole range.
 class ListIndexTest : public StoreTest {
