@@ -80,7 +80,7 @@ QString RecipientRoles::replace(const QString &field, const data::Record &issue,
     return out;
 }
 
-RecipientRoles::Lookups RecipientRoles::fromSession(data::Session &session)
+RecipientRoles::Lookups RecipientRoles::lookupsIn(data::Session &session)
 {
     Lookups l;
     l.userAddress = [](const QString &initials) {

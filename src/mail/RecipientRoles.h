@@ -33,7 +33,7 @@ class RecipientRoles final {
                            bool reportMail = false, const data::Record &customer = {});
 
     // The lookups on the session's files, the access system and the shared user list.
-    static Lookups fromSession(data::Session &session);
+    static Lookups lookupsIn(data::Session &session);
 };
 
 } // namespace tarvo::mail

@@ -81,7 +81,7 @@ TEST_F(RecipientRolesTest, TheSessionsLookupsReadContactsAndResponsibles)
     const qint64 cid = records(QStringLiteral("CustomerContacts")).front().integer(QStringLiteral("CID"));
     add("BugsResponsible", {{"BUR:ID", 1234}, {"BUR:RESPONSIBLE", "ZZ"}});
     add("BugsResponsible", {{"BUR:ID", 1234}, {"BUR:RESPONSIBLE", "AB"}});
-    const RecipientRoles::Lookups l = RecipientRoles::fromSession(session());
+    const RecipientRoles::Lookups l = RecipientRoles::lookupsIn(session());
     EXPECT_EQ(l.contactAddress(cid), std::optional<QString>(QStringLiteral("kontakt@example.org")));
     EXPECT_EQ(l.contactAddress(cid + 100), std::nullopt);
     EXPECT_EQ(l.alsoResponsible(1234), (QStringList{QStringLiteral("AB"), QStringLiteral("ZZ")}));

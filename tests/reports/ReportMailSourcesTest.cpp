@@ -122,7 +122,7 @@ TEST_F(ReportMailSourcesTest, TheMailsPlaceholdersComeFromThePrintedRecords)
         ASSERT_EQ(mail.previews.size(), 1u);
         const core::MailRequest &request = mail.previews.front();
         const core::NotificationMail filled = mail::MailComposer::other(
-            request, QStringLiteral("Text"), mail::RecipientRoles::fromSession(session()));
+            request, QStringLiteral("Text"), mail::RecipientRoles::lookupsIn(session()));
         EXPECT_EQ(filled.subject, QString::fromLatin1(c.expected));
         EXPECT_EQ(request.draft.owner.id, c.owner);
     }

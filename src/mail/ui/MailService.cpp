@@ -70,7 +70,7 @@ core::NotificationMail MailService::decideNotification(int contextNumber,
         return none;
     }
     core::NotificationMail mail =
-        MailComposer::rule(request.rule, request.sources, RecipientRoles::fromSession(*session));
+        MailComposer::rule(request.rule, request.sources, RecipientRoles::lookupsIn(*session));
     const core::SettingsValues settings = core::SettingsRecord::instance().values();
     if (!settings.askEmail())
         return mail;
@@ -104,7 +104,7 @@ core::MailOutcome MailService::emailPreview(int contextNumber, const core::MailR
     // Reports go out as plain text: the preview shows them so.
     const QString format = isTemplate ? request.draft.format : QStringLiteral("Text");
     const core::NotificationMail mail =
-        MailComposer::other(request, format, RecipientRoles::fromSession(*session));
+        MailComposer::other(request, format, RecipientRoles::lookupsIn(*session));
     QStringList files;
     for (const QString &f : request.draft.attachments)
         if (!f.trimmed().isEmpty())
