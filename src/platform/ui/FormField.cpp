@@ -279,6 +279,22 @@ void FormField::setEditable(bool editable) const
         c->setEnabled(editable);
 }
 
+bool FormField::isEditable() const
+{
+    QWidget *c = m_control;
+    if (!c || !c->isEnabled())
+        return false;
+    if (auto *edit = qobject_cast<QLineEdit *>(c))
+        return !edit->isReadOnly();
+    if (auto *plain = qobject_cast<QPlainTextEdit *>(c))
+        return !plain->isReadOnly();
+    if (auto *rich = qobject_cast<QTextEdit *>(c))
+        return !rich->isReadOnly();
+    if (auto *spin = qobject_cast<QAbstractSpinBox *>(c))
+        return !spin->isReadOnly();
+    return !qobject_cast<QLabel *>(c);
+}
+
 QObject *FormField::watchAccepted(QObject *context, std::function<void()> accepted) const
 {
     QWidget *c = m_control;

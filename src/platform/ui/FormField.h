@@ -62,6 +62,8 @@ class FormField final {
     bool isInRange(const data::Record &record) const;
     // Read-only or disabled, as the kind of control allows, or editable again.
     void setEditable(bool editable) const;
+    // False when the control is read-only or disabled.
+    bool isEditable() const;
     // Runs `accepted` (within `context`) whenever the user's entry in the control counts as
     // accepted: a one-line entry on Enter or when left, a choice when made, a memo when it loses
     // the focus, a button when toggled. Returns the memo's focus watcher, which its owner removes

@@ -160,6 +160,10 @@ class UpdateForm : public WindowManager {
     // reports an entry that does not fit its picture and selects its control.
     void showRecord();
     bool takeControls();
+    // Puts value into the field as the user's entry: the record takes it, its control shows it
+    // and the form's change rules run as when it was typed. False, and nothing changes, in view
+    // mode or while the control is read-only.
+    bool enter(const QString &fieldName, const QVariant &value);
     // Brings a control into view (its tab) and gives it the focus.
     void selectControl(QWidget *control);
 

@@ -82,6 +82,22 @@ void UpdateForm::accept(const FormField &field)
         m_change(field, before);
 }
 
+bool UpdateForm::enter(const QString &fieldName, const QVariant &value)
+{
+    const FormField *field = fieldNamed(fieldName);
+    if (!field || !field->isValid() || isViewOnly() || !field->isEditable())
+        return false;
+    data::Record &buffer = record();
+    const QVariant before = buffer.value(field->index());
+    buffer.setValue(field->index(), value);
+    m_showing = true;
+    field->show(buffer);
+    m_showing = false;
+    if (buffer.value(field->index()) != before && isOpen() && !m_finishing && m_change)
+        m_change(*field, before);
+    return true;
+}
+
 void UpdateForm::applyViewMode()
 {
     for (const auto &field : m_fields)

@@ -1,10 +1,26 @@
 // The issue form's "General" tab: its fields with their bindings, and the persons' groups.
+#include "core/ui/PickDate.h"
 #include "issues/ui/form/UpdateBugs.h"
 #include "issues/ui/form/UpdateBugsParts.h"
 
 namespace tarvo::issues::ui {
 
 using namespace bugform;
+
+namespace {
+
+// The calendar button beside a date field of the form ("BUG:DueDate": "?Calendar:DueDate").
+QPushButton *calendarButton(tarvo::ui::UpdateForm &form, const QString &fieldName)
+{
+    auto *calendar = new QPushButton(QStringLiteral("..."));
+    calendar->setObjectName(QStringLiteral("?Calendar:") +
+                            fieldName.mid(fieldName.indexOf(QLatin1Char(':')) + 1));
+    calendar->setToolTip(translated("Calendar"));
+    core::ui::PickDateOnPress(form, calendar, fieldName);
+    return calendar;
+}
+
+} // namespace
 
 QComboBox *UpdateBugs::combo(bool editable)
 {
@@ -149,14 +165,17 @@ QGroupBox *UpdateBugs::reporterGroup()
     m_version = combo(true);
     m_version->setObjectName(QStringLiteral("BUG:Version"));
     field(QStringLiteral("BUG:Version"), m_version);
-    addRows(new QGridLayout(reporter), {{"Reported by:", m_reportedBy, 0, 0, 3},
-                                        {nullptr, customer, 0, 4},
-                                        {nullptr, reporterMail, 0, 5},
-                                        {nullptr, web, 0, 6},
-                                        {nullptr, contact, 1, 1, 3},
-                                        {"Used Version:", m_version, 2, 0},
-                                        {"at:", entry(QStringLiteral("BUG:ReportedDate"), kDate), 2, 2},
-                                        {"Date due:", entry(QStringLiteral("BUG:DueDate"), kDate), 3, 2}});
+    addRows(new QGridLayout(reporter),
+            {{"Reported by:", m_reportedBy, 0, 0, 3},
+             {nullptr, customer, 0, 4},
+             {nullptr, reporterMail, 0, 5},
+             {nullptr, web, 0, 6},
+             {nullptr, contact, 1, 1, 3},
+             {"Used Version:", m_version, 2, 0},
+             {"at:", entry(QStringLiteral("BUG:ReportedDate"), kDate), 2, 2},
+             {nullptr, calendarButton(*this, QStringLiteral("BUG:ReportedDate")), 2, 4},
+             {"Date due:", entry(QStringLiteral("BUG:DueDate"), kDate), 3, 2},
+             {nullptr, calendarButton(*this, QStringLiteral("BUG:DueDate")), 3, 4}});
     return reporter;
 }
 
@@ -233,6 +252,7 @@ QGroupBox *UpdateBugs::personGroup(const QString &caption, const QString &prompt
     grid->addWidget(mail, 0, 3);
     grid->addWidget(new QLabel(datePrompt), 1, 0);
     grid->addWidget(entry(dateField, kDate), 1, 1);
+    grid->addWidget(calendarButton(*this, dateField), 1, 2);
     grid->addWidget(new QLabel(translated("in Ver.:")), 2, 0);
     grid->addWidget(entry(versionField), 2, 1);
     return group;

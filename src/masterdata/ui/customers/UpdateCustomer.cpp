@@ -157,15 +157,7 @@ QWidget *UpdateCustomer::buildHeader(QWidget *window)
     field(QStringLiteral("CUS:LastContact"), lastContact).picture(QStringLiteral("@D017B"));
     QPushButton *calendar = PersonPages::button(header, QStringLiteral("CALLOOKUP"), "...");
     row->addWidget(calendar);
-    connect(calendar, &QPushButton::clicked, this, [this, lastContact]() {
-        if (!takeControls())
-            return;
-        core::ui::PickDate(qint32(record().integer(QStringLiteral("LastContact"))), this->window(),
-                           lastContact, [this](qint32 picked) {
-                               record().setValue(QStringLiteral("LastContact"), picked);
-                               showRecord();
-                           });
-    });
+    core::ui::PickDateOnPress(*this, calendar, QStringLiteral("CUS:LastContact"));
     row->addWidget(new QLabel(translated("ID:"), header));
     auto *id = new QLabel(header);
     id->setObjectName(QStringLiteral("CUS:ID"));

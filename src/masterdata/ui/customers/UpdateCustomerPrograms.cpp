@@ -59,15 +59,7 @@ UpdateCustomerPrograms::UpdateCustomerPrograms(Context &context, data::Session &
         field(QLatin1String(fieldName), date).picture(DatePicture);
         QPushButton *pick = PersonPages::button(parent, QLatin1String(calendar), "...");
         g->addWidget(pick, row, 2);
-        connect(pick, &QPushButton::clicked, this, [this, date, name = QString::fromLatin1(fieldName)]() {
-            if (!takeControls())
-                return;
-            core::ui::PickDate(qint32(record().integer(name)), this->window(), date,
-                               [this, name](qint32 picked) {
-                                   record().setValue(name, picked);
-                                   showRecord();
-                               });
-        });
+        core::ui::PickDateOnPress(*this, pick, QLatin1String(fieldName));
     };
     const auto priceRow = [this](QGridLayout *g, int row, const char *price, const char *currency) {
         QWidget *parent = g->parentWidget();

@@ -56,15 +56,7 @@ void UpdateProgramRelease::takeAccepted(const QString &controlName)
 
 void UpdateProgramRelease::pickDate()
 {
-    if (!takeControls())
-        return;
-    const auto date = qint32(record().integer(QStringLiteral("REL:ReleaseDate")));
-    core::ui::PickDate(date, window(), m_date, [this, guard = QPointer<QObject>(this)](qint32 picked) {
-        if (!guard)
-            return;
-        record().setValue(QStringLiteral("REL:ReleaseDate"), picked);
-        showRecord();
-    });
+    core::ui::PickDate(*this, QStringLiteral("REL:ReleaseDate"));
 }
 
 // The release itself passes: only a new text is looked for among the program's releases.
