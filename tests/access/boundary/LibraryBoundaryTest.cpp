@@ -57,6 +57,8 @@ TEST(LibraryBoundaryTest, TheLibraryExportsOnlyItsBoundary)
                                  "ComputerName",
                                  "setVuvuzu_ProgramSelect",
                                  "Vuvuzu_ProgramSelect",
+                                 "setVuvuzu_WorkflowInUse",
+                                 "Vuvuzu_WorkflowInUse",
                                  "setVuvuzuLookUp_BrowseArchivOrdner",
                                  "VuvuzuLookUp_BrowseArchivOrdner",
                                  "translateVuvuzu"};
