@@ -18,7 +18,7 @@ namespace {
 // takes 0.1-0.4 s for 16 000-28 000 rows under load and 0.5-0.9 s for 180 000.
 std::atomic<qint64> g_longListRows{100000};
 
-std::function<void()> &watcher()
+std::function<void()> &sortWatcher()
 {
     static std::function<void()> w;
     return w;
@@ -38,7 +38,7 @@ void SortWorker::setLongListRows(qint64 rows)
 
 void SortWorker::setWatcher(std::function<void()> w)
 {
-    watcher() = std::move(w);
+    sortWatcher() = std::move(w);
 }
 
 Result<std::vector<qint64>> SortWorker::run(QWidget *parent, const RowSource::SortJob &job)
@@ -58,7 +58,7 @@ Result<std::vector<qint64>> SortWorker::run(QWidget *parent, const RowSource::So
             job.cancel();
     });
     Result<std::vector<qint64>> ids = std::vector<qint64>{};
-    const std::function<void()> watch = watcher();
+    const std::function<void()> watch = sortWatcher();
     std::unique_ptr<QThread> worker(QThread::create([&] {
         if (watch)
             watch();
