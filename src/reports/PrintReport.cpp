@@ -29,8 +29,6 @@ namespace ResultCode = report::ResultCode;
 
 namespace {
 
-constexpr int pageOfRows = 200;
-
 // The data files a print opens: those whose names the layout places, and those it reads beside them.
 QStringList filesOf(core::ReportType reportType)
 {
@@ -368,7 +366,7 @@ bool PrintReport::nextRow()
 {
     // The next record of the rows, a page at a time.
     if (m_inPage == m_page.size()) {
-        auto page = m_rows->next(pageOfRows);
+        auto page = m_rows->next(PrintRows::pageOfRows);
         if (!page.ok() || page->empty()) {
             return false;
         }

@@ -10,7 +10,6 @@ namespace tarvo::reports {
 
 namespace {
 
-constexpr int pageOfRows = 200;
 // The tagged issues' numbers are read this many at a time: a page is one query.
 constexpr int pageOfTagged = 1000;
 
@@ -32,7 +31,7 @@ Result<void> forEachRow(data::View &view, const std::function<bool(const data::R
 {
     std::optional<data::Record> anchor;
     for (;;) {
-        auto rows = view.rowsAfter(anchor ? &*anchor : nullptr, pageOfRows);
+        auto rows = view.rowsAfter(anchor ? &*anchor : nullptr, PrintRows::pageOfRows);
         if (!rows.ok()) {
             return rows.error();
         }
@@ -41,7 +40,7 @@ Result<void> forEachRow(data::View &view, const std::function<bool(const data::R
                 return {};
             }
         }
-        if (int(rows->size()) < pageOfRows) {
+        if (int(rows->size()) < PrintRows::pageOfRows) {
             return {};
         }
         anchor = rows->back();

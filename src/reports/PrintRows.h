@@ -36,6 +36,8 @@ class PrintRows final {
     // Reads only these fields and those of the order, unless the filter is tested in memory.
     void readOnly(const QStringList &fields);
     Result<qint64> count();
+    // How many rows a print reads at a time.
+    static constexpr int pageOfRows = 200;
     // Up to n rows after the last one read (from the first at the start); empty at the end.
     Result<std::vector<data::Record>> next(int n);
 
