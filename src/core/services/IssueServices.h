@@ -8,6 +8,13 @@
 
 namespace tarvo::core {
 
+// What a note or attachment form opens: for a change, view or delete the row (its number in the
+// file) of the record; for an insert the program the new record belongs to.
+struct SubRecordCall final {
+    qint64 row = 0;
+    qint64 programId = 0;
+};
+
 // What the application core, the master data and the reports call of the issue tracking.
 class IssueServices {
   public:
@@ -20,10 +27,10 @@ class IssueServices {
     // UpdateBugs: the issue in the context's Bugs buffer (for an insert, its program, release and
     // program file prime the new issue).
     virtual void updateBugs(int contextNumber, FormDone done) = 0;
-    // UpdateNotes / UpdateAttachments: the note or attachment in the context's Notes or
-    // Attachments buffer; one that carries no issue belongs to the program it names.
-    virtual void updateNotes(int contextNumber, FormDone done) = 0;
-    virtual void updateAttachments(int contextNumber, FormDone done) = 0;
+    // UpdateNotes / UpdateAttachments: the note or attachment of the call's row, or a new one of
+    // the call's program; one that carries no issue belongs to the program it names.
+    virtual void updateNotes(int contextNumber, SubRecordCall call, FormDone done) = 0;
+    virtual void updateAttachments(int contextNumber, SubRecordCall call, FormDone done) = 0;
     // The IDs of the issues tagged in the issue browse (BugTagQueue), in the order they were
     // tagged; none while it is not built.
     virtual std::vector<qint64> taggedIssues() const { return {}; }

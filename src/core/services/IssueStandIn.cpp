@@ -27,12 +27,12 @@ void IssueStandIn::updateBugs(int, FormDone done)
     cancelled(done);
 }
 
-void IssueStandIn::updateNotes(int, FormDone done)
+void IssueStandIn::updateNotes(int, SubRecordCall, FormDone done)
 {
     cancelled(done);
 }
 
-void IssueStandIn::updateAttachments(int, FormDone done)
+void IssueStandIn::updateAttachments(int, SubRecordCall, FormDone done)
 {
     cancelled(done);
 }

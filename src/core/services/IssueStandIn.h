@@ -10,8 +10,8 @@ class IssueStandIn : public IssueServices {
   public:
     int browseBugs() override;
     void updateBugs(int contextNumber, FormDone done) override;
-    void updateNotes(int contextNumber, FormDone done) override;
-    void updateAttachments(int contextNumber, FormDone done) override;
+    void updateNotes(int contextNumber, SubRecordCall call, FormDone done) override;
+    void updateAttachments(int contextNumber, SubRecordCall call, FormDone done) override;
 };
 
 } // namespace tarvo::core
