@@ -22,7 +22,7 @@ int IssueStandIn::browseBugs()
     return 0;
 }
 
-void IssueStandIn::updateBugs(int, FormDone done)
+void IssueStandIn::updateBugs(int, IssueCall, FormDone done)
 {
     cancelled(done);
 }

@@ -92,17 +92,28 @@ void openCalled(tarvo::ui::UpdateForm *form, core::FormDone done)
 
 } // namespace
 
-void BrowseBugsService::updateBugs(int contextNumber, core::FormDone done)
+void BrowseBugsService::updateBugs(int contextNumber, core::IssueCall call, core::FormDone done)
 {
     const core::CalledForm called = core::CalledForm::of(contextNumber, done);
     if (!called)
         return;
-    const data::Record &bug = called.session->file(QStringLiteral("Bugs"))->buffer();
     NewIssueValues values;
-    values.prgId = qint32(bug.integer(QStringLiteral("BUG:PrgID")));
-    values.release = bug.value(QStringLiteral("BUG:Version")).toString();
-    values.programFile = bug.value(QStringLiteral("BUG:Programfile")).toString();
-    values.category = int(bug.integer(QStringLiteral("BUG:Category")));
+    values.prgId = call.programId;
+    values.release = call.release;
+    values.programFile = call.programFile;
+    values.category = call.category;
+    if (called.context->threadRequest() != Request::Insert) {
+        // The form works on the issue in its file's buffer: the row the caller names.
+        data::FileManager &bugs = *called.session->file(QStringLiteral("Bugs"));
+        data::Record &bug = bugs.buffer();
+        bug = bugs.newRecord();
+        if (call.row <= 0 || !bugs.fetchRow(call.row, bug))
+            return notOpened(*called.context, std::move(done));
+        values.prgId = qint32(bug.integer(QStringLiteral("BUG:PrgID")));
+        values.release = bug.value(QStringLiteral("BUG:Version")).toString();
+        values.programFile = bug.value(QStringLiteral("BUG:Programfile")).toString();
+        values.category = int(bug.integer(QStringLiteral("BUG:Category")));
+    }
     UpdateBugs::start(*called.context, QApplication::activeWindow(), *called.session, values,
                       [done = std::move(done)](int response) {
                           if (done)

@@ -18,7 +18,7 @@ class BrowseBugsService final : public core::IssueServices {
     explicit BrowseBugsService(ContextRegistry &registry) : m_registry(registry) {}
 
     int browseBugs() override;
-    void updateBugs(int contextNumber, core::FormDone done) override;
+    void updateBugs(int contextNumber, core::IssueCall call, core::FormDone done) override;
     void updateNotes(int contextNumber, core::SubRecordCall call, core::FormDone done) override;
     void updateAttachments(int contextNumber, core::SubRecordCall call, core::FormDone done) override;
     std::vector<qint64> taggedIssues() const override;

@@ -8,6 +8,7 @@
 #include "support/TempDir.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -97,6 +98,39 @@ TEST_F(IssueServicesTest, NoteFormCalledForARowOpensThatNote)
     ASSERT_NE(form, nullptr) << "the note form did not open";
     EXPECT_EQ(form->findChild<QPlainTextEdit *>(QStringLiteral("NOTE:Note"))->toPlainText(),
               QStringLiteral("Second note"));
+    form->findChild<QPushButton *>(QStringLiteral("Cancel"))->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(response, std::optional<int>(Response::Cancelled));
+}
+
+// A change opens the issue of the row the caller names, whatever issue the session's buffer holds.
+TEST_F(IssueServicesTest, IssueFormCalledForARowOpensThatIssue)
+{
+    data::FileManager &bugs = *m_session->file(QStringLiteral("Bugs"));
+    std::vector<qint64> rows;
+    for (const char *text : {"First issue", "Second issue"}) {
+        data::Record issue = bugs.newRecord();
+        issue.setValue(QStringLiteral("BUG:PrgID"), 1);
+        issue.setValue(QStringLiteral("BUG:Category"), 1);
+        issue.setValue(QStringLiteral("BUG:Description"), QLatin1String(text));
+        ASSERT_TRUE(bugs.insert(issue).ok());
+        rows.push_back(issue.rowId());
+    }
+    ASSERT_TRUE(bugs.fetchRow(rows[0], bugs.buffer()).ok());
+    m_context->setThreadRequest(Request::Change);
+    std::optional<int> response;
+    BrowseBugsService service(ContextRegistry::instance());
+    core::IssueCall call;
+    call.row = rows[1];
+    service.updateBugs(ContextRegistry::FrameNumber, call, [&response](int r) { response = r; });
+    QWidget *form = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QStringLiteral("UpdateBugs") && w->isVisible())
+            form = w;
+    ASSERT_NE(form, nullptr) << "the issue form did not open";
+    auto *description = form->findChild<QComboBox *>(QStringLiteral("BUG:Description"));
+    ASSERT_TRUE(description);
+    EXPECT_EQ(description->currentText().trimmed(), QStringLiteral("Second issue"));
     form->findChild<QPushButton *>(QStringLiteral("Cancel"))->click();
     QCoreApplication::processEvents();
     EXPECT_EQ(response, std::optional<int>(Response::Cancelled));

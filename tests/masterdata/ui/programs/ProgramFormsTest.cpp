@@ -586,7 +586,7 @@ class RecordingSubForms final : public core::IssueStandIn {
   public:
     RecordingSubForms(Context &context, data::Session &session) : m_context(context), m_session(session) {}
     int browseBugs() override { return 0; }
-    void updateBugs(int, core::FormDone done) override { done(Response::Cancelled); }
+    void updateBugs(int, core::IssueCall, core::FormDone done) override { done(Response::Cancelled); }
     void updateNotes(int contextNumber, core::SubRecordCall call, core::FormDone done) override
     {
         take(contextNumber, QStringLiteral("Notes"), call, done);
