@@ -91,17 +91,17 @@ QString AddressbookRows::displayName(const QString &salutation, const QString &f
     return first.isEmpty() ? last : first + QLatin1Char(' ') + last;
 }
 
-std::vector<AddressbookRows::Row> AddressbookRows::rows(int mode, const data::Record &issue,
+std::vector<AddressbookRows::Row> AddressbookRows::rows(core::AddressbookMode mode, const data::Record &issue,
                                                         data::Session *session, core::AccessServices &access)
 {
     std::vector<Row> rows;
-    if (mode == 1) {
+    if (mode == core::AddressbookMode::IssueRoles) {
         for (const char *role : {"Reported by", "Responsible", "AlsoResponsible", "Fixed by", "Verified by",
                                  "Created by", "Changed by"})
             rows.push_back({QString::fromLatin1(role), {}, 0, Plain, false});
-    } else if (mode == 2) {
+    } else if (mode == core::AddressbookMode::CustomerAddress) {
         rows.push_back({QStringLiteral("CUS:EMail"), {}, 0, Plain, false});
-    } else if (mode == 3) {
+    } else if (mode == core::AddressbookMode::Addresses) {
         if (session)
             addCustomer(issue, *session, rows);
         addUsers(access, rows);
@@ -109,7 +109,7 @@ std::vector<AddressbookRows::Row> AddressbookRows::rows(int mode, const data::Re
     return rows;
 }
 
-QString AddressbookRows::result(int mode, const Row &row)
+QString AddressbookRows::result(core::AddressbookMode mode, const Row &row)
 {
     if (row.group)
         return {};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/services/MailPickers.h"
 #include "platform/data/Record.h"
 
 #include <QString>
@@ -15,9 +16,9 @@ class Session;
 
 namespace tarvo::mail {
 
-// What the address book offers for a mode: 1 the role placeholders of an issue, 2 the customer's
-// address of a report, 3 the issue's reporting customer, that customer's contacts and the users of
-// the access system, each with an address; nothing for other modes.
+// What the address book offers for a mode: the role placeholders of an issue, the customer's
+// address of a report, or the issue's reporting customer, that customer's contacts and the users
+// of the access system, each with an address.
 class AddressbookRows final {
   public:
     enum Style { Plain = 0, Bold = 1, BoldGrey = 2, Grey = 3 };
@@ -30,16 +31,19 @@ class AddressbookRows final {
     };
 
     // True when the mode shows the role list (one column, caret-wrapped results).
-    static bool isRoleMode(int mode) { return mode < 3; }
+    static bool isRoleMode(core::AddressbookMode mode)
+    {
+        return mode == core::AddressbookMode::IssueRoles || mode == core::AddressbookMode::CustomerAddress;
+    }
     // The rows of a mode for the issue the mail is about; the customer and the contacts are read
     // from the session's files.
-    static std::vector<Row> rows(int mode, const data::Record &issue, data::Session *session,
-                                 core::AccessServices &access);
+    static std::vector<Row> rows(core::AddressbookMode mode, const data::Record &issue,
+                                 data::Session *session, core::AccessServices &access);
     // How a person is named: a company by its name and then the first name, anyone else by the
     // first name and then the last name, never with a blank at either end.
     static QString displayName(const QString &salutation, const QString &firstName, const QString &lastName);
     // What Select hands back for a row.
-    static QString result(int mode, const Row &row);
+    static QString result(core::AddressbookMode mode, const Row &row);
 };
 
 } // namespace tarvo::mail

@@ -113,10 +113,10 @@ struct Group {
 
 } // namespace
 
-std::vector<FieldVocabulary::Row> FieldVocabulary::rows(int mode)
+std::vector<FieldVocabulary::Row> FieldVocabulary::rows(core::FieldSet fields)
 {
     std::vector<Row> rows;
-    if (mode == 99) {
+    if (fields == core::FieldSet::SpecialValues) {
         QStringList names = {"Logged_In_UserInitials", "Logged_In_UserName", "Newest_Version", "Time",
                              "Date"};
         names.sort(Qt::CaseInsensitive);
@@ -125,22 +125,22 @@ std::vector<FieldVocabulary::Row> FieldVocabulary::rows(int mode)
         return rows;
     }
     std::vector<Group> groups;
-    switch (mode) {
-    case 1:
+    switch (fields) {
+    case core::FieldSet::Issue:
         groups = {{1, "Bugs", core::TemplateVariables::issueFieldNames()}};
         break;
-    case 2:
+    case core::FieldSet::CustomerProgram:
         groups = {{2, "Customer", customerNames()},
                   {3, "CustomerPrograms", customerProgramNames()},
                   {4, "Miscellaneous", {"Date", "Time"}}};
         break;
-    case 3:
+    case core::FieldSet::Program:
         groups = {{4, "Programs", programNames()}};
         break;
-    case 4:
+    case core::FieldSet::Rule:
         groups = {{5, "EMailEvents", ruleNames()}};
         break;
-    case 5:
+    case core::FieldSet::MassMail:
         groups = {{6, "Programs", programNames()},
                   {7, "Releases", releaseNames()},
                   {8, "Receipient", recipientNames()}};
@@ -157,14 +157,14 @@ std::vector<FieldVocabulary::Row> FieldVocabulary::rows(int mode)
     return rows;
 }
 
-QString FieldVocabulary::result(const QString &name, int wrap)
+QString FieldVocabulary::result(const QString &name, core::FieldWrap wrap)
 {
     QString clipped = name;
     while (clipped.endsWith(QLatin1Char(' ')))
         clipped.chop(1);
     if (clipped.isEmpty())
         return {};
-    return wrap == 1 ? QLatin1Char('^') + clipped + QLatin1Char('^') : clipped;
+    return wrap == core::FieldWrap::Caret ? QLatin1Char('^') + clipped + QLatin1Char('^') : clipped;
 }
 
 } // namespace tarvo::mail

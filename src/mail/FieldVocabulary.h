@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/services/MailPickers.h"
+
 #include <QString>
 
 #include <vector>
@@ -16,12 +18,10 @@ class FieldVocabulary final {
         int group = 0; // the group's number, which orders the groups
     };
 
-    // The rows of a mode: 1 issue, 2 customer and customer program, 3 program, 4 notification
-    // rule, 5 mass e-mail, 99 the special values of the field rules; no rows for any other.
-    static std::vector<Row> rows(int mode);
-    // What the picker hands back for a chosen name: caret-wrapped when wrap is 1, trailing blanks
-    // removed first.
-    static QString result(const QString &name, int wrap);
+    // The rows of a set; none for a number that names no set.
+    static std::vector<Row> rows(core::FieldSet fields);
+    // What the picker hands back for a chosen name, trailing blanks removed first.
+    static QString result(const QString &name, core::FieldWrap wrap);
 };
 
 } // namespace tarvo::mail

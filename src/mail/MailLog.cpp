@@ -91,7 +91,7 @@ Result<data::Record> MailLog::insertEntry(data::Session &session, const core::Ma
         return opened.error();
     data::Record entry = emails->newRecord();
     entry.setValue(QStringLiteral("ID"), message.owner.id);
-    entry.setValue(QStringLiteral("Type"), message.owner.type);
+    entry.setValue(QStringLiteral("Type"), core::storedMailOwnerType(message.owner.type));
     entry.setValue(QStringLiteral("SORT"), message.owner.sort);
     entry.setValue(QStringLiteral("EVENTFIELD"), message.owner.eventField);
     entry.setValue(QStringLiteral("EVENTVALUE"), message.owner.eventValue);

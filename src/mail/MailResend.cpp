@@ -22,7 +22,7 @@ void MailResend::resend(MailSend::LogSession session, qint64 rowId, const MailSe
     core::MailMessage message;
     message.logKind = core::MailLogKind::MassMail;
     message.owner.id = qint32(entry.integer(QStringLiteral("ID")));
-    message.owner.type = int(entry.integer(QStringLiteral("Type")));
+    message.owner.type = core::mailOwnerTypeOf(qint32(entry.integer(QStringLiteral("Type"))));
     message.to = Text::clip(entry.text(QStringLiteral("ADDRESS")));
     message.subject = Text::clip(entry.text(QStringLiteral("SUBJECT")));
     message.showErrors = true;

@@ -23,7 +23,6 @@ namespace tarvo::mail {
 
 namespace {
 
-constexpr int kMassMailType = 99;
 constexpr int kSubjectLength = 255;
 constexpr int kRunPage = 500;
 constexpr qint32 kDayEnd = 8640000; // the time value of 23:59:59.99, the last of a day
@@ -168,7 +167,7 @@ MassMailRun::Before MassMailRun::loggedBefore(qint32 massMailId)
     if (!emails || !emails->open())
         return before;
     data::View view(*emails, QStringLiteral("KeyIDTypeDateSendTimeSend"));
-    view.setRange({massMailId, kMassMailType});
+    view.setRange({massMailId, core::storedMailOwnerType(core::MailOwnerType::MassMail)});
     view.setColumns({QStringLiteral("ADDRESS"), QStringLiteral("Status")});
     for (const data::Record &entry : readRows(view)) {
         const qint64 status = entry.integer(QStringLiteral("Status"));
@@ -215,7 +214,7 @@ MassMailRun::Prepared MassMailRun::prepare(const Template &tmpl, const MassMailR
     core::MailMessage &message = p.message;
     message.logKind = core::MailLogKind::MassMail;
     message.owner.id = tmpl.massMailId;
-    message.owner.type = kMassMailType;
+    message.owner.type = core::MailOwnerType::MassMail;
     message.to = recipient.address;
     message.subject = core::TemplateVariables::fill(mode, tmpl.subject, sources).left(kSubjectLength);
     message.showErrors = false;

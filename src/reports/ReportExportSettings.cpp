@@ -132,7 +132,7 @@ std::optional<core::MailOutcome> ReportExportSettings::mail(core::MailServices &
     draft.text = definition.text(QStringLiteral("PRN:EMAILTEXT"));
     // The log entry belongs to the definition and to the issue the report was printed over.
     draft.owner.id = sources.issue.isValid() ? qint32(sources.issue.integer(QStringLiteral("ID"))) : 0;
-    draft.owner.type = int(definition.integer(QStringLiteral("PRN:TYPE")));
+    draft.owner.type = core::mailOwnerOfReport(request.reportType);
     draft.owner.sort = qint32(definition.integer(QStringLiteral("PRN:SORT")));
     return mail.emailPreview(contextNumber, request);
 }

@@ -53,8 +53,11 @@ class RecordingMail final : public core::MailServices {
     void browseEMailEvents() override {}
     void browseEMailTemplates() override {}
     void browseMassEMails() override {}
-    void addressbook(int, int, const data::Record &, QWidget *, Picked picked) override { picked({}); }
-    void selectFields(int, int, int, QWidget *, Picked picked) override { picked({}); }
+    void addressbook(int, core::AddressbookMode, const data::Record &, QWidget *, Picked picked) override
+    {
+        picked({});
+    }
+    void selectFields(int, core::FieldWrap, core::FieldSet, QWidget *, Picked picked) override { picked({}); }
     void selectTemplate(int, QWidget *, Picked picked) override { picked({}); }
 };
 

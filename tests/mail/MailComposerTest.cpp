@@ -31,7 +31,7 @@ class MailComposerTest : public TarvoDataFixture {
         r.draft.text = QStringLiteral("Text ^BUG:ID^");
         r.draft.priority = QStringLiteral("High");
         r.draft.owner.id = 7;
-        r.draft.owner.type = core::storedReportType(core::ReportType::Customers);
+        r.draft.owner.type = core::MailOwnerType::CustomersReport;
         r.draft.owner.sort = 4;
         return r;
     }
@@ -73,7 +73,7 @@ TEST_F(MailComposerTest, AReportMailIsFilledFromItsTypesRecordsAndLoggedForItsDe
 
     const core::MailMessage message = MailComposer::message(asked, mail, {});
     EXPECT_EQ(message.logKind, core::MailLogKind::Report);
-    EXPECT_EQ(message.owner.type, core::storedReportType(core::ReportType::Customers));
+    EXPECT_EQ(message.owner.type, core::MailOwnerType::CustomersReport);
     EXPECT_EQ(message.owner.sort, 4);
     EXPECT_TRUE(buffersEmpty());
 }

@@ -13,10 +13,10 @@ namespace {
 using mail::AddressbookRows;
 using mail::FieldVocabulary;
 
-QStringList groupsOf(int mode)
+QStringList groupsOf(core::FieldSet fields)
 {
     QStringList groups;
-    for (const FieldVocabulary::Row &row : FieldVocabulary::rows(mode))
+    for (const FieldVocabulary::Row &row : FieldVocabulary::rows(fields))
         if (row.level == 0)
             groups << row.name;
     return groups;
@@ -24,17 +24,20 @@ QStringList groupsOf(int mode)
 
 TEST(FieldVocabularyTest, EachModeOffersItsGroupsWithTheirFieldsInOrder)
 {
-    EXPECT_EQ(groupsOf(1), QStringList({"Bugs"}));
-    EXPECT_EQ(groupsOf(2), QStringList({"Customer", "CustomerPrograms", "Miscellaneous"}));
-    EXPECT_EQ(groupsOf(5), QStringList({"Programs", "Releases", "Receipient"}));
-    EXPECT_TRUE(FieldVocabulary::rows(7).empty());
-    EXPECT_EQ(FieldVocabulary::rows(1).size(), 63U); // the group and its 62 names
+    EXPECT_EQ(groupsOf(core::FieldSet::Issue), QStringList({"Bugs"}));
+    EXPECT_EQ(groupsOf(core::FieldSet::CustomerProgram),
+              QStringList({"Customer", "CustomerPrograms", "Miscellaneous"}));
+    EXPECT_EQ(groupsOf(core::FieldSet::MassMail), QStringList({"Programs", "Releases", "Receipient"}));
+    EXPECT_TRUE(FieldVocabulary::rows(core::fieldSetFor(core::ReportType::CurrentIssueOnly)).empty());
+    EXPECT_EQ(FieldVocabulary::rows(core::FieldSet::Issue).size(), 63U); // the group and its 62 names
 
     // Within each group its fields follow its heading, in alphabetical order.
-    for (const int mode : {1, 2, 3, 4, 5}) {
-        const auto rows = FieldVocabulary::rows(mode);
+    for (const core::FieldSet fields :
+         {core::FieldSet::Issue, core::FieldSet::CustomerProgram, core::FieldSet::Program,
+          core::FieldSet::Rule, core::FieldSet::MassMail}) {
+        const auto rows = FieldVocabulary::rows(fields);
         ASSERT_FALSE(rows.empty());
-        EXPECT_EQ(rows.front().level, 0) << mode;
+        EXPECT_EQ(rows.front().level, 0) << int(fields);
         for (size_t i = 1; i < rows.size(); ++i) {
             if (rows[i].level == 1 && rows[i - 1].level == 1) {
                 EXPECT_LT(rows[i - 1].name.compare(rows[i].name, Qt::CaseInsensitive), 0)
@@ -44,15 +47,17 @@ TEST(FieldVocabularyTest, EachModeOffersItsGroupsWithTheirFieldsInOrder)
     }
     // The special values: a flat list, every row a field.
     QStringList special;
-    for (const FieldVocabulary::Row &row : FieldVocabulary::rows(99)) {
+    for (const FieldVocabulary::Row &row : FieldVocabulary::rows(core::FieldSet::SpecialValues)) {
         EXPECT_EQ(row.level, 1);
         special << row.name;
     }
     EXPECT_EQ(special, QStringList({"Date", "Logged_In_UserInitials", "Logged_In_UserName", "Newest_Version",
                                     "Time"}));
 
-    EXPECT_EQ(FieldVocabulary::result(QStringLiteral("BUG:Status "), 1), QStringLiteral("^BUG:Status^"));
-    EXPECT_EQ(FieldVocabulary::result(QStringLiteral("BUG:Status"), 0), QStringLiteral("BUG:Status"));
+    EXPECT_EQ(FieldVocabulary::result(QStringLiteral("BUG:Status "), core::FieldWrap::Caret),
+              QStringLiteral("^BUG:Status^"));
+    EXPECT_EQ(FieldVocabulary::result(QStringLiteral("BUG:Status"), core::FieldWrap::Bare),
+              QStringLiteral("BUG:Status"));
 }
 
 // The access system as the address book asks it: the users' addresses.
@@ -74,7 +79,7 @@ class AddressbookRowsTest : public TarvoDataFixture {
   protected:
     void TearDown() override { core::UserQueue::global().clear(); }
 
-    QStringList shown(int mode)
+    QStringList shown(core::AddressbookMode mode)
     {
         QStringList out;
         for (const AddressbookRows::Row &row : AddressbookRows::rows(mode, m_issue, &session(), m_access))
@@ -90,13 +95,20 @@ class AddressbookRowsTest : public TarvoDataFixture {
 
 TEST_F(AddressbookRowsTest, RolesAreOfferedAsPlaceholders)
 {
-    const auto roles = AddressbookRows::rows(1, m_issue, &session(), m_access);
+    using Mode = core::AddressbookMode;
+    const auto roles = AddressbookRows::rows(Mode::IssueRoles, m_issue, &session(), m_access);
     ASSERT_EQ(roles.size(), 7U);
-    EXPECT_EQ(AddressbookRows::result(1, roles[4]), QStringLiteral("^Verified by^"));
-    EXPECT_EQ(AddressbookRows::result(2, AddressbookRows::rows(2, m_issue, &session(), m_access).front()),
+    EXPECT_EQ(AddressbookRows::result(Mode::IssueRoles, roles[4]), QStringLiteral("^Verified by^"));
+    EXPECT_EQ(AddressbookRows::result(
+                  Mode::CustomerAddress,
+                  AddressbookRows::rows(Mode::CustomerAddress, m_issue, &session(), m_access).front()),
               QStringLiteral("^CUS:EMail^"));
-    EXPECT_TRUE(AddressbookRows::rows(0, m_issue, &session(), m_access).empty());
-    EXPECT_TRUE(AddressbookRows::rows(4, m_issue, &session(), m_access).empty());
+    EXPECT_TRUE(AddressbookRows::rows(Mode::NoAddresses, m_issue, &session(), m_access).empty());
+    // A report's mail: the mode follows the definition's report type.
+    EXPECT_EQ(core::addressbookModeFor(core::ReportType::Issues), Mode::IssueRoles);
+    EXPECT_EQ(core::addressbookModeFor(core::ReportType::Customers), Mode::CustomerAddress);
+    EXPECT_EQ(core::addressbookModeFor(core::ReportType::Programs), Mode::Addresses);
+    EXPECT_EQ(core::addressbookModeFor(core::ReportType::AttachmentSheet), Mode::NoAddresses);
 }
 
 TEST_F(AddressbookRowsTest, TheIssuesCustomerItsContactsAndTheUsersWithAnAddress)
@@ -118,17 +130,19 @@ TEST_F(AddressbookRowsTest, TheIssuesCustomerItsContactsAndTheUsersWithAnAddress
     m_issue.setValue(QStringLiteral("ReportedByID"), 3);
 
     const QString longAddress = QString(88, QLatin1Char('l')) + QStringLiteral("@example.org");
-    EXPECT_EQ(shown(3), QStringList({"Customer| (group)", ">Acme AG|", ">Contacts| (group)",
-                                     ">>Bob Bauer|bob@acme.example", "Internal Users| (group)",
-                                     ">Ms. Anna Berg|anna@example.org", ">Long|" + longAddress}));
-    const auto rows = AddressbookRows::rows(3, m_issue, &session(), m_access);
-    EXPECT_EQ(AddressbookRows::result(3, rows.back()), longAddress);
-    EXPECT_TRUE(AddressbookRows::result(3, rows[1]).isEmpty()); // the customer without an address
-    EXPECT_TRUE(AddressbookRows::result(3, rows[0]).isEmpty()); // a heading
+    EXPECT_EQ(
+        shown(core::AddressbookMode::Addresses),
+        QStringList({"Customer| (group)", ">Acme AG|", ">Contacts| (group)", ">>Bob Bauer|bob@acme.example",
+                     "Internal Users| (group)", ">Ms. Anna Berg|anna@example.org", ">Long|" + longAddress}));
+    const auto rows = AddressbookRows::rows(core::AddressbookMode::Addresses, m_issue, &session(), m_access);
+    EXPECT_EQ(AddressbookRows::result(core::AddressbookMode::Addresses, rows.back()), longAddress);
+    EXPECT_TRUE(AddressbookRows::result(core::AddressbookMode::Addresses, rows[1])
+                    .isEmpty()); // the customer without an address
+    EXPECT_TRUE(AddressbookRows::result(core::AddressbookMode::Addresses, rows[0]).isEmpty()); // a heading
 
     // A customer deleted meanwhile: only the users are offered.
     m_issue.setValue(QStringLiteral("ReportedByID"), 99);
-    EXPECT_EQ(shown(3).first(), QStringLiteral("Internal Users| (group)"));
+    EXPECT_EQ(shown(core::AddressbookMode::Addresses).first(), QStringLiteral("Internal Users| (group)"));
 }
 
 TEST(AddressbookNameTest, APersonOrACompanyIsNamedWithoutStrayBlanks)

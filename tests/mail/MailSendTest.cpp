@@ -42,7 +42,8 @@ class MailSendTest : public test::TarvoDataFixture, public test::SmtpPeerHarness
     {
         core::MailMessage m;
         m.logKind = core::MailLogKind::Rule;
-        m.owner = {1234, 0, 0, QStringLiteral("BUG:Status changed"), QStringLiteral("Any")};
+        m.owner = {1234, core::MailOwnerType::Issue, 0, QStringLiteral("BUG:Status changed"),
+                   QStringLiteral("Any")};
         m.to = to;
         m.subject = QStringLiteral("Fehler 1234: Status ge\u00e4ndert");
         m.format = QStringLiteral("HTML");

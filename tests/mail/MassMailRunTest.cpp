@@ -388,7 +388,7 @@ TEST_F(MassMailRunTest, AnEntrySettledAsWrittenChangesOnlyItsStatusAndNotOneSome
     core::MailMessage message;
     message.logKind = core::MailLogKind::MassMail;
     message.owner.id = kMassMail;
-    message.owner.type = 99;
+    message.owner.type = core::MailOwnerType::MassMail;
     message.to = address(1);
     message.subject = QStringLiteral("Neu");
     data::FileManager &emails = *session().file(QStringLiteral("EMails"));

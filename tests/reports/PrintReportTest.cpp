@@ -71,8 +71,11 @@ class SendingMail final : public core::MailServices {
     void browseEMailEvents() override {}
     void browseEMailTemplates() override {}
     void browseMassEMails() override {}
-    void addressbook(int, int, const data::Record &, QWidget *, Picked picked) override { picked({}); }
-    void selectFields(int, int, int, QWidget *, Picked picked) override { picked({}); }
+    void addressbook(int, core::AddressbookMode, const data::Record &, QWidget *, Picked picked) override
+    {
+        picked({});
+    }
+    void selectFields(int, core::FieldWrap, core::FieldSet, QWidget *, Picked picked) override { picked({}); }
     void selectTemplate(int, QWidget *, Picked picked) override { picked({}); }
 
     QStringList attached;
@@ -584,7 +587,7 @@ TEST_F(PrintReportTest, AMailedPictureExportArrivesWithItsPagesAsNamed)
                                             m_dir.file(QStringLiteral("labels2.jpg"))}));
     // The mail is filled and logged for the definition that printed it.
     EXPECT_EQ(mailer.reportType, core::ReportType::Customers);
-    EXPECT_EQ(mailer.owner.type, core::storedReportType(core::ReportType::Customers));
+    EXPECT_EQ(mailer.owner.type, core::MailOwnerType::CustomersReport);
     EXPECT_EQ(mailer.owner.sort, 4);
     ASSERT_EQ(m_peer->received(), 1);
     const QJsonObject mail = parsed(1);

@@ -22,17 +22,17 @@ int IssueStandIn::browseBugs()
     return 0;
 }
 
-void IssueStandIn::updateBugs(int, FormDone done)
+void IssueStandIn::updateBugs(int, IssueCall, FormDone done)
 {
     cancelled(done);
 }
 
-void IssueStandIn::updateNotes(int, FormDone done)
+void IssueStandIn::updateNotes(int, SubRecordCall, FormDone done)
 {
     cancelled(done);
 }
 
-void IssueStandIn::updateAttachments(int, FormDone done)
+void IssueStandIn::updateAttachments(int, SubRecordCall, FormDone done)
 {
     cancelled(done);
 }

@@ -9,9 +9,9 @@ namespace tarvo::core {
 class IssueStandIn : public IssueServices {
   public:
     int browseBugs() override;
-    void updateBugs(int contextNumber, FormDone done) override;
-    void updateNotes(int contextNumber, FormDone done) override;
-    void updateAttachments(int contextNumber, FormDone done) override;
+    void updateBugs(int contextNumber, IssueCall call, FormDone done) override;
+    void updateNotes(int contextNumber, SubRecordCall call, FormDone done) override;
+    void updateAttachments(int contextNumber, SubRecordCall call, FormDone done) override;
 };
 
 } // namespace tarvo::core

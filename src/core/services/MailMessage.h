@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/services/ReportServices.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -16,11 +18,37 @@ struct MailImage final {
     QByteArray mimeType;
 };
 
+// The kind of record a mail's log entry belongs to, by the number the log stores: an issue, a
+// mass mail, or a report definition of the report's type.
+enum class MailOwnerType : qint32 {
+    Issue = 0,
+    IssuesReport = 1,
+    CustomersReport = 2,
+    ProgramsReport = 3,
+    RulesReport = 4,
+    AttachmentSheetReport = 5,
+    MassMail = 99,
+};
+
+constexpr MailOwnerType mailOwnerOfReport(ReportType type)
+{
+    return static_cast<MailOwnerType>(storedReportType(type));
+}
+// The number the log stores, and the type of a stored number.
+constexpr qint32 storedMailOwnerType(MailOwnerType type)
+{
+    return static_cast<qint32>(type);
+}
+constexpr MailOwnerType mailOwnerTypeOf(qint32 stored)
+{
+    return static_cast<MailOwnerType>(stored);
+}
+
 // What the mail log entry of a mail belongs to, taken when the mail is composed so that later
 // changes to the context's buffers cannot move it to another record.
 struct MailLogOwner final {
-    qint32 id = 0;   // the issue (BUG:ID) or the mass mail (MEM:ID)
-    int type = 0;    // 0 issue, 99 mass mail, otherwise a report type
+    qint32 id = 0; // the issue (BUG:ID) or the mass mail (MEM:ID)
+    MailOwnerType type = MailOwnerType::Issue;
     qint32 sort = 0; // the report definition's sort number
     QString eventField;
     QString eventValue;

@@ -2,6 +2,7 @@
 
 #include "core/placeholders/TemplateVariables.h"
 #include "core/services/MailMessage.h"
+#include "core/services/MailPickers.h"
 #include "core/services/ReportServices.h"
 #include "platform/data/Record.h"
 
@@ -87,12 +88,13 @@ class MailServices {
     // when nothing was chosen.
     using Picked = std::function<void(const QString &chosen)>;
     // Addressbook: one recipient of the mode (the kind of record the mail goes out for); the
-    // issue's reporting customer and that customer's contacts are offered in the modes that list
-    // them.
-    virtual void addressbook(int contextNumber, int mode, const data::Record &issue, QWidget *caller,
-                             Picked picked) = 0;
-    // SelectFields: a field name of the mode, caret-wrapped when wrap is 1.
-    virtual void selectFields(int contextNumber, int wrap, int mode, QWidget *caller, Picked picked) = 0;
+    // issue's reporting customer and that customer's contacts are offered in the mode that lists
+    // addresses.
+    virtual void addressbook(int contextNumber, AddressbookMode mode, const data::Record &issue,
+                             QWidget *caller, Picked picked) = 0;
+    // SelectFields: a field name of the set, bare or as a placeholder.
+    virtual void selectFields(int contextNumber, FieldWrap wrap, FieldSet fields, QWidget *caller,
+                              Picked picked) = 0;
     // BrowseEMailTemplates opened to select: the text of the chosen template, as plain text (an
     // HTML template's text as it reads).
     virtual void selectTemplate(int contextNumber, QWidget *caller, Picked picked) = 0;

@@ -40,13 +40,13 @@ void MailStandIn::updateEMails(int)
 {
     NotAvailable::say();
 }
-void MailStandIn::addressbook(int, int, const data::Record &, QWidget *, Picked picked)
+void MailStandIn::addressbook(int, AddressbookMode, const data::Record &, QWidget *, Picked picked)
 {
     NotAvailable::say();
     picked({});
 }
 
-void MailStandIn::selectFields(int, int, int, QWidget *, Picked picked)
+void MailStandIn::selectFields(int, FieldWrap, FieldSet, QWidget *, Picked picked)
 {
     NotAvailable::say();
     picked({});

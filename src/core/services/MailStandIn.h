@@ -14,9 +14,10 @@ class MailStandIn : public MailServices {
                    int y) override;
     void emailSend(int contextNumber, const MailMessage &message, MailDone done) override;
     void updateEMails(int contextNumber) override;
-    void addressbook(int contextNumber, int mode, const data::Record &issue, QWidget *caller,
+    void addressbook(int contextNumber, AddressbookMode mode, const data::Record &issue, QWidget *caller,
                      Picked picked) override;
-    void selectFields(int contextNumber, int wrap, int mode, QWidget *caller, Picked picked) override;
+    void selectFields(int contextNumber, FieldWrap wrap, FieldSet fields, QWidget *caller,
+                      Picked picked) override;
     void selectTemplate(int contextNumber, QWidget *caller, Picked picked) override;
     void browseEMailEvents() override;
     void browseEMailTemplates() override;

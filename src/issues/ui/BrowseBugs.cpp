@@ -110,11 +110,8 @@ BrowseBugs::BrowseBugs(Context &context, data::Session &session, BrowseBugsUser 
                                   m_formChanges};
             return values;
         });
-    SubFormUser formUser = SubFormUser::current();
-    formUser.mak = m_user.mak;
-    formUser.userIniPath = m_user.userIniPath;
     // The notes and attachments of the browse belong to the selected program.
-    registerIssueSubForms(*this, session, formUser,
+    registerIssueSubForms(*this, session, formUser(),
                           {{UpdateNotes, [this] { return notesList().currentKey(); }},
                            {UpdateAttachments, [this] { return attachmentsList().currentKey(); }},
                            {}},

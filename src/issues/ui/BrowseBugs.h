@@ -9,6 +9,7 @@
 #include "issues/ui/BrowseStatusMenu.h"
 #include "issues/ui/BrowseWebLinks.h"
 #include "issues/ui/IssueDetailPanel.h"
+#include "issues/ui/subforms/SubFormUser.h"
 #include "listext/ViewRowSource.h"
 #include "listext/ui/ListWindow.h"
 #include "listext/ui/ProgramTree.h"
@@ -174,7 +175,8 @@ class BrowseBugs final : public listext::ui::ListWindow {
     // the order of their descriptions.
     Result<std::vector<std::pair<qint64, QString>>> attachmentsOf(qint64 bugId) const;
     // Opens the attachment of that number in its form for a change (a choice by number, so two
-    // attachments of one description each open their own).
+    // attachments of one description each open their own). The form gets the issue the list and
+    // its panel show, which its sheet prints.
     void openAttachment(qint64 attachmentId);
 
     // The smallest frame that still shows the browse: its upper area to the bar between upper and
@@ -239,6 +241,8 @@ class BrowseBugs final : public listext::ui::ListWindow {
     listext::ui::RowLook lookOf(const listext::SourceRow &row) const;
     void fitFrame();
     void chooseAttachment(qint64 bugId);
+    // Who works in the notes and attachments the browse opens.
+    SubFormUser formUser() const;
     void showFilterActive();
     void voidFiltersAsked();
 

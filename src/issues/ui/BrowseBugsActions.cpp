@@ -80,17 +80,41 @@ void BrowseBugs::chooseAttachment(qint64 bugId)
         openAttachment(chosen->data().toLongLong());
 }
 
+SubFormUser BrowseBugs::formUser() const
+{
+    SubFormUser user = SubFormUser::current();
+    user.mak = m_user.mak;
+    user.userIniPath = m_user.userIniPath;
+    return user;
+}
+
 void BrowseBugs::openAttachment(qint64 attachmentId)
 {
     data::FileManager &attachments = *m_session.file(QStringLiteral("Attachments"));
-    data::Record &buffer = attachments.buffer();
-    buffer = attachments.newRecord();
-    buffer.setValue(QStringLiteral("ID"), attachmentId);
-    if (!attachments.fetch(QStringLiteral("ATT:KeyID"), buffer))
+    data::Record chosen = attachments.newRecord();
+    chosen.setValue(QStringLiteral("ID"), attachmentId);
+    if (!attachments.fetch(QStringLiteral("ATT:KeyID"), chosen))
         return;
+    // The attachment's issue as the list and its panel show it; another issue's attachment (the
+    // selection moved meanwhile) leaves its form to read its issue itself.
+    const qint64 issueId = chosen.integer(QStringLiteral("BUGID"));
+    data::Record issue = currentIssue();
+    if (issue.isValid() && issue.integer(QStringLiteral("ID")) != issueId)
+        issue = data::Record();
+    // The form edits its file's buffer, opened for a change of the chosen row.
+    attachments.buffer() = chosen;
     const Request before = context().threadRequest();
     context().setThreadRequest(Request::Change);
-    runProcedure(UpdateAttachments, [this, before]() { context().setThreadRequest(before); });
+    auto *form = new tarvo::issues::ui::UpdateAttachments(
+        context(), m_session, formUser(),
+        SubFormOwner{issueId, chosen.integer(QStringLiteral("PrgID")), issue});
+    QPointer<BrowseBugs> self(this);
+    const bool opened = form->openModal(frame(), [self, before](int) {
+        if (self)
+            self->context().setThreadRequest(before);
+    });
+    if (!opened)
+        form->deleteLater();
 }
 
 void BrowseBugs::massUpdate()

@@ -20,6 +20,8 @@
 
 #include <QApplication>
 
+#include <optional>
+
 namespace tarvo::issues::ui {
 
 BrowseBugsUser BrowseBugsService::currentUser()
@@ -57,10 +59,27 @@ int BrowseBugsService::browseBugs()
 
 namespace {
 
-// The owner a note or attachment in the buffer belongs to: its issue, else its program.
-SubFormOwner ownerIn(const data::Record &buffer, const QString &issueField, const QString &programField)
+// Puts the record of the call into the form's buffer, the record the form works on, and names
+// whom it belongs to: its issue, else its program. A new record belongs to the call's program;
+// none when the row cannot be read.
+std::optional<SubFormOwner> ownerOf(data::FileManager &file, Request request, const core::SubRecordCall &call,
+                                    const QString &issueField, const QString &programField)
 {
+    data::Record &buffer = file.buffer();
+    buffer = file.newRecord();
+    if (request == Request::Insert)
+        return SubFormOwner{0, call.programId};
+    if (call.row <= 0 || !file.fetchRow(call.row, buffer))
+        return std::nullopt;
     return SubFormOwner{buffer.integer(issueField), buffer.integer(programField)};
+}
+
+// A form that could not open answers as one that was cancelled.
+void notOpened(Context &context, core::FormDone done)
+{
+    context.setThreadResponse(Response::Cancelled);
+    if (done)
+        done(Response::Cancelled);
 }
 
 void openCalled(tarvo::ui::UpdateForm *form, core::FormDone done)
@@ -73,17 +92,28 @@ void openCalled(tarvo::ui::UpdateForm *form, core::FormDone done)
 
 } // namespace
 
-void BrowseBugsService::updateBugs(int contextNumber, core::FormDone done)
+void BrowseBugsService::updateBugs(int contextNumber, core::IssueCall call, core::FormDone done)
 {
     const core::CalledForm called = core::CalledForm::of(contextNumber, done);
     if (!called)
         return;
-    const data::Record &bug = called.session->file(QStringLiteral("Bugs"))->buffer();
     NewIssueValues values;
-    values.prgId = qint32(bug.integer(QStringLiteral("BUG:PrgID")));
-    values.release = bug.value(QStringLiteral("BUG:Version")).toString();
-    values.programFile = bug.value(QStringLiteral("BUG:Programfile")).toString();
-    values.category = int(bug.integer(QStringLiteral("BUG:Category")));
+    values.prgId = call.programId;
+    values.release = call.release;
+    values.programFile = call.programFile;
+    values.category = call.category;
+    if (called.context->threadRequest() != Request::Insert) {
+        // The form works on the issue in its file's buffer: the row the caller names.
+        data::FileManager &bugs = *called.session->file(QStringLiteral("Bugs"));
+        data::Record &bug = bugs.buffer();
+        bug = bugs.newRecord();
+        if (call.row <= 0 || !bugs.fetchRow(call.row, bug))
+            return notOpened(*called.context, std::move(done));
+        values.prgId = qint32(bug.integer(QStringLiteral("BUG:PrgID")));
+        values.release = bug.value(QStringLiteral("BUG:Version")).toString();
+        values.programFile = bug.value(QStringLiteral("BUG:Programfile")).toString();
+        values.category = int(bug.integer(QStringLiteral("BUG:Category")));
+    }
     UpdateBugs::start(*called.context, QApplication::activeWindow(), *called.session, values,
                       [done = std::move(done)](int response) {
                           if (done)
@@ -91,25 +121,31 @@ void BrowseBugsService::updateBugs(int contextNumber, core::FormDone done)
                       });
 }
 
-void BrowseBugsService::updateNotes(int contextNumber, core::FormDone done)
+void BrowseBugsService::updateNotes(int contextNumber, core::SubRecordCall call, core::FormDone done)
 {
     const core::CalledForm called = core::CalledForm::of(contextNumber, done);
     if (!called)
         return;
-    const SubFormOwner owner = ownerIn(called.session->file(QStringLiteral("Notes"))->buffer(),
-                                       QStringLiteral("NOTE:ID"), QStringLiteral("NOTE:PRGID"));
-    openCalled(new UpdateNotes(*called.context, *called.session, SubFormUser::current(), owner),
+    const std::optional<SubFormOwner> owner =
+        ownerOf(*called.session->file(QStringLiteral("Notes")), called.context->threadRequest(), call,
+                QStringLiteral("NOTE:ID"), QStringLiteral("NOTE:PRGID"));
+    if (!owner)
+        return notOpened(*called.context, std::move(done));
+    openCalled(new UpdateNotes(*called.context, *called.session, SubFormUser::current(), *owner),
                std::move(done));
 }
 
-void BrowseBugsService::updateAttachments(int contextNumber, core::FormDone done)
+void BrowseBugsService::updateAttachments(int contextNumber, core::SubRecordCall call, core::FormDone done)
 {
     const core::CalledForm called = core::CalledForm::of(contextNumber, done);
     if (!called)
         return;
-    const SubFormOwner owner = ownerIn(called.session->file(QStringLiteral("Attachments"))->buffer(),
-                                       QStringLiteral("ATT:BUGID"), QStringLiteral("ATT:PRGID"));
-    openCalled(new UpdateAttachments(*called.context, *called.session, SubFormUser::current(), owner),
+    const std::optional<SubFormOwner> owner =
+        ownerOf(*called.session->file(QStringLiteral("Attachments")), called.context->threadRequest(), call,
+                QStringLiteral("ATT:BUGID"), QStringLiteral("ATT:PRGID"));
+    if (!owner)
+        return notOpened(*called.context, std::move(done));
+    openCalled(new UpdateAttachments(*called.context, *called.session, SubFormUser::current(), *owner),
                std::move(done));
 }
 

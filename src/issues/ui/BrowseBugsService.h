@@ -18,9 +18,9 @@ class BrowseBugsService final : public core::IssueServices {
     explicit BrowseBugsService(ContextRegistry &registry) : m_registry(registry) {}
 
     int browseBugs() override;
-    void updateBugs(int contextNumber, core::FormDone done) override;
-    void updateNotes(int contextNumber, core::FormDone done) override;
-    void updateAttachments(int contextNumber, core::FormDone done) override;
+    void updateBugs(int contextNumber, core::IssueCall call, core::FormDone done) override;
+    void updateNotes(int contextNumber, core::SubRecordCall call, core::FormDone done) override;
+    void updateAttachments(int contextNumber, core::SubRecordCall call, core::FormDone done) override;
     std::vector<qint64> taggedIssues() const override;
 
     // The logged-in user as the browse knows him, from the access library and the frame.

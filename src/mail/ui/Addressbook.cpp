@@ -17,7 +17,7 @@ const QColor kGrey(192, 192, 192);
 
 } // namespace
 
-Addressbook::Addressbook(Context &context, int mode, std::vector<AddressbookRows::Row> rows)
+Addressbook::Addressbook(Context &context, core::AddressbookMode mode, std::vector<AddressbookRows::Row> rows)
     : PickerWindow(context, QStringLiteral("Addressbook")), m_mode(mode), m_rows(std::move(rows))
 {
     auto *window = new QDialog;
@@ -53,8 +53,8 @@ Addressbook::Addressbook(Context &context, int mode, std::vector<AddressbookRows
     setPickerWindow(window, layout, m_list);
 }
 
-void Addressbook::pick(Context &context, data::Session *session, int mode, const data::Record &issue,
-                       QWidget *caller, Chosen chosen)
+void Addressbook::pick(Context &context, data::Session *session, core::AddressbookMode mode,
+                       const data::Record &issue, QWidget *caller, Chosen chosen)
 {
     auto *book = new Addressbook(context, mode,
                                  AddressbookRows::rows(mode, issue, session, *core::Services::access()));

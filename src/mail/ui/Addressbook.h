@@ -19,12 +19,12 @@ class Addressbook final : public PickerWindow {
   public:
     using Chosen = std::function<void(const QString &result)>;
 
-    Addressbook(Context &context, int mode, std::vector<AddressbookRows::Row> rows);
+    Addressbook(Context &context, core::AddressbookMode mode, std::vector<AddressbookRows::Row> rows);
 
     // Opens the address book of the issue window-modal to the caller; chosen gets the result when
     // it closes (empty when nothing was chosen).
-    static void pick(Context &context, data::Session *session, int mode, const data::Record &issue,
-                     QWidget *caller, Chosen chosen);
+    static void pick(Context &context, data::Session *session, core::AddressbookMode mode,
+                     const data::Record &issue, QWidget *caller, Chosen chosen);
 
     QTreeWidget *list() const { return m_list; }
 
@@ -34,7 +34,7 @@ class Addressbook final : public PickerWindow {
   private:
     const AddressbookRows::Row *current() const;
 
-    int m_mode;
+    core::AddressbookMode m_mode;
     std::vector<AddressbookRows::Row> m_rows;
     QTreeWidget *m_list = nullptr;
 };

@@ -236,8 +236,8 @@ void EMailPreview::attachFiles()
 void EMailPreview::pickRecipient(QLineEdit *field)
 {
     QPointer<QLineEdit> target = field;
-    Addressbook::pick(context(), core::TarvoData::session(context()), 3, m_setup.issue, window(),
-                      [target](const QString &chosen) {
+    Addressbook::pick(context(), core::TarvoData::session(context()), core::AddressbookMode::Addresses,
+                      m_setup.issue, window(), [target](const QString &chosen) {
                           if (target)
                               target->setText(core::ui::MailFieldPicks::appended(target->text(), chosen));
                       });

@@ -19,8 +19,8 @@ constexpr int kTemplateText = 4096;
 
 } // namespace
 
-void MailService::addressbook(int contextNumber, int mode, const data::Record &issue, QWidget *caller,
-                              Picked picked)
+void MailService::addressbook(int contextNumber, core::AddressbookMode mode, const data::Record &issue,
+                              QWidget *caller, Picked picked)
 {
     const core::CalledForm called = core::CalledForm::of(contextNumber, {});
     if (!called) {
@@ -30,14 +30,15 @@ void MailService::addressbook(int contextNumber, int mode, const data::Record &i
     ui::Addressbook::pick(*called.context, called.session, mode, issue, caller, std::move(picked));
 }
 
-void MailService::selectFields(int contextNumber, int wrap, int mode, QWidget *caller, Picked picked)
+void MailService::selectFields(int contextNumber, core::FieldWrap wrap, core::FieldSet fields,
+                               QWidget *caller, Picked picked)
 {
     const core::CalledForm called = core::CalledForm::of(contextNumber, {});
     if (!called) {
         picked({});
         return;
     }
-    ui::SelectFields::pick(*called.context, wrap, mode, caller, std::move(picked));
+    ui::SelectFields::pick(*called.context, wrap, fields, caller, std::move(picked));
 }
 
 void MailService::selectTemplate(int contextNumber, QWidget *caller, Picked picked)

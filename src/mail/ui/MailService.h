@@ -22,9 +22,10 @@ class MailService final : public core::MailServices {
                    int y) override;
     void updateEMails(int contextNumber) override;
     void browseEMailTemplates() override;
-    void addressbook(int contextNumber, int mode, const data::Record &issue, QWidget *caller,
-                     Picked picked) override;
-    void selectFields(int contextNumber, int wrap, int mode, QWidget *caller, Picked picked) override;
+    void addressbook(int contextNumber, core::AddressbookMode mode, const data::Record &issue,
+                     QWidget *caller, Picked picked) override;
+    void selectFields(int contextNumber, core::FieldWrap wrap, core::FieldSet fields, QWidget *caller,
+                      Picked picked) override;
     void selectTemplate(int contextNumber, QWidget *caller, Picked picked) override;
 };
 

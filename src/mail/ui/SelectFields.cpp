@@ -13,7 +13,7 @@ namespace {
 constexpr int LevelRole = Qt::UserRole + 1;
 }
 
-SelectFields::SelectFields(Context &context, int wrap, int mode)
+SelectFields::SelectFields(Context &context, core::FieldWrap wrap, core::FieldSet fields)
     : PickerWindow(context, QStringLiteral("SelectFields")), m_wrap(wrap)
 {
     auto *window = new QDialog;
@@ -26,7 +26,7 @@ SelectFields::SelectFields(Context &context, int wrap, int mode)
     m_list->setHeaderLabels({QStringLiteral("Field")});
     m_list->setRootIsDecorated(false);
     m_list->setIndentation(0);
-    for (const FieldVocabulary::Row &row : FieldVocabulary::rows(mode)) {
+    for (const FieldVocabulary::Row &row : FieldVocabulary::rows(fields)) {
         auto *item =
             new QTreeWidgetItem(m_list, {row.level == 0 ? row.name : QStringLiteral("   ") + row.name});
         item->setData(0, Qt::UserRole, row.name);
@@ -41,13 +41,14 @@ SelectFields::SelectFields(Context &context, int wrap, int mode)
     layout->addWidget(tabs);
     window->resize(320, 420);
     // The first field of the first group; the first row in the flat list of special values.
-    m_list->setCurrentItem(m_list->topLevelItem(mode == 99 ? 0 : 1));
+    m_list->setCurrentItem(m_list->topLevelItem(fields == core::FieldSet::SpecialValues ? 0 : 1));
     setPickerWindow(window, layout, m_list);
 }
 
-void SelectFields::pick(Context &context, int wrap, int mode, QWidget *caller, Chosen chosen)
+void SelectFields::pick(Context &context, core::FieldWrap wrap, core::FieldSet fields, QWidget *caller,
+                        Chosen chosen)
 {
-    auto *picker = new SelectFields(context, wrap, mode);
+    auto *picker = new SelectFields(context, wrap, fields);
     picker->openModal(caller, [picker, chosen = std::move(chosen)](int) { chosen(picker->result()); });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/services/MailPickers.h"
 #include "mail/ui/PickerWindow.h"
 
 #include <functional>
@@ -8,8 +9,8 @@ class QTreeWidget;
 
 namespace tarvo::mail::ui {
 
-// "Available fields": offers the field names of a mode (FieldVocabulary) for the caller to insert
-// into a text; hands back the chosen name, caret-wrapped when wrap is 1, or empty text when the
+// "Available fields": offers the field names of a set (FieldVocabulary) for the caller to insert
+// into a text; hands back the chosen name, caret-wrapped when asked, or empty text when the
 // user leaves with Close. Group rows can never be chosen.
 class SelectFields final : public PickerWindow {
     Q_OBJECT
@@ -17,10 +18,11 @@ class SelectFields final : public PickerWindow {
   public:
     using Chosen = std::function<void(const QString &result)>;
 
-    SelectFields(Context &context, int wrap, int mode);
+    SelectFields(Context &context, core::FieldWrap wrap, core::FieldSet fields);
 
     // Opens the picker window-modal to the caller and hands the result to chosen when it closes.
-    static void pick(Context &context, int wrap, int mode, QWidget *caller, Chosen chosen);
+    static void pick(Context &context, core::FieldWrap wrap, core::FieldSet fields, QWidget *caller,
+                     Chosen chosen);
 
     QTreeWidget *list() const { return m_list; }
 
@@ -30,7 +32,7 @@ class SelectFields final : public PickerWindow {
   private:
     QString chosenName() const;
 
-    int m_wrap;
+    core::FieldWrap m_wrap;
     QTreeWidget *m_list = nullptr;
 };
 

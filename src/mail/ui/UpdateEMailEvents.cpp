@@ -292,10 +292,11 @@ void UpdateEMailEvents::pickAddress(QLineEdit *into, QWidget *button)
     QPointer<UpdateEMailEvents> self(this);
     QPointer<QLineEdit> edit(into);
     // The role placeholders need no issue.
-    Addressbook::pick(context(), &session(), 1, {}, window(), [self, edit](const QString &chosen) {
-        if (self && edit)
-            self->appendAddress(edit, chosen);
-    });
+    Addressbook::pick(context(), &session(), core::AddressbookMode::IssueRoles, {}, window(),
+                      [self, edit](const QString &chosen) {
+                          if (self && edit)
+                              self->appendAddress(edit, chosen);
+                      });
 }
 
 void UpdateEMailEvents::appendAddress(QLineEdit *into, const QString &chosen)
@@ -314,7 +315,7 @@ void UpdateEMailEvents::selectField(bool intoText, QWidget *button)
         return;
     }
     QPointer<UpdateEMailEvents> self(this);
-    SelectFields::pick(context(), 1, core::TemplateVariables::Issue, window(),
+    SelectFields::pick(context(), core::FieldWrap::Caret, core::FieldSet::Issue, window(),
                        [self, intoText](const QString &chosen) {
                            if (self)
                                self->insertField(intoText, chosen);

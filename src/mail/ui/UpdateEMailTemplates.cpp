@@ -158,14 +158,15 @@ void UpdateEMailTemplates::takeAccepted(const QString &controlName)
 void UpdateEMailTemplates::pickField(bool subject)
 {
     QPointer<UpdateEMailTemplates> self = this;
-    SelectFields::pick(context(), 1, 1, window(), [self, subject](const QString &chosen) {
-        if (!self || chosen.isEmpty())
-            return;
-        if (subject)
-            self->insertIntoSubject(chosen);
-        else
-            self->insertIntoText(chosen);
-    });
+    SelectFields::pick(context(), core::FieldWrap::Caret, core::FieldSet::Issue, window(),
+                       [self, subject](const QString &chosen) {
+                           if (!self || chosen.isEmpty())
+                               return;
+                           if (subject)
+                               self->insertIntoSubject(chosen);
+                           else
+                               self->insertIntoText(chosen);
+                       });
 }
 
 void UpdateEMailTemplates::insertIntoSubject(const QString &placeholder)

@@ -366,7 +366,7 @@ void UpdateMassEMails::selectField(bool intoText, QWidget *button)
         return;
     }
     QPointer<UpdateMassEMails> self(this);
-    SelectFields::pick(context(), 1, core::TemplateVariables::MassMailToCustomer, window(),
+    SelectFields::pick(context(), core::FieldWrap::Caret, core::FieldSet::MassMail, window(),
                        [self, intoText](const QString &chosen) {
                            if (self)
                                self->insertField(intoText, chosen);

@@ -274,7 +274,7 @@ void UpdateReport::pickAddress(QLineEdit *into)
     QPointer<UpdateReport> self(this);
     QPointer<QLineEdit> field(into);
     // The issue the report list was opened over offers its customer.
-    core::Services::mail()->addressbook(context().number(), core::storedReportType(reportType()), m_issue,
+    core::Services::mail()->addressbook(context().number(), core::addressbookModeFor(reportType()), m_issue,
                                         window(), [self, field](const QString &chosen) {
                                             if (self && field)
                                                 core::ui::MailFieldPicks::appendAddress(field, chosen,
@@ -286,7 +286,7 @@ void UpdateReport::selectField(bool intoText)
 {
     QPointer<UpdateReport> self(this);
     core::Services::mail()->selectFields(
-        context().number(), 1, core::storedReportType(reportType()), window(),
+        context().number(), core::FieldWrap::Caret, core::fieldSetFor(reportType()), window(),
         [self, intoText](const QString &chosen) {
             if (!self)
                 return;

@@ -1322,19 +1322,19 @@ TEST_P(BrowseBugsWindow, AttachmentsOpenByNumberAndAMissingAddressIsSaid)
     EXPECT_EQ(texts, (QStringList{QStringLiteral("Log"), QStringLiteral("Screenshot"),
                                   QStringLiteral("Screenshot")}));
 
-    qint64 opened = 0;
-    Request request = Request::None;
-    browse->setProcedure(BrowseBugs::UpdateAttachments, [&](std::function<void()> finished) {
-        opened =
-            issues->session().file(QStringLiteral("Attachments"))->buffer().integer(QStringLiteral("ID"));
-        request = browse->context().threadRequest();
-        finished();
-    });
     const qint64 third = offered->at(2).first;
     browse->openAttachment(third);
-    EXPECT_EQ(opened, third);
-    EXPECT_EQ(request, Request::Change);
+    QWidget *form = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("UpdateAttachments") && w->isVisible())
+            form = w;
+    ASSERT_TRUE(form);
+    EXPECT_EQ(issues->session().file(QStringLiteral("Attachments"))->buffer().integer(QStringLiteral("ID")),
+              third);
+    EXPECT_EQ(form->window()->windowTitle(), QStringLiteral("Change Attachment..."));
     EXPECT_NE(offered->at(1).first, third);
+    form->findChild<QPushButton *>(QStringLiteral("Cancel"))->click();
+    QApplication::processEvents();
 
     browse->sendEMail(QString(), QPoint());
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("No address specified!")});

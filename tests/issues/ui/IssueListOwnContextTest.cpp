@@ -1,8 +1,10 @@
 #include "core/lists/FakeAccessServices.h"
 #include "core/lists/UserQueue.h"
+#include "core/services/ReportServices.h"
 #include "core/services/Services.h"
 #include "core/startup/TarvoData.h"
 #include "core/startup/ThreadHooks.h"
+#include "issues/attachments/AttachmentContent.h"
 #include "issues/ui/BrowseBugs.h"
 #include "issues/ui/BrowseBugsService.h"
 #include "mail/ui/MailService.h"
@@ -17,7 +19,9 @@
 #include "support/TempDir.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -297,6 +301,60 @@ TEST_F(IssueListOwnContext, AFormOpenWhenItsContextEndsLetsGoFirst)
     data::Record again = bugs.newRecord();
     again.setValue(QStringLiteral("ID"), ids.back() + 1);
     EXPECT_FALSE(bugs.fetch(QStringLiteral("BUG:KeyID"), again)) << "the claimed number was given back";
+}
+
+// Keeps the issue each print of an attachment sheet hands over.
+class SheetReports final : public core::ReportServices {
+  public:
+    void browseReports(int, const core::ReportRequest &request) override { issues.push_back(request.issue); }
+    std::vector<std::optional<data::Record>> issues;
+};
+
+// An attachment the panel's "Attachments" offers opens in its form, and the form's sheet prints
+// the issue the list and its panel show.
+TEST_F(IssueListOwnContext, ThePanelsAttachmentPrintsTheShownIssue)
+{
+    openList();
+    ASSERT_TRUE(browse);
+    data::Session &s =
+        *core::TarvoData::session(*ContextRegistry::instance().context(ContextRegistry::FrameNumber));
+    data::FileManager &attachments = *s.file(QStringLiteral("Attachments"));
+    data::Record attachment = attachments.newRecord();
+    attachment.setValue(QStringLiteral("BUGID"), ids[1]);
+    attachment.setValue(QStringLiteral("Description"), QStringLiteral("Screenshot"));
+    attachment.setValue(QStringLiteral("Attachment"), QStringLiteral("shot.png"));
+    ASSERT_TRUE(attachments.insert(attachment).ok());
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(QColor(Qt::red));
+    auto png = issues::AttachmentContent::encodePng(picture);
+    ASSERT_TRUE(png.ok());
+    data::FileManager &files = *s.file(QStringLiteral("AttachmentFiles"));
+    data::Record content = files.newRecord();
+    content.setValue(issues::AttachmentContent::blobField(), *png);
+    ASSERT_TRUE(
+        issues::AttachmentContent::write(files, attachment.integer(QStringLiteral("ID")), content).ok());
+
+    select(ids[2]);
+    select(ids[1]);
+    SheetReports reports;
+    core::Services::setReports(&reports);
+    browse->openAttachment(attachment.integer(QStringLiteral("ID")));
+    ASSERT_TRUE(test::eventually([] { return shown(QStringLiteral("UpdateAttachments")) != nullptr; }))
+        << messages.texts().join(u'|').toStdString();
+    QWidget *form = shown(QStringLiteral("UpdateAttachments"));
+    EXPECT_EQ(form->findChild<QLineEdit *>(QStringLiteral("ATT:Description"))->text().trimmed(),
+              QStringLiteral("Screenshot"));
+    auto *print = form->findChild<QPushButton *>(QStringLiteral("Print"));
+    ASSERT_TRUE(print && print->isEnabled());
+    print->click();
+    form->findChild<QPushButton *>(QStringLiteral("Cancel"))->click();
+    EXPECT_TRUE(test::eventually([] { return shown(QStringLiteral("UpdateAttachments")) == nullptr; }));
+    core::Services::setReports(nullptr);
+    ASSERT_EQ(reports.issues.size(), 1U);
+    ASSERT_TRUE(reports.issues[0]) << "the sheet read the stored issue";
+    EXPECT_EQ(reports.issues[0]->integer(QStringLiteral("BUG:ID")), ids[1]);
+    EXPECT_EQ(reports.issues[0]->text(QStringLiteral("BUG:Description")).trimmed(),
+              QStringLiteral("Bravo slow"));
 }
 
 } // namespace

@@ -375,7 +375,7 @@ TEST_F(MailTemplatesTest, AddressbookHandsBackAPersonNeverAHeading)
     const std::vector<Row> rows = {{"Internal Users", {}, 0, mail::AddressbookRows::BoldGrey, true},
                                    {"Anna Berg", "anna@example.org", 1, mail::AddressbookRows::Grey, false}};
     const auto run = [&](const std::function<void(Addressbook &)> &act) {
-        auto *book = new Addressbook(*m_context, 3, rows);
+        auto *book = new Addressbook(*m_context, core::AddressbookMode::Addresses, rows);
         QString result = QStringLiteral("<none>");
         book->openModal(nullptr, [&result, book](int) { result = book->result(); });
         act(*book);

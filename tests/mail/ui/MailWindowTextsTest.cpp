@@ -108,9 +108,10 @@ TEST_F(MailWindowTextsTest, EveryWindowHasItsGermanTexts)
     windows.push_back(std::make_unique<UpdateEMailTemplates>(*m_context, session()));
     m_context->setThreadRequest(Request::Select);
     windows.push_back(std::make_unique<BrowseEMailTemplates>(*m_context, session()));
-    windows.push_back(std::make_unique<SelectFields>(*m_context, 1, 1));
     windows.push_back(
-        std::make_unique<Addressbook>(*m_context, 3, std::vector<mail::AddressbookRows::Row>{}));
+        std::make_unique<SelectFields>(*m_context, core::FieldWrap::Caret, core::FieldSet::Issue));
+    windows.push_back(std::make_unique<Addressbook>(*m_context, core::AddressbookMode::Addresses,
+                                                    std::vector<mail::AddressbookRows::Row>{}));
     windows.push_back(std::make_unique<HtmlToolbar>(*m_context));
     windows.push_back(std::make_unique<HtmlTableDialog>(*m_context));
     windows.push_back(std::make_unique<SendEMail>(*m_context, session(), QString(), nullptr));

@@ -33,15 +33,16 @@ namespace {
 // The e-mail subsystem's pickers as a test answers them: each call is noted and answered at once.
 class AnsweringPickers final : public core::MailStandIn {
   public:
-    void addressbook(int, int mode, const data::Record &issue, QWidget *, Picked picked) override
+    void addressbook(int, core::AddressbookMode mode, const data::Record &issue, QWidget *,
+                     Picked picked) override
     {
-        calls << QStringLiteral("Addressbook %1").arg(mode);
+        calls << QStringLiteral("Addressbook %1").arg(int(mode));
         issues << (issue.isValid() ? issue.integer(QStringLiteral("ID")) : -1);
         picked(answer);
     }
-    void selectFields(int, int wrap, int mode, QWidget *, Picked picked) override
+    void selectFields(int, core::FieldWrap wrap, core::FieldSet fields, QWidget *, Picked picked) override
     {
-        calls << QStringLiteral("SelectFields %1 %2").arg(wrap).arg(mode);
+        calls << QStringLiteral("SelectFields %1 %2").arg(int(wrap)).arg(int(fields));
         picked(answer);
     }
     void selectTemplate(int, QWidget *, Picked picked) override

@@ -409,13 +409,14 @@ void UpdateCustomer::callIssue()
 {
     if (m_formRunning || request() == Request::View || m_issues->currentRow() < 0)
         return;
-    data::FileManager *bugs = session().file(QStringLiteral("Bugs"));
-    if (!bugs || !bugs->fetchRow(m_issues->currentKey(), bugs->buffer()))
+    core::IssueCall call;
+    call.row = m_issues->currentKey();
+    if (call.row <= 0)
         return;
     m_formRunning = true;
     context().setThreadRequest(Request::Change);
     const QPointer<UpdateCustomer> self(this);
-    core::Services::issues()->updateBugs(context().number(), [self](int) {
+    core::Services::issues()->updateBugs(context().number(), call, [self](int) {
         if (!self)
             return;
         self->m_formRunning = false;

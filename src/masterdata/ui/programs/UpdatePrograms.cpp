@@ -413,13 +413,18 @@ void UpdatePrograms::runProcedure(int procedureNumber, std::function<void()> fin
     else if (procedureNumber == CustomerList)
         form = new UpdateCustomerPrograms(context(), session());
     if (procedureNumber == NoteList || procedureNumber == AttachmentList) {
-        // The note and attachment forms are the issue tracking's.
+        // The note and attachment forms are the issue tracking's: the list's current row, or a new
+        // record of this program.
         core::IssueServices &issues = *core::Services::issues();
         auto closed = [finished = std::move(finished)](int) { finished(); };
+        const listext::ui::BrowseList *shown = list(procedureNumber);
+        const core::SubRecordCall call{
+            context().threadRequest() == Request::Insert || !shown ? 0 : shown->currentKey(),
+            record().integer(QStringLiteral("PRG:ID"))};
         if (procedureNumber == NoteList)
-            issues.updateNotes(context().number(), std::move(closed));
+            issues.updateNotes(context().number(), call, std::move(closed));
         else
-            issues.updateAttachments(context().number(), std::move(closed));
+            issues.updateAttachments(context().number(), call, std::move(closed));
         return;
     }
     if (!form) {

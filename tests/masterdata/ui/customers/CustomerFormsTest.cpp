@@ -267,12 +267,14 @@ TEST_F(CustomerForms, EachFormsHelpButtonAsksForItsOwnPage)
     }
 }
 
-// The issue form as the customer form calls it: which issue its buffer held, under which request.
+// The issue form as the customer form calls it: the issue of the row it named, under which request.
 class CalledIssues final : public core::IssueStandIn {
   public:
-    void updateBugs(int, core::FormDone done) override
+    void updateBugs(int, core::IssueCall call, core::FormDone done) override
     {
-        called.emplace_back(bugs->buffer().integer(QStringLiteral("BUG:ID")), context->threadRequest());
+        data::Record issue = bugs->newRecord();
+        EXPECT_TRUE(bugs->fetchRow(call.row, issue).ok());
+        called.emplace_back(issue.integer(QStringLiteral("BUG:ID")), context->threadRequest());
         done(Response::Completed);
     }
     data::FileManager *bugs = nullptr;

@@ -586,25 +586,24 @@ class RecordingSubForms final : public core::IssueStandIn {
   public:
     RecordingSubForms(Context &context, data::Session &session) : m_context(context), m_session(session) {}
     int browseBugs() override { return 0; }
-    void updateBugs(int, core::FormDone done) override { done(Response::Cancelled); }
-    void updateNotes(int contextNumber, core::FormDone done) override
+    void updateBugs(int, core::IssueCall, core::FormDone done) override { done(Response::Cancelled); }
+    void updateNotes(int contextNumber, core::SubRecordCall call, core::FormDone done) override
     {
-        take(contextNumber, QStringLiteral("Notes"), QStringLiteral("NOTE:PRGID"), done);
+        take(contextNumber, QStringLiteral("Notes"), call, done);
     }
-    void updateAttachments(int contextNumber, core::FormDone done) override
+    void updateAttachments(int contextNumber, core::SubRecordCall call, core::FormDone done) override
     {
-        take(contextNumber, QStringLiteral("Attachments"), QStringLiteral("ATT:PRGID"), done);
+        take(contextNumber, QStringLiteral("Attachments"), call, done);
     }
     std::vector<std::tuple<QString, Request, qint64>> calls;
 
   private:
-    void take(int contextNumber, const QString &label, const QString &program, const core::FormDone &done)
+    void take(int contextNumber, const QString &label, const core::SubRecordCall &call,
+              const core::FormDone &done)
     {
         EXPECT_EQ(contextNumber, m_context.number());
         const Request request = m_context.threadRequest();
-        const data::Record &buffer = m_session.file(label)->buffer();
-        calls.emplace_back(label, request,
-                           request == Request::Insert ? buffer.integer(program) : buffer.rowId());
+        calls.emplace_back(label, request, request == Request::Insert ? call.programId : call.row);
         m_context.setThreadResponse(Response::Completed);
         done(Response::Completed);
     }
