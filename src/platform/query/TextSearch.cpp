@@ -207,15 +207,13 @@ Result<std::vector<TextSearch::Key>> TextSearch::idsInParts(data::View &view,
     auto conn = view.file().connection();
     if (!conn)
         return conn.error();
-    // What each part's share is told as: the list's length where it is known, else the file's
-    // highest row id, as the caller's progress window takes it.
-    auto total = progressTotal(view);
-    if (!total)
-        return total.error();
     auto last = data::TextIndex::lastRowId(**conn, m_file.layout());
     if (!last)
         return last.error();
     const qint64 top = *last;
+    // What each part's share is told as: the list's length where it is known, else the file's
+    // highest row id, as the caller's progress window takes it.
+    const qint64 total = view.countedRows() >= 0 ? view.countedRows() : top;
     const qint64 part = std::max<qint64>(top / kScanParts, 1);
     const qint64 parts = top > 0 ? (top + part - 1) / part : 0;
     const auto within = [&](qint64 i) {
@@ -250,7 +248,7 @@ Result<std::vector<TextSearch::Key>> TextSearch::idsInParts(data::View &view,
             }
             found[size_t(i)] = std::move(some).value();
             const qint64 read = std::min(++done * part, top);
-            if (tells && progress && !progress(*total * read / top))
+            if (tells && progress && !progress(total * read / top))
                 stop = true;
         }
     };
@@ -268,7 +266,7 @@ Result<std::vector<TextSearch::Key>> TextSearch::idsInParts(data::View &view,
         return *failed;
     // The last part may have been another connection's.
     if (progress && !stop && parts > 0)
-        progress(*total);
+        progress(total);
     std::vector<Key> keys;
     for (auto &some : found)
         if (some)
