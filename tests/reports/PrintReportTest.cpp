@@ -180,6 +180,19 @@ class PrintReportTest : public test::TarvoDataFixture, public test::SmtpPeerHarn
         return r;
     }
 
+    // The stored issue `id` through the definition "Issue File Card" to the PDF `name`; the job's result.
+    int printFileCard(int id, const QString &name)
+    {
+        data::FileManager &bugs = *session().file(QStringLiteral("Bugs"));
+        data::Record issue = bugs.newRecord();
+        issue.setValue(QStringLiteral("BUG:ID"), id);
+        EXPECT_TRUE(bugs.fetch(QStringLiteral("BUG:KeyID"), issue).ok()) << id;
+        PrintRequest r = request(core::ReportType::Issues);
+        r.issue = issue;
+        PrintReport job(session(), m_outputs, nullptr);
+        return job.run(definition(QStringLiteral("Issue File Card"), QStringLiteral("PDF"), name), r);
+    }
+
     test::AnsweringOutputs m_outputs;
 };
 
@@ -284,18 +297,7 @@ TEST_F(PrintReportTest, TheIssueListExportsToHtmlAndRtfAsItsGoldenFiles)
 
 TEST_F(PrintReportTest, AnIssuesFileCardShowsItsAttachmentsAndNewestNotesFirst)
 {
-    data::FileManager &bugs = *session().file(QStringLiteral("Bugs"));
-    data::Record issue = bugs.newRecord();
-    issue.setValue(QStringLiteral("BUG:ID"), 2);
-    ASSERT_TRUE(bugs.fetch(QStringLiteral("BUG:KeyID"), issue).ok());
-    PrintRequest r = request(core::ReportType::Issues);
-    r.issue = issue;
-    PrintReport job(session(), m_outputs, nullptr);
-    ASSERT_EQ(job.run(definition(QStringLiteral("Issue File Card"), QStringLiteral("PDF"),
-                                 QStringLiteral("card.pdf")),
-                      r),
-              0)
-        << m_messages.texts().join('\n').toStdString();
+    ASSERT_EQ(printFileCard(2, QStringLiteral("card.pdf")), 0) << m_messages.texts().join('\n').toStdString();
     const QString pdf = m_dir.file(QStringLiteral("card.pdf"));
     EXPECT_EQ(pdfPages(pdf), 1);
     test::expectPrintGolden(QStringLiteral("issue-card.txt"), pdfLines(pdf));
@@ -326,17 +328,7 @@ TEST_F(PrintReportTest, AFileCardsNotesStopAtTheFirstThatFindsNoRoom)
                                       {QStringLiteral("CreatedBy"), QStringLiteral("AB")},
                                       {QStringLiteral("Note"), note}});
     }
-    data::FileManager &bugs = *session().file(QStringLiteral("Bugs"));
-    data::Record issue = bugs.newRecord();
-    issue.setValue(QStringLiteral("BUG:ID"), 3);
-    ASSERT_TRUE(bugs.fetch(QStringLiteral("BUG:KeyID"), issue).ok());
-    PrintRequest r = request(core::ReportType::Issues);
-    r.issue = issue;
-    PrintReport job(session(), m_outputs, nullptr);
-    ASSERT_EQ(job.run(definition(QStringLiteral("Issue File Card"), QStringLiteral("PDF"),
-                                 QStringLiteral("notes.pdf")),
-                      r),
-              0)
+    ASSERT_EQ(printFileCard(3, QStringLiteral("notes.pdf")), 0)
         << m_messages.texts().join('\n').toStdString();
     const QString text = QString::fromUtf8(pdfLines(m_dir.file(QStringLiteral("notes.pdf"))));
     for (int i = 3; i <= 14; ++i)
