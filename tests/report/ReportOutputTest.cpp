@@ -39,6 +39,21 @@ QStringList rowTexts(int count)
     return texts;
 }
 
+// Prints the rows of rowTexts(n), taking each full page; the most pages the job held at once.
+std::size_t printRowsPaged(ReportJob &job, int n)
+{
+    std::size_t most = 0;
+    for (const QString &row : rowTexts(n)) {
+        job.defineField(QStringLiteral("Row"), row);
+        if (fitOf(job.printFields()) == Fit::PageFull) {
+            EXPECT_EQ(codeOf(job.print()), 0);
+            EXPECT_EQ(fitOf(job.printFields()), Fit::Placed);
+        }
+        most = std::max(most, job.document().pages.size());
+    }
+    return most;
+}
+
 // A quiet export of those rows to the file; the job's error, or none.
 tarvo::Error exportTo(const TempDir &dir, const QString &target, const QString &file, int count = 3)
 {
@@ -223,16 +238,7 @@ TEST(ReportOutputTest, APdfTakesItsPagesAsTheyAreMadeAndReplacesTheOldFileAtTheE
         job.setTarget(target);
         job.setParameter(QStringLiteral("Export.File"), pdf);
         job.setParameter(QStringLiteral("Export.Quiet"), QStringLiteral("1"));
-        std::size_t most = 0;
-        for (const QString &row : rowTexts(600)) {
-            job.defineField(QStringLiteral("Row"), row);
-            if (fitOf(job.printFields()) == Fit::PageFull) {
-                ASSERT_EQ(codeOf(job.print()), 0);
-                ASSERT_EQ(fitOf(job.printFields()), Fit::Placed);
-            }
-            most = std::max(most, job.document().pages.size());
-        }
-        EXPECT_EQ(most, 1u);
+        EXPECT_EQ(printRowsPaged(job, 600), 1u);
         EXPECT_EQ(job.pageCount(), 50);
         if (target == Target::Pdf) {
             EXPECT_EQ(tarvo::test::readFile(pdf), QByteArray("the old file"));
@@ -274,16 +280,7 @@ TEST(ReportOutputTest, HtmlAndRtfTakeTheirPagesAsTheyAreMade)
         job.setParameter(QStringLiteral("Export.File"), file);
         job.setParameter(QStringLiteral("Export.Quiet"), QStringLiteral("1"));
         job.setParameter(QStringLiteral("Export.AllInOneFile"), QString::fromLatin1(c.allInOne));
-        std::size_t most = 0;
-        for (const QString &row : rowTexts(600)) {
-            job.defineField(QStringLiteral("Row"), row);
-            if (fitOf(job.printFields()) == Fit::PageFull) {
-                ASSERT_EQ(codeOf(job.print()), 0);
-                ASSERT_EQ(fitOf(job.printFields()), Fit::Placed);
-            }
-            most = std::max(most, job.document().pages.size());
-        }
-        EXPECT_EQ(most, 1u);
+        EXPECT_EQ(printRowsPaged(job, 600), 1u);
         EXPECT_EQ(tarvo::test::readFile(file), QByteArray("the old file"));
         ASSERT_EQ(codeOf(job.printEnd()), 0);
         ASSERT_EQ(job.writtenFileList().size(), c.files);
