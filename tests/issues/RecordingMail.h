@@ -2,6 +2,7 @@
 
 #include "core/services/MailServices.h"
 #include "platform/data/Record.h"
+#include "platform/runtime/Context.h"
 
 #include <QHash>
 #include <QString>
@@ -20,6 +21,7 @@ class RecordingMail final : public core::MailServices {
     QStringList sent;   // the rule descriptions of the mails sent
     QStringList issues; // "<issue id>:<description>" of each preview, as the request held it
     std::vector<core::MailRequest> previews; // the mails previewed, as requested
+    std::vector<qint64> mailRows;            // the row handed to each mail form
 
     core::NotificationMail decideNotification(int, const core::NotificationRequest &request) override
     {
@@ -49,7 +51,11 @@ class RecordingMail final : public core::MailServices {
         if (done)
             done(core::MailOutcome::NotSent);
     }
-    void updateEMails(int) override {}
+    void updateEMails(int, qint64 row, core::FormDone done) override
+    {
+        mailRows.push_back(row);
+        done(Response::Cancelled);
+    }
     void browseEMailEvents() override {}
     void browseEMailTemplates() override {}
     void browseMassEMails() override {}

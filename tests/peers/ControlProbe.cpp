@@ -2,7 +2,8 @@
 // control of the program's windows with its state to the file named in TARVO_CONTROL_PROBE_FILE,
 // one line each: the object names from the window down, "/"-joined, a tab, and "on" or "off";
 // a named list or tree adds a line for each of its top rows, its path, "#", the row's text and
-// a tab with "row", and one for each row under a top row, "#", the top row's text, "/", its text.
+// a tab with "row", and one for each row under a top row, "#", the top row's text, "/", its text;
+// a named drop list adds a line for each of its entries, its path, "#", the entry and "\trow".
 // It also does what the test writes into TARVO_CONTROL_DRIVE_FILE, one step a line, in order, each
 // once its control is there (visible and enabled): "press\t<path end>" clicks a button or triggers
 // an action, "type\t<path end>\t<text>" fills a text field, "answer\t<Yes|No|Ok|Cancel>" answers
@@ -49,6 +50,9 @@ void writeControls()
                     lines << pathOf(view) + u'#' + top.data().toString() + u'/' +
                                  view->model()->index(c, 0, top).data().toString() + QStringLiteral("\trow");
             }
+        if (auto *box = qobject_cast<QComboBox *>(widget); box && !box->objectName().isEmpty())
+            for (int i = 0; i < box->count(); ++i)
+                lines << pathOf(box) + u'#' + box->itemText(i) + QStringLiteral("\trow");
         for (QAction *action : widget->findChildren<QAction *>(Qt::FindDirectChildrenOnly))
             if (!action->objectName().isEmpty())
                 lines << pathOf(action) + u'\t' + QLatin1String(action->isEnabled() ? "on" : "off");

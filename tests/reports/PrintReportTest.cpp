@@ -7,6 +7,7 @@
 #include "mail/SmtpPeerFixture.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/View.h"
+#include "platform/runtime/Context.h"
 #include "platform/runtime/PictureLocale.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Translator.h"
@@ -67,7 +68,7 @@ class SendingMail final : public core::MailServices {
         if (done)
             done(core::MailOutcome::Cancelled);
     }
-    void updateEMails(int) override {}
+    void updateEMails(int, qint64, core::FormDone done) override { done(Response::Cancelled); }
     void browseEMailEvents() override {}
     void browseEMailTemplates() override {}
     void browseMassEMails() override {}

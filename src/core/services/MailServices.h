@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/placeholders/TemplateVariables.h"
+#include "core/services/CalledForm.h"
 #include "core/services/MailMessage.h"
 #include "core/services/MailPickers.h"
 #include "core/services/ReportServices.h"
@@ -81,8 +82,10 @@ class MailServices {
     // logged and a failure shown, whether or not the window that asked is still open.
     using MailDone = std::function<void(MailOutcome outcome)>;
     virtual void emailSend(int contextNumber, const MailMessage &message, MailDone done) = 0;
-    // UpdateEMails: the form of one logged mail, under the context's request.
-    virtual void updateEMails(int contextNumber) = 0;
+    // UpdateEMails: the form of the logged mail of that row (its number in the file), under the
+    // context's request, window-modal to the active window. Returns at once; `done` runs when the
+    // form has closed, Cancelled when the row cannot be read.
+    virtual void updateEMails(int contextNumber, qint64 row, FormDone done) = 0;
     // The pickers beside another subsystem's mail fields, on that form's context and window-modal
     // to its window. Each returns at once; `picked` gets the choice when the picker closes, empty
     // when nothing was chosen.

@@ -1,6 +1,7 @@
 #include "core/services/MailStandIn.h"
 
 #include "core/services/NotAvailable.h"
+#include "platform/runtime/Context.h"
 
 namespace tarvo::core {
 
@@ -36,9 +37,11 @@ void MailStandIn::emailSend(int, const MailMessage &, MailDone done)
         done(MailOutcome::NotSent); // not sent, so that no caller logs the mail as sent
 }
 
-void MailStandIn::updateEMails(int)
+void MailStandIn::updateEMails(int, qint64, FormDone done)
 {
     NotAvailable::say();
+    if (done)
+        done(Response::Cancelled);
 }
 void MailStandIn::addressbook(int, AddressbookMode, const data::Record &, QWidget *, Picked picked)
 {

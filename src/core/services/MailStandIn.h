@@ -13,7 +13,7 @@ class MailStandIn : public MailServices {
     void sendEMail(int contextNumber, const QString &address, const PlaceholderSources &sources, int x,
                    int y) override;
     void emailSend(int contextNumber, const MailMessage &message, MailDone done) override;
-    void updateEMails(int contextNumber) override;
+    void updateEMails(int contextNumber, qint64 row, FormDone done) override;
     void addressbook(int contextNumber, AddressbookMode mode, const data::Record &issue, QWidget *caller,
                      Picked picked) override;
     void selectFields(int contextNumber, FieldWrap wrap, FieldSet fields, QWidget *caller,

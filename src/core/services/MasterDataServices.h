@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/services/CalledForm.h"
+#include "platform/data/Record.h"
 #include "platform/runtime/Context.h"
 
 #include <QString>
@@ -8,6 +9,15 @@
 #include <functional>
 
 namespace tarvo::core {
+
+// What the customer picker ends with: the customer chosen, and the contact when the user chose
+// one of its contacts.
+struct CustomerPick final {
+    enum class From { Nothing, Customers, Contacts };
+    From from = From::Nothing;
+    data::Record customer;
+    data::Record contact; // from Contacts only
+};
 
 // What the application core and the issue tracking call of the master-data subsystem:
 // the path dialog, the options window, the customer browse and the forms of programs,
@@ -23,9 +33,9 @@ class MasterDataServices {
     virtual void options() = 0;
     // BrowseCustomer started from the menu or a toolbar, on a context of its own, run once.
     virtual void browseCustomer() = 0;
-    // BrowseCustomer as a picker on the caller's context (request 4): 1 a customer was chosen,
-    // 2 a contact was chosen, 0 nothing.
-    virtual int pickCustomer(int contextNumber) = 0;
+    // BrowseCustomer as a picker on the caller's context (request 4), offering the customers of
+    // the program (all of them for 0) and those who bought nothing.
+    virtual CustomerPick pickCustomer(int contextNumber, qint64 programId) = 0;
     // BrowseReleaseNotes, on a context of its own, run once.
     virtual void browseReleaseNotes() = 0;
     // AccessAdministration: writes the button captions to "Vuvuzu.ini", runs the access

@@ -17,10 +17,10 @@ void MasterDataStandIn::browseCustomer()
 {
     NotAvailable::say();
 }
-int MasterDataStandIn::pickCustomer(int)
+CustomerPick MasterDataStandIn::pickCustomer(int, qint64)
 {
     NotAvailable::say();
-    return 0; // nothing chosen
+    return {}; // nothing chosen
 }
 void MasterDataStandIn::browseReleaseNotes()
 {

@@ -11,7 +11,7 @@ class MasterDataStandIn : public MasterDataServices {
     void paths(Request request) override;
     void options() override;
     void browseCustomer() override;
-    int pickCustomer(int contextNumber) override;
+    CustomerPick pickCustomer(int contextNumber, qint64 programId) override;
     void browseReleaseNotes() override;
     void accessAdministration(int contextNumber) override;
     QString programSelect(Request request, const QString &value) override;

@@ -22,8 +22,6 @@
 #include "platform/runtime/Translator.h"
 
 #include <QApplication>
-#include <QEventLoop>
-#include <QPointer>
 
 namespace tarvo::mail {
 
@@ -177,19 +175,28 @@ void MailService::sendEMail(int contextNumber, const QString &address,
         popup->deleteLater();
 }
 
-void MailService::updateEMails(int contextNumber)
+void MailService::updateEMails(int contextNumber, qint64 row, core::FormDone done)
 {
-    data::Session *session = sessionOf(contextNumber);
-    Context *context = ContextRegistry::instance().context(contextNumber);
-    if (!session || !context)
+    const core::CalledForm called = core::CalledForm::of(contextNumber, done);
+    if (!called)
         return;
-    QPointer<ui::UpdateEMails> form = new ui::UpdateEMails(*context, *session);
-    form->setDeleteOnClose(false);
-    QEventLoop loop;
-    const bool opened = form->openModal(QApplication::activeWindow(), [&loop](int) { loop.quit(); });
-    if (opened && form && form->isOpen())
-        loop.exec();
-    delete form.data();
+    // The form works on the mail in its file's buffer: the row the caller names.
+    data::FileManager &mails = *called.session->file(QStringLiteral("EMails"));
+    data::Record &mail = mails.buffer();
+    mail = mails.newRecord();
+    if (called.context->threadRequest() != Request::Insert && (row <= 0 || !mails.fetchRow(row, mail))) {
+        called.context->setThreadResponse(Response::Cancelled);
+        if (done)
+            done(Response::Cancelled);
+        return;
+    }
+    auto *form = new ui::UpdateEMails(*called.context, *called.session);
+    const bool opened = form->openModal(QApplication::activeWindow(), [done = std::move(done)](int response) {
+        if (done)
+            done(response);
+    });
+    if (!opened)
+        form->deleteLater();
 }
 
 void MailService::browseEMailTemplates()

@@ -20,7 +20,7 @@ class MailService final : public core::MailServices {
     void browseMassEMails() override;
     void sendEMail(int contextNumber, const QString &address, const core::PlaceholderSources &sources, int x,
                    int y) override;
-    void updateEMails(int contextNumber) override;
+    void updateEMails(int contextNumber, qint64 row, core::FormDone done) override;
     void browseEMailTemplates() override;
     void addressbook(int contextNumber, core::AddressbookMode mode, const data::Record &issue,
                      QWidget *caller, Picked picked) override;

@@ -20,7 +20,7 @@ class MasterDataService final : public core::MasterDataServices {
 
     // Customers.
     void browseCustomer() override;
-    int pickCustomer(int contextNumber) override;
+    core::CustomerPick pickCustomer(int contextNumber, qint64 programId) override;
     // Programs, releases, program files, web links and the access system's program picker.
     QString programSelect(Request request, const QString &value) override;
     void updatePrograms(int contextNumber, FormDone done) override;

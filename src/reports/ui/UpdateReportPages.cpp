@@ -309,10 +309,6 @@ QWidget *UpdateReport::buildSentPage()
                 return *failed;
             return rows;
         });
-    m_sent->onFetch([this](qint64 key) -> Result<void> {
-        data::FileManager *mails = session().file(QStringLiteral("EMails"));
-        return mails->fetchRow(key, mails->buffer());
-    });
     m_sent->onCurrent([this](qint64 key) { showSentMail(key); });
     const core::SettingsValues settings = core::SettingsRecord::instance().values();
     m_sent->addButton(QStringLiteral("?Delete:2"),
@@ -320,8 +316,9 @@ QWidget *UpdateReport::buildSentPage()
                       Request::Delete);
     list(m_sent, UpdateEMailsProcedure);
     setProcedure(UpdateEMailsProcedure, [this](std::function<void()> finished) {
-        core::Services::mail()->updateEMails(context().number());
-        finished();
+        // The mail form is the e-mail subsystem's: it opens the list's current mail.
+        core::Services::mail()->updateEMails(context().number(), m_sent->currentKey(),
+                                             [finished = std::move(finished)](int) { finished(); });
     });
     layout->addWidget(m_sent, 2);
     m_sentSubject = new QLabel(page);

@@ -22,7 +22,7 @@ TEST(MasterDataServiceTest, PathDialogIsRealAndThePickersCancelWithoutData)
     EXPECT_TRUE(messages.texts().isEmpty());
 
     // No context of that number runs: nothing is picked.
-    EXPECT_EQ(service.pickCustomer(99), 0);
+    EXPECT_EQ(service.pickCustomer(99, 0).from, core::CustomerPick::From::Nothing);
     // The picker is real: without data files it says so and cancels.
     EXPECT_EQ(service.programSelect(Request::Insert, QStringLiteral("Tarvo\u00b01")), QString());
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("The data files are not open.")});

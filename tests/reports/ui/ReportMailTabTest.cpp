@@ -9,6 +9,7 @@
 #include "platform/data/FileManager.h"
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/Text.h"
+#include "platform/ui/FormList.h"
 #include "reports/ReportGlobals.h"
 #include "reports/ui/UpdateReport.h"
 #include "support/Eventually.h"
@@ -50,9 +51,15 @@ class AnsweringPickers final : public core::MailStandIn {
         calls << QStringLiteral("Templates");
         picked(answer);
     }
+    void updateEMails(int, qint64 row, core::FormDone done) override
+    {
+        mailRows << row;
+        done(Response::Cancelled);
+    }
     QString answer;
     QStringList calls;
-    QList<qint64> issues; // the issue handed to each address book; -1: none
+    QList<qint64> issues;   // the issue handed to each address book; -1: none
+    QList<qint64> mailRows; // the row handed to each mail form
 };
 
 // The definition form of a customer report that mails its PDF, its mail tab driven through its
@@ -156,6 +163,30 @@ TEST_F(ReportMailTabTest, TheAddressBookGetsTheIssueTheListWasOpenedOver)
         test::drainEvents();
     }
     EXPECT_EQ(m_pickers.issues, (QList<qint64>{openedId, -1}));
+}
+
+// The sent list's Delete hands the mail form the row of the chosen mail and leaves the session's
+// EMails buffer, which holds a mail of another definition, as it was.
+TEST_F(ReportMailTabTest, TheSentListHandsTheMailFormTheChosenMail)
+{
+    core::Services::setMail(&m_pickers);
+    const data::Record older =
+        add("EMails", {{"EMA:Type", 2}, {"EMA:SORT", 1}, {"EMA:DateSend", 80000}, {"EMA:SUBJECT", "Older"}});
+    add("EMails", {{"EMA:Type", 2}, {"EMA:SORT", 1}, {"EMA:DateSend", 80001}, {"EMA:SUBJECT", "Newer"}});
+    data::Record &buffer = session().file(QStringLiteral("EMails"))->buffer();
+    buffer =
+        add("EMails", {{"EMA:Type", 1}, {"EMA:SORT", 1}, {"EMA:DateSend", 80002}, {"EMA:SUBJECT", "Other"}});
+    QPointer<UpdateReport> form = openForm();
+    ASSERT_TRUE(form);
+    tarvo::ui::FormList &sent = *form->sentMails();
+    ASSERT_TRUE(sent.reload().ok());
+    ASSERT_EQ(sent.rowCount(), 2);
+    sent.view()->setCurrentItem(sent.view()->topLevelItem(1));
+    sent.press(Request::Delete);
+    test::drainEvents();
+    EXPECT_EQ(m_pickers.mailRows, QList<qint64>{older.rowId()});
+    EXPECT_EQ(Text::clip(buffer.text(QStringLiteral("EMA:SUBJECT"))), QStringLiteral("Other"));
+    EXPECT_TRUE(form->cancel());
 }
 
 TEST_F(ReportMailTabTest, FieldsGoInAtTheCursorAndATemplateReplacesOnlyTheText)
@@ -310,6 +341,38 @@ TEST_F(ReportMailWindowsTest, TheMailWindowsAnswerTheTab)
     ASSERT_TRUE(frameSession().file("Print")->fetch("PRN:KeyTypeSort", stored).ok());
     EXPECT_EQ(Text::clip(stored.text("PRN:EMAILADDRESS")), QStringLiteral("^CUS:EMail^"));
     EXPECT_EQ(Text::clip(stored.text("PRN:EMAILSUBJECT")), subject);
+}
+
+// The mail form deletes the mail chosen in the sent list, whatever mail the session's EMails buffer
+// held before; the list shows what is left.
+TEST_F(ReportMailWindowsTest, TheMailFormDeletesTheMailChosenInTheSentList)
+{
+    const data::Record definition = add(
+        "Print", {{"PRN:TYPE", 2}, {"PRN:SORT", 1}, {"PRN:DESCRIPTION", "Customers"}, {"PRN:OUTPUT", "PDF"}});
+    add("EMails", {{"EMA:Type", 2}, {"EMA:SORT", 1}, {"EMA:DateSend", 80000}, {"EMA:SUBJECT", "Older"}});
+    const data::Record newer =
+        add("EMails", {{"EMA:Type", 2}, {"EMA:SORT", 1}, {"EMA:DateSend", 80001}, {"EMA:SUBJECT", "Newer"}});
+    const data::Record other =
+        add("EMails", {{"EMA:Type", 1}, {"EMA:SORT", 1}, {"EMA:DateSend", 80002}, {"EMA:SUBJECT", "Other"}});
+    QPointer<UpdateReport> form = test::openReportForm(ContextRegistry::instance(), &core::TarvoData::session,
+                                                       definition, Request::Change);
+    ASSERT_TRUE(form) << m_messages.texts().join('|').toStdString();
+    core::TarvoData::session(form->context())->file(QStringLiteral("EMails"))->buffer() = other;
+    tarvo::ui::FormList &sent = *form->sentMails();
+    ASSERT_TRUE(sent.reload().ok());
+    ASSERT_EQ(sent.rowCount(), 2);
+    sent.view()->setCurrentItem(sent.view()->topLevelItem(1));
+    m_messages.answer(Button::Yes);
+    sent.press(Request::Delete);
+    ASSERT_TRUE(test::eventually([&sent] { return sent.rowCount() == 1; }))
+        << m_messages.texts().join('|').toStdString();
+    EXPECT_EQ(m_messages.texts(),
+              QStringList{QStringLiteral("Are you sure you want to delete the highlighted record?")});
+    EXPECT_EQ(sent.currentKey(), newer.rowId());
+    data::FileManager &mails = *frameSession().file(QStringLiteral("EMails"));
+    data::Record kept = mails.newRecord();
+    ASSERT_TRUE(mails.fetchRow(other.rowId(), kept).ok()) << "the buffer's mail is kept";
+    EXPECT_TRUE(form->cancel());
 }
 
 } // namespace

@@ -128,6 +128,11 @@ void UpdateBugs::registerSubForms()
     add(UpdateBugsResponsible, [this, owner]() -> tarvo::ui::UpdateForm * {
         return new tarvo::issues::ui::UpdateBugsResponsible(context(), m_session, owner().issueId);
     });
+    // The mail form is the e-mail subsystem's: it opens the list's current mail.
+    setProcedure(UpdateEMails, [this](std::function<void()> finished) {
+        core::Services::mail()->updateEMails(context().number(), m_mails->currentKey(),
+                                             [finished = std::move(finished)](int) { finished(); });
+    });
     // The program's files and releases are forms of the master data.
     setProcedure(UpdateProgramFiles, [this](std::function<void()> finished) {
         core::Services::masterData()->updateProgramFiles(

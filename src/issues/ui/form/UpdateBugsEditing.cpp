@@ -122,18 +122,17 @@ void UpdateBugs::pickCustomer()
     core::MasterDataServices *masterData = core::Services::masterData();
     if (!masterData || isViewOnly())
         return;
-    const int chosen = masterData->pickCustomer(m_session.context());
-    if (chosen == 0)
+    // The customers of the program the form shows are offered.
+    const core::CustomerPick picked =
+        masterData->pickCustomer(m_session.context(), record().integer(QStringLiteral("PrgID")));
+    if (picked.from == core::CustomerPick::From::Nothing)
         return;
-    // The picker leaves the customer (and the contact) in the buffers of this context.
-    const data::Record customer = m_session.file(QStringLiteral("Customer"))->buffer();
     ReporterRow row;
-    row.customer = Text::clip(customer.text(QStringLiteral("Searchname")));
-    row.customerId = qint32(customer.integer(QStringLiteral("ID")));
-    if (chosen == 2) {
-        const data::Record contact = m_session.file(QStringLiteral("CustomerContacts"))->buffer();
-        row.contactId = qint32(contact.integer(QStringLiteral("CID")));
-        row.contact = ReporterList::contactName(contact);
+    row.customer = Text::clip(picked.customer.text(QStringLiteral("Searchname")));
+    row.customerId = qint32(picked.customer.integer(QStringLiteral("ID")));
+    if (picked.from == core::CustomerPick::From::Contacts) {
+        row.contactId = qint32(picked.contact.integer(QStringLiteral("CID")));
+        row.contact = ReporterList::contactName(picked.contact);
     }
     takeReporter(row);
 }

@@ -303,7 +303,6 @@ QWidget *UpdateBugs::miscellaneousTab()
                                                  Text::clip(r.text(QStringLiteral("SUBJECT")))};
                           });
         });
-    m_mails->onFetch(fetchInto(m_session, QStringLiteral("EMails")));
     m_mails->onCurrent([this](qint64 key) { showMail(key); });
     m_mails->addButton(QStringLiteral("?Delete:2"), translated("&Delete"), Request::Delete);
     list(m_mails, UpdateEMails);

@@ -375,8 +375,8 @@ void BrowseCustomer::takeAccepted(const QString &controlName)
                  core::ReportRequest(core::ReportType::Customers, w.m_customers->reportRows()));
              w.reloadCustomers();
          }},
-        {"?SELECT", [](BrowseCustomer &w) { w.pick(PickedCustomer); }},
-        {"?SELECT:2", [](BrowseCustomer &w) { w.pick(PickedContact); }},
+        {"?SELECT", [](BrowseCustomer &w) { w.pick(core::CustomerPick::From::Customers); }},
+        {"?SELECT:2", [](BrowseCustomer &w) { w.pick(core::CustomerPick::From::Contacts); }},
         {"CLOSE", [](BrowseCustomer &w) { (void)w.close(); }},
     };
     if (tarvo::ui::runAccepted(*this, controls, name))
@@ -409,22 +409,26 @@ void BrowseCustomer::linkOf(const QString &controlName)
         CustomerLinks::openWebAddress(value("Web"));
 }
 
-void BrowseCustomer::pick(int source)
+void BrowseCustomer::pick(core::CustomerPick::From from)
 {
-    BrowseList &l = source == PickedCustomer ? customerList() : contactList();
-    if (!m_picker || l.currentRow() < 0)
+    const bool contact = from == core::CustomerPick::From::Contacts;
+    BrowseList &l = contact ? contactList() : customerList();
+    if (!m_picker || from == core::CustomerPick::From::Nothing || l.currentRow() < 0)
         return;
-    // The picked records stay in the thread's buffers for the caller.
+    // The caller gets the records chosen as values.
+    core::CustomerPick picked;
     data::FileManager &customers = *m_session.file(QStringLiteral("Customer"));
-    customers.buffer() = customers.newRecord();
-    if (auto r = customers.fetchRow(customerList().currentKey(), customers.buffer()); !r)
+    picked.customer = customers.newRecord();
+    if (auto r = customers.fetchRow(customerList().currentKey(), picked.customer); !r)
         return showError(r.error());
-    data::FileManager &contacts = *m_session.file(QStringLiteral("CustomerContacts"));
-    contacts.buffer() = contacts.newRecord();
-    if (source == PickedContact)
-        if (auto r = contacts.fetchRow(contactList().currentKey(), contacts.buffer()); !r)
+    if (contact) {
+        data::FileManager &contacts = *m_session.file(QStringLiteral("CustomerContacts"));
+        picked.contact = contacts.newRecord();
+        if (auto r = contacts.fetchRow(contactList().currentKey(), picked.contact); !r)
             return showError(r.error());
-    m_picked = source;
+    }
+    picked.from = from;
+    m_picked = std::move(picked);
     setResponse(Response::Completed);
     close();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/services/MasterDataServices.h"
 #include "listext/ViewRowSource.h"
 #include "listext/ui/ListWindow.h"
 #include "listext/ui/TagTools.h"
@@ -34,10 +35,6 @@ class BrowseCustomer final : public listext::ui::ListWindow {
   public:
     static constexpr int UpdateCustomerProcedure = 1;
     static constexpr int UpdateContactsProcedure = 2;
-    // What the picker ends with.
-    static constexpr int PickedNone = 0;
-    static constexpr int PickedCustomer = 1;
-    static constexpr int PickedContact = 2;
 
     BrowseCustomer(Context &context, data::Session &session, BrowseCustomerUser user,
                    QObject *parent = nullptr);
@@ -50,9 +47,9 @@ class BrowseCustomer final : public listext::ui::ListWindow {
     listext::ui::BrowseList &customerList() const { return list(0); }
     listext::ui::BrowseList &contactList() const { return list(1); }
     bool isPicker() const { return m_picker; }
-    // Which list the picker was ended from (PickedCustomer, PickedContact), else PickedNone.
-    int picked() const { return m_picked; }
-    void pick(int source);
+    // What the picker was ended with: the list and the records chosen there, else nothing.
+    const core::CustomerPick &picked() const { return m_picked; }
+    void pick(core::CustomerPick::From from);
 
     listext::ui::TagTools &tools() const { return *m_tools; }
     void tagCurrent(bool moveOn) { m_tools->tagCurrent(moveOn); }
@@ -104,7 +101,7 @@ class BrowseCustomer final : public listext::ui::ListWindow {
     QPoint m_dragStart;
     Qt::MouseButton m_dragButton = Qt::NoButton;
     bool m_picker = false;
-    int m_picked = PickedNone;
+    core::CustomerPick m_picked;
 };
 
 } // namespace tarvo::masterdata::ui

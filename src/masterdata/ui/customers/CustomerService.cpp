@@ -4,7 +4,6 @@
 #include "core/startup/TarvoData.h"
 #include "masterdata/ui/MasterDataService.h"
 #include "masterdata/ui/customers/BrowseCustomer.h"
-#include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/Messages.h"
@@ -59,29 +58,29 @@ void MasterDataService::browseCustomer()
         Messages::show(started.error().message, QStringLiteral("BrowseCustomer"), MessageIcon::Exclamation);
 }
 
-int MasterDataService::pickCustomer(int contextNumber)
+core::CustomerPick MasterDataService::pickCustomer(int contextNumber, qint64 programId)
 {
     Context *context = ContextRegistry::instance().context(contextNumber);
     data::Session *session = context ? sessionOf(*context) : nullptr;
     if (!session)
-        return ui::BrowseCustomer::PickedNone;
+        return {};
     ui::BrowseCustomerUser user = currentUser();
     // The customers of the program, and those who bought nothing.
-    if (data::FileManager *bugs = session->file(QStringLiteral("Bugs")))
-        user.prgId = bugs->buffer().isValid() ? bugs->buffer().integer(QStringLiteral("PrgID")) : 0;
+    user.prgId = programId;
     context->setThreadRequest(Request::Select);
     QPointer<ui::BrowseCustomer> picker = new ui::BrowseCustomer(*context, *session, user);
     picker->setDeleteOnClose(false);
     QEventLoop loop;
-    int picked = ui::BrowseCustomer::PickedNone;
+    core::CustomerPick picked;
     const bool opened = picker->openModal(QApplication::activeWindow(), [&](int) {
-        picked = picker ? picker->picked() : ui::BrowseCustomer::PickedNone;
+        if (picker)
+            picked = picker->picked();
         loop.quit();
     });
     if (opened && picker && picker->isOpen())
         loop.exec();
-    context->setThreadResponse(picked != ui::BrowseCustomer::PickedNone ? Response::Completed
-                                                                        : Response::Cancelled);
+    context->setThreadResponse(picked.from != core::CustomerPick::From::Nothing ? Response::Completed
+                                                                                : Response::Cancelled);
     delete picker.data();
     return picked;
 }

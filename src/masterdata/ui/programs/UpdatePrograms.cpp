@@ -356,33 +356,34 @@ void UpdatePrograms::callForm(int number, Request request)
         });
         return;
     }
-    // The file of the list's form and where a new record names its program.
-    const std::pair<const char *, const char *> files[] = {{"Releases", "REL:PRGID"},
-                                                           {"Programfiles", "PFIL:PRGID"},
-                                                           {"Notes", "NOTE:PRGID"},
-                                                           {"Attachments", "ATT:PRGID"},
-                                                           {"CustomerPrograms", "CUP:PRGID"}};
-    const auto &[label, ownerField] = files[number == ReleaseList       ? 0
-                                            : number == ProgramFileList ? 1
-                                            : number == NoteList        ? 2
-                                            : number == CustomerList    ? 4
-                                                                        : 3];
-    data::FileManager *file = session().file(QLatin1String(label));
-    data::Record &buffer = file->buffer();
-    buffer = file->newRecord();
-    if (request == Request::Insert) {
-        buffer.setValue(QLatin1String(ownerField), record().integer(QStringLiteral("PRG:ID")));
-    } else {
-        const qint64 row = browse->currentKey();
-        if (row <= 0 || !file->fetchRow(row, buffer))
+    if (number == NoteList || number == AttachmentList) {
+        // The issue tracking's forms are handed the row, or this program for a new record.
+        if (request != Request::Insert && browse->currentKey() <= 0)
             return;
-    }
-    if (number == CustomerList) {
-        // The purchase's form edits the purchase of the customer in the customer buffer.
-        data::FileManager &customers = *session().file(QStringLiteral("Customer"));
-        customers.buffer() = customerOf(buffer.integer(QStringLiteral("CUP:ID")));
-        if (!customers.buffer().isValid())
-            customers.buffer() = customers.newRecord();
+    } else {
+        // The file of the list's form and where a new record names its program.
+        const std::pair<const char *, const char *> files[] = {
+            {"Releases", "REL:PRGID"}, {"Programfiles", "PFIL:PRGID"}, {"CustomerPrograms", "CUP:PRGID"}};
+        const auto &[label, ownerField] = files[number == ReleaseList       ? 0
+                                                : number == ProgramFileList ? 1
+                                                                            : 2];
+        data::FileManager *file = session().file(QLatin1String(label));
+        data::Record &buffer = file->buffer();
+        buffer = file->newRecord();
+        if (request == Request::Insert) {
+            buffer.setValue(QLatin1String(ownerField), record().integer(QStringLiteral("PRG:ID")));
+        } else {
+            const qint64 row = browse->currentKey();
+            if (row <= 0 || !file->fetchRow(row, buffer))
+                return;
+        }
+        if (number == CustomerList) {
+            // The purchase's form edits the purchase of the customer in the customer buffer.
+            data::FileManager &customers = *session().file(QStringLiteral("Customer"));
+            customers.buffer() = customerOf(buffer.integer(QStringLiteral("CUP:ID")));
+            if (!customers.buffer().isValid())
+                customers.buffer() = customers.newRecord();
+        }
     }
     m_formRunning = true;
     run(number, request, [this, browse, guard = QPointer<QObject>(this)](int) {

@@ -85,9 +85,14 @@ class RecordingMasterData final : public core::MasterDataServices {
     void paths(Request) override {}
     void options() override {}
     void browseCustomer() override {}
-    // What the user picks: nothing, or the list (1 customers, 2 contacts) after filling its buffers.
-    std::function<int()> pick;
-    int pickCustomer(int) override { return pick ? pick() : 0; }
+    // What the user picks; the program each picker was opened for.
+    std::function<core::CustomerPick()> pick;
+    std::vector<qint64> pickedFor;
+    core::CustomerPick pickCustomer(int, qint64 programId) override
+    {
+        pickedFor.push_back(programId);
+        return pick ? pick() : core::CustomerPick{};
+    }
     void browseReleaseNotes() override {}
     void accessAdministration(int) override {}
     QString programSelect(Request, const QString &) override { return {}; }
@@ -288,34 +293,40 @@ TEST_P(UpdateBugsTest, TypedReleaseAndProgramFileGoToTheMasterDataForms)
 }
 
 // The reporter's web address is opened only as a web page or a mail address.
-// The picker leaves the customer, and the contact picked from its lists, in the buffers of the form's
-// context. A new reporter's name goes to the history; another contact of the same customer keeps
-// the name, writes no history and still goes with the issue.
+// The picker, opened for the issue's program, hands back the customer and the contact picked from its
+// lists; the session's Customer buffer, holding another customer, is not read. A new reporter's name
+// goes to the history; another contact of the same customer keeps the name, writes no history and
+// still goes with the issue.
 TEST_P(UpdateBugsTest, APickedCustomerOrContactBecomesTheReporterAndOnlyANewNameGoesToTheHistory)
 {
     RecordingMasterData masterData(session());
     core::Services::setMasterData(&masterData);
     const std::shared_ptr<void> unregister(nullptr, [](void *) { core::Services::setMasterData(nullptr); });
-    int from = 1;
+    auto from = core::CustomerPick::From::Customers;
+    data::FileManager &customers = *session().file(QStringLiteral("Customer"));
+    customers.buffer() = customers.newRecord();
+    customers.buffer().setValue(QStringLiteral("ID"), 9);
+    customers.buffer().setValue(QStringLiteral("Searchname"), QStringLiteral("Other"));
     masterData.pick = [&]() {
-        data::FileManager &customers = *session().file(QStringLiteral("Customer"));
-        customers.buffer() = customers.newRecord();
-        customers.buffer().setValue(QStringLiteral("ID"), 7);
-        customers.buffer().setValue(QStringLiteral("Searchname"), QStringLiteral("Nordwind"));
-        data::FileManager &contacts = *session().file(QStringLiteral("CustomerContacts"));
-        contacts.buffer() = contacts.newRecord();
-        contacts.buffer().setValue(QStringLiteral("ID"), 7);
-        contacts.buffer().setValue(QStringLiteral("CID"), 3);
-        contacts.buffer().setValue(QStringLiteral("Firstname"), QStringLiteral("Ole"));
-        contacts.buffer().setValue(QStringLiteral("Lastname"), QStringLiteral("Brandt"));
-        return from;
+        core::CustomerPick picked;
+        picked.from = from;
+        picked.customer = customers.newRecord();
+        picked.customer.setValue(QStringLiteral("ID"), 7);
+        picked.customer.setValue(QStringLiteral("Searchname"), QStringLiteral("Nordwind"));
+        picked.contact = session().file(QStringLiteral("CustomerContacts"))->newRecord();
+        picked.contact.setValue(QStringLiteral("ID"), 7);
+        picked.contact.setValue(QStringLiteral("CID"), 3);
+        picked.contact.setValue(QStringLiteral("Firstname"), QStringLiteral("Ole"));
+        picked.contact.setValue(QStringLiteral("Lastname"), QStringLiteral("Brandt"));
+        return picked;
     };
     const qint32 id = storedIssue();
     UpdateBugs &form = openForm(Request::Change);
     ASSERT_TRUE(m_opened);
     button(form, "?CustomerPick")->click();
-    from = 2;
+    from = core::CustomerPick::From::Contacts;
     button(form, "?CustomerPick")->click();
+    EXPECT_EQ(masterData.pickedFor, (std::vector<qint64>{1, 1})) << "the issue's program";
     EXPECT_EQ(historyOf(id), 0) << "the entry waits for OK";
     button(form, "OK")->click();
     EXPECT_FALSE(form.isOpen());
@@ -455,12 +466,14 @@ TEST_P(UpdateBugsTest, ListsShowTheIssuesRowsAndTheMailViewerFollowsTheFormat)
                                    {QStringLiteral("DateSend"), day},
                                    {QStringLiteral("Format"), QStringLiteral("HTML")},
                                    {QStringLiteral("Text"), QStringLiteral("<b>bold</b>")}});
-    add(QStringLiteral("EMails"), {{QStringLiteral("ID"), id},
-                                   {QStringLiteral("DateSend"), day - 1},
-                                   {QStringLiteral("Format"), QStringLiteral("Text")},
-                                   {QStringLiteral("Text"), QStringLiteral("<b>plain</b>")}});
+    const data::Record older =
+        add(QStringLiteral("EMails"), {{QStringLiteral("ID"), id},
+                                       {QStringLiteral("DateSend"), day - 1},
+                                       {QStringLiteral("Format"), QStringLiteral("Text")},
+                                       {QStringLiteral("Text"), QStringLiteral("<b>plain</b>")}});
     // A mass mail of the same number is not the issue's.
-    add(QStringLiteral("EMails"), {{QStringLiteral("ID"), id}, {QStringLiteral("Type"), 99}});
+    const data::Record massMail =
+        add(QStringLiteral("EMails"), {{QStringLiteral("ID"), id}, {QStringLiteral("Type"), 99}});
     for (const char *description : {"log.txt", "screen.png"})
         add(QStringLiteral("Attachments"),
             {{QStringLiteral("BUGID"), id},
@@ -483,6 +496,12 @@ TEST_P(UpdateBugsTest, ListsShowTheIssuesRowsAndTheMailViewerFollowsTheFormat)
     EXPECT_EQ(viewer->toPlainText(), QStringLiteral("bold"));
     mails->setCurrentItem(mails->topLevelItem(1));
     EXPECT_EQ(viewer->toPlainText(), QStringLiteral("<b>plain</b>"));
+    // Delete hands the mail form the chosen mail; the session's buffer keeps the mail it held.
+    data::Record &mailBuffer = session().file(QStringLiteral("EMails"))->buffer();
+    mailBuffer = massMail;
+    form.mailsList()->press(Request::Delete);
+    EXPECT_EQ(m_mail->mailRows, std::vector<qint64>{older.rowId()});
+    EXPECT_EQ(mailBuffer.integer(QStringLiteral("Type")), 99);
 
     ASSERT_TRUE(form.attachmentsList()->reload().ok());
     EXPECT_EQ(form.attachmentsList()->rowCount(), 2);

@@ -200,13 +200,18 @@ TEST_P(BrowseCustomerWindow, ThePickerListsBuyersOfTheProgramAndCustomersWithout
     browse->customerList().goToRow(rowOf(QStringLiteral("Ferry Ltd")));
     tarvo::test::drainEvents();
     browse->contactList().goToRow(1);
-    browse->pick(BrowseCustomer::PickedContact);
-    EXPECT_EQ(browse->picked(), BrowseCustomer::PickedContact);
-    EXPECT_EQ(data->session().file(QStringLiteral("Customer"))->buffer().integer(QStringLiteral("ID")),
-              ferry);
-    EXPECT_EQ(
-        data->session().file(QStringLiteral("CustomerContacts"))->buffer().integer(QStringLiteral("CID")),
-        copied);
+    // The records chosen go back as values; the session's buffers keep what they held.
+    data::Record &customerBuffer = data->session().file(QStringLiteral("Customer"))->buffer();
+    data::Record &contactBuffer = data->session().file(QStringLiteral("CustomerContacts"))->buffer();
+    customerBuffer = data->session().file(QStringLiteral("Customer"))->newRecord();
+    contactBuffer = data->session().file(QStringLiteral("CustomerContacts"))->newRecord();
+    browse->pick(core::CustomerPick::From::Contacts);
+    const core::CustomerPick &picked = browse->picked();
+    EXPECT_EQ(picked.from, core::CustomerPick::From::Contacts);
+    EXPECT_EQ(picked.customer.integer(QStringLiteral("ID")), ferry);
+    EXPECT_EQ(picked.contact.integer(QStringLiteral("CID")), copied);
+    EXPECT_EQ(customerBuffer.integer(QStringLiteral("ID")), 0);
+    EXPECT_EQ(contactBuffer.integer(QStringLiteral("CID")), 0);
 }
 
 // Window places kept in memory, by section.
