@@ -113,7 +113,8 @@ View::IdsJob View::rowIdsJob() const
     auto view = std::make_shared<View>(*this);
     auto running = std::make_shared<Running>();
     IdsJob job;
-    job.run = [store, view, running]() -> Result<std::vector<qint64>> {
+    job.store = store->id();
+    job.run = [store, view, running](qint64 limit) -> Result<std::vector<qint64>> {
         auto conn = store->connection();
         if (!conn)
             return conn.error();
@@ -130,15 +131,21 @@ View::IdsJob View::rowIdsJob() const
         // A cancel before the read began finds nothing to stop: the read is not started then.
         auto ids = early ? Result<std::vector<qint64>>(makeError(ErrorCode::FileSystemError,
                                                                  QStringLiteral("The read was cancelled.")))
-                         : view->rowIds();
+                         : view->rowIds(limit);
+        bool interrupted = false;
         {
             std::lock_guard lock(running->mutex);
             if (pg)
                 PQfreeCancel(running->cancel);
             running->cancel = nullptr;
             running->sqlite = nullptr;
+            interrupted = running->interrupted;
         }
-        store->releaseConnection();
+        // A connection the server dropped would fail the next read: that one opens anew.
+        if (!ids && !interrupted && (!pg || PQstatus(pg) != CONNECTION_OK))
+            store->releaseConnection();
+        if (interrupted && ids)
+            return makeError(ErrorCode::FileSystemError, QStringLiteral("The read was cancelled."));
         return ids;
     };
     job.cancel = [running] {
