@@ -3,20 +3,20 @@
 #include "platform/data/Store.h"
 #include "platform/runtime/Translator.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QThread>
 
-#include <algorithm>
-#include <optional>
+#include <deque>
 
 namespace tarvo::listext::ui {
 
 namespace {
 
 // A shorter list sorts its first page on the window's thread: the database reads such a list in
-// a few milliseconds, less than the worker's thread and connection cost.
+// a few milliseconds, less than handing it to the thread costs.
 std::atomic<qint64> g_longListRows{1000};
 
 std::function<void()> &sortWatcher()
@@ -25,11 +25,92 @@ std::function<void()> &sortWatcher()
     return w;
 }
 
-// The first page as the worker hands it over, and the loop that waits for it.
+// The first page as the thread hands it over, and the loop that waits for it.
 struct FirstPage {
     std::optional<Result<std::vector<qint64>>> ids;
     QPointer<QEventLoop> loop;
 };
+
+// The one thread that runs the sorts, one after the other. It holds its connection of the last
+// store it read from until a sort of another store comes or the program ends.
+class SortThread final {
+  public:
+    struct Task {
+        int store = 0;
+        std::function<void()> work;
+    };
+
+    static SortThread &instance()
+    {
+        static SortThread *thread = [] {
+            auto *t = new SortThread;
+            // Ended with the application, before the stores it reads from are gone.
+            qAddPostRoutine([] { SortThread::instance().end(); });
+            return t;
+        }();
+        return *thread;
+    }
+
+    void post(Task task)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_queue.push_back(std::move(task));
+        }
+        m_wake.notify_one();
+        if (!m_thread) {
+            m_thread.reset(QThread::create([this] { loop(); }));
+            m_thread->start();
+        }
+    }
+
+  private:
+    void end()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_ending = true;
+        }
+        m_wake.notify_one();
+        if (m_thread)
+            m_thread->wait();
+        m_thread.reset();
+    }
+
+    void loop()
+    {
+        int held = 0;
+        for (;;) {
+            Task next;
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_ending || !m_queue.empty(); });
+                if (m_queue.empty())
+                    break;
+                next = std::move(m_queue.front());
+                m_queue.pop_front();
+            }
+            if (next.store != held) {
+                if (held != 0)
+                    data::Store::releaseConnectionOf(held);
+                held = next.store;
+            }
+            next.work();
+        }
+        if (held != 0)
+            data::Store::releaseConnectionOf(held);
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<Task> m_queue;
+    bool m_ending = false;
+    std::unique_ptr<QThread> m_thread;
+};
+
+// The run whose ids of every row the thread reads now, and how to stop that read.
+std::mutex g_backgroundMutex;
+std::function<void()> g_stopBackground;
 
 } // namespace
 
@@ -53,8 +134,12 @@ SortWorker::SortWorker(QObject *parent) : QObject(parent) {}
 SortWorker::~SortWorker()
 {
     stop();
-    for (const auto &t : m_threads)
-        t->wait();
+    for (const auto &run : m_runs) {
+        run->stopped = true;
+        run->job.cancel();
+        std::unique_lock lock(run->mutex);
+        run->ended.wait(lock, [&] { return run->finished; });
+    }
     // Ids posted but not yet taken go with this object's posted events.
 }
 
@@ -64,12 +149,10 @@ void SortWorker::stop()
         run->stopped = true;
         run->job.cancel();
     }
-    reap();
-}
-
-void SortWorker::reap()
-{
-    std::erase_if(m_threads, [](const std::unique_ptr<QThread> &t) { return t->isFinished(); });
+    std::erase_if(m_runs, [](const std::shared_ptr<Run> &run) {
+        std::lock_guard lock(run->mutex);
+        return run->finished;
+    });
 }
 
 void SortWorker::deliver(const std::shared_ptr<Run> &run, Result<std::vector<qint64>> ids)
@@ -84,39 +167,60 @@ void SortWorker::deliver(const std::shared_ptr<Run> &run, Result<std::vector<qin
     run->whole(std::move(ids));
 }
 
+void SortWorker::work(const std::shared_ptr<Run> &run, int pageRows, const std::function<void()> &watch,
+                      const std::shared_ptr<void> &firstPage)
+{
+    const auto first = std::static_pointer_cast<FirstPage>(firstPage);
+    if (watch)
+        watch();
+    Result<std::vector<qint64>> page = run->job.run(pageRows);
+    // A page that is not full is the whole list.
+    const bool more = page && qint64(page->size()) >= pageRows;
+    QMetaObject::invokeMethod(
+        this,
+        [first, page = std::move(page)] {
+            first->ids = page;
+            if (first->loop)
+                first->loop->quit();
+        },
+        Qt::QueuedConnection);
+    if (more && !run->stopped) {
+        {
+            std::lock_guard lock(g_backgroundMutex);
+            g_stopBackground = [run] { run->job.cancel(); };
+        }
+        // Checked again: a stop before the read was told of it finds nothing to stop.
+        Result<std::vector<qint64>> ids =
+            run->stopped ? Result<std::vector<qint64>>(std::vector<qint64>{}) : run->job.run(-1);
+        {
+            std::lock_guard lock(g_backgroundMutex);
+            g_stopBackground = nullptr;
+        }
+        // A read stopped for another list's sort still ends the wait for it, with its error.
+        if (!run->stopped)
+            QMetaObject::invokeMethod(
+                this, [this, run, ids = std::move(ids)]() mutable { deliver(run, std::move(ids)); },
+                Qt::QueuedConnection);
+    }
+}
+
 Result<std::vector<qint64>> SortWorker::sort(QWidget *parent, RowSource::SortJob job, int pageRows,
                                              Whole whole)
 {
     stop();
+    {
+        // Another list's ids of every row wait: this list's first page is what the user waits for.
+        std::lock_guard lock(g_backgroundMutex);
+        if (g_stopBackground)
+            g_stopBackground();
+    }
     auto run = std::make_shared<Run>();
     run->job = std::move(job);
     run->whole = std::move(whole);
     auto first = std::make_shared<FirstPage>();
     const std::function<void()> watch = sortWatcher();
-    m_threads.emplace_back(QThread::create([this, run, first, watch, pageRows] {
-        if (watch)
-            watch();
-        Result<std::vector<qint64>> page = run->job.run(pageRows);
-        // A page that is not full is the whole list.
-        const bool more = page && qint64(page->size()) >= pageRows;
-        QMetaObject::invokeMethod(
-            this,
-            [first, page = std::move(page)] {
-                first->ids = page;
-                if (first->loop)
-                    first->loop->quit();
-            },
-            Qt::QueuedConnection);
-        if (more && !run->stopped) {
-            Result<std::vector<qint64>> ids = run->job.run(-1);
-            if (!run->stopped)
-                QMetaObject::invokeMethod(
-                    this, [this, run, ids = std::move(ids)]() mutable { deliver(run, std::move(ids)); },
-                    Qt::QueuedConnection);
-        }
-        data::Store::releaseConnectionOf(run->job.store);
-    }));
     m_current = run;
+    m_runs.push_back(run);
     m_sorting = true;
 
     QProgressDialog progress(translated("Sorting the list..."), translated("&Cancel"), 0, 0, parent);
@@ -134,7 +238,12 @@ Result<std::vector<qint64>> SortWorker::sort(QWidget *parent, RowSource::SortJob
     });
     QEventLoop loop;
     first->loop = &loop;
-    m_threads.back()->start();
+    SortThread::instance().post({run->job.store, [this, run, first, watch, pageRows] {
+                                     work(run, pageRows, watch, first);
+                                     std::lock_guard lock(run->mutex);
+                                     run->finished = true;
+                                     run->ended.notify_all();
+                                 }});
     if (!first->ids)
         loop.exec();
     first->loop = nullptr;

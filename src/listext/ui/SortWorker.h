@@ -5,12 +5,13 @@
 #include <QObject>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
-class QThread;
 class QWidget;
 
 namespace tarvo::listext::ui {
@@ -20,7 +21,11 @@ namespace tarvo::listext::ui {
 // database keeps the best rows as it reads them, without sorting the whole list), under a
 // progress window shown once that takes longer than a moment, whose Cancel stops the read (the
 // list keeps its order). It then goes on, in the background, to read the ids of every row in that
-// order, which the list pages through once they are in.
+// order, which the list pages through once they are in. One thread serves the sorts of every list
+// of the program, one after the other, and keeps its connection of the store open between them:
+// a new connection to a server reads the file's catalogue and statistics again before its first
+// sort, which costs more than the sort. A sort started while another list's ids of every row are
+// still being read stops that read (that list then reads them itself when it moves on).
 class SortWorker final : public QObject {
   public:
     // The error code of sort() when the user cancelled.
@@ -28,7 +33,7 @@ class SortWorker final : public QObject {
     using Whole = std::function<void(Result<std::vector<qint64>> ids)>;
 
     explicit SortWorker(QObject *parent = nullptr);
-    // Stops a read under way and waits for its thread.
+    // Stops a read under way and waits until the thread has let go of it.
     ~SortWorker() override;
 
     // The ids of the job's first `pageRows` rows, or an error (Cancelled after a Cancel). The ids
@@ -54,15 +59,19 @@ class SortWorker final : public QObject {
         // The ids of every row, when they came before sort() returned: the caller has yet to
         // set the order they are of.
         std::optional<Result<std::vector<qint64>>> early;
+        std::mutex mutex;
+        std::condition_variable ended;
+        bool finished = false; // the thread is done with the run
     };
+    // What the thread does with a run: the first page, then the ids of every row.
+    void work(const std::shared_ptr<Run> &run, int pageRows, const std::function<void()> &watch,
+              const std::shared_ptr<void> &first);
     // Hands the ids of every row to the run's `whole`, while it is still the sort awaited.
     void deliver(const std::shared_ptr<Run> &run, Result<std::vector<qint64>> ids);
-    // Lets go of the threads that have ended.
-    void reap();
 
-    std::shared_ptr<Run> m_current; // the sort whose ids of every row are still to come
-    bool m_sorting = false;         // within sort()
-    std::vector<std::unique_ptr<QThread>> m_threads;
+    std::shared_ptr<Run> m_current;           // the sort whose ids of every row are still to come
+    bool m_sorting = false;                   // within sort()
+    std::vector<std::shared_ptr<Run>> m_runs; // those the thread may not be done with
 };
 
 } // namespace tarvo::listext::ui
