@@ -134,6 +134,12 @@ SortWorker::SortWorker(QObject *parent) : QObject(parent) {}
 SortWorker::~SortWorker()
 {
     stop();
+    if (!m_runs.empty()) {
+        // A run of this list may wait behind another list's read of every row: that one stops.
+        std::lock_guard lock(g_backgroundMutex);
+        if (g_stopBackground)
+            g_stopBackground();
+    }
     for (const auto &run : m_runs) {
         run->stopped = true;
         run->job.cancel();

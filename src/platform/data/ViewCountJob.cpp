@@ -153,10 +153,17 @@ View::IdsJob View::rowIdsJob() const
         running->interrupted = true;
         if (running->sqlite)
             sqlite3_interrupt(running->sqlite);
-        if (running->cancel) {
-            char message[256];
-            (void)PQcancel(running->cancel, message, int(sizeof message));
-        }
+        // The server's cancel is a connection of its own, made on another thread so that the
+        // click that asks for it does not wait; the run waits for it before it goes on (as a
+        // count's cancel does).
+        if (running->cancel)
+            QThreadPool::globalInstance()->start([running] {
+                std::lock_guard lock(running->mutex);
+                if (running->cancel) {
+                    char message[256];
+                    (void)PQcancel(running->cancel, message, int(sizeof message));
+                }
+            });
     };
     return job;
 }
