@@ -66,14 +66,18 @@ class RowSource {
     virtual void counted(qint64 rows) { (void)rows; }
     // An empty order means the source's own order.
     virtual Result<void> setOrder(const std::vector<SortKey> &keys) = 0;
-    // What an order that no index serves reads before its first page, as a job for another
-    // thread that touches nothing of the source: the row ids of the whole list in that order.
-    // Empty where an index serves the order or only the calling thread can read the list.
-    // setOrder() with the same keys and then sorted() with the job's ids lets the pages be read
-    // from them, without sorting the list again here.
+    // What an order that no index serves reads for its pages, as a job for another thread that
+    // touches nothing of the source: the row ids of the list in that order, of its first `limit`
+    // rows (a top-N sort, for the first page) or of every row (limit < 0). The thread keeps the
+    // connection of the store numbered `store` between its reads, and closes it at its end
+    // (data::Store::releaseConnectionOf). Empty where an index serves the order or only the
+    // calling thread can read the list. setOrder() with the same keys and then sortedFirstPage()
+    // with the ids of the first page lets that page be read by them; sorted() with the ids of
+    // every row lets every page be read from them, without sorting the list again here.
     struct SortJob {
-        std::function<Result<std::vector<qint64>>()> run;
-        std::function<void()> cancel; // from any thread; the run then ends with an error
+        std::function<Result<std::vector<qint64>>(qint64 limit)> run;
+        std::function<void()> cancel; // from any thread; the run under way and every later one fail
+        int store = 0;
         explicit operator bool() const { return bool(run); }
     };
     virtual SortJob sortJob(const std::vector<SortKey> &keys)
@@ -81,6 +85,7 @@ class RowSource {
         (void)keys;
         return {};
     }
+    virtual void sortedFirstPage(std::vector<qint64> ids) { (void)ids; }
     virtual void sorted(std::vector<qint64> ids) { (void)ids; }
     // A filter expression in the runtime's expression language; empty means no filter.
     virtual Result<void> setFilter(const QString &expression) = 0;

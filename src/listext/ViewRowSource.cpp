@@ -130,6 +130,7 @@ Result<const ViewRowSource::SortedIds *> ViewRowSource::sortedIds()
     // The mark is taken before the read, so that a write during it shows at the next look.
     m_sorted.reset();
     m_firstPage.clear();
+    m_givenFirstPage.clear();
     auto ids = m_view->rowIds();
     if (!ids)
         return ids.error();
@@ -154,14 +155,15 @@ qint64 ViewRowSource::sortedIndex(const SortedIds &sorted, qint64 rowId) const
     return it == ids.end() ? -1 : qint64(it - ids.begin());
 }
 
-Result<std::vector<SourceRow>> ViewRowSource::sortedRows(const SortedIds &sorted, qint64 from, qint64 to)
+Result<std::vector<SourceRow>> ViewRowSource::sortedRows(const std::vector<qint64> &sorted, qint64 from,
+                                                         qint64 to)
 {
-    from = std::clamp<qint64>(from, 0, qint64(sorted.ids.size()));
-    to = std::clamp<qint64>(to, from, qint64(sorted.ids.size()));
+    from = std::clamp<qint64>(from, 0, qint64(sorted.size()));
+    to = std::clamp<qint64>(to, from, qint64(sorted.size()));
     if (from == to)
         return std::vector<SourceRow>{};
     m_sortedHint = from;
-    const std::vector<qint64> ids(sorted.ids.begin() + from, sorted.ids.begin() + to);
+    const std::vector<qint64> ids(sorted.begin() + from, sorted.begin() + to);
     if (!readsValuesOnly()) {
         auto records = m_view->rowsOfIds(ids);
         if (!records)
@@ -295,7 +297,7 @@ Result<std::vector<SourceRow>> ViewRowSource::rowsFromAnchor(const SourceRow *an
         const qint64 at =
             anchor ? sortedIndex(*ids, rowKey(*anchor)) : (forward ? -1 : qint64(ids->ids.size()));
         if (at >= 0 || !anchor)
-            return forward ? sortedRows(*ids, at + 1, at + 1 + n) : sortedRows(*ids, at - n, at);
+            return forward ? sortedRows(ids->ids, at + 1, at + 1 + n) : sortedRows(ids->ids, at - n, at);
     }
     std::optional<data::Record> storage;
     const data::Record *place = nullptr;
@@ -311,6 +313,19 @@ Result<std::vector<SourceRow>> ViewRowSource::rowsFromAnchor(const SourceRow *an
     if (firstPage)
         if (auto m = m_view->writeMark(); m)
             mark = m.value();
+    // A sort job's first page is read by its ids, while nothing was written since it read them.
+    if (firstPage && !m_givenFirstPage.empty() && mark && *mark == m_givenFirstPageMark &&
+        qint64(m_givenFirstPage.size()) >= n) {
+        auto rows = sortedRows(m_givenFirstPage, 0, n);
+        if (!rows)
+            return rows.error();
+        if (qint64(rows->size()) == n) {
+            m_firstPageMark = *mark;
+            for (const SourceRow &row : *rows)
+                m_firstPage.push_back(rowKey(row));
+            return rows;
+        }
+    }
     Result<std::vector<SourceRow>> rows = std::vector<SourceRow>{};
     if (readsValuesOnly()) {
         rows = valueRows(forward, place, n, false);
@@ -353,7 +368,7 @@ Result<std::vector<SourceRow>> ViewRowSource::rowsAt(qint64 key, int n)
         return sorted.error();
     if (const SortedIds *ids = sorted.value())
         if (const qint64 at = sortedIndex(*ids, key); at >= 0)
-            return sortedRows(*ids, at, at + n);
+            return sortedRows(ids->ids, at, at + n);
     // The row is read again: its sort values may have changed, and with them its place.
     data::Record place = m_file.newRecord();
     if (auto r = m_file.fetchRow(key, place); !r) {
@@ -409,7 +424,7 @@ Result<std::optional<SourceRow>> ViewRowSource::skip(const SourceRow *anchor, qi
             const qint64 target = forward ? at + distance : at - distance;
             if (target < 0 || target >= size)
                 return std::optional<SourceRow>();
-            auto rows = sortedRows(*ids, target, target + 1);
+            auto rows = sortedRows(ids->ids, target, target + 1);
             if (!rows)
                 return rows.error();
             if (rows->empty())

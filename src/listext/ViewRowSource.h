@@ -53,6 +53,7 @@ class ViewRowSource final : public RowSource {
     void counted(qint64 rows) override;
     Result<void> setOrder(const std::vector<SortKey> &keys) override;
     SortJob sortJob(const std::vector<SortKey> &keys) override;
+    void sortedFirstPage(std::vector<qint64> ids) override;
     void sorted(std::vector<qint64> ids) override;
     Result<void> setFilter(const QString &expression) override;
     QString filter() const override { return m_filter; }
@@ -63,6 +64,7 @@ class ViewRowSource final : public RowSource {
     {
         m_sorted.reset();
         m_firstPage.clear();
+        m_givenFirstPage.clear();
     }
 
   private:
@@ -79,8 +81,8 @@ class ViewRowSource final : public RowSource {
     Result<const SortedIds *> sortedIds();
     // The index of the row in the sorted ids; -1 when it is not among them.
     qint64 sortedIndex(const SortedIds &sorted, qint64 rowId) const;
-    // The rows from index `from` up to `to` (exclusive) of the sorted ids.
-    Result<std::vector<SourceRow>> sortedRows(const SortedIds &sorted, qint64 from, qint64 to);
+    // The rows from index `from` up to `to` (exclusive) of these ids in order.
+    Result<std::vector<SourceRow>> sortedRows(const std::vector<qint64> &sorted, qint64 from, qint64 to);
     // The view's order for the keys, ties broken by the list's own key; an error for a field the
     // file does not hold.
     Result<std::pair<std::vector<data::KeyComponent>, bool>> orderOf(const std::vector<SortKey> &keys) const;
@@ -127,6 +129,10 @@ class ViewRowSource final : public RowSource {
     // when the list moves on from either.
     std::vector<qint64> m_firstPage;
     std::pair<qint64, qint64> m_firstPageMark; // the database's write mark when it was read
+    // The row ids of a header sort's first page as a sort job read them, and the database's write
+    // mark before it: the first page is read by them while the mark stands.
+    std::vector<qint64> m_givenFirstPage;
+    std::pair<qint64, qint64> m_givenFirstPageMark;
     // The rows and order a sort job reads, and the write mark before it: sorted() keeps its ids
     // when the view reads those rows in that order then.
     std::optional<std::pair<QVariantList, std::pair<qint64, qint64>>> m_sortJobPlace;

@@ -43,6 +43,7 @@ Result<void> ViewRowSource::setOrder(const std::vector<SortKey> &keys)
     const data::RecordLayout &l = m_file.layout();
     m_sorted.reset();
     m_firstPage.clear();
+    m_givenFirstPage.clear();
     m_keepSorted = false;
     if (keys.empty()) {
         const int k = l.keyIndex(m_keyName);
@@ -80,7 +81,16 @@ RowSource::SortJob ViewRowSource::sortJob(const std::vector<SortKey> &keys)
     view.setOrder(order->first, order->second);
     m_sortJobPlace = std::pair{view.selectionKey(), mark.value()};
     data::View::IdsJob reads = view.rowIdsJob();
-    return SortJob{std::move(reads.run), std::move(reads.cancel)};
+    return SortJob{std::move(reads.run), std::move(reads.cancel), reads.store};
+}
+
+void ViewRowSource::sortedFirstPage(std::vector<qint64> ids)
+{
+    m_givenFirstPage.clear();
+    if (!m_sortJobPlace || !m_keepSorted || m_inMemory || m_sortJobPlace->first != m_view->selectionKey())
+        return;
+    m_givenFirstPage = std::move(ids);
+    m_givenFirstPageMark = m_sortJobPlace->second;
 }
 
 void ViewRowSource::sorted(std::vector<qint64> ids)
@@ -88,12 +98,16 @@ void ViewRowSource::sorted(std::vector<qint64> ids)
     const auto place = std::exchange(m_sortJobPlace, std::nullopt);
     if (!place || !m_keepSorted || m_inMemory || place->first != m_view->selectionKey())
         return;
+    // Ids the list read itself meanwhile (it moved on from the first page) are as new.
+    if (m_sorted && m_sorted->selection == place->first)
+        return;
     auto kept = std::make_shared<SortedIds>();
     kept->ids = std::move(ids);
     kept->selection = place->first;
     kept->mark = place->second;
     m_sorted = std::move(kept);
     m_firstPage.clear();
+    m_givenFirstPage.clear();
 }
 
 bool ViewRowSource::keyServes(const std::vector<data::KeyComponent> &order, bool caseInsensitive) const
@@ -153,6 +167,7 @@ QString ViewRowSource::joinedFilter() const
 Result<void> ViewRowSource::applyFilters()
 {
     m_firstPage.clear();
+    m_givenFirstPage.clear();
     m_inMemory = false;
     m_sorted.reset();
     auto inMemory = setViewFilter(*m_view, joinedFilter(), m_names);

@@ -129,7 +129,7 @@ bool BrowseListModel::failed(const Error &error) const
     return false;
 }
 
-void BrowseListModel::beginClearing()
+void BrowseListModel::beginClearing(bool dropKept)
 {
     beginResetModel();
     m_lookedRow = nullptr;
@@ -138,7 +138,8 @@ void BrowseListModel::beginClearing()
     m_count = 0;
     m_countPending = false;
     m_lastError = {};
-    m_source.dropKept();
+    if (dropKept)
+        m_source.dropKept();
 }
 
 Result<int> BrowseListModel::resetTo(const std::function<Result<std::vector<SourceRow>>()> &read,
@@ -247,15 +248,22 @@ Result<int> BrowseListModel::locate(const QVariantList &leading)
 
 Result<void> BrowseListModel::setOrder(const std::vector<SortKey> &keys, QWidget *parent)
 {
+    // The ids of a sort before this one are of no use any more.
+    m_sorter.stop();
     // The list's length as known: a count still to come is of a list longer than a page.
     if (parent && (m_count >= SortWorker::longListRows() || m_countPending))
         if (RowSource::SortJob job = m_source.sortJob(keys)) {
-            auto ids = SortWorker::run(parent, job);
+            auto ids =
+                m_sorter.sort(parent, std::move(job), m_pageSize, [this](Result<std::vector<qint64>> all) {
+                    // A failed read leaves the list to read them itself when it moves on.
+                    if (all)
+                        m_source.sorted(std::move(all).value());
+                });
             if (!ids)
                 return ids.error();
             if (auto r = m_source.setOrder(keys); !r)
                 return r;
-            m_source.sorted(std::move(ids).value());
+            m_source.sortedFirstPage(std::move(ids).value());
             return reorder();
         }
     if (auto r = m_source.setOrder(keys); !r)
@@ -265,6 +273,7 @@ Result<void> BrowseListModel::setOrder(const std::vector<SortKey> &keys, QWidget
 
 Result<void> BrowseListModel::setFilter(const QString &expression)
 {
+    m_sorter.stop();
     if (auto r = m_source.setFilter(expression); !r)
         return r;
     return reload();

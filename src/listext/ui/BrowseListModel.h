@@ -4,6 +4,7 @@
 #include "listext/RowSource.h"
 #include "listext/TableRows.h"
 #include "listext/ui/CountWorker.h"
+#include "listext/ui/SortWorker.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -111,10 +112,13 @@ class BrowseListModel final : public QAbstractTableModel {
     // The first row whose leading sort values are at or after these; the last row when none is,
     // -1 when the list is empty.
     Result<int> locate(const QVariantList &leading);
-    // With a parent, a long list sorted in an order no index serves sorts on a worker under a
-    // progress window (SortWorker): its Cancel keeps the order the list had, and setOrder() then
-    // fails with SortWorker::Cancelled.
+    // With a parent, a long list sorted in an order no index serves sorts on a worker (SortWorker):
+    // its first page under a progress window, whose Cancel keeps the order the list had (setOrder()
+    // then fails with SortWorker::Cancelled), then the ids of every row in the background, which
+    // the list pages through once they are in.
     Result<void> setOrder(const std::vector<SortKey> &keys, QWidget *parent = nullptr);
+    // Whether the worker's ids of every row in the order last set are still to come.
+    bool sortPending() const { return m_sorter.pending(); }
     Result<void> setFilter(const QString &expression);
 
     // The row, read when it is not held; null when it cannot be read. Valid until other rows are read.
@@ -174,8 +178,9 @@ class BrowseListModel final : public QAbstractTableModel {
     // Reads the list again from its first row after a change of its order alone: the rows are the
     // same, so the count stands, or the count under way still comes in.
     Result<void> reorder();
-    // Begins a reset of the model with no rows, no count and no error, the source's kept rows dropped.
-    void beginClearing();
+    // Begins a reset of the model with no rows, no count and no error, the source's kept rows
+    // dropped unless the rows themselves are the same (a new order).
+    void beginClearing(bool dropKept = true);
     // A count of the reload of that round, made on another thread.
     void takeCount(quint64 round, const Result<qint64> &rows);
     // The rows beyond those shown; a count made before the window painted lays them out at once.
@@ -195,6 +200,7 @@ class BrowseListModel final : public QAbstractTableModel {
     bool m_countPending = false;
     quint64 m_countRound = 0; // the reload whose count is queued
     CountWorker m_counter;
+    SortWorker m_sorter;
     int m_pageSize = 100;
     int m_windowPages = 10;
     CellFormatter m_formatter = plainCellText;

@@ -55,7 +55,9 @@ Result<void> BrowseListModel::reorder()
         return reload();
     const qint64 counted = m_count;
     const bool pending = m_countPending;
-    beginClearing();
+    // The source's new order dropped what it kept for the old one; what it was given for the new
+    // one (a sort's ids) stays.
+    beginClearing(false);
     auto rows = m_source.rowsAfter(nullptr, m_pageSize);
     if (rows) {
         // A page that is not full is the whole list, whatever was counted before.

@@ -1,28 +1,116 @@
 #include "listext/ui/SortWorker.h"
 
+#include "platform/data/Store.h"
 #include "platform/runtime/Translator.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QThread>
 
-#include <atomic>
-#include <memory>
+#include <deque>
 
 namespace tarvo::listext::ui {
 
 namespace {
 
-// A shorter list sorts on the window's thread: a sort of all its row ids costs more than the
-// first page's top-N sort (on PostgreSQL with the case-blind collation several times more), which
-// takes 0.1-0.4 s for 16 000-28 000 rows under load and 0.5-0.9 s for 180 000.
-std::atomic<qint64> g_longListRows{100000};
+// A shorter list sorts its first page on the window's thread: the database reads such a list in
+// a few milliseconds, less than handing it to the thread costs.
+std::atomic<qint64> g_longListRows{1000};
 
 std::function<void()> &sortWatcher()
 {
     static std::function<void()> w;
     return w;
 }
+
+// The first page as the thread hands it over, and the loop that waits for it.
+struct FirstPage {
+    std::optional<Result<std::vector<qint64>>> ids;
+    QPointer<QEventLoop> loop;
+};
+
+// The one thread that runs the sorts, one after the other. It holds its connection of the last
+// store it read from until a sort of another store comes or the program ends.
+class SortThread final {
+  public:
+    struct Task {
+        int store = 0;
+        std::function<void()> work;
+    };
+
+    static SortThread &instance()
+    {
+        static SortThread *thread = [] {
+            auto *t = new SortThread;
+            // Ended with the application, before the stores it reads from are gone.
+            qAddPostRoutine([] { SortThread::instance().end(); });
+            return t;
+        }();
+        return *thread;
+    }
+
+    void post(Task task)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_queue.push_back(std::move(task));
+        }
+        m_wake.notify_one();
+        if (!m_thread) {
+            m_thread.reset(QThread::create([this] { loop(); }));
+            m_thread->start();
+        }
+    }
+
+  private:
+    void end()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_ending = true;
+        }
+        m_wake.notify_one();
+        if (m_thread)
+            m_thread->wait();
+        m_thread.reset();
+    }
+
+    void loop()
+    {
+        int held = 0;
+        for (;;) {
+            Task next;
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_ending || !m_queue.empty(); });
+                if (m_queue.empty())
+                    break;
+                next = std::move(m_queue.front());
+                m_queue.pop_front();
+            }
+            if (next.store != held) {
+                if (held != 0)
+                    data::Store::releaseConnectionOf(held);
+                held = next.store;
+            }
+            next.work();
+        }
+        if (held != 0)
+            data::Store::releaseConnectionOf(held);
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<Task> m_queue;
+    bool m_ending = false;
+    std::unique_ptr<QThread> m_thread;
+};
+
+// The run whose ids of every row the thread reads now, and how to stop that read.
+std::mutex g_backgroundMutex;
+std::function<void()> g_stopBackground;
 
 } // namespace
 
@@ -41,8 +129,106 @@ void SortWorker::setWatcher(std::function<void()> w)
     sortWatcher() = std::move(w);
 }
 
-Result<std::vector<qint64>> SortWorker::run(QWidget *parent, const RowSource::SortJob &job)
+SortWorker::SortWorker(QObject *parent) : QObject(parent) {}
+
+SortWorker::~SortWorker()
 {
+    stop();
+    if (!m_runs.empty()) {
+        // A run of this list may wait behind another list's read of every row: that one stops.
+        std::lock_guard lock(g_backgroundMutex);
+        if (g_stopBackground)
+            g_stopBackground();
+    }
+    for (const auto &run : m_runs) {
+        run->stopped = true;
+        run->job.cancel();
+        std::unique_lock lock(run->mutex);
+        run->ended.wait(lock, [&] { return run->finished; });
+    }
+    // Ids posted but not yet taken go with this object's posted events.
+}
+
+void SortWorker::stop()
+{
+    if (const std::shared_ptr<Run> run = std::exchange(m_current, nullptr)) {
+        run->stopped = true;
+        run->job.cancel();
+    }
+    std::erase_if(m_runs, [](const std::shared_ptr<Run> &run) {
+        std::lock_guard lock(run->mutex);
+        return run->finished;
+    });
+}
+
+void SortWorker::deliver(const std::shared_ptr<Run> &run, Result<std::vector<qint64>> ids)
+{
+    if (m_current != run || run->stopped)
+        return;
+    if (m_sorting) {
+        run->early = std::move(ids);
+        return;
+    }
+    m_current.reset();
+    run->whole(std::move(ids));
+}
+
+void SortWorker::work(const std::shared_ptr<Run> &run, int pageRows, const std::function<void()> &watch,
+                      const std::shared_ptr<void> &firstPage)
+{
+    const auto first = std::static_pointer_cast<FirstPage>(firstPage);
+    if (watch)
+        watch();
+    Result<std::vector<qint64>> page = run->job.run(pageRows);
+    // A page that is not full is the whole list.
+    const bool more = page && qint64(page->size()) >= pageRows;
+    QMetaObject::invokeMethod(
+        this,
+        [first, page = std::move(page)] {
+            first->ids = page;
+            if (first->loop)
+                first->loop->quit();
+        },
+        Qt::QueuedConnection);
+    if (more && !run->stopped) {
+        {
+            std::lock_guard lock(g_backgroundMutex);
+            g_stopBackground = [run] { run->job.cancel(); };
+        }
+        // Checked again: a stop before the read was told of it finds nothing to stop.
+        Result<std::vector<qint64>> ids =
+            run->stopped ? Result<std::vector<qint64>>(std::vector<qint64>{}) : run->job.run(-1);
+        {
+            std::lock_guard lock(g_backgroundMutex);
+            g_stopBackground = nullptr;
+        }
+        // A read stopped for another list's sort still ends the wait for it, with its error.
+        if (!run->stopped)
+            QMetaObject::invokeMethod(
+                this, [this, run, ids = std::move(ids)]() mutable { deliver(run, std::move(ids)); },
+                Qt::QueuedConnection);
+    }
+}
+
+Result<std::vector<qint64>> SortWorker::sort(QWidget *parent, RowSource::SortJob job, int pageRows,
+                                             Whole whole)
+{
+    stop();
+    {
+        // Another list's ids of every row wait: this list's first page is what the user waits for.
+        std::lock_guard lock(g_backgroundMutex);
+        if (g_stopBackground)
+            g_stopBackground();
+    }
+    auto run = std::make_shared<Run>();
+    run->job = std::move(job);
+    run->whole = std::move(whole);
+    auto first = std::make_shared<FirstPage>();
+    const std::function<void()> watch = sortWatcher();
+    m_current = run;
+    m_runs.push_back(run);
+    m_sorting = true;
+
     QProgressDialog progress(translated("Sorting the list..."), translated("&Cancel"), 0, 0, parent);
     progress.setObjectName(QStringLiteral("SORTWINDOW"));
     progress.setWindowTitle(translated("Sorting..."));
@@ -50,29 +236,41 @@ Result<std::vector<qint64>> SortWorker::run(QWidget *parent, const RowSource::So
     // A sort done within this long shows no window.
     progress.setMinimumDuration(300);
     progress.setValue(0);
-
-    std::atomic<bool> cancelled{false};
+    bool cancelled = false;
     QObject::connect(&progress, &QProgressDialog::canceled, &progress, [&] {
         cancelled = true;
-        if (job.cancel)
-            job.cancel();
+        run->stopped = true;
+        run->job.cancel();
     });
-    Result<std::vector<qint64>> ids = std::vector<qint64>{};
-    const std::function<void()> watch = sortWatcher();
-    std::unique_ptr<QThread> worker(QThread::create([&] {
-        if (watch)
-            watch();
-        ids = job.run();
-    }));
     QEventLoop loop;
-    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
-    worker->start();
-    loop.exec();
-    worker->wait();
+    first->loop = &loop;
+    SortThread::instance().post({run->job.store, [this, run, first, watch, pageRows] {
+                                     work(run, pageRows, watch, first);
+                                     std::lock_guard lock(run->mutex);
+                                     run->finished = true;
+                                     run->ended.notify_all();
+                                 }});
+    if (!first->ids)
+        loop.exec();
+    first->loop = nullptr;
     progress.reset();
-    if (cancelled)
-        return makeError(Cancelled, QStringLiteral("The sort was cancelled."));
-    return ids;
+    m_sorting = false;
+    if (cancelled || !*first->ids) {
+        if (m_current == run)
+            m_current.reset();
+        if (cancelled)
+            return makeError(Cancelled, QStringLiteral("The sort was cancelled."));
+    } else if (run->early) {
+        // Handed over once the caller has set the order, when the events are next processed.
+        QMetaObject::invokeMethod(
+            this,
+            [this, run] {
+                if (run->early)
+                    deliver(run, *std::exchange(run->early, std::nullopt));
+            },
+            Qt::QueuedConnection);
+    }
+    return std::move(*first->ids);
 }
 
 } // namespace tarvo::listext::ui

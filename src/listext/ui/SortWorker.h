@@ -2,28 +2,76 @@
 
 #include "listext/RowSource.h"
 
+#include <QObject>
+
+#include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
 
 class QWidget;
 
 namespace tarvo::listext::ui {
 
-// A header sort that no index serves, over a long list, sorts on a thread of its own while the
-// window stays responsive: a progress window says that the list is being sorted, and its Cancel
-// stops the sort (the list keeps its order).
-class SortWorker final {
+// A header sort that no index serves runs on a thread of its own while the window stays
+// responsive. The thread first reads the ids of the list's first page in the new order (the
+// database keeps the best rows as it reads them, without sorting the whole list), under a
+// progress window shown once that takes longer than a moment, whose Cancel stops the read (the
+// list keeps its order). It then goes on, in the background, to read the ids of every row in that
+// order, which the list pages through once they are in. One thread serves the sorts of every list
+// of the program, one after the other, and keeps its connection of the store open between them:
+// a new connection to a server reads the file's catalogue and statistics again before its first
+// sort, which costs more than the sort. A sort started while another list's ids of every row are
+// still being read stops that read (that list then reads them itself when it moves on).
+class SortWorker final : public QObject {
   public:
-    // The error code of run() when the user cancelled.
+    // The error code of sort() when the user cancelled.
     static constexpr int Cancelled = 4;
+    using Whole = std::function<void(Result<std::vector<qint64>> ids)>;
 
-    // Runs the job; the sorted row ids, or an error (Cancelled after a Cancel).
-    static Result<std::vector<qint64>> run(QWidget *parent, const RowSource::SortJob &job);
+    explicit SortWorker(QObject *parent = nullptr);
+    // Stops a read under way and waits until the thread has let go of it.
+    ~SortWorker() override;
 
-    // Lists of at least this many rows sort on the worker (tests lower it).
+    // The ids of the job's first `pageRows` rows, or an error (Cancelled after a Cancel). The ids
+    // of every row follow to `whole` on this thread when its events are processed, unless the
+    // first page was the whole list, or stop() or another sort came first.
+    Result<std::vector<qint64>> sort(QWidget *parent, RowSource::SortJob job, int pageRows, Whole whole);
+    // Stops the background read of every row: its ids never come.
+    void stop();
+    // Whether the ids of every row of the last sort are still to come.
+    bool pending() const { return m_current != nullptr; }
+
+    // Lists of at least this many rows sort on the worker (tests change it).
     static qint64 longListRows();
     static void setLongListRows(qint64 rows);
     // Tests follow the sort through this: called on the worker as the job starts.
     static void setWatcher(std::function<void()> watcher);
+
+  private:
+    struct Run {
+        RowSource::SortJob job;
+        Whole whole;
+        std::atomic<bool> stopped{false};
+        // The ids of every row, when they came before sort() returned: the caller has yet to
+        // set the order they are of.
+        std::optional<Result<std::vector<qint64>>> early;
+        std::mutex mutex;
+        std::condition_variable ended;
+        bool finished = false; // the thread is done with the run
+    };
+    // What the thread does with a run: the first page, then the ids of every row.
+    void work(const std::shared_ptr<Run> &run, int pageRows, const std::function<void()> &watch,
+              const std::shared_ptr<void> &first);
+    // Hands the ids of every row to the run's `whole`, while it is still the sort awaited.
+    void deliver(const std::shared_ptr<Run> &run, Result<std::vector<qint64>> ids);
+
+    std::shared_ptr<Run> m_current;           // the sort whose ids of every row are still to come
+    bool m_sorting = false;                   // within sort()
+    std::vector<std::shared_ptr<Run>> m_runs; // those the thread may not be done with
 };
 
 } // namespace tarvo::listext::ui

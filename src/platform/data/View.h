@@ -104,14 +104,18 @@ class View final {
 
     // The row ids of every row in view order, read at once: a list sorted in an order no index
     // serves keeps them and pages through them, instead of sorting the range again per page.
-    // An error for a view with a predicate.
-    Result<std::vector<qint64>> rowIds();
-    // rowIds() of a copy of the view as a job for another thread, on that thread's connection,
-    // which it closes after; `cancel`, from any thread, asks the database to stop the read (run
-    // then fails). Empty where countJob() is.
+    // An error for a view with a predicate. With a limit, only the ids of the first `limit` rows:
+    // the database keeps the best rows as it reads (a top-N sort) instead of sorting them all.
+    Result<std::vector<qint64>> rowIds(qint64 limit = -1);
+    // rowIds() of a copy of the view as a job for another thread, on that thread's connection of
+    // the store numbered `store`, which stays open for the job's next read (the thread closes it
+    // with Store::releaseConnectionOf); `cancel`, from any thread, asks the database to stop the
+    // read under way (run then fails), and every later run of the job fails at once. Empty where
+    // countJob() is.
     struct IdsJob {
-        std::function<Result<std::vector<qint64>>()> run;
+        std::function<Result<std::vector<qint64>>(qint64 limit)> run;
         std::function<void()> cancel;
+        int store = 0;
         explicit operator bool() const { return bool(run); }
     };
     IdsJob rowIdsJob() const;

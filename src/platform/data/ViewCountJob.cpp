@@ -113,7 +113,8 @@ View::IdsJob View::rowIdsJob() const
     auto view = std::make_shared<View>(*this);
     auto running = std::make_shared<Running>();
     IdsJob job;
-    job.run = [store, view, running]() -> Result<std::vector<qint64>> {
+    job.store = store->id();
+    job.run = [store, view, running](qint64 limit) -> Result<std::vector<qint64>> {
         auto conn = store->connection();
         if (!conn)
             return conn.error();
@@ -130,15 +131,21 @@ View::IdsJob View::rowIdsJob() const
         // A cancel before the read began finds nothing to stop: the read is not started then.
         auto ids = early ? Result<std::vector<qint64>>(makeError(ErrorCode::FileSystemError,
                                                                  QStringLiteral("The read was cancelled.")))
-                         : view->rowIds();
+                         : view->rowIds(limit);
+        bool interrupted = false;
         {
             std::lock_guard lock(running->mutex);
             if (pg)
                 PQfreeCancel(running->cancel);
             running->cancel = nullptr;
             running->sqlite = nullptr;
+            interrupted = running->interrupted;
         }
-        store->releaseConnection();
+        // A connection the server dropped would fail the next read: that one opens anew.
+        if (!ids && !interrupted && (!pg || PQstatus(pg) != CONNECTION_OK))
+            store->releaseConnection();
+        if (interrupted && ids)
+            return makeError(ErrorCode::FileSystemError, QStringLiteral("The read was cancelled."));
         return ids;
     };
     job.cancel = [running] {
@@ -146,10 +153,17 @@ View::IdsJob View::rowIdsJob() const
         running->interrupted = true;
         if (running->sqlite)
             sqlite3_interrupt(running->sqlite);
-        if (running->cancel) {
-            char message[256];
-            (void)PQcancel(running->cancel, message, int(sizeof message));
-        }
+        // The server's cancel is a connection of its own, made on another thread so that the
+        // click that asks for it does not wait; the run waits for it before it goes on (as a
+        // count's cancel does).
+        if (running->cancel)
+            QThreadPool::globalInstance()->start([running] {
+                std::lock_guard lock(running->mutex);
+                if (running->cancel) {
+                    char message[256];
+                    (void)PQcancel(running->cancel, message, int(sizeof message));
+                }
+            });
     };
     return job;
 }

@@ -21,7 +21,7 @@
 // of a list of ids.
 namespace tarvo::data {
 
-Result<std::vector<qint64>> View::rowIds()
+Result<std::vector<qint64>> View::rowIds(qint64 limit)
 {
     if (!m_valid)
         return makeError(ErrorCode::InvalidRecordDeclaration, QStringLiteral("Invalid view order"));
@@ -38,7 +38,8 @@ Result<std::vector<qint64>> View::rowIds()
     const QString sql =
         QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4")
             .arg(RecordLayout::rowIdColumn(), RecordLayout::quote(m_file.layout().table()),
-                 where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where, orderBy(true));
+                 where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where, orderBy(true)) +
+        (limit >= 0 ? QStringLiteral(" LIMIT %1").arg(limit) : QString());
     std::vector<qint64> ids;
     if (auto r = RecordReader::readIntegers(**conn, sql, params, ids); !r)
         return r.error();

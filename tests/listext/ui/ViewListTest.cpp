@@ -7,6 +7,7 @@
 #include "platform/data/Session.h"
 #include "support/ScriptedMessages.h"
 #include "support/SmallBugStore.h"
+#include "support/StatementTrace.h"
 #include "support/TempDir.h"
 
 #include <QApplication>
@@ -168,7 +169,7 @@ TEST_F(ViewList, CountsBeyondTheFirstPageOnAThreadOfItsOwn)
 }
 
 // A header sort of a long list that no index serves sorts on a worker, under a progress window
-// whose Cancel keeps the order the list had; the rows then come from the ids it read.
+// whose Cancel keeps the order the list had and its headers as they were.
 TEST_F(ViewList, ALongSortNoIndexServesRunsOnAWorkerThatCancelKeepsFromIt)
 {
     data::FileManager &bugs = *m_bugs;
@@ -185,6 +186,7 @@ TEST_F(ViewList, ALongSortNoIndexServesRunsOnAWorkerThatCancelKeepsFromIt)
     xplore.model()->setPageSize(25);
     tarvo::listext::test::ModelCheck check(xplore.model());
     ASSERT_TRUE(xplore.model()->reload().ok());
+    const qint64 longRows = SortWorker::longListRows();
     SortWorker::setLongListRows(100);
     struct Seen {
         std::atomic<int> sorts{0};
@@ -226,13 +228,17 @@ TEST_F(ViewList, ALongSortNoIndexServesRunsOnAWorkerThatCancelKeepsFromIt)
 
     // Reversed, and cancelled: the list and its header keep the ascending order.
     const std::vector<SortKey> before = xplore.sortKeys();
+    const QString header = xplore.model()->headerData(1, Qt::Horizontal).toString();
     seen->cancel = true;
     xplore.headerClicked(1);
     EXPECT_EQ(seen->sorts, 2);
     EXPECT_TRUE(seen->answered);
     EXPECT_EQ(xplore.sortKeys().size(), before.size());
     EXPECT_EQ(xplore.sortKeys().front().descending, before.front().descending);
+    EXPECT_EQ(xplore.model()->headerData(1, Qt::Horizontal).toString(), header);
+    EXPECT_EQ(xplore.model()->rowCount(), 120);
     EXPECT_EQ(statusAt(0), QStringLiteral("a"));
+    EXPECT_EQ(statusAt(119), QStringLiteral("C"));
 
     // A short list sorts at once, on the window's thread.
     SortWorker::setLongListRows(1000);
@@ -241,7 +247,76 @@ TEST_F(ViewList, ALongSortNoIndexServesRunsOnAWorkerThatCancelKeepsFromIt)
     EXPECT_EQ(seen->sorts, 2);
     EXPECT_EQ(statusAt(0), QStringLiteral("C"));
     SortWorker::setWatcher({});
-    SortWorker::setLongListRows(100000);
+    SortWorker::setLongListRows(longRows);
+}
+
+// The worker reads the sort's first page, which the list shows, and then, in the background, the
+// ids of every row, which the list pages through: the window's connection sorts nothing. A new
+// order before those ids are in drops them; a write after them is read in its place on a refresh.
+TEST_F(ViewList, ASortOnTheWorkerShowsItsFirstPageAndPagesThroughTheIdsItReadsAfter)
+{
+    data::FileManager &bugs = *m_bugs;
+    const QStringList statuses{QStringLiteral("b"), QStringLiteral("C"), QStringLiteral("a")};
+    for (int i = 1; i <= 120; ++i) {
+        data::Record r = bugs.newRecord();
+        r.setValue(QStringLiteral("ID"), i);
+        r.setValue(QStringLiteral("Status"), statuses.at(i % 3));
+        ASSERT_TRUE(bugs.insert(r).ok());
+    }
+    ViewRowSource source(bugs, QStringLiteral("BUG:KeyID"));
+    QTableView view;
+    XploreClass xplore(&view, source, bugColumns(), 0x2E1FFEF7);
+    BrowseListModel &model = *xplore.model();
+    model.setPageSize(25);
+    tarvo::listext::test::ModelCheck check(&model);
+    ASSERT_TRUE(model.reload().ok());
+    const qint64 longRows = SortWorker::longListRows();
+    SortWorker::setLongListRows(100);
+    auto conn = bugs.connection();
+    ASSERT_TRUE(conn.ok());
+    const auto sorts = [&](const std::function<void()> &work) {
+        return tarvo::test::sqliteStatementsOf(*conn.value(), work).filter(QStringLiteral("ORDER BY"));
+    };
+    const auto waitForIds = [&model] {
+        const QDeadlineTimer deadline(30000);
+        while (model.sortPending() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    };
+    // Every row in Status order without regard to case, ties in the order of the list's key.
+    const auto expectOrder = [&](bool descending, int rows) {
+        ASSERT_EQ(model.rowCount(), rows);
+        for (int row = 1; row < rows; ++row) {
+            const QString a = model.rawValue(row - 1, QStringLiteral("BUG:Status")).toString().toUpper();
+            const QString b = model.rawValue(row, QStringLiteral("BUG:Status")).toString().toUpper();
+            const int idA = model.rawValue(row - 1, QStringLiteral("BUG:ID")).toInt();
+            const int idB = model.rawValue(row, QStringLiteral("BUG:ID")).toInt();
+            ASSERT_TRUE((descending ? a > b : a < b) || (a == b && idA < idB)) << "row " << row;
+        }
+    };
+
+    // Clicked twice at once: the ascending sort's ids, if they come, are not the list's.
+    QStringList sorted = sorts([&] {
+        xplore.headerClicked(1);
+        xplore.headerClicked(1);
+    });
+    EXPECT_TRUE(sorted.isEmpty()) << sorted.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(model.rowCount(), 120);
+    EXPECT_EQ(model.rawValue(0, QStringLiteral("BUG:Status")).toString(), QStringLiteral("C"));
+    EXPECT_EQ(model.rawValue(0, QStringLiteral("BUG:ID")).toInt(), 1);
+    waitForIds();
+    EXPECT_FALSE(model.sortPending());
+    sorted = sorts([&] { expectOrder(true, 120); });
+    EXPECT_TRUE(sorted.isEmpty()) << sorted.join(QLatin1Char('\n')).toStdString();
+
+    // A new issue, and the list read again at the row shown first.
+    data::Record added = bugs.newRecord();
+    added.setValue(QStringLiteral("ID"), 500);
+    added.setValue(QStringLiteral("Status"), QStringLiteral("d"));
+    ASSERT_TRUE(bugs.insert(added).ok());
+    ASSERT_TRUE(model.refresh(0).ok());
+    expectOrder(true, 121);
+    EXPECT_EQ(model.rawValue(0, QStringLiteral("BUG:ID")).toInt(), 500);
+    SortWorker::setLongListRows(longRows);
 }
 
 namespace {
