@@ -269,11 +269,27 @@ int WindowBench::run()
              browse->selectTreeRow(second);
              settle();
          }},
-        {"no program, tab \"all\" + show fixed", "1 = 1" + programs, "\"ID\" DESC",
+        // The user's clicks one by one, each its own move against its own page: the tree's
+        // "Programs" row (no program; the tab and the fixed issues as they were), the tab "all",
+        // the fixed issues hidden and shown again.
+        {"no program (the tree's first row)", "\"Category\" = 2" + programs, "\"Category\", \"ID\" DESC",
          [&] {
              QTreeView *tree = browse->programTreeView();
              tree->setCurrentIndex(tree->model()->index(0, 0));
+             settle();
+         }},
+        {"tab \"all\"", "1 = 1" + programs, "\"ID\" DESC",
+         [&] {
              browse->selectCategory(5);
+             settle();
+         }},
+        {"hide fixed (tab \"all\")", "\"Gray\" = 0" + programs, "\"Gray\", \"ID\" DESC",
+         [&] {
+             browse->setShowFixed(false);
+             settle();
+         }},
+        {"show fixed (tab \"all\")", "1 = 1" + programs, "\"ID\" DESC",
+         [&] {
              browse->setShowFixed(true);
              settle();
          }},
@@ -286,10 +302,14 @@ int WindowBench::run()
          "", Shown::OnScreen, false},
         {"Ctrl+End (all issues, newest first)", "1 = 1" + programs, "\"ID\" DESC", ctrlEnd, allIndex,
          Shown::Last, false},
-        {"no program, tab 1, fixed hidden", tab1 + programs, "\"Gray\", \"Category\", \"ID\" DESC",
+        {"tab 1 (fixed shown)", withFixed1 + programs, "\"Category\", \"ID\" DESC",
+         [&] {
+             browse->selectCategory(1);
+             settle();
+         }},
+        {"hide fixed (tab 1)", tab1 + programs, "\"Gray\", \"Category\", \"ID\" DESC",
          [&] {
              browse->setShowFixed(false);
-             browse->selectCategory(1);
              settle();
          }},
         {"header click on Severity (no index)", tab1 + programs, bySeverity,

@@ -5,7 +5,7 @@
 namespace tarvo::bench {
 
 // The issue browse window itself, offscreen on a generated folder: each move of the user (open,
-// program and tab switches, fixed issues shown, header sorts, jumps and the last row) timed until
+// program and tab switches, fixed issues hidden and shown, header sorts, jumps and the last row) timed until
 // the window has done its work, with the statements it ran, against the best raw query for the
 // same rows, whose IDs are compared with the window's.
 class WindowBench final {

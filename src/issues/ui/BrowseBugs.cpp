@@ -135,6 +135,7 @@ BrowseBugs::BrowseBugs(Context &context, data::Session &session, BrowseBugsUser 
 
 BrowseBugs::~BrowseBugs()
 {
+    waitForChoice();
     m_programTree->stopWatching();
 }
 
@@ -286,6 +287,8 @@ bool BrowseBugs::close()
 {
     if (!isOpen())
         return false;
+    // The choices of the last clicks are in User.ini before the window is gone.
+    waitForChoice();
     saveState();
     if (auto r = m_userIni.setValue(Section, QStringLiteral("Last Sort"),
                                     IssueColumnFilters::lastSortText(issueList().xplore().filter()));

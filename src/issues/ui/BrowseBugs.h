@@ -26,6 +26,7 @@
 #include <QTreeView>
 
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -245,6 +246,10 @@ class BrowseBugs final : public listext::ui::ListWindow {
     SubFormUser formUser() const;
     void showFilterActive();
     void voidFiltersAsked();
+    // A switch's choice goes to User.ini on a thread of its own, so that the list the click reads
+    // and paints does not wait for the disk; one write at a time, in the order of the clicks.
+    void keepChoice(const QString &key, bool on);
+    void waitForChoice();
 
     data::Session &m_session;
     BrowseBugsUser m_user;
@@ -293,6 +298,8 @@ class BrowseBugs final : public listext::ui::ListWindow {
     // The notes and attachments lists hold another program's rows (or none) until their page shows.
     bool m_notesStale = false;
     bool m_attachmentsStale = false;
+    // The write of the last switch's choice, until it is done.
+    std::future<void> m_choiceWrite;
 };
 
 } // namespace tarvo::issues::ui

@@ -98,10 +98,7 @@ void BrowseBugs::setShowFixed(bool on)
     }
     if (m_filter.showFixed == on)
         return;
-    if (auto r = m_userIni.setValue(Section, QStringLiteral("Display fixed"),
-                                    on ? QStringLiteral("1") : QStringLiteral("0"));
-        !r)
-        showError(r.error());
+    keepChoice(QStringLiteral("Display fixed"), on);
     m_filter.showFixed = on;
     reloadIssues();
 }
@@ -117,12 +114,26 @@ void BrowseBugs::setOnlyMine(bool on)
     if (m_filter.onlyMine == on)
         return;
     if (!m_user.boundToOwnIssues)
-        if (auto r = m_userIni.setValue(Section, QStringLiteral("Display only responsible"),
-                                        on ? QStringLiteral("1") : QStringLiteral("0"));
-            !r)
-            showError(r.error());
+        keepChoice(QStringLiteral("Display only responsible"), on);
     m_filter.onlyMine = on;
     reloadIssues();
+}
+
+void BrowseBugs::keepChoice(const QString &key, bool on)
+{
+    // The write before this one is done first, so that the last click's choice is the one kept.
+    waitForChoice();
+    m_choiceWrite = std::async(std::launch::async, [this, ini = m_userIni, key, on]() mutable {
+        if (auto r = ini.setValue(Section, key, on ? QStringLiteral("1") : QStringLiteral("0")); !r)
+            QMetaObject::invokeMethod(
+                this, [this, error = r.error()] { showError(error); }, Qt::QueuedConnection);
+    });
+}
+
+void BrowseBugs::waitForChoice()
+{
+    if (m_choiceWrite.valid())
+        m_choiceWrite.wait();
 }
 
 void BrowseBugs::takeTreeRow(const TreePath &path)

@@ -284,14 +284,16 @@ TEST_P(BrowseBugsWindow, WithoutSelectionTheLimitsAndOnlyMineApply)
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(QLatin1Char('\n')).toStdString();
 }
 
-// The tab, the switches and the selection come back in the next session; a program that is gone
-// leaves no selection and the program limit on.
+// The tab, the switches and the selection come back in the next session (a switch's choice as its
+// last click left it, though written beside the window's work); a program that is gone leaves no
+// selection and the program limit on.
 TEST_P(BrowseBugsWindow, StateComesBackAndAStaleProgramResetsTheSelection)
 {
     openBrowse();
     ASSERT_TRUE(browse);
     browse->selectCategory(3);
-    browse->setShowFixed(false);
+    for (const bool on : {false, true, false})
+        browse->setShowFixed(on);
     ASSERT_TRUE(browse->selectTreeRow(issues->programId(QStringLiteral("Gamma")), QStringLiteral("3.1")));
     closeBrowse();
     ASSERT_FALSE(browse);
