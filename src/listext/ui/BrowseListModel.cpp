@@ -137,6 +137,7 @@ void BrowseListModel::beginClearing()
     m_first = 0;
     m_count = 0;
     m_countPending = false;
+    m_countEstimated = false;
     m_lastError = {};
     m_source.dropKept();
 }
@@ -341,6 +342,10 @@ bool BrowseListModel::holdBackward(int row) const
 
 bool BrowseListModel::jumpTo(int row) const
 {
+    // From a guessed end the rows would stand at wrong places: the count comes first (see
+    // setCountAfterPage).
+    if (m_countEstimated)
+        return false;
     const int count = rowCount();
     if (row >= count - m_pageSize) {
         // The last page is read from the end, so that the last row is the true last row.

@@ -3,14 +3,29 @@
 #include "listext/ui/BrowseListModel.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTableView>
 
 namespace tarvo::listext::ui {
 
-CountedRowsLayout::CountedRowsLayout(BrowseListModel &model, QTableView *view) : QObject(view), m_view(view)
+CountedRowsLayout::CountedRowsLayout(BrowseListModel &model, QTableView *view)
+    : QObject(view), m_model(model), m_view(view)
 {
     connect(&model, &BrowseListModel::countArriving, this, &CountedRowsLayout::arriving);
     connect(&model, &BrowseListModel::countCompleted, this, &CountedRowsLayout::completed);
+    // After the view's own handling of the move, before it paints.
+    connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, &CountedRowsLayout::scrolled);
+}
+
+void CountedRowsLayout::scrolled()
+{
+    if (!m_model.countEstimated())
+        return;
+    const int lastShown = m_view->rowAt(m_view->viewport()->height() - 1);
+    if (lastShown >= 0 && lastShown < m_model.firstHeld() + m_model.heldCount())
+        return;
+    // A failed count leaves the list as read; the next read reports it.
+    (void)m_model.completeCount();
 }
 
 void CountedRowsLayout::arriving(int firstAdded, bool beforePaint)

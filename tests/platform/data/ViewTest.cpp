@@ -173,3 +173,27 @@ TEST_P(ViewTest, ACountJobStopsWhenCancelledAndItsConnectionCountsOn)
 }
 
 } // namespace tarvo::test
+
+namespace tarvo::test {
+
+// PostgreSQL guesses a count from its plan, for the list to show while it counts; SQLite, whose
+// counts are quick, makes no guess.
+TEST_P(ViewTest, ACountJobGuessesOnPostgresOnly)
+{
+    View view(fm("Issue"), QStringLiteral("KeyPrgIDID"));
+    view.setRange({1});
+    view.setFilter({QStringLiteral("\"Status\" = ?"), {QStringLiteral("closed")}});
+    CountJob job = view.countJob();
+    ASSERT_TRUE(job.run);
+    if (GetParam() == StoreKind::Sqlite) {
+        EXPECT_FALSE(job.estimate);
+        return;
+    }
+    ASSERT_TRUE(job.estimate);
+    auto guess = job.estimate();
+    ASSERT_TRUE(guess.ok()) << guess.error().message.toStdString();
+    EXPECT_GE(*guess, 1);
+    EXPECT_EQ(*job.run(), 4);
+}
+
+} // namespace tarvo::test
