@@ -93,13 +93,14 @@ class BrowseListModel final : public QAbstractTableModel {
     // Counts the list and reads it again from its first row; an error leaves the list empty.
     Result<void> reload();
     // A list on which a click reads a large range anew reads its first page before it counts the
-    // rows beyond it, and shows it: the count (the scroll bar's length) follows from a thread of
-    // its own where the source can count there, else when the events are next processed, before
-    // the window paints. Changes of the list made before it arrives count only for the rows they
-    // leave. The source still counts first where its page is read another way once counted. A
-    // source whose count takes long guesses with the page (CountJob::estimate): the list then has
-    // the rows guessed until the count replaces them, more rows or fewer, and no row beyond those
-    // read is shown before that (BrowseList and CountedRowsLayout complete the count first).
+    // rows beyond it, and shows it: the count (the scroll bar's length) starts when the events are
+    // next processed, before the window paints (of reloads made together, the last's), and
+    // follows from a thread of its own where the source can count there, else there and then.
+    // Changes of the list made before it arrives count only for the rows they leave. The source still counts
+    // first where its page is read another way once counted. A source whose count takes long guesses with the
+    // page (CountJob::estimate): the list then has the rows guessed until the count replaces them, more rows
+    // or fewer, and no row beyond those read is shown before that (BrowseList and CountedRowsLayout complete
+    // the count first).
     void setCountAfterPage(bool on) { m_countAfterPage = on; }
     // Whether the rows beyond the first page are still to be counted; completeCount counts them
     // now (the last row asked for, a jump).

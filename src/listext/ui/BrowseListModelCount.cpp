@@ -45,17 +45,20 @@ Result<void> BrowseListModel::reloadPageFirst()
         return {};
     if (m_countEstimated)
         Q_EMIT countEstimateShown();
+    // Counted when the window's thread next takes its events, before it paints: of changes made
+    // together (one click that changes two things) only the last is counted.
     const quint64 round = ++m_countRound;
-    if (job)
-        m_counter.start(std::move(job), [this, round](const Result<qint64> &n) { takeCount(round, n); });
-    else
-        QMetaObject::invokeMethod(
-            this,
-            [this, round] {
-                if (round == m_countRound)
-                    (void)completeCount();
-            },
-            Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this, round, job = std::move(job)] {
+            if (round != m_countRound || !m_countPending)
+                return;
+            if (job)
+                m_counter.start(job, [this, round](const Result<qint64> &n) { takeCount(round, n); });
+            else
+                (void)completeCount();
+        },
+        Qt::QueuedConnection);
     return {};
 }
 

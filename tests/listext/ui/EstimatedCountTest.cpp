@@ -9,7 +9,9 @@
 #include <QSemaphore>
 #include <QTableView>
 #include <QTest>
+#include <QThread>
 
+#include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -75,7 +77,8 @@ class GuessingSource final : public RowSource {
         m_gates.push_back(gate);
         const qint64 n = Rows;
         data::CountJob job;
-        job.run = [gate, n]() -> Result<qint64> {
+        job.run = [gate, n, runs = &runs]() -> Result<qint64> {
+            ++*runs;
             gate->acquire();
             return n;
         };
@@ -88,6 +91,7 @@ class GuessingSource final : public RowSource {
     QString filter() const override { return rows.filter(); }
 
     MemoryRowSource rows{{QStringLiteral("BUG:ID"), QStringLiteral("BUG:Description")}};
+    std::atomic<int> runs{0}; // counts begun on the worker
 
   private:
     qint64 m_guess;
@@ -196,6 +200,25 @@ TEST(EstimatedCountSmall, AGuessWithinThePageIsNotShown)
     EXPECT_EQ(model.rowCount(), 20);
     source.finishCount();
     ASSERT_TRUE(eventually([&] { return !model.countPending(); }));
+    EXPECT_EQ(model.rowCount(), Rows);
+}
+
+// Reloads made together (one click that changes two things) start one count, the last's, on the
+// worker: none is begun only to be cancelled.
+TEST(EstimatedCountSmall, ReloadsMadeTogetherCountOnce)
+{
+    GuessingSource source{50000};
+    BrowseListModel model{source, columns()};
+    model.setPageSize(20);
+    model.setCountAfterPage(true);
+    ASSERT_TRUE(model.reload().ok());
+    // Time for a count started there and then to begin on the worker, the events not processed.
+    for (int i = 0; i < 50 && source.runs == 0; ++i)
+        QThread::msleep(5);
+    ASSERT_TRUE(model.reload().ok());
+    source.finishCount();
+    ASSERT_TRUE(eventually([&] { return !model.countPending(); }));
+    EXPECT_EQ(source.runs, 1);
     EXPECT_EQ(model.rowCount(), Rows);
 }
 
