@@ -59,7 +59,16 @@ CountJob View::countJob()
                 running->sqlite = (*conn)->sqlite()->handle();
         }
         std::vector<qint64> counts;
-        auto r = RecordReader::readIntegers(**conn, sql, params, counts);
+        Result<void> r;
+        if (PostgresStatements *statements = (*conn)->postgres()) {
+            // Planned for its values each time (see runOnce), so that PostgreSQL may scan in parallel.
+            if (auto result = statements->runOnce(sql, params); !result)
+                r = result.error();
+            else if (PQntuples(result->get()) > 0)
+                counts.push_back(QByteArray(PQgetvalue(result->get(), 0, 0)).toLongLong());
+        } else {
+            r = RecordReader::readIntegers(**conn, sql, params, counts);
+        }
         bool interrupted = false;
         {
             // A cancel asked for from here on finds nothing to stop; one under way is through.
