@@ -19,10 +19,17 @@ CountedRowsLayout::CountedRowsLayout(BrowseListModel &model, QTableView *view)
 
 void CountedRowsLayout::scrolled()
 {
-    if (!m_model.countEstimated())
+    // A hidden table shows no row.
+    if (!m_model.countEstimated() || !m_view->isVisible())
         return;
-    const int lastShown = m_view->rowAt(m_view->viewport()->height() - 1);
-    if (lastShown >= 0 && lastShown < m_model.firstHeld() + m_model.heldCount())
+    // The rows on screen, once the table is laid out for them (not while the list is read anew);
+    // below the last row, the viewport shows the list's end.
+    const int top = m_view->rowAt(0);
+    const int bottom = m_view->rowAt(m_view->viewport()->height() - 1);
+    if (top < 0)
+        return;
+    const int lastShown = bottom < 0 ? m_model.rowCount() - 1 : bottom;
+    if (lastShown < m_model.firstHeld() + m_model.heldCount())
         return;
     // A failed count leaves the list as read; the next read reports it.
     (void)m_model.completeCount();
