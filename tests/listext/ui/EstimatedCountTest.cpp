@@ -186,36 +186,44 @@ TEST_P(EstimatedCount, AScrollPastTheRowsReadCountsFirst)
         EXPECT_GE(last, GetParam() - 1);
 }
 
-// In a list, a jump into the rows not read and Ctrl+End, made while the length is a guess, go to
-// the true rows: the list counts first.
+// In a list, shown or not (a tab behind another), a jump into the rows not read and Ctrl+End, made
+// while the length is a guess, go to the true rows: the list counts first. Read anew while
+// scrolled down, the list guesses again.
 TEST_P(EstimatedCount, AJumpAndCtrlEndInAListGoToTheTrueRows)
 {
-    ListDeclaration declaration;
-    declaration.columns = columns();
-    declaration.pageSize = 20;
-    QWidget host;
-    BrowseList list{declaration, source, QString()};
-    list.panel()->setParent(&host);
-    list.model().setCountAfterPage(true);
-    host.resize(300, 300);
-    host.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
-    const auto id = [&list](int row) { return list.model().rawValue(row, QStringLiteral("BUG:ID")).toInt(); };
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(shown ? "shown" : "hidden");
+        ListDeclaration declaration;
+        declaration.columns = columns();
+        declaration.pageSize = 20;
+        QWidget host;
+        BrowseList list{declaration, source, QString()};
+        list.panel()->setParent(&host);
+        list.model().setCountAfterPage(true);
+        if (shown) {
+            host.resize(300, 300);
+            host.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+        }
+        const auto id = [&list](int row) {
+            return list.model().rawValue(row, QStringLiteral("BUG:ID")).toInt();
+        };
 
-    ASSERT_TRUE(list.reload().ok());
-    ASSERT_TRUE(list.model().countEstimated());
-    list.goToRow(5000);
-    EXPECT_FALSE(list.model().countEstimated());
-    EXPECT_EQ(list.model().rowCount(), Rows);
-    EXPECT_EQ(list.currentRow(), 5000);
-    EXPECT_EQ(id(list.currentRow()), 5001);
+        ASSERT_TRUE(list.reload().ok());
+        ASSERT_TRUE(list.model().countEstimated());
+        list.goToRow(5000);
+        EXPECT_FALSE(list.model().countEstimated());
+        EXPECT_EQ(list.model().rowCount(), Rows);
+        EXPECT_EQ(list.currentRow(), 5000);
+        EXPECT_EQ(id(list.currentRow()), 5001);
 
-    ASSERT_TRUE(list.reload().ok());
-    ASSERT_TRUE(list.model().countEstimated());
-    QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
-    QApplication::sendEvent(list.view(), &end);
-    EXPECT_EQ(list.currentRow(), Rows - 1);
-    EXPECT_EQ(id(list.currentRow()), Rows);
+        ASSERT_TRUE(list.reload().ok());
+        ASSERT_TRUE(list.model().countEstimated());
+        QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+        QApplication::sendEvent(list.view(), &end);
+        EXPECT_EQ(list.currentRow(), Rows - 1);
+        EXPECT_EQ(id(list.currentRow()), Rows);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Guesses, EstimatedCount, ::testing::Values(qint64(3000), qint64(50000)),
