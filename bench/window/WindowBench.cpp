@@ -418,8 +418,18 @@ int WindowBench::run()
                     lastTick = ticks.micros() / 1000.0;
                     longestGap = 0;
                     CALLGRIND_TOGGLE_COLLECT;
+                    // When the list first shows a guess of its length (the open's list is made by
+                    // the move: a guess still shown after it came within it).
+                    double estimateIn = -1;
+                    QMetaObject::Connection estimated;
+                    if (browse)
+                        estimated = QObject::connect(&browse->issueList().model(),
+                                                     &listext::ui::BrowseListModel::countEstimateShown,
+                                                     [&] { estimateIn = clock.micros() / 1000.0; });
                     m.act();
                     CALLGRIND_TOGGLE_COLLECT;
+                    if (browse && !estimated && browse->issueList().model().countEstimated())
+                        estimateIn = clock.micros() / 1000.0;
                     m.window.push_back(clock.micros() / 1000.0);
                     longestGap = std::max(longestGap, ticks.micros() / 1000.0 - lastTick);
                     m.held.push_back(longestGap);
@@ -434,6 +444,9 @@ int WindowBench::run()
                         auto &model = browse->issueList().model();
                         waitForCount();
                         m.countIn.push_back(clock.micros() / 1000.0);
+                        QObject::disconnect(estimated);
+                        if (estimateIn >= 0)
+                            m.estimateIn.push_back(estimateIn);
                         m.shown = model.rowCount();
                         if (m.rawWhere != "0 = 1")
                             m.windowIds = shownIds(m);
@@ -500,6 +513,16 @@ int WindowBench::run()
                     m.label, static_cast<long long>(m.rows), w, p, countIn, x, rawCount, w / x, o / x,
                     w / (x + p), counted.c_str());
     }
+    std::printf("\nThe list's length while its count runs: estimate in: from the click until the list showed "
+                "the database's guess of its rows, runs that showed one of all runs; count in as above:\n");
+    for (const Move &m : moves)
+        if (m.rawCounts && !m.countIn.empty() && m.rawWhere != "0 = 1") {
+            char estimateIn[32] = "-";
+            if (!m.estimateIn.empty())
+                std::snprintf(estimateIn, sizeof estimateIn, "%7.2f ms", median(m.estimateIn));
+            std::printf("  %-44s | estimate in %10s (%zu of %zu) | count in %7.2f ms\n", m.label, estimateIn,
+                        m.estimateIn.size(), m.countIn.size(), std::max(median(m.countIn), median(m.window)));
+        }
     std::printf("\nThe issue table's own paint events, median of the window thread's own time (the time the "
                 "machine gave other processes left out); the longest the window's thread went without taking "
                 "its events during the move, median and highest of the runs:\n");

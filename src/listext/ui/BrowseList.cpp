@@ -184,8 +184,10 @@ qint64 BrowseList::currentKey() const
 
 void BrowseList::goToRow(int row)
 {
-    // The last row, or one beyond the first page, of a list still to be counted: counted now.
-    if (model().countPending() && row >= model().rowCount() - 1) {
+    // The last row, or one beyond the first page, of a list still to be counted: counted now; so
+    // is any row beyond those read while the list's length is a guess.
+    const bool guessed = model().countEstimated() && row >= model().firstHeld() + model().heldCount();
+    if (model().countPending() && (row >= model().rowCount() - 1 || guessed)) {
         const bool last = row == model().rowCount() - 1;
         if (auto r = model().completeCount(); !r)
             showError(r.error());

@@ -137,6 +137,7 @@ void BrowseListModel::beginClearing(bool dropKept)
     m_first = 0;
     m_count = 0;
     m_countPending = false;
+    m_countEstimated = false;
     m_lastError = {};
     if (dropKept)
         m_source.dropKept();
@@ -350,6 +351,10 @@ bool BrowseListModel::holdBackward(int row) const
 
 bool BrowseListModel::jumpTo(int row) const
 {
+    // From a guessed end the rows would stand at wrong places: the count comes first (see
+    // setCountAfterPage).
+    if (m_countEstimated)
+        return false;
     const int count = rowCount();
     if (row >= count - m_pageSize) {
         // The last page is read from the end, so that the last row is the true last row.

@@ -94,14 +94,20 @@ class BrowseListModel final : public QAbstractTableModel {
     // Counts the list and reads it again from its first row; an error leaves the list empty.
     Result<void> reload();
     // A list on which a click reads a large range anew reads its first page before it counts the
-    // rows beyond it, and shows it: the count (the scroll bar's length) follows from a thread of
-    // its own where the source can count there, else when the events are next processed, before
-    // the window paints. Changes of the list made before it arrives count only for the rows they
-    // leave. The source still counts first where its page is read another way once counted.
+    // rows beyond it, and shows it: the count (the scroll bar's length) starts when the events are
+    // next processed, before the window paints (of reloads made together, the last's), and
+    // follows from a thread of its own where the source can count there, else there and then.
+    // Changes of the list made before it arrives count only for the rows they leave. The source still counts
+    // first where its page is read another way once counted. A source whose count takes long guesses with the
+    // page (CountJob::estimate): the list then has the rows guessed until the count replaces them, more rows
+    // or fewer, and no row beyond those read is shown before that (BrowseList and CountedRowsLayout complete
+    // the count first).
     void setCountAfterPage(bool on) { m_countAfterPage = on; }
     // Whether the rows beyond the first page are still to be counted; completeCount counts them
     // now (the last row asked for, a jump).
     bool countPending() const { return m_countPending; }
+    // Whether the rows beyond those read are as many as guessed, their count still to come.
+    bool countEstimated() const { return m_countEstimated; }
     Result<void> completeCount();
     // Counts the list and reads it again at the row of that key (RowSource::rowKey), at its place
     // now; when the row is gone, at the place it had (the fallback row) or else at the same
@@ -146,6 +152,8 @@ class BrowseListModel final : public QAbstractTableModel {
     // out at once in the first case; in the second the rows it shows stay as they are.
     void countArriving(int firstAdded, bool beforePaint);
     void countCompleted(bool beforePaint);
+    // The list's first page came with a guess of the rows beyond it, shown until the count comes.
+    void countEstimateShown();
 
   private:
     struct Decoration {
@@ -185,6 +193,8 @@ class BrowseListModel final : public QAbstractTableModel {
     void takeCount(quint64 round, const Result<qint64> &rows);
     // The rows beyond those shown; a count made before the window painted lays them out at once.
     void applyCount(qint64 rows, bool beforePaint);
+    // The list's length made `total`, rows added or taken at its end.
+    void resizeTo(qint64 total, bool beforePaint);
 
     RowSource &m_source;
     ColumnDefinitions m_definitions;
@@ -198,7 +208,8 @@ class BrowseListModel final : public QAbstractTableModel {
     qint64 m_count = 0;
     bool m_countAfterPage = false;
     bool m_countPending = false;
-    quint64 m_countRound = 0; // the reload whose count is queued
+    bool m_countEstimated = false; // the rows beyond those read are a guess
+    quint64 m_countRound = 0;      // the reload whose count is queued
     CountWorker m_counter;
     SortWorker m_sorter;
     int m_pageSize = 100;

@@ -20,11 +20,21 @@ Result<void> BrowseListModel::reloadPageFirst()
 {
     beginClearing();
     auto rows = m_source.rowsAfter(nullptr, m_pageSize);
+    data::CountJob job;
     if (rows) {
         // A page that is not full is the whole list.
         m_count = qint64(rows->size());
         m_countPending = m_count >= m_pageSize;
         setHeld(std::move(rows.value()), 0);
+        if (m_countPending)
+            job = m_source.countJob();
+        // A guess comes with the page, so that the scroll bar is laid out once for it; one of no
+        // more rows than are read adds nothing.
+        if (job.estimate)
+            if (auto guess = job.estimate(); guess && guess.value() > m_count) {
+                m_count = std::min<qint64>(guess.value(), std::numeric_limits<int>::max());
+                m_countEstimated = true;
+            }
     } else {
         m_lastError = rows.error();
     }
@@ -33,17 +43,22 @@ Result<void> BrowseListModel::reloadPageFirst()
         return rows.error();
     if (!m_countPending)
         return {};
+    if (m_countEstimated)
+        Q_EMIT countEstimateShown();
+    // Counted when the window's thread next takes its events, before it paints: of changes made
+    // together (one click that changes two things) only the last is counted.
     const quint64 round = ++m_countRound;
-    if (auto job = m_source.countJob())
-        m_counter.start(std::move(job), [this, round](const Result<qint64> &n) { takeCount(round, n); });
-    else
-        QMetaObject::invokeMethod(
-            this,
-            [this, round] {
-                if (round == m_countRound)
-                    (void)completeCount();
-            },
-            Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this, round, job = std::move(job)] {
+            if (round != m_countRound || !m_countPending)
+                return;
+            if (job)
+                m_counter.start(job, [this, round](const Result<qint64> &n) { takeCount(round, n); });
+            else
+                (void)completeCount();
+        },
+        Qt::QueuedConnection);
     return {};
 }
 
@@ -54,7 +69,7 @@ Result<void> BrowseListModel::reorder()
     if (m_count == 0 || m_lastError.code != 0 || (m_countPending && m_source.countsBeforePage()))
         return reload();
     const qint64 counted = m_count;
-    const bool pending = m_countPending;
+    const bool pending = m_countPending, estimated = m_countEstimated;
     // The source's new order dropped what it kept for the old one; what it was given for the new
     // one (a sort's ids) stays.
     beginClearing(false);
@@ -64,6 +79,7 @@ Result<void> BrowseListModel::reorder()
         const bool whole = qint64(rows->size()) < m_pageSize;
         m_count = whole ? qint64(rows->size()) : counted;
         m_countPending = pending && !whole;
+        m_countEstimated = estimated && !whole;
         setHeld(std::move(rows.value()), 0);
     } else {
         m_lastError = rows.error();
@@ -104,10 +120,24 @@ Result<void> BrowseListModel::completeCount()
 
 void BrowseListModel::applyCount(qint64 rows, bool beforePaint)
 {
-    // At least the rows shown: the count is of the same rows, unless another copy removed some
-    // since, which the next read shows.
-    const qint64 total = std::clamp<qint64>(rows, m_count, std::numeric_limits<int>::max());
-    if (total <= m_count)
+    // At least the rows read: the count is of the same rows, unless another copy removed some
+    // since, which the next read shows. A guess shown until now gives way, up or down; its rows
+    // are read as a guess's (none beyond those read) until they are added or taken.
+    const qint64 least = m_countEstimated ? m_first + qint64(m_rows.size()) : m_count;
+    resizeTo(std::clamp<qint64>(rows, least, std::numeric_limits<int>::max()), beforePaint);
+    m_countEstimated = false;
+}
+
+void BrowseListModel::resizeTo(qint64 total, bool beforePaint)
+{
+    if (total < m_count) {
+        beginRemoveRows({}, int(total), int(m_count) - 1);
+        m_count = total;
+        endRemoveRows();
+        Q_EMIT countCompleted(beforePaint);
+        return;
+    }
+    if (total == m_count)
         return;
     const int first = int(m_count);
     Q_EMIT countArriving(first, beforePaint);

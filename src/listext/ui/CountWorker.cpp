@@ -4,49 +4,57 @@
 
 #include <QThread>
 
+#include <algorithm>
+
 namespace tarvo::listext::ui {
 
 CountWorker::CountWorker(QObject *parent) : QObject(parent) {}
 
 CountWorker::~CountWorker()
 {
-    std::function<void()> cancel;
+    std::vector<std::function<void()>> cancels;
     {
         std::lock_guard lock(m_mutex);
         m_ending = true;
         m_pending.reset();
-        cancel = m_cancelRunning;
+        for (const auto &cancel : m_cancelRunning)
+            if (cancel)
+                cancels.push_back(cancel);
     }
-    if (cancel)
+    for (const auto &cancel : cancels)
         cancel();
-    m_wake.notify_one();
-    if (m_thread)
-        m_thread->wait();
+    m_wake.notify_all();
+    for (const auto &thread : m_threads)
+        thread->wait();
     // An answer posted but not yet taken goes with this object's posted events.
 }
 
 void CountWorker::start(Job job, Done done)
 {
-    // The count under way need not run out: the newer one is what the list waits for.
-    std::function<void()> cancel;
+    // The counts under way need not run out: the newer one is what the list waits for.
+    std::vector<std::function<void()>> cancels;
+    QThread *spawned = nullptr;
     {
         std::lock_guard lock(m_mutex);
-        cancel = m_cancelRunning;
-    }
-    if (cancel)
-        cancel();
-    {
-        std::lock_guard lock(m_mutex);
+        for (const auto &cancel : m_cancelRunning)
+            if (cancel)
+                cancels.push_back(cancel);
         m_pending = Pending{std::move(job), std::move(done)};
+        const size_t busy = size_t(std::count(m_busy.begin(), m_busy.end(), true));
+        if (busy == m_threads.size() && m_threads.size() < Lanes) {
+            const size_t lane = m_threads.size();
+            m_threads.emplace_back(QThread::create([this, lane] { work(lane); }));
+            spawned = m_threads.back().get();
+        }
     }
+    for (const auto &cancel : cancels)
+        cancel();
     m_wake.notify_one();
-    if (!m_thread) {
-        m_thread.reset(QThread::create([this] { work(); }));
-        m_thread->start();
-    }
+    if (spawned)
+        spawned->start();
 }
 
-void CountWorker::work()
+void CountWorker::work(size_t lane)
 {
     // The store whose connection this thread holds; a connection is closed on the thread that
     // opened it.
@@ -59,7 +67,8 @@ void CountWorker::work()
             if (m_ending)
                 break;
             next.swap(m_pending);
-            m_cancelRunning = next->job.cancel;
+            m_cancelRunning[lane] = next->job.cancel;
+            m_busy[lane] = true;
         }
         if (next->job.store != 0 && next->job.store != held) {
             if (held != 0)
@@ -69,7 +78,8 @@ void CountWorker::work()
         const Result<qint64> rows = next->job.run();
         {
             std::lock_guard lock(m_mutex);
-            m_cancelRunning = nullptr;
+            m_cancelRunning[lane] = nullptr;
+            m_busy[lane] = false;
         }
         QMetaObject::invokeMethod(
             this, [rows, done = std::move(next->done)] { done(rows); }, Qt::QueuedConnection);

@@ -12,6 +12,8 @@ class BrowseListModel;
 // the window painted are laid out at once, so that the table is painted once, with them. Rows
 // counted after it (on a thread of their own), below the rows on screen, change only the scroll
 // range: laid out anew, the table would paint every row on screen again though none changed.
+// While the rows beyond those read are only guessed, a scroll past the rows read counts them first,
+// so that the rows it shows stand at their true places.
 class CountedRowsLayout final : public QObject {
   public:
     // Lives as long as the view.
@@ -20,7 +22,9 @@ class CountedRowsLayout final : public QObject {
   private:
     void arriving(int firstAdded, bool beforePaint);
     void completed(bool beforePaint);
+    void scrolled();
 
+    BrowseListModel &m_model;
     QTableView *m_view;
     bool m_rangeOnly = false;
     bool m_headerBlocked = false; // the vertical header's signals were blocked before

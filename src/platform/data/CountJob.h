@@ -18,6 +18,10 @@ struct CountJob final {
     // it (run then fails and keeps its connection); nothing when it does not run, and never a later
     // statement on the same connection. Empty when the store cannot be asked.
     std::function<void()> cancel;
+    // The database's guess of the same count, made without counting (the planner's row estimate),
+    // on the same thread and connection as `run`: for a list to show until the count is in; negative
+    // when the plan tells none. Empty where the store's counts are quick enough to wait for.
+    std::function<Result<qint64>()> estimate;
 
     explicit operator bool() const { return bool(run); }
 };

@@ -146,14 +146,25 @@ Error PostgresStatements::resultError(const PGresult *result) const
 
 Result<PostgresResult> PostgresStatements::run(const QString &sql, const QVariantList &params)
 {
+    return execute(sql, params, true);
+}
+
+Result<PostgresResult> PostgresStatements::runOnce(const QString &sql, const QVariantList &params)
+{
+    return execute(sql, params, false);
+}
+
+Result<PostgresResult> PostgresStatements::execute(const QString &sql, const QVariantList &params,
+                                                   bool prepared)
+{
     // PostgreSQL keeps no NUL in a text.
     for (const QVariant &p : params)
         if (p.typeId() == QMetaType::QString && p.toString().contains(QChar(0)))
             return makeError(
                 ErrorCode::InvalidRecordDeclaration,
                 QStringLiteral("A text holding a NUL character cannot be stored in %1").arg(m_location));
-    auto found = m_names.constFind(sql);
-    if (found == m_names.constEnd()) {
+    auto found = prepared ? m_names.constFind(sql) : m_names.constEnd();
+    if (prepared && found == m_names.constEnd()) {
         const QByteArray name = QByteArrayLiteral("tarvo_read") + QByteArray::number(m_names.size() + 1);
         PostgresResult prepared(
             PQprepare(m_conn, name.constData(), numberedParameters(sql).constData(), 0, nullptr));
@@ -166,8 +177,11 @@ Result<PostgresResult> PostgresStatements::run(const QString &sql, const QVarian
     for (qsizetype i = 0; i < params.size(); ++i)
         if (parameterText(params.at(i), texts[size_t(i)]))
             values[size_t(i)] = texts[size_t(i)].constData();
-    PostgresResult result(
-        PQexecPrepared(m_conn, found->constData(), int(params.size()), values.data(), nullptr, nullptr, 0));
+    PostgresResult result(prepared
+                              ? PQexecPrepared(m_conn, found->constData(), int(params.size()), values.data(),
+                                               nullptr, nullptr, 0)
+                              : PQexecParams(m_conn, numberedParameters(sql).constData(), int(params.size()),
+                                             nullptr, values.data(), nullptr, nullptr, 0));
     if (!result || PQresultStatus(result.get()) != PGRES_TUPLES_OK)
         return resultError(result.get());
     return result;

@@ -41,11 +41,16 @@ class PostgresStatements final {
     // Runs the statement prepared for `sql` (its positional ? marks become $n) with `params` as
     // Qt's driver writes them (a null variant as NULL); the rows come as text.
     Result<PostgresResult> run(const QString &sql, const QVariantList &params);
+    // As run(), but unprepared: planned for these values every time. A statement kept prepared is
+    // planned, after a few runs, once for any values, which gives up the parallel scan a count of
+    // many rows is quickest with.
+    Result<PostgresResult> runOnce(const QString &sql, const QVariantList &params);
     // The SQL with each ? outside quotes replaced by $1, $2, ...
     static QByteArray numberedParameters(const QString &sql);
 
   private:
     Error resultError(const PGresult *result) const;
+    Result<PostgresResult> execute(const QString &sql, const QVariantList &params, bool prepared);
 
     PGconn *m_conn;
     QString m_location;

@@ -59,7 +59,16 @@ CountJob View::countJob()
                 running->sqlite = (*conn)->sqlite()->handle();
         }
         std::vector<qint64> counts;
-        auto r = RecordReader::readIntegers(**conn, sql, params, counts);
+        Result<void> r;
+        if (PostgresStatements *statements = (*conn)->postgres()) {
+            // Planned for its values each time (see runOnce), so that PostgreSQL may scan in parallel.
+            if (auto result = statements->runOnce(sql, params); !result)
+                r = result.error();
+            else if (PQntuples(result->get()) > 0)
+                counts.push_back(QByteArray(PQgetvalue(result->get(), 0, 0)).toLongLong());
+        } else {
+            r = RecordReader::readIntegers(**conn, sql, params, counts);
+        }
         bool interrupted = false;
         {
             // A cancel asked for from here on finds nothing to stop; one under way is through.
@@ -79,6 +88,31 @@ CountJob View::countJob()
         }
         return counts.empty() ? qint64(0) : counts.front();
     };
+    if (store->kind() == StoreKind::Postgres) {
+        const QString explain = QStringLiteral("EXPLAIN SELECT 1 FROM %1%2")
+                                    .arg(RecordLayout::quote(m_file.layout().table()),
+                                         where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where);
+        job.estimate = [store, explain, params]() -> Result<qint64> {
+            auto conn = store->connection();
+            if (!conn)
+                return conn.error();
+            PostgresStatements *statements = (*conn)->postgres();
+            if (!statements)
+                return qint64(-1);
+            auto plan = statements->run(explain, params);
+            if (!plan)
+                return plan.error();
+            // The plan's first line is its top node, with the rows the planner expects of it.
+            const PGresult *r = plan->get();
+            const QByteArray top = PQntuples(r) > 0 ? QByteArray(PQgetvalue(r, 0, 0)) : QByteArray();
+            const qsizetype at = top.indexOf(" rows=");
+            if (at < 0)
+                return qint64(-1);
+            bool ok = false;
+            const qint64 rows = top.mid(at + 6, top.indexOf(' ', at + 6) - at - 6).toLongLong(&ok);
+            return ok ? rows : qint64(-1);
+        };
+    }
     if (store->kind() == StoreKind::Sqlite)
         job.cancel = [running] {
             // SQLite stops the statement at its next step; a statement begun after the count's

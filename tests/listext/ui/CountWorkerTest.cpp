@@ -10,6 +10,7 @@
 #include <QSqlDatabase>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
@@ -128,23 +129,25 @@ TEST_P(CountWorkerTest, KeepsOneThreadAndConnectionAcrossCounts)
     EXPECT_EQ(openConnections(*second), 0);
 }
 
-// A count that was still waiting when a newer one came never runs nor answers, and the one under
-// way is asked to stop; a worker destroyed while a count runs asks it to stop, waits for it, drops
-// its answer and the count still waiting, and closes its connection.
-TEST_P(CountWorkerTest, DropsWaitingCountsAndCancelsTheRunningOne)
+// A newer count asks the one under way to stop and starts at once on a second thread, with a
+// connection of its own, instead of waiting for it; while both threads are busy a newer count
+// waits, and one still waiting when a newer one came never runs nor answers. A worker destroyed
+// while counts run asks them to stop, waits for them, drops their answers and the count still
+// waiting, and closes its connections.
+TEST_P(CountWorkerTest, StartsANewerCountBesideTheCancelledOneAndDropsWaitingOnes)
 {
     auto store = openStore(QStringLiteral("CountWork"));
     ASSERT_TRUE(store);
     QSemaphore started, go;
-    std::atomic<bool> finished{false}, cancelStops{false};
-    std::atomic<int> cancels{0}, dropped{0};
+    std::atomic<int> finished{0}, cancels{0}, dropped{0};
+    std::atomic<bool> cancelStops{false};
     auto blocking = [&](qint64 answer) {
         CountJob job = countOn(*store, answer);
         job.run = [&, run = job.run]() {
             auto rows = run();
             started.release();
             go.acquire();
-            finished = true;
+            ++finished;
             return rows;
         };
         job.cancel = [&] {
@@ -167,24 +170,37 @@ TEST_P(CountWorkerTest, DropsWaitingCountsAndCancelsTheRunningOne)
     auto worker = std::make_unique<CountWorker>();
     worker->start(blocking(1), noteAnswer());
     started.acquire();
+    // The first is still under way (its cancel does not stop it here): the second runs beside it.
+    worker->start(blocking(2), noteAnswer());
+    ASSERT_TRUE(started.tryAcquire(1, 30000));
+    EXPECT_EQ(cancels, 1);
+    EXPECT_EQ(openConnections(*store), 2);
     worker->start(neverRuns(), noteAnswer());
     worker->start(countOn(*store, 3), noteAnswer());
-    EXPECT_EQ(cancels, 2);
-    go.release();
-    ASSERT_TRUE(eventually([&] { return m_answers.size() == 2; }));
-    EXPECT_EQ(m_answers, (std::vector<qint64>{1, 3}));
+    EXPECT_EQ(cancels, 5);
+    go.release(2);
+    ASSERT_TRUE(eventually([&] { return m_answers.size() == 3; }));
+    std::sort(m_answers.begin(), m_answers.end());
+    EXPECT_EQ(m_answers, (std::vector<qint64>{1, 2, 3}));
+    EXPECT_EQ(dropped, 0);
+    const auto seen = runs();
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_NE(seen[0].thread, seen[1].thread);
+    EXPECT_NE(seen[0].connection, seen[1].connection);
+    EXPECT_TRUE(seen[2].thread == seen[0].thread || seen[2].thread == seen[1].thread);
 
-    finished = false;
+    finished = 0;
     worker->start(blocking(5), noteAnswer());
+    started.acquire();
+    worker->start(blocking(6), noteAnswer());
     started.acquire();
     worker->start(neverRuns(), noteAnswer());
     cancelStops = true;
     worker.reset();
-    EXPECT_TRUE(finished);
-    EXPECT_EQ(cancels, 4);
+    EXPECT_EQ(finished, 2);
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-    EXPECT_EQ(m_answers.size(), 2u);
+    EXPECT_EQ(m_answers.size(), 3u);
     EXPECT_EQ(dropped, 0);
     EXPECT_EQ(openConnections(*store), 0);
 }

@@ -3,6 +3,7 @@
 #include "DataTestSupport.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Cursor.h"
+#include "platform/data/RecordReader.h"
 #include "platform/data/Store.h"
 
 #include <QThread>
@@ -170,6 +171,43 @@ TEST_P(ViewTest, ACountJobStopsWhenCancelledAndItsConnectionCountsOn)
     ASSERT_TRUE(counted.ok()) << counted.error().message.toStdString();
     EXPECT_EQ(*counted, 25);
     EXPECT_EQ(after, before);
+}
+
+} // namespace tarvo::test
+
+namespace tarvo::test {
+
+// PostgreSQL guesses a count from its plan, for the list to show while it counts, and plans the
+// count for its values each time; SQLite, whose counts are quick, makes no guess.
+TEST_P(ViewTest, ACountJobOnPostgresGuessesAndIsNotKeptPrepared)
+{
+    View view(fm("Issue"), QStringLiteral("KeyPrgIDID"));
+    view.setRange({1});
+    view.setFilter({QStringLiteral("\"Status\" = ?"), {QStringLiteral("closed")}});
+    CountJob job = view.countJob();
+    ASSERT_TRUE(job.run);
+    if (GetParam() == StoreKind::Sqlite) {
+        EXPECT_FALSE(job.estimate);
+        return;
+    }
+    ASSERT_TRUE(job.estimate);
+    auto guess = job.estimate();
+    ASSERT_TRUE(guess.ok()) << guess.error().message.toStdString();
+    EXPECT_GE(*guess, 1);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(*job.run(), 4);
+    // The count is not kept prepared: PostgreSQL plans one kept so, after a few runs, once for any
+    // values, without the parallel scan.
+    auto conn = m_session->store().connection();
+    ASSERT_TRUE(conn.ok() && (*conn)->postgres());
+    std::vector<qint64> kept;
+    ASSERT_TRUE(
+        RecordReader::readIntegers(
+            **conn,
+            QStringLiteral("SELECT COUNT(*) FROM pg_prepared_statements WHERE strpos(statement, ?) > 0"),
+            {QStringLiteral("COUNT(*) FROM \"")}, kept)
+            .ok());
+    EXPECT_EQ(kept, std::vector<qint64>{0});
 }
 
 } // namespace tarvo::test

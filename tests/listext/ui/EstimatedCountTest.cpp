@@ -1,0 +1,269 @@
+#include "listext/MemoryRowSource.h"
+#include "listext/ui/BrowseList.h"
+#include "listext/ui/BrowseListModel.h"
+#include "listext/ui/CountedRowsLayout.h"
+#include "listext/ui/ModelCheck.h"
+#include "support/Eventually.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QSemaphore>
+#include <QTableView>
+#include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+using namespace tarvo;
+using namespace tarvo::listext;
+using namespace tarvo::listext::ui;
+using tarvo::test::eventually;
+
+// Apart from the other tests of the unity build.
+namespace estimatedcount {
+namespace {
+
+constexpr int Rows = 10000;
+
+ColumnDefinitions columns()
+{
+    ColumnDefinition id;
+    id.field = QStringLiteral("BUG:ID");
+    id.header = QStringLiteral("ID");
+    ColumnDefinition description;
+    description.field = QStringLiteral("BUG:Description");
+    description.header = QStringLiteral("Description");
+    return {id, description};
+}
+
+// A source that counts after its first page on the worker and guesses with the page: its count
+// waits until the test lets it finish (or a newer count cancels it).
+class GuessingSource final : public RowSource {
+  public:
+    explicit GuessingSource(qint64 guess) : m_guess(guess)
+    {
+        std::vector<QVariantList> numbered;
+        for (int id = 1; id <= Rows; ++id)
+            numbered.push_back({id, QStringLiteral("Issue %1").arg(id)});
+        rows.setRows(numbered);
+        (void)rows.setOrder({{QStringLiteral("BUG:ID"), false, false}});
+    }
+    // Lets the newest count give its answer.
+    void finishCount() { m_gates.back()->release(); }
+
+    QStringList fields() const override { return rows.fields(); }
+    Result<std::vector<SourceRow>> rowsAfter(const SourceRow *anchor, int n) override
+    {
+        return rows.rowsAfter(anchor, n);
+    }
+    Result<std::vector<SourceRow>> rowsBefore(const SourceRow *anchor, int n) override
+    {
+        return rows.rowsBefore(anchor, n);
+    }
+    qint64 rowKey(const SourceRow &row) const override { return rows.rowKey(row); }
+    Result<std::vector<SourceRow>> rowsAt(qint64 key, int n) override { return rows.rowsAt(key, n); }
+    Result<std::vector<SourceRow>> locate(const QVariantList &leading, int n) override
+    {
+        return rows.locate(leading, n);
+    }
+    Result<qint64> position(const SourceRow &row) override { return rows.position(row); }
+    Result<qint64> count() override { return rows.count(); }
+    bool countsBeforePage() override { return false; }
+    data::CountJob countJob() override
+    {
+        auto gate = std::make_shared<QSemaphore>();
+        m_gates.push_back(gate);
+        const qint64 n = Rows;
+        data::CountJob job;
+        job.run = [gate, n, runs = &runs]() -> Result<qint64> {
+            ++*runs;
+            gate->acquire();
+            return n;
+        };
+        job.cancel = [gate] { gate->release(); };
+        job.estimate = [guess = m_guess]() -> Result<qint64> { return guess; };
+        return job;
+    }
+    Result<void> setOrder(const std::vector<SortKey> &keys) override { return rows.setOrder(keys); }
+    Result<void> setFilter(const QString &expression) override { return rows.setFilter(expression); }
+    QString filter() const override { return rows.filter(); }
+
+    MemoryRowSource rows{{QStringLiteral("BUG:ID"), QStringLiteral("BUG:Description")}};
+    std::atomic<int> runs{0}; // counts begun on the worker
+
+  private:
+    qint64 m_guess;
+    std::vector<std::shared_ptr<QSemaphore>> m_gates;
+};
+
+// Guesses below and above the true count of 10 000 rows.
+class EstimatedCount : public ::testing::TestWithParam<qint64> {
+  protected:
+    void SetUp() override
+    {
+        model.setPageSize(20);
+        model.setWindowPages(3);
+        model.setCountAfterPage(true);
+        ASSERT_TRUE(model.reload().ok());
+        ASSERT_TRUE(model.countEstimated());
+        ASSERT_EQ(model.rowCount(), GetParam());
+        ASSERT_TRUE(model.countPending());
+    }
+    int idAt(int row) const { return model.data(model.index(row, 0)).toInt(); }
+
+    GuessingSource source{GetParam()};
+    BrowseListModel model{source, columns()};
+    tarvo::listext::test::ModelCheck check{&model};
+};
+
+// The guess stands for the rows beyond the first page until the count comes, which makes the list
+// as long as it is, longer or shorter; rows read forward meanwhile are the true ones, and a change
+// of order keeps the guess until the count.
+TEST_P(EstimatedCount, TheCountReplacesTheGuessUpOrDown)
+{
+    EXPECT_EQ(idAt(0), 1);
+    EXPECT_EQ(idAt(45), 46);
+    ASSERT_TRUE(model.setOrder({{QStringLiteral("BUG:ID"), true, false}}).ok());
+    EXPECT_TRUE(model.countEstimated());
+    EXPECT_EQ(model.rowCount(), GetParam());
+    EXPECT_EQ(idAt(0), Rows);
+
+    source.finishCount();
+    ASSERT_TRUE(eventually([this] { return !model.countPending(); }));
+    EXPECT_FALSE(model.countEstimated());
+    EXPECT_EQ(model.rowCount(), Rows);
+    EXPECT_EQ(idAt(Rows - 1), 1);
+    EXPECT_EQ(idAt(5000), Rows - 5000);
+}
+
+// A jump or the last row asked for while the length is a guess counts at once: the rows are then
+// where they truly stand, and the worker's count, when it comes, changes nothing.
+TEST_P(EstimatedCount, AJumpCountsFirst)
+{
+    ASSERT_TRUE(model.completeCount().ok());
+    EXPECT_FALSE(model.countEstimated());
+    EXPECT_EQ(model.rowCount(), Rows);
+    EXPECT_EQ(idAt(Rows - 1), Rows);
+    EXPECT_EQ(idAt(7000), 7001);
+    source.finishCount();
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(model.rowCount(), Rows);
+}
+
+// In a table, a scroll past the rows read counts first, before the rows there are painted: the
+// rows shown are the true ones at their places.
+TEST_P(EstimatedCount, AScrollPastTheRowsReadCountsFirst)
+{
+    QTableView view;
+    view.setModel(&model);
+    new CountedRowsLayout(model, &view);
+    view.verticalHeader()->hide();
+    view.resize(300, 200);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+
+    // Within the rows read, the guess stands.
+    view.scrollTo(model.index(10, 0));
+    EXPECT_TRUE(model.countEstimated());
+
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+    EXPECT_FALSE(model.countEstimated());
+    EXPECT_EQ(model.rowCount(), Rows);
+    QCoreApplication::processEvents();
+    const int last = view.rowAt(view.viewport()->height() - 1);
+    ASSERT_GE(last, 0);
+    EXPECT_EQ(idAt(last), last + 1);
+    // Past the true end, the view stops at the last row; short of it, it stays where it was.
+    if (GetParam() > Rows)
+        EXPECT_EQ(last, Rows - 1);
+    else
+        EXPECT_GE(last, GetParam() - 1);
+}
+
+// In a list, shown or not (a tab behind another), a jump into the rows not read and Ctrl+End, made
+// while the length is a guess, go to the true rows: the list counts first. Read anew while
+// scrolled down, the list guesses again.
+TEST_P(EstimatedCount, AJumpAndCtrlEndInAListGoToTheTrueRows)
+{
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(shown ? "shown" : "hidden");
+        ListDeclaration declaration;
+        declaration.columns = columns();
+        declaration.pageSize = 20;
+        QWidget host;
+        BrowseList list{declaration, source, QString()};
+        list.panel()->setParent(&host);
+        list.model().setCountAfterPage(true);
+        if (shown) {
+            host.resize(300, 300);
+            host.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+        }
+        const auto id = [&list](int row) {
+            return list.model().rawValue(row, QStringLiteral("BUG:ID")).toInt();
+        };
+
+        ASSERT_TRUE(list.reload().ok());
+        ASSERT_TRUE(list.model().countEstimated());
+        list.goToRow(5000);
+        EXPECT_FALSE(list.model().countEstimated());
+        EXPECT_EQ(list.model().rowCount(), Rows);
+        EXPECT_EQ(list.currentRow(), 5000);
+        EXPECT_EQ(id(list.currentRow()), 5001);
+
+        ASSERT_TRUE(list.reload().ok());
+        ASSERT_TRUE(list.model().countEstimated());
+        QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+        QApplication::sendEvent(list.view(), &end);
+        EXPECT_EQ(list.currentRow(), Rows - 1);
+        EXPECT_EQ(id(list.currentRow()), Rows);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Guesses, EstimatedCount, ::testing::Values(qint64(3000), qint64(50000)),
+                         [](const ::testing::TestParamInfo<qint64> &info) {
+                             return info.param < Rows ? std::string("Low") : std::string("High");
+                         });
+
+// A guess of no more rows than the first page holds leaves the page as it is until the count.
+TEST(EstimatedCountSmall, AGuessWithinThePageIsNotShown)
+{
+    GuessingSource source{5};
+    BrowseListModel model{source, columns()};
+    model.setPageSize(20);
+    model.setCountAfterPage(true);
+    ASSERT_TRUE(model.reload().ok());
+    EXPECT_FALSE(model.countEstimated());
+    EXPECT_EQ(model.rowCount(), 20);
+    source.finishCount();
+    ASSERT_TRUE(eventually([&] { return !model.countPending(); }));
+    EXPECT_EQ(model.rowCount(), Rows);
+}
+
+// Reloads made together (one click that changes two things) start one count, the last's, on the
+// worker: none is begun only to be cancelled.
+TEST(EstimatedCountSmall, ReloadsMadeTogetherCountOnce)
+{
+    GuessingSource source{50000};
+    BrowseListModel model{source, columns()};
+    model.setPageSize(20);
+    model.setCountAfterPage(true);
+    ASSERT_TRUE(model.reload().ok());
+    // Time for a count started there and then to begin on the worker, the events not processed.
+    for (int i = 0; i < 50 && source.runs == 0; ++i)
+        QThread::msleep(5);
+    ASSERT_TRUE(model.reload().ok());
+    source.finishCount();
+    ASSERT_TRUE(eventually([&] { return !model.countPending(); }));
+    EXPECT_EQ(source.runs, 1);
+    EXPECT_EQ(model.rowCount(), Rows);
+}
+
+} // namespace
+} // namespace estimatedcount
