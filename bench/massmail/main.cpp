@@ -190,10 +190,11 @@ bool writeJob(const QString &path, int customers, const QString &from)
 {
     QJsonArray recipients;
     for (int i = 1; i <= customers; ++i)
-        recipients.append(QJsonObject{{QStringLiteral("address"), QStringLiteral("kunde%1@example.org").arg(i)},
-                                      {QStringLiteral("firstname"), QStringLiteral("J\u00fcrgen")},
-                                      {QStringLiteral("lastname"), QStringLiteral("M\u00fcller %1").arg(i)},
-                                      {QStringLiteral("city"), QStringLiteral("K\u00f6ln")}});
+        recipients.append(
+            QJsonObject{{QStringLiteral("address"), QStringLiteral("kunde%1@example.org").arg(i)},
+                        {QStringLiteral("firstname"), QStringLiteral("J\u00fcrgen")},
+                        {QStringLiteral("lastname"), QStringLiteral("M\u00fcller %1").arg(i)},
+                        {QStringLiteral("city"), QStringLiteral("K\u00f6ln")}});
     const QJsonObject job{{QStringLiteral("from"), from},
                           {QStringLiteral("mailer"), QStringLiteral("Tarvo")},
                           {QStringLiteral("subject"), kSubject},
@@ -286,8 +287,8 @@ int main(int argc, char *argv[])
                 return false;
             const double serverIdle = peer.cpuSeconds();
             QProcess p;
-            const QString script = side == Built ? QStringLiteral("smtplib-build-send.py")
-                                                 : QStringLiteral("smtplib-send.py");
+            const QString script =
+                side == Built ? QStringLiteral("smtplib-build-send.py") : QStringLiteral("smtplib-send.py");
             startPinned(p, pythonCpus, QStringLiteral("/usr/bin/python3"),
                         {kSource + QStringLiteral("/bench/massmail/") + script, QString::number(peer.port),
                          side == Built ? job : sent});

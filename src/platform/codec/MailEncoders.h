@@ -24,7 +24,7 @@ class QuotedPrintableEncoder final {
     static QByteArray encodeAll(const QByteArray &body);
 
   private:
-    void put(QByteArray &out, const QByteArray &token);
+    void put(QByteArray &out, const char *token, int size);
     void flushBlank(QByteArray &out, bool beforeBreak);
 
     int m_column = 0;
