@@ -1,6 +1,7 @@
 #include "platform/codec/MailEncoders.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace tarvo::codec {
 
@@ -41,18 +42,20 @@ QByteArray base64Lines(const QByteArray &data)
     return out;
 }
 
-void QuotedPrintableEncoder::put(QByteArray &out, const char *token, int size)
+void QuotedPrintableEncoder::put(char *&out, const char *token, int size)
 {
     // A soft break leaves room for its own "=".
     if (m_column + size > kQpLine - 1) {
-        out.append("=\r\n", 3);
+        std::memcpy(out, "=\r\n", 3);
+        out += 3;
         m_column = 0;
     }
-    out.append(token, size);
+    std::memcpy(out, token, size_t(size));
+    out += size;
     m_column += size;
 }
 
-void QuotedPrintableEncoder::flushBlank(QByteArray &out, bool beforeBreak)
+void QuotedPrintableEncoder::flushBlank(char *&out, bool beforeBreak)
 {
     if (!m_blank)
         return;
@@ -66,15 +69,19 @@ void QuotedPrintableEncoder::flushBlank(QByteArray &out, bool beforeBreak)
 
 QByteArray QuotedPrintableEncoder::encode(const QByteArray &piece)
 {
-    QByteArray out;
-    out.reserve(piece.size() * 3 / 2 + 8);
+    // Room for the worst case: every byte, and a blank and a CR held from the piece before, escaped
+    // after a soft break each.
+    QByteArray encoded(6 * (piece.size() + 2), Qt::Uninitialized);
+    char *const start = encoded.data();
+    char *out = start;
     for (const char ch : piece) {
         const auto c = static_cast<unsigned char>(ch);
         if (m_cr) {
             m_cr = false;
             if (c == '\n') {
                 flushBlank(out, true);
-                out.append("\r\n", 2);
+                *out++ = '\r';
+                *out++ = '\n';
                 m_column = 0;
                 continue;
             }
@@ -93,12 +100,15 @@ QByteArray QuotedPrintableEncoder::encode(const QByteArray &piece)
         else
             put(out, hexEscape(c).text, 3);
     }
-    return out;
+    encoded.truncate(out - start);
+    return encoded;
 }
 
 QByteArray QuotedPrintableEncoder::finish()
 {
-    QByteArray out;
+    QByteArray encoded(16, Qt::Uninitialized);
+    char *const start = encoded.data();
+    char *out = start;
     if (m_cr) {
         m_cr = false;
         flushBlank(out, false);
@@ -107,7 +117,8 @@ QByteArray QuotedPrintableEncoder::finish()
     // A blank at the very end would stand before the line break that closes the part.
     flushBlank(out, true);
     m_column = 0;
-    return out;
+    encoded.truncate(out - start);
+    return encoded;
 }
 
 QByteArray QuotedPrintableEncoder::encodeAll(const QByteArray &body)
