@@ -1,7 +1,9 @@
 // A mass e-mail to 10 000 customers, sent as the program sends it (the worker thread with its own
 // session: recipients read, subject and text filled, MIME built, one connection, every mail
-// logged), against Python's smtplib sending the very messages (and envelopes) the server received
-// from that run over one connection. The sides alternate; each side of each run gets a server of
+// logged), against Python doing the same with its standard library (the recipients read, subject,
+// HTML and plain text filled and an EmailMessage built per mail, smtplib over one connection; no
+// log), and against smtplib sending the very messages (and envelopes) the server received from
+// Tarvo's first run, ready-made. The sides alternate; each side of each run gets a server of
 // its own with an empty folder, which writes every message it accepts to disk; the medians of the
 // runs are printed, and the messages and bytes each server received. Beside the wall time each
 // side's own CPU time (user and system, of its whole process) per mail: the server's share of the
@@ -25,6 +27,9 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -38,6 +43,11 @@ using namespace tarvo;
 namespace {
 
 const QString kSource = QStringLiteral(TARVO_SOURCE_DIR_PATH);
+const QString kFrom = QStringLiteral("vertrieb@example.org");
+const QString kSubject = QStringLiteral("^PRG:PRGNAME^ 3.0 f\u00fcr ^REC:LASTNAME^");
+const QString kText = QStringLiteral("<p>Guten Tag ^REC:FIRSTNAME^ ^REC:LASTNAME^ in ^REC:CITY^,</p>\n"
+                                     "<p>die neue Version von <b>^PRG:PRGNAME^</b> ist da.</p>\n")
+                          .repeated(8);
 
 // A program, on the CPUs given when there are any.
 void startPinned(QProcess &process, const QString &cpus, const QString &program, QStringList args)
@@ -164,11 +174,8 @@ bool fill(bench::BenchFolder &folder, int customers, int runs)
         m.setValue(QStringLiteral("SENDTOALL"), 1);
         m.setValue(QStringLiteral("FORMAT"), QStringLiteral("HTML"));
         m.setValue(QStringLiteral("PRIORITY"), QStringLiteral("Normal"));
-        m.setValue(QStringLiteral("SUBJECT"), QStringLiteral("^PRG:PRGNAME^ 3.0 f\u00fcr ^REC:LASTNAME^"));
-        m.setValue(QStringLiteral("Text"),
-                   QStringLiteral("<p>Guten Tag ^REC:FIRSTNAME^ ^REC:LASTNAME^ in ^REC:CITY^,</p>\n"
-                                  "<p>die neue Version von <b>^PRG:PRGNAME^</b> ist da.</p>\n")
-                       .repeated(8));
+        m.setValue(QStringLiteral("SUBJECT"), kSubject);
+        m.setValue(QStringLiteral("Text"), kText);
         if (!mass.insert(m))
             return false;
     }
@@ -176,6 +183,26 @@ bool fill(bench::BenchFolder &folder, int customers, int runs)
     if (!committed)
         std::fprintf(stderr, "%s\n", qPrintable(committed.error().message));
     return bool(committed);
+}
+
+// The mass e-mail as Python builds it: the template, the sender and the recipients fill() made.
+bool writeJob(const QString &path, int customers, const QString &from)
+{
+    QJsonArray recipients;
+    for (int i = 1; i <= customers; ++i)
+        recipients.append(
+            QJsonObject{{QStringLiteral("address"), QStringLiteral("kunde%1@example.org").arg(i)},
+                        {QStringLiteral("firstname"), QStringLiteral("J\u00fcrgen")},
+                        {QStringLiteral("lastname"), QStringLiteral("M\u00fcller %1").arg(i)},
+                        {QStringLiteral("city"), QStringLiteral("K\u00f6ln")}});
+    const QJsonObject job{{QStringLiteral("from"), from},
+                          {QStringLiteral("mailer"), QStringLiteral("Tarvo")},
+                          {QStringLiteral("subject"), kSubject},
+                          {QStringLiteral("html"), kText},
+                          {QStringLiteral("program"), QStringLiteral("Tarvo")},
+                          {QStringLiteral("recipients"), recipients}};
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(job).toJson()) > 0;
 }
 
 } // namespace
@@ -195,14 +222,21 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    const QString job = dir.filePath(QStringLiteral("job.json"));
+    if (!writeJob(job, mails, kFrom)) {
+        std::fprintf(stderr, "the job file for Python could not be written\n");
+        return 1;
+    }
+
     const QString serverCpus = option(args, "--server-cpus");
     const QString pythonCpus = option(args, "--python-cpus");
     const QString sent = dir.filePath(QStringLiteral("sent"));
-    std::vector<double> tarvoSeconds;
-    std::vector<double> pythonSeconds;
-    std::vector<double> tarvoCpu, pythonCpu;
-    Received tarvoReceived;
-    Received pythonReceived;
+    // Tarvo, Python building each mail, smtplib sending Tarvo's finished messages.
+    enum Side { Tarvo, Built, Ready, Sides };
+    const char *const names[Sides] = {"Tarvo", "smtplib built", "smtplib ready"};
+    std::vector<double> seconds[Sides];
+    std::vector<double> cpuSeconds[Sides];
+    Received received[Sides];
     for (int r = 1; r <= runs; ++r) {
         const auto tarvo = [&]() -> bool {
             Peer peer;
@@ -213,7 +247,7 @@ int main(int argc, char *argv[])
             settings.smtp.host = QStringLiteral("127.0.0.1");
             settings.smtp.port = peer.port;
             settings.smtp.security = mail::SmtpSecurity::None;
-            settings.from = QStringLiteral("vertrieb@example.org");
+            settings.from = kFrom;
             settings.sendBy = QStringLiteral("JMU");
             mail::MassMailSender sender(folder.dictionary(), settings, 1);
             std::optional<mail::MassMailOutcome> outcome;
@@ -233,66 +267,77 @@ int main(int argc, char *argv[])
             sender.start(r);
             if (!outcome)
                 wait.exec();
-            tarvoSeconds.push_back(double(t.nsecsElapsed()) / 1e9);
-            tarvoCpu.push_back(ownCpuSeconds() - cpu);
+            seconds[Tarvo].push_back(double(t.nsecsElapsed()) / 1e9);
+            cpuSeconds[Tarvo].push_back(ownCpuSeconds() - cpu);
             const double serverCpu = peer.cpuSeconds() - serverIdle;
             peer.stop();
             if (outcome->sent != mails)
                 std::fprintf(stderr, "run %d: %d of %d sent (%s)\n", r, outcome->sent, mails,
                              qPrintable(outcome->firstError));
-            tarvoReceived = Received::in(peer.mailDir);
-            tarvoReceived.serverCpu = serverCpu;
-            // The first run's messages are those Python sends in every run.
+            received[Tarvo] = Received::in(peer.mailDir);
+            received[Tarvo].serverCpu = serverCpu;
+            // The first run's messages are those smtplib sends ready-made in every run.
             if (r == 1)
                 return QDir().rename(peer.mailDir, sent);
             return QDir(peer.mailDir).removeRecursively();
         };
-        const auto python = [&]() -> bool {
+        const auto python = [&](Side side) -> bool {
             Peer peer;
-            if (!peer.start(dir.filePath(QStringLiteral("python-%1").arg(r)), serverCpus))
+            if (!peer.start(dir.filePath(QStringLiteral("python-%1-%2").arg(side).arg(r)), serverCpus))
                 return false;
             const double serverIdle = peer.cpuSeconds();
             QProcess p;
+            const QString script =
+                side == Built ? QStringLiteral("smtplib-build-send.py") : QStringLiteral("smtplib-send.py");
             startPinned(p, pythonCpus, QStringLiteral("/usr/bin/python3"),
-                        {kSource + QStringLiteral("/bench/massmail/smtplib-send.py"),
-                         QString::number(peer.port), sent});
+                        {kSource + QStringLiteral("/bench/massmail/") + script, QString::number(peer.port),
+                         side == Built ? job : sent});
             p.waitForFinished(-1);
             const QList<QByteArray> times = p.readAllStandardOutput().trimmed().split(' ');
-            pythonSeconds.push_back(times.value(0).toDouble());
-            pythonCpu.push_back(times.value(1).toDouble());
+            if (p.exitCode() != 0)
+                std::fprintf(stderr, "%s\n", p.readAllStandardError().constData());
+            seconds[side].push_back(times.value(0).toDouble());
+            cpuSeconds[side].push_back(times.value(1).toDouble());
             const double serverCpu = peer.cpuSeconds() - serverIdle;
             peer.stop();
-            pythonReceived = Received::in(peer.mailDir);
-            pythonReceived.serverCpu = serverCpu;
+            received[side] = Received::in(peer.mailDir);
+            received[side].serverCpu = serverCpu;
             return QDir(peer.mailDir).removeRecursively();
         };
-        // The first run makes the messages Python sends; from then on the sides take turns first.
-        const bool ok = r % 2 == 1 ? tarvo() && python() : python() && tarvo();
+        // The first run makes the messages smtplib sends ready-made; from then on the sides take
+        // turns first.
+        const bool ok = r % 2 == 1 ? tarvo() && python(Built) && python(Ready)
+                                   : python(Ready) && python(Built) && tarvo();
         if (!ok)
             return 1;
-        std::fprintf(stderr,
-                     "run %d: Tarvo %.2f s, CPU %.2f s (%d messages, %lld bytes, server CPU %.2f s), smtplib "
-                     "%.2f s, CPU %.2f s (%d, %lld, %.2f s)\n",
-                     r, tarvoSeconds.back(), tarvoCpu.back(), tarvoReceived.messages,
-                     qlonglong(tarvoReceived.bytes), tarvoReceived.serverCpu, pythonSeconds.back(),
-                     pythonCpu.back(), pythonReceived.messages, qlonglong(pythonReceived.bytes),
-                     pythonReceived.serverCpu);
-        if (tarvoReceived.messages != mails || pythonReceived.messages != mails)
-            std::fprintf(stderr, "run %d: a server received fewer than %d messages\n", r, mails);
+        std::fprintf(stderr, "run %d:", r);
+        for (int side = 0; side < Sides; ++side)
+            std::fprintf(stderr, "%s %s %.2f s, CPU %.2f s (%d messages, %lld bytes, server CPU %.2f s)",
+                         side ? ";" : "", names[side], seconds[side].back(), cpuSeconds[side].back(),
+                         received[side].messages, qlonglong(received[side].bytes), received[side].serverCpu);
+        std::fprintf(stderr, "\n");
+        for (int side = 0; side < Sides; ++side)
+            if (received[side].messages != mails)
+                std::fprintf(stderr, "run %d: %s's server received %d of %d messages\n", r, names[side],
+                             received[side].messages, mails);
     }
-    const qint64 bytes = tarvoReceived.bytes;
-    const double tarvo = bench::median(tarvoSeconds);
-    const double py = bench::median(pythonSeconds);
     std::printf("mass e-mail to %d customers (HTML, filled, %lld bytes on average) to aiosmtpd on 127.0.0.1, "
                 "median of %d runs, sides alternating\n",
-                mails, qlonglong(mails ? bytes / mails : 0), runs);
-    const double tarvoPerMail = bench::median(tarvoCpu) * 1e6 / mails;
-    const double pyPerMail = bench::median(pythonCpu) * 1e6 / mails;
-    std::printf("%-58s %8.2f s %8.1f mails/s, client CPU %6.1f us per mail\n",
-                "Tarvo, worker thread: read, fill, MIME, send, log each", tarvo, mails / tarvo, tarvoPerMail);
-    std::printf("%-58s %8.2f s %8.1f mails/s, client CPU %6.1f us per mail\n",
-                "Python smtplib, the same messages, one connection", py, mails / py, pyPerMail);
-    std::printf("ratio Tarvo / smtplib: time %.2f, client CPU per mail %.2f\n", tarvo / py,
-                tarvoPerMail / pyPerMail);
+                mails, qlonglong(mails ? received[Tarvo].bytes / mails : 0), runs);
+    const char *const ways[Sides] = {"Tarvo, worker thread: read, fill, MIME, send, log each",
+                                     "Python: read, fill, EmailMessage, smtplib; no log",
+                                     "Python smtplib, Tarvo's finished messages"};
+    double median[Sides];
+    double perMail[Sides];
+    for (int side = 0; side < Sides; ++side) {
+        median[side] = bench::median(seconds[side]);
+        perMail[side] = bench::median(cpuSeconds[side]) * 1e6 / mails;
+        std::printf("%-58s %8.2f s %8.1f mails/s, client CPU %6.1f us per mail\n", ways[side], median[side],
+                    mails / median[side], perMail[side]);
+    }
+    std::printf("ratio Tarvo / Python building each mail: time %.2f, client CPU per mail %.2f\n",
+                median[Tarvo] / median[Built], perMail[Tarvo] / perMail[Built]);
+    std::printf("ratio Tarvo / smtplib with finished messages: time %.2f, client CPU per mail %.2f\n",
+                median[Tarvo] / median[Ready], perMail[Tarvo] / perMail[Ready]);
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "platform/data/Session.h"
 #include "platform/data/Transaction.h"
 #include "platform/data/View.h"
+#include "platform/runtime/Clock.h"
 #include "platform/runtime/DayDate.h"
 #include "platform/runtime/Text.h"
 
@@ -185,8 +186,10 @@ std::pair<qint32, qint32> MassMailRun::nextStamp()
     // One run logs faster than a clock of hundredths moves: each entry takes the next hundredth,
     // and past the day's last one the first of the next day, so that a run near midnight does not
     // run out of stamps (the log holds one entry per owner and hundredth).
-    qint32 date = qint32(DayDate::today());
-    qint32 time = qint32(DayDate::clock());
+    // One reading of the clock for both: read apart, a date before midnight could meet a time after.
+    const QDateTime now = Clock::now();
+    qint32 date = qint32(DayDate::fromDate(now.date()));
+    qint32 time = qint32(DayDate::fromTime(now.time()));
     if (date < m_lastDate || (date == m_lastDate && time <= m_lastTime)) {
         date = m_lastDate;
         time = m_lastTime + 1;

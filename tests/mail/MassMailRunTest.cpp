@@ -25,8 +25,10 @@
 #include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 #include <signal.h>
 #include <sys/types.h>
@@ -266,6 +268,31 @@ TEST_F(MassMailRunTest, ARunAtMidnightGoesOnWithTheNextDaysStamps)
         {day + 1, 2},   {day + 1, 3},   {day + 1, 4},   {day + 1, 5},   {day + 1, 6},   {day + 1, 7},
     };
     EXPECT_EQ(stamps, expected);
+}
+
+// The clock passes midnight between two readings: each entry still takes its date and its time
+// from one moment, never the old day's date with the new day's first hundredths.
+TEST_F(MassMailRunTest, AStampTakesDateAndTimeFromOneReadingOfTheClock)
+{
+    const QDateTime lateAt(QDate(2026, 12, 12), QTime(23, 59, 59, 990));
+    const QDateTime nextDay(QDate(2026, 12, 13), QTime(0, 0));
+    auto readings = std::make_shared<std::atomic_int>(0);
+    Clock::setSource([=] { return readings->fetch_add(1) % 2 == 0 ? lateAt : nextDay; });
+    startPeer({});
+    addCustomers(3);
+    addMassMail();
+    MassMailRun run(session(), settings());
+    const std::atomic_bool cancel{false};
+    const MassMailOutcome outcome = run.run(kMassMail, cancel);
+    Clock::setSource({});
+    EXPECT_EQ(outcome.sent, 3) << outcome.firstError.toStdString();
+    const qint64 day = DayDate::fromDate(lateAt.date());
+    const qint64 late = DayDate::fromTime(lateAt.time());
+    for (const data::Record &entry : records(QStringLiteral("EMails"))) {
+        const qint64 date = entry.integer(QStringLiteral("DateSend"));
+        const qint64 time = entry.integer(QStringLiteral("TimeSend"));
+        EXPECT_TRUE((date == day && time >= late) || date == day + 1) << date << " " << time;
+    }
 }
 
 TEST_F(MassMailRunTest, AServerFailingHalfwayLeavesAnExactLogAndTheNextRunSendsOnlyTheRest)

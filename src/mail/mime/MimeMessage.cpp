@@ -41,20 +41,26 @@ QString oneLine(QString text)
 
 QByteArray crlfLines(const QString &text)
 {
-    QByteArray bytes = text.toUtf8();
-    QByteArray out;
-    out.reserve(bytes.size() + bytes.size() / 40);
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char c = bytes.at(i);
+    const QByteArray bytes = text.toUtf8();
+    // At most two bytes for each one: a lone CR or LF becomes CR LF.
+    QByteArray lines(2 * bytes.size(), Qt::Uninitialized);
+    char *out = lines.data();
+    const char *const start = out;
+    const char *in = bytes.constData();
+    const char *const end = in + bytes.size();
+    while (in < end) {
+        const char c = *in++;
         if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < bytes.size() && bytes.at(i + 1) == '\n')
-                ++i;
-            out += kCrLf;
+            if (c == '\r' && in < end && *in == '\n')
+                ++in;
+            *out++ = '\r';
+            *out++ = '\n';
         } else {
-            out += c;
+            *out++ = c;
         }
     }
-    return out;
+    lines.truncate(out - start);
+    return lines;
 }
 
 QByteArray quotedString(const QString &text)

@@ -263,25 +263,34 @@ Result<void> SmtpClient::connect(const QString &from)
 
 QByteArray SmtpClient::stuffDots(const QByteArray &data)
 {
-    QByteArray out;
-    out.reserve(data.size() + data.size() / 64 + 4);
+    // At most two bytes for each one (a lone CR or LF as CR LF, a leading dot doubled) and the
+    // closing CR LF.
+    QByteArray out(2 * data.size() + 2, Qt::Uninitialized);
+    char *at = out.data();
+    const char *const start = at;
+    const char *in = data.constData();
+    const char *const end = in + data.size();
     bool lineStart = true;
-    for (qsizetype i = 0; i < data.size(); ++i) {
-        const char c = data.at(i);
+    while (in < end) {
+        const char c = *in++;
         if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < data.size() && data.at(i + 1) == '\n')
-                ++i;
-            out += "\r\n";
+            if (c == '\r' && in < end && *in == '\n')
+                ++in;
+            *at++ = '\r';
+            *at++ = '\n';
             lineStart = true;
             continue;
         }
         if (lineStart && c == '.')
-            out += '.';
-        out += c;
+            *at++ = '.';
+        *at++ = c;
         lineStart = false;
     }
-    if (!lineStart)
-        out += "\r\n";
+    if (!lineStart) {
+        *at++ = '\r';
+        *at++ = '\n';
+    }
+    out.truncate(at - start);
     return out;
 }
 

@@ -1,5 +1,8 @@
 #include "platform/codec/MailEncoders.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace tarvo::codec {
 
 namespace {
@@ -7,13 +10,15 @@ namespace {
 constexpr int kBase64Line = 76;
 constexpr int kQpLine = 76;
 
-QByteArray hexEscape(unsigned char c)
+// "=XX" of one byte.
+struct Escaped final {
+    char text[3];
+};
+
+Escaped hexEscape(unsigned char c)
 {
     static const char digits[] = "0123456789ABCDEF";
-    QByteArray out("=");
-    out += digits[c >> 4];
-    out += digits[c & 0x0F];
-    return out;
+    return {{'=', digits[c >> 4], digits[c & 0x0F]}};
 }
 
 bool isLiteral(unsigned char c)
@@ -29,50 +34,59 @@ QByteArray base64Lines(const QByteArray &data)
     QByteArray out;
     out.reserve(plain.size() + plain.size() / kBase64Line * 2 + 2);
     for (qsizetype at = 0; at < plain.size(); at += kBase64Line) {
-        const QByteArray line = plain.mid(at, kBase64Line);
-        out += line;
-        if (line.size() == kBase64Line)
-            out += "\r\n";
+        const qsizetype length = std::min<qsizetype>(kBase64Line, plain.size() - at);
+        out.append(plain.constData() + at, length);
+        if (length == kBase64Line)
+            out.append("\r\n", 2);
     }
     return out;
 }
 
-void QuotedPrintableEncoder::put(QByteArray &out, const QByteArray &token)
+void QuotedPrintableEncoder::put(char *&out, const char *token, int size)
 {
     // A soft break leaves room for its own "=".
-    if (m_column + token.size() > kQpLine - 1) {
-        out += "=\r\n";
+    if (m_column + size > kQpLine - 1) {
+        std::memcpy(out, "=\r\n", 3);
+        out += 3;
         m_column = 0;
     }
-    out += token;
-    m_column += int(token.size());
+    std::memcpy(out, token, size_t(size));
+    out += size;
+    m_column += size;
 }
 
-void QuotedPrintableEncoder::flushBlank(QByteArray &out, bool beforeBreak)
+void QuotedPrintableEncoder::flushBlank(char *&out, bool beforeBreak)
 {
     if (!m_blank)
         return;
     const char blank = m_blank;
     m_blank = 0;
-    put(out, beforeBreak ? hexEscape(static_cast<unsigned char>(blank)) : QByteArray(1, blank));
+    if (beforeBreak)
+        put(out, hexEscape(static_cast<unsigned char>(blank)).text, 3);
+    else
+        put(out, &blank, 1);
 }
 
 QByteArray QuotedPrintableEncoder::encode(const QByteArray &piece)
 {
-    QByteArray out;
-    out.reserve(piece.size() * 3 / 2 + 8);
+    // Room for the worst case: every byte, and a blank and a CR held from the piece before, escaped
+    // after a soft break each.
+    QByteArray encoded(6 * (piece.size() + 2), Qt::Uninitialized);
+    char *const start = encoded.data();
+    char *out = start;
     for (const char ch : piece) {
         const auto c = static_cast<unsigned char>(ch);
         if (m_cr) {
             m_cr = false;
             if (c == '\n') {
                 flushBlank(out, true);
-                out += "\r\n";
+                *out++ = '\r';
+                *out++ = '\n';
                 m_column = 0;
                 continue;
             }
             flushBlank(out, false);
-            put(out, hexEscape('\r'));
+            put(out, hexEscape('\r').text, 3);
         }
         if (c == '\r') {
             m_cr = true;
@@ -82,25 +96,29 @@ QByteArray QuotedPrintableEncoder::encode(const QByteArray &piece)
         if (c == ' ' || c == '\t')
             m_blank = char(c);
         else if (isLiteral(c))
-            put(out, QByteArray(1, char(c)));
+            put(out, &ch, 1);
         else
-            put(out, hexEscape(c));
+            put(out, hexEscape(c).text, 3);
     }
-    return out;
+    encoded.truncate(out - start);
+    return encoded;
 }
 
 QByteArray QuotedPrintableEncoder::finish()
 {
-    QByteArray out;
+    QByteArray encoded(16, Qt::Uninitialized);
+    char *const start = encoded.data();
+    char *out = start;
     if (m_cr) {
         m_cr = false;
         flushBlank(out, false);
-        put(out, hexEscape('\r'));
+        put(out, hexEscape('\r').text, 3);
     }
     // A blank at the very end would stand before the line break that closes the part.
     flushBlank(out, true);
     m_column = 0;
-    return out;
+    encoded.truncate(out - start);
+    return encoded;
 }
 
 QByteArray QuotedPrintableEncoder::encodeAll(const QByteArray &body)

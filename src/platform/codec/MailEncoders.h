@@ -24,8 +24,9 @@ class QuotedPrintableEncoder final {
     static QByteArray encodeAll(const QByteArray &body);
 
   private:
-    void put(QByteArray &out, const QByteArray &token);
-    void flushBlank(QByteArray &out, bool beforeBreak);
+    // Both write at out and move it on.
+    void put(char *&out, const char *token, int size);
+    void flushBlank(char *&out, bool beforeBreak);
 
     int m_column = 0;
     char m_blank = 0; // a blank or tab not yet written: encoded when a line break follows

@@ -1,8 +1,16 @@
 #include "platform/net/StreamConnection.h"
 
+#include <QDeadlineTimer>
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QStringList>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <poll.h>
+#include <sys/socket.h>
 
 namespace tarvo::net {
 
@@ -35,6 +43,107 @@ Error StreamConnection::tlsError(const QString &what) const
     }
     return Error{ErrorTls,
                  reasons.isEmpty() ? what : what + QStringLiteral(": ") + reasons.join(QStringLiteral("; "))};
+}
+
+Error StreamConnection::closedError() const
+{
+    return Error{ErrorClosed,
+                 QStringLiteral("The server %1:%2 closed the connection").arg(m_host).arg(m_port)};
+}
+
+bool StreamConnection::plain() const
+{
+    return m_socket && m_socket->mode() == QSslSocket::UnencryptedMode;
+}
+
+namespace {
+
+// Waits until the descriptor is ready for events or the deadline passes: 1 ready, 0 time out,
+// -1 failure (errno).
+int waitUntil(int descriptor, short events, const QDeadlineTimer &deadline)
+{
+    for (;;) {
+        pollfd p{descriptor, events, 0};
+        const qint64 left = deadline.remainingTime();
+        const int ready = ::poll(&p, 1, left < 0 || left > INT_MAX ? -1 : int(left));
+        if (ready >= 0 || errno != EINTR)
+            return ready > 0 ? 1 : ready;
+    }
+}
+
+} // namespace
+
+Result<QByteArray> StreamConnection::readPlainLine(int timeoutMs, int maxLength)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    const int descriptor = int(m_socket->socketDescriptor());
+    char buffer[4096];
+    for (;;) {
+        // What the socket's own readLine(maxLength + 1) gives: the line, or its first maxLength bytes.
+        if (const qsizetype end = m_received.indexOf('\n'); end >= 0) {
+            const qsizetype length = std::min<qsizetype>(end + 1, maxLength);
+            QByteArray line = m_received.left(length);
+            m_received.remove(0, length);
+            return line;
+        }
+        if (m_received.size() > maxLength)
+            return Error{ErrorLineTooLong,
+                         QStringLiteral("The server sent a line longer than %1 bytes").arg(maxLength)};
+        if (m_peerClosed)
+            return closedError();
+        const int ready = waitUntil(descriptor, POLLIN, deadline);
+        if (ready == 0)
+            return Error{ErrorIdle, QStringLiteral("The server %1:%2 did not answer within %3 seconds")
+                                        .arg(m_host)
+                                        .arg(m_port)
+                                        .arg(timeoutMs / 1000)};
+        const ssize_t got = ready < 0 ? -1 : ::recv(descriptor, buffer, sizeof buffer, 0);
+        if (got > 0) {
+            m_received.append(buffer, got);
+            continue;
+        }
+        if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+            continue;
+        m_peerClosed = true;
+        if (got < 0 && errno != ECONNRESET)
+            return Error{ErrorClosed, QStringLiteral("The connection to %1:%2 failed: %3")
+                                          .arg(m_host)
+                                          .arg(m_port)
+                                          .arg(QString::fromLocal8Bit(std::strerror(errno)))};
+    }
+}
+
+Result<void> StreamConnection::writePlain(const QByteArray &data, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    const int descriptor = int(m_socket->socketDescriptor());
+    const char *at = data.constData();
+    qsizetype left = data.size();
+    while (left > 0) {
+        const ssize_t sent = ::send(descriptor, at, size_t(left), MSG_NOSIGNAL);
+        if (sent > 0) {
+            at += sent;
+            left -= sent;
+            continue;
+        }
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (waitUntil(descriptor, POLLOUT, deadline) > 0)
+                continue;
+            return Error{ErrorSend, QStringLiteral("Sending to %1:%2 failed: no room within %3 seconds")
+                                        .arg(m_host)
+                                        .arg(m_port)
+                                        .arg(timeoutMs / 1000)};
+        }
+        const bool closed = sent == 0 || errno == EPIPE || errno == ECONNRESET;
+        const QString why = QString::fromLocal8Bit(std::strerror(sent == 0 ? EPIPE : errno));
+        if (closed)
+            m_peerClosed = true;
+        return Error{closed ? ErrorClosed : ErrorSend,
+                     QStringLiteral("Sending to %1:%2 failed: %3").arg(m_host).arg(m_port).arg(why)};
+    }
+    return {};
 }
 
 Result<void> StreamConnection::open(const QString &host, quint16 port, bool tls, int timeoutMs)
@@ -82,6 +191,8 @@ Result<void> StreamConnection::startTls(int timeoutMs)
         return Error{ErrorNotOpen, QStringLiteral("The connection is not open")};
     if (!QSslSocket::supportsSsl())
         return Error{ErrorTls, QStringLiteral("TLS is not available on this computer")};
+    // Nothing the server sent before the handshake counts once it is encrypted.
+    m_received.clear();
     m_socket->startClientEncryption();
     if (!m_socket->waitForEncrypted(timeoutMs)) {
         Error error =
@@ -96,6 +207,8 @@ Result<QByteArray> StreamConnection::readLine(int timeoutMs, int maxLength)
 {
     if (!m_socket)
         return Error{ErrorNotOpen, QStringLiteral("The connection is not open")};
+    if (plain())
+        return readPlainLine(timeoutMs, maxLength);
     while (!m_socket->canReadLine()) {
         if (m_socket->bytesAvailable() > maxLength)
             return Error{ErrorLineTooLong,
@@ -127,6 +240,8 @@ Result<void> StreamConnection::write(const QByteArray &data, int timeoutMs)
 {
     if (!isOpen())
         return Error{ErrorNotOpen, QStringLiteral("The connection is not open")};
+    if (plain())
+        return writePlain(data, timeoutMs);
     if (m_socket->write(data) != data.size())
         return socketError(ErrorSend, QStringLiteral("Sending to %1:%2 failed").arg(m_host).arg(m_port));
     while (m_socket->bytesToWrite() > 0) {
@@ -139,6 +254,8 @@ Result<void> StreamConnection::write(const QByteArray &data, int timeoutMs)
 
 void StreamConnection::close()
 {
+    m_received.clear();
+    m_peerClosed = false;
     if (!m_socket)
         return;
     if (m_socket->state() == QAbstractSocket::ConnectedState) {
@@ -152,7 +269,7 @@ void StreamConnection::close()
 
 bool StreamConnection::isOpen() const
 {
-    return m_socket && m_socket->state() == QAbstractSocket::ConnectedState;
+    return m_socket && !m_peerClosed && m_socket->state() == QAbstractSocket::ConnectedState;
 }
 
 bool StreamConnection::isEncrypted() const

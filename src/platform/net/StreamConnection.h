@@ -14,7 +14,9 @@ class QSslSocket;
 namespace tarvo::net {
 
 // One client TCP connection, plain or TLS, in blocking steps with a time-out each. It is made for
-// a worker thread: every wait blocks only the thread that owns the connection. Every failure is
+// a worker thread: every wait blocks only the thread that owns the connection, and no event loop
+// serves the connection between the steps (while plain, it is read and written on the socket
+// itself, one system call a step where it can). Every failure is
 // an error carrying the socket's or the TLS layer's own text; certificates are always verified
 // against the system's trust store (and any authorities added for a private server).
 class StreamConnection final {
@@ -55,11 +57,18 @@ class StreamConnection final {
   private:
     Error socketError(int code, const QString &what) const;
     Error tlsError(const QString &what) const;
+    Error closedError() const;
+    // While no TLS is asked for, the socket's descriptor is used directly.
+    bool plain() const;
+    Result<QByteArray> readPlainLine(int timeoutMs, int maxLength);
+    Result<void> writePlain(const QByteArray &data, int timeoutMs);
 
     std::unique_ptr<QSslSocket> m_socket;
     QList<QSslCertificate> m_extraCa;
     QString m_host;
     quint16 m_port = 0;
+    QByteArray m_received; // read from a plain connection, not yet taken as lines
+    bool m_peerClosed = false;
 };
 
 } // namespace tarvo::net

@@ -79,5 +79,27 @@ TEST(QuotedPrintableLinesTest, LongLinesAreSoftBrokenAndPiecesEncodeAsTheWhole)
     EXPECT_EQ(pieces, whole);
 }
 
+// Pieces that give the most output for their size: every byte escaped, lines soft-broken all the
+// way, a blank and a lone CR carried from one piece into a piece of a single byte.
+TEST(QuotedPrintableLinesTest, PiecesOfOnlyEscapesAndCarriedBlanksEncodeAsTheWhole)
+{
+    const QList<QByteArray> pieces = {
+        QByteArray(300, '\xff'), " \r", "\x01", "\t", "\r", "=", " ", "\r\n", "\r",
+        QByteArray(2, '\x80'),   " \r"};
+    QuotedPrintableEncoder encoder;
+    QByteArray encoded;
+    QByteArray body;
+    for (const QByteArray &piece : pieces) {
+        encoded += encoder.encode(piece);
+        body += piece;
+    }
+    encoded += encoder.finish();
+    EXPECT_EQ(encoded, QuotedPrintableEncoder::encodeAll(body));
+    EXPECT_TRUE(encoded.startsWith("=FF=FF")) << encoded.left(20).constData();
+    EXPECT_TRUE(encoded.endsWith("=80=80 =0D")) << encoded.right(20).constData();
+    for (const QByteArray &line : encoded.split('\n'))
+        EXPECT_LE(line.size(), 77) << line.constData();
+}
+
 } // namespace
 } // namespace tarvo::codec
