@@ -19,13 +19,6 @@ struct IssueCall final {
     int category = 0;
 };
 
-// What a note or attachment form opens: for a change, view or delete the row (its number in the
-// file) of the record; for an insert the program the new record belongs to.
-struct SubRecordCall final {
-    qint64 row = 0;
-    qint64 programId = 0;
-};
-
 // What the application core, the master data and the reports call of the issue tracking.
 class IssueServices {
   public:

@@ -21,7 +21,8 @@ struct CustomerPick final {
 
 // What the application core and the issue tracking call of the master-data subsystem:
 // the path dialog, the options window, the customer browse and the forms of programs,
-// releases, program files and web links. Forms read the request from the caller's context.
+// releases, program files and web links. Forms read the request from the caller's context and
+// are handed the record they open.
 class MasterDataServices {
   public:
     virtual ~MasterDataServices() = default;
@@ -45,11 +46,15 @@ class MasterDataServices {
     // chosen program in the same form, or an empty text when cancelled.
     virtual QString programSelect(Request request, const QString &value) = 0;
     using FormDone = core::FormDone;
-    // Forms on the caller's context, for the record in that context's buffer, window-modal to the
-    // caller's window: they return at once and `done` runs when the form has closed.
-    virtual void updatePrograms(int contextNumber, FormDone done) = 0;
-    virtual void updateProgramRelease(int contextNumber, FormDone done) = 0;
-    virtual void updateProgramFiles(int contextNumber, FormDone done) = 0;
+    // Forms on the caller's context under the request it left there, window-modal to the active
+    // window: they return at once and `done` runs when the form has closed (Cancelled when the
+    // call's row cannot be read).
+    // UpdatePrograms: the program of the call's row, or a new sub-program of the call's program.
+    // UpdateProgramRelease / UpdateProgramFiles: the release or program file of the call's row,
+    // or a new one of the call's program that starts with the call's name.
+    virtual void updatePrograms(int contextNumber, SubRecordCall call, FormDone done) = 0;
+    virtual void updateProgramRelease(int contextNumber, SubRecordCall call, FormDone done) = 0;
+    virtual void updateProgramFiles(int contextNumber, SubRecordCall call, FormDone done) = 0;
     virtual void updateWebLinks(int contextNumber, qint32 programId, FormDone done) = 0;
 };
 

@@ -35,19 +35,19 @@ QString MasterDataStandIn::programSelect(Request, const QString &)
     NotAvailable::say();
     return {}; // cancelled
 }
-void MasterDataStandIn::updatePrograms(int, FormDone done)
+void MasterDataStandIn::updatePrograms(int, SubRecordCall, FormDone done)
 {
     NotAvailable::say();
     if (done)
         done(Response::Cancelled);
 }
-void MasterDataStandIn::updateProgramRelease(int, FormDone done)
+void MasterDataStandIn::updateProgramRelease(int, SubRecordCall, FormDone done)
 {
     NotAvailable::say();
     if (done)
         done(Response::Cancelled);
 }
-void MasterDataStandIn::updateProgramFiles(int, FormDone done)
+void MasterDataStandIn::updateProgramFiles(int, SubRecordCall, FormDone done)
 {
     NotAvailable::say();
     if (done)

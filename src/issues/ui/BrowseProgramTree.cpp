@@ -76,7 +76,7 @@ QWidget *BrowseProgramTree::buildPanel()
     }
     m_treeUi->setButtons(made[0], made[1], made[2], nullptr);
     connect(made[3], &QPushButton::clicked, this, &BrowseProgramTree::printPressed);
-    m_forms = std::make_unique<ProgramTreeForms>(m_window.context(), m_session, *m_tree, m_sections, m_view);
+    m_forms = std::make_unique<ProgramTreeForms>(m_window.context(), *m_tree, m_sections, m_view);
     m_forms->install(*m_treeUi);
     m_forms->setProgramFormClosed([self = QPointer<BrowseProgramTree>(this)] {
         if (self)

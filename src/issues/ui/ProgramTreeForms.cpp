@@ -5,8 +5,6 @@
 #include "listext/ui/RelationTree.h"
 #include "listext/ui/RelationTreeSection.h"
 #include "listext/ui/RelationTreeView.h"
-#include "platform/data/FileManager.h"
-#include "platform/data/Session.h"
 #include "platform/runtime/Context.h"
 
 #include <QTreeView>
@@ -20,28 +18,11 @@ constexpr int ProgramForm = 1;
 constexpr int ReleaseForm = 2;
 constexpr int ProgramFileForm = 3;
 
-struct FormFile {
-    const char *label;
-    const char *ownerField; // where a new record names its program
-};
-
-FormFile formFile(int update)
-{
-    switch (update) {
-    case ProgramForm:
-        return {"Programs", "PRG:P"};
-    case ReleaseForm:
-        return {"Releases", "REL:PRGID"};
-    default:
-        return {"Programfiles", "PFIL:PRGID"};
-    }
-}
-
 } // namespace
 
-ProgramTreeForms::ProgramTreeForms(Context &context, data::Session &session, listext::ui::RelationTree &tree,
+ProgramTreeForms::ProgramTreeForms(Context &context, listext::ui::RelationTree &tree,
                                    listext::ui::ProgramTreeSections sections, QTreeView *view)
-    : m_context(context), m_session(session), m_tree(tree), m_sections(sections), m_view(view)
+    : m_context(context), m_tree(tree), m_sections(sections), m_view(view)
 {
 }
 
@@ -76,26 +57,20 @@ void ProgramTreeForms::run(int update, Request request, std::function<void(int)>
     // caption rows.
     if (request == Request::Insert && m_tree.sectionOf(current) == m_sections.programs)
         update = ProgramForm;
-    const FormFile form = formFile(update);
-    data::FileManager *file = m_session.file(QString::fromLatin1(form.label));
-    if (!file) {
-        done(Response::Cancelled);
-        return;
-    }
-    data::Record &buffer = file->buffer();
-    buffer = file->newRecord();
+    core::SubRecordCall call;
     if (request == Request::Insert) {
         const QModelIndex owner = update == ProgramForm && !m_tree.isHeaderRow(current)
                                       ? current
                                       : m_tree.insertTarget(current).second;
-        buffer.setValue(QString::fromLatin1(form.ownerField), programAbove(owner));
+        call.programId = programAbove(owner);
     } else {
+        // The row's position is the record's row in its file.
         const auto path = m_tree.fetchRow(current);
-        // The row's position is the record's row in its file; a failed read has been reported.
-        if (path.empty() || !file->fetchRow(path.back().second.position.toLongLong(), buffer)) {
+        if (path.empty()) {
             done(Response::Cancelled);
             return;
         }
+        call.row = path.back().second.position.toLongLong();
     }
     // The browse's own request comes back when the form has closed.
     const Request before = m_context.threadRequest();
@@ -109,11 +84,11 @@ void ProgramTreeForms::run(int update, Request request, std::function<void(int)>
     };
     core::MasterDataServices &masterData = *core::Services::masterData();
     if (update == ProgramForm)
-        masterData.updatePrograms(m_context.number(), std::move(done));
+        masterData.updatePrograms(m_context.number(), call, std::move(done));
     else if (update == ReleaseForm)
-        masterData.updateProgramRelease(m_context.number(), std::move(done));
+        masterData.updateProgramRelease(m_context.number(), call, std::move(done));
     else
-        masterData.updateProgramFiles(m_context.number(), std::move(done));
+        masterData.updateProgramFiles(m_context.number(), call, std::move(done));
 }
 
 } // namespace tarvo::issues::ui

@@ -12,9 +12,6 @@ class QTreeView;
 namespace tarvo {
 class Context;
 }
-namespace tarvo::data {
-class Session;
-}
 namespace tarvo::listext::ui {
 class RelationTree;
 class RelationTreeView;
@@ -23,11 +20,11 @@ class RelationTreeView;
 namespace tarvo::issues::ui {
 
 // Opens the program, release and program-file forms from the rows of the issue browse's program
-// tree: each on the browse's context, with the row's record (or the new record's program) in the
-// buffer, through the master-data services.
+// tree: each on the browse's context, handed the row of the record (or the new record's program),
+// through the master-data services.
 class ProgramTreeForms final {
   public:
-    ProgramTreeForms(Context &context, data::Session &session, listext::ui::RelationTree &tree,
+    ProgramTreeForms(Context &context, listext::ui::RelationTree &tree,
                      listext::ui::ProgramTreeSections sections, QTreeView *view);
 
     // Lets the tree's Insert, Change and Delete act on its programs, releases and program files.
@@ -41,7 +38,6 @@ class ProgramTreeForms final {
     qint64 programAbove(const QModelIndex &row) const;
 
     Context &m_context;
-    data::Session &m_session;
     listext::ui::RelationTree &m_tree;
     listext::ui::ProgramTreeSections m_sections;
     QTreeView *m_view;

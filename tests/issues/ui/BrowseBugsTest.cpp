@@ -1531,31 +1531,37 @@ TEST_P(BrowseBugsWindow, StatusFiltersByOrderAndChangesFromThePopup)
 class RecordingForms final : public core::MasterDataStandIn {
   public:
     explicit RecordingForms(ContextRegistry &registry) : m_registry(registry) {}
-    void updatePrograms(int contextNumber, FormDone done) override { take(contextNumber, "Programs", done); }
-    void updateProgramRelease(int contextNumber, FormDone done) override
+    void updatePrograms(int contextNumber, core::SubRecordCall call, FormDone done) override
     {
-        take(contextNumber, "Releases", done);
+        take(contextNumber, "Programs", call, done);
     }
-    void updateProgramFiles(int contextNumber, FormDone done) override
+    void updateProgramRelease(int contextNumber, core::SubRecordCall call, FormDone done) override
     {
-        take(contextNumber, "Programfiles", done);
+        take(contextNumber, "Releases", call, done);
+    }
+    void updateProgramFiles(int contextNumber, core::SubRecordCall call, FormDone done) override
+    {
+        take(contextNumber, "Programfiles", call, done);
     }
     // (form, request, the record's program or, for a program, its ID and parent)
     std::vector<std::tuple<QString, Request, qint64>> calls;
     data::Session *session = nullptr;
 
   private:
-    void take(int contextNumber, const char *label, const FormDone &done)
+    void take(int contextNumber, const char *label, const core::SubRecordCall &call, const FormDone &done)
     {
         Context *context = m_registry.context(contextNumber);
-        const data::Record &buffer = session->file(QLatin1String(label))->buffer();
         const QString form = QLatin1String(label);
-        const qint64 key =
-            form == QLatin1String("Programs")
-                ? buffer.integer(context->threadRequest() == Request::Insert ? QStringLiteral("PRG:P")
-                                                                             : QStringLiteral("PRG:ID"))
-            : form == QLatin1String("Releases") ? buffer.integer(QStringLiteral("REL:PRGID"))
-                                                : buffer.integer(QStringLiteral("PFIL:PRGID"));
+        // A new record names its program in the call; any other the row it opens.
+        qint64 key = call.programId;
+        if (context->threadRequest() != Request::Insert) {
+            data::FileManager &file = *session->file(form);
+            data::Record row = file.newRecord();
+            EXPECT_TRUE(file.fetchRow(call.row, row).ok());
+            key = row.integer(form == QLatin1String("Programs")   ? QStringLiteral("PRG:ID")
+                              : form == QLatin1String("Releases") ? QStringLiteral("REL:PRGID")
+                                                                  : QStringLiteral("PFIL:PRGID"));
+        }
         calls.emplace_back(form, context->threadRequest(), key);
         // A note made on the program form stays though the form is cancelled.
         if (form == QLatin1String("Programs") && context->threadRequest() == Request::Change) {
@@ -1626,10 +1632,12 @@ class AddingReleases final : public core::MasterDataStandIn {
         : m_registry(registry), m_session(session)
     {
     }
-    void updateProgramRelease(int contextNumber, FormDone done) override
+    void updateProgramRelease(int contextNumber, core::SubRecordCall call, FormDone done) override
     {
         data::FileManager &releases = *m_session.file(QStringLiteral("Releases"));
-        data::Record added = releases.buffer();
+        data::Record added = releases.newRecord();
+        added.setValue(QStringLiteral("REL:PRGID"), call.programId);
+        added.setValue(QStringLiteral("REL:Release"), call.name);
         EXPECT_TRUE(releases.insert(added).ok());
         m_registry.context(contextNumber)->setThreadResponse(Response::Completed);
         done(Response::Completed);

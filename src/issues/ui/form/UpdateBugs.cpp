@@ -133,14 +133,14 @@ void UpdateBugs::registerSubForms()
         core::Services::mail()->updateEMails(context().number(), m_mails->currentKey(),
                                              [finished = std::move(finished)](int) { finished(); });
     });
-    // The program's files and releases are forms of the master data.
+    // The program's files and releases are forms of the master data, handed the new one offered.
     setProcedure(UpdateProgramFiles, [this](std::function<void()> finished) {
         core::Services::masterData()->updateProgramFiles(
-            context().number(), [finished = std::move(finished)](int) { finished(); });
+            context().number(), m_offered, [finished = std::move(finished)](int) { finished(); });
     });
     setProcedure(UpdateProgramRelease, [this](std::function<void()> finished) {
         core::Services::masterData()->updateProgramRelease(
-            context().number(), [finished = std::move(finished)](int) { finished(); });
+            context().number(), m_offered, [finished = std::move(finished)](int) { finished(); });
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/lists/ReleaseQueue.h"
 #include "core/lists/StatusQueue.h"
+#include "core/services/CalledForm.h"
 #include "core/startup/SettingsValues.h"
 #include "issues/IssueFieldRules.h"
 #include "issues/IssueSave.h"
@@ -135,6 +136,8 @@ class UpdateBugs final : public tarvo::ui::UpdateForm, private tarvo::ui::Record
     // A typed program file or release that its list lacks is offered to be added for the program.
     void offerProgramFile(const QString &typed);
     void offerRelease(const QString &typed);
+    // The new program file or release just offered: what its form is handed.
+    core::SubRecordCall m_offered;
     void pickCustomer();
     // The reporter chosen from the list or the picker goes into the issue, and to the history when
     // its text changed.

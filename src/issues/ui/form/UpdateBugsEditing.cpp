@@ -42,15 +42,10 @@ void UpdateBugs::takeChange(const tarvo::ui::FormField &f, const QVariant &befor
 void UpdateBugs::offerProgramFile(const QString &typed)
 {
     core::AccessServices *access = core::Services::access();
-    data::FileManager *files = m_session.file(QStringLiteral("Programfiles"));
-    if (typed.isEmpty() || m_programFile->findText(typed) >= 0 || !files || !access ||
+    if (typed.isEmpty() || m_programFile->findText(typed) >= 0 || !access ||
         !access->checkControl(QStringLiteral("BrowseBugs:?InsertPFUT")))
         return;
-    // The new file's form keeps the program and the typed name across its priming.
-    data::Record &file = files->buffer();
-    file = files->newRecord();
-    file.setValue(QStringLiteral("PRGID"), record().value(QStringLiteral("PrgID")));
-    file.setValue(QStringLiteral("FILE"), typed);
+    m_offered = {0, record().integer(QStringLiteral("PrgID")), typed};
     run(UpdateProgramFiles, Request::Insert, [this](int response) {
         if (response == Response::Completed) {
             if (m_values.changes)
@@ -64,14 +59,10 @@ void UpdateBugs::offerProgramFile(const QString &typed)
 void UpdateBugs::offerRelease(const QString &typed)
 {
     core::AccessServices *access = core::Services::access();
-    data::FileManager *releases = m_session.file(QStringLiteral("Releases"));
     const bool mayAdd = access && access->checkControl(QStringLiteral("BrowseBugs:?InsertRUT"));
-    if (!releases || !IssueLookups::offersNewRelease(typed, m_releases, m_settings, mayAdd))
+    if (!IssueLookups::offersNewRelease(typed, m_releases, m_settings, mayAdd))
         return;
-    data::Record &release = releases->buffer();
-    release = releases->newRecord();
-    release.setValue(QStringLiteral("PRGID"), record().value(QStringLiteral("PrgID")));
-    release.setValue(QStringLiteral("Release"), typed);
+    m_offered = {0, record().integer(QStringLiteral("PrgID")), typed};
     run(UpdateProgramRelease, Request::Insert, [this](int response) {
         if (response == Response::Completed) {
             if (m_values.changes)

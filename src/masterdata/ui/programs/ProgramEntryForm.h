@@ -17,8 +17,7 @@ class QTabWidget;
 namespace tarvo::masterdata::ui {
 
 // The base of the forms of one entry of a program (a release, a program file): a "General" tab
-// that names the program above the entry's rows. The program is
-// the one the caller put into the entry's buffer.
+// that names the program above the entry's rows: the program of the record the form is made on.
 class ProgramEntryForm : public tarvo::ui::UpdateForm {
     Q_OBJECT
 

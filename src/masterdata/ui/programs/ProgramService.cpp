@@ -29,6 +29,29 @@ void openEntryForm(tarvo::ui::UpdateForm *form, FormDone done)
     });
 }
 
+// Puts the record of the call into the buffer of the form's file, the record the form works on:
+// for an insert a new record of the call's program (starting with the call's name where the file
+// has one), else the call's row. A row that cannot be read answers Cancelled: false then.
+bool readCalled(const core::CalledForm &called, const QString &label, const QString &programField,
+                const QString &nameField, const core::SubRecordCall &call, const FormDone &done)
+{
+    data::FileManager &file = *called.session->file(label);
+    data::Record &record = file.buffer();
+    record = file.newRecord();
+    if (called.context->threadRequest() == Request::Insert) {
+        record.setValue(programField, call.programId);
+        if (!nameField.isEmpty())
+            record.setValue(nameField, call.name);
+        return true;
+    }
+    if (call.row > 0 && file.fetchRow(call.row, record))
+        return true;
+    called.context->setThreadResponse(Response::Cancelled);
+    if (done)
+        done(Response::Cancelled);
+    return false;
+}
+
 } // namespace
 
 QString MasterDataService::programSelect(Request request, const QString &value)
@@ -39,10 +62,11 @@ QString MasterDataService::programSelect(Request request, const QString &value)
     return ui::Vuvuzu_ProgramSelect::run(*called.context, *called.session, request, value);
 }
 
-void MasterDataService::updatePrograms(int contextNumber, FormDone done)
+void MasterDataService::updatePrograms(int contextNumber, core::SubRecordCall call, FormDone done)
 {
     const core::CalledForm called = core::CalledForm::of(contextNumber, done);
-    if (!called)
+    if (!called ||
+        !readCalled(called, QStringLiteral("Programs"), QStringLiteral("PRG:P"), QString(), call, done))
         return;
     if (called.context->threadRequest() == Request::Delete) {
         const int response = ui::ProgramRemoval(*called.session).run();
@@ -54,18 +78,20 @@ void MasterDataService::updatePrograms(int contextNumber, FormDone done)
     openEntryForm(new ui::UpdatePrograms(*called.context, *called.session), std::move(done));
 }
 
-void MasterDataService::updateProgramRelease(int contextNumber, FormDone done)
+void MasterDataService::updateProgramRelease(int contextNumber, core::SubRecordCall call, FormDone done)
 {
     const core::CalledForm called = core::CalledForm::of(contextNumber, done);
-    if (!called)
+    if (!called || !readCalled(called, QStringLiteral("Releases"), QStringLiteral("REL:PRGID"),
+                               QStringLiteral("REL:Release"), call, done))
         return;
     openEntryForm(new ui::UpdateProgramRelease(*called.context, *called.session), std::move(done));
 }
 
-void MasterDataService::updateProgramFiles(int contextNumber, FormDone done)
+void MasterDataService::updateProgramFiles(int contextNumber, core::SubRecordCall call, FormDone done)
 {
     const core::CalledForm called = core::CalledForm::of(contextNumber, done);
-    if (!called)
+    if (!called || !readCalled(called, QStringLiteral("Programfiles"), QStringLiteral("PFIL:PRGID"),
+                               QStringLiteral("PFIL:FILE"), call, done))
         return;
     openEntryForm(new ui::UpdateProgramFiles(*called.context, *called.session), std::move(done));
 }

@@ -61,7 +61,7 @@ QString referenceLabel(int number)
 UpdatePrograms::UpdatePrograms(Context &context, data::Session &session, QObject *parent)
     : UpdateForm(context, QStringLiteral("UpdatePrograms"), session, QStringLiteral("Programs"), parent)
 {
-    // The caller names the parent of a new program in the buffer, which priming clears.
+    // A new program's parent is in the record the form is made on, which priming clears.
     m_parent = record().isValid() ? record().integer(QStringLiteral("PRG:P")) : 0;
 
     auto *window = new QWidget;

@@ -75,10 +75,9 @@ TEST(IssueHoldPeer, Run)
     FAIL() << "not killed";
 }
 
-// The master data's forms as the issue form calls them: records what their buffers held.
+// The master data's forms as the issue form calls them: records what they were handed.
 class RecordingMasterData final : public core::MasterDataServices {
   public:
-    explicit RecordingMasterData(data::Session &session) : m_session(session) {}
     QStringList releases;
     QStringList files;
 
@@ -96,27 +95,18 @@ class RecordingMasterData final : public core::MasterDataServices {
     void browseReleaseNotes() override {}
     void accessAdministration(int) override {}
     QString programSelect(Request, const QString &) override { return {}; }
-    void updatePrograms(int, FormDone done) override { done(Response::Cancelled); }
-    void updateProgramRelease(int, FormDone done) override
+    void updatePrograms(int, core::SubRecordCall, FormDone done) override { done(Response::Cancelled); }
+    void updateProgramRelease(int, core::SubRecordCall call, FormDone done) override
     {
-        const data::Record &r = m_session.file(QStringLiteral("Releases"))->buffer();
-        releases << QStringLiteral("%1:%2")
-                        .arg(r.integer(QStringLiteral("PRGID")))
-                        .arg(r.text(QStringLiteral("Release")));
+        releases << QStringLiteral("%1:%2").arg(call.programId).arg(call.name);
         done(Response::Completed);
     }
-    void updateProgramFiles(int, FormDone done) override
+    void updateProgramFiles(int, core::SubRecordCall call, FormDone done) override
     {
-        const data::Record &r = m_session.file(QStringLiteral("Programfiles"))->buffer();
-        files << QStringLiteral("%1:%2")
-                     .arg(r.integer(QStringLiteral("PRGID")))
-                     .arg(r.text(QStringLiteral("FILE")));
+        files << QStringLiteral("%1:%2").arg(call.programId).arg(call.name);
         done(Response::Completed);
     }
     void updateWebLinks(int, qint32, FormDone done) override { done(Response::Cancelled); }
-
-  private:
-    data::Session &m_session;
 };
 
 // The issue form on a real data folder, driven through its controls as a user drives it.
@@ -274,7 +264,7 @@ TEST_P(UpdateBugsTest, CustomFieldsAreBuiltFromTheSettingsAndStored)
 // issue's program, unless the settings forbid new releases.
 TEST_P(UpdateBugsTest, TypedReleaseAndProgramFileGoToTheMasterDataForms)
 {
-    RecordingMasterData masterData(session());
+    RecordingMasterData masterData;
     core::Services::setMasterData(&masterData);
     const std::shared_ptr<void> unregister(nullptr, [](void *) { core::Services::setMasterData(nullptr); });
     for (const bool disabled : {false, true}) {
@@ -299,7 +289,7 @@ TEST_P(UpdateBugsTest, TypedReleaseAndProgramFileGoToTheMasterDataForms)
 // still goes with the issue.
 TEST_P(UpdateBugsTest, APickedCustomerOrContactBecomesTheReporterAndOnlyANewNameGoesToTheHistory)
 {
-    RecordingMasterData masterData(session());
+    RecordingMasterData masterData;
     core::Services::setMasterData(&masterData);
     const std::shared_ptr<void> unregister(nullptr, [](void *) { core::Services::setMasterData(nullptr); });
     auto from = core::CustomerPick::From::Customers;
