@@ -98,10 +98,10 @@ class BrowseListModel final : public QAbstractTableModel {
     // next processed, before the window paints (of reloads made together, the last's), and
     // follows from a thread of its own where the source can count there, else there and then.
     // Changes of the list made before it arrives count only for the rows they leave. The source still counts
-    // first where its page is read another way once counted. A source whose count takes long guesses with the
-    // page (CountJob::estimate): the list then has the rows guessed until the count replaces them, more rows
-    // or fewer, and no row beyond those read is shown before that (BrowseList and CountedRowsLayout complete
-    // the count first).
+    // first where its page is read another way once counted. A source whose count takes long guesses first,
+    // on the count's thread (CountJob::estimate): the list then has the rows guessed until the count replaces
+    // them, more rows or fewer, and no row beyond those read is shown before that (BrowseList and
+    // CountedRowsLayout complete the count first).
     void setCountAfterPage(bool on) { m_countAfterPage = on; }
     // Whether the rows beyond the first page are still to be counted; completeCount counts them
     // now (the last row asked for, a jump).
@@ -191,6 +191,8 @@ class BrowseListModel final : public QAbstractTableModel {
     void beginClearing(bool dropKept = true);
     // A count of the reload of that round, made on another thread.
     void takeCount(quint64 round, const Result<qint64> &rows);
+    // The worker's guess of that count, shown until the count comes.
+    void takeGuess(quint64 round, const Result<qint64> &rows);
     // The rows beyond those shown; a count made before the window painted lays them out at once.
     void applyCount(qint64 rows, bool beforePaint);
     // The list's length made `total`, rows added or taken at its end.

@@ -28,13 +28,6 @@ Result<void> BrowseListModel::reloadPageFirst()
         setHeld(std::move(rows.value()), 0);
         if (m_countPending)
             job = m_source.countJob();
-        // A guess comes with the page, so that the scroll bar is laid out once for it; one of no
-        // more rows than are read adds nothing.
-        if (job.estimate)
-            if (auto guess = job.estimate(); guess && guess.value() > m_count) {
-                m_count = std::min<qint64>(guess.value(), std::numeric_limits<int>::max());
-                m_countEstimated = true;
-            }
     } else {
         m_lastError = rows.error();
     }
@@ -43,8 +36,6 @@ Result<void> BrowseListModel::reloadPageFirst()
         return rows.error();
     if (!m_countPending)
         return {};
-    if (m_countEstimated)
-        Q_EMIT countEstimateShown();
     // Counted when the window's thread next takes its events, before it paints: of changes made
     // together (one click that changes two things) only the last is counted.
     const quint64 round = ++m_countRound;
@@ -54,7 +45,9 @@ Result<void> BrowseListModel::reloadPageFirst()
             if (round != m_countRound || !m_countPending)
                 return;
             if (job)
-                m_counter.start(job, [this, round](const Result<qint64> &n) { takeCount(round, n); });
+                m_counter.start(
+                    job, [this, round](const Result<qint64> &n) { takeCount(round, n); },
+                    [this, round](const Result<qint64> &n) { takeGuess(round, n); });
             else
                 (void)completeCount();
         },
@@ -88,6 +81,17 @@ Result<void> BrowseListModel::reorder()
     if (!rows)
         return rows.error();
     return {};
+}
+
+void BrowseListModel::takeGuess(quint64 round, const Result<qint64> &rows)
+{
+    // The guess is made on the count's thread, not the window's; one of no more rows than are read
+    // adds nothing, and one that a newer read or the count overtook is dropped.
+    if (round != m_countRound || !m_countPending || m_countEstimated || !rows || rows.value() <= m_count)
+        return;
+    m_countEstimated = true;
+    resizeTo(std::min<qint64>(rows.value(), std::numeric_limits<int>::max()), false);
+    Q_EMIT countEstimateShown();
 }
 
 void BrowseListModel::takeCount(quint64 round, const Result<qint64> &rows)

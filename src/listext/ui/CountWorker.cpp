@@ -29,7 +29,7 @@ CountWorker::~CountWorker()
     // An answer posted but not yet taken goes with this object's posted events.
 }
 
-void CountWorker::start(Job job, Done done)
+void CountWorker::start(Job job, Done done, Done guessed)
 {
     // The counts under way need not run out: the newer one is what the list waits for.
     std::vector<std::function<void()>> cancels;
@@ -39,7 +39,7 @@ void CountWorker::start(Job job, Done done)
         for (const auto &cancel : m_cancelRunning)
             if (cancel)
                 cancels.push_back(cancel);
-        m_pending = Pending{std::move(job), std::move(done)};
+        m_pending = Pending{std::move(job), std::move(done), std::move(guessed)};
         const size_t busy = size_t(std::count(m_busy.begin(), m_busy.end(), true));
         if (busy == m_threads.size() && m_threads.size() < Lanes) {
             const size_t lane = m_threads.size();
@@ -75,14 +75,23 @@ void CountWorker::work(size_t lane)
                 data::Store::releaseConnectionOf(held);
             held = next->job.store;
         }
-        const Result<qint64> rows = next->job.run();
+        bool overtaken = false;
+        if (next->guessed && next->job.estimate) {
+            const Result<qint64> guess = next->job.estimate();
+            QMetaObject::invokeMethod(
+                this, [guess, guessed = std::move(next->guessed)] { guessed(guess); }, Qt::QueuedConnection);
+            std::lock_guard lock(m_mutex);
+            overtaken = m_ending || m_pending.has_value();
+        }
+        const Result<qint64> rows = overtaken ? Result<qint64>(qint64(0)) : next->job.run();
         {
             std::lock_guard lock(m_mutex);
             m_cancelRunning[lane] = nullptr;
             m_busy[lane] = false;
         }
-        QMetaObject::invokeMethod(
-            this, [rows, done = std::move(next->done)] { done(rows); }, Qt::QueuedConnection);
+        if (!overtaken)
+            QMetaObject::invokeMethod(
+                this, [rows, done = std::move(next->done)] { done(rows); }, Qt::QueuedConnection);
     }
     if (held != 0)
         data::Store::releaseConnectionOf(held);

@@ -25,7 +25,9 @@ namespace tarvo::listext::ui {
 // instead of waiting until the server has stopped the other. While both threads are busy a newer
 // count waits, and a count still waiting when a newer one starts is dropped: its answer never
 // comes. A worker destroyed while counts run cancels them likewise, waits for them and drops
-// their answers.
+// their answers. Where the job can guess and `guessed` is given, the guess is made first, on the
+// same thread and connection, and handed back before the count; a newer count started meanwhile
+// drops the count of the older one.
 class CountWorker final : public QObject {
   public:
     using Job = data::CountJob;
@@ -34,13 +36,14 @@ class CountWorker final : public QObject {
     explicit CountWorker(QObject *parent = nullptr);
     ~CountWorker() override;
 
-    void start(Job job, Done done);
+    void start(Job job, Done done, Done guessed = {});
 
   private:
     static constexpr size_t Lanes = 2;
     struct Pending {
         Job job;
         Done done;
+        Done guessed;
     };
 
     // A thread's loop: the newest pending count, one at a time, until the worker ends.

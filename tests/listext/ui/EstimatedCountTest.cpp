@@ -86,7 +86,10 @@ class GuessingSource final : public RowSource {
             return n;
         };
         job.cancel = [gate] { gate->release(); };
-        job.estimate = [guess = m_guess]() -> Result<qint64> { return guess; };
+        job.estimate = [guess = m_guess, on = &guessedOn]() -> Result<qint64> {
+            *on = QThread::currentThread();
+            return guess;
+        };
         return job;
     }
     Result<void> setOrder(const std::vector<SortKey> &keys) override { return rows.setOrder(keys); }
@@ -94,7 +97,8 @@ class GuessingSource final : public RowSource {
     QString filter() const override { return rows.filter(); }
 
     MemoryRowSource rows{{QStringLiteral("BUG:ID"), QStringLiteral("BUG:Description")}};
-    std::atomic<int> runs{0}; // counts begun on the worker
+    std::atomic<int> runs{0};                  // counts begun on the worker
+    std::atomic<QThread *> guessedOn{nullptr}; // the thread of the last guess
 
   private:
     qint64 m_guess;
@@ -110,8 +114,14 @@ class EstimatedCount : public ::testing::TestWithParam<qint64> {
         model.setWindowPages(3);
         model.setCountAfterPage(true);
         ASSERT_TRUE(model.reload().ok());
-        ASSERT_TRUE(model.countEstimated());
+        // The guess is made on the worker, before its count.
+        EXPECT_FALSE(model.countEstimated());
+        EXPECT_EQ(model.rowCount(), 20);
+        ASSERT_TRUE(eventually([this] { return model.countEstimated(); }));
         ASSERT_EQ(model.rowCount(), GetParam());
+        // Planning a guess takes the server a while: the window's thread does not wait for it.
+        ASSERT_NE(source.guessedOn.load(), nullptr);
+        ASSERT_NE(source.guessedOn.load(), QThread::currentThread());
         ASSERT_TRUE(model.countPending());
     }
     int idAt(int row) const { return model.data(model.index(row, 0)).toInt(); }
@@ -210,7 +220,7 @@ TEST_P(EstimatedCount, AJumpAndCtrlEndInAListGoToTheTrueRows)
         };
 
         ASSERT_TRUE(list.reload().ok());
-        ASSERT_TRUE(list.model().countEstimated());
+        ASSERT_TRUE(eventually([&list] { return list.model().countEstimated(); }));
         list.goToRow(5000);
         EXPECT_FALSE(list.model().countEstimated());
         EXPECT_EQ(list.model().rowCount(), Rows);
@@ -218,7 +228,7 @@ TEST_P(EstimatedCount, AJumpAndCtrlEndInAListGoToTheTrueRows)
         EXPECT_EQ(id(list.currentRow()), 5001);
 
         ASSERT_TRUE(list.reload().ok());
-        ASSERT_TRUE(list.model().countEstimated());
+        ASSERT_TRUE(eventually([&list] { return list.model().countEstimated(); }));
         QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
         QApplication::sendEvent(list.view(), &end);
         EXPECT_EQ(list.currentRow(), Rows - 1);
@@ -239,6 +249,8 @@ TEST(EstimatedCountSmall, AGuessWithinThePageIsNotShown)
     model.setPageSize(20);
     model.setCountAfterPage(true);
     ASSERT_TRUE(model.reload().ok());
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_FALSE(model.countEstimated());
     EXPECT_EQ(model.rowCount(), 20);
     source.finishCount();
