@@ -1,7 +1,7 @@
-#include "listext/MemoryRowSource.h"
 #include "listext/ui/BrowseList.h"
 #include "listext/ui/BrowseListModel.h"
 #include "listext/ui/CountedRowsLayout.h"
+#include "listext/ui/MemoryBackedSource.h"
 #include "listext/ui/ModelCheck.h"
 #include "support/Eventually.h"
 
@@ -41,9 +41,9 @@ ColumnDefinitions columns()
     return {id, description};
 }
 
-// A source that counts after its first page on the worker and guesses with the page: its count
+// A source that counts after its first page on the worker, with a guess first: its count
 // waits until the test lets it finish (or a newer count cancels it).
-class GuessingSource final : public RowSource {
+class GuessingSource final : public tarvo::listext::test::MemoryBackedSource {
   public:
     explicit GuessingSource(qint64 guess) : m_guess(guess)
     {
@@ -56,24 +56,6 @@ class GuessingSource final : public RowSource {
     // Lets the newest count give its answer.
     void finishCount() { m_gates.back()->release(); }
 
-    QStringList fields() const override { return rows.fields(); }
-    Result<std::vector<SourceRow>> rowsAfter(const SourceRow *anchor, int n) override
-    {
-        return rows.rowsAfter(anchor, n);
-    }
-    Result<std::vector<SourceRow>> rowsBefore(const SourceRow *anchor, int n) override
-    {
-        return rows.rowsBefore(anchor, n);
-    }
-    qint64 rowKey(const SourceRow &row) const override { return rows.rowKey(row); }
-    Result<std::vector<SourceRow>> rowsAt(qint64 key, int n) override { return rows.rowsAt(key, n); }
-    Result<std::vector<SourceRow>> locate(const QVariantList &leading, int n) override
-    {
-        return rows.locate(leading, n);
-    }
-    Result<qint64> position(const SourceRow &row) override { return rows.position(row); }
-    Result<qint64> count() override { return rows.count(); }
-    bool countsBeforePage() override { return false; }
     data::CountJob countJob() override
     {
         auto gate = std::make_shared<QSemaphore>();
@@ -92,11 +74,7 @@ class GuessingSource final : public RowSource {
         };
         return job;
     }
-    Result<void> setOrder(const std::vector<SortKey> &keys) override { return rows.setOrder(keys); }
-    Result<void> setFilter(const QString &expression) override { return rows.setFilter(expression); }
-    QString filter() const override { return rows.filter(); }
 
-    MemoryRowSource rows{{QStringLiteral("BUG:ID"), QStringLiteral("BUG:Description")}};
     std::atomic<int> runs{0};                  // counts begun on the worker
     std::atomic<QThread *> guessedOn{nullptr}; // the thread of the last guess
 

@@ -1,5 +1,5 @@
-#include "listext/MemoryRowSource.h"
 #include "listext/ui/BrowseListModel.h"
+#include "listext/ui/MemoryBackedSource.h"
 #include "listext/ui/ModelCheck.h"
 
 #include <QCoreApplication>
@@ -102,36 +102,15 @@ TEST_F(TwoWayModel, LocatesAndFindsTheRowAgainAfterRowsArrivedOrWentBeforeIt)
 namespace {
 // A source whose first page needs no count, as a database view's key order: it counts how often it
 // is counted.
-class PageFirstSource final : public RowSource {
+class PageFirstSource final : public tarvo::listext::test::MemoryBackedSource {
   public:
-    MemoryRowSource rows{{QStringLiteral("BUG:ID"), QStringLiteral("BUG:Description")}};
     int counts = 0;
 
-    QStringList fields() const override { return rows.fields(); }
-    Result<std::vector<SourceRow>> rowsAfter(const SourceRow *anchor, int n) override
-    {
-        return rows.rowsAfter(anchor, n);
-    }
-    Result<std::vector<SourceRow>> rowsBefore(const SourceRow *anchor, int n) override
-    {
-        return rows.rowsBefore(anchor, n);
-    }
-    qint64 rowKey(const SourceRow &row) const override { return rows.rowKey(row); }
-    Result<std::vector<SourceRow>> rowsAt(qint64 key, int n) override { return rows.rowsAt(key, n); }
-    Result<std::vector<SourceRow>> locate(const QVariantList &leading, int n) override
-    {
-        return rows.locate(leading, n);
-    }
-    Result<qint64> position(const SourceRow &row) override { return rows.position(row); }
     Result<qint64> count() override
     {
         ++counts;
         return rows.count();
     }
-    bool countsBeforePage() override { return false; }
-    Result<void> setOrder(const std::vector<SortKey> &keys) override { return rows.setOrder(keys); }
-    Result<void> setFilter(const QString &expression) override { return rows.setFilter(expression); }
-    QString filter() const override { return rows.filter(); }
 };
 } // namespace
 
