@@ -57,6 +57,17 @@ class ViewList : public ::testing::Test {
         ASSERT_TRUE(m_bugs->open().ok());
     }
 
+    // Issues 1 to n, issue i with the status statuses[i % statuses.size()].
+    void addIssues(int n, const QStringList &statuses)
+    {
+        for (int i = 1; i <= n; ++i) {
+            data::Record r = m_bugs->newRecord();
+            r.setValue(QStringLiteral("ID"), i);
+            r.setValue(QStringLiteral("Status"), statuses.at(i % statuses.size()));
+            ASSERT_TRUE(m_bugs->insert(r).ok());
+        }
+    }
+
     tarvo::test::TempDir m_dir;
     tarvo::test::SilentReporter m_reporter;
     std::unique_ptr<data::Dictionary> m_dict;
@@ -173,13 +184,7 @@ TEST_F(ViewList, CountsBeyondTheFirstPageOnAThreadOfItsOwn)
 TEST_F(ViewList, ALongSortNoIndexServesRunsOnAWorkerThatCancelKeepsFromIt)
 {
     data::FileManager &bugs = *m_bugs;
-    const QStringList statuses{QStringLiteral("b"), QStringLiteral("C"), QStringLiteral("a")};
-    for (int i = 1; i <= 120; ++i) {
-        data::Record r = bugs.newRecord();
-        r.setValue(QStringLiteral("ID"), i);
-        r.setValue(QStringLiteral("Status"), statuses.at(i % 3));
-        ASSERT_TRUE(bugs.insert(r).ok());
-    }
+    ASSERT_NO_FATAL_FAILURE(addIssues(120, {QStringLiteral("b"), QStringLiteral("C"), QStringLiteral("a")}));
     ViewRowSource source(bugs, QStringLiteral("BUG:KeyID"));
     QTableView view;
     XploreClass xplore(&view, source, bugColumns(), 0x2E1FFEF7);
@@ -256,13 +261,7 @@ TEST_F(ViewList, ALongSortNoIndexServesRunsOnAWorkerThatCancelKeepsFromIt)
 TEST_F(ViewList, ASortOnTheWorkerShowsItsFirstPageAndPagesThroughTheIdsItReadsAfter)
 {
     data::FileManager &bugs = *m_bugs;
-    const QStringList statuses{QStringLiteral("b"), QStringLiteral("C"), QStringLiteral("a")};
-    for (int i = 1; i <= 120; ++i) {
-        data::Record r = bugs.newRecord();
-        r.setValue(QStringLiteral("ID"), i);
-        r.setValue(QStringLiteral("Status"), statuses.at(i % 3));
-        ASSERT_TRUE(bugs.insert(r).ok());
-    }
+    ASSERT_NO_FATAL_FAILURE(addIssues(120, {QStringLiteral("b"), QStringLiteral("C"), QStringLiteral("a")}));
     ViewRowSource source(bugs, QStringLiteral("BUG:KeyID"));
     QTableView view;
     XploreClass xplore(&view, source, bugColumns(), 0x2E1FFEF7);
