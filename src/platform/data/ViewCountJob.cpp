@@ -27,7 +27,46 @@ struct Running {
     PGcancel *cancel = nullptr;
     sqlite3 *sqlite = nullptr;
     bool interrupted = false;
+
+    // The statement about to run on `conn` can be cancelled from now on; its PostgreSQL
+    // connection, or null. Whether a cancel came before it.
+    bool begin(const Connection &conn, PGconn *&pg)
+    {
+        pg = conn.postgres() ? conn.postgres()->handle() : nullptr;
+        std::lock_guard lock(mutex);
+        if (pg)
+            cancel = PQgetCancel(pg);
+        else if (conn.sqlite())
+            sqlite = conn.sqlite()->handle();
+        return interrupted;
+    }
+    // A cancel asked for from here on finds nothing to stop; one under way is through. Whether
+    // the statement was cancelled.
+    bool end(PGconn *pg)
+    {
+        std::lock_guard lock(mutex);
+        if (pg)
+            PQfreeCancel(cancel);
+        cancel = nullptr;
+        sqlite = nullptr;
+        return interrupted;
+    }
 };
+
+// Asks the server to stop the statement `running` holds. The cancel is a connection of its own to
+// the server: made on another thread, so that the click that asks for it does not wait. The run,
+// once its statement is through, waits for a cancel under way before its thread runs anything
+// else on the connection.
+void cancelOnServer(const std::shared_ptr<Running> &running)
+{
+    QThreadPool::globalInstance()->start([running] {
+        std::lock_guard lock(running->mutex);
+        if (running->cancel) {
+            char message[256];
+            (void)PQcancel(running->cancel, message, int(sizeof message));
+        }
+    });
+}
 
 } // namespace
 
@@ -50,14 +89,8 @@ CountJob View::countJob()
         auto conn = store->connection();
         if (!conn)
             return conn.error();
-        PGconn *pg = (*conn)->postgres() ? (*conn)->postgres()->handle() : nullptr;
-        {
-            std::lock_guard lock(running->mutex);
-            if (pg)
-                running->cancel = PQgetCancel(pg);
-            else if ((*conn)->sqlite())
-                running->sqlite = (*conn)->sqlite()->handle();
-        }
+        PGconn *pg = nullptr;
+        (void)running->begin(**conn, pg);
         std::vector<qint64> counts;
         Result<void> r;
         if (PostgresStatements *statements = (*conn)->postgres()) {
@@ -69,16 +102,7 @@ CountJob View::countJob()
         } else {
             r = RecordReader::readIntegers(**conn, sql, params, counts);
         }
-        bool interrupted = false;
-        {
-            // A cancel asked for from here on finds nothing to stop; one under way is through.
-            std::lock_guard lock(running->mutex);
-            if (pg)
-                PQfreeCancel(running->cancel);
-            running->cancel = nullptr;
-            running->sqlite = nullptr;
-            interrupted = running->interrupted;
-        }
+        const bool interrupted = running->end(pg);
         if (!r) {
             // A connection the server dropped would fail every later count: the next opens anew.
             // One whose count was only cancelled stays.
@@ -99,7 +123,8 @@ CountJob View::countJob()
             PostgresStatements *statements = (*conn)->postgres();
             if (!statements)
                 return qint64(-1);
-            auto plan = statements->run(explain, params);
+            // Unprepared, as the count: a kept statement per list's filter would pile up on the connection.
+            auto plan = statements->runOnce(explain, params);
             if (!plan)
                 return plan.error();
             // The plan's first line is its top node, with the rows the planner expects of it.
@@ -124,18 +149,7 @@ CountJob View::countJob()
             }
         };
     if (store->kind() == StoreKind::Postgres)
-        job.cancel = [running] {
-            // The cancel is a connection of its own to the server: made on another thread, so
-            // that the click that asks for it does not wait. The run, once its count is through,
-            // waits for a cancel under way before its thread runs anything else on the connection.
-            QThreadPool::globalInstance()->start([running] {
-                std::lock_guard lock(running->mutex);
-                if (running->cancel) {
-                    char message[256];
-                    (void)PQcancel(running->cancel, message, int(sizeof message));
-                }
-            });
-        };
+        job.cancel = [running] { cancelOnServer(running); };
     return job;
 }
 
@@ -152,29 +166,13 @@ View::IdsJob View::rowIdsJob() const
         auto conn = store->connection();
         if (!conn)
             return conn.error();
-        PGconn *pg = (*conn)->postgres() ? (*conn)->postgres()->handle() : nullptr;
-        bool early = false;
-        {
-            std::lock_guard lock(running->mutex);
-            early = running->interrupted;
-            if (pg)
-                running->cancel = PQgetCancel(pg);
-            else if ((*conn)->sqlite())
-                running->sqlite = (*conn)->sqlite()->handle();
-        }
+        PGconn *pg = nullptr;
+        const bool early = running->begin(**conn, pg);
         // A cancel before the read began finds nothing to stop: the read is not started then.
         auto ids = early ? Result<std::vector<qint64>>(makeError(ErrorCode::FileSystemError,
                                                                  QStringLiteral("The read was cancelled.")))
                          : view->rowIds(limit);
-        bool interrupted = false;
-        {
-            std::lock_guard lock(running->mutex);
-            if (pg)
-                PQfreeCancel(running->cancel);
-            running->cancel = nullptr;
-            running->sqlite = nullptr;
-            interrupted = running->interrupted;
-        }
+        const bool interrupted = running->end(pg);
         // A connection the server dropped would fail the next read: that one opens anew.
         if (!ids && !interrupted && (!pg || PQstatus(pg) != CONNECTION_OK))
             store->releaseConnection();
@@ -187,17 +185,8 @@ View::IdsJob View::rowIdsJob() const
         running->interrupted = true;
         if (running->sqlite)
             sqlite3_interrupt(running->sqlite);
-        // The server's cancel is a connection of its own, made on another thread so that the
-        // click that asks for it does not wait; the run waits for it before it goes on (as a
-        // count's cancel does).
         if (running->cancel)
-            QThreadPool::globalInstance()->start([running] {
-                std::lock_guard lock(running->mutex);
-                if (running->cancel) {
-                    char message[256];
-                    (void)PQcancel(running->cancel, message, int(sizeof message));
-                }
-            });
+            cancelOnServer(running);
     };
     return job;
 }
