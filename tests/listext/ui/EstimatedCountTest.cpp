@@ -30,16 +30,7 @@ namespace {
 
 constexpr int Rows = 10000;
 
-ColumnDefinitions columns()
-{
-    ColumnDefinition id;
-    id.field = QStringLiteral("BUG:ID");
-    id.header = QStringLiteral("ID");
-    ColumnDefinition description;
-    description.field = QStringLiteral("BUG:Description");
-    description.header = QStringLiteral("Description");
-    return {id, description};
-}
+using tarvo::listext::test::columns;
 
 // A source that counts after its first page on the worker, with a guess first: its count
 // waits until the test lets it finish (or a newer count cancels it).

@@ -1,8 +1,21 @@
 #pragma once
 
+#include "listext/ColumnDefinition.h"
 #include "listext/MemoryRowSource.h"
 
 namespace tarvo::listext::test {
+
+// The columns of the rows such a source holds: the ID and the description.
+inline ColumnDefinitions columns()
+{
+    ColumnDefinition id;
+    id.field = QStringLiteral("BUG:ID");
+    id.header = QStringLiteral("ID");
+    ColumnDefinition description;
+    description.field = QStringLiteral("BUG:Description");
+    description.header = QStringLiteral("Description");
+    return {id, description};
+}
 
 // A source of rows held in memory (an ID and a description) that counts after its first page, for a
 // test source that changes only how it counts: every read goes to `rows`.

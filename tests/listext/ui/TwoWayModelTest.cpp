@@ -22,16 +22,7 @@ std::vector<QVariantList> numbered(int from, int to)
     return rows;
 }
 
-ColumnDefinitions columns()
-{
-    ColumnDefinition id;
-    id.field = QStringLiteral("BUG:ID");
-    id.header = QStringLiteral("ID");
-    ColumnDefinition description;
-    description.field = QStringLiteral("BUG:Description");
-    description.header = QStringLiteral("Description");
-    return {id, description};
-}
+using tarvo::listext::test::columns;
 
 // Ten thousand rows in pages of 20, of which the model may hold three pages.
 class TwoWayModel : public ::testing::Test {
