@@ -77,6 +77,9 @@ Result<QByteArray> StreamConnection::readPlainLine(int timeoutMs, int maxLength)
 {
     const QDeadlineTimer deadline(timeoutMs);
     const int descriptor = int(m_socket->socketDescriptor());
+    // Bytes the socket read itself, when its thread last took its events, come before any read here.
+    if (m_socket->bytesAvailable() > 0)
+        m_received.append(m_socket->readAll());
     char buffer[4096];
     for (;;) {
         // What the socket's own readLine(maxLength + 1) gives: the line, or its first maxLength bytes.

@@ -1,5 +1,8 @@
 #include "platform/net/StreamConnection.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
 #include <arpa/inet.h>
 #include <chrono>
 #include <functional>
@@ -98,6 +101,30 @@ TEST(StreamConnectionTest, LinesComeWholeAndInOrderHoweverTheyArrive)
     ASSERT_FALSE(after);
     EXPECT_EQ(after.error().code, StreamConnection::ErrorClosed);
     EXPECT_FALSE(connection.isOpen());
+}
+
+// Lines the socket read itself while its thread took its events (a window's thread between two
+// commands) come first, before what is read from the connection afterwards.
+TEST(StreamConnectionTest, LinesTheSocketReadWhileEventsRanComeFirst)
+{
+    ScriptedServer server([](int client, QByteArray &) {
+        ScriptedServer::send(client, "220 one\r\n250 two\r\n");
+        ScriptedServer::pause(300);
+        ScriptedServer::send(client, "250 three\r\n");
+    });
+    StreamConnection connection;
+    ASSERT_TRUE(connection.open(QStringLiteral("127.0.0.1"), server.port(), false, 5000));
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 150)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QList<QByteArray> lines;
+    for (int i = 0; i < 3; ++i) {
+        auto line = connection.readLine(5000);
+        ASSERT_TRUE(line) << qPrintable(line.error().message);
+        lines << *line;
+    }
+    EXPECT_EQ(lines, (QList<QByteArray>{"220 one\r\n", "250 two\r\n", "250 three\r\n"}));
 }
 
 // A write of a megabyte arrives whole, even while the server does not read for a while.
