@@ -3,6 +3,7 @@
 #include "access/AccessSession.h"
 #include "access/ui/Vuvuzu_BrowseUsers.h"
 #include "platform/runtime/Text.h"
+#include "platform/ui/FormFrame.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,6 +23,7 @@ ResUserCopy::ResUserCopy(QWidget *parent)
     lookup->setObjectName(QStringLiteral("Lookup"));
     lookup->setAutoDefault(false);
     connect(lookup, &QPushButton::clicked, this, &ResUserCopy::pick);
+    tarvo::ui::FormFrame::returnFocusAfter(lookup, m_code);
     connect(m_code, &QLineEdit::editingFinished, this, &ResUserCopy::codeLeft);
     auto *row = new QHBoxLayout();
     row->addWidget(m_code);

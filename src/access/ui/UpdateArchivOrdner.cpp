@@ -4,6 +4,7 @@
 #include "access/Vuvuzu.h"
 #include "platform/runtime/Context.h"
 #include "platform/runtime/Text.h"
+#include "platform/ui/FormFrame.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,6 +30,7 @@ UpdateArchivOrdner::UpdateArchivOrdner(Request request, int category, const QStr
     lookupButton->setObjectName(QStringLiteral("Lookup"));
     lookupButton->setAutoDefault(false);
     connect(lookupButton, &QPushButton::clicked, this, &UpdateArchivOrdner::lookup);
+    tarvo::ui::FormFrame::returnFocusAfter(lookupButton, m_folder);
     auto *row1 = new QHBoxLayout();
     row1->addWidget(new QLabel(QStringLiteral("Archiv Ordner:"), this));
     row1->addWidget(m_folder, 1);

@@ -74,6 +74,7 @@ Paths::Paths(Request request, const QString &pathFile, QWidget *parent)
     // Enter is OK; Escape is Cancel, asking first once a folder was typed.
     m_frame.watchButtons(this, ok, cancel);
     connect(m_dirLook, &QToolButton::clicked, this, &Paths::lookUpDirectory);
+    tarvo::ui::FormFrame::returnFocusAfter(m_dirLook, m_entry);
     tarvo::ui::HelpKey::bind(this, help,
                              [] { (void)tarvo::ui::WindowManager::showHelp(QStringLiteral("Path.htm")); });
 

@@ -166,6 +166,20 @@ void FormFrame::watchButtons(QWidget *window, QAbstractButton *ok, QAbstractButt
         takeShown(true);
 }
 
+void FormFrame::returnFocusAfter(QAbstractButton *lookup, QWidget *entry)
+{
+    // The press's own work may open a window of its own, waiting for it or not: either way the
+    // window's focus is still on the button afterwards, and a window that is not active gives
+    // the focus set now to the entry when it becomes active again.
+    connect(lookup, &QAbstractButton::clicked, lookup, [lookup, entry = QPointer<QWidget>(entry)]() {
+        if (!entry || lookup->window()->focusWidget() != lookup)
+            return;
+        if (entry->isEnabled() && entry->isVisibleTo(entry->window()) &&
+            (entry->focusPolicy() & Qt::TabFocus))
+            entry->setFocus(Qt::OtherFocusReason);
+    });
+}
+
 void FormFrame::watchTabs()
 {
     if (!m_window)

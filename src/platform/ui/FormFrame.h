@@ -71,6 +71,10 @@ class FormFrame final : public QObject {
     // shown, after the window has filled them); when it is shown, the focus goes to its first
     // entry.
     void watchButtons(QWidget *window, QAbstractButton *ok, QAbstractButton *cancel);
+    // A look-up button beside an entry (the "..." that chooses a folder, a user, a date): once
+    // its press has run, the keys are back in the entry, where Enter is the window's OK and not
+    // the look-up again. A look-up that put the focus somewhere else itself keeps it there.
+    static void returnFocusAfter(QAbstractButton *lookup, QWidget *entry);
     // True when an entry of the watched window (a one-line or multi-line entry, a choice, a
     // number, a check box) holds something else than when the window was shown.
     bool hasEntries() const;

@@ -9,6 +9,7 @@
 #include "platform/runtime/Picture.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Translator.h"
+#include "platform/ui/FormFrame.h"
 #include "platform/ui/FormList.h"
 #include "reports/ui/UpdateReport.h"
 
@@ -69,8 +70,9 @@ QSpinBox *qualityBox(QWidget *parent, const char *name)
     return spin;
 }
 
-QHBoxLayout *withButton(QWidget *field, QWidget *button)
+QHBoxLayout *withButton(QWidget *field, QAbstractButton *button)
 {
+    tarvo::ui::FormFrame::returnFocusAfter(button, field);
     auto *row = new QHBoxLayout;
     row->addWidget(field, 1);
     row->addWidget(button);

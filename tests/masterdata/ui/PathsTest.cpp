@@ -158,6 +158,29 @@ TEST_F(PathsTest, FolderButtonCutsOneTrailingSlashButATypedOneStays)
     EXPECT_EQ(*stored(), QStringLiteral("/typed/folder/"));
 }
 
+// The keyboard user's way through: Tab to the folder button, Enter chooses a folder, and the next
+// Enter is OK, not the folder dialog again.
+TEST_F(PathsTest, AfterTheFolderButtonEnterIsOk)
+{
+    int asked = 0;
+    Paths::setFolderChooser([&asked](QWidget *, const QString &, const QString &) {
+        ++asked;
+        return QStringLiteral("/chosen/by/keys");
+    });
+    Paths dialog(Request::Insert);
+    dialog.show();
+    auto *lookup = dialog.findChild<QToolButton *>(QStringLiteral("DIRLOOK"));
+    ASSERT_NE(lookup, nullptr);
+    lookup->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(lookup, Qt::Key_Return);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(dialog.focusWidget(), dialog.entry());
+    QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(*stored(), QStringLiteral("/chosen/by/keys"));
+}
+
 TEST_F(PathsTest, OtherRequestsStartEmptyAndWriteNothing)
 {
     store(QStringLiteral("/kept"));

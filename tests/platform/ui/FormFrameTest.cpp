@@ -5,12 +5,15 @@
 #include "support/ScriptedMessages.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -150,6 +153,62 @@ TEST(FormFrameButtons, EnterPressesOkAndEscapeAsksOnlyAfterAChange)
     messages.answer(Button::Yes);
     QTest::keyClick(name, Qt::Key_Escape);
     EXPECT_EQ(cancel, 2);
+}
+
+// A look-up beside an entry, pressed from the keyboard: whether it waits for a window of its own, opens
+// one and returns, or does its work at once, the next Enter is OK; a look-up that moved the focus
+// itself keeps it where it put it.
+TEST(FormFrameLookup, AfterALookUpTheKeysAreBackInItsEntry)
+{
+    enum class LookUp { AtOnce, Waits, OpensAWindow, MovesTheFocus };
+    for (const LookUp kind : {LookUp::AtOnce, LookUp::Waits, LookUp::OpensAWindow, LookUp::MovesTheFocus}) {
+        SCOPED_TRACE(int(kind));
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *entry = new QLineEdit(&window);
+        auto *lookup = new QPushButton(QStringLiteral("..."), &window);
+        auto *other = new QLineEdit(&window);
+        layout->addWidget(entry);
+        layout->addWidget(lookup);
+        layout->addWidget(other);
+        const FormFrame::Buttons row = FormFrame::makeButtons(&window, FormFrame::Help::None);
+        int ok = 0;
+        int looked = 0;
+        QObject::connect(row.ok, &QPushButton::clicked, [&ok]() { ++ok; });
+        QObject::connect(lookup, &QPushButton::clicked, [&]() {
+            ++looked;
+            if (kind == LookUp::MovesTheFocus) {
+                other->setFocus();
+            } else if (kind != LookUp::AtOnce) {
+                auto *chooser = new QDialog(&window);
+                chooser->setAttribute(Qt::WA_DeleteOnClose);
+                chooser->setWindowModality(Qt::WindowModal);
+                if (kind == LookUp::Waits)
+                    QTimer::singleShot(0, chooser, &QDialog::accept);
+                else
+                    QTimer::singleShot(0, chooser, &QDialog::reject);
+                if (kind == LookUp::Waits)
+                    chooser->exec();
+                else
+                    chooser->open();
+            }
+        });
+        FormFrame::returnFocusAfter(lookup, entry);
+        FormFrame frame;
+        frame.watchButtons(&window, row.ok, row.cancel);
+        window.show();
+        window.activateWindow();
+        lookup->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(lookup, Qt::Key_Return);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(looked, 1);
+        QWidget *focus = window.focusWidget();
+        EXPECT_EQ(focus, kind == LookUp::MovesTheFocus ? other : entry);
+        QTest::keyClick(focus, Qt::Key_Return);
+        EXPECT_EQ(looked, 1);
+        EXPECT_EQ(ok, 1);
+    }
 }
 
 TEST(FormFrameCaption, EachRequestHasItsCaptionAndAFormWithoutCaptionsKeepsItsTitle)

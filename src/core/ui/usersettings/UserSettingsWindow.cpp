@@ -156,6 +156,7 @@ QWidget *UserSettingsWindow::generalTab(const QStringList &profiles)
     folder->setObjectName(QStringLiteral("SelectPath"));
     folder->setText(QStringLiteral("..."));
     connect(folder, &QToolButton::clicked, this, &UserSettingsWindow::chooseFolder);
+    tarvo::ui::FormFrame::returnFocusAfter(folder, m_tempPath);
     path->addWidget(m_tempPath, 1);
     path->addWidget(folder);
     auto *pathLabel = new QLabel(QStringLiteral("Path for temporary creation of files:"));

@@ -7,6 +7,7 @@
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Translator.h"
+#include "platform/ui/FormFrame.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -47,6 +48,7 @@ void UpdateBugsResponsible::build()
     m_name->setMinimumWidth(180);
     m_pick = new QPushButton(QStringLiteral("..."), general);
     m_pick->setObjectName(QStringLiteral("CallLookup"));
+    tarvo::ui::FormFrame::returnFocusAfter(m_pick, m_responsible);
     m_function = new QComboBox(general);
     m_function->setObjectName(QStringLiteral("BUR:RESPONSIBLEFUNCTION"));
     m_function->setEditable(true);

@@ -7,6 +7,7 @@
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
 #include "platform/ui/AcceptedControls.h"
+#include "platform/ui/FormFrame.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -66,6 +67,7 @@ UpdateProgramFiles::UpdateProgramFiles(Context &context, data::Session &session,
     field(QStringLiteral("PFIL:SINCERELEASE"), m_since);
     field(QStringLiteral("PFIL:Description"), description);
     acceptOn(lookup);
+    tarvo::ui::FormFrame::returnFocusAfter(lookup, m_file);
     onCheck([this](data::Record &file) { return checkDuplicate(file); });
     onDeleted([this](const data::Record &file) {
         return DependentIssues(this->session())

@@ -9,6 +9,7 @@
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Translator.h"
+#include "platform/ui/FormFrame.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -175,6 +176,7 @@ void UpdateReleaseNotes::build()
     auto *fileRow = new QHBoxLayout;
     fileRow->addWidget(m_file, 1);
     fileRow->addWidget(m_lookup);
+    tarvo::ui::FormFrame::returnFocusAfter(m_lookup, m_file);
     grid->addRow(translated("Output File:"), fileRow);
     auto *append = new QCheckBox(translated("Append to File"), group);
     append->setObjectName(QStringLiteral("REN:APPENDTOFILE"));
