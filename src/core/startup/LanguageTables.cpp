@@ -4,7 +4,6 @@
 #include "core/startup/GermanButtonTexts.h"
 #include "core/startup/ProgramGlobals.h"
 #include "platform/runtime/DayDate.h"
-#include "platform/runtime/PictureLocale.h"
 #include "platform/runtime/Translator.h"
 
 #include <QCoreApplication>
@@ -22,11 +21,6 @@ void LanguageTables::apply(bool german)
     }
     Translator::instance().addTable();
     Translator::instance().addTable(frameWindowTexts());
-    PictureLocale locale = PictureLocale::current();
-    const PictureLocale names = PictureLocale::german();
-    locale.monthNames = names.monthNames;
-    locale.shortMonthNames = names.shortMonthNames;
-    PictureLocale::setCurrent(locale);
     ProgramGlobals::setWeekdayNames(DayDate::weekdayNames(DayDate::Language::German));
     if (QCoreApplication *app = QCoreApplication::instance()) {
         static GermanButtonTexts *buttons = nullptr;
@@ -43,6 +37,22 @@ void LanguageTables::apply(bool german)
             QCoreApplication::installTranslator(buttons);
         }
     }
+}
+
+PictureLocale LanguageTables::pictureLocale(const QLocale &system, bool german)
+{
+    PictureLocale locale = PictureLocale::fromLocale(system);
+    if (!german)
+        return locale;
+    const PictureLocale names = PictureLocale::german();
+    if (system.language() != QLocale::German) {
+        locale.shortDate = names.shortDate;
+        locale.longDate = names.longDate;
+    }
+    locale.monthNames = names.monthNames;
+    locale.shortMonthNames = names.shortMonthNames;
+    locale.dayNames = names.dayNames;
+    return locale;
 }
 
 } // namespace tarvo::core

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "platform/runtime/PictureLocale.h"
+
+#include <QLocale>
+
 namespace tarvo::core {
 
 // The interface language's tables that the start-up sets once the settings are read: the
@@ -9,6 +13,10 @@ class LanguageTables final {
     // German: the translation table, German month, weekday and button names. Otherwise English
     // weekday names and everything else as it is.
     static void apply(bool german);
+    // The date and time formats and the names that every list, form, print and export shows
+    // dates with: the system's formats. A German interface shows German names, and on a system
+    // in another language German dates too (the day first, "13.12.2026"), as its clock does.
+    static PictureLocale pictureLocale(const QLocale &system, bool german);
 };
 
 } // namespace tarvo::core

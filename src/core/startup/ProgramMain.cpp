@@ -147,8 +147,9 @@ int ProgramMain(Context &first, const CommandLine &commandLine, StartupParts &pa
     // Collation and case rules need no setting here: the stores compare text with their own
     // collations, the same on every computer.
     const QString language = settings->text(QStringLiteral("Language"));
-    // Dates are typed, shown, listed and exported in the system's short format.
-    PictureLocale::setCurrent(PictureLocale::fromLocale(QLocale::system()));
+    // Dates are typed, shown, listed and exported in the system's short format, or in German
+    // for a German interface on a system in another language.
+    PictureLocale::setCurrent(LanguageTables::pictureLocale(QLocale::system(), isGermanLanguage(language)));
     LanguageTables::apply(isGermanLanguage(language));
 
     if (commandLine.hasSwitch(u"/C")) {

@@ -8,12 +8,14 @@
 #include "platform/runtime/CommandLine.h"
 #include "platform/runtime/Context.h"
 #include "platform/runtime/DayDate.h"
+#include "platform/runtime/Picture.h"
 #include "platform/runtime/PictureLocale.h"
 #include "platform/runtime/Translator.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempDir.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 
 #include <gtest/gtest.h>
@@ -185,6 +187,8 @@ TEST_F(ProgramMainTest, GermanSettingsSetTheGermanTables)
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("&Abbruch"));
     // Qt's own file dialog speaks German too.
     EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Suchen in:"));
+    // Dates are German whatever language the system speaks.
+    EXPECT_EQ(Picture::format(QDate(2026, 12, 13), QStringLiteral("@D017B")), QStringLiteral("13.12.2026"));
 }
 
 TEST_F(ProgramMainTest, InstallerModeStoresTheFolderAndEndsBeforeTheTranslator)
