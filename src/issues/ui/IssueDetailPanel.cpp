@@ -85,6 +85,9 @@ IssueDetailPanel::IssueDetailPanel(data::Session &session, QWidget *parent)
     m_created->setObjectName(QStringLiteral("?CREATED"));
     m_changed = new QLabel(this);
     m_changed->setObjectName(QStringLiteral("?CHANGED"));
+    // Who and when wrap in the panel's width rather than widen the panel past the window's edge.
+    for (QLabel *stamp : {m_created.data(), m_changed.data()})
+        stamp->setWordWrap(true);
     m_attach = new QPushButton(translated("Attachments"), this);
     m_attach->setObjectName(QStringLiteral("?ATTACH"));
     m_attach->setEnabled(false);

@@ -173,6 +173,26 @@ TEST_P(BrowseProgramSwitch, DetailPanelShowsTheListsRowAsTheIssueReadByNumber)
     check(1);
 }
 
+// Who created and last changed the issue wraps in the panel's width: a long line does not widen the
+// panel past the window's edge, nor take its room from the list beside it.
+TEST_P(BrowseProgramSwitch, TheStampsOfAnIssueWrapInThePanel)
+{
+    issues->column(QStringLiteral("UPDATE \"Bugs\" SET \"CreatedBy\"='ABCD', \"CreateDate\"=81453,"
+                                  " \"CreateTime\"=3600001, \"ChangedBy\"='WXYZ', \"ChangedDate\"=81455,"
+                                  " \"ChangedTime\"=4000001"));
+    openBrowse();
+    select("Beta");
+    browse->selectCategory(5);
+    ASSERT_GT(browse->detailPanel()->shownId(), 0);
+    for (const char *name : {"?CREATED", "?CHANGED"}) {
+        const auto *stamp = browse->detailPanel()->findChild<QLabel *>(QLatin1String(name));
+        ASSERT_NE(stamp, nullptr) << name;
+        ASSERT_FALSE(stamp->text().isEmpty()) << name;
+        EXPECT_LT(stamp->minimumSizeHint().width(), stamp->fontMetrics().horizontalAdvance(stamp->text()))
+            << name << " " << stamp->text().toStdString();
+    }
+}
+
 // The program's notes and attachments share the sheet: a switch reads the list on the page that
 // shows, the other is read as its page comes up, with what the program holds then.
 TEST_P(BrowseProgramSwitch, NotesAndAttachmentsShowTheSelectedProgramOnEitherPage)
