@@ -38,6 +38,7 @@ struct Move {
     std::vector<double> window{}, raw{}, idle{}, paint{};
     std::vector<double> rawCount{};   // the raw side's count, timed apart from its page
     std::vector<double> held{};       // the longest the window's thread went without taking its events
+    std::vector<double> cpu{};        // the window thread's own time during the move
     std::vector<double> tablePaint{}; // the issue table's own paint events, the thread's time
     std::vector<double> countIn{};    // from the click until the count from its own thread is shown
     std::vector<double> estimateIn{}; // from the click until the list showed a guess of its length

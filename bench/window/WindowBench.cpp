@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <sqlite3.h>
@@ -426,8 +427,14 @@ int WindowBench::run()
                         estimated = QObject::connect(&browse->issueList().model(),
                                                      &listext::ui::BrowseListModel::countEstimateShown,
                                                      [&] { estimateIn = clock.micros() / 1000.0; });
+                    timespec cpu0{};
+                    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu0);
                     m.act();
                     CALLGRIND_TOGGLE_COLLECT;
+                    timespec cpu1{};
+                    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu1);
+                    m.cpu.push_back(double(cpu1.tv_sec - cpu0.tv_sec) * 1000.0 +
+                                    double(cpu1.tv_nsec - cpu0.tv_nsec) / 1e6);
                     if (browse && !estimated && browse->issueList().model().countEstimated())
                         estimateIn = clock.micros() / 1000.0;
                     m.window.push_back(clock.micros() / 1000.0);
@@ -523,13 +530,15 @@ int WindowBench::run()
             std::printf("  %-44s | estimate in %10s (%zu of %zu) | count in %7.2f ms\n", m.label, estimateIn,
                         m.estimateIn.size(), m.countIn.size(), std::max(median(m.countIn), median(m.window)));
         }
-    std::printf("\nThe issue table's own paint events, median of the window thread's own time (the time the "
-                "machine gave other processes left out); the longest the window's thread went without taking "
-                "its events during the move, median and highest of the runs:\n");
+    std::printf(
+        "\nThe issue table's own paint events, median of the window thread's own time (the time the "
+        "machine gave other processes left out); cpu: the window thread's own time for the whole move; "
+        "the longest the window's thread went without taking its events during the move, median and "
+        "highest of the runs:\n");
     for (const Move &m : moves)
         if (m.rawWhere != "0 = 1")
-            std::printf("  %-44s | %6.2f ms | held %7.2f ms, at most %7.2f ms\n", m.label,
-                        median(m.tablePaint), median(m.held),
+            std::printf("  %-44s | %6.2f ms | cpu %6.2f ms | held %7.2f ms, at most %7.2f ms\n", m.label,
+                        median(m.tablePaint), median(m.cpu), median(m.held),
                         *std::max_element(m.held.begin(), m.held.end()));
     std::printf("\nThe raw side of each move (the page; its count, timed apart, where the list counts):\n");
     for (const Move &m : moves)

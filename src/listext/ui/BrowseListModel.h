@@ -8,6 +8,7 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QStringList>
 
@@ -99,10 +100,13 @@ class BrowseListModel final : public QAbstractTableModel {
     // follows from a thread of its own where the source can count there, else there and then.
     // Changes of the list made before it arrives count only for the rows they leave. The source still counts
     // first where its page is read another way once counted. A source whose count takes long guesses first,
-    // on the count's thread (CountJob::estimate): the list then has the rows guessed until the count replaces
-    // them, more rows or fewer, and no row beyond those read is shown before that (BrowseList and
-    // CountedRowsLayout complete the count first).
+    // on the count's thread (CountJob::estimate): when the count is not in a tenth of a second after the
+    // page was shown, the list has the rows guessed until the count replaces them, more rows or fewer, and
+    // no row beyond those read is shown before that (BrowseList and CountedRowsLayout complete the count
+    // first).
     void setCountAfterPage(bool on) { m_countAfterPage = on; }
+    // How long (ms) after the page was shown a guess waits for the count before the list takes it.
+    void setGuessHold(int ms) { m_guessHold = ms; }
     // Whether the rows beyond the first page are still to be counted; completeCount counts them
     // now (the last row asked for, a jump).
     bool countPending() const { return m_countPending; }
@@ -191,7 +195,8 @@ class BrowseListModel final : public QAbstractTableModel {
     void beginClearing(bool dropKept = true);
     // A count of the reload of that round, made on another thread.
     void takeCount(quint64 round, const Result<qint64> &rows);
-    // The worker's guess of that count, shown until the count comes.
+    // The worker's guess of that count, shown until the count comes, once the page has been shown
+    // for m_guessHold without the count.
     void takeGuess(quint64 round, const Result<qint64> &rows);
     // The rows beyond those shown; a count made before the window painted lays them out at once.
     void applyCount(qint64 rows, bool beforePaint);
@@ -212,6 +217,8 @@ class BrowseListModel final : public QAbstractTableModel {
     bool m_countPending = false;
     bool m_countEstimated = false; // the rows beyond those read are a guess
     quint64 m_countRound = 0;      // the reload whose count is queued
+    QElapsedTimer m_pageShown;     // since the first page of that reload was shown
+    int m_guessHold = 100;         // ms a guess waits for the count after the page was shown
     CountWorker m_counter;
     SortWorker m_sorter;
     int m_pageSize = 100;

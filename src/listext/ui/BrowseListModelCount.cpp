@@ -2,6 +2,8 @@
 // own or when the events are next processed, and added to the model as they come in.
 #include "listext/ui/BrowseListModel.h"
 
+#include <QTimer>
+
 #include <algorithm>
 #include <limits>
 
@@ -39,6 +41,7 @@ Result<void> BrowseListModel::reloadPageFirst()
     // Counted when the window's thread next takes its events, before it paints: of changes made
     // together (one click that changes two things) only the last is counted.
     const quint64 round = ++m_countRound;
+    m_pageShown.start();
     QMetaObject::invokeMethod(
         this,
         [this, round, job = std::move(job)] {
@@ -89,9 +92,19 @@ void BrowseListModel::takeGuess(quint64 round, const Result<qint64> &rows)
     // adds nothing, and one that a newer read or the count overtook is dropped.
     if (round != m_countRound || !m_countPending || m_countEstimated || !rows || rows.value() <= m_count)
         return;
-    m_countEstimated = true;
-    resizeTo(std::min<qint64>(rows.value(), std::numeric_limits<int>::max()), false);
-    Q_EMIT countEstimateShown();
+    // Each change of the list's length costs the window's thread time in proportion to the rows (the
+    // table's vertical header keeps an entry per row: 4-8 ms for 650 000 rows): a guess that came with
+    // the page would add that to the click. It waits until the page has been shown a while; a count in
+    // by then makes it needless, and the length changes once.
+    const qint64 guess = std::min<qint64>(rows.value(), std::numeric_limits<int>::max());
+    const qint64 shown = m_pageShown.isValid() ? m_pageShown.elapsed() : m_guessHold;
+    QTimer::singleShot(int(std::max<qint64>(m_guessHold - shown, 0)), this, [this, round, guess] {
+        if (round != m_countRound || !m_countPending || m_countEstimated || guess <= m_count)
+            return;
+        m_countEstimated = true;
+        resizeTo(guess, false);
+        Q_EMIT countEstimateShown();
+    });
 }
 
 void BrowseListModel::takeCount(quint64 round, const Result<qint64> &rows)

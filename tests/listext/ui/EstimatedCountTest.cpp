@@ -227,6 +227,30 @@ TEST(EstimatedCountSmall, AGuessWithinThePageIsNotShown)
     EXPECT_EQ(model.rowCount(), Rows);
 }
 
+// A count in soon after the page makes the guess needless: the list's length changes once, to the
+// count (each change costs the window's thread time in proportion to the rows), and the guess is
+// never shown.
+TEST(EstimatedCountSmall, ACountInSoonChangesTheLengthOnce)
+{
+    GuessingSource source{50000};
+    BrowseListModel model{source, columns()};
+    model.setPageSize(20);
+    model.setCountAfterPage(true);
+    model.setGuessHold(60000);
+    int guessesShown = 0, lengthChanges = 0;
+    QObject::connect(&model, &BrowseListModel::countEstimateShown, [&] { ++guessesShown; });
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted, [&] { ++lengthChanges; });
+    QObject::connect(&model, &QAbstractItemModel::rowsRemoved, [&] { ++lengthChanges; });
+    ASSERT_TRUE(model.reload().ok());
+    ASSERT_TRUE(eventually([&] { return source.guessedOn.load() != nullptr; }));
+    source.finishCount();
+    ASSERT_TRUE(eventually([&] { return !model.countPending(); }));
+    EXPECT_EQ(guessesShown, 0);
+    EXPECT_EQ(lengthChanges, 1);
+    EXPECT_FALSE(model.countEstimated());
+    EXPECT_EQ(model.rowCount(), Rows);
+}
+
 // Reloads made together (one click that changes two things) start one count, the last's, on the
 // worker: none is begun only to be cancelled.
 TEST(EstimatedCountSmall, ReloadsMadeTogetherCountOnce)
