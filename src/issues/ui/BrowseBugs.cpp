@@ -221,10 +221,12 @@ bool BrowseBugs::open()
     ContextRegistry *registry = context().registry();
     if (registry && m_treeFirstLoad)
         window()->setUpdatesEnabled(false);
+    // The bars take their places as the window is first laid out: placed after it was shown, the
+    // panes were laid out once more.
+    restoreBars();
     if (!ListWindow::open())
         return false;
     applyTreeRights();
-    restoreBars();
     fitFrame();
     // The column filters the user left come back, and the list shows that it is filtered.
     listext::ui::XploreClass &xplore = issueList().xplore();

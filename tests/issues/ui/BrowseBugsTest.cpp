@@ -173,12 +173,6 @@ class BrowseBugsWindow : public ::testing::TestWithParam<data::StoreKind> {
     QPointer<BrowseBugs> browse;
 };
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // A selection in the tree and the switches of the list, and the rows it must show.
 struct SelectionCase {
     const char *name;
