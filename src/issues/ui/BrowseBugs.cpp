@@ -183,6 +183,9 @@ bool BrowseBugs::open()
     if (!window())
         setWindow(buildWindow());
     declareTreeRights();
+    // The user's choices and the lists' layouts are read from one reading of User.ini, not from
+    // one per key.
+    std::optional<IniFile::Batch> settings(std::in_place, m_userIni);
     restoreState();
     // Captions, rules, row colours and sort options before the lists are read: read after them,
     // the lists would be read once more.
@@ -218,10 +221,12 @@ bool BrowseBugs::open()
     ContextRegistry *registry = context().registry();
     if (registry && m_treeFirstLoad)
         window()->setUpdatesEnabled(false);
+    // The bars take their places as the window is first laid out: placed after it was shown, the
+    // panes were laid out once more.
+    restoreBars();
     if (!ListWindow::open())
         return false;
     applyTreeRights();
-    restoreBars();
     fitFrame();
     // The column filters the user left come back, and the list shows that it is filtered.
     listext::ui::XploreClass &xplore = issueList().xplore();
@@ -231,6 +236,7 @@ bool BrowseBugs::open()
     if (filtersFolder.isEmpty() || sameFolder(filtersFolder, m_session.dictionary().dataFolder()))
         IssueColumnFilters::restore(xplore.filter(), m_userIni.value(Section, QStringLiteral("Last Sort")),
                                     xplore.upper());
+    settings.reset();
     if (!xplore.filter().filteredFields().isEmpty())
         (void)xplore.applyFilter();
     connect(&xplore, &listext::ui::XploreClass::filterApplied, this, &BrowseBugs::showFilterActive);
@@ -287,8 +293,14 @@ bool BrowseBugs::close()
 {
     if (!isOpen())
         return false;
-    // The choices of the last clicks are in User.ini before the window is gone.
+    // The choices of the last clicks are in User.ini before the window is gone, and before the
+    // close holds the file for its one write.
     waitForChoice();
+    return ListWindow::close();
+}
+
+void BrowseBugs::saveSettings()
+{
     saveState();
     if (auto r = m_userIni.setValue(Section, QStringLiteral("Last Sort"),
                                     IssueColumnFilters::lastSortText(issueList().xplore().filter()));
@@ -298,7 +310,6 @@ bool BrowseBugs::close()
                                          QDir::cleanPath(m_session.dictionary().dataFolder()));
              !f)
         showError(f.error());
-    return ListWindow::close();
 }
 
 bool BrowseBugs::takeEvent(int event, const QVariant &data)

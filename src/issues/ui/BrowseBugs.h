@@ -206,6 +206,10 @@ class BrowseBugs final : public listext::ui::ListWindow {
     // The program tree's selection was taken over into the lists.
     void programSelected(qint64 prgId);
 
+  protected:
+    // The selection, the switches and the column filters, kept for the next session.
+    void saveSettings() override;
+
   private:
     QWidget *buildWindow();
     QWidget *buildSheet();

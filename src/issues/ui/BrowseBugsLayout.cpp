@@ -42,7 +42,14 @@ QWidget *BrowseBugs::buildIssuePanel()
     // place or size, so the list is painted once, not laid out and painted again.
     m_filterActive = new QLabel(translated("Filter active!"), panel);
     m_filterActive->setObjectName(QStringLiteral("?FILTERACTIVE"));
-    m_filterActive->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    // Red and bold through its palette and font: a style sheet would give the label a style of its
+    // own, polished anew with the window's every widget.
+    QPalette red = m_filterActive->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    m_filterActive->setPalette(red);
+    QFont bold = m_filterActive->font();
+    bold.setBold(true);
+    m_filterActive->setFont(bold);
     m_voidFilter = new QPushButton(translated("Void Filters..."), panel);
     m_voidFilter->setObjectName(QStringLiteral("?VOIDFILTER"));
     acceptOn(m_voidFilter);

@@ -115,14 +115,17 @@ bool ListWindow::open()
         setWindow(build());
     if (!WindowManager::open())
         return false;
-    for (const auto &l : m_lists)
-        if (m_userIni)
-            l->bindLayout(*m_userIni, procedureName());
     int tab = 0;
-    if (m_tabs) {
-        if (m_userIni)
+    if (m_userIni) {
+        // Every list's layout and sort from one reading of the file.
+        const IniFile::Batch layouts(*m_userIni);
+        for (const auto &l : m_lists)
+            l->bindLayout(*m_userIni, procedureName());
+        if (m_tabs)
             tab = std::clamp(m_userIni->value(procedureName(), TabKey, QStringLiteral("0")).toInt(), 0,
                              m_tabs->count() - 1);
+    }
+    if (m_tabs) {
         m_tabs->setCurrentIndex(tab);
         connect(m_tabs, &QTabBar::currentChanged, this, &ListWindow::chooseTab);
     }
@@ -166,11 +169,21 @@ bool ListWindow::close()
 {
     if (!isOpen())
         return false;
-    for (const auto &l : m_lists)
-        if (auto r = l->saveLayout(); !r)
-            Messages::show(r.error().message, tarvo::ui::messageTitle(*this));
-    if (m_tabs && m_userIni)
-        (void)m_userIni->setValue(procedureName(), TabKey, QString::number(m_tabs->currentIndex()));
+    {
+        // Every key goes to the file in one write: one sync of the disk, not one per key.
+        std::optional<IniFile::Batch> batch;
+        if (m_userIni)
+            batch.emplace(*m_userIni);
+        saveSettings();
+        for (const auto &l : m_lists)
+            if (auto r = l->saveLayout(); !r)
+                Messages::show(r.error().message, tarvo::ui::messageTitle(*this));
+        if (m_tabs && m_userIni)
+            (void)m_userIni->setValue(procedureName(), TabKey, QString::number(m_tabs->currentIndex()));
+        if (batch)
+            if (auto r = batch->commit(); !r)
+                Messages::show(r.error().message, tarvo::ui::messageTitle(*this));
+    }
     // The toolbars' record buttons had this window to act on; now they have none.
     const bool active = frame() && frame()->isActiveWindow();
     if (!WindowManager::close())

@@ -70,7 +70,7 @@ class ListWindow : public tarvo::ui::WindowManager {
 
     // Builds the window (when no widget was set), lays out the lists and reads them.
     bool open() override;
-    // Saves the layouts.
+    // Saves the window's settings, the layouts and the tab, in one write of the user's INI file.
     bool close() override;
     bool takeEvent(int event, const QVariant &data) override;
     void takeAccepted(const QString &controlName) override;
@@ -101,6 +101,9 @@ class ListWindow : public tarvo::ui::WindowManager {
     QHBoxLayout *closeHelpRow(QWidget *content, std::initializer_list<QPushButton *> own);
     // The refresh notice event: true when a list watches one of the changed files.
     virtual bool needsRefresh(int event);
+    // What the window keeps in the user's INI file as it closes beside the lists' layouts: written
+    // before them, in the same single write.
+    virtual void saveSettings() {}
     // Every list's record buttons take the captions the settings give them (set when the window
     // opens; a window whose settings change sets them again).
     void applyRecordCaptions();

@@ -8,32 +8,23 @@
 
 #include <limits>
 #include <map>
+#include <mutex>
+#include <optional>
+#include <utility>
 
 namespace tarvo {
 
-namespace {
+// What every IniFile on one path shares: the lock, so that a read-modify-write of one object never
+// interleaves with that of another, and the lines a batch holds. The lock is taken again by the
+// batch's own thread for each read and change inside the batch.
+struct IniFile::Shared {
+    std::recursive_mutex lock;
+    std::optional<QStringList> held;
+    bool changed = false;
+    int batches = 0;
+};
 
-// One lock per file path, shared by every IniFile on it, so that a read-modify-write of one
-// object never interleaves with that of another.
-std::shared_ptr<std::mutex> lockForPath(const QString &path)
-{
-    static std::mutex registryLock;
-    static std::map<QString, std::weak_ptr<std::mutex>> registry;
-    std::lock_guard guard(registryLock);
-    for (auto it = registry.begin(); it != registry.end();) {
-        if (it->second.expired())
-            it = registry.erase(it);
-        else
-            ++it;
-    }
-    std::weak_ptr<std::mutex> &slot = registry[path];
-    std::shared_ptr<std::mutex> lock = slot.lock();
-    if (!lock) {
-        lock = std::make_shared<std::mutex>();
-        slot = lock;
-    }
-    return lock;
-}
+namespace {
 
 bool sameName(const QString &a, const QString &b)
 {
@@ -143,13 +134,66 @@ QString decode(const QByteArray &bytes)
 
 } // namespace
 
-IniFile::IniFile(const QString &path)
-    : m_path(QDir::cleanPath(QFileInfo(path).absoluteFilePath())), m_lock(lockForPath(m_path))
+std::shared_ptr<IniFile::Shared> IniFile::sharedForPath(const QString &path)
 {
+    static std::mutex registryLock;
+    static std::map<QString, std::weak_ptr<IniFile::Shared>> registry;
+    std::lock_guard guard(registryLock);
+    for (auto it = registry.begin(); it != registry.end();) {
+        if (it->second.expired())
+            it = registry.erase(it);
+        else
+            ++it;
+    }
+    std::weak_ptr<IniFile::Shared> &slot = registry[path];
+    std::shared_ptr<IniFile::Shared> shared = slot.lock();
+    if (!shared) {
+        shared = std::make_shared<IniFile::Shared>();
+        slot = shared;
+    }
+    return shared;
+}
+
+IniFile::IniFile(const QString &path)
+    : m_path(QDir::cleanPath(QFileInfo(path).absoluteFilePath())), m_shared(sharedForPath(m_path))
+{
+}
+
+IniFile::Batch::Batch(const IniFile &file) : m_file(file)
+{
+    Shared &shared = *m_file.m_shared;
+    shared.lock.lock();
+    if (shared.batches++ == 0) {
+        Result<QStringList> lines = m_file.readLines();
+        shared.held = lines ? std::optional<QStringList>(std::move(lines).value()) : std::nullopt;
+        shared.changed = false;
+    }
+}
+
+IniFile::Batch::~Batch()
+{
+    (void)commit();
+}
+
+Result<void> IniFile::Batch::commit()
+{
+    if (std::exchange(m_ended, true))
+        return {};
+    Shared &shared = *m_file.m_shared;
+    Result<void> written;
+    if (--shared.batches == 0) {
+        std::optional<QStringList> lines = std::exchange(shared.held, std::nullopt);
+        if (lines && std::exchange(shared.changed, false))
+            written = m_file.writeFile(*lines);
+    }
+    shared.lock.unlock();
+    return written;
 }
 
 Result<QStringList> IniFile::readLines() const
 {
+    if (m_shared->held)
+        return *m_shared->held;
     QFile file(m_path);
     if (!file.exists())
         return QStringList();
@@ -170,6 +214,16 @@ Result<QStringList> IniFile::readLines() const
 
 Result<void> IniFile::writeLines(const QStringList &lines)
 {
+    if (m_shared->held) {
+        *m_shared->held = lines;
+        m_shared->changed = true;
+        return {};
+    }
+    return writeFile(lines);
+}
+
+Result<void> IniFile::writeFile(const QStringList &lines)
+{
     QSaveFile file(m_path);
     QByteArray bytes;
     for (const QString &line : lines) {
@@ -184,7 +238,7 @@ Result<void> IniFile::writeLines(const QStringList &lines)
 
 QString IniFile::value(const QString &section, const QString &key, const QString &defaultValue) const
 {
-    std::lock_guard guard(*m_lock);
+    std::lock_guard guard(m_shared->lock);
     const Result<QStringList> lines = readLines();
     if (!lines)
         return defaultValue;
@@ -222,7 +276,7 @@ int IniFile::intValue(const QString &section, const QString &key, int defaultVal
 
 bool IniFile::contains(const QString &section, const QString &key) const
 {
-    std::lock_guard guard(*m_lock);
+    std::lock_guard guard(m_shared->lock);
     const Result<QStringList> lines = readLines();
     if (!lines)
         return false;
@@ -240,7 +294,7 @@ Result<void> IniFile::setValue(const QString &sectionName, const QString &keyNam
         return makeError(ErrorInvalidEntry,
                          QStringLiteral("The value of INI key \"%1\" holds a line break").arg(key));
 
-    std::lock_guard guard(*m_lock);
+    std::lock_guard guard(m_shared->lock);
     Result<QStringList> read = readLines();
     if (!read)
         return read.error();
@@ -280,7 +334,7 @@ Result<void> IniFile::removeKey(const QString &sectionName, const QString &keyNa
 {
     const QString section = sectionName.trimmed();
     const QString key = keyName.trimmed();
-    std::lock_guard guard(*m_lock);
+    std::lock_guard guard(m_shared->lock);
     Result<QStringList> read = readLines();
     if (!read)
         return read.error();
@@ -301,7 +355,7 @@ Result<void> IniFile::removeKey(const QString &sectionName, const QString &keyNa
 Result<void> IniFile::removeSection(const QString &sectionName)
 {
     const QString section = sectionName.trimmed();
-    std::lock_guard guard(*m_lock);
+    std::lock_guard guard(m_shared->lock);
     Result<QStringList> read = readLines();
     if (!read)
         return read.error();
@@ -316,7 +370,7 @@ Result<void> IniFile::removeSection(const QString &sectionName)
 
 QStringList IniFile::sections() const
 {
-    std::lock_guard guard(*m_lock);
+    std::lock_guard guard(m_shared->lock);
     const Result<QStringList> lines = readLines();
     QStringList names;
     if (!lines)
@@ -331,7 +385,7 @@ QStringList IniFile::sections() const
 
 QStringList IniFile::keys(const QString &section) const
 {
-    std::lock_guard guard(*m_lock);
+    std::lock_guard guard(m_shared->lock);
     const Result<QStringList> lines = readLines();
     QStringList names;
     if (!lines)

@@ -6,7 +6,6 @@
 #include <QStringList>
 
 #include <memory>
-#include <mutex>
 
 namespace tarvo {
 
@@ -18,7 +17,10 @@ namespace tarvo {
 // A change is written to a temporary file and renamed over the old one: a crash leaves either
 // the old or the new file, never half of one. A missing file reads as empty. On disk the file is
 // UTF-8 with "key=value" lines; comments (";") and unknown lines are kept as they are.
+// A Batch gathers many changes into one write.
 class IniFile final {
+    struct Shared;
+
   public:
     // Error codes of the Result of a change.
     static constexpr int ErrorInvalidEntry = 1; // a name or value that cannot be stored as one line
@@ -49,12 +51,38 @@ class IniFile final {
     QStringList sections() const;
     QStringList keys(const QString &section) const;
 
+    // While a batch lives, the changes made on its thread through any IniFile on the path are kept
+    // in memory and reads on that thread come from them, the file read once; the last batch on
+    // the path to end writes them in one go (one write, one sync instead of one per key). Other
+    // threads wait for it to end before they read or change the file. A batch that cannot read
+    // the file holds nothing: the changes go to the file one by one, as without it.
+    class Batch;
+
   private:
     Result<QStringList> readLines() const;
     Result<void> writeLines(const QStringList &lines);
+    Result<void> writeFile(const QStringList &lines);
+    static std::shared_ptr<Shared> sharedForPath(const QString &path);
 
     QString m_path;
-    std::shared_ptr<std::mutex> m_lock;
+    std::shared_ptr<Shared> m_shared;
+};
+
+class IniFile::Batch final {
+  public:
+    explicit Batch(const IniFile &file);
+    // Ends the batch as commit() does; an error is then not reported.
+    ~Batch();
+    Batch(const Batch &) = delete;
+    Batch &operator=(const Batch &) = delete;
+
+    // Ends the batch: writes what changed when it is the last one on the path. Later calls
+    // do nothing.
+    Result<void> commit();
+
+  private:
+    IniFile m_file;
+    bool m_ended = false;
 };
 
 } // namespace tarvo

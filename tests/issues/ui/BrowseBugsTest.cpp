@@ -28,6 +28,7 @@
 #include "platform/runtime/Events.h"
 #include "platform/runtime/IniFile.h"
 #include "support/EnabledChanges.h"
+#include "support/FileWrites.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempDir.h"
 #include "support/TestFolder.h"
@@ -319,6 +320,49 @@ TEST_P(BrowseBugsWindow, StateComesBackAndAStaleProgramResetsTheSelection)
     EXPECT_EQ(browse->filter().prgId, 0);
     EXPECT_EQ(shownIds(),
               expectedIds(QStringLiteral("\"PrgID\" IN (2,99) AND \"Category\"=3 AND \"Gray\"=0")));
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(QLatin1Char('\n')).toStdString();
+}
+
+// The close keeps the window's choices and its lists' layouts in User.ini in one write of the
+// file (one sync of the disk, not one per key), each key as it was kept one at a time: the
+// window's own first, then each list's layout and sort.
+TEST_P(BrowseBugsWindow, TheCloseKeepsItsSettingsInOneWriteOfUserIni)
+{
+    openBrowse();
+    ASSERT_TRUE(browse);
+    browse->selectCategory(2);
+    ASSERT_TRUE(browse->selectTreeRow(issues->programId(QStringLiteral("Gamma")), QStringLiteral("3.1")));
+    tarvo::test::FileWrites writes(user.userIniPath);
+    closeBrowse();
+    ASSERT_FALSE(browse);
+    EXPECT_EQ(writes.take(), 1);
+
+    IniFile ini(user.userIniPath);
+    const QString section = QStringLiteral("BrowseBugs");
+    QStringList keys{QStringLiteral("Last Tab"),     QStringLiteral("Last Program"),
+                     QStringLiteral("Last Release"), QStringLiteral("Last PrgFile"),
+                     QStringLiteral("Last Sort"),    QStringLiteral("Last Sort Folder")};
+    for (const char *list : {"?Browse:1", "?List", "?List:2"}) {
+        keys << QStringLiteral("XploreFormatString-%1%2").arg(QLatin1String(list)).arg(1);
+        for (const char *key :
+             {"XploreOrigFormatString-", "XploreHscroll-", "XploreLineHeight-", "XploreFont-", "XplorePoint-",
+              "XploreColor-", "XploreStyle-", "XplorePrevCol-", "XploreAscDesc-"})
+            keys << QLatin1String(key) + QLatin1String(list);
+    }
+    EXPECT_EQ(ini.sections(), QStringList{section});
+    EXPECT_EQ(ini.keys(section), keys);
+    EXPECT_EQ(ini.value(section, QStringLiteral("Last Tab")), QStringLiteral("2"));
+    EXPECT_EQ(ini.value(section, QStringLiteral("Last Program")),
+              QString::number(issues->programId(QStringLiteral("Gamma"))));
+    EXPECT_EQ(ini.value(section, QStringLiteral("Last Release")), QStringLiteral("3.1"));
+    EXPECT_EQ(ini.value(section, QStringLiteral("Last Sort Folder")),
+              QDir::cleanPath(issues->session().dictionary().dataFolder()));
+
+    // The next session opens on what was kept.
+    openBrowse();
+    ASSERT_TRUE(browse);
+    EXPECT_EQ(browse->categoryTabs()->currentIndex(), 1);
+    EXPECT_EQ(browse->filter().release, QStringLiteral("3.1"));
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(QLatin1Char('\n')).toStdString();
 }
 

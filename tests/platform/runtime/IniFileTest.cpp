@@ -1,12 +1,15 @@
 #include "platform/runtime/IniFile.h"
 
 #include "platform/runtime/ProgramFolder.h"
+#include "support/FileWrites.h"
 #include "support/TempDir.h"
 #include "support/WithoutFileOverride.h"
 
 #include <QDir>
 #include <QFile>
 
+#include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>
@@ -274,6 +277,70 @@ TEST_F(IniFileTest, ConcurrentWritersThroughSeveralObjectsLoseNothing)
     }
     EXPECT_EQ(found, threadCount * keysPerThread);
     EXPECT_EQ(check.sections().size(), 3);
+}
+
+TEST_F(IniFileTest, ABatchWritesItsChangesOnceAndLeavesTheFileSingleChangesLeave)
+{
+    const QByteArray start = "; kept\n[Window]\nLast Tab=2\nOld=x\n\n[Other]\nA=1\n";
+    using Change = std::function<tarvo::Result<void>(IniFile &)>;
+    const std::vector<Change> changes = {
+        [](IniFile &ini) { return ini.setValue("window", "last tab", "3"); },
+        [](IniFile &ini) { return ini.setValue("Window", "New Key", "a=b"); },
+        [](IniFile &ini) { return ini.setValue("Other", "A", "1"); },
+        [](IniFile &ini) { return ini.removeKey("Window", "Old"); },
+        [](IniFile &ini) { return ini.setValue("Fresh", "K", ""); },
+        [](IniFile &ini) { return ini.removeSection("Other"); },
+        [](IniFile &ini) { return ini.setValue("Fresh", "K2", "°"); },
+    };
+    const QString single = dir.file(QStringLiteral("Single.ini"));
+    writeBytes(single, start);
+    writeBytes(path, start);
+    IniFile one(single);
+    for (const Change &change : changes)
+        ASSERT_TRUE(change(one));
+
+    tarvo::test::FileWrites writes(path);
+    IniFile ini(path);
+    {
+        IniFile::Batch batch(ini);
+        // A batch begun through another object on the path is part of the first one.
+        IniFile other(path);
+        IniFile::Batch inner(other);
+        for (const Change &change : changes)
+            ASSERT_TRUE(change(other));
+        EXPECT_TRUE(inner.commit());
+        EXPECT_EQ(ini.value("Window", "Last Tab"), "3");
+        EXPECT_FALSE(ini.contains("Window", "Old"));
+        EXPECT_EQ(ini.sections(), (QStringList{"Window", "Fresh"}));
+        EXPECT_EQ(readBytes(path), start);
+        EXPECT_EQ(writes.take(), 0);
+        EXPECT_TRUE(batch.commit());
+    }
+    EXPECT_EQ(writes.take(), 1);
+    EXPECT_EQ(readBytes(path), readBytes(single));
+
+    // A batch that changes nothing writes nothing.
+    {
+        IniFile::Batch batch(ini);
+        ASSERT_TRUE(ini.setValue("Window", "Last Tab", "3"));
+    }
+    EXPECT_EQ(writes.take(), 0);
+}
+
+TEST_F(IniFileTest, AnotherThreadsChangeWaitsForTheBatchAndIsKept)
+{
+    IniFile ini(path);
+    std::thread other;
+    {
+        IniFile::Batch batch(ini);
+        ASSERT_TRUE(ini.setValue("S", "Batch", "1"));
+        other = std::thread([this] { EXPECT_TRUE(IniFile(path).setValue("S", "Thread", "2")); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_FALSE(ini.contains("S", "Thread"));
+        ASSERT_TRUE(ini.setValue("S", "Late", "3"));
+    }
+    other.join();
+    EXPECT_EQ(readBytes(path), "[S]\nBatch=1\nLate=3\nThread=2\n");
 }
 
 TEST(ProgramFolderTest, IsBelowTheConfigHomeAndCreatedOnDemand)
