@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+class QEventLoop;
 class QWidget;
 
 namespace tarvo::listext::ui {
@@ -40,6 +41,13 @@ class SortWorker final : public QObject {
     // of every row follow to `whole` on this thread when its events are processed, unless the
     // first page was the whole list, or stop() or another sort came first.
     Result<std::vector<qint64>> sort(QWidget *parent, RowSource::SortJob job, int pageRows, Whole whole);
+    // Reads the ids of every row of the job alone, in the background: they come to `whole` as
+    // after sort().
+    void readAll(RowSource::SortJob job, Whole whole);
+    // Waits, the window's events taken, until the ids of every row of the last sort or readAll()
+    // came to its `whole` (at once when none are to come), under the progress window of a sort;
+    // false after its Cancel, which stops the read. stop() ends the wait.
+    bool wait(QWidget *parent);
     // Stops the background read of every row: its ids never come.
     void stop();
     // Whether the ids of every row of the last sort are still to come.
@@ -63,6 +71,12 @@ class SortWorker final : public QObject {
         std::condition_variable ended;
         bool finished = false; // the thread is done with the run
     };
+    // Makes the run of the job the one awaited, after stopping the one before and another
+    // list's read of every row.
+    std::shared_ptr<Run> begin(RowSource::SortJob job, Whole whole);
+    // Hands the run to the thread: its first page (into `first`, unless null), then the ids of
+    // every row.
+    void post(const std::shared_ptr<Run> &run, int pageRows, const std::shared_ptr<void> &first);
     // What the thread does with a run: the first page, then the ids of every row.
     void work(const std::shared_ptr<Run> &run, int pageRows, const std::function<void()> &watch,
               const std::shared_ptr<void> &first);
@@ -71,6 +85,7 @@ class SortWorker final : public QObject {
 
     std::shared_ptr<Run> m_current;           // the sort whose ids of every row are still to come
     bool m_sorting = false;                   // within sort()
+    QEventLoop *m_waiting = nullptr;          // within wait()
     std::vector<std::shared_ptr<Run>> m_runs; // those the thread may not be done with
 };
 
