@@ -344,14 +344,23 @@ TEST_F(ViewList, AListSortedOnTheWorkerIsReadAnewAndMovedWithoutSortingOnTheWind
     // On the worker, as each read starts: it goes on once the window's thread took an event.
     struct Seen {
         std::atomic<int> reads{0};
-        std::atomic<bool> answered{false};
+        std::atomic<bool> answered{false}, cancel{false};
     };
     const auto seen = std::make_shared<Seen>();
     SortWorker::setWatcher([seen, &view] {
         ++seen->reads;
         seen->answered = false;
         QMetaObject::invokeMethod(
-            &view, [seen] { seen->answered = true; }, Qt::QueuedConnection);
+            &view,
+            [seen, &view] {
+                // The progress window of the wait, shown or not yet.
+                if (seen->cancel)
+                    if (auto *progress = view.findChild<QProgressDialog *>(QStringLiteral("SORTWINDOW")))
+                        if (auto *button = progress->findChild<QPushButton *>())
+                            button->click();
+                seen->answered = true;
+            },
+            Qt::QueuedConnection);
         const QDeadlineTimer deadline(30000);
         while (!seen->answered && !deadline.hasExpired())
             QThread::msleep(2);
@@ -439,6 +448,19 @@ TEST_F(ViewList, AListSortedOnTheWorkerIsReadAnewAndMovedWithoutSortingOnTheWind
     });
     EXPECT_TRUE(sorted.isEmpty()) << sorted.join(QLatin1Char('\n')).toStdString();
     ASSERT_NO_FATAL_FAILURE(expectOrder(rows));
+
+    // Read anew at a row beyond the first page, cancelled while the worker reads: the list has no
+    // rows, then those of its own order, the sort gone from its header.
+    seen->cancel = true;
+    const Result<int> cancelled = model.refresh(60);
+    ASSERT_FALSE(cancelled.ok());
+    EXPECT_EQ(cancelled.error().code, SortWorker::Cancelled);
+    EXPECT_EQ(model.rowCount(), 0);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(xplore.sortKeys().empty());
+    EXPECT_EQ(model.rowCount(), rows);
+    EXPECT_EQ(id(0), 1);
     SortWorker::setWatcher({});
     SortWorker::setLongListRows(longRows);
 }
