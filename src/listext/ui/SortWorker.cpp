@@ -181,7 +181,7 @@ void SortWorker::deliver(const std::shared_ptr<Run> &run, Result<std::vector<qin
 {
     if (m_current != run || run->stopped)
         return;
-    if (m_sorting) {
+    if (run->firstAwaited) {
         run->early = std::move(ids);
         return;
     }
@@ -287,7 +287,7 @@ Result<std::vector<qint64>> SortWorker::sort(QWidget *parent, RowSource::SortJob
 {
     auto first = std::make_shared<FirstPage>();
     const std::shared_ptr<Run> run = begin(std::move(job), std::move(whole));
-    m_sorting = true;
+    run->firstAwaited = true;
 
     SortProgress progress(parent);
     bool cancelled = false;
@@ -303,7 +303,7 @@ Result<std::vector<qint64>> SortWorker::sort(QWidget *parent, RowSource::SortJob
         loop.exec();
     first->loop = nullptr;
     progress.reset();
-    m_sorting = false;
+    run->firstAwaited = false;
     if (cancelled || !*first->ids) {
         if (m_current == run)
             m_current.reset();

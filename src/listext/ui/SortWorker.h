@@ -67,6 +67,8 @@ class SortWorker final : public QObject {
         // The ids of every row, when they came before sort() returned: the caller has yet to
         // set the order they are of.
         std::optional<Result<std::vector<qint64>>> early;
+        // sort() waits for the run's first page (a read made meanwhile may wait for another run).
+        bool firstAwaited = false;
         std::mutex mutex;
         std::condition_variable ended;
         bool finished = false; // the thread is done with the run
@@ -84,7 +86,6 @@ class SortWorker final : public QObject {
     void deliver(const std::shared_ptr<Run> &run, Result<std::vector<qint64>> ids);
 
     std::shared_ptr<Run> m_current;           // the sort whose ids of every row are still to come
-    bool m_sorting = false;                   // within sort()
     QEventLoop *m_waiting = nullptr;          // within wait()
     std::vector<std::shared_ptr<Run>> m_runs; // those the thread may not be done with
 };

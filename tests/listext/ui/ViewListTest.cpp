@@ -345,6 +345,7 @@ TEST_F(ViewList, AListSortedOnTheWorkerIsReadAnewAndMovedWithoutSortingOnTheWind
     struct Seen {
         std::atomic<int> reads{0};
         std::atomic<bool> answered{false}, cancel{false};
+        std::function<void()> nested; // run on the window's thread as the next read starts
     };
     const auto seen = std::make_shared<Seen>();
     SortWorker::setWatcher([seen, &view] {
@@ -359,6 +360,8 @@ TEST_F(ViewList, AListSortedOnTheWorkerIsReadAnewAndMovedWithoutSortingOnTheWind
                         if (auto *button = progress->findChild<QPushButton *>())
                             button->click();
                 seen->answered = true;
+                if (const auto nested = std::exchange(seen->nested, nullptr))
+                    nested();
             },
             Qt::QueuedConnection);
         const QDeadlineTimer deadline(30000);
@@ -414,6 +417,17 @@ TEST_F(ViewList, AListSortedOnTheWorkerIsReadAnewAndMovedWithoutSortingOnTheWind
         ASSERT_NO_FATAL_FAILURE(expectOrder(model.rowCount()));
     }
     const int rows = model.rowCount();
+
+    // A refresh that comes while the list is read anew (a change reported during its reload)
+    // overtakes the reload: both end, the refresh's issue kept.
+    const int kept = id(60);
+    Result<int> at = -1;
+    seen->nested = [&] { at = model.refresh(60); };
+    ASSERT_TRUE(model.reload().ok());
+    ASSERT_TRUE(at.ok());
+    EXPECT_EQ(id(at.value()), kept);
+    waitForIds();
+    ASSERT_NO_FATAL_FAILURE(expectOrder(rows));
 
     // Reversed, then at once the last row, before the ids of every row are in: it is shown empty
     // and read once they came, without a sort on the window's connection.
