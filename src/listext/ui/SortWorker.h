@@ -26,7 +26,9 @@ namespace tarvo::listext::ui {
 // of the program, one after the other, and keeps its connection of the store open between them:
 // a new connection to a server reads the file's catalogue and statistics again before its first
 // sort, which costs more than the sort. A sort started while another list's ids of every row are
-// still being read stops that read (that list then reads them itself when it moves on).
+// still being read stops that read (that list then reads them itself when it moves on). A list
+// read anew or moved before the ids of every row are in has them read there alone (readAll), and
+// may wait for them under the same progress window (wait).
 class SortWorker final : public QObject {
   public:
     // The error code of sort() when the user cancelled.
