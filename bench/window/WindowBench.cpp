@@ -235,6 +235,14 @@ int WindowBench::run()
         xplore.applyColumnStates(columns);
         settle();
     };
+    // The ids of every row of a list sorted on the worker are in.
+    const auto waitForSort = [&] {
+        const auto &model = browse->issueList().model();
+        const QDeadlineTimer deadline(60000);
+        while ((model.sortPending() || model.rowsAwaited()) && !deadline.hasExpired())
+            QApplication::processEvents(QEventLoop::AllEvents, 1);
+        settle();
+    };
     std::vector<Move> moves = {
         {"open (on the first program, tab 1)", program(first) + " AND " + withFixed1, byKey,
          [&] {
@@ -315,10 +323,32 @@ int WindowBench::run()
          }},
         {"header click on Severity (no index)", tab1 + programs, bySeverity,
          [&] { headerClick("BUG:Severity"); }, "", Shown::First, true, [&] { showSeverity(true); }},
+        // The list sorted on Severity read anew, as after a change another copy reported: its
+        // issue stays current.
+        {"refresh of the Severity-sorted list", tab1 + programs, bySeverity,
+         [&] {
+             (void)browse->issueList().refresh();
+             settle();
+         },
+         "", Shown::First, false, waitForSort},
+        // Its last row asked for before the ids of every row are in: the Severity sort made again
+        // (removed first, with the header's popup), then at once the last row.
+        {"Ctrl+End right after the Severity click", tab1 + programs, bySeverity,
+         [&] {
+             headerClick("BUG:Severity");
+             ctrlEnd();
+         },
+         "", Shown::Last, false,
+         [&] {
+             waitForSort();
+             browse->issueList().xplore().removeSort(QStringLiteral("BUG:Severity"));
+             settle();
+         }},
         // The list sorts by several columns: the Severity sort is removed first (the header's popup).
         {"header click on Status", tab1 + programs, byStatus, [&] { headerClick("BUG:Status"); },
          byStatusIndex, Shown::First, true,
          [&] {
+             waitForSort();
              browse->issueList().xplore().removeSort(QStringLiteral("BUG:Severity"));
              showSeverity(false);
          }},
@@ -455,8 +485,10 @@ int WindowBench::run()
                         if (estimateIn >= 0)
                             m.estimateIn.push_back(estimateIn);
                         m.shown = model.rowCount();
-                        if (m.rawWhere != "0 = 1")
+                        if (m.rawWhere != "0 = 1") {
+                            waitForSort();
                             m.windowIds = shownIds(m);
+                        }
                         if (!m_options.grab.isEmpty() && r == m_options.repetitions - 1) {
                             settle();
                             grab(int(&m - moves.data()) + 1);

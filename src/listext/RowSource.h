@@ -87,6 +87,11 @@ class RowSource {
     }
     virtual void sortedFirstPage(std::vector<qint64> ids) { (void)ids; }
     virtual void sorted(std::vector<qint64> ids) { (void)ids; }
+    // Whether the list in its order now pages by the ids of every row and does not hold them as
+    // they stand in the database: any row but those of a first page given (sortedFirstPage) is
+    // read only once they are read. idsJob() is sortJob() for the order set now.
+    virtual bool idsWanted() { return false; }
+    virtual SortJob idsJob() { return {}; }
     // A filter expression in the runtime's expression language; empty means no filter.
     virtual Result<void> setFilter(const QString &expression) = 0;
     virtual QString filter() const = 0;

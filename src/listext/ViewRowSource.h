@@ -55,6 +55,8 @@ class ViewRowSource final : public RowSource {
     SortJob sortJob(const std::vector<SortKey> &keys) override;
     void sortedFirstPage(std::vector<qint64> ids) override;
     void sorted(std::vector<qint64> ids) override;
+    bool idsWanted() override;
+    SortJob idsJob() override;
     Result<void> setFilter(const QString &expression) override;
     QString filter() const override { return m_filter; }
     // A copy whose view reads only these fields and those of its order (and every field while a
@@ -86,6 +88,9 @@ class ViewRowSource final : public RowSource {
     // The view's order for the keys, ties broken by the list's own key; an error for a field the
     // file does not hold.
     Result<std::pair<std::vector<data::KeyComponent>, bool>> orderOf(const std::vector<SortKey> &keys) const;
+    // The sort job that reads the ids of this view's rows in its order; empty where a list index
+    // gives its first page at once.
+    SortJob jobOf(const data::View &view);
     // Whether a declared key's index gives this order.
     bool keyServes(const std::vector<data::KeyComponent> &order, bool caseInsensitive) const;
     // Where each of the row's fields stands among the fields the view reads, and whether that

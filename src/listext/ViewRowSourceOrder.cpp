@@ -67,21 +67,44 @@ RowSource::SortJob ViewRowSource::sortJob(const std::vector<SortKey> &keys)
     auto order = orderOf(keys);
     if (!order || keyServes(order->first, order->second))
         return {};
+    data::View view = *m_view;
+    view.setOrder(order->first, order->second);
+    return jobOf(view);
+}
+
+RowSource::SortJob ViewRowSource::idsJob()
+{
+    m_sortJobPlace.reset();
+    if (!m_keepSorted || m_inMemory || !m_view->readsElsewhere())
+        return {};
+    return jobOf(*m_view);
+}
+
+RowSource::SortJob ViewRowSource::jobOf(const data::View &view)
+{
     // A list index in the order gives the first page at once.
     const data::RecordLayout &l = m_file.layout();
     std::vector<std::pair<int, bool>> terms;
-    for (const data::KeyComponent &c : order->first)
+    for (const data::KeyComponent &c : view.order())
         terms.push_back({l.fieldIndex(c.field), c.descending});
-    if (!data::OrderIndex::listIndexFor(l, terms, order->second).isEmpty())
+    if (!data::OrderIndex::listIndexFor(l, terms, view.caseInsensitive()).isEmpty())
         return {};
     auto mark = m_view->writeMark();
     if (!mark)
         return {};
-    data::View view = *m_view;
-    view.setOrder(order->first, order->second);
     m_sortJobPlace = std::pair{view.selectionKey(), mark.value()};
     data::View::IdsJob reads = view.rowIdsJob();
     return SortJob{std::move(reads.run), std::move(reads.cancel), reads.store};
+}
+
+bool ViewRowSource::idsWanted()
+{
+    if (!m_keepSorted || m_inMemory || !m_view->readsElsewhere())
+        return false;
+    if (!m_sorted)
+        return true;
+    auto mark = m_view->writeMark();
+    return !mark || m_sorted->mark != mark.value() || m_sorted->selection != m_view->selectionKey();
 }
 
 void ViewRowSource::sortedFirstPage(std::vector<qint64> ids)
@@ -98,9 +121,11 @@ void ViewRowSource::sorted(std::vector<qint64> ids)
     const auto place = std::exchange(m_sortJobPlace, std::nullopt);
     if (!place || !m_keepSorted || m_inMemory || place->first != m_view->selectionKey())
         return;
-    // Ids the list read itself meanwhile (it moved on from the first page) are as new.
+    // Ids the list read itself meanwhile (it moved on from the first page) are as new, while
+    // nothing was written since.
     if (m_sorted && m_sorted->selection == place->first)
-        return;
+        if (auto mark = m_view->writeMark(); mark && m_sorted->mark == mark.value())
+            return;
     auto kept = std::make_shared<SortedIds>();
     kept->ids = std::move(ids);
     kept->selection = place->first;

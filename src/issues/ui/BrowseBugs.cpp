@@ -254,11 +254,22 @@ bool BrowseBugs::open()
     if (QPushButton *change = issueList().button(Request::Change))
         m_detail->setEditable(!isDenied(change->objectName()));
     connect(issueList().view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, showCurrent);
+    // The issue the user is on; a row of a sorted list still to be read names it once it is read
+    // (the list is not held up for it).
+    const auto noteCurrent = [this]() {
+        const listext::ui::BrowseListModel &model = issueList().model();
+        const int row = issueList().currentRow();
+        if (const listext::SourceRow *read = row >= 0 ? model.sourceRow(row) : nullptr)
+            m_lastIssueKey = model.source().rowKey(*read);
+        else if (row >= 0 && !model.rowsAwaited())
+            m_lastIssueKey = -1;
+    };
     connect(issueList().view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) {
+            [noteCurrent](const QModelIndex &current) {
                 if (current.isValid())
-                    m_lastIssueKey = issueList().currentKey();
+                    noteCurrent();
             });
+    connect(&issueList().model(), &listext::ui::BrowseListModel::sortedRowsIn, this, noteCurrent);
     // Whatever read the list anew (a sort, a search) and left no row current, the first row is;
     // after the reader's own positioning, so that one that keeps a row wins.
     // A window closed meanwhile (its lists may be gone before this object is) does nothing.

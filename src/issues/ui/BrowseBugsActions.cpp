@@ -26,7 +26,7 @@ data::Record BrowseBugs::currentIssue() const
 {
     const listext::ui::BrowseListModel &model = issueList().model();
     const int row = issueList().currentRow();
-    const listext::SourceRow *read = row >= 0 ? model.sourceRow(row) : nullptr;
+    const listext::SourceRow *read = row >= 0 ? model.readRow(row) : nullptr;
     const qint64 id = read ? model.fieldValue(*read, QStringLiteral("BUG:ID")).toLongLong() : 0;
     if (id <= 0)
         return {};

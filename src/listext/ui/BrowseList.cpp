@@ -2,6 +2,7 @@
 
 #include "core/frame/RecordButtons.h"
 #include "listext/ui/CountedRowsLayout.h"
+#include "listext/ui/SortWorker.h"
 #include "platform/runtime/Context.h"
 #include "platform/runtime/Messages.h"
 
@@ -115,6 +116,8 @@ BrowseList::BrowseList(ListDeclaration declaration, RowSource &source, const QSt
     });
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &BrowseList::stateChanged);
+    // The current row, shown empty until the ids of the sorted list were in, is read now.
+    connect(&model(), &BrowseListModel::sortedRowsIn, this, &BrowseList::stateChanged);
     // The rows counted after the first page are laid out without painting the table a second time.
     new CountedRowsLayout(model(), m_view);
     // First, so that a window that sets the buttons itself has the last word.
@@ -215,7 +218,9 @@ Result<void> BrowseList::reload()
     }
     if (!r) {
         Q_EMIT stateChanged();
-        showError(r.error());
+        // A cancelled sort is the user's own choice.
+        if (r.error().code != SortWorker::Cancelled)
+            showError(r.error());
         return r;
     }
     goToRow(0);
@@ -232,7 +237,8 @@ Result<void> BrowseList::refresh(std::optional<qint64> key)
     const int offset = row >= 0 && top >= 0 && row >= top ? std::min(row - top, rowsPerPage() - 1) : 0;
     Result<int> at = key ? model().reloadAt(*key, nullptr) : model().refresh(row);
     if (!at) {
-        showError(at.error());
+        if (at.error().code != SortWorker::Cancelled)
+            showError(at.error());
         return at.error();
     }
     if (at.value() >= 0) {

@@ -129,7 +129,7 @@ bool BrowseListModel::failed(const Error &error) const
     return false;
 }
 
-void BrowseListModel::beginClearing(bool dropKept)
+void BrowseListModel::beginClearing()
 {
     beginResetModel();
     m_lookedRow = nullptr;
@@ -138,9 +138,8 @@ void BrowseListModel::beginClearing(bool dropKept)
     m_count = 0;
     m_countPending = false;
     m_countEstimated = false;
+    m_rowsAwaited = false;
     m_lastError = {};
-    if (dropKept)
-        m_source.dropKept();
 }
 
 Result<int> BrowseListModel::resetTo(const std::function<Result<std::vector<SourceRow>>()> &read,
@@ -181,48 +180,6 @@ Result<int> BrowseListModel::resetTo(const std::function<Result<std::vector<Sour
     return firstRead;
 }
 
-Result<int> BrowseListModel::reloadAt(qint64 key, const SourceRow *fallback, int fallbackRow)
-{
-    std::optional<SourceRow> place;
-    if (fallback)
-        place = *fallback;
-    bool gone = false;
-    auto r = resetTo([&]() -> Result<std::vector<SourceRow>> {
-        auto rows = m_source.rowsAt(key, m_pageSize);
-        if (rows || rows.error().code != RowGone)
-            return rows;
-        gone = true;
-        if (place)
-            if (auto after = m_source.rowsAfter(&*place, m_pageSize); after)
-                return after;
-        return std::vector<SourceRow>{};
-    });
-    if (!r)
-        return r.error();
-    if (m_count == 0)
-        return -1;
-    if (r.value() < 0) {
-        // Nothing after the place: the row that took it by position, or the last one.
-        const int row = std::clamp(gone ? fallbackRow : int(m_count) - 1, 0, int(m_count) - 1);
-        if (!hold(row) && m_lastError.code != 0)
-            return m_lastError;
-        return row;
-    }
-    return r.value();
-}
-
-Result<int> BrowseListModel::refresh(int row)
-{
-    const SourceRow *current = sourceRow(row);
-    if (!current) {
-        if (auto r = reload(); !r)
-            return r.error();
-        return m_count > 0 ? 0 : -1;
-    }
-    const SourceRow kept = *current;
-    return reloadAt(m_source.rowKey(kept), &kept, row);
-}
-
 Result<int> BrowseListModel::locate(const QVariantList &leading)
 {
     if (auto c = completeCount(); !c)
@@ -247,39 +204,6 @@ Result<int> BrowseListModel::locate(const QVariantList &leading)
     return m_first;
 }
 
-Result<void> BrowseListModel::setOrder(const std::vector<SortKey> &keys, QWidget *parent)
-{
-    // The ids of a sort before this one are of no use any more.
-    m_sorter.stop();
-    // The list's length as known: a count still to come is of a list longer than a page.
-    if (parent && (m_count >= SortWorker::longListRows() || m_countPending))
-        if (RowSource::SortJob job = m_source.sortJob(keys)) {
-            auto ids =
-                m_sorter.sort(parent, std::move(job), m_pageSize, [this](Result<std::vector<qint64>> all) {
-                    // A failed read leaves the list to read them itself when it moves on.
-                    if (all)
-                        m_source.sorted(std::move(all).value());
-                });
-            if (!ids)
-                return ids.error();
-            if (auto r = m_source.setOrder(keys); !r)
-                return r;
-            m_source.sortedFirstPage(std::move(ids).value());
-            return reorder();
-        }
-    if (auto r = m_source.setOrder(keys); !r)
-        return r;
-    return reorder();
-}
-
-Result<void> BrowseListModel::setFilter(const QString &expression)
-{
-    m_sorter.stop();
-    if (auto r = m_source.setFilter(expression); !r)
-        return r;
-    return reload();
-}
-
 void BrowseListModel::setHeld(std::vector<SourceRow> rows, int first) const
 {
     m_lookedRow = nullptr;
@@ -296,6 +220,8 @@ bool BrowseListModel::hold(int row) const
     const int end = m_first + int(m_rows.size());
     if (row >= m_first && row < end)
         return true;
+    if (awaitsIds())
+        return false;
     // The rows held change.
     m_lookedRow = nullptr;
     const int window = m_pageSize * m_windowPages;
@@ -410,9 +336,19 @@ const SourceRow *BrowseListModel::sourceRow(int row) const
     return &m_rows[size_t(row - m_first)];
 }
 
+const SourceRow *BrowseListModel::readRow(int row) const
+{
+    if (const SourceRow *r = sourceRow(row))
+        return r;
+    // Asked for by the program, not painted: the ids of every row are waited for.
+    if (!m_rowsAwaited || !m_sorter.pending() || !m_sorter.wait(m_sortWindow))
+        return nullptr;
+    return sourceRow(row);
+}
+
 qint64 BrowseListModel::rowKey(int row) const
 {
-    const SourceRow *r = sourceRow(row);
+    const SourceRow *r = readRow(row);
     return r ? m_source.rowKey(*r) : -1;
 }
 
@@ -440,7 +376,7 @@ void BrowseListModel::redecorate()
 
 QVariant BrowseListModel::rawValue(int row, const QString &field) const
 {
-    const SourceRow *r = sourceRow(row);
+    const SourceRow *r = readRow(row);
     if (!r)
         return {};
     const int i = m_source.fieldIndex(field);

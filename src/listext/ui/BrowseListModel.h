@@ -10,15 +10,15 @@
 #include <QColor>
 #include <QElapsedTimer>
 #include <QIcon>
+#include <QPointer>
 #include <QStringList>
+#include <QWidget>
 
 #include <array>
 #include <deque>
 #include <functional>
 #include <map>
 #include <vector>
-
-class QWidget;
 
 namespace tarvo::listext::ui {
 
@@ -127,16 +127,30 @@ class BrowseListModel final : public QAbstractTableModel {
     // then fails with SortWorker::Cancelled), then the ids of every row in the background, which
     // the list pages through once they are in.
     Result<void> setOrder(const std::vector<SortKey> &keys, QWidget *parent = nullptr);
+    // The window over which such a list, once sorted, also reads on the worker: read anew, its
+    // first page sorted there (a row kept beyond it waits for the ids of every row, the window's
+    // events taken, under the same progress window; its Cancel leaves the list empty and says so
+    // by sortCancelled()); moved beyond the rows read before the ids of every row are in, the rows
+    // are shown empty until they are. Without one the list reads them there and then.
+    void setSortWindow(QWidget *window) { m_sortWindow = window; }
     // Whether the worker's ids of every row in the order last set are still to come.
     bool sortPending() const { return m_sorter.pending(); }
+    // Whether rows asked for are shown empty until the ids of every row are in.
+    bool rowsAwaited() const { return m_rowsAwaited; }
     Result<void> setFilter(const QString &expression);
 
-    // The row, read when it is not held; null when it cannot be read. Valid until other rows are read.
+    // The row, read when it is not held; null when it cannot be read, or is yet to be read on the
+    // worker (setSortWindow). Valid until other rows are read.
     const SourceRow *sourceRow(int row) const;
+    // sourceRow(), waiting for a row yet to be read on the worker (the window's events taken, under
+    // the sort's progress window).
+    const SourceRow *readRow(int row) const;
+    // Of the row as readRow() reads it.
     qint64 rowKey(int row) const;
     // The first row held and how many are held.
     int firstHeld() const { return m_first; }
     int heldCount() const { return int(m_rows.size()); }
+    // Of the row as readRow() reads it.
     QVariant rawValue(int row, const QString &field) const;
     // The cell's text as the list shows it: formatted with the column's picture, left-aligned.
     QString cellText(int row, const QString &field) const;
@@ -158,6 +172,11 @@ class BrowseListModel final : public QAbstractTableModel {
     void countCompleted(bool beforePaint);
     // The list's first page came with a guess of the rows beyond it, shown until the count comes.
     void countEstimateShown();
+    // The ids of every row came in after rows were asked for without them: those rows were shown
+    // empty and are read now.
+    void sortedRowsIn();
+    // A read anew was cancelled while it sorted on the worker: the list has no rows.
+    void sortCancelled();
 
   private:
     struct Decoration {
@@ -190,9 +209,18 @@ class BrowseListModel final : public QAbstractTableModel {
     // Reads the list again from its first row after a change of its order alone: the rows are the
     // same, so the count stands, or the count under way still comes in.
     Result<void> reorder();
-    // Begins a reset of the model with no rows, no count and no error, the source's kept rows
-    // dropped unless the rows themselves are the same (a new order).
-    void beginClearing(bool dropKept = true);
+    // Begins a reset of the model with no rows, no count and no error.
+    void beginClearing();
+    // The sort job of a read anew that reads on the worker; empty when the list reads here.
+    RowSource::SortJob workerJob();
+    // Where the worker's ids of every row go.
+    SortWorker::Whole wholeIds();
+    void takeSortedIds(Result<std::vector<qint64>> ids);
+    // Whether the rows beyond those held wait for the ids of every row (their read is started
+    // here when it is not under way): they are not read now.
+    bool awaitsIds() const;
+    // A read anew cancelled on the worker: the list emptied.
+    Result<void> cancelRead();
     // A count of the reload of that round, made on another thread.
     void takeCount(quint64 round, const Result<qint64> &rows);
     // The worker's guess of that count, shown until the count comes, once the page has been shown
@@ -220,7 +248,11 @@ class BrowseListModel final : public QAbstractTableModel {
     QElapsedTimer m_pageShown;     // since the first page of that reload was shown
     int m_guessHold = 100;         // ms a guess waits for the count after the page was shown
     CountWorker m_counter;
-    SortWorker m_sorter;
+    mutable SortWorker m_sorter;
+    QPointer<QWidget> m_sortWindow;
+    quint64 m_readRound = 0;            // counts the reads anew: one made within another's wait overtakes it
+    mutable bool m_rowsAwaited = false; // rows were asked for before the ids of every row were in
+    mutable bool m_idsFailed = false;   // the worker's read of them failed: the list reads them itself
     int m_pageSize = 100;
     int m_windowPages = 10;
     CellFormatter m_formatter = plainCellText;

@@ -11,6 +11,18 @@ namespace tarvo::listext::ui {
 
 Result<void> BrowseListModel::reload()
 {
+    m_source.dropKept();
+    const quint64 round = ++m_readRound;
+    if (RowSource::SortJob job = workerJob()) {
+        auto ids = m_sorter.sort(m_sortWindow, std::move(job), m_pageSize, wholeIds());
+        if (round != m_readRound)
+            return {}; // a read made meanwhile holds the list
+        if (!ids && ids.error().code == SortWorker::Cancelled)
+            return cancelRead();
+        // A sort the worker could not make is made here.
+        if (ids)
+            m_source.sortedFirstPage(std::move(ids).value());
+    }
     if (m_countAfterPage && !m_source.countsBeforePage())
         return reloadPageFirst();
     if (auto r = resetTo([this]() { return m_source.rowsAfter(nullptr, m_pageSize); }, true); !r)
@@ -68,7 +80,7 @@ Result<void> BrowseListModel::reorder()
     const bool pending = m_countPending, estimated = m_countEstimated;
     // The source's new order dropped what it kept for the old one; what it was given for the new
     // one (a sort's ids) stays.
-    beginClearing(false);
+    beginClearing();
     auto rows = m_source.rowsAfter(nullptr, m_pageSize);
     if (rows) {
         // A page that is not full is the whole list, whatever was counted before.

@@ -25,6 +25,20 @@ std::function<void()> &sortWatcher()
     return w;
 }
 
+// The window a wait for the thread shows once it takes longer than a moment; its Cancel stops the wait.
+struct SortProgress final : QProgressDialog {
+    explicit SortProgress(QWidget *parent)
+        : QProgressDialog(translated("Sorting the list..."), translated("&Cancel"), 0, 0, parent)
+    {
+        setObjectName(QStringLiteral("SORTWINDOW"));
+        setWindowTitle(translated("Sorting..."));
+        setWindowModality(Qt::WindowModal);
+        // A sort done within this long shows no window.
+        setMinimumDuration(300);
+        setValue(0);
+    }
+};
+
 // The first page as the thread hands it over, and the loop that waits for it.
 struct FirstPage {
     std::optional<Result<std::vector<qint64>>> ids;
@@ -155,6 +169,8 @@ void SortWorker::stop()
         run->stopped = true;
         run->job.cancel();
     }
+    if (m_waiting)
+        m_waiting->quit();
     std::erase_if(m_runs, [](const std::shared_ptr<Run> &run) {
         std::lock_guard lock(run->mutex);
         return run->finished;
@@ -165,31 +181,35 @@ void SortWorker::deliver(const std::shared_ptr<Run> &run, Result<std::vector<qin
 {
     if (m_current != run || run->stopped)
         return;
-    if (m_sorting) {
+    if (run->firstAwaited) {
         run->early = std::move(ids);
         return;
     }
     m_current.reset();
     run->whole(std::move(ids));
+    if (m_waiting)
+        m_waiting->quit();
 }
 
 void SortWorker::work(const std::shared_ptr<Run> &run, int pageRows, const std::function<void()> &watch,
                       const std::shared_ptr<void> &firstPage)
 {
-    const auto first = std::static_pointer_cast<FirstPage>(firstPage);
     if (watch)
         watch();
-    Result<std::vector<qint64>> page = run->job.run(pageRows);
-    // A page that is not full is the whole list.
-    const bool more = page && qint64(page->size()) >= pageRows;
-    QMetaObject::invokeMethod(
-        this,
-        [first, page = std::move(page)] {
-            first->ids = page;
-            if (first->loop)
-                first->loop->quit();
-        },
-        Qt::QueuedConnection);
+    bool more = true;
+    if (const auto first = std::static_pointer_cast<FirstPage>(firstPage)) {
+        Result<std::vector<qint64>> page = run->job.run(pageRows);
+        // A page that is not full is the whole list.
+        more = page && qint64(page->size()) >= pageRows;
+        QMetaObject::invokeMethod(
+            this,
+            [first, page = std::move(page)] {
+                first->ids = page;
+                if (first->loop)
+                    first->loop->quit();
+            },
+            Qt::QueuedConnection);
+    }
     if (more && !run->stopped) {
         {
             std::lock_guard lock(g_backgroundMutex);
@@ -210,12 +230,11 @@ void SortWorker::work(const std::shared_ptr<Run> &run, int pageRows, const std::
     }
 }
 
-Result<std::vector<qint64>> SortWorker::sort(QWidget *parent, RowSource::SortJob job, int pageRows,
-                                             Whole whole)
+std::shared_ptr<SortWorker::Run> SortWorker::begin(RowSource::SortJob job, Whole whole)
 {
     stop();
     {
-        // Another list's ids of every row wait: this list's first page is what the user waits for.
+        // Another list's ids of every row wait: this list's are what the user waits for.
         std::lock_guard lock(g_backgroundMutex);
         if (g_stopBackground)
             g_stopBackground();
@@ -223,19 +242,54 @@ Result<std::vector<qint64>> SortWorker::sort(QWidget *parent, RowSource::SortJob
     auto run = std::make_shared<Run>();
     run->job = std::move(job);
     run->whole = std::move(whole);
-    auto first = std::make_shared<FirstPage>();
-    const std::function<void()> watch = sortWatcher();
     m_current = run;
     m_runs.push_back(run);
-    m_sorting = true;
+    return run;
+}
 
-    QProgressDialog progress(translated("Sorting the list..."), translated("&Cancel"), 0, 0, parent);
-    progress.setObjectName(QStringLiteral("SORTWINDOW"));
-    progress.setWindowTitle(translated("Sorting..."));
-    progress.setWindowModality(Qt::WindowModal);
-    // A sort done within this long shows no window.
-    progress.setMinimumDuration(300);
-    progress.setValue(0);
+void SortWorker::post(const std::shared_ptr<Run> &run, int pageRows, const std::shared_ptr<void> &first)
+{
+    SortThread::instance().post({run->job.store, [this, run, first, watch = sortWatcher(), pageRows] {
+                                     work(run, pageRows, watch, first);
+                                     std::lock_guard lock(run->mutex);
+                                     run->finished = true;
+                                     run->ended.notify_all();
+                                 }});
+}
+
+void SortWorker::readAll(RowSource::SortJob job, Whole whole)
+{
+    post(begin(std::move(job), std::move(whole)), -1, nullptr);
+}
+
+bool SortWorker::wait(QWidget *parent)
+{
+    if (!pending())
+        return true;
+    SortProgress progress(parent);
+    bool cancelled = false;
+    QEventLoop loop;
+    QObject::connect(&progress, &QProgressDialog::canceled, &progress, [&] {
+        cancelled = true;
+        loop.quit();
+    });
+    m_waiting = &loop;
+    loop.exec();
+    m_waiting = nullptr;
+    progress.reset();
+    if (cancelled)
+        stop();
+    return !cancelled;
+}
+
+Result<std::vector<qint64>> SortWorker::sort(QWidget *parent, RowSource::SortJob job, int pageRows,
+                                             Whole whole)
+{
+    auto first = std::make_shared<FirstPage>();
+    const std::shared_ptr<Run> run = begin(std::move(job), std::move(whole));
+    run->firstAwaited = true;
+
+    SortProgress progress(parent);
     bool cancelled = false;
     QObject::connect(&progress, &QProgressDialog::canceled, &progress, [&] {
         cancelled = true;
@@ -244,17 +298,12 @@ Result<std::vector<qint64>> SortWorker::sort(QWidget *parent, RowSource::SortJob
     });
     QEventLoop loop;
     first->loop = &loop;
-    SortThread::instance().post({run->job.store, [this, run, first, watch, pageRows] {
-                                     work(run, pageRows, watch, first);
-                                     std::lock_guard lock(run->mutex);
-                                     run->finished = true;
-                                     run->ended.notify_all();
-                                 }});
+    post(run, pageRows, first);
     if (!first->ids)
         loop.exec();
     first->loop = nullptr;
     progress.reset();
-    m_sorting = false;
+    run->firstAwaited = false;
     if (cancelled || !*first->ids) {
         if (m_current == run)
             m_current.reset();

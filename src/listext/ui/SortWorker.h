@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+class QEventLoop;
 class QWidget;
 
 namespace tarvo::listext::ui {
@@ -25,7 +26,9 @@ namespace tarvo::listext::ui {
 // of the program, one after the other, and keeps its connection of the store open between them:
 // a new connection to a server reads the file's catalogue and statistics again before its first
 // sort, which costs more than the sort. A sort started while another list's ids of every row are
-// still being read stops that read (that list then reads them itself when it moves on).
+// still being read stops that read (that list then reads them itself when it moves on). A list
+// read anew or moved before the ids of every row are in has them read there alone (readAll), and
+// may wait for them under the same progress window (wait).
 class SortWorker final : public QObject {
   public:
     // The error code of sort() when the user cancelled.
@@ -40,6 +43,13 @@ class SortWorker final : public QObject {
     // of every row follow to `whole` on this thread when its events are processed, unless the
     // first page was the whole list, or stop() or another sort came first.
     Result<std::vector<qint64>> sort(QWidget *parent, RowSource::SortJob job, int pageRows, Whole whole);
+    // Reads the ids of every row of the job alone, in the background: they come to `whole` as
+    // after sort().
+    void readAll(RowSource::SortJob job, Whole whole);
+    // Waits, the window's events taken, until the ids of every row of the last sort or readAll()
+    // came to its `whole` (at once when none are to come), under the progress window of a sort;
+    // false after its Cancel, which stops the read. stop() ends the wait.
+    bool wait(QWidget *parent);
     // Stops the background read of every row: its ids never come.
     void stop();
     // Whether the ids of every row of the last sort are still to come.
@@ -59,10 +69,18 @@ class SortWorker final : public QObject {
         // The ids of every row, when they came before sort() returned: the caller has yet to
         // set the order they are of.
         std::optional<Result<std::vector<qint64>>> early;
+        // sort() waits for the run's first page (a read made meanwhile may wait for another run).
+        bool firstAwaited = false;
         std::mutex mutex;
         std::condition_variable ended;
         bool finished = false; // the thread is done with the run
     };
+    // Makes the run of the job the one awaited, after stopping the one before and another
+    // list's read of every row.
+    std::shared_ptr<Run> begin(RowSource::SortJob job, Whole whole);
+    // Hands the run to the thread: its first page (into `first`, unless null), then the ids of
+    // every row.
+    void post(const std::shared_ptr<Run> &run, int pageRows, const std::shared_ptr<void> &first);
     // What the thread does with a run: the first page, then the ids of every row.
     void work(const std::shared_ptr<Run> &run, int pageRows, const std::function<void()> &watch,
               const std::shared_ptr<void> &first);
@@ -70,7 +88,7 @@ class SortWorker final : public QObject {
     void deliver(const std::shared_ptr<Run> &run, Result<std::vector<qint64>> ids);
 
     std::shared_ptr<Run> m_current;           // the sort whose ids of every row are still to come
-    bool m_sorting = false;                   // within sort()
+    QEventLoop *m_waiting = nullptr;          // within wait()
     std::vector<std::shared_ptr<Run>> m_runs; // those the thread may not be done with
 };
 

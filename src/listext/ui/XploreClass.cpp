@@ -60,6 +60,10 @@ XploreClass::XploreClass(QTableView *list, RowSource &source, ColumnDefinitions 
             m_filter.addField(d.filterName(), d.kind());
     m_model = new BrowseListModel(source, std::move(columns), this);
     m_list->setModel(m_model);
+    m_model->setSortWindow(m_list);
+    // A read anew whose sort was cancelled left the list empty: it is read in its own order.
+    connect(m_model, &BrowseListModel::sortCancelled, this, &XploreClass::removeAllSorts,
+            Qt::QueuedConnection);
     m_list->setItemDelegate(new ListCellPainter(m_list));
     // A list row is one line: long texts end with an ellipsis instead of wrapping out of the row.
     m_list->setWordWrap(false);

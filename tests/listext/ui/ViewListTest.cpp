@@ -17,6 +17,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 #include <QThread>
@@ -315,6 +316,166 @@ TEST_F(ViewList, ASortOnTheWorkerShowsItsFirstPageAndPagesThroughTheIdsItReadsAf
     ASSERT_TRUE(model.refresh(0).ok());
     expectOrder(true, 121);
     EXPECT_EQ(model.rawValue(0, QStringLiteral("BUG:ID")).toInt(), 500);
+    SortWorker::setLongListRows(longRows);
+}
+
+// A long list sorted on the worker and read anew (a refresh that keeps a row beyond the first page
+// or on it), or moved beyond its first page before the ids of every row are in (a jump, Ctrl+End),
+// has every row id read on the worker: the window's connection sorts nothing, and the window's
+// thread takes its events while the worker reads. The rows come in the list's order after.
+TEST_F(ViewList, AListSortedOnTheWorkerIsReadAnewAndMovedWithoutSortingOnTheWindowsThread)
+{
+    data::FileManager &bugs = *m_bugs;
+    ASSERT_NO_FATAL_FAILURE(addIssues(120, {QStringLiteral("b"), QStringLiteral("C"), QStringLiteral("a")}));
+    ViewRowSource source(bugs, QStringLiteral("BUG:KeyID"));
+    QTableView view;
+    XploreClass xplore(&view, source, bugColumns(), 0x2E1FFEF7);
+    BrowseListModel &model = *xplore.model();
+    model.setPageSize(25);
+    tarvo::listext::test::ModelCheck check(&model);
+    ASSERT_TRUE(model.reload().ok());
+    const qint64 longRows = SortWorker::longListRows();
+    SortWorker::setLongListRows(100);
+    auto conn = bugs.connection();
+    ASSERT_TRUE(conn.ok());
+    const auto sorts = [&](const std::function<void()> &work) {
+        return tarvo::test::sqliteStatementsOf(*conn.value(), work).filter(QStringLiteral("ORDER BY"));
+    };
+    // On the worker, as each read starts: it goes on once the window's thread took an event.
+    struct Seen {
+        std::atomic<int> reads{0};
+        std::atomic<bool> answered{false}, cancel{false};
+        std::function<void()> nested; // run on the window's thread as the next read starts
+    };
+    const auto seen = std::make_shared<Seen>();
+    SortWorker::setWatcher([seen, &view] {
+        ++seen->reads;
+        seen->answered = false;
+        QMetaObject::invokeMethod(
+            &view,
+            [seen, &view] {
+                // The progress window of the wait, shown or not yet.
+                if (seen->cancel)
+                    if (auto *progress = view.findChild<QProgressDialog *>(QStringLiteral("SORTWINDOW")))
+                        if (auto *button = progress->findChild<QPushButton *>())
+                            button->click();
+                seen->answered = true;
+                if (const auto nested = std::exchange(seen->nested, nullptr))
+                    nested();
+            },
+            Qt::QueuedConnection);
+        const QDeadlineTimer deadline(30000);
+        while (!seen->answered && !deadline.hasExpired())
+            QThread::msleep(2);
+    });
+    const auto waitForIds = [&model] {
+        const QDeadlineTimer deadline(30000);
+        while ((model.sortPending() || model.rowsAwaited()) && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    };
+    const auto id = [&](int row) { return model.rawValue(row, QStringLiteral("BUG:ID")).toInt(); };
+    // Every row in Status order without regard to case, ties in the order of the list's key.
+    const auto expectOrder = [&](int rows) {
+        ASSERT_EQ(model.rowCount(), rows);
+        for (int row = 1; row < rows; ++row) {
+            const QString a = model.rawValue(row - 1, QStringLiteral("BUG:Status")).toString().toUpper();
+            const QString b = model.rawValue(row, QStringLiteral("BUG:Status")).toString().toUpper();
+            ASSERT_TRUE(a < b || (a == b && id(row - 1) < id(row))) << "row " << row;
+        }
+    };
+    const auto add = [&](int number, const QString &status) {
+        data::Record r = bugs.newRecord();
+        r.setValue(QStringLiteral("ID"), number);
+        r.setValue(QStringLiteral("Status"), status);
+        ASSERT_TRUE(bugs.insert(r).ok());
+    };
+
+    xplore.headerClicked(1); // Status, a to C
+    waitForIds();
+    ASSERT_NO_FATAL_FAILURE(expectOrder(120));
+
+    // Read anew, at a row beyond the first page and at one on it, after an issue was added before
+    // them: each keeps its issue, now a row further down.
+    struct Kept {
+        int row;
+        const char *what;
+    };
+    for (const Kept kept : {Kept{60, "beyond the first page"}, Kept{3, "on the first page"}}) {
+        SCOPED_TRACE(kept.what);
+        const int number = id(kept.row);
+        ASSERT_NO_FATAL_FAILURE(add(1000 + kept.row, QStringLiteral("0")));
+        const int reads = seen->reads;
+        Result<int> at = 0;
+        const QStringList sorted = sorts([&] { at = model.refresh(kept.row); });
+        EXPECT_TRUE(sorted.isEmpty()) << sorted.join(QLatin1Char('\n')).toStdString();
+        EXPECT_GT(seen->reads, reads);
+        EXPECT_TRUE(seen->answered);
+        ASSERT_TRUE(at.ok());
+        EXPECT_EQ(at.value(), kept.row + 1);
+        EXPECT_EQ(id(at.value()), number);
+        waitForIds();
+        ASSERT_NO_FATAL_FAILURE(expectOrder(model.rowCount()));
+    }
+    const int rows = model.rowCount();
+
+    // A refresh that comes while the list is read anew (a change reported during its reload)
+    // overtakes the reload: both end, the refresh's issue kept.
+    const int kept = id(60);
+    Result<int> at = -1;
+    seen->nested = [&] { at = model.refresh(60); };
+    ASSERT_TRUE(model.reload().ok());
+    ASSERT_TRUE(at.ok());
+    EXPECT_EQ(id(at.value()), kept);
+    waitForIds();
+    ASSERT_NO_FATAL_FAILURE(expectOrder(rows));
+
+    // Reversed, then at once the last row, before the ids of every row are in: it is shown empty
+    // and read once they came, without a sort on the window's connection.
+    QStringList sorted = sorts([&] {
+        xplore.headerClicked(1);
+        EXPECT_TRUE(model.sortPending());
+        EXPECT_EQ(model.sourceRow(rows - 1), nullptr);
+        EXPECT_TRUE(model.rowsAwaited());
+        EXPECT_FALSE(model.data(model.index(rows - 1, 1), BrowseListModel::RawValueRole).isValid());
+    });
+    EXPECT_TRUE(sorted.isEmpty()) << sorted.join(QLatin1Char('\n')).toStdString();
+    QSignalSpy rowsIn(&model, &BrowseListModel::sortedRowsIn);
+    waitForIds();
+    EXPECT_EQ(rowsIn.count(), 1);
+    const SourceRow *last = model.sourceRow(rows - 1);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(model.fieldValue(*last, QStringLiteral("BUG:Status")).toString(), QStringLiteral("0"));
+
+    // Ascending again, and Ctrl+End in the table: the value the program asks for of the last row is
+    // waited for, the window's events taken meanwhile.
+    view.resize(300, 200);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    sorted = sorts([&] {
+        xplore.headerClicked(1);
+        view.setCurrentIndex(model.index(0, 0));
+        QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
+        EXPECT_EQ(view.currentIndex().row(), rows - 1);
+        const int reads = seen->reads;
+        EXPECT_EQ(model.rawValue(rows - 1, QStringLiteral("BUG:Status")).toString(), QStringLiteral("C"));
+        EXPECT_EQ(seen->reads, reads); // the read under way, not another
+    });
+    EXPECT_TRUE(sorted.isEmpty()) << sorted.join(QLatin1Char('\n')).toStdString();
+    ASSERT_NO_FATAL_FAILURE(expectOrder(rows));
+
+    // Read anew at a row beyond the first page, cancelled while the worker reads: the list has no
+    // rows, then those of its own order, the sort gone from its header.
+    seen->cancel = true;
+    const Result<int> cancelled = model.refresh(60);
+    ASSERT_FALSE(cancelled.ok());
+    EXPECT_EQ(cancelled.error().code, SortWorker::Cancelled);
+    EXPECT_EQ(model.rowCount(), 0);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(xplore.sortKeys().empty());
+    EXPECT_EQ(model.rowCount(), rows);
+    EXPECT_EQ(id(0), 1);
+    SortWorker::setWatcher({});
     SortWorker::setLongListRows(longRows);
 }
 
