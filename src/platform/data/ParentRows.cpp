@@ -91,21 +91,21 @@ Result<void> ParentRows::hold(FileManager &child, const Record &record, const Re
                           .arg(RecordLayout::quote(pl.table()), terms.join(QStringLiteral(" AND ")));
         if ((*conn)->store().kind() == StoreKind::Postgres)
             sql += QStringLiteral(" FOR KEY SHARE");
-        auto q = (*conn)->exec(sql, params);
-        if (!q)
-            return q.error();
-        if (q.value()->next())
+        auto found = (*conn)->exists(sql, params);
+        if (!found)
+            return found.error();
+        if (*found)
             continue;
         // No such parent. One that was deleted (meanwhile, or while this record was being made)
         // takes its children with it, so this one is refused; a link that never named a record
         // is the record's own business.
         const QString key = parentKeyText(relation, record, true);
-        auto gone = (*conn)->exec(
+        auto gone = (*conn)->exists(
             QStringLiteral("SELECT 1 FROM \"_tarvo_gone\" WHERE \"tablename\" = ? AND \"keyvalues\" = ?"),
             {pl.table(), key});
         if (!gone)
             return gone.error();
-        if (gone.value()->next())
+        if (*gone)
             return makeError(
                 ErrorCode::RestrictedByRelation,
                 QStringLiteral("%1 (%2)").arg(errorCodeText(ErrorCode::RestrictedByRelation), pl.label()));
