@@ -294,6 +294,22 @@ Result<void> FileManager::fetch(const QString &keyName, Record &record)
     return selectOne(sql, keyValues(key, record, n), record);
 }
 
+const std::vector<int> &FileManager::cascadingParents()
+{
+    if (!m_cascadingParents) {
+        std::vector<int> found;
+        const std::vector<RelationDecl> &relations = m_session.dictionary().decl().relations;
+        for (int i = 0; i < int(relations.size()); ++i) {
+            const RelationDecl &relation = relations[size_t(i)];
+            if (relation.remove == RelationMode::Cascade &&
+                relation.child.compare(m_layout->label(), Qt::CaseInsensitive) == 0)
+                found.push_back(i);
+        }
+        m_cascadingParents = std::move(found);
+    }
+    return *m_cascadingParents;
+}
+
 Result<void> FileManager::fetchRow(qint64 rowId, Record &record)
 {
     if (auto o = open(); !o)

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include <optional>
 #include <vector>
 
 class QSqlQuery;
@@ -100,6 +101,9 @@ class FileManager final {
     QString keyEquals(int key, int components) const;
     // SELECT of the layout's select list for one row id (one parameter).
     const QString &rowSql() const { return m_rowSql; }
+    // The places in the dictionary's relations of those whose parent's deletion cascades to this
+    // file, found on first use.
+    const std::vector<int> &cascadingParents();
 
   private:
     Result<void> tryOpen();
@@ -130,6 +134,7 @@ class FileManager final {
     QString m_updateSql;
     QString m_nextNumberSql; // made on first use
     QString m_rowSql;
+    std::optional<std::vector<int>> m_cascadingParents;
     QHash<int, QString> m_fetchSql;      // by key, made on first use
     QHash<QByteArray, QString> m_setSql; // an UPDATE of some columns, by the columns it sets
 };

@@ -13,12 +13,6 @@ namespace tarvo::data {
 
 namespace {
 
-bool parentCascadesTo(const RelationDecl &relation, const RecordLayout &child)
-{
-    return relation.remove == RelationMode::Cascade &&
-           relation.child.compare(child.label(), Qt::CaseInsensitive) == 0;
-}
-
 bool parentLinkBlank(const QVariant &value)
 {
     return value.isNull() || value.toString().trimmed().isEmpty() || value.toString() == QLatin1String("0");
@@ -51,17 +45,16 @@ QString parentKeyText(const RelationDecl &relation, const Record &record, bool a
 
 bool ParentRows::anyFor(FileManager &child)
 {
-    for (const RelationDecl &relation : child.session().dictionary().decl().relations)
-        if (parentCascadesTo(relation, child.layout()))
-            return true;
-    return false;
+    return !child.cascadingParents().empty();
 }
 
 Result<void> ParentRows::hold(FileManager &child, const Record &record, const Record *was)
 {
     Session &session = child.session();
-    for (const RelationDecl &relation : session.dictionary().decl().relations) {
-        if (!parentCascadesTo(relation, child.layout()) || !parentOwns(relation, record))
+    const std::vector<RelationDecl> &relations = session.dictionary().decl().relations;
+    for (const int place : child.cascadingParents()) {
+        const RelationDecl &relation = relations[size_t(place)];
+        if (!parentOwns(relation, record))
             continue;
         bool named = true;
         bool moved = was == nullptr;
