@@ -2,11 +2,13 @@
 // session: recipients read, subject and text filled, MIME built, one connection, every mail
 // logged), against Python doing the same with its standard library (the recipients read, subject,
 // HTML and plain text filled and an EmailMessage built per mail, smtplib over one connection; no
-// log), and against smtplib sending the very messages (and envelopes) the server received from
-// Tarvo's first run, ready-made. The sides alternate; each side of each run gets a server of
-// its own with an empty folder, which writes every message it accepts to disk; the medians of the
-// runs are printed, and the messages and bytes each server received. Beside the wall time each
-// side's own CPU time (user and system, of its whole process) per mail: the server's share of the
+// log), against smtplib sending the very messages (and envelopes) the server received from
+// Tarvo's first run, ready-made, and against smtplib sending them so while logging each mail as
+// durably as Tarvo does (sqlite3, one transaction per mail that settles the entry of the mail
+// before and commits this one's before it goes; the same table, text and settings). The sides alternate; each
+// side of each run gets a server of its own with an empty folder, which writes every message it accepts to
+// disk; the medians of the runs are printed, and the messages and bytes each server received. Beside the wall
+// time each side's own CPU time (user and system, of its whole process) per mail: the server's share of the
 // wall time is the same for both sides and hides the client's.
 //
 //   tarvo-bench-massmail [--mails N] [--runs R] [--server-cpus LIST] [--python-cpus LIST]
@@ -231,9 +233,10 @@ int main(int argc, char *argv[])
     const QString serverCpus = option(args, "--server-cpus");
     const QString pythonCpus = option(args, "--python-cpus");
     const QString sent = dir.filePath(QStringLiteral("sent"));
-    // Tarvo, Python building each mail, smtplib sending Tarvo's finished messages.
-    enum Side { Tarvo, Built, Ready, Sides };
-    const char *const names[Sides] = {"Tarvo", "smtplib built", "smtplib ready"};
+    // Tarvo, Python building each mail, smtplib sending Tarvo's finished messages, and so again
+    // with the log.
+    enum Side { Tarvo, Built, Ready, Logged, Sides };
+    const char *const names[Sides] = {"Tarvo", "smtplib built", "smtplib ready", "smtplib ready logged"};
     std::vector<double> seconds[Sides];
     std::vector<double> cpuSeconds[Sides];
     Received received[Sides];
@@ -287,11 +290,16 @@ int main(int argc, char *argv[])
                 return false;
             const double serverIdle = peer.cpuSeconds();
             QProcess p;
-            const QString script =
-                side == Built ? QStringLiteral("smtplib-build-send.py") : QStringLiteral("smtplib-send.py");
-            startPinned(p, pythonCpus, QStringLiteral("/usr/bin/python3"),
-                        {kSource + QStringLiteral("/bench/massmail/") + script, QString::number(peer.port),
-                         side == Built ? job : sent});
+            const QString script = side == Built    ? QStringLiteral("smtplib-build-send.py")
+                                   : side == Logged ? QStringLiteral("smtplib-send-logged.py")
+                                                    : QStringLiteral("smtplib-send.py");
+            QStringList scriptArgs{kSource + QStringLiteral("/bench/massmail/") + script,
+                                   QString::number(peer.port), side == Built ? job : sent};
+            // Each run logs into a file of its own, as Tarvo's runs each log one mass e-mail.
+            const QString log = dir.filePath(QStringLiteral("python-log-%1.db").arg(r));
+            if (side == Logged)
+                scriptArgs << log;
+            startPinned(p, pythonCpus, QStringLiteral("/usr/bin/python3"), scriptArgs);
             p.waitForFinished(-1);
             const QList<QByteArray> times = p.readAllStandardOutput().trimmed().split(' ');
             if (p.exitCode() != 0)
@@ -302,12 +310,14 @@ int main(int argc, char *argv[])
             peer.stop();
             received[side] = Received::in(peer.mailDir);
             received[side].serverCpu = serverCpu;
+            for (const char *suffix : {"", "-wal", "-shm"})
+                QFile::remove(log + QLatin1String(suffix));
             return QDir(peer.mailDir).removeRecursively();
         };
         // The first run makes the messages smtplib sends ready-made; from then on the sides take
         // turns first.
-        const bool ok = r % 2 == 1 ? tarvo() && python(Built) && python(Ready)
-                                   : python(Ready) && python(Built) && tarvo();
+        const bool ok = r % 2 == 1 ? tarvo() && python(Built) && python(Ready) && python(Logged)
+                                   : python(Logged) && python(Ready) && python(Built) && tarvo();
         if (!ok)
             return 1;
         std::fprintf(stderr, "run %d:", r);
@@ -326,7 +336,8 @@ int main(int argc, char *argv[])
                 mails, qlonglong(mails ? received[Tarvo].bytes / mails : 0), runs);
     const char *const ways[Sides] = {"Tarvo, worker thread: read, fill, MIME, send, log each",
                                      "Python: read, fill, EmailMessage, smtplib; no log",
-                                     "Python smtplib, Tarvo's finished messages"};
+                                     "Python smtplib, Tarvo's finished messages",
+                                     "the same, each mail logged durably (sqlite3)"};
     double median[Sides];
     double perMail[Sides];
     for (int side = 0; side < Sides; ++side) {
@@ -339,5 +350,9 @@ int main(int argc, char *argv[])
                 median[Tarvo] / median[Built], perMail[Tarvo] / perMail[Built]);
     std::printf("ratio Tarvo / smtplib with finished messages: time %.2f, client CPU per mail %.2f\n",
                 median[Tarvo] / median[Ready], perMail[Tarvo] / perMail[Ready]);
+    std::printf(
+        "ratio Tarvo / smtplib with finished messages, logged durably: time %.2f, client CPU per mail "
+        "%.2f\n",
+        median[Tarvo] / median[Logged], perMail[Tarvo] / perMail[Logged]);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "mail/MailDeliveryLine.h"
 #include "mail/SendmailCommand.h"
 #include "mail/mime/MailAddress.h"
+#include "platform/runtime/Clock.h"
 #include "platform/runtime/Translator.h"
 
 #include <QHostInfo>
@@ -78,7 +79,7 @@ Result<SmtpEnvelope> MailDelivery::envelope(const MimeContent &content, const QS
                 return makeError(-37,
                                  QStringLiteral("The address \"%1\" cannot be used as a recipient").arg(r));
     static const QString host = hostName();
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = Clock::systemNowAtOffset();
     auto data = MimeMessage::build(content, now, MimeMessage::uniqueId(now), host);
     if (!data)
         return data.error();

@@ -187,7 +187,7 @@ std::pair<qint32, qint32> MassMailRun::nextStamp()
     // and past the day's last one the first of the next day, so that a run near midnight does not
     // run out of stamps (the log holds one entry per owner and hundredth).
     // One reading of the clock for both: read apart, a date before midnight could meet a time after.
-    const QDateTime now = Clock::now();
+    const QDateTime now = Clock::nowAtOffset();
     qint32 date = qint32(DayDate::fromDate(now.date()));
     qint32 time = qint32(DayDate::fromTime(now.time()));
     if (date < m_lastDate || (date == m_lastDate && time <= m_lastTime)) {
@@ -203,29 +203,36 @@ std::pair<qint32, qint32> MassMailRun::nextStamp()
     return {date, time};
 }
 
-MassMailRun::Prepared MassMailRun::prepare(const Template &tmpl, const MassMailRecipient &recipient,
-                                           int place, bool withEnvelope) const
+MassMailRun::Filling::Filling(const Template &tmpl)
+    : sources(tmpl.sources), toCustomer(core::TemplateVariables::MassMailToCustomer, sources),
+      toContact(core::TemplateVariables::MassMailToContact, sources)
+{
+}
+
+MassMailRun::Prepared MassMailRun::prepare(const Template &tmpl, Filling &filling,
+                                           const MassMailRecipient &recipient, int place,
+                                           bool withEnvelope) const
 {
     Prepared p;
-    core::PlaceholderSources sources = tmpl.sources;
+    core::PlaceholderSources &sources = filling.sources;
     const qint64 licenses = recipient.licenses;
     sources.customer = recipient.contact ? data::Record() : recipient.record;
     sources.contact = recipient.contact ? recipient.record : data::Record();
     sources.purchasedLicenses = [licenses] { return licenses; };
-    const int mode = recipient.contact ? core::TemplateVariables::MassMailToContact
-                                       : core::TemplateVariables::MassMailToCustomer;
+    const core::TemplateVariables::Filler &filler =
+        recipient.contact ? filling.toContact : filling.toCustomer;
     core::MailMessage &message = p.message;
     message.logKind = core::MailLogKind::MassMail;
     message.owner.id = tmpl.massMailId;
     message.owner.type = core::MailOwnerType::MassMail;
     message.to = recipient.address;
-    message.subject = core::TemplateVariables::fill(mode, tmpl.subject, sources).left(kSubjectLength);
+    message.subject = filler.fill(tmpl.subject).left(kSubjectLength);
     message.showErrors = false;
     message.format = tmpl.format;
     message.priority = tmpl.priority;
-    message.text = core::TemplateVariables::fill(mode, tmpl.text, sources,
-                                                 tmpl.html ? core::TemplateVariables::Markup::Html
-                                                           : core::TemplateVariables::Markup::Text)
+    message.text = filler
+                       .fill(tmpl.text, tmpl.html ? core::TemplateVariables::Markup::Html
+                                                  : core::TemplateVariables::Markup::Text)
                        .left(core::TemplateVariables::MaxLength);
     if (tmpl.html) {
         EmbeddedImages::Rewritten rewritten = EmbeddedImages::rewrite(
@@ -239,10 +246,8 @@ MassMailRun::Prepared MassMailRun::prepare(const Template &tmpl, const MassMailR
     MimeContent content = MailDelivery::content(message, m_settings);
     // The plain alternative from the template's, as long as the HTML was not cut at its length.
     if (tmpl.html && tmpl.plain.usable() && message.text.size() < core::TemplateVariables::MaxLength)
-        content.plain =
-            tmpl.plain.of(tmpl.plain.placeholders().isEmpty()
-                              ? QString()
-                              : core::TemplateVariables::fill(mode, tmpl.plain.placeholders(), sources));
+        content.plain = tmpl.plain.of(
+            tmpl.plain.placeholders().isEmpty() ? QString() : filler.fill(tmpl.plain.placeholders()));
     p.envelope = MailDelivery::envelope(content, MailDelivery::recipients(message), m_settings);
     return p;
 }
@@ -389,8 +394,9 @@ MassMailOutcome MassMailRun::run(qint32 massMailId, const std::atomic_bool &canc
     std::atomic_bool handingOver{true};
     const auto prepareFrom = [&](std::size_t from) {
         std::vector<Prepared> stretch;
+        Filling filling(tmpl);
         for (std::size_t i = from; i < std::min(todo.size(), from + kAhead); ++i)
-            stretch.push_back(prepare(tmpl, *todo[i].second, todo[i].first, handingOver.load()));
+            stretch.push_back(prepare(tmpl, filling, *todo[i].second, todo[i].first, handingOver.load()));
         return stretch;
     };
     std::future<std::vector<Prepared>> ahead;

@@ -108,9 +108,17 @@ class MassMailRun final {
     };
 
     Before loggedBefore(qint32 massMailId);
+    // What the mails of one stretch are filled from: the template's sources with the recipient
+    // of the moment, and the placeholders of both kinds of recipient, looked up once.
+    struct Filling final {
+        explicit Filling(const Template &tmpl);
+        core::PlaceholderSources sources;
+        core::TemplateVariables::Filler toCustomer;
+        core::TemplateVariables::Filler toContact;
+    };
     // Fills and builds the mail of one recipient; touches neither the session nor the run's
     // state, so that it runs on a thread of its own ahead of the sending.
-    Prepared prepare(const Template &tmpl, const MassMailRecipient &recipient, int place,
+    Prepared prepare(const Template &tmpl, Filling &filling, const MassMailRecipient &recipient, int place,
                      bool withEnvelope) const;
     // The time of the next log entry; times move on by a hundredth when mails follow faster.
     std::pair<qint32, qint32> nextStamp();

@@ -128,7 +128,9 @@ std::optional<QString> fieldValue(const data::Record &record, const QString &fie
 
 using Resolver = std::function<std::optional<QString>()>;
 
-class Table final {
+} // namespace
+
+class TemplateVariables::Filler::Table final {
   public:
     Table(int mode, const PlaceholderSources &s) : m_s(s) { build(mode); }
     const Resolver *find(const QString &upperName) const
@@ -159,7 +161,7 @@ class Table final {
     QHash<QString, Resolver> m_entries;
 };
 
-void Table::build(int mode)
+void TemplateVariables::Filler::Table::build(int mode)
 {
     const auto bug = QStringLiteral("BUG");
     switch (mode) {
@@ -241,9 +243,12 @@ void Table::build(int mode)
     });
 }
 
+namespace {
+
 // Fills the placeholders of `text`; `open` holds those whose values are being filled, which
 // stay as written inside themselves.
-QString fillText(const Table &table, const QString &text, QSet<QString> &open, int depth)
+QString fillText(const TemplateVariables::Filler::Table &table, const QString &text, QSet<QString> &open,
+                 int depth)
 {
     QString out;
     out.reserve(text.size());
@@ -284,7 +289,19 @@ QString fillText(const Table &table, const QString &text, QSet<QString> &open, i
 QString TemplateVariables::fill(int mode, const QString &text, const PlaceholderSources &sources,
                                 Markup markup)
 {
-    const Table table(mode, sources);
+    return Filler(mode, sources).fill(text, markup);
+}
+
+TemplateVariables::Filler::Filler(int mode, const PlaceholderSources &sources)
+    : m_table(std::make_unique<Table>(mode, sources))
+{
+}
+
+TemplateVariables::Filler::~Filler() = default;
+
+QString TemplateVariables::Filler::fill(const QString &text, Markup markup) const
+{
+    const Table &table = *m_table;
     const QString working = text.left(MaxLength);
     if (markup == Markup::Text) {
         QSet<QString> open;
@@ -318,7 +335,7 @@ QStringList TemplateVariables::names(int mode, const data::LayoutPtr &issues)
     PlaceholderSources sources;
     if (issues && mode == Issue)
         sources.issue = data::Record(issues);
-    return Table(mode, sources).order;
+    return Filler::Table(mode, sources).order;
 }
 
 PlaceholderSources PlaceholderSources::forIssue(data::Session &session, const data::Record &issue)

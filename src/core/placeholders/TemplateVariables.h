@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace tarvo::data {
@@ -59,6 +60,24 @@ class TemplateVariables final {
 
     static QString fill(int mode, const QString &text, const PlaceholderSources &sources,
                         Markup markup = Markup::Text);
+
+    // The placeholders of one mode looked up once for many fillings. Each filling reads the values
+    // from `sources` as they are at that moment, so one filler serves recipient after recipient
+    // when the caller changes the records in `sources` between fillings; `sources` must outlive it.
+    class Filler final {
+      public:
+        Filler(int mode, const PlaceholderSources &sources);
+        ~Filler();
+        Filler(const Filler &) = delete;
+        Filler &operator=(const Filler &) = delete;
+        QString fill(const QString &text, Markup markup = Markup::Text) const;
+
+        class Table; // the placeholders and how each reads its value
+
+      private:
+        std::unique_ptr<Table> m_table;
+    };
+
     // The placeholders a mode knows, in the order the field picker lists them, "^DATE^" and
     // "^TIME^" last. Issue placeholders come from the issue layout.
     static QStringList names(int mode, const data::LayoutPtr &issues = nullptr);

@@ -5,6 +5,7 @@
 #include <QHostAddress>
 
 #include <algorithm>
+#include <cctype>
 #include <optional>
 
 namespace tarvo::mail {
@@ -69,34 +70,54 @@ Error SmtpClient::connectionError(const Error &error) const
                                  QString::number(m_state) + QLatin1Char('.')};
 }
 
+QString SmtpClient::Reply::text() const
+{
+    QStringList texts;
+    for (const QByteArray &line : lines)
+        texts << QString::fromUtf8(line.mid(4)).trimmed();
+    return texts.join(QStringLiteral(" "));
+}
+
+QStringList SmtpClient::capabilities() const
+{
+    QStringList all;
+    for (const QByteArray &line : m_lastLines)
+        all << QString::fromUtf8(line.mid(4)).trimmed();
+    return all;
+}
+
 Result<SmtpClient::Reply> SmtpClient::readReply(int timeoutMs)
 {
+    // Read once per command of every mail: the code is taken from the bytes, the texts are made
+    // only when a message or the offered extensions need them.
     Reply reply;
-    QStringList lines;
     for (;;) {
         auto line = m_connection.readLine(timeoutMs, kMaxReplyLine);
         if (!line)
             return connectionError(line.error());
-        QByteArray bytes = *line;
-        while (bytes.endsWith('\n') || bytes.endsWith('\r'))
-            bytes.chop(1);
-        const QString text = QString::fromUtf8(bytes);
-        bool ok = false;
-        const int code = bytes.size() >= 3 ? bytes.left(3).toInt(&ok) : 0;
-        if (!ok)
+        QByteArray bytes = std::move(*line);
+        qsizetype size = bytes.size();
+        while (size > 0 && (bytes.at(size - 1) == '\n' || bytes.at(size - 1) == '\r'))
+            --size;
+        bytes.truncate(size);
+        const char *at = bytes.constData();
+        const bool coded = size >= 3 && std::isdigit(static_cast<unsigned char>(at[0])) &&
+                           std::isdigit(static_cast<unsigned char>(at[1])) &&
+                           std::isdigit(static_cast<unsigned char>(at[2]));
+        if (!coded)
             return Error{
                 -51,
                 QStringLiteral("Error reading data from the remote %1 Server. It answered \"%2\" State = %3.")
-                    .arg(kServer, text)
+                    .arg(kServer, QString::fromUtf8(bytes))
                     .arg(m_state)};
-        reply.code = code;
-        lines << text.mid(4).trimmed();
+        reply.code = (at[0] - '0') * 100 + (at[1] - '0') * 10 + (at[2] - '0');
         // "250-" continues the reply, "250 " (or a bare "250") ends it.
-        if (bytes.size() < 4 || bytes.at(3) != '-')
+        const bool more = size >= 4 && at[3] == '-';
+        reply.lines << std::move(bytes);
+        if (!more)
             break;
     }
-    reply.text = lines.join(QStringLiteral(" "));
-    m_capabilities = lines;
+    m_lastLines = reply.lines;
     return reply;
 }
 
@@ -138,7 +159,7 @@ Result<void> SmtpClient::expect(const Reply &reply, std::initializer_list<int> c
               : QStringLiteral(
                     "Error in this Message. The remote %1 server sent error = %2 %3 State = %4. Will try "
                     "and send next email");
-    return Error{reply.code, text.arg(kServer).arg(reply.code).arg(reply.text).arg(m_state)};
+    return Error{reply.code, text.arg(kServer).arg(reply.code).arg(reply.text()).arg(m_state)};
 }
 
 QByteArray SmtpClient::heloDomain(const QString &from) const
@@ -177,7 +198,7 @@ Result<void> SmtpClient::hello()
             return expect(*reply, {250}, true);
         return step(Ready, "HELO " + domain, {250}, true);
     }
-    const QStringList capabilities = m_capabilities;
+    const QStringList capabilities = this->capabilities();
     const bool offersTls = std::any_of(capabilities.begin(), capabilities.end(), [](const QString &c) {
         return c.compare(QLatin1String("STARTTLS"), Qt::CaseInsensitive) == 0;
     });
@@ -211,7 +232,7 @@ Result<void> SmtpClient::login()
                      .arg(m_server.host)
                      .arg(m_server.port)};
     QStringList mechanisms;
-    for (const QString &c : m_capabilities) {
+    for (const QString &c : capabilities()) {
         if (c.startsWith(QLatin1String("AUTH"), Qt::CaseInsensitive) && c.size() > 4 &&
             (c.at(4) == QLatin1Char(' ') || c.at(4) == QLatin1Char('=')))
             mechanisms += c.mid(5).toUpper().split(QLatin1Char(' '), Qt::SkipEmptyParts);

@@ -93,7 +93,9 @@ class SmtpClient final {
   private:
     struct Reply final {
         int code = 0;
-        QString text;
+        QList<QByteArray> lines; // as received, without their line ends
+        // The lines' texts after their codes, joined by spaces.
+        QString text() const;
     };
 
     Result<Reply> readReply(int timeoutMs);
@@ -103,6 +105,8 @@ class SmtpClient final {
     Result<void> step(State state, const QByteArray &line, std::initializer_list<int> codes, bool fatal,
                       bool secret = false);
     Result<void> expect(const Reply &reply, std::initializer_list<int> codes, bool fatal);
+    // The lines of the last reply after their codes: what EHLO offered.
+    QStringList capabilities() const;
     Result<void> hello();
     Result<void> login();
     Error connectionError(const Error &error) const;
@@ -112,7 +116,7 @@ class SmtpClient final {
     SmtpServer m_server;
     net::StreamConnection m_connection;
     State m_state = Closed;
-    QStringList m_capabilities;
+    QList<QByteArray> m_lastLines; // of the last reply
     QStringList m_transcript;
     QString m_sender;
 };

@@ -16,13 +16,11 @@ Result<void> ChangeCheck::fetchHeld(FileManager &file, qint64 rowId, Record &rec
 {
     if (auto o = file.open(); !o)
         return o;
-    const RecordLayout &layout = file.layout();
-    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE \"_rid\" = ?")
-                      .arg(layout.selectList(), RecordLayout::quote(layout.table()));
-    if (file.session().store().kind() == StoreKind::Postgres)
-        sql += QStringLiteral(" FOR UPDATE");
+    const bool postgres = file.session().store().kind() == StoreKind::Postgres;
     std::vector<Record> rows;
-    if (auto r = file.select(sql, {rowId}, rows); !r)
+    if (auto r = file.select(postgres ? file.rowSql() + QStringLiteral(" FOR UPDATE") : file.rowSql(),
+                             {rowId}, rows);
+        !r)
         return r;
     if (rows.empty())
         return makeError(ErrorCode::RecordNotFound, errorCodeText(ErrorCode::RecordNotFound));

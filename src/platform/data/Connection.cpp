@@ -143,6 +143,44 @@ Result<Connection::Statement> Connection::exec(const QString &sql, const QVarian
     return st;
 }
 
+Result<qint64> Connection::write(const QString &sql, const QVariantList &params)
+{
+    if (m_sqlite) {
+        auto started = m_sqlite->start(sql, params);
+        if (!started)
+            return started.error();
+        const int rc = sqlite3_step(*started);
+        const Result<qint64> written = rc == SQLITE_DONE || rc == SQLITE_ROW
+                                           ? Result<qint64>(qint64(sqlite3_changes64(m_sqlite->handle())))
+                                           : Result<qint64>(m_sqlite->lastError());
+        SqliteStatements::done(*started);
+        return written;
+    }
+    auto q = exec(sql, params);
+    if (!q)
+        return q.error();
+    return qint64(q.value()->numRowsAffected());
+}
+
+Result<bool> Connection::exists(const QString &sql, const QVariantList &params)
+{
+    if (m_sqlite) {
+        auto started = m_sqlite->start(sql, params);
+        if (!started)
+            return started.error();
+        const int rc = sqlite3_step(*started);
+        const Result<bool> found = rc == SQLITE_ROW    ? Result<bool>(true)
+                                   : rc == SQLITE_DONE ? Result<bool>(false)
+                                                       : Result<bool>(m_sqlite->lastError());
+        SqliteStatements::done(*started);
+        return found;
+    }
+    auto q = exec(sql, params);
+    if (!q)
+        return q.error();
+    return q.value()->next();
+}
+
 Result<void> Connection::execDirect(const QString &sql)
 {
     QSqlQuery q(m_db);
@@ -162,7 +200,7 @@ Result<void> Connection::control(const QString &sql)
     // PostgreSQL cannot prepare transaction control; SQLite gains from reusing the statements.
     if (m_store.kind() == StoreKind::Postgres)
         return execDirect(sql);
-    auto r = exec(sql);
+    auto r = write(sql);
     if (!r)
         return r.error();
     return {};

@@ -58,6 +58,12 @@ class Connection final {
 
     // Prepares (once) and runs a statement with positional parameters.
     Result<Statement> exec(const QString &sql, const QVariantList &params = {});
+    // Runs a statement that gives no rows (prepared once) and tells how many rows it changed; on
+    // SQLite without the driver's result.
+    Result<qint64> write(const QString &sql, const QVariantList &params = {});
+    // Runs a query (prepared once) and tells whether it gives any row; on SQLite without the
+    // driver's result.
+    Result<bool> exists(const QString &sql, const QVariantList &params = {});
     // Runs a statement that is not worth caching (schema changes, one-off checks).
     Result<void> execDirect(const QString &sql);
 

@@ -40,6 +40,7 @@ FileManager::FileManager(Session &session, LayoutPtr layout)
     m_insertReturningSql = m_insertSql + QStringLiteral(" RETURNING \"_rid\"");
     m_updateSql =
         QStringLiteral("UPDATE %1 SET %2 WHERE \"_rid\" = ?").arg(table, sets.join(QLatin1Char(',')));
+    m_rowSql = QStringLiteral("SELECT %1 FROM %2 WHERE \"_rid\" = ?").arg(m_layout->selectList(), table);
 }
 
 Result<Connection *> FileManager::connection()
@@ -277,26 +278,43 @@ Result<void> FileManager::fetch(const QString &keyName, Record &record)
     if (key < 0 || m_layout->key(key).dynamic)
         return makeError(ErrorCode::InvalidRecordDeclaration,
                          QStringLiteral("No key %1 in %2").arg(keyName, m_layout->label()));
-    const KeyDecl &k = m_layout->key(key);
-    QStringList order;
-    for (const KeyComponent &c : k.components)
-        order << TableSchema::orderTerm(*m_layout, m_layout->fieldIndex(c.field), k.caseInsensitive,
-                                        c.descending);
-    order << RecordLayout::rowIdColumn();
-    const int n = int(k.components.size());
-    return selectOne(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1")
-                         .arg(m_layout->selectList(), RecordLayout::quote(m_layout->table()),
-                              keyEquals(key, n), order.join(QLatin1Char(','))),
-                     keyValues(key, record, n), record);
+    QString &sql = m_fetchSql[key];
+    const int n = int(m_layout->key(key).components.size());
+    if (sql.isEmpty()) {
+        const KeyDecl &k = m_layout->key(key);
+        QStringList order;
+        for (const KeyComponent &c : k.components)
+            order << TableSchema::orderTerm(*m_layout, m_layout->fieldIndex(c.field), k.caseInsensitive,
+                                            c.descending);
+        order << RecordLayout::rowIdColumn();
+        sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1")
+                  .arg(m_layout->selectList(), RecordLayout::quote(m_layout->table()), keyEquals(key, n),
+                       order.join(QLatin1Char(',')));
+    }
+    return selectOne(sql, keyValues(key, record, n), record);
+}
+
+const std::vector<int> &FileManager::cascadingParents()
+{
+    if (!m_cascadingParents) {
+        std::vector<int> found;
+        const std::vector<RelationDecl> &relations = m_session.dictionary().decl().relations;
+        for (int i = 0; i < int(relations.size()); ++i) {
+            const RelationDecl &relation = relations[size_t(i)];
+            if (relation.remove == RelationMode::Cascade &&
+                relation.child.compare(m_layout->label(), Qt::CaseInsensitive) == 0)
+                found.push_back(i);
+        }
+        m_cascadingParents = std::move(found);
+    }
+    return *m_cascadingParents;
 }
 
 Result<void> FileManager::fetchRow(qint64 rowId, Record &record)
 {
     if (auto o = open(); !o)
         return o;
-    return selectOne(QStringLiteral("SELECT %1 FROM %2 WHERE \"_rid\" = ?")
-                         .arg(m_layout->selectList(), RecordLayout::quote(m_layout->table())),
-                     {rowId}, record);
+    return selectOne(m_rowSql, {rowId}, record);
 }
 
 } // namespace tarvo::data

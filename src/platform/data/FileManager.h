@@ -3,9 +3,11 @@
 #include "platform/data/Record.h"
 #include "platform/runtime/Result.h"
 
+#include <QHash>
 #include <QString>
 #include <QVariantList>
 
+#include <optional>
 #include <vector>
 
 class QSqlQuery;
@@ -97,6 +99,11 @@ class FileManager final {
 
     // WHERE text (without the word) that selects the rows whose key components equal `values`.
     QString keyEquals(int key, int components) const;
+    // SELECT of the layout's select list for one row id (one parameter).
+    const QString &rowSql() const { return m_rowSql; }
+    // The places in the dictionary's relations of those whose parent's deletion cascades to this
+    // file, found on first use.
+    const std::vector<int> &cascadingParents();
 
   private:
     Result<void> tryOpen();
@@ -126,6 +133,10 @@ class FileManager final {
     QString m_insertReturningSql;
     QString m_updateSql;
     QString m_nextNumberSql; // made on first use
+    QString m_rowSql;
+    std::optional<std::vector<int>> m_cascadingParents;
+    QHash<int, QString> m_fetchSql;      // by key, made on first use
+    QHash<QByteArray, QString> m_setSql; // an UPDATE of some columns, by the columns it sets
 };
 
 } // namespace tarvo::data

@@ -92,25 +92,37 @@ Result<void> FileManager::writeRow(Record &record, const Record *stored)
     if (!conn)
         return conn.error();
     QVariantList values;
-    QStringList sets;
+    // The numbers of the columns set, two bytes each: the key of the statement made for them.
+    QByteArray changed;
     for (int i = 0; i < m_layout->fieldCount(); ++i) {
         if (stored && stored->value(i) == record.value(i))
             continue;
         values << record.value(i);
-        sets << m_layout->column(i) + QStringLiteral(" = ?");
+        if (stored)
+            changed.append(char(i & 0xff)).append(char(i >> 8));
     }
     values << record.rowId();
     // Every index of a column in the SET list is rewritten, so a change names only its fields; the
     // check has read the row already, so with none changed there is nothing to write.
-    if (stored && sets.isEmpty())
+    if (stored && changed.isEmpty())
         return {};
-    const QString sql = stored ? QStringLiteral("UPDATE %1 SET %2 WHERE \"_rid\" = ?")
-                                     .arg(RecordLayout::quote(m_layout->table()), sets.join(QLatin1Char(',')))
-                               : m_updateSql;
-    auto q = (*conn)->exec(sql, values);
-    if (!q)
-        return q.error();
-    if (q.value()->numRowsAffected() == 0)
+    QString sql = m_updateSql;
+    if (stored) {
+        QString &made = m_setSql[changed];
+        if (made.isEmpty()) {
+            QStringList sets;
+            for (int i = 0; i < m_layout->fieldCount(); ++i)
+                if (stored->value(i) != record.value(i))
+                    sets << m_layout->column(i) + QStringLiteral(" = ?");
+            made = QStringLiteral("UPDATE %1 SET %2 WHERE \"_rid\" = ?")
+                       .arg(RecordLayout::quote(m_layout->table()), sets.join(QLatin1Char(',')));
+        }
+        sql = made;
+    }
+    auto written = (*conn)->write(sql, values);
+    if (!written)
+        return written.error();
+    if (*written == 0)
         return makeError(ErrorCode::RecordNotFound, errorCodeText(ErrorCode::RecordNotFound));
     ++m_rowsChanged;
     return {};

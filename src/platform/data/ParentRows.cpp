@@ -13,12 +13,6 @@ namespace tarvo::data {
 
 namespace {
 
-bool parentCascadesTo(const RelationDecl &relation, const RecordLayout &child)
-{
-    return relation.remove == RelationMode::Cascade &&
-           relation.child.compare(child.label(), Qt::CaseInsensitive) == 0;
-}
-
 bool parentLinkBlank(const QVariant &value)
 {
     return value.isNull() || value.toString().trimmed().isEmpty() || value.toString() == QLatin1String("0");
@@ -51,17 +45,16 @@ QString parentKeyText(const RelationDecl &relation, const Record &record, bool a
 
 bool ParentRows::anyFor(FileManager &child)
 {
-    for (const RelationDecl &relation : child.session().dictionary().decl().relations)
-        if (parentCascadesTo(relation, child.layout()))
-            return true;
-    return false;
+    return !child.cascadingParents().empty();
 }
 
 Result<void> ParentRows::hold(FileManager &child, const Record &record, const Record *was)
 {
     Session &session = child.session();
-    for (const RelationDecl &relation : session.dictionary().decl().relations) {
-        if (!parentCascadesTo(relation, child.layout()) || !parentOwns(relation, record))
+    const std::vector<RelationDecl> &relations = session.dictionary().decl().relations;
+    for (const int place : child.cascadingParents()) {
+        const RelationDecl &relation = relations[size_t(place)];
+        if (!parentOwns(relation, record))
             continue;
         bool named = true;
         bool moved = was == nullptr;
@@ -91,21 +84,21 @@ Result<void> ParentRows::hold(FileManager &child, const Record &record, const Re
                           .arg(RecordLayout::quote(pl.table()), terms.join(QStringLiteral(" AND ")));
         if ((*conn)->store().kind() == StoreKind::Postgres)
             sql += QStringLiteral(" FOR KEY SHARE");
-        auto q = (*conn)->exec(sql, params);
-        if (!q)
-            return q.error();
-        if (q.value()->next())
+        auto found = (*conn)->exists(sql, params);
+        if (!found)
+            return found.error();
+        if (*found)
             continue;
         // No such parent. One that was deleted (meanwhile, or while this record was being made)
         // takes its children with it, so this one is refused; a link that never named a record
         // is the record's own business.
         const QString key = parentKeyText(relation, record, true);
-        auto gone = (*conn)->exec(
+        auto gone = (*conn)->exists(
             QStringLiteral("SELECT 1 FROM \"_tarvo_gone\" WHERE \"tablename\" = ? AND \"keyvalues\" = ?"),
             {pl.table(), key});
         if (!gone)
             return gone.error();
-        if (gone.value()->next())
+        if (*gone)
             return makeError(
                 ErrorCode::RestrictedByRelation,
                 QStringLiteral("%1 (%2)").arg(errorCodeText(ErrorCode::RestrictedByRelation), pl.label()));

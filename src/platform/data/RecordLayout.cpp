@@ -19,6 +19,15 @@ RecordLayout::RecordLayout(FileDecl decl) : m_decl(std::move(decl))
         if (key(k).autoNumber && m_autoNumberKey < 0)
             m_autoNumberKey = k;
     }
+    // The same answers as the lower-case look-up, a name declared twice included.
+    for (auto it = m_fieldIndex.cbegin(); it != m_fieldIndex.cend(); ++it) {
+        m_fieldSpelled.insert(field(it.value()).name, it.value());
+        m_fieldSpelled.insert(it.key().toUpper(), it.value());
+    }
+    for (auto it = m_keyIndex.cbegin(); it != m_keyIndex.cend(); ++it) {
+        m_keySpelled.insert(key(it.value()).name, it.value());
+        m_keySpelled.insert(it.key().toUpper(), it.value());
+    }
 }
 
 std::shared_ptr<const RecordLayout> RecordLayout::make(const FileDecl &decl)
@@ -38,12 +47,16 @@ QString RecordLayout::stripPrefix(const QString &name) const
 
 int RecordLayout::fieldIndex(const QString &name) const
 {
+    if (const auto it = m_fieldSpelled.constFind(name); it != m_fieldSpelled.cend())
+        return it.value();
     const QString bare = stripPrefix(name.trimmed());
     return bare.isEmpty() ? -1 : m_fieldIndex.value(bare, -1);
 }
 
 int RecordLayout::keyIndex(const QString &name) const
 {
+    if (const auto it = m_keySpelled.constFind(name); it != m_keySpelled.cend())
+        return it.value();
     const QString bare = stripPrefix(name.trimmed());
     return bare.isEmpty() ? -1 : m_keyIndex.value(bare, -1);
 }

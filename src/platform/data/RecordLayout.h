@@ -51,6 +51,9 @@ class RecordLayout final {
     QString m_table;
     QHash<QString, int> m_fieldIndex;
     QHash<QString, int> m_keyIndex;
+    // The names as declared and in capitals, found without making a lower-case copy first.
+    QHash<QString, int> m_fieldSpelled;
+    QHash<QString, int> m_keySpelled;
     std::vector<QString> m_columns;
     QString m_selectList;
     int m_autoNumberKey = -1;

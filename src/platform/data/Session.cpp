@@ -42,10 +42,14 @@ void Session::setUnknownFileHandler(UnknownFileHandler handler)
 
 FileManager *Session::file(const QString &label)
 {
+    if (const auto spelled = m_filesSpelled.constFind(label); spelled != m_filesSpelled.cend())
+        return spelled.value();
     const QString k = label.toLower();
     auto it = m_files.find(k);
-    if (it != m_files.end())
+    if (it != m_files.end()) {
+        m_filesSpelled.insert(label, it->get());
         return it->get();
+    }
     LayoutPtr layout = m_dictionary.layout(label);
     if (!layout) {
         if (s_unknownFile)
@@ -56,6 +60,7 @@ FileManager *Session::file(const QString &label)
         return nullptr;
     auto fm = std::make_shared<FileManager>(*this, layout);
     m_files.insert(k, fm);
+    m_filesSpelled.insert(label, fm.get());
     return fm.get();
 }
 

@@ -54,6 +54,7 @@ class Session final {
     int m_context;
     ErrorReporter *m_reporter;
     QHash<QString, std::shared_ptr<FileManager>> m_files;
+    QHash<QString, FileManager *> m_filesSpelled; // by the label as callers spell it
     QHash<QString, std::shared_ptr<RelationManager>> m_relations;
     std::unique_ptr<RecordHolds> m_holds;
 };

@@ -123,6 +123,36 @@ TEST_P(TemplateVariablesTest, FillsTheGoldenText)
 INSTANTIATE_TEST_SUITE_P(Golden, TemplateVariablesTest, ::testing::ValuesIn(kCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
+using TemplateVariablesFillerTest = TemplateVariablesTest;
+
+// A mass e-mail fills recipient after recipient with one filler: each filling reads the records
+// as they are then, a whole record put in their place included.
+TEST_F(TemplateVariablesFillerTest, OneFillerReadsEachRecipientAsItIsWhenFilling)
+{
+    PlaceholderSources s = sources();
+    const TemplateVariables::Filler filler(TemplateVariables::MassMailToCustomer, s);
+    const QString text = QStringLiteral("<p>^REC:FIRSTNAME^ ^REC:LASTNAME^ x^REC:PURCHASEDLICENSES^</p>");
+    const data::Record first = s.customer;
+    data::Record other = session().file(QStringLiteral("Customer"))->newRecord();
+    other.setValue(QStringLiteral("Firstname"), QStringLiteral("Eva"));
+    other.setValue(QStringLiteral("Lastname"), QStringLiteral("<Kunde> 2"));
+    const struct {
+        data::Record customer;
+        qint64 licenses;
+        const char *expected;
+    } recipients[] = {
+        {first, 15, "<p>J\u00fclia M\u00fcller &amp; S\u00f6hne x15</p>"},
+        {other, 2, "<p>Eva &lt;Kunde&gt; 2 x2</p>"},
+        {first, 0, "<p>J\u00fclia M\u00fcller &amp; S\u00f6hne x0</p>"},
+    };
+    for (const auto &r : recipients) {
+        s.customer = r.customer;
+        s.purchasedLicenses = [licenses = r.licenses] { return licenses; };
+        EXPECT_EQ(filler.fill(text, M::Html), QString::fromUtf8(r.expected));
+        EXPECT_EQ(filler.fill(QStringLiteral("^REC:LASTNAME^")), r.customer.text(QStringLiteral("Lastname")));
+    }
+}
+
 using TemplateVariablesLimitsTest = tarvo::test::TarvoDataFixture;
 
 TEST_F(TemplateVariablesLimitsTest, ALongTextIsCutAndTheIssuesProgramIsLookedUp)
