@@ -252,6 +252,23 @@ TEST_F(SmtpAddressTest, WorkBeforeTheHandOverRunsFirstAndHoldsTheMessageBackWhen
     client.quit();
 }
 
+// A mass e-mail keeps one connection for all its mails: the transcript keeps only the latest lines.
+TEST_F(SmtpAddressTest, ManyMailsOverOneConnectionKeepTheTranscriptBounded)
+{
+    startPeer({});
+    SmtpClient client(serverFor(SmtpSecurity::None));
+    ASSERT_TRUE(client.connect(QStringLiteral("tarvo@example.org")));
+    const int mails = SmtpClient::TranscriptLines / 2;
+    for (int i = 0; i < mails; ++i)
+        ASSERT_TRUE(client.transfer(simpleMail(), {}));
+    EXPECT_EQ(m_peer->received(), mails);
+    const QStringList &transcript = client.transcript();
+    EXPECT_GE(transcript.size(), SmtpClient::TranscriptLines);
+    EXPECT_LT(transcript.size(), 2 * SmtpClient::TranscriptLines);
+    EXPECT_EQ(transcript.last(), QStringLiteral("<message>"));
+    client.quit();
+}
+
 TEST(SmtpDotStuffingTest, LineEndsAreMadeCrLfBeforeDotsAreDoubled)
 {
     EXPECT_EQ(SmtpClient::stuffDots(".a\n.b\r.c\r\nd.e"), QByteArray("..a\r\n..b\r\n..c\r\nd.e\r\n"));

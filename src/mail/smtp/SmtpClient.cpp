@@ -121,10 +121,18 @@ Result<SmtpClient::Reply> SmtpClient::readReply(int timeoutMs)
     return reply;
 }
 
+void SmtpClient::note(QString line)
+{
+    // A mass e-mail sends thousands of mails over one connection: only the latest lines are kept.
+    if (m_transcript.size() >= 2 * TranscriptLines)
+        m_transcript.remove(0, m_transcript.size() - TranscriptLines + 1);
+    m_transcript << std::move(line);
+}
+
 Result<void> SmtpClient::command(const QByteArray &line, bool secret)
 {
-    m_transcript << (secret ? QString::fromLatin1(line.left(line.indexOf(' ') + 1)) + QStringLiteral("***")
-                            : QString::fromUtf8(line));
+    note(secret ? QString::fromLatin1(line.left(line.indexOf(' ') + 1)) + QStringLiteral("***")
+                : QString::fromUtf8(line));
     if (auto written = m_connection.write(line + "\r\n", kCommandMs); !written)
         return connectionError(written.error());
     return {};
@@ -359,7 +367,7 @@ Result<void> SmtpClient::transfer(const SmtpEnvelope &envelope, const BeforeHand
         if (auto ok = step(DataSent, "DATA", {354}, false); !ok)
             return ok;
         m_state = MessageSent;
-        m_transcript << QStringLiteral("<message>");
+        note(QStringLiteral("<message>"));
         if (auto written = m_connection.write(stuffDots(envelope.data) + ".\r\n", kDataBlockMs); !written)
             return connectionError(written.error());
         auto reply = readReply(kDataEndMs);

@@ -83,7 +83,9 @@ class SmtpClient final {
     // connect, transfer, quit.
     Result<void> send(const SmtpEnvelope &envelope);
 
-    // The commands sent so far, the secrets of AUTH masked (for tests and diagnosis).
+    // The latest commands sent (at least TranscriptLines of them), the secrets of AUTH masked (for
+    // tests and diagnosis).
+    static constexpr int TranscriptLines = 256;
     const QStringList &transcript() const { return m_transcript; }
 
     // Dot-stuffing for the DATA phase: lone CR or LF become CR LF, a line that begins with "."
@@ -99,6 +101,7 @@ class SmtpClient final {
     };
 
     Result<Reply> readReply(int timeoutMs);
+    void note(QString line);
     Result<void> command(const QByteArray &line, bool secret = false);
     Result<Reply> exchange(const QByteArray &line, int timeoutMs, bool secret = false);
     // Sends one command in the given state and checks its reply.
