@@ -165,12 +165,19 @@ Result<QString> PathFile::read()
     return Text::clip(q.value(0).toString());
 }
 
+QString PathFile::stored(const QString &folder, qsizetype width)
+{
+    // No folder given ("/Path" alone) is a blank one, as the column holds it: never NULL.
+    const QString fitted = Text::fit(folder, width);
+    return fitted.isNull() ? QStringLiteral("") : fitted;
+}
+
 Result<void> PathFile::add(const QString &folder)
 {
     const Names &n = names();
     return exec(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (1, ?)")
                     .arg(quoted(n.table), quoted(n.id), quoted(n.path)),
-                {Text::fit(folder, n.width)});
+                {stored(folder, n.width)});
 }
 
 Result<void> PathFile::update(const QString &folder)
@@ -179,7 +186,7 @@ Result<void> PathFile::update(const QString &folder)
     return exec(QStringLiteral("UPDATE %1 SET %3 = ? WHERE rowid = (SELECT rowid FROM %1 WHERE %2 = 1 "
                                "ORDER BY rowid LIMIT 1)")
                     .arg(quoted(n.table), quoted(n.id), quoted(n.path)),
-                {Text::fit(folder, n.width)});
+                {stored(folder, n.width)});
 }
 
 Result<void> PathFile::exec(const QString &sql, const QVariantList &params)

@@ -43,6 +43,7 @@ class PathFile final {
     Result<void> update(const QString &folder);
 
   private:
+    static QString stored(const QString &folder, qsizetype width);
     Result<void> exec(const QString &sql, const QVariantList &params = {});
 
     QString m_path;

@@ -202,6 +202,18 @@ TEST_F(ProgramMainTest, InstallerModeStoresTheFolderAndEndsBeforeTheTranslator)
     EXPECT_EQ(*file.read(), other);
 }
 
+// "/Path" without a folder stores a blank one, first and again: the next start asks for the folder.
+TEST_F(ProgramMainTest, InstallerModeWithoutAFolderStoresABlankOne)
+{
+    for (int start = 0; start < 2; ++start) {
+        EXPECT_EQ(run({QStringLiteral("/Path")}), 0) << start;
+        EXPECT_TRUE(m_messages.texts().isEmpty()) << m_messages.texts().join(QLatin1Char('\n')).toStdString();
+        PathFile file;
+        ASSERT_TRUE(file.open());
+        EXPECT_EQ(*file.read(), QString()) << start;
+    }
+}
+
 TEST_F(ProgramMainTest, InstallerModeSaysWhyTheSettingsStayedAsTheyWere)
 {
     m_german = makeError(2, QStringLiteral("The settings were not switched to German."));
