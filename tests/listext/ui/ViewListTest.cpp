@@ -69,6 +69,29 @@ class ViewList : public ::testing::Test {
         }
     }
 
+    // The statements with an ORDER BY that work runs on the issues' own connection (the window's).
+    QStringList sortsOf(const std::function<void()> &work)
+    {
+        auto conn = m_bugs->connection();
+        EXPECT_TRUE(conn.ok());
+        if (!conn.ok())
+            return {};
+        return tarvo::test::sqliteStatementsOf(*conn.value(), work).filter(QStringLiteral("ORDER BY"));
+    }
+
+    // Every row in Status order without regard to case, ties in the order of the list's key.
+    static void expectStatusOrder(const BrowseListModel &model, int rows, bool descending = false)
+    {
+        ASSERT_EQ(model.rowCount(), rows);
+        for (int row = 1; row < rows; ++row) {
+            const QString a = model.rawValue(row - 1, QStringLiteral("BUG:Status")).toString().toUpper();
+            const QString b = model.rawValue(row, QStringLiteral("BUG:Status")).toString().toUpper();
+            const int idA = model.rawValue(row - 1, QStringLiteral("BUG:ID")).toInt();
+            const int idB = model.rawValue(row, QStringLiteral("BUG:ID")).toInt();
+            ASSERT_TRUE((descending ? a > b : a < b) || (a == b && idA < idB)) << "row " << row;
+        }
+    }
+
     tarvo::test::TempDir m_dir;
     tarvo::test::SilentReporter m_reporter;
     std::unique_ptr<data::Dictionary> m_dict;
@@ -272,27 +295,13 @@ TEST_F(ViewList, ASortOnTheWorkerShowsItsFirstPageAndPagesThroughTheIdsItReadsAf
     ASSERT_TRUE(model.reload().ok());
     const qint64 longRows = SortWorker::longListRows();
     SortWorker::setLongListRows(100);
-    auto conn = bugs.connection();
-    ASSERT_TRUE(conn.ok());
-    const auto sorts = [&](const std::function<void()> &work) {
-        return tarvo::test::sqliteStatementsOf(*conn.value(), work).filter(QStringLiteral("ORDER BY"));
-    };
+    const auto sorts = [this](const std::function<void()> &work) { return sortsOf(work); };
     const auto waitForIds = [&model] {
         const QDeadlineTimer deadline(30000);
         while (model.sortPending() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     };
-    // Every row in Status order without regard to case, ties in the order of the list's key.
-    const auto expectOrder = [&](bool descending, int rows) {
-        ASSERT_EQ(model.rowCount(), rows);
-        for (int row = 1; row < rows; ++row) {
-            const QString a = model.rawValue(row - 1, QStringLiteral("BUG:Status")).toString().toUpper();
-            const QString b = model.rawValue(row, QStringLiteral("BUG:Status")).toString().toUpper();
-            const int idA = model.rawValue(row - 1, QStringLiteral("BUG:ID")).toInt();
-            const int idB = model.rawValue(row, QStringLiteral("BUG:ID")).toInt();
-            ASSERT_TRUE((descending ? a > b : a < b) || (a == b && idA < idB)) << "row " << row;
-        }
-    };
+    const auto expectOrder = [&](bool descending, int rows) { expectStatusOrder(model, rows, descending); };
 
     // Clicked twice at once: the ascending sort's ids, if they come, are not the list's.
     QStringList sorted = sorts([&] {
@@ -336,11 +345,7 @@ TEST_F(ViewList, AListSortedOnTheWorkerIsReadAnewAndMovedWithoutSortingOnTheWind
     ASSERT_TRUE(model.reload().ok());
     const qint64 longRows = SortWorker::longListRows();
     SortWorker::setLongListRows(100);
-    auto conn = bugs.connection();
-    ASSERT_TRUE(conn.ok());
-    const auto sorts = [&](const std::function<void()> &work) {
-        return tarvo::test::sqliteStatementsOf(*conn.value(), work).filter(QStringLiteral("ORDER BY"));
-    };
+    const auto sorts = [this](const std::function<void()> &work) { return sortsOf(work); };
     // On the worker, as each read starts: it goes on once the window's thread took an event.
     struct Seen {
         std::atomic<int> reads{0};
@@ -374,15 +379,7 @@ TEST_F(ViewList, AListSortedOnTheWorkerIsReadAnewAndMovedWithoutSortingOnTheWind
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     };
     const auto id = [&](int row) { return model.rawValue(row, QStringLiteral("BUG:ID")).toInt(); };
-    // Every row in Status order without regard to case, ties in the order of the list's key.
-    const auto expectOrder = [&](int rows) {
-        ASSERT_EQ(model.rowCount(), rows);
-        for (int row = 1; row < rows; ++row) {
-            const QString a = model.rawValue(row - 1, QStringLiteral("BUG:Status")).toString().toUpper();
-            const QString b = model.rawValue(row, QStringLiteral("BUG:Status")).toString().toUpper();
-            ASSERT_TRUE(a < b || (a == b && id(row - 1) < id(row))) << "row " << row;
-        }
-    };
+    const auto expectOrder = [&](int rows) { expectStatusOrder(model, rows); };
     const auto add = [&](int number, const QString &status) {
         data::Record r = bugs.newRecord();
         r.setValue(QStringLiteral("ID"), number);
