@@ -46,6 +46,36 @@ ColumnDefinitions bugColumns()
 }
 
 // A small store of issues, its file of issues open.
+// 120 issues over the real view, paged 25 at a time and read once; start() then has sorts of 100
+// rows and more made on the worker. The worker's settings are put back at the end.
+struct WorkerSortedList {
+    explicit WorkerSortedList(data::FileManager &bugs)
+        : source(bugs, QStringLiteral("BUG:KeyID")), xplore(&view, source, bugColumns(), 0x2E1FFEF7),
+          model(*xplore.model())
+    {
+        model.setPageSize(25);
+        check = std::make_unique<tarvo::listext::test::ModelCheck>(&model);
+    }
+    ~WorkerSortedList()
+    {
+        SortWorker::setWatcher({});
+        SortWorker::setLongListRows(longRows);
+    }
+    bool start()
+    {
+        const bool read = model.reload().ok();
+        SortWorker::setLongListRows(100);
+        return read;
+    }
+
+    const qint64 longRows = SortWorker::longListRows();
+    ViewRowSource source;
+    QTableView view;
+    XploreClass xplore;
+    BrowseListModel &model;
+    std::unique_ptr<tarvo::listext::test::ModelCheck> check;
+};
+
 class ViewList : public ::testing::Test {
   protected:
     void SetUp() override
@@ -209,14 +239,10 @@ TEST_F(ViewList, ALongSortNoIndexServesRunsOnAWorkerThatCancelKeepsFromIt)
 {
     data::FileManager &bugs = *m_bugs;
     ASSERT_NO_FATAL_FAILURE(addIssues(120, {QStringLiteral("b"), QStringLiteral("C"), QStringLiteral("a")}));
-    ViewRowSource source(bugs, QStringLiteral("BUG:KeyID"));
-    QTableView view;
-    XploreClass xplore(&view, source, bugColumns(), 0x2E1FFEF7);
-    xplore.model()->setPageSize(25);
-    tarvo::listext::test::ModelCheck check(xplore.model());
-    ASSERT_TRUE(xplore.model()->reload().ok());
-    const qint64 longRows = SortWorker::longListRows();
-    SortWorker::setLongListRows(100);
+    WorkerSortedList list(bugs);
+    ASSERT_TRUE(list.start());
+    QTableView &view = list.view;
+    XploreClass &xplore = list.xplore;
     struct Seen {
         std::atomic<int> sorts{0};
         std::atomic<bool> cancel{false}, answered{false};
@@ -275,8 +301,6 @@ TEST_F(ViewList, ALongSortNoIndexServesRunsOnAWorkerThatCancelKeepsFromIt)
     xplore.headerClicked(1);
     EXPECT_EQ(seen->sorts, 2);
     EXPECT_EQ(statusAt(0), QStringLiteral("C"));
-    SortWorker::setWatcher({});
-    SortWorker::setLongListRows(longRows);
 }
 
 // The worker reads the sort's first page, which the list shows, and then, in the background, the
@@ -286,15 +310,10 @@ TEST_F(ViewList, ASortOnTheWorkerShowsItsFirstPageAndPagesThroughTheIdsItReadsAf
 {
     data::FileManager &bugs = *m_bugs;
     ASSERT_NO_FATAL_FAILURE(addIssues(120, {QStringLiteral("b"), QStringLiteral("C"), QStringLiteral("a")}));
-    ViewRowSource source(bugs, QStringLiteral("BUG:KeyID"));
-    QTableView view;
-    XploreClass xplore(&view, source, bugColumns(), 0x2E1FFEF7);
-    BrowseListModel &model = *xplore.model();
-    model.setPageSize(25);
-    tarvo::listext::test::ModelCheck check(&model);
-    ASSERT_TRUE(model.reload().ok());
-    const qint64 longRows = SortWorker::longListRows();
-    SortWorker::setLongListRows(100);
+    WorkerSortedList list(bugs);
+    ASSERT_TRUE(list.start());
+    XploreClass &xplore = list.xplore;
+    BrowseListModel &model = list.model;
     const auto sorts = [this](const std::function<void()> &work) { return sortsOf(work); };
     const auto waitForIds = [&model] {
         const QDeadlineTimer deadline(30000);
@@ -325,7 +344,6 @@ TEST_F(ViewList, ASortOnTheWorkerShowsItsFirstPageAndPagesThroughTheIdsItReadsAf
     ASSERT_TRUE(model.refresh(0).ok());
     expectOrder(true, 121);
     EXPECT_EQ(model.rawValue(0, QStringLiteral("BUG:ID")).toInt(), 500);
-    SortWorker::setLongListRows(longRows);
 }
 
 // A long list sorted on the worker and read anew (a refresh that keeps a row beyond the first page
@@ -336,15 +354,11 @@ TEST_F(ViewList, AListSortedOnTheWorkerIsReadAnewAndMovedWithoutSortingOnTheWind
 {
     data::FileManager &bugs = *m_bugs;
     ASSERT_NO_FATAL_FAILURE(addIssues(120, {QStringLiteral("b"), QStringLiteral("C"), QStringLiteral("a")}));
-    ViewRowSource source(bugs, QStringLiteral("BUG:KeyID"));
-    QTableView view;
-    XploreClass xplore(&view, source, bugColumns(), 0x2E1FFEF7);
-    BrowseListModel &model = *xplore.model();
-    model.setPageSize(25);
-    tarvo::listext::test::ModelCheck check(&model);
-    ASSERT_TRUE(model.reload().ok());
-    const qint64 longRows = SortWorker::longListRows();
-    SortWorker::setLongListRows(100);
+    WorkerSortedList list(bugs);
+    ASSERT_TRUE(list.start());
+    QTableView &view = list.view;
+    XploreClass &xplore = list.xplore;
+    BrowseListModel &model = list.model;
     const auto sorts = [this](const std::function<void()> &work) { return sortsOf(work); };
     // On the worker, as each read starts: it goes on once the window's thread took an event.
     struct Seen {
@@ -472,8 +486,6 @@ TEST_F(ViewList, AListSortedOnTheWorkerIsReadAnewAndMovedWithoutSortingOnTheWind
     EXPECT_TRUE(xplore.sortKeys().empty());
     EXPECT_EQ(model.rowCount(), rows);
     EXPECT_EQ(id(0), 1);
-    SortWorker::setWatcher({});
-    SortWorker::setLongListRows(longRows);
 }
 
 namespace {
