@@ -4,7 +4,8 @@
 #include "platform/data/Session.h"
 #include "platform/runtime/Context.h"
 #include "platform/runtime/ContextRegistry.h"
-#include "support/ScriptedMessages.h"
+#include "support/FrameData.h"
+#include "support/ShownWindows.h"
 #include "support/TempDir.h"
 
 #include <QApplication>
@@ -20,32 +21,10 @@ namespace {
 
 // The forms the master data call of the issue tracking, on the caller's context with the record
 // the caller names.
-class IssueServicesTest : public ::testing::Test {
+class IssueServicesTest : public test::FrameDataTest {
   protected:
-    void SetUp() override
-    {
-        ContextRegistry::instance().openFirst();
-        ASSERT_TRUE(core::TarvoData::open(m_dir.path()).ok());
-        m_context = ContextRegistry::instance().context(ContextRegistry::FrameNumber);
-        ASSERT_NE(m_context, nullptr);
-        m_session = core::TarvoData::session(*m_context);
-        ASSERT_NE(m_session, nullptr);
-    }
-    void TearDown() override { core::TarvoData::close(); }
-
     // The note form's window, as the user sees it; null when none is open.
-    static QWidget *openNoteWindow()
-    {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->objectName() == QStringLiteral("UpdateNotes") && w->isVisible())
-                return w;
-        return nullptr;
-    }
-
-    test::TempDir m_dir;
-    test::ScriptedMessages m_messages;
-    Context *m_context = nullptr;
-    data::Session *m_session = nullptr;
+    static QWidget *openNoteWindow() { return test::shownWindow(QStringLiteral("UpdateNotes")); }
 };
 
 TEST_F(IssueServicesTest, NoteFormCalledForAProgramStoresTheNoteUnderThatProgram)

@@ -9,6 +9,7 @@
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/IniFile.h"
 #include "platform/runtime/ProgramFolder.h"
+#include "support/FrameData.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempDir.h"
 
@@ -76,33 +77,8 @@ TEST(MasterDataServiceTest, TheAccessAdministrationRunsAndTheUserListIsReadAfter
 }
 
 // The forms of a program, a release and a program file, called on the frame's context.
-class ProgramFormCalls : public ::testing::Test {
+class ProgramFormCalls : public test::FrameDataTest {
   protected:
-    void SetUp() override
-    {
-        ContextRegistry::instance().openFirst();
-        ASSERT_TRUE(core::TarvoData::open(m_dir.path()).ok());
-        m_context = ContextRegistry::instance().context(ContextRegistry::FrameNumber);
-        ASSERT_NE(m_context, nullptr);
-        m_session = core::TarvoData::session(*m_context);
-        ASSERT_NE(m_session, nullptr);
-    }
-    void TearDown() override
-    {
-        m_context->setThreadRequest(Request::None);
-        core::TarvoData::close();
-    }
-
-    data::Record add(const QString &label, const std::vector<std::pair<QString, QVariant>> &values)
-    {
-        data::FileManager &file = *m_session->file(label);
-        data::Record record = file.newRecord();
-        for (const auto &[name, value] : values)
-            record.setValue(name, value);
-        EXPECT_TRUE(file.insert(record).ok());
-        return record;
-    }
-
     // The window of the form the service opened, found by a control of its own; null when none is
     // open.
     static QWidget *openWindow(const QString &control)
@@ -112,11 +88,6 @@ class ProgramFormCalls : public ::testing::Test {
                 return w;
         return nullptr;
     }
-
-    test::TempDir m_dir;
-    test::ScriptedMessages m_messages;
-    Context *m_context = nullptr;
-    data::Session *m_session = nullptr;
 };
 
 // Each form opens the record the caller hands it, whatever record the session's buffer of its file

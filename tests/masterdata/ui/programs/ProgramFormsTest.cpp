@@ -20,6 +20,7 @@
 #include "platform/runtime/ErrorClass.h"
 #include "platform/runtime/PictureLocale.h"
 #include "platform/secrets/SecretStore.h"
+#include "support/FrameData.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempDir.h"
 #include "support/TestFolder.h"
@@ -75,12 +76,7 @@ class ProgramForms : public testing::Test {
 
     data::Record add(const QString &label, const std::vector<std::pair<QString, QVariant>> &values)
     {
-        data::FileManager &file = *m_session->file(label);
-        data::Record record = file.newRecord();
-        for (const auto &[name, value] : values)
-            record.setValue(name, value);
-        EXPECT_TRUE(file.insert(record).ok());
-        return record;
+        return tarvo::test::addRecord(*m_session, label, values);
     }
 
     data::Record &buffer(const QString &label)
