@@ -143,18 +143,25 @@ Result<Connection::Statement> Connection::exec(const QString &sql, const QVarian
     return st;
 }
 
+Result<int> Connection::stepOnce(const QString &sql, const QVariantList &params)
+{
+    auto started = m_sqlite->start(sql, params);
+    if (!started)
+        return started.error();
+    const int rc = sqlite3_step(*started);
+    const Result<int> stepped =
+        rc == SQLITE_DONE || rc == SQLITE_ROW ? Result<int>(rc) : Result<int>(m_sqlite->lastError());
+    SqliteStatements::done(*started);
+    return stepped;
+}
+
 Result<qint64> Connection::write(const QString &sql, const QVariantList &params)
 {
     if (m_sqlite) {
-        auto started = m_sqlite->start(sql, params);
-        if (!started)
-            return started.error();
-        const int rc = sqlite3_step(*started);
-        const Result<qint64> written = rc == SQLITE_DONE || rc == SQLITE_ROW
-                                           ? Result<qint64>(qint64(sqlite3_changes64(m_sqlite->handle())))
-                                           : Result<qint64>(m_sqlite->lastError());
-        SqliteStatements::done(*started);
-        return written;
+        auto stepped = stepOnce(sql, params);
+        if (!stepped)
+            return stepped.error();
+        return qint64(sqlite3_changes64(m_sqlite->handle()));
     }
     auto q = exec(sql, params);
     if (!q)
@@ -165,15 +172,10 @@ Result<qint64> Connection::write(const QString &sql, const QVariantList &params)
 Result<bool> Connection::exists(const QString &sql, const QVariantList &params)
 {
     if (m_sqlite) {
-        auto started = m_sqlite->start(sql, params);
-        if (!started)
-            return started.error();
-        const int rc = sqlite3_step(*started);
-        const Result<bool> found = rc == SQLITE_ROW    ? Result<bool>(true)
-                                   : rc == SQLITE_DONE ? Result<bool>(false)
-                                                       : Result<bool>(m_sqlite->lastError());
-        SqliteStatements::done(*started);
-        return found;
+        auto stepped = stepOnce(sql, params);
+        if (!stepped)
+            return stepped.error();
+        return *stepped == SQLITE_ROW;
     }
     auto q = exec(sql, params);
     if (!q)

@@ -84,6 +84,8 @@ class Connection final {
 
   private:
     Result<void> control(const QString &sql);
+    // One step of a statement prepared once, on SQLite's own API: SQLITE_ROW or SQLITE_DONE.
+    Result<int> stepOnce(const QString &sql, const QVariantList &params);
 
     struct Entry {
         std::unique_ptr<QSqlQuery> query;
