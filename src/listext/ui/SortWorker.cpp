@@ -39,12 +39,6 @@ struct SortProgress final : QProgressDialog {
     }
 };
 
-// The first page as the thread hands it over, and the loop that waits for it.
-struct FirstPage {
-    std::optional<Result<std::vector<qint64>>> ids;
-    QPointer<QEventLoop> loop;
-};
-
 // The one thread that runs the sorts, one after the other. It holds its connection of the last
 // store it read from until a sort of another store comes or the program ends.
 class SortThread final {
@@ -128,6 +122,12 @@ std::function<void()> g_stopBackground;
 
 } // namespace
 
+// The first page as the thread hands it over, and the loop that waits for it.
+struct SortWorker::FirstPage {
+    std::optional<Result<std::vector<qint64>>> ids;
+    QPointer<QEventLoop> loop;
+};
+
 qint64 SortWorker::longListRows()
 {
     return g_longListRows;
@@ -192,12 +192,12 @@ void SortWorker::deliver(const std::shared_ptr<Run> &run, Result<std::vector<qin
 }
 
 void SortWorker::work(const std::shared_ptr<Run> &run, int pageRows, const std::function<void()> &watch,
-                      const std::shared_ptr<void> &firstPage)
+                      const std::shared_ptr<FirstPage> &first)
 {
     if (watch)
         watch();
     bool more = true;
-    if (const auto first = std::static_pointer_cast<FirstPage>(firstPage)) {
+    if (first) {
         Result<std::vector<qint64>> page = run->job.run(pageRows);
         // A page that is not full is the whole list.
         more = page && qint64(page->size()) >= pageRows;
@@ -247,7 +247,7 @@ std::shared_ptr<SortWorker::Run> SortWorker::begin(RowSource::SortJob job, Whole
     return run;
 }
 
-void SortWorker::post(const std::shared_ptr<Run> &run, int pageRows, const std::shared_ptr<void> &first)
+void SortWorker::post(const std::shared_ptr<Run> &run, int pageRows, const std::shared_ptr<FirstPage> &first)
 {
     SortThread::instance().post({run->job.store, [this, run, first, watch = sortWatcher(), pageRows] {
                                      work(run, pageRows, watch, first);

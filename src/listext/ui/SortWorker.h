@@ -62,6 +62,7 @@ class SortWorker final : public QObject {
     static void setWatcher(std::function<void()> watcher);
 
   private:
+    struct FirstPage;
     struct Run {
         RowSource::SortJob job;
         Whole whole;
@@ -80,10 +81,10 @@ class SortWorker final : public QObject {
     std::shared_ptr<Run> begin(RowSource::SortJob job, Whole whole);
     // Hands the run to the thread: its first page (into `first`, unless null), then the ids of
     // every row.
-    void post(const std::shared_ptr<Run> &run, int pageRows, const std::shared_ptr<void> &first);
+    void post(const std::shared_ptr<Run> &run, int pageRows, const std::shared_ptr<FirstPage> &first);
     // What the thread does with a run: the first page, then the ids of every row.
     void work(const std::shared_ptr<Run> &run, int pageRows, const std::function<void()> &watch,
-              const std::shared_ptr<void> &first);
+              const std::shared_ptr<FirstPage> &first);
     // Hands the ids of every row to the run's `whole`, while it is still the sort awaited.
     void deliver(const std::shared_ptr<Run> &run, Result<std::vector<qint64>> ids);
 
