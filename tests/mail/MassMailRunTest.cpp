@@ -153,6 +153,20 @@ class MassMailRunTest : public test::TarvoDataFixture, public test::SmtpPeerHarn
         EXPECT_TRUE(outcome.has_value());
         return outcome.value_or(MassMailOutcome{});
     }
+
+    // A run of the mass e-mail to that many customers, the clock read from `clock`.
+    MassMailOutcome runWithClock(Clock::Source clock, int customers)
+    {
+        Clock::setSource(std::move(clock));
+        startPeer({});
+        addCustomers(customers);
+        addMassMail();
+        MassMailRun run(session(), settings());
+        const std::atomic_bool cancel{false};
+        MassMailOutcome outcome = run.run(kMassMail, cancel);
+        Clock::setSource({});
+        return outcome;
+    }
 };
 
 TEST_F(MassMailRunTest, RecipientsFollowStatusPurchasesAndAddresses)
@@ -244,14 +258,7 @@ TEST_F(MassMailRunTest, AThousandCustomersGetTheirMailsFromTheWorkerWhileTheGuiT
 TEST_F(MassMailRunTest, ARunAtMidnightGoesOnWithTheNextDaysStamps)
 {
     const QDateTime lateAt(QDate(2026, 12, 12), QTime(23, 59, 59, 950));
-    Clock::setSource([lateAt] { return lateAt; });
-    startPeer({});
-    addCustomers(12);
-    addMassMail();
-    MassMailRun run(session(), settings());
-    const std::atomic_bool cancel{false};
-    const MassMailOutcome outcome = run.run(kMassMail, cancel);
-    Clock::setSource({});
+    const MassMailOutcome outcome = runWithClock([lateAt] { return lateAt; }, 12);
     EXPECT_EQ(outcome.sent, 12) << outcome.firstError.toStdString();
     EXPECT_EQ(m_peer->received(), 12);
     QList<std::pair<qint64, qint64>> stamps;
@@ -277,14 +284,8 @@ TEST_F(MassMailRunTest, AStampTakesDateAndTimeFromOneReadingOfTheClock)
     const QDateTime lateAt(QDate(2026, 12, 12), QTime(23, 59, 59, 990));
     const QDateTime nextDay(QDate(2026, 12, 13), QTime(0, 0));
     auto readings = std::make_shared<std::atomic_int>(0);
-    Clock::setSource([=] { return readings->fetch_add(1) % 2 == 0 ? lateAt : nextDay; });
-    startPeer({});
-    addCustomers(3);
-    addMassMail();
-    MassMailRun run(session(), settings());
-    const std::atomic_bool cancel{false};
-    const MassMailOutcome outcome = run.run(kMassMail, cancel);
-    Clock::setSource({});
+    const MassMailOutcome outcome =
+        runWithClock([=] { return readings->fetch_add(1) % 2 == 0 ? lateAt : nextDay; }, 3);
     EXPECT_EQ(outcome.sent, 3) << outcome.firstError.toStdString();
     const qint64 day = DayDate::fromDate(lateAt.date());
     const qint64 late = DayDate::fromTime(lateAt.time());
