@@ -11,26 +11,22 @@ process used for it.
    smtplib-send-logged.py PORT FOLDER DATABASE"""
 import email
 import email.policy
-import glob
-import json
 import smtplib
 import sqlite3
 import sys
 import time
+
+import sentmails
 
 SENT, FAILED, UNCERTAIN = 1, 2, 4
 MASS_MAIL_TYPE = 99
 
 port, folder, database = int(sys.argv[1]), sys.argv[2], sys.argv[3]
 mails = []
-for name in sorted(glob.glob(folder + "/*.eml")):
-    with open(name, "rb") as f:
-        data = f.read()
-    with open(name[:-4] + ".json") as f:
-        envelope = json.load(f)
+for sender, recipients, data in sentmails.read(folder):
     message = email.message_from_bytes(data, policy=email.policy.default)
     html = message.get_body(preferencelist=("html", "plain")).get_content()
-    mails.append((envelope["from"], envelope["to"], data, str(message["Subject"]), html))
+    mails.append((sender, recipients, data, str(message["Subject"]), html))
 
 db = sqlite3.connect(database, isolation_level=None)
 db.execute("PRAGMA journal_mode=WAL")

@@ -3,20 +3,14 @@
 it came with (<n>.json beside <n>.eml), over one connection, and prints the seconds it took and
 the CPU seconds this process used for it.
    smtplib-send.py PORT FOLDER"""
-import glob
-import json
 import smtplib
 import sys
 import time
 
+import sentmails
+
 port, folder = int(sys.argv[1]), sys.argv[2]
-mails = []
-for name in sorted(glob.glob(folder + "/*.eml")):
-    with open(name, "rb") as f:
-        data = f.read()
-    with open(name[:-4] + ".json") as f:
-        envelope = json.load(f)
-    mails.append((envelope["from"], envelope["to"], data))
+mails = sentmails.read(folder)
 start = time.perf_counter()
 cpu = time.process_time()
 s = smtplib.SMTP("127.0.0.1", port)
