@@ -93,6 +93,8 @@ class ViewRowSource final : public RowSource {
     SortJob jobOf(const data::View &view);
     // Whether a declared key's index gives this order.
     bool keyServes(const std::vector<data::KeyComponent> &order, bool caseInsensitive) const;
+    // Whether the list pages by the ids of every row in its order, and another thread may read them.
+    bool idsReadElsewhere() const { return m_keepSorted && !m_inMemory && m_view->readsElsewhere(); }
     // Where each of the row's fields stands among the fields the view reads, and whether that
     // is its last use (a value asked for twice is copied before it is moved).
     void valuePositions(std::vector<size_t> &positions, std::vector<bool> &lastUse) const;

@@ -75,7 +75,7 @@ RowSource::SortJob ViewRowSource::sortJob(const std::vector<SortKey> &keys)
 RowSource::SortJob ViewRowSource::idsJob()
 {
     m_sortJobPlace.reset();
-    if (!m_keepSorted || m_inMemory || !m_view->readsElsewhere())
+    if (!idsReadElsewhere())
         return {};
     return jobOf(*m_view);
 }
@@ -99,7 +99,7 @@ RowSource::SortJob ViewRowSource::jobOf(const data::View &view)
 
 bool ViewRowSource::idsWanted()
 {
-    if (!m_keepSorted || m_inMemory || !m_view->readsElsewhere())
+    if (!idsReadElsewhere())
         return false;
     if (!m_sorted)
         return true;
