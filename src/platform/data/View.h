@@ -86,9 +86,9 @@ class View final {
     Result<std::optional<Record>> first();
     Result<std::optional<Record>> last();
     Result<qint64> count();
-    // The count of count() as a job for another thread: it counts on that thread's connection of
-    // the same store, which it leaves open for the next job, and touches nothing of the view, so
-    // the caller may show a page meanwhile. Empty when only this connection can count (a
+    // The count of count() as a job for a worker: it counts on that thread's connection of the same
+    // store, which it leaves open for the next job, and touches nothing of the view, so the caller
+    // may show a page meanwhile. Empty when only this connection can count (a
     // predicate, or value sets made on it). countedElsewhere() hands the job's answer back.
     CountJob countJob();
     void countedElsewhere(qint64 rows);
@@ -107,15 +107,11 @@ class View final {
     // An error for a view with a predicate. With a limit, only the ids of the first `limit` rows:
     // the database keeps the best rows as it reads (a top-N sort) instead of sorting them all.
     Result<std::vector<qint64>> rowIds(qint64 limit = -1);
-    // rowIds() of a copy of the view as a job for another thread, on that thread's connection of
-    // the store numbered `store`, which stays open for the job's next read (the thread closes it
-    // with Store::releaseConnectionOf); `cancel`, from any thread, asks the database to stop the
-    // read under way (run then fails), and every later run of the job fails at once. Empty where
-    // countJob() is.
+    // rowIds() of a copy of the view as a job for a worker, on that thread's connection of the
+    // store, which stays open for the job's next read (the worker closes it when it ends); a stop of
+    // the worker's task stops the read under way (run then fails). Empty where countJob() is.
     struct IdsJob {
-        std::function<Result<std::vector<qint64>>(qint64 limit)> run;
-        std::function<void()> cancel;
-        int store = 0;
+        std::function<Result<std::vector<qint64>>(WorkerStop &stop, qint64 limit)> run;
         explicit operator bool() const { return bool(run); }
     };
     IdsJob rowIdsJob() const;
