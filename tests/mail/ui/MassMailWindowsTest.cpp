@@ -13,6 +13,7 @@
 #include "platform/data/Transaction.h"
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/Events.h"
+#include "listext/ui/ListsIdle.h"
 #include "support/Eventually.h"
 #include "support/TestFolder.h"
 
@@ -187,6 +188,7 @@ TEST_F(MassMailWindowsTest, RecipientsBeyondTheListsCapacityAreRefusedNotCut)
     EXPECT_FALSE(form->formatBox()->isEnabled());
     EXPECT_FALSE(form->textArea()->isHtml());
     form->window()->findChild<QPushButton *>(QStringLiteral("DASTAGALL:2"))->click();
+    ASSERT_TRUE(tarvo::test::listsIdle());
     EXPECT_FALSE(form->ok());
     ASSERT_EQ(m_messages.texts().size(), 1);
     EXPECT_EQ(m_messages.texts().at(0),

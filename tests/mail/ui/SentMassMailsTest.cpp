@@ -14,6 +14,7 @@
 #include "platform/query/SavedQueries.h"
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/Events.h"
+#include "listext/ui/ListsIdle.h"
 #include "support/TestFolder.h"
 
 #include <QCheckBox>
@@ -116,7 +117,12 @@ class SentMassMailsTest : public test::TarvoDataFixture {
     {
         return form->window()->findChild<Widget *>(QLatin1String(name));
     }
-    void press(const char *name) { control<QPushButton>(name)->click(); }
+    // A button of the tools; what it starts on the list's worker (a search, tag all) is waited for.
+    void press(const char *name)
+    {
+        control<QPushButton>(name)->click();
+        ASSERT_TRUE(tarvo::test::listsIdle());
+    }
     QString count() const { return control<QLabel>("STR")->text(); }
     QCheckBox *onlyTagged() const { return control<QCheckBox>("SFLFILTER"); }
 

@@ -20,6 +20,7 @@
 #include "platform/runtime/ErrorClass.h"
 #include "platform/runtime/PictureLocale.h"
 #include "platform/secrets/SecretStore.h"
+#include "listext/ui/ListsIdle.h"
 #include "support/FrameData.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempDir.h"
@@ -103,9 +104,11 @@ class ProgramForms : public testing::Test {
         return found;
     }
 
+    // A button of the form; what it starts on a list's worker (tag all) is waited for.
     void press(tarvo::ui::WindowManager &form, const char *name)
     {
         control<QPushButton>(form, name)->click();
+        ASSERT_TRUE(tarvo::test::listsIdle());
     }
 
     std::vector<data::Record> rows(const QString &label)
