@@ -113,8 +113,8 @@ class ListLoader final : public QObject {
     void keepUp();
 
     // The list's text search, run on the worker: what it finds until a stop stays found.
-    using Search = std::function<Result<std::vector<TagQueue::Tag>>(WorkerStop &stop,
-                                                                     const std::function<bool(qint64)> &progress)>;
+    using Search = std::function<Result<std::vector<TagQueue::Tag>>(
+        WorkerStop &stop, const std::function<bool(qint64)> &progress)>;
     // `total`: what the progress is told against.
     void search(Search run, qint64 total);
     void cancelSearch();
@@ -188,6 +188,9 @@ class ListLoader final : public QObject {
     Result<int> placeNow(qint64 key, const std::optional<SourceRow> &from, int fallbackRow, bool byIds);
     // Stops the worker's sort or read of ids for an earlier read: what it brings is of no use now.
     void stopSorted();
+    // stopSorted() for a read anew that overtakes the earlier one: a new order still to come is
+    // the list's own from here on.
+    void overtake();
 
     // The sort job of a read anew that reads on the worker; empty when the list reads here.
     RowSource::SortJob workerJob();
@@ -232,9 +235,10 @@ class ListLoader final : public QObject {
     quint64 m_readRound = 0;  // counts the reads anew: a newer one overtakes an older one's worker
     quint64 m_countRound = 0; // the read whose count is under way
     QElapsedTimer m_pageShown;
-    std::unique_ptr<Worker> m_reader;                  // sorts and ids
-    std::unique_ptr<Worker> m_searcher;                // searches
-    std::array<std::unique_ptr<Worker>, 2> m_counters; // counts; a newer one need not wait for an older's stop
+    std::unique_ptr<Worker> m_reader;   // sorts and ids
+    std::unique_ptr<Worker> m_searcher; // searches
+    std::array<std::unique_ptr<Worker>, 2>
+        m_counters; // counts; a newer one need not wait for an older's stop
     size_t m_lastLane = 0;
     std::optional<Pending> m_awaited; // the read anew whose first page or ids are still to come
     std::shared_ptr<WorkerStop> m_searchStop;

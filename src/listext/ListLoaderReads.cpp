@@ -44,6 +44,22 @@ Worker &ListLoader::reader()
     return *m_reader;
 }
 
+void ListLoader::overtake()
+{
+    // A header sort not yet shown is what the user asked for: the read that overtakes it reads
+    // in that order.
+    if (m_awaited && m_awaited->purpose == Purpose::Order && (m_state & Loading::Sorting)) {
+        const std::vector<SortKey> keys = m_awaited->keys;
+        stopSorted();
+        if (m_source.setOrder(keys))
+            Q_EMIT reordered();
+        else
+            Q_EMIT orderCancelled();
+        return;
+    }
+    stopSorted();
+}
+
 void ListLoader::stopSorted()
 {
     if (m_reader)
@@ -77,8 +93,8 @@ void ListLoader::startSorted(RowSource::SortJob job, int pageRows, Pending pendi
     const Worker::Reporter report = reader().reporter(this);
     reader().run(
         this,
-        [this, job = std::move(job), pageRows, report, pending, watch = watching()](
-            WorkerStop &stop) -> Result<std::vector<qint64>> {
+        [this, job = std::move(job), pageRows, report, pending,
+         watch = watching()](WorkerStop &stop) -> Result<std::vector<qint64>> {
             if (pageRows > 0) {
                 watch(Loading::Sorting);
                 Result<std::vector<qint64>> page = job.run(stop, pageRows);
@@ -232,9 +248,9 @@ void ListLoader::keepUp()
 
 Result<void> ListLoader::reload()
 {
+    overtake();
     m_source.dropKept();
     const quint64 round = ++m_readRound;
-    stopSorted();
     if (RowSource::SortJob job = workerJob()) {
         startSorted(std::move(job), m_pageSize, Pending{Purpose::Reload, round});
         return {};
@@ -251,7 +267,8 @@ Result<void> ListLoader::readFirstPage()
     return {};
 }
 
-Result<int> ListLoader::placeNow(qint64 key, const std::optional<SourceRow> &from, int fallbackRow, bool byIds)
+Result<int> ListLoader::placeNow(qint64 key, const std::optional<SourceRow> &from, int fallbackRow,
+                                 bool byIds)
 {
     bool gone = false;
     auto r = resetTo([&]() -> Result<std::vector<SourceRow>> {
@@ -292,9 +309,9 @@ Result<int> ListLoader::reloadAt(qint64 key, const SourceRow *fallback, int fall
             before = m_first + int(i);
     if (before < 0 && fallback)
         before = fallbackRow;
+    overtake();
     m_source.dropKept();
     const quint64 round = ++m_readRound;
-    stopSorted();
     if (RowSource::SortJob job = workerJob()) {
         // A row on the first page is likely to stay there: the first page is sorted first, the ids
         // of every row follow. Elsewhere the ids of every row are what finds its place.
@@ -308,7 +325,11 @@ Result<int> ListLoader::reloadAt(qint64 key, const SourceRow *fallback, int fall
 
 Result<int> ListLoader::refresh(int at)
 {
-    const SourceRow *current = at >= 0 ? row(at) : nullptr;
+    // The row as the user saw it: a write since may have made the list's ids of its order stale,
+    // but not the row's own key.
+    const SourceRow *current = heldRow(at);
+    if (!current && at >= 0)
+        current = row(at);
     if (!current) {
         if (auto r = reload(); !r)
             return r.error();
@@ -337,7 +358,7 @@ Result<void> ListLoader::setOrder(const std::vector<SortKey> &keys)
 
 Result<void> ListLoader::setFilter(const QString &expression)
 {
-    stopSorted();
+    overtake();
     if (auto r = m_source.setFilter(expression); !r)
         return r;
     return reload();

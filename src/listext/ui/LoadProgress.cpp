@@ -6,7 +6,8 @@
 
 namespace tarvo::listext::ui {
 
-LoadProgress::LoadProgress(ListLoader &loader, QWidget *window) : QObject(window), m_loader(loader), m_window(window)
+LoadProgress::LoadProgress(ListLoader &loader, QWidget *window)
+    : QObject(window), m_loader(loader), m_window(window)
 {
     connect(&loader, &ListLoader::stateChanged, this, &LoadProgress::follow);
 }
@@ -28,7 +29,8 @@ void LoadProgress::follow(LoadingStates state)
     if (m_dialog || !m_window)
         return;
     // The dialog shows itself once the wait took longer than a moment; nothing runs its loop.
-    auto *dialog = new QProgressDialog(translated("Sorting the list..."), translated("&Cancel"), 0, 0, m_window);
+    auto *dialog =
+        new QProgressDialog(translated("Sorting the list..."), translated("&Cancel"), 0, 0, m_window);
     dialog->setObjectName(QStringLiteral("SORTWINDOW"));
     dialog->setWindowTitle(translated("Sorting..."));
     dialog->setWindowModality(Qt::WindowModal);

@@ -179,8 +179,9 @@ void TagTools::tagAll()
     for (const QString &field : fields)
         indexes.push_back(ids->fieldIndex(field));
     const qsizetype further = std::min<qsizetype>(m_declaration.tagFields.size(), 2);
-    ListLoader::Search read = [ids, indexes, further](WorkerStop &, const std::function<bool(qint64)> &progress)
-        -> Result<std::vector<TagQueue::Tag>> {
+    ListLoader::Search read =
+        [ids, indexes, further](
+            WorkerStop &, const std::function<bool(qint64)> &progress) -> Result<std::vector<TagQueue::Tag>> {
         std::vector<TagQueue::Tag> tags;
         std::optional<SourceRow> last;
         for (;;) {
@@ -282,10 +283,9 @@ void TagTools::searchText(const QString &text, bool ignoreCase)
     // what it found until a Cancel stays tagged.
     auto view = std::make_shared<const data::View>(m_declaration.source->view());
     auto total = query::TextSearch::progressTotal(*view);
-    ListLoader::Search run = [view, text, ignoreCase, search = m_declaration.search,
-                              searchTagged = m_declaration.searchTagged](
-                                 WorkerStop &, const query::TextSearch::Progress &progress)
-        -> Result<std::vector<TagQueue::Tag>> {
+    ListLoader::Search run =
+        [view, text, ignoreCase, search = m_declaration.search, searchTagged = m_declaration.searchTagged](
+            WorkerStop &, const query::TextSearch::Progress &progress) -> Result<std::vector<TagQueue::Tag>> {
         if (searchTagged)
             return searchTagged(*view, text, ignoreCase, progress);
         auto ids = search(*view, text, ignoreCase, progress);

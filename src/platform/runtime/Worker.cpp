@@ -2,7 +2,6 @@
 
 #include <QThread>
 
-
 namespace tarvo {
 
 namespace {
@@ -45,7 +44,8 @@ Worker::Worker(const QString &name) : m_shared(std::make_shared<Shared>())
     m_context->moveToThread(m_thread);
     m_relay = new QObject;
     Shared *shared = m_shared.get();
-    QObject::connect(m_thread, &QThread::started, m_thread, [shared] { t_worker = shared; }, Qt::DirectConnection);
+    QObject::connect(
+        m_thread, &QThread::started, m_thread, [shared] { t_worker = shared; }, Qt::DirectConnection);
     QObject::connect(
         m_thread, &QThread::finished, m_thread,
         [shared] {
@@ -135,7 +135,8 @@ void Worker::finish()
     if (t_worker == m_shared.get())
         return;
     // The thread takes its events in order: once this one ran, every task posted before it did.
-    QMetaObject::invokeMethod(m_context, [] {}, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_context, [] {}, Qt::BlockingQueuedConnection);
 }
 
 QThread *Worker::thread() const

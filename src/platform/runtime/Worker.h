@@ -85,7 +85,7 @@ class Worker final {
         using R = std::invoke_result_t<Task &, WorkerStop &>;
         const quint64 round = m_shared->round.load();
         return post([shared = m_shared, relay = m_relay, alive = QPointer<QObject>(receiver), round,
-              task = std::move(task), done = std::move(done)](WorkerStop &stop) mutable {
+                     task = std::move(task), done = std::move(done)](WorkerStop &stop) mutable {
             auto result = std::make_shared<R>(task(stop));
             QMetaObject::invokeMethod(
                 relay,

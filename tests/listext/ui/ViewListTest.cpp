@@ -1,7 +1,7 @@
 #include "listext/ViewRowSource.h"
 #include "listext/ui/CountedRowsLayout.h"
-#include "listext/ui/ModelCheck.h"
 #include "listext/ui/ListsIdle.h"
+#include "listext/ui/ModelCheck.h"
 #include "listext/ui/XploreClass.h"
 #include "platform/data/Dictionary.h"
 #include "platform/data/Session.h"

@@ -2,6 +2,7 @@
 #include "core/ui/frame/FrameMdi.h"
 #include "listext/ui/BrowseList.h"
 #include "listext/ui/BrowseListModel.h"
+#include "listext/ui/ListsIdle.h"
 #include "mail/SmtpPeerFixture.h"
 #include "mail/ui/BrowseMassEMails.h"
 #include "mail/ui/HtmlEditor.h"
@@ -13,7 +14,6 @@
 #include "platform/data/Transaction.h"
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/Events.h"
-#include "listext/ui/ListsIdle.h"
 #include "support/Eventually.h"
 #include "support/TestFolder.h"
 

@@ -5,6 +5,7 @@
 #include "core/services/Services.h"
 #include "listext/ui/BrowseList.h"
 #include "listext/ui/BrowseListModel.h"
+#include "listext/ui/ListsIdle.h"
 #include "listext/ui/SflSuchen.h"
 #include "listext/ui/TagTools.h"
 #include "mail/ui/UpdateMassEMails.h"
@@ -14,7 +15,6 @@
 #include "platform/query/SavedQueries.h"
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/Events.h"
-#include "listext/ui/ListsIdle.h"
 #include "support/TestFolder.h"
 
 #include <QCheckBox>

@@ -4,9 +4,8 @@
 
 #include <QThread>
 
-#include <gtest/gtest.h>
-
 #include <atomic>
+#include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -93,7 +92,8 @@ TEST(Worker, CancelStopsTheRunningTaskDropsTheRestAndTheirResults)
     EXPECT_EQ(results, 0);
 
     // Posted after the cancel: it runs and answers.
-    worker.run(&receiver, [](WorkerStop &) { return 3; }, [&](int r) { results += r; });
+    worker.run(
+        &receiver, [](WorkerStop &) { return 3; }, [&](int r) { results += r; });
     ASSERT_TRUE(eventually([&] { return results == 3; }));
 
     // One task stopped alone: it still comes back, having seen the stop; the next runs as posted.
