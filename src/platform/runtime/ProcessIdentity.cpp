@@ -38,6 +38,13 @@ qint64 startOf(const QString &statFile)
 #endif
 }
 
+// The space a store or a file's name records when this system cannot tell: empty, and not null,
+// which a store would take for a missing value.
+QString unknownSpace()
+{
+    return QStringLiteral("");
+}
+
 // The boot of this computer and this process's namespace of process numbers. Empty unless the
 // /proc this process sees is that of its own namespace: only then do the numbers found there
 // mean what the processes of this space were told.
@@ -50,18 +57,18 @@ QString spaceOfSelf(qint64 pid)
         return length > 0 ? QString::fromLatin1(target, length) : QString();
     };
     if (link("/proc/self") != QString::number(pid))
-        return {};
+        return unknownSpace();
     QFile bootFile(QStringLiteral("/proc/sys/kernel/random/boot_id"));
     if (!bootFile.open(QIODevice::ReadOnly))
-        return {};
+        return unknownSpace();
     const QString boot = QString::fromLatin1(bootFile.readAll()).trimmed();
     const QString numbers = link("/proc/self/ns/pid");
     if (boot.isEmpty() || numbers.isEmpty())
-        return {};
+        return unknownSpace();
     return boot + QLatin1Char(' ') + numbers;
 #else
     Q_UNUSED(pid);
-    return {};
+    return unknownSpace();
 #endif
 }
 

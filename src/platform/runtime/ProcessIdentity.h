@@ -12,7 +12,8 @@ namespace tarvo {
 struct ProcessIdentity final {
     qint64 pid = 0;
     qint64 started = 0;
-    // "<boot id> <process-number namespace>"; empty when this system cannot tell.
+    // "<boot id> <process-number namespace>"; empty (never null, so that a store takes it as text)
+    // when this system cannot tell.
     QString space;
 
     // This process.
