@@ -1,12 +1,15 @@
 #include "report/PictureStream.h"
 
+#include "platform/runtime/Translator.h"
 #include "report/EmfWriter.h"
 #include "report/ExportFile.h"
 #include "report/PageRenderer.h"
 #include "report/ReportExport.h"
 #include "report/TextLayouts.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageWriter>
 
 #include <cerrno>
@@ -17,6 +20,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <unistd.h>
 
 namespace tarvo::report {
 
@@ -156,14 +160,15 @@ PictureStream::PictureStream(const QString &file, const Options &options) : m_fi
 PictureStream::~PictureStream()
 {
     m_writer.reset();
-    if (m_committed) {
+    if (m_committed || !m_folder) {
         return;
     }
+    // From the folder they were made in, wherever it is now.
     for (const QString &pending : m_pending) {
-        QFile::remove(pending);
+        m_folder->remove(QFileInfo(pending).fileName());
     }
     if (!m_next.isEmpty()) {
-        QFile::remove(m_next);
+        m_folder->remove(QFileInfo(m_next).fileName());
     }
 }
 
@@ -171,6 +176,11 @@ Result<std::unique_ptr<PictureStream>> PictureStream::open(const QString &file, 
 {
     std::unique_ptr<PictureStream> stream(new PictureStream(file, options));
     ExportFile::removeLeftNames(file);
+    auto folder = PendingFolder::open(QFileInfo(file).absolutePath());
+    if (!folder.ok()) {
+        return ExportFile::cannotWrite(file, folder.error().message);
+    }
+    stream->m_folder = std::move(folder).value();
     if (auto opened = stream->openNext(); !opened.ok()) {
         return opened.error();
     }
@@ -182,16 +192,20 @@ Result<void> PictureStream::openNext()
     const QString page = ReportExport::pageFileName(m_file, int(m_pending.size()) + 1);
     // A new file, made as any file of the user is (the mode the user's umask leaves).
     for (int attempt = 0; attempt < 10; ++attempt) {
-        QFile next(ExportFile::pendingName(page));
-        if (next.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            m_next = next.fileName();
+        const QString next = ExportFile::pendingName(page);
+        const int handle = m_folder->create(QFileInfo(next).fileName());
+        const int made = errno;
+        if (handle >= 0) {
+            ::close(handle);
+            m_next = next;
             return {};
         }
-        if (next.error() != QFileDevice::OpenError || !QFile::exists(next.fileName())) {
-            return ExportFile::cannotWrite(page, next.errorString());
+        if (made != EEXIST) {
+            return ExportFile::failed(
+                page, translated("The file %1 cannot be made").arg(QDir::toNativeSeparators(next)), made);
         }
     }
-    return ExportFile::cannotWrite(page, QString());
+    return ExportFile::cannotWrite(page, QString::fromLocal8Bit(std::strerror(EEXIST)));
 }
 
 Result<void> PictureStream::add(const ReportPage &page)
@@ -247,7 +261,7 @@ Result<void> PictureStream::commit()
         return written;
     }
     if (!m_next.isEmpty()) {
-        QFile::remove(m_next);
+        m_folder->remove(QFileInfo(m_next).fileName());
         m_next.clear();
     }
     const QStringList names = files();
@@ -255,8 +269,12 @@ Result<void> PictureStream::commit()
         // Each page's file takes the old one's place whole.
         if (std::rename(QFile::encodeName(m_pending[page]).constData(),
                         QFile::encodeName(names[qsizetype(page)]).constData()) != 0) {
-            return ExportFile::cannotWrite(names[qsizetype(page)],
-                                           QString::fromLocal8Bit(std::strerror(errno)));
+            const int renamed = errno;
+            return ExportFile::failed(names[qsizetype(page)],
+                                      translated("%1 cannot be renamed to %2")
+                                          .arg(QDir::toNativeSeparators(m_pending[page]),
+                                               QDir::toNativeSeparators(names[qsizetype(page)])),
+                                      renamed);
         }
     }
     m_committed = true;

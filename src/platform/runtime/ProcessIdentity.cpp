@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QList>
+#include <QRegularExpression>
 
 #ifdef Q_OS_LINUX
 #include <unistd.h>
@@ -72,6 +73,13 @@ QString spaceOfSelf(qint64 pid)
 #endif
 }
 
+// A space as "<boot id> pid:[<number>]" in its parts; the mark carries no other form.
+const QRegularExpression &spaceForm()
+{
+    static const QRegularExpression form(QStringLiteral("^([0-9A-Za-z-]{1,64}) pid:\\[([0-9]{1,20})\\]$"));
+    return form;
+}
+
 } // namespace
 
 ProcessIdentity ProcessIdentity::current()
@@ -99,6 +107,28 @@ bool ProcessIdentity::ended() const
     if (now.started < 0)
         return true;
     return started > 0 && now.started > 0 && now.started != started;
+}
+
+QString ProcessIdentity::mark() const
+{
+    const QString start = QString::number(pid) + QLatin1Char('.') + QString::number(started);
+    const QRegularExpressionMatch parts = spaceForm().match(space);
+    if (!parts.hasMatch())
+        return start + QStringLiteral(".x");
+    return start + QLatin1Char('.') + parts.captured(1) + QLatin1Char('.') + parts.captured(2);
+}
+
+std::optional<ProcessIdentity> ProcessIdentity::fromMark(const QString &mark)
+{
+    static const QRegularExpression form(
+        QStringLiteral("^([0-9]{1,10})\\.(-?[0-9]{1,20})\\.(?:x|([0-9A-Za-z-]{1,64})\\.([0-9]{1,20}))$"));
+    const QRegularExpressionMatch parts = form.match(mark);
+    if (!parts.hasMatch())
+        return std::nullopt;
+    ProcessIdentity owner{parts.captured(1).toLongLong(), parts.captured(2).toLongLong(), unknownSpace()};
+    if (!parts.captured(3).isEmpty())
+        owner.space = parts.captured(3) + QStringLiteral(" pid:[") + parts.captured(4) + QLatin1Char(']');
+    return owner;
 }
 
 } // namespace tarvo
