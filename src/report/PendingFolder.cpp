@@ -33,6 +33,11 @@ int PendingFolder::create(const QString &name) const
                     0666);
 }
 
+int PendingFolder::reopen(const QString &name) const
+{
+    return ::openat(m_handle, QFile::encodeName(name).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+}
+
 void PendingFolder::remove(const QString &name) const
 {
     (void)::unlinkat(m_handle, QFile::encodeName(name).constData(), 0);

@@ -25,6 +25,9 @@ class PendingFolder final {
     // (the mode the user's umask leaves); -1 with errno set when it cannot be made (EEXIST: the
     // name is taken).
     int create(const QString &name) const;
+    // The file of that name in the folder, opened for writing anew (emptied); -1 with errno set
+    // when it is not there.
+    int reopen(const QString &name) const;
     // Removes the file of that name from the folder, wherever the folder is now.
     void remove(const QString &name) const;
 

@@ -26,14 +26,22 @@ namespace tarvo::report {
 
 namespace {
 
-// Draws the page and writes it into its file, which is there already; why not, if it cannot be.
+// Draws the page and writes it into its file, which is there already in the folder; why not, if it
+// cannot be. The file is opened in that folder, wherever it is now, and never made anew: a folder
+// put where the export's was gets nothing of it.
 std::optional<QString> writePicturePage(const ReportPage &page, const PictureStream::Options &options,
-                                        const QString &pending, TextLayouts &texts)
+                                        const PendingFolder &folder, const QString &pending,
+                                        TextLayouts &texts)
 {
     const QImage image = PageRenderer::inDepth(
         PageRenderer::pageImage(page, options.pageSize, options.dpi, &texts), options.bitsPerPixel);
-    QFile file(pending);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    const int handle = folder.reopen(QFileInfo(pending).fileName());
+    if (handle < 0) {
+        return QString::fromLocal8Bit(std::strerror(errno));
+    }
+    QFile file;
+    if (!file.open(handle, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(handle);
         return file.errorString();
     }
     if (options.format == QLatin1String("EMF")) {
@@ -68,7 +76,10 @@ class PictureStream::Writer {
         QString reason;
     };
 
-    explicit Writer(const Options &options) : m_options(options), m_thread([this] { run(); }) {}
+    Writer(const Options &options, std::shared_ptr<const PendingFolder> folder)
+        : m_options(options), m_folder(std::move(folder)), m_thread([this] { run(); })
+    {
+    }
 
     // Stops after the page in hand; the pages waiting are not written.
     ~Writer()
@@ -131,7 +142,8 @@ class PictureStream::Writer {
             m_busy = true;
             lock.unlock();
             m_changed.notify_all();
-            const std::optional<QString> reason = writePicturePage(job.page, m_options, job.pending, m_texts);
+            const std::optional<QString> reason =
+                writePicturePage(job.page, m_options, *m_folder, job.pending, m_texts);
             lock.lock();
             m_busy = false;
             if (reason) {
@@ -143,6 +155,7 @@ class PictureStream::Writer {
     }
 
     const Options m_options;
+    const std::shared_ptr<const PendingFolder> m_folder;
     TextLayouts m_texts; // the thread's own
     std::mutex m_mutex;
     std::condition_variable m_changed;
@@ -211,7 +224,7 @@ Result<void> PictureStream::openNext()
 Result<void> PictureStream::add(const ReportPage &page)
 {
     if (!m_writer) {
-        m_writer = std::make_unique<Writer>(m_options);
+        m_writer = std::make_unique<Writer>(m_options, m_folder);
     }
     if (auto failure = m_writer->failure()) {
         return ExportFile::cannotWrite(failure->page, failure->reason);

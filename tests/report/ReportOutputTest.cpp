@@ -133,29 +133,45 @@ TEST(ReportOutputTest, AnExportThatCannotBeWrittenNamesTheFileAndWhy)
     QFile::setPermissions(closed, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-// The folder is moved away while the export writes into it: the export says that the folder is
-// gone, and the moved folder holds what it held, nothing of the export's.
+// The folder is moved away while the export writes into it, and another may be made in its place:
+// the export says why it failed, the moved folder holds what it held, nothing of the export's, and
+// the new one holds nothing.
 TEST(ReportOutputTest, AnExportWhoseFolderIsMovedAwayLeavesNothingInIt)
 {
     TempDir dir;
-    for (const char *target : kFileTargets) {
-        SCOPED_TRACE(target);
-        const QString folder = dir.file(QStringLiteral("out"));
-        const QString moved = dir.file(QStringLiteral("moved-") + QLatin1String(target));
-        ASSERT_TRUE(QDir().mkpath(folder));
-        const QString file = folder + QStringLiteral("/report.out");
-        tarvo::test::writeFile(file, "the old file");
-        const tarvo::Error error = exportTo(dir, QString::fromLatin1(target), file, 36,
-                                            [&] { ASSERT_TRUE(QDir().rename(folder, moved)); });
-        EXPECT_EQ(error.code, ResultCode::PrinterError);
-        EXPECT_TRUE(error.message.contains(QStringLiteral("The folder %1 does not exist.").arg(folder)))
-            << error.message.toStdString();
-        EXPECT_EQ(QDir(moved)
-                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
-                      .join(QLatin1Char(' '))
-                      .toStdString(),
-                  "report.out");
-        EXPECT_EQ(tarvo::test::readFile(moved + QStringLiteral("/report.out")), QByteArray("the old file"));
+    const auto entries = [](const QString &folder) {
+        return QDir(folder)
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+            .join(QLatin1Char(' '))
+            .toStdString();
+    };
+    for (const bool another : {false, true}) {
+        for (const char *target : kFileTargets) {
+            SCOPED_TRACE(testing::Message() << target << (another ? ", another folder in its place" : ""));
+            const QString folder = dir.file(QStringLiteral("out"));
+            const QString moved =
+                dir.file(QStringLiteral("moved-%1-%2").arg(QLatin1String(target)).arg(another));
+            ASSERT_TRUE(QDir().mkpath(folder));
+            const QString file = folder + QStringLiteral("/report.out");
+            tarvo::test::writeFile(file, "the old file");
+            const tarvo::Error error = exportTo(dir, QString::fromLatin1(target), file, 36, [&] {
+                ASSERT_TRUE(QDir().rename(folder, moved));
+                if (another) {
+                    ASSERT_TRUE(QDir().mkpath(folder));
+                }
+            });
+            EXPECT_EQ(error.code, ResultCode::PrinterError);
+            if (!another) {
+                EXPECT_TRUE(
+                    error.message.contains(QStringLiteral("The folder %1 does not exist.").arg(folder)))
+                    << error.message.toStdString();
+            }
+            EXPECT_EQ(entries(moved), "report.out");
+            EXPECT_EQ(tarvo::test::readFile(moved + QStringLiteral("/report.out")),
+                      QByteArray("the old file"));
+            EXPECT_EQ(entries(folder), "");
+            QDir(folder).removeRecursively();
+        }
     }
 }
 
