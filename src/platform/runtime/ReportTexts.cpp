@@ -128,6 +128,8 @@ constexpr TranslationPair kReportTexts[] = {
     {"You have no permission to write in the folder %1.",
      "Sie haben keine Berechtigung, im Ordner %1 zu schreiben."},
     {"%1 is a folder.", "%1 ist ein Ordner."},
+    {"The file %1 cannot be made", "Die Datei %1 kann nicht angelegt werden"},
+    {"%1 cannot be renamed to %2", "%1 kann nicht in %2 umbenannt werden"},
     {"No export file was given.", "Es wurde keine Exportdatei angegeben."},
     // A layout that names what the report does not have.
     {"The layout %1 uses the field %2, which this report does not have. Its place would stay empty; "
