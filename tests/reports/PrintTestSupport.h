@@ -39,7 +39,8 @@ class AnsweringOutputs final : public reports::ReportOutputs {
         pagesAtProgress = std::max(pagesAtProgress, pagesAlong);
         return abortAfter < 0 || percents.size() <= abortAfter;
     }
-    // With printerTakesPages, a printer that counts the pages it gets as they are made.
+    // With printerTakesPages, a printer that counts the pages it gets as they are made (and refuses
+    // the page `refusedPage`).
     std::unique_ptr<report::PageSink> printer(QSizeF, const QString &) override
     {
         class Counting final : public report::PageSink {
@@ -48,7 +49,11 @@ class AnsweringOutputs final : public reports::ReportOutputs {
             ~Counting() override { m_outputs.printerDropped = !m_outputs.printerCommitted; }
             Result<void> add(const report::ReportPage &) override
             {
-                ++m_outputs.pagesAlong;
+                if (++m_outputs.pagesAlong == m_outputs.refusedPage) {
+                    return makeError(
+                        report::ResultCode::PrinterError,
+                        QStringLiteral("The printer refused page %1.").arg(m_outputs.refusedPage));
+                }
                 return {};
             }
             QStringList files() const override { return {}; }
@@ -98,6 +103,7 @@ class AnsweringOutputs final : public reports::ReportOutputs {
     int printedPages = -1;
     bool printerTakesPages = false;
     int pagesAlong = 0;
+    int refusedPage = 0; // the printer that takes pages refuses the page of that number
     int pagesAtProgress = 0;
     bool printerCommitted = false;
     bool printerDropped = false;
@@ -107,6 +113,12 @@ class AnsweringOutputs final : public reports::ReportOutputs {
     QStringList setupTexts;
     QList<int> percents;
 };
+
+// A print's result as a code: 0, or the error's code (report::ResultCode::Cancelled for a cancel).
+inline int resultCode(const Result<void> &result)
+{
+    return result.ok() ? 0 : result.error().code;
+}
 
 // The rows of a list of that file in that key's order, unfiltered, as the list hands them over.
 core::ReportRows listRows(data::Session &session, const QString &label, const QString &key);
