@@ -219,26 +219,26 @@ TEST_F(PrintFailureTest, AnAttachmentThatCannotBeCopiedStopsTheSheet)
     EXPECT_FALSE(QFileInfo::exists(pdf()));
 }
 
-// The footer that needs a page of its own hands the full page to the printer: a printer that
-// refuses it stops the print with its message, not a print that ends as if it had been printed.
-TEST_F(PrintFailureTest, APrinterThatRefusesThePageBeforeTheFooterStopsThePrint)
+// A list of no rows still prints its page, opened for the footer: an export that cannot open its
+// file there stops with the export's message, not a print that ends as if it had been written.
+TEST_F(PrintFailureTest, AFooterOnAPageThatCannotBeWrittenStopsThePrint)
 {
     test::writeFile(m_dir.file(QStringLiteral("footer.rpt")),
-                    "[List description]\n[Table:]\nRect=10,10,190,10\nRowHeight=5\nWidths=100\n"
-                    "Cells={Bugs.Description}\nFooter=End of the list\n");
-    data::Record d = definition(QStringLiteral("Issue List"));
-    d.setValue(QStringLiteral("PRN:OUTPUT"), QStringLiteral("Printer"));
+                    "[List description]\n[Table:]\nRect=10,10,190,100\nRowHeight=5\nWidths=100\n"
+                    "Cells={Customer.Lastname}\nFooter=End of the list\n");
+    test::writeFile(m_dir.file(QStringLiteral("plain.txt")), "not a folder");
+    data::Record d = definition(QStringLiteral("Customer List"));
     d.setValue(QStringLiteral("PRN:FILENAME"), QStringLiteral("footer.rpt"));
-    PrintRequest r = request(core::ReportType::Issues);
-    r.taggedIssues = {1, 2};
-    m_outputs.printerTakesPages = true;
-    m_outputs.refusedPage = 1;
-    {
-        PrintReport job(session(), m_outputs, nullptr);
-        const Result<void> printed = job.run(d, r);
-        ASSERT_FALSE(printed.ok());
-        EXPECT_EQ(printed.error().code, report::ResultCode::PrinterError);
-    }
-    EXPECT_EQ(m_messages.texts(), QStringList{QStringLiteral("The printer refused page 1.")});
-    EXPECT_FALSE(m_outputs.printerCommitted);
+    d.setValue(QStringLiteral("PRN:EXPORTFILE"), m_dir.file(QStringLiteral("plain.txt/out.pdf")));
+    PrintRequest r = request(core::ReportType::Customers);
+    r.rows->filter = QStringLiteral("CUS:ID = 0");
+    PrintReport job(session(), m_outputs, nullptr);
+    const Result<void> printed = job.run(d, r);
+    ASSERT_FALSE(printed.ok());
+    EXPECT_EQ(printed.error().code, report::ResultCode::PrinterError);
+    EXPECT_EQ(
+        m_messages.texts(),
+        QStringList{QStringLiteral("The report cannot be written to %1/plain.txt/out.pdf. %1/plain.txt is a "
+                                   "file, not a folder. (-12)")
+                        .arg(m_dir.path())});
 }

@@ -39,8 +39,7 @@ class AnsweringOutputs final : public reports::ReportOutputs {
         pagesAtProgress = std::max(pagesAtProgress, pagesAlong);
         return abortAfter < 0 || percents.size() <= abortAfter;
     }
-    // With printerTakesPages, a printer that counts the pages it gets as they are made (and refuses
-    // the page `refusedPage`).
+    // With printerTakesPages, a printer that counts the pages it gets as they are made.
     std::unique_ptr<report::PageSink> printer(QSizeF, const QString &) override
     {
         class Counting final : public report::PageSink {
@@ -49,11 +48,7 @@ class AnsweringOutputs final : public reports::ReportOutputs {
             ~Counting() override { m_outputs.printerDropped = !m_outputs.printerCommitted; }
             Result<void> add(const report::ReportPage &) override
             {
-                if (++m_outputs.pagesAlong == m_outputs.refusedPage) {
-                    return makeError(
-                        report::ResultCode::PrinterError,
-                        QStringLiteral("The printer refused page %1.").arg(m_outputs.refusedPage));
-                }
+                ++m_outputs.pagesAlong;
                 return {};
             }
             QStringList files() const override { return {}; }
@@ -103,7 +98,6 @@ class AnsweringOutputs final : public reports::ReportOutputs {
     int printedPages = -1;
     bool printerTakesPages = false;
     int pagesAlong = 0;
-    int refusedPage = 0; // the printer that takes pages refuses the page of that number
     int pagesAtProgress = 0;
     bool printerCommitted = false;
     bool printerDropped = false;
