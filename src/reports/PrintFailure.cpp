@@ -35,7 +35,7 @@ QString PrintFailure::recordsOf(const QString &label)
     };
     for (const auto &[file, word] : words) {
         if (label.compare(QLatin1String(file), Qt::CaseInsensitive) == 0) {
-            return translated(word);
+            return translatedIn("Print", word);
         }
     }
     return translated("records");
@@ -45,7 +45,7 @@ Error PrintFailure::unreadable(data::Session &session, const QString &report, co
                                const Error &cause)
 {
     return makeError(cause.code,
-                     translated("The report %1 cannot be printed: the %2 cannot be read from %3. %4")
+                     translated("The report %1 cannot be printed: the %2 cannot be read from %3.|%4")
                          .arg(quoted(report), recordsOf(label),
                               QDir::toNativeSeparators(session.store().location()), cause.message.trimmed()));
 }
@@ -56,7 +56,7 @@ Error PrintFailure::uncopied(const QString &report, const QString &attachment, c
     return makeError(
         data::ErrorCode::FileSystemError,
         translated("The report %1 cannot be printed: the attachment %2 cannot be "
-                   "copied to %3. %4")
+                   "copied to %3.|%4")
             .arg(quoted(report), quoted(attachment), QDir::toNativeSeparators(copy), cause.trimmed()));
 }
 

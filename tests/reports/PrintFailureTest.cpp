@@ -133,7 +133,7 @@ TEST_P(UnreadDataTest, TheReportIsNotWrittenAndTheMessageNamesTheRecords)
     EXPECT_FALSE(QFileInfo::exists(pdf()));
     ASSERT_EQ(m_messages.texts().size(), 1) << m_messages.texts().join('\n').toStdString();
     const QString prefix =
-        QStringLiteral("The report \"%1\" cannot be printed: the %2 cannot be read from %3. ")
+        QStringLiteral("The report \"%1\" cannot be printed: the %2 cannot be read from %3.|")
             .arg(QString::fromLatin1(c.definition), QString::fromLatin1(c.records),
                  session().store().location());
     const QString message = m_messages.texts().constFirst();
@@ -213,7 +213,7 @@ TEST_F(PrintFailureTest, AnAttachmentThatCannotBeCopiedStopsTheSheet)
     EXPECT_TRUE(m_messages.texts().constFirst().startsWith(
         QStringLiteral(
             "The report \"Attachment Sheet\" cannot be printed: the attachment \"screen.png\" cannot be "
-            "copied to %1. ")
+            "copied to %1.|")
             .arg(m_dir.file(QStringLiteral("Temp/screen.png")))))
         << m_messages.texts().constFirst().toStdString();
     EXPECT_FALSE(QFileInfo::exists(pdf()));

@@ -73,9 +73,9 @@ TEST_F(ReportListFailureTest, APrintWhoseRecordsCannotBeReadSaysSoAndKeepsTheLis
         const QString expected =
             (german ? QStringLiteral(
                           "Der Bericht \"%1\" kann nicht gedruckt werden: Die Kunden können nicht aus %2 "
-                          "gelesen werden. no such table")
+                          "gelesen werden.|no such table")
                     : QStringLiteral(
-                          "The report \"%1\" cannot be printed: the customers cannot be read from %2. "
+                          "The report \"%1\" cannot be printed: the customers cannot be read from %2.|"
                           "no such table"))
                 .arg(report, session().store().location());
         ASSERT_EQ(m_messages.texts().size(), 1) << m_messages.texts().join('\n').toStdString();
