@@ -52,6 +52,7 @@ class PrintReport final {
     // The records of that file could not be read: the print stops and says which.
     bool unreadable(const QString &label, const Error &error);
     Result<void> knownNames() const;
+    // The steps of a print: false when it stopped, m_error then says why.
     bool openFiles();
     bool print(report::ProjectType type, const QString &title);
     bool chooseTarget(const QString &title);
