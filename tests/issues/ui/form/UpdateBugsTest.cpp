@@ -95,16 +95,19 @@ class RecordingMasterData final : public core::MasterDataServices {
     void browseReleaseNotes() override {}
     void accessAdministration(int) override {}
     QString programSelect(Request, const QString &) override { return {}; }
-    void updatePrograms(int, core::SubRecordCall, FormDone done) override { done(Response::Cancelled); }
-    void updateProgramRelease(int, core::SubRecordCall call, FormDone done) override
+    void updatePrograms(int, core::SubRecordCall, RecordFormDone done) override
+    {
+        done(Response::Cancelled, 0);
+    }
+    void updateProgramRelease(int, core::SubRecordCall call, RecordFormDone done) override
     {
         releases << QStringLiteral("%1:%2").arg(call.programId).arg(call.name);
-        done(Response::Completed);
+        done(Response::Completed, 0);
     }
-    void updateProgramFiles(int, core::SubRecordCall call, FormDone done) override
+    void updateProgramFiles(int, core::SubRecordCall call, RecordFormDone done) override
     {
         files << QStringLiteral("%1:%2").arg(call.programId).arg(call.name);
-        done(Response::Completed);
+        done(Response::Completed, 0);
     }
     void updateWebLinks(int, qint32, FormDone done) override { done(Response::Cancelled); }
 };
