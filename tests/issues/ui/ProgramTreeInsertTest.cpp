@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 #include <tuple>
 
 using namespace tarvo;
@@ -74,6 +75,11 @@ struct InsertCase {
     const char *release;
     const char *file;
 };
+
+void PrintTo(const InsertCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 const InsertCase insertCases[] = {
     {"ProgramOnProgramsRow", "", "", true, "", ""},
