@@ -95,7 +95,7 @@ class ListWindow : public tarvo::ui::WindowManager {
     // A called form ended and the list followed it.
     void formFinished(tarvo::Request request, int response);
     // The lists were read again on a refresh notice: another window or copy changed a file they
-    // show, also the record of their current rows.
+    // show, perhaps the record of a current row, which what shows it beside the list reads again.
     void refreshedOnNotice();
 
   protected:
