@@ -25,7 +25,7 @@ std::map<int, Store *> g_stores;
 
 } // namespace
 
-Store::Store(StoreKind kind) : m_kind(kind), m_id(g_nextStoreId++)
+Store::Store(StoreKind kind) : m_kind(kind), m_dialect(SqlDialect::of(kind)), m_id(g_nextStoreId++)
 {
     std::lock_guard lock(g_storesMutex);
     g_stores[m_id] = this;

@@ -2,6 +2,7 @@
 
 #include "platform/data/Connection.h"
 #include "platform/data/FileDecl.h"
+#include "platform/data/SqlDialect.h"
 #include "platform/runtime/Result.h"
 
 #include <QSet>
@@ -15,8 +16,6 @@ class QThread;
 class QSqlQuery;
 
 namespace tarvo::data {
-
-enum class StoreKind { Sqlite, Postgres };
 
 // One SQL store of a data folder ("Tarvo.db", or the schema "tarvo" on a PostgreSQL server):
 // its connections (one per OS thread) and the few places where the two SQL dialects differ.
@@ -32,6 +31,8 @@ class Store {
                                                     const QString &name = QStringLiteral("Tarvo"));
 
     StoreKind kind() const { return m_kind; }
+    // How this store's SQL is spelt where the kinds differ.
+    const SqlDialect &dialect() const { return m_dialect; }
     // The file or server the store lives in, for messages.
     virtual QString location() const = 0;
 
@@ -92,6 +93,7 @@ class Store {
 
   private:
     StoreKind m_kind;
+    const SqlDialect &m_dialect;
     int m_id;
     mutable std::mutex m_mutex;
     std::map<QThread *, std::unique_ptr<Connection>> m_connections;
