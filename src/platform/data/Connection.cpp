@@ -105,7 +105,7 @@ Connection::~Connection()
 Result<Connection::Statement> Connection::exec(const QString &sql, const QVariantList &params)
 {
     // PostgreSQL keeps no NUL in a text, and its driver cuts the statement there.
-    if (m_store.kind() == StoreKind::Postgres)
+    if (!m_store.dialect().keepsNulInText())
         for (const QVariant &p : params)
             if (p.typeId() == QMetaType::QString && p.toString().contains(QChar(0)))
                 return makeError(ErrorCode::InvalidRecordDeclaration,
@@ -200,7 +200,7 @@ Result<void> Connection::execDirect(const QString &sql)
 Result<void> Connection::control(const QString &sql)
 {
     // PostgreSQL cannot prepare transaction control; SQLite gains from reusing the statements.
-    if (m_store.kind() == StoreKind::Postgres)
+    if (!m_store.dialect().preparesTransactionControl())
         return execDirect(sql);
     auto r = write(sql);
     if (!r)
