@@ -73,7 +73,7 @@ Result<void> FileManager::addRow(Record &record)
         ++m_rowsChanged;
         return {};
     }
-    const bool returning = (*conn)->store().kind() == StoreKind::Postgres;
+    const bool returning = (*conn)->store().dialect().insertReturnsRowId();
     auto q = (*conn)->exec(returning ? m_insertReturningSql : m_insertSql, values);
     if (!q)
         return q.error();
@@ -188,7 +188,8 @@ Result<void> FileManager::insertNumbered(Record &record, bool claimOnly)
                 // a transaction SQLite already holds the write lock and undoes a failed statement
                 // by itself; PostgreSQL needs a savepoint to go on after a failed one.
                 std::optional<Transaction> tx;
-                if ((*conn)->transactionDepth() == 0 || (*conn)->store().kind() == StoreKind::Postgres) {
+                if ((*conn)->transactionDepth() == 0 ||
+                    (*conn)->store().dialect().failedStatementSpoilsTransaction()) {
                     tx.emplace(**conn);
                     if (!tx->started())
                         return tx->started();
@@ -302,7 +303,7 @@ Result<void> FileManager::insertRow(Record &record, bool ownTransaction)
     // itself the row gets a savepoint of its own, so that the message can still name what refused it.
     auto apart = [&](const std::function<Result<void>()> &write) -> Result<void> {
         auto conn = connection();
-        if (!ownTransaction || !conn || (*conn)->store().kind() != StoreKind::Postgres)
+        if (!ownTransaction || !conn || !(*conn)->store().dialect().failedStatementSpoilsTransaction())
             return write();
         Transaction step(**conn);
         if (!step.started())
