@@ -14,7 +14,6 @@
 #include <QSqlQuery>
 
 #include <optional>
-#include <sqlite3.h>
 
 // The writes of a data file: numbering, inserting, updating and removing records.
 
@@ -59,17 +58,10 @@ Result<void> FileManager::addRow(Record &record)
     // SQLite tells the new row without a result set, which saves a good part of an insert; its
     // statement runs on the C API, which binds the texts as the UTF-8 they are stored in.
     if (SqliteStatements *statements = (*conn)->sqlite()) {
-        auto started = statements->start(m_insertSql, values);
-        if (!started)
-            return started.error();
-        const int rc = sqlite3_step(*started);
-        if (rc != SQLITE_DONE) {
-            const Error e = statements->lastError();
-            SqliteStatements::done(*started);
-            return e;
-        }
-        SqliteStatements::done(*started);
-        record.setRowId(qint64(sqlite3_last_insert_rowid(statements->handle())));
+        auto id = statements->insert(m_insertSql, values);
+        if (!id)
+            return id.error();
+        record.setRowId(*id);
         ++m_rowsChanged;
         return {};
     }
