@@ -10,10 +10,43 @@
 
 #include <QRegularExpression>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 #include <utility>
 
 namespace tarvo::data {
+
+namespace {
+
+class SqliteStopper final : public Connection::Stopper {
+  public:
+    explicit SqliteStopper(sqlite3 *db) : m_db(db) {}
+    void stop() override { sqlite3_interrupt(m_db); }
+    bool onServer() const override { return false; }
+
+  private:
+    sqlite3 *m_db;
+};
+
+// Holds the server's key for the connection's statements.
+class PostgresStopper final : public Connection::Stopper {
+  public:
+    explicit PostgresStopper(PGconn *conn) : m_cancel(PQgetCancel(conn)) {}
+    ~PostgresStopper() override { PQfreeCancel(m_cancel); }
+    void stop() override
+    {
+        if (!m_cancel)
+            return;
+        char message[256];
+        (void)PQcancel(m_cancel, message, int(sizeof message));
+    }
+    bool onServer() const override { return true; }
+
+  private:
+    PGcancel *m_cancel;
+};
+
+} // namespace
 
 Connection::Statement::Statement(Statement &&other) noexcept
     : m_query(other.m_query), m_busy(other.m_busy), m_live(other.m_live), m_owned(std::move(other.m_owned))
@@ -55,6 +88,20 @@ PostgresStatements *Connection::postgres() const
     if (m_liveStatements == 0 && m_postgres->discardPending())
         return m_postgres.get();
     return nullptr;
+}
+
+std::unique_ptr<Connection::Stopper> Connection::stopper() const
+{
+    if (PostgresStatements *statements = postgres())
+        return std::make_unique<PostgresStopper>(statements->handle());
+    if (m_sqlite)
+        return std::make_unique<SqliteStopper>(m_sqlite->handle());
+    return nullptr;
+}
+
+bool Connection::isLost() const
+{
+    return m_postgres && PQstatus(m_postgres->handle()) != CONNECTION_OK;
 }
 
 std::pair<qint64, qint64> Connection::changeMark() const
