@@ -406,7 +406,7 @@ Result<RepairReport> DataFileRepair::checkPostgres(const QString &dataFolder)
     auto store = data::Store::forFolder(dataFolder);
     if (!store)
         return store.error();
-    if ((*store)->kind() != data::StoreKind::Postgres)
+    if (!(*store)->onServer())
         return makeError(ErrorRepair,
                          QStringLiteral("\"%1\" is not kept on a PostgreSQL server.").arg(dataFolder));
     auto connection = (*store)->connection();

@@ -26,6 +26,17 @@ QString PostgresStore::location() const
         .arg(m_settings.port);
 }
 
+Result<bool> PostgresStore::hasTable(const QString &table)
+{
+    auto connection = this->connection();
+    if (!connection)
+        return connection.error();
+    auto columns = tableColumns(**connection, table);
+    if (!columns)
+        return columns.error();
+    return !columns->isEmpty();
+}
+
 QString PostgresStore::columnType(FieldType type) const
 {
     switch (type) {

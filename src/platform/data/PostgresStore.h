@@ -27,6 +27,8 @@ class PostgresStore final : public Store {
     explicit PostgresStore(PostgresSettings settings);
 
     QString location() const override;
+    bool onServer() const override { return true; }
+    Result<bool> hasTable(const QString &table) override;
     QString columnType(FieldType type) const override;
     QString columnDefault(FieldType type) const override;
     QString rowIdDeclaration() const override;

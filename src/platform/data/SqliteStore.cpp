@@ -115,6 +115,24 @@ Result<void> SqliteStore::reindex(Connection &connection, const QString &table)
     return connection.execDirect(QStringLiteral("REINDEX \"%1\"").arg(table));
 }
 
+Result<void> SqliteStore::eraseRemovedContent(Connection &connection)
+{
+    return connection.execDirect(QStringLiteral("PRAGMA secure_delete=ON"));
+}
+
+void SqliteStore::flushLog(Connection &connection)
+{
+    (void)connection.execDirect(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+}
+
+Result<bool> SqliteStore::hasTable(const QString &table)
+{
+    auto tables = tablesOnDisk();
+    if (!tables)
+        return tables.error();
+    return tables->contains(table, Qt::CaseInsensitive);
+}
+
 Result<QSqlDatabase> SqliteStore::openDatabase(const QString &connectionName)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);

@@ -13,6 +13,9 @@ class SqliteStore final : public Store {
     explicit SqliteStore(QString path);
 
     QString location() const override { return m_path; }
+    bool onServer() const override { return false; }
+    // Looks at the file read-only (see tablesOnDisk).
+    Result<bool> hasTable(const QString &table) override;
     QString columnType(FieldType type) const override;
     QString columnDefault(FieldType type) const override;
     QString rowIdDeclaration() const override;
@@ -29,6 +32,8 @@ class SqliteStore final : public Store {
     // The sqlite3 handle under a connection of Qt's SQLite driver; null for any other.
     static sqlite3 *handle(const QSqlDatabase &db);
     Result<void> reindex(Connection &connection, const QString &table) override;
+    Result<void> eraseRemovedContent(Connection &connection) override;
+    void flushLog(Connection &connection) override;
     // The file's tables, looked at read-only so that nothing is written to it: none for a missing
     // or empty file, code 36 for a damaged one or one holding tables but not ours.
     Result<QStringList> tablesOnDisk() const;

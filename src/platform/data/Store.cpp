@@ -138,6 +138,13 @@ Result<void> Store::lockNumbering(Connection &, const QString &)
     return {};
 }
 
+Result<void> Store::eraseRemovedContent(Connection &)
+{
+    return {};
+}
+
+void Store::flushLog(Connection &) {}
+
 bool Store::isTableReady(const QString &table) const
 {
     std::lock_guard lock(m_mutex);

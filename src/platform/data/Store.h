@@ -35,6 +35,11 @@ class Store {
     const SqlDialect &dialect() const { return m_dialect; }
     // The file or server the store lives in, for messages.
     virtual QString location() const = 0;
+    // Whether the store lives on a database server rather than in a file of the data folder.
+    virtual bool onServer() const = 0;
+    // Whether the store holds the table, looked up without writing anything (a file that is not
+    // a store yet stays as it is).
+    virtual Result<bool> hasTable(const QString &table) = 0;
 
     // The connection of the calling thread, opened (and the store checked) on first use. A store
     // whose file is damaged or not ours fails here with code 36 and is left untouched.
@@ -68,6 +73,12 @@ class Store {
     virtual Error classify(const QSqlQuery &query) const = 0;
     // Rebuilds the indexes of a table.
     virtual Result<void> reindex(Connection &connection, const QString &table);
+    // From now on what a change takes out of the connection's store is overwritten, not left in
+    // its free space, where the store keeps such space itself.
+    virtual Result<void> eraseRemovedContent(Connection &connection);
+    // Moves what was written from the store's log into the store and empties the log, where it
+    // keeps one of its own, so that what a change replaced is gone from both.
+    virtual void flushLog(Connection &connection);
     // Inside the connection's open transaction: keeps every other connection from claiming a
     // number of `table` until the transaction ends, so that "highest + 1" read next is free.
     // SQLite's write transactions already hold the whole file (BEGIN IMMEDIATE).
