@@ -13,6 +13,104 @@
 
 namespace tarvo::data {
 
+void SqliteStore::File::Statement::Finalize::operator()(sqlite3_stmt *statement) const
+{
+    sqlite3_finalize(statement);
+}
+
+SqliteStore::File::Statement::Step SqliteStore::File::Statement::step()
+{
+    switch (sqlite3_step(m_statement.get())) {
+    case SQLITE_ROW:
+        return Step::Row;
+    case SQLITE_DONE:
+        return Step::Done;
+    default:
+        return Step::Failed;
+    }
+}
+
+void SqliteStore::File::Statement::reset()
+{
+    sqlite3_reset(m_statement.get());
+}
+
+void SqliteStore::File::Statement::bindInteger(int index, qint64 value)
+{
+    sqlite3_bind_int64(m_statement.get(), index, value);
+}
+
+void SqliteStore::File::Statement::bindColumns(const Statement &row, int count)
+{
+    for (int c = 0; c <= count; ++c)
+        sqlite3_bind_value(m_statement.get(), c + 1, sqlite3_column_value(row.m_statement.get(), c));
+}
+
+qint64 SqliteStore::File::Statement::integer(int column) const
+{
+    return sqlite3_column_int64(m_statement.get(), column);
+}
+
+QString SqliteStore::File::Statement::text(int column) const
+{
+    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_statement.get(), column)));
+}
+
+void SqliteStore::File::Close::operator()(sqlite3 *db) const
+{
+    sqlite3_close_v2(db);
+}
+
+SqliteStore::File::File(const QString &name, Access access)
+{
+    const int flags = access == Access::ReadOnly    ? SQLITE_OPEN_READONLY
+                      : access == Access::ReadWrite ? SQLITE_OPEN_READWRITE
+                                                    : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    sqlite3 *raw = nullptr;
+    const int rc = sqlite3_open_v2(name.toUtf8().constData(), &raw, flags | SQLITE_OPEN_URI, nullptr);
+    m_db.reset(raw);
+    m_opened = rc == SQLITE_OK;
+    m_functions = m_opened && SqliteFunctions::install(raw);
+}
+
+SqliteStore::File::Statement SqliteStore::File::prepare(const QString &sql) const
+{
+    sqlite3_stmt *raw = nullptr;
+    sqlite3_prepare_v2(m_db.get(), sql.toUtf8().constData(), -1, &raw, nullptr);
+    Statement statement;
+    statement.m_statement.reset(raw);
+    return statement;
+}
+
+bool SqliteStore::File::exec(const QString &sql)
+{
+    return sqlite3_exec(m_db.get(), sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+QString SqliteStore::File::errorText() const
+{
+    return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db.get())) : QString();
+}
+
+bool SqliteStore::File::isBusy() const
+{
+    return (sqlite3_errcode(m_db.get()) & 0xff) == SQLITE_BUSY;
+}
+
+QStringList SqliteStore::File::integrityCheck(int limit) const
+{
+    QStringList findings;
+    Statement check = prepare(QStringLiteral("PRAGMA integrity_check(%1)").arg(limit));
+    if (!check)
+        return {errorText()};
+    Statement::Step step;
+    while ((step = check.step()) == Statement::Step::Row)
+        findings << check.text(0);
+    if (step != Statement::Step::Done)
+        findings << errorText();
+    return findings;
+}
+
 SqliteStore::SqliteStore(QString path) : Store(StoreKind::Sqlite), m_path(std::move(path)) {}
 
 QString SqliteStore::columnType(FieldType type) const
