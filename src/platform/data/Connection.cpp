@@ -68,12 +68,11 @@ Connection::Statement::~Statement()
 
 Connection::Connection(Store &store, QSqlDatabase db) : m_store(store), m_db(std::move(db))
 {
-    if (m_store.kind() == StoreKind::Sqlite)
-        if (sqlite3 *handle = SqliteStore::handle(m_db))
-            m_sqlite = std::make_unique<SqliteStatements>(handle);
-    if (m_store.kind() == StoreKind::Postgres)
-        if (PGconn *handle = PostgresStore::handle(m_db))
-            m_postgres = std::make_unique<PostgresStatements>(handle, m_store.location());
+    // Each store's driver gives the handle of its own client library only.
+    if (sqlite3 *handle = SqliteStore::handle(m_db))
+        m_sqlite = std::make_unique<SqliteStatements>(handle);
+    else if (PGconn *handle = PostgresStore::handle(m_db))
+        m_postgres = std::make_unique<PostgresStatements>(handle, m_store.location());
 }
 
 PostgresStatements *Connection::postgres() const
