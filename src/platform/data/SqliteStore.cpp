@@ -1,6 +1,7 @@
 #include "platform/data/SqliteStore.h"
 
 #include "platform/data/ErrorCode.h"
+#include "platform/data/RecordLayout.h"
 #include "platform/data/SqliteFunctions.h"
 
 #include <QFileInfo>
@@ -211,6 +212,55 @@ Error SqliteStore::classifyNative(int native, const QString &text, const QString
 Result<void> SqliteStore::reindex(Connection &connection, const QString &table)
 {
     return connection.execDirect(QStringLiteral("REINDEX \"%1\"").arg(table));
+}
+
+namespace {
+const QString kAnalysed = QStringLiteral("\"_tarvo_analysed\"");
+} // namespace
+
+Result<qint64> SqliteStore::analysedRows(Connection &connection, const QString &table)
+{
+    auto has =
+        connection.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_schema WHERE type = 'table' AND name "
+                                       "IN ('sqlite_stat1', '_tarvo_analysed')"));
+    if (!has)
+        return has.error();
+    if (!has.value()->next() || has.value()->value(0).toInt() < 2)
+        return -1;
+    auto q = connection.exec(QStringLiteral("SELECT \"rows\" FROM %1 WHERE \"tablename\" = ? AND EXISTS "
+                                            "(SELECT 1 FROM sqlite_stat1 WHERE tbl = ?)")
+                                 .arg(kAnalysed),
+                             {table, table});
+    if (!q)
+        return q.error();
+    return q.value()->next() ? q.value()->value(0).toLongLong() : -1;
+}
+
+Result<void> SqliteStore::analyse(Connection &connection, const QString &table)
+{
+    // The whole of every index: a sample is the start of each index, whose row counts SQLite
+    // extrapolates (1.5 and 2.8 million for one million issues, different per index) and whose
+    // spread of values is that of the oldest rows. 4 s on a million issues, once after the table
+    // grew or shrank in bulk.
+    if (auto r = connection.execDirect(QStringLiteral("PRAGMA analysis_limit = 0")); !r)
+        return r;
+    if (auto r = connection.execDirect(QStringLiteral("ANALYZE ") + RecordLayout::quote(table)); !r)
+        return r;
+    if (auto r = connection.execDirect(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (\"tablename\" TEXT "
+                                                      "PRIMARY KEY, \"rows\" INTEGER NOT NULL)")
+                                           .arg(kAnalysed));
+        !r)
+        return r;
+    // The rows the analysis counted: each entry of sqlite_stat1 begins with them.
+    auto noted = connection.exec(
+        QStringLiteral("INSERT INTO %1 (\"tablename\", \"rows\") SELECT ?, COALESCE((SELECT "
+                       "CAST(stat AS INTEGER) FROM sqlite_stat1 WHERE tbl = ? LIMIT 1), 0) WHERE 1 = 1 "
+                       "ON CONFLICT (\"tablename\") DO UPDATE SET \"rows\" = excluded.\"rows\"")
+            .arg(kAnalysed),
+        {table, table});
+    if (!noted)
+        return noted.error();
+    return {};
 }
 
 Result<void> SqliteStore::eraseRemovedContent(Connection &connection)

@@ -88,6 +88,10 @@ class SqliteStore final : public Store {
     // The sqlite3 handle under a connection of Qt's SQLite driver; null for any other.
     static sqlite3 *handle(const QSqlDatabase &db);
     Result<void> reindex(Connection &connection, const QString &table) override;
+    // The row count noted when this program analysed the table: the counts in sqlite_stat1 are
+    // extrapolated from the sample and can be off by three times.
+    Result<qint64> analysedRows(Connection &connection, const QString &table) override;
+    Result<void> analyse(Connection &connection, const QString &table) override;
     Result<void> eraseRemovedContent(Connection &connection) override;
     void flushLog(Connection &connection) override;
     // The file's tables, looked at read-only so that nothing is written to it: none for a missing

@@ -11,6 +11,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <utility>
 
 class QThread;
 class QSqlQuery;
@@ -79,6 +81,18 @@ class Store {
     // Moves what was written from the store's log into the store and empties the log, where it
     // keeps one of its own, so that what a change replaced is gone from both.
     virtual void flushLog(Connection &connection);
+    // The rows the table's statistics were taken from, -1 when it was never analysed.
+    virtual Result<qint64> analysedRows(Connection &connection, const QString &table) = 0;
+    // Takes the table's statistics for the planner anew.
+    virtual Result<void> analyse(Connection &connection, const QString &table) = 0;
+    // The table's highest row id (0 when empty) and, where the store tells them in the same read,
+    // the rows its statistics were taken from (-1 when it was never analysed). Reading the last row
+    // touches the far end of the table, where a cut-off file shows.
+    virtual Result<std::pair<qint64, std::optional<qint64>>> lastRow(Connection &connection,
+                                                                     const QString &table);
+    // Whether the catalogue the store keeps of its schema shows the index of the table; false
+    // where it keeps none, and the caller looks by itself.
+    virtual bool cataloguedIndex(Connection &connection, const QString &table, const QString &index);
     // Inside the connection's open transaction: keeps every other connection from claiming a
     // number of `table` until the transaction ends, so that "highest + 1" read next is free.
     // SQLite's write transactions already hold the whole file (BEGIN IMMEDIATE).
