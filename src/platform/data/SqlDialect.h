@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/data/SqlCondition.h"
 #include "platform/data/expr/ExprTypes.h"
 
 #include <QString>
@@ -23,6 +24,18 @@ class SqlDialect {
     virtual expr::Dialect expressions() const = 0;
     // The schema prefix of the connection's temporary tables ("temp.", "pg_temp.").
     virtual QString temporarySchema() const = 0;
+    // The query that gives a row when the connection has the temporary table its one parameter names.
+    virtual QString temporaryTableExists() const = 0;
+    // The query of the names of the connection's temporary tables LIKE `pattern` (a backslash
+    // escapes), the newest first.
+    virtual QString temporaryTablesNewestFirst(const QString &pattern) const = 0;
+    // The statements that make the temporary table of a value set: `create` makes it, `fill`
+    // fills it from the set's JSON array bound as its one parameter, `after` (when not empty) runs
+    // once it is filled.
+    struct ValueSetStatements {
+        QString create, fill, after;
+    };
+    virtual ValueSetStatements valueSet(const ValueSet &set) const = 0;
     // Appended to the SELECT of a row about to be changed, so that no other transaction changes it
     // first; empty where a write transaction already holds the whole store.
     virtual QString lockForUpdate() const = 0;
