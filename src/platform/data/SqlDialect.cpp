@@ -63,6 +63,7 @@ class SqliteDialect final : public SqlDialect {
     }
     bool estimatesRows() const override { return false; }
     bool cancelsOnServer() const override { return false; }
+    bool textIndexIsTable() const override { return true; }
     bool scansPartsSideBySide() const override { return false; }
 };
 
@@ -127,6 +128,7 @@ class PostgresDialect final : public SqlDialect {
     }
     bool estimatesRows() const override { return true; }
     bool cancelsOnServer() const override { return true; }
+    bool textIndexIsTable() const override { return false; }
     bool scansPartsSideBySide() const override { return true; }
 };
 

@@ -62,6 +62,9 @@ class SqlDialect {
     // Whether a running statement is stopped by a request to the server (which waits for its
     // answer) rather than at once.
     virtual bool cancelsOnServer() const = 0;
+    // Whether a file's text index is a full-text table of its own that triggers fill (SQLite's
+    // FTS5 with trigrams), rather than an index on the file's table (PostgreSQL's trigram index).
+    virtual bool textIndexIsTable() const = 0;
     // Whether the parts of one scan run faster side by side on connections of their own than one
     // after another on one.
     virtual bool scansPartsSideBySide() const = 0;
