@@ -18,6 +18,7 @@ namespace tarvo::data {
 
 namespace {
 
+// Interrupts the statement of a SQLite connection, which stops at its next step.
 class SqliteStopper final : public Connection::Stopper {
   public:
     explicit SqliteStopper(sqlite3 *db) : m_db(db) {}
