@@ -63,6 +63,8 @@ class SqliteDialect final : public SqlDialect {
     }
     bool estimatesRows() const override { return false; }
     bool cancelsOnServer() const override { return false; }
+    bool namesIndexToRead() const override { return true; }
+    bool ordersCompoundAsWhole() const override { return true; }
     bool textIndexIsTable() const override { return true; }
     bool scansPartsSideBySide() const override { return false; }
 };
@@ -128,6 +130,8 @@ class PostgresDialect final : public SqlDialect {
     }
     bool estimatesRows() const override { return true; }
     bool cancelsOnServer() const override { return true; }
+    bool namesIndexToRead() const override { return false; }
+    bool ordersCompoundAsWhole() const override { return false; }
     bool textIndexIsTable() const override { return false; }
     bool scansPartsSideBySide() const override { return true; }
 };

@@ -62,6 +62,12 @@ class SqlDialect {
     // Whether a running statement is stopped by a request to the server (which waits for its
     // answer) rather than at once.
     virtual bool cancelsOnServer() const = 0;
+    // Whether a statement may name the index it reads (INDEXED BY).
+    virtual bool namesIndexToRead() const = 0;
+    // Whether a compound statement ordered as a whole is read arm by arm, each in its index's
+    // order; else each arm is ordered itself and the ordered arms merged under the statement
+    // around them.
+    virtual bool ordersCompoundAsWhole() const = 0;
     // Whether a file's text index is a full-text table of its own that triggers fill (SQLite's
     // FTS5 with trigrams), rather than an index on the file's table (PostgreSQL's trigram index).
     virtual bool textIndexIsTable() const = 0;
