@@ -4,51 +4,41 @@
 #include "platform/data/RecordLayout.h"
 #include "platform/data/RecordReader.h"
 #include "platform/data/Session.h"
-#include "platform/data/SqliteStatements.h"
 #include "platform/data/Store.h"
 #include "platform/data/View.h"
 
 #include <QThreadPool>
 
-#include <libpq-fe.h>
 #include <memory>
 #include <mutex>
-#include <sqlite3.h>
 #include <vector>
 
 namespace tarvo::data {
 
 namespace {
 
-// What a count's cancel reaches while the statement runs: the server's key for it, or the
-// SQLite connection it runs on.
+// What a count's cancel reaches while the statement runs: the way to stop it on its connection.
 struct Running {
     std::mutex mutex;
-    PGcancel *cancel = nullptr;
-    sqlite3 *sqlite = nullptr;
+    std::unique_ptr<Connection::Stopper> stopper;
     bool interrupted = false;
 
-    // The statement about to run on `conn` can be cancelled from now on; its PostgreSQL
-    // connection, or null. Whether a cancel came before it.
-    bool begin(const Connection &conn, PGconn *&pg)
+    // The statement about to run on `conn` can be stopped from now on; `onServer` tells whether
+    // that asks the server. Whether a cancel came before it.
+    bool begin(const Connection &conn, bool &onServer)
     {
-        pg = conn.postgres() ? conn.postgres()->handle() : nullptr;
+        std::unique_ptr<Connection::Stopper> made = conn.stopper();
+        onServer = made && made->onServer();
         std::lock_guard lock(mutex);
-        if (pg)
-            cancel = PQgetCancel(pg);
-        else if (conn.sqlite())
-            sqlite = conn.sqlite()->handle();
+        stopper = std::move(made);
         return interrupted;
     }
     // A cancel asked for from here on finds nothing to stop; one under way is through. Whether
     // the statement was cancelled.
-    bool end(PGconn *pg)
+    bool end()
     {
         std::lock_guard lock(mutex);
-        if (pg)
-            PQfreeCancel(cancel);
-        cancel = nullptr;
-        sqlite = nullptr;
+        stopper.reset();
         return interrupted;
     }
 };
@@ -61,10 +51,8 @@ void cancelOnServer(const std::shared_ptr<Running> &running)
 {
     QThreadPool::globalInstance()->start([running] {
         std::lock_guard lock(running->mutex);
-        if (running->cancel) {
-            char message[256];
-            (void)PQcancel(running->cancel, message, int(sizeof message));
-        }
+        if (running->stopper)
+            running->stopper->stop();
     });
 }
 
@@ -89,67 +77,55 @@ CountJob View::countJob()
         auto conn = store->connection();
         if (!conn)
             return conn.error();
-        PGconn *pg = nullptr;
-        (void)running->begin(**conn, pg);
+        bool onServer = false;
+        (void)running->begin(**conn, onServer);
         std::vector<qint64> counts;
         Result<void> r;
         if (PostgresStatements *statements = (*conn)->postgres()) {
             // Planned for its values each time (see runOnce), so that PostgreSQL may scan in parallel.
-            if (auto result = statements->runOnce(sql, params); !result)
-                r = result.error();
-            else if (PQntuples(result->get()) > 0)
-                counts.push_back(QByteArray(PQgetvalue(result->get(), 0, 0)).toLongLong());
+            if (auto counted = statements->integerOnce(sql, params); !counted)
+                r = counted.error();
+            else
+                counts.push_back(*counted);
         } else {
             r = RecordReader::readIntegers(**conn, sql, params, counts);
         }
-        const bool interrupted = running->end(pg);
+        const bool interrupted = running->end();
         if (!r) {
             // A connection the server dropped would fail every later count: the next opens anew.
             // One whose count was only cancelled stays.
-            if (pg ? PQstatus(pg) != CONNECTION_OK : !interrupted)
+            if (onServer ? (*conn)->isLost() : !interrupted)
                 store->releaseConnection();
             return r.error();
         }
         return counts.empty() ? qint64(0) : counts.front();
     };
-    if (store->kind() == StoreKind::Postgres) {
-        const QString explain = QStringLiteral("EXPLAIN SELECT 1 FROM %1%2")
-                                    .arg(RecordLayout::quote(m_file.layout().table()),
-                                         where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where);
-        job.estimate = [store, explain, params]() -> Result<qint64> {
+    if (store->dialect().estimatesRows()) {
+        const QString plain = QStringLiteral("SELECT 1 FROM %1%2")
+                                  .arg(RecordLayout::quote(m_file.layout().table()),
+                                       where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where);
+        job.estimate = [store, plain, params]() -> Result<qint64> {
             auto conn = store->connection();
             if (!conn)
                 return conn.error();
             PostgresStatements *statements = (*conn)->postgres();
             if (!statements)
                 return qint64(-1);
-            // Unprepared, as the count: a kept statement per list's filter would pile up on the connection.
-            auto plan = statements->runOnce(explain, params);
-            if (!plan)
-                return plan.error();
-            // The plan's first line is its top node, with the rows the planner expects of it.
-            const PGresult *r = plan->get();
-            const QByteArray top = PQntuples(r) > 0 ? QByteArray(PQgetvalue(r, 0, 0)) : QByteArray();
-            const qsizetype at = top.indexOf(" rows=");
-            if (at < 0)
-                return qint64(-1);
-            bool ok = false;
-            const qint64 rows = top.mid(at + 6, top.indexOf(' ', at + 6) - at - 6).toLongLong(&ok);
-            return ok ? rows : qint64(-1);
+            return statements->plannedRows(plain, params);
         };
     }
-    if (store->kind() == StoreKind::Sqlite)
+    if (store->dialect().cancelsOnServer())
+        job.cancel = [running] { cancelOnServer(running); };
+    else
         job.cancel = [running] {
             // SQLite stops the statement at its next step; a statement begun after the count's
-            // has ended is not reached (the handle is let go first).
+            // has ended is not reached (its stopper is let go first).
             std::lock_guard lock(running->mutex);
-            if (running->sqlite) {
+            if (running->stopper) {
                 running->interrupted = true;
-                sqlite3_interrupt(running->sqlite);
+                running->stopper->stop();
             }
         };
-    if (store->kind() == StoreKind::Postgres)
-        job.cancel = [running] { cancelOnServer(running); };
     return job;
 }
 
@@ -166,15 +142,15 @@ View::IdsJob View::rowIdsJob() const
         auto conn = store->connection();
         if (!conn)
             return conn.error();
-        PGconn *pg = nullptr;
-        const bool early = running->begin(**conn, pg);
+        bool onServer = false;
+        const bool early = running->begin(**conn, onServer);
         // A cancel before the read began finds nothing to stop: the read is not started then.
         auto ids = early ? Result<std::vector<qint64>>(makeError(ErrorCode::FileSystemError,
                                                                  QStringLiteral("The read was cancelled.")))
                          : view->rowIds(limit);
-        const bool interrupted = running->end(pg);
+        const bool interrupted = running->end();
         // A connection the server dropped would fail the next read: that one opens anew.
-        if (!ids && !interrupted && (!pg || PQstatus(pg) != CONNECTION_OK))
+        if (!ids && !interrupted && (!onServer || (*conn)->isLost()))
             store->releaseConnection();
         if (interrupted && ids)
             return makeError(ErrorCode::FileSystemError, QStringLiteral("The read was cancelled."));
@@ -183,10 +159,10 @@ View::IdsJob View::rowIdsJob() const
     job.cancel = [running] {
         std::lock_guard lock(running->mutex);
         running->interrupted = true;
-        if (running->sqlite)
-            sqlite3_interrupt(running->sqlite);
-        if (running->cancel)
+        if (running->stopper && running->stopper->onServer())
             cancelOnServer(running);
+        else if (running->stopper)
+            running->stopper->stop();
     };
     return job;
 }
