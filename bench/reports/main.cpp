@@ -319,13 +319,13 @@ void jobPath(bench::BenchFolder &folder, const QString &layoutFolder, const QStr
     BenchOutputs outputs(stalls);
     reports::PrintReport job(folder.session(), outputs, nullptr);
     outputs.start();
-    const int result = job.run(definition, request);
+    const Result<void> result = job.run(definition, request);
     stalls.at("end");
     const double seconds = watch.micros() / 1e6;
     const double stall = stalls.longestMs();
     const long peak = bench::Memory::peakKb();
     const int pages = pictures ? int(job.job().writtenFileList().size()) : pdfPages(pdf);
-    report("print job (PrintReport)", result == 0 ? job.printed() : -1, pages, seconds, peak, stall,
+    report("print job (PrintReport)", result.ok() ? job.printed() : -1, pages, seconds, peak, stall,
            stalls.where());
     std::printf("%-28s first row after %.1f ms; longest stall from the first row to the last %.1f ms\n", "",
                 outputs.firstRowMs, std::max(stalls.longestMsIn("records"), stalls.longestMsIn("end")));

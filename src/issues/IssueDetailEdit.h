@@ -20,7 +20,8 @@ namespace tarvo::issues {
 struct DetailChange final {
     bool written = false;            // the issue was read again and stored
     bool responsibleRefused = false; // the typed code is no user: the issue keeps no responsible person
-    data::Record issue;              // the issue as stored
+    bool reloaded = false; // another user had changed the field: the user took theirs, nothing was written
+    data::Record issue;    // the issue as stored
 };
 
 // A change of one field of the selected issue in the browse's detail panel (responsible person,
@@ -31,8 +32,11 @@ class IssueDetailEdit final {
     IssueDetailEdit(data::Session &session, core::SettingsValues settings, QString userCode);
 
     // `field` is the issue record's field name ("Responsible", "EstTime", "DueDate", "BugText",
-    // "WorkaroundText", "ReleaseNotes"). An issue that cannot be read again is left alone.
-    Result<DetailChange> change(qint64 id, const QString &field, const QVariant &value,
+    // "WorkaroundText", "ReleaseNotes"); `shown` is what the field held when the user saw it (none:
+    // what it holds now). When another user has changed the field since, "Record Changed by Another
+    // User" asks whether to reload: Yes leaves the issue as the other user stored it, No writes the
+    // value over theirs. An issue that cannot be read again is left alone.
+    Result<DetailChange> change(qint64 id, const QString &field, const QVariant &value, const QVariant &shown,
                                 const std::vector<core::UserQueueEntry> &users);
 
   private:

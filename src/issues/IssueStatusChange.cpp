@@ -54,10 +54,16 @@ IssueStatusChange::Outcome IssueStatusChange::change(data::Session &session,
         (void)save.cancel();
         return {};
     }
-    // The same history entry as the status typed in the form.
+    // The same history entry as the status typed in the form, written by the save in the
+    // transaction that stores the status: a history that refuses it leaves the status as it was.
     const int status = bugs.layout().fieldIndex(QStringLiteral("Status"));
-    (void)save.history().add(bugs.layout().fullFieldName(status), bugs.layout().field(status).picture, before,
-                             save.issue().text(QStringLiteral("Status")));
+    if (auto noted =
+            save.history().add(bugs.layout().fullFieldName(status), bugs.layout().field(status).picture,
+                               before, save.issue().text(QStringLiteral("Status")));
+        !noted) {
+        (void)save.cancel();
+        return {false, noted.error()};
+    }
     auto also = alsoResponsible(session, id);
     if (!also) {
         (void)save.cancel();

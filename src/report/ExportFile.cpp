@@ -1,5 +1,6 @@
 #include "report/ExportFile.h"
 
+#include "platform/runtime/ProcessIdentity.h"
 #include "platform/runtime/Translator.h"
 #include "report/ResultCode.h"
 
@@ -9,11 +10,10 @@
 #include <QRegularExpression>
 
 #include <cerrno>
-#include <csignal>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/types.h>
+#include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tarvo::report {
@@ -81,19 +81,29 @@ namespace {
 
 const QLatin1String kPendingMark(".tarvo-export-");
 
-// Whether the process that made a pending name still runs (on this machine).
-bool runs(qint64 pid)
+// A pending name: the mark, who made it (ProcessIdentity::mark, or a process number alone in the
+// names of older copies), six letters or digits and the file's name, cut at its end when long. The
+// maker's word holds no "~", so the first one ends it whatever the file's name holds.
+const QRegularExpression &pendingForm()
 {
-    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+    static const QRegularExpression form(
+        QStringLiteral("^\\.tarvo-export-([0-9A-Za-z.-]+)-[A-Za-z0-9]{6}~(.*)$"));
+    return form;
 }
 
 } // namespace
+
+Error ExportFile::failed(const QString &file, const QString &what, int systemError)
+{
+    return cannotWrite(file, what + QStringLiteral(": ") +
+                                 QString::fromLocal8Bit(std::strerror(systemError)) + QLatin1Char('.'));
+}
 
 QString ExportFile::pendingName(const QString &file)
 {
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     const QFileInfo info(file);
-    QString mark = kPendingMark + QString::number(::getpid()) + QLatin1Char('-');
+    QString mark = kPendingMark + ProcessIdentity::current().mark() + QLatin1Char('-');
     for (int i = 0; i < 6; ++i) {
         mark += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof(letters) - 1))]);
     }
@@ -110,16 +120,21 @@ void ExportFile::removeLeftNames(const QString &exportFile)
 {
     const QFileInfo target(exportFile);
     const QString stem = target.completeBaseName();
-    static const QRegularExpression left(
-        QStringLiteral("^\\.tarvo-export-([0-9]{1,10})-[A-Za-z0-9]{6}~(.*)$"));
     QDir folder = target.absoluteDir();
     // One look at the folder for the whole export: a look for each of a few thousand pages took
     // seconds.
     const QStringList names =
         folder.entryList({kPendingMark + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &name : names) {
-        const QRegularExpressionMatch match = left.match(name);
-        if (!match.hasMatch() || runs(match.captured(1).toLongLong())) {
+        const QRegularExpressionMatch match = pendingForm().match(name);
+        if (!match.hasMatch()) {
+            continue;
+        }
+        // Only a maker seen to have ended where its number means it: an export of another computer
+        // or container writing into the same folder, of a copy that cannot tell where it runs, or
+        // of an older copy that named only its number, may still be at work.
+        const std::optional<ProcessIdentity> maker = ProcessIdentity::fromMark(match.captured(1));
+        if (!maker || !maker->ended()) {
             continue;
         }
         // The file's own names, its pages' and its pictures' begin with its stem (a long name's
@@ -143,7 +158,8 @@ Result<void> ExportFile::write(const QString &path, const QByteArray &contents)
     return file.commit();
 }
 
-ExportTarget::ExportTarget(const QString &path) : m_path(path), m_target(path)
+ExportTarget::ExportTarget(const QString &path, std::shared_ptr<const PendingFolder> folder)
+    : m_path(path), m_target(path), m_folder(std::move(folder))
 {
     // A link stays a link: the file it leads to is written.
     QFileInfo existing(path);
@@ -159,29 +175,47 @@ ExportTarget::~ExportTarget()
 {
     if (!m_committed && m_opened) {
         m_file.close();
-        m_file.remove();
+        m_folder->remove(QFileInfo(m_pending).fileName());
     }
 }
 
 Result<void> ExportTarget::open()
 {
+    const QFileInfo old(m_target);
+    // The pending file lies beside the file it replaces; a link may lead out of the export's folder.
+    if (!m_folder || m_folder->path() != old.absolutePath()) {
+        auto folder = PendingFolder::open(old.absolutePath());
+        if (!folder.ok()) {
+            return ExportFile::cannotWrite(m_path, folder.error().message);
+        }
+        m_folder = std::move(folder).value();
+    }
     // A new file, made as any file of the user is (the mode the user's umask leaves), or with the
     // old file's permissions.
-    const QFileInfo old(m_target);
     for (int attempt = 0; attempt < 10; ++attempt) {
-        m_file.setFileName(ExportFile::pendingName(m_target));
-        if (m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            m_opened = true;
-            if (old.exists()) {
-                m_file.setPermissions(old.permissions());
-            }
-            return {};
+        const QString pending = ExportFile::pendingName(m_target);
+        const int handle = m_folder->create(QFileInfo(pending).fileName());
+        const int made = errno;
+        if (handle < 0 && made == EEXIST) {
+            continue;
         }
-        if (!QFile::exists(m_file.fileName())) {
-            break;
+        if (handle < 0) {
+            return ExportFile::failed(m_path, translated("The file %1 cannot be made").arg(native(pending)),
+                                      made);
         }
+        m_pending = pending;
+        m_opened = true;
+        struct stat kept {};
+        if (::stat(QFile::encodeName(m_target).constData(), &kept) == 0) {
+            (void)::fchmod(handle, kept.st_mode & 07777);
+        }
+        if (!m_file.open(handle, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(handle);
+            return cannotWrite();
+        }
+        return {};
     }
-    return ExportFile::cannotWrite(m_path, m_file.errorString());
+    return ExportFile::cannotWrite(m_path, QString::fromLocal8Bit(std::strerror(EEXIST)));
 }
 
 Error ExportTarget::cannotWrite() const
@@ -208,11 +242,14 @@ Result<void> ExportTarget::commit()
     if (auto finished = finish(); !finished.ok()) {
         return finished;
     }
-    if (::rename(QFile::encodeName(m_file.fileName()).constData(), QFile::encodeName(m_target).constData()) !=
-        0) {
-        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-        m_file.remove();
-        return ExportFile::cannotWrite(m_path, reason);
+    if (::rename(QFile::encodeName(m_pending).constData(), QFile::encodeName(m_target).constData()) != 0) {
+        const int renamed = errno;
+        const Error error = ExportFile::failed(
+            m_path, translated("%1 cannot be renamed to %2").arg(native(m_pending), native(m_target)),
+            renamed);
+        m_folder->remove(QFileInfo(m_pending).fileName());
+        m_opened = false;
+        return error;
     }
     m_committed = true;
     return {};

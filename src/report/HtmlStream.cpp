@@ -28,6 +28,10 @@ Result<std::unique_ptr<HtmlStream>> HtmlStream::open(const QString &file, const 
 {
     std::unique_ptr<HtmlStream> stream(new HtmlStream(file, options));
     ExportFile::removeLeftNames(file);
+    // Its pages and pictures wait in one folder: one handle of it for them all.
+    if (auto folder = PendingFolder::open(QFileInfo(file).absolutePath()); folder.ok()) {
+        stream->m_folder = std::move(folder).value();
+    }
     if (auto started = stream->startFile(); !started.ok()) {
         return started.error();
     }
@@ -49,7 +53,7 @@ Result<void> HtmlStream::writeText(const QString &html)
 
 Result<void> HtmlStream::startFile()
 {
-    m_current = std::make_unique<ExportTarget>(ReportExport::pageFileName(m_file, ++m_fileCount));
+    m_current = std::make_unique<ExportTarget>(ReportExport::pageFileName(m_file, ++m_fileCount), m_folder);
     if (auto opened = m_current->open(); !opened.ok()) {
         return opened;
     }
@@ -115,7 +119,7 @@ QString HtmlStream::pictureSource(const QString &picture)
         const QFileInfo info(m_file);
         const QString name = info.completeBaseName() + QStringLiteral("_picture") +
                              QString::number(++m_pictures) + QStringLiteral(".jpg");
-        auto file = std::make_unique<ExportTarget>(info.absoluteDir().filePath(name));
+        auto file = std::make_unique<ExportTarget>(info.absoluteDir().filePath(name), m_folder);
         Result<void> written = file->open();
         if (written.ok() && file->device().write(jpeg) != jpeg.size()) {
             written = file->cannotWrite();
@@ -139,7 +143,7 @@ QString HtmlStream::pictureSource(const QString &picture)
         m_parts += part;
     } else {
         if (!m_partsFile) {
-            m_partsFile = std::make_unique<ExportTarget>(m_file);
+            m_partsFile = std::make_unique<ExportTarget>(m_file, m_folder);
             if (auto opened = m_partsFile->open(); !opened.ok()) {
                 m_pictureError = opened;
             }

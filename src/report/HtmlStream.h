@@ -47,6 +47,7 @@ class HtmlStream final : public PageSink {
 
     QString m_file;
     Options m_options;
+    std::shared_ptr<const PendingFolder> m_folder;
     int m_pages = 0;
     int m_fileCount = 0; // the files of pages begun
     int m_pictures = 0;  // the HTML's pictures so far; the MHTML's in the file in hand

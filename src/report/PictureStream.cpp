@@ -1,12 +1,15 @@
 #include "report/PictureStream.h"
 
+#include "platform/runtime/Translator.h"
 #include "report/EmfWriter.h"
 #include "report/ExportFile.h"
 #include "report/PageRenderer.h"
 #include "report/ReportExport.h"
 #include "report/TextLayouts.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageWriter>
 
 #include <cerrno>
@@ -17,19 +20,28 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <unistd.h>
 
 namespace tarvo::report {
 
 namespace {
 
-// Draws the page and writes it into its file, which is there already; why not, if it cannot be.
+// Draws the page and writes it into its file, which is there already in the folder; why not, if it
+// cannot be. The file is opened in that folder, wherever it is now, and never made anew: a folder
+// put where the export's was gets nothing of it.
 std::optional<QString> writePicturePage(const ReportPage &page, const PictureStream::Options &options,
-                                        const QString &pending, TextLayouts &texts)
+                                        const PendingFolder &folder, const QString &pending,
+                                        TextLayouts &texts)
 {
     const QImage image = PageRenderer::inDepth(
         PageRenderer::pageImage(page, options.pageSize, options.dpi, &texts), options.bitsPerPixel);
-    QFile file(pending);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    const int handle = folder.reopen(QFileInfo(pending).fileName());
+    if (handle < 0) {
+        return QString::fromLocal8Bit(std::strerror(errno));
+    }
+    QFile file;
+    if (!file.open(handle, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(handle);
         return file.errorString();
     }
     if (options.format == QLatin1String("EMF")) {
@@ -64,7 +76,10 @@ class PictureStream::Writer {
         QString reason;
     };
 
-    explicit Writer(const Options &options) : m_options(options), m_thread([this] { run(); }) {}
+    Writer(const Options &options, std::shared_ptr<const PendingFolder> folder)
+        : m_options(options), m_folder(std::move(folder)), m_thread([this] { run(); })
+    {
+    }
 
     // Stops after the page in hand; the pages waiting are not written.
     ~Writer()
@@ -127,7 +142,8 @@ class PictureStream::Writer {
             m_busy = true;
             lock.unlock();
             m_changed.notify_all();
-            const std::optional<QString> reason = writePicturePage(job.page, m_options, job.pending, m_texts);
+            const std::optional<QString> reason =
+                writePicturePage(job.page, m_options, *m_folder, job.pending, m_texts);
             lock.lock();
             m_busy = false;
             if (reason) {
@@ -139,6 +155,7 @@ class PictureStream::Writer {
     }
 
     const Options m_options;
+    const std::shared_ptr<const PendingFolder> m_folder;
     TextLayouts m_texts; // the thread's own
     std::mutex m_mutex;
     std::condition_variable m_changed;
@@ -156,14 +173,15 @@ PictureStream::PictureStream(const QString &file, const Options &options) : m_fi
 PictureStream::~PictureStream()
 {
     m_writer.reset();
-    if (m_committed) {
+    if (m_committed || !m_folder) {
         return;
     }
+    // From the folder they were made in, wherever it is now.
     for (const QString &pending : m_pending) {
-        QFile::remove(pending);
+        m_folder->remove(QFileInfo(pending).fileName());
     }
     if (!m_next.isEmpty()) {
-        QFile::remove(m_next);
+        m_folder->remove(QFileInfo(m_next).fileName());
     }
 }
 
@@ -171,6 +189,11 @@ Result<std::unique_ptr<PictureStream>> PictureStream::open(const QString &file, 
 {
     std::unique_ptr<PictureStream> stream(new PictureStream(file, options));
     ExportFile::removeLeftNames(file);
+    auto folder = PendingFolder::open(QFileInfo(file).absolutePath());
+    if (!folder.ok()) {
+        return ExportFile::cannotWrite(file, folder.error().message);
+    }
+    stream->m_folder = std::move(folder).value();
     if (auto opened = stream->openNext(); !opened.ok()) {
         return opened.error();
     }
@@ -182,22 +205,26 @@ Result<void> PictureStream::openNext()
     const QString page = ReportExport::pageFileName(m_file, int(m_pending.size()) + 1);
     // A new file, made as any file of the user is (the mode the user's umask leaves).
     for (int attempt = 0; attempt < 10; ++attempt) {
-        QFile next(ExportFile::pendingName(page));
-        if (next.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            m_next = next.fileName();
+        const QString next = ExportFile::pendingName(page);
+        const int handle = m_folder->create(QFileInfo(next).fileName());
+        const int made = errno;
+        if (handle >= 0) {
+            ::close(handle);
+            m_next = next;
             return {};
         }
-        if (next.error() != QFileDevice::OpenError || !QFile::exists(next.fileName())) {
-            return ExportFile::cannotWrite(page, next.errorString());
+        if (made != EEXIST) {
+            return ExportFile::failed(
+                page, translated("The file %1 cannot be made").arg(QDir::toNativeSeparators(next)), made);
         }
     }
-    return ExportFile::cannotWrite(page, QString());
+    return ExportFile::cannotWrite(page, QString::fromLocal8Bit(std::strerror(EEXIST)));
 }
 
 Result<void> PictureStream::add(const ReportPage &page)
 {
     if (!m_writer) {
-        m_writer = std::make_unique<Writer>(m_options);
+        m_writer = std::make_unique<Writer>(m_options, m_folder);
     }
     if (auto failure = m_writer->failure()) {
         return ExportFile::cannotWrite(failure->page, failure->reason);
@@ -247,7 +274,7 @@ Result<void> PictureStream::commit()
         return written;
     }
     if (!m_next.isEmpty()) {
-        QFile::remove(m_next);
+        m_folder->remove(QFileInfo(m_next).fileName());
         m_next.clear();
     }
     const QStringList names = files();
@@ -255,8 +282,12 @@ Result<void> PictureStream::commit()
         // Each page's file takes the old one's place whole.
         if (std::rename(QFile::encodeName(m_pending[page]).constData(),
                         QFile::encodeName(names[qsizetype(page)]).constData()) != 0) {
-            return ExportFile::cannotWrite(names[qsizetype(page)],
-                                           QString::fromLocal8Bit(std::strerror(errno)));
+            const int renamed = errno;
+            return ExportFile::failed(names[qsizetype(page)],
+                                      translated("%1 cannot be renamed to %2")
+                                          .arg(QDir::toNativeSeparators(m_pending[page]),
+                                               QDir::toNativeSeparators(names[qsizetype(page)])),
+                                      renamed);
         }
     }
     m_committed = true;

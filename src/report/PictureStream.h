@@ -1,6 +1,7 @@
 #pragma once
 
 #include "report/PageSink.h"
+#include "report/PendingFolder.h"
 
 #include <QSizeF>
 #include <QString>
@@ -13,7 +14,8 @@ namespace tarvo::report {
 // A picture a page (JPEG, BMP or EMF) written as the print makes the pages: page k goes to a file
 // of its own beside the target under a name marked as the export's (ExportFile::pendingName), which
 // takes the page's file name on commit (report.jpg, report2.jpg ...). What an export killed before
-// then left is removed by the next export of the same file (ExportFile::removeLeftNames).
+// then left is removed by the next export of the same file (ExportFile::removeLeftNames); what a
+// stream dropped or failed leaves goes from the folder it was made in, wherever that was moved.
 // Drawing and encoding a page takes longer than making it, so a thread of the stream's own does
 // that: add hands it the page's items and returns at once unless two pages already wait for it, so
 // the print goes on while the pictures are written and holds at most two pages' items besides the
@@ -48,6 +50,8 @@ class PictureStream final : public PageSink {
 
     QString m_file;
     Options m_options;
+    // The folder the pages wait in until commit.
+    std::shared_ptr<const PendingFolder> m_folder;
     // The pages written, under the names they have until commit.
     std::vector<QString> m_pending;
     // The next page's file, opened before its page comes.

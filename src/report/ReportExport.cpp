@@ -6,6 +6,7 @@
 #include "report/ResultCode.h"
 #include "report/RtfExport.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace tarvo::report {
@@ -50,16 +51,20 @@ int ReportExport::bitsPerPixel() const
     return bits == 1 || bits == 8 || bits == 24 || bits == 32 ? bits : 0;
 }
 
+bool ReportExport::filePerPage(const QString &target) const
+{
+    return target.startsWith(QLatin1String("PICTURE_")) ||
+           ((target == QLatin1String("HTML") || target == QLatin1String("MHTML")) &&
+            intParameter("Export.AllInOneFile", 0) == 0);
+}
+
 QStringList ReportExport::filesToWrite(const QString &target) const
 {
     const QString file = exportFile();
     if (file.isEmpty()) {
         return {};
     }
-    const bool perPage = target.startsWith(QLatin1String("PICTURE_")) ||
-                         ((target == QLatin1String("HTML") || target == QLatin1String("MHTML")) &&
-                          intParameter("Export.AllInOneFile", 0) == 0);
-    if (!perPage) {
+    if (!filePerPage(target)) {
         return {file};
     }
     QStringList files;
@@ -67,6 +72,47 @@ QStringList ReportExport::filesToWrite(const QString &target) const
         files.append(pageFileName(file, int(page) + 1));
     }
     return files;
+}
+
+int ReportExport::firstPageThere(const QString &target) const
+{
+    const QString file = exportFile();
+    if (file.isEmpty()) {
+        return 0;
+    }
+    if (QFileInfo::exists(file)) {
+        return 1;
+    }
+    if (!filePerPage(target)) {
+        return 0;
+    }
+    // A page's name is the file's with its number put in: one look at the folder finds them all,
+    // however many pages an earlier export had.
+    const QString second = pageFileName(file, 2);
+    qsizetype at = 0;
+    while (at < file.size() && file[at] == second[at]) {
+        ++at;
+    }
+    const QString folder = QFileInfo(file).absolutePath();
+    const QString before = QFileInfo(second.left(at + 1)).fileName().chopped(1);
+    const QString after = second.mid(at + 1);
+    int first = 0;
+    const QStringList names =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &name : names) {
+        if (name.size() <= before.size() + after.size() || !name.startsWith(before) ||
+            !name.endsWith(after)) {
+            continue;
+        }
+        bool number = false;
+        const int page = name.mid(before.size(), name.size() - before.size() - after.size()).toInt(&number);
+        const QString path = pageFileName(file, page);
+        if (number && page >= 2 && (first == 0 || page < first) && QFileInfo(path).fileName() == name &&
+            QFileInfo::exists(path)) {
+            first = page;
+        }
+    }
+    return first;
 }
 
 QString ReportExport::pageFileName(const QString &file, int page)

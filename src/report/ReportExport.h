@@ -40,6 +40,11 @@ class ReportExport final {
     QString exportFile() const;
     // The files the target writes under the export file's name: the file, or one per page.
     QStringList filesToWrite(const QString &target) const;
+    // Whether the target writes a file per page.
+    bool filePerPage(const QString &target) const;
+    // The lowest page whose file is there already, of those the target may write (1: the export
+    // file itself); 0 when none is.
+    int firstPageThere(const QString &target) const;
     // The name of page k (1-based) of a file-per-page export of that file.
     static QString pageFileName(const QString &file, int page);
 

@@ -71,8 +71,9 @@ Result<void> ReportJob::printStart(const ReportLayout &layout)
     m_pageFull = false;
     m_labelSlot = 0;
     m_pageCount = 0;
-    m_stream.reset();
-    m_spool.reset();
+    dropTarget();
+    m_askAt = 0;
+    m_replaceGranted = false;
     m_printedAlong = false;
     m_printing = true;
     return {};
@@ -259,8 +260,7 @@ Result<void> ReportJob::startPage()
 {
     if (auto sent = sendPages(); !sent.ok()) {
         m_printing = false;
-        m_stream.reset();
-        m_spool.reset();
+        dropTarget();
         return sent;
     }
     m_document.pages.emplace_back();

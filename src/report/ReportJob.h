@@ -107,8 +107,10 @@ class ReportJob final {
     void setTitle(const QString &title) { m_document.title = title; }
     // What an export does with a file that is there: Always replaces it, Never keeps it (-99,
     // nothing written), Ask calls the question with the first such file and keeps them all (-99)
-    // unless it answers yes. A job starts with Never. A quiet export ("Export.Quiet" 1) and the
-    // printer file ("FILE") replace without a word.
+    // unless it answers yes. The question comes before anything of the export is made in the
+    // file's folder, so that the folder is as it was when the answer is no. A job starts with
+    // Never. A quiet export ("Export.Quiet" 1) and the printer file ("FILE") replace without a
+    // word.
     void setReplaceExisting(ReplaceExisting policy, ReplaceQuestion question = {});
 
     // A printer that takes the printer target's pages as they are made (ui::ReportPrinter::open),
@@ -161,8 +163,16 @@ class ReportJob final {
     // Hands the finished pages to the target that takes them as they are made.
     Result<void> sendPages();
     Result<void> openStream();
+    // The export's files, once nothing is left to ask before they are made.
+    Result<void> openFile();
+    // A page of an export that waits for the answer about a later page's file.
+    Result<void> holdPage(const ReportPage &page);
+    // Opens the export's files and hands them the pages held.
+    Result<void> releaseHeld();
+    void dropTarget();
     Result<void> writeStream();
-    Result<void> mayReplace(const QStringList &files) const;
+    bool replacesWithoutAsking() const;
+    Result<void> mayReplace(const QStringList &files);
     void drawObjects(Appear when, QPointF offset);
     void drawObject(const LayoutObject &object, QPointF offset);
     // The row's texts with their names filled in, one for each column that has a width.
@@ -203,6 +213,10 @@ class ReportJob final {
     // opened for m_streamTarget.
     std::unique_ptr<PageSink> m_stream;
     std::shared_ptr<PageSpool> m_spool;
+    // The pages of an export held until its page m_askAt, whose file is there, is asked about.
+    std::shared_ptr<PageSpool> m_held;
+    int m_askAt = 0;
+    bool m_replaceGranted = false;
     QString m_streamTarget;
     std::unique_ptr<PageSink> m_printer;
     bool m_printedAlong = false;

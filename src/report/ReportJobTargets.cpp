@@ -44,10 +44,32 @@ Result<void> ReportJob::openStream()
         m_stream = std::move(preview).value();
         return {};
     }
-    const QString file = exporter.exportFile();
-    if (file.isEmpty()) {
+    if (exporter.exportFile().isEmpty()) {
         return ReportExport::noExportFile();
     }
+    // Nothing of the export is made in its folder before the user has answered for a file that is
+    // there: the export's file is asked about now; a later page's file when its page comes, the
+    // pages before it kept in a spool of the user's until then.
+    m_askAt = replacesWithoutAsking() ? 0 : exporter.firstPageThere(m_target);
+    if (m_askAt == 1) {
+        if (auto asked = mayReplace({exporter.exportFile()}); !asked.ok()) {
+            return asked;
+        }
+    } else if (m_askAt > 1) {
+        auto held = PageSpool::create();
+        if (!held.ok()) {
+            return held.error();
+        }
+        m_held = std::move(held).value();
+        return {};
+    }
+    return openFile();
+}
+
+Result<void> ReportJob::openFile()
+{
+    ReportExport exporter(m_document, m_parameters);
+    const QString file = exporter.exportFile();
     if (auto pictures = exporter.pictureOptions(m_target)) {
         auto opened = PictureStream::open(file, *pictures);
         if (!opened.ok()) {
@@ -80,6 +102,46 @@ Result<void> ReportJob::openStream()
     return {};
 }
 
+Result<void> ReportJob::holdPage(const ReportPage &page)
+{
+    if (m_held->count() + 1 < std::size_t(m_askAt)) {
+        return m_held->add(page);
+    }
+    const QString file =
+        ReportExport::pageFileName(ReportExport(m_document, m_parameters).exportFile(), m_askAt);
+    if (auto asked = mayReplace({file}); !asked.ok()) {
+        return asked;
+    }
+    if (auto released = releaseHeld(); !released.ok()) {
+        return released;
+    }
+    return m_stream->add(page);
+}
+
+Result<void> ReportJob::releaseHeld()
+{
+    const std::shared_ptr<PageSpool> held = std::move(m_held);
+    if (auto opened = openFile(); !opened.ok()) {
+        return opened;
+    }
+    Result<void> added;
+    const bool read = held->forEach([&](const ReportPage &page) {
+        added = m_stream->add(page);
+        return added.ok();
+    });
+    if (!added.ok()) {
+        return added;
+    }
+    return read ? Result<void>() : fail(ResultCode::PrinterError);
+}
+
+void ReportJob::dropTarget()
+{
+    m_stream.reset();
+    m_spool.reset();
+    m_held.reset();
+}
+
 Result<void> ReportJob::sendPages()
 {
     if (!streamsPages()) {
@@ -88,18 +150,23 @@ Result<void> ReportJob::sendPages()
     // The target opens with the first page, so that one that cannot be written says so before the
     // records go out. A target changed during the print starts anew.
     if (m_streamTarget != m_target) {
-        m_stream.reset();
-        m_spool.reset();
+        dropTarget();
+        m_replaceGranted = false;
     }
-    if (!m_stream && !m_spool) {
+    if (!m_stream && !m_spool && !m_held) {
         m_streamTarget = m_target;
         if (auto opened = openStream(); !opened.ok()) {
-            m_stream.reset();
-            m_spool.reset();
+            dropTarget();
             return opened;
         }
     }
     for (const ReportPage &page : m_document.pages) {
+        if (m_held) {
+            if (auto held = holdPage(page); !held.ok()) {
+                return held;
+            }
+            continue;
+        }
         if (m_stream) {
             if (auto added = m_stream->add(page); !added.ok()) {
                 return added;
@@ -121,11 +188,16 @@ void ReportJob::setReplaceExisting(ReplaceExisting policy, ReplaceQuestion quest
     m_replaceQuestion = std::move(question);
 }
 
-Result<void> ReportJob::mayReplace(const QStringList &files) const
+bool ReportJob::replacesWithoutAsking() const
 {
     // A quiet export and the printer file replace what is there; otherwise the caller's policy.
-    if (m_replace == ReplaceExisting::Always || m_target == Target::File ||
-        parameter(QStringLiteral("Export.Quiet")).trimmed().toInt() != 0) {
+    return m_replace == ReplaceExisting::Always || m_target == Target::File ||
+           parameter(QStringLiteral("Export.Quiet")).trimmed().toInt() != 0;
+}
+
+Result<void> ReportJob::mayReplace(const QStringList &files)
+{
+    if (replacesWithoutAsking() || m_replaceGranted) {
         return {};
     }
     for (const QString &file : files) {
@@ -133,6 +205,8 @@ Result<void> ReportJob::mayReplace(const QStringList &files) const
             continue;
         }
         if (m_replace == ReplaceExisting::Ask && m_replaceQuestion && m_replaceQuestion(file)) {
+            // Once for the whole export.
+            m_replaceGranted = true;
             break;
         }
         return fail(ResultCode::Cancelled);
@@ -144,12 +218,17 @@ Result<void> ReportJob::writeStream()
 {
     // A print with no page still gives a file of one blank page.
     Result<void> sent = sendPages();
-    if (sent.ok() && !m_stream && !m_spool) {
+    if (sent.ok() && !m_stream && !m_spool && !m_held) {
         m_streamTarget = m_target;
         sent = openStream();
     }
+    // The print ended before the page whose file is there: that file stays, nothing to ask.
+    if (sent.ok() && m_held) {
+        sent = releaseHeld();
+    }
     std::unique_ptr<PageSink> stream = std::move(m_stream);
     std::shared_ptr<PageSpool> spool = std::move(m_spool);
+    m_held.reset();
     if (!sent.ok()) {
         return sent;
     }
@@ -158,6 +237,7 @@ Result<void> ReportJob::writeStream()
     if (!stream) {
         return {};
     }
+    // A file that came while the print went on is asked about last.
     if (m_target != Target::Preview) {
         if (auto asked = mayReplace(stream->files()); !asked.ok()) {
             return asked;
@@ -180,8 +260,7 @@ Result<void> ReportJob::writeTarget()
         return writeStream();
     }
     // A print that went elsewhere after all leaves the files as they were.
-    m_stream.reset();
-    m_spool.reset();
+    dropTarget();
     ReportExport exporter(m_document, m_parameters);
     if (auto asked = mayReplace(exporter.filesToWrite(m_target)); !asked.ok()) {
         return asked;
@@ -198,8 +277,7 @@ Result<void> ReportJob::writeTarget()
 void ReportJob::abandon()
 {
     m_printing = false;
-    m_stream.reset();
-    m_spool.reset();
+    dropTarget();
     m_printer.reset();
     m_document.pages.clear();
 }

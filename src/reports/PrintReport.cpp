@@ -1,12 +1,14 @@
 #include "reports/PrintReport.h"
 
 #include "core/services/MailServices.h"
+#include "platform/data/ErrorCode.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Translator.h"
 #include "report/LayoutFile.h"
+#include "reports/PrintFailure.h"
 #include "reports/PrintRows.h"
 #include "reports/PrintScope.h"
 #include "reports/RelatedRecords.h"
@@ -86,10 +88,14 @@ QString PrintReport::layoutPath() const
     return QDir(m_request.layoutFolder).filePath(name);
 }
 
+QString PrintReport::reportTitle() const
+{
+    return Text::clip(m_definition.text(QStringLiteral("PRN:DESCRIPTION")));
+}
+
 bool PrintReport::test(int result)
 {
     if (result >= 0) {
-        m_result = result;
         return true;
     }
     return fails(report::resultError(result, layoutPath(), m_request.german));
@@ -97,26 +103,29 @@ bool PrintReport::test(int result)
 
 bool PrintReport::test(const Result<void> &result)
 {
-    if (result.ok()) {
-        m_result = 0;
-        return true;
-    }
-    return fails(result.error());
+    return result.ok() || fails(result.error());
 }
 
-bool PrintReport::fails(const Error &error)
+bool PrintReport::fails(const Error &error, bool shown)
 {
-    m_result = error.code;
+    if (!m_error) {
+        m_error = error;
+    }
     if (m_job->printing()) {
         // Nothing is written or printed for a print that stops: the file that was there stays.
         m_job->abandon();
     }
-    if (error.code == ResultCode::Cancelled) {
+    if (shown || error.code == ResultCode::Cancelled) {
         return false;
     }
     Messages::beep(MessageIcon::Exclamation);
     Messages::show(error.message, QStringLiteral("Tarvo"), MessageIcon::Exclamation, Button::Ok);
     return false;
+}
+
+bool PrintReport::unreadable(const QString &label, const Error &error)
+{
+    return fails(PrintFailure::unreadable(m_session, reportTitle(), label, error));
 }
 
 Result<void> PrintReport::knownNames() const
@@ -140,11 +149,11 @@ Result<void> PrintReport::knownNames() const
                      text + QStringLiteral(" (") + QString::number(ResultCode::BadLayout) + QLatin1Char(')'));
 }
 
-int PrintReport::run(const data::Record &definition, const PrintRequest &request)
+Result<void> PrintReport::run(const data::Record &definition, const PrintRequest &request)
 {
     m_definition = definition;
     m_request = request;
-    m_result = 0;
+    m_error.reset();
     m_printed = 0;
     m_firstRecord = true;
     m_job = std::make_unique<report::ReportJob>(request.german);
@@ -159,16 +168,13 @@ int PrintReport::run(const data::Record &definition, const PrintRequest &request
     // An export asks the user before it replaces a file that is there.
     m_job->setReplaceExisting(report::ReplaceExisting::Ask,
                               [this](const QString &file) { return m_outputs.replaceFile(file); });
-    for (const QString &label : filesOf(request.reportType)) {
-        (void)m_session.file(label)->open();
-    }
     const QString layout = layoutPath();
     const auto headerType = report::LayoutFile::projectType(layout);
     if (headerType) {
         m_definition.setValue(QStringLiteral("PRN:PRINTTYPE"), int(*headerType));
     }
     const ProjectType type = storedType(m_definition.integer(QStringLiteral("PRN:PRINTTYPE")));
-    const QString title = Text::clip(m_definition.text(QStringLiteral("PRN:DESCRIPTION")));
+    const QString title = reportTitle();
     m_job->setTitle(title);
     m_attachmentOfIssue = request.reportType == core::ReportType::AttachmentSheet && request.attachment &&
                           request.attachment->integer(QStringLiteral("ATT:BUGID")) != 0;
@@ -176,27 +182,84 @@ int PrintReport::run(const data::Record &definition, const PrintRequest &request
     if (request.designer) {
         m_job->setDesignerMode(true);
         test(m_outputs.design(*m_job, layout, type, title));
-        finish();
-        return m_result;
+    } else if (openFiles() && test(m_job->printStart(layout, type)) && test(knownNames())) {
+        print(type, title);
     }
+    finish();
+    if (m_error) {
+        return *m_error;
+    }
+    return {};
+}
 
-    if (!test(m_job->printStart(layout, type)) || !test(knownNames())) {
-        finish();
-        return m_result;
-    }
-    // The record count.
-    if (request.reportType == core::ReportType::Issues) {
-        m_records = request.issue ? 1 : qint64(request.taggedIssues.size());
-    } else if (request.reportType == core::ReportType::AttachmentSheet) {
-        m_records = request.attachment ? 1 : 0;
-    } else if (printsRows(request.reportType)) {
-        if (!test(openRows())) {
-            finish();
-            return m_result;
+bool PrintReport::openFiles()
+{
+    for (const QString &label : filesOf(m_request.reportType)) {
+        // The data files said why they cannot be opened, naming the file and the cause.
+        if (auto opened = m_session.file(label)->open(); !opened) {
+            return fails(opened.error(), true);
         }
-        auto count = m_rows->count();
-        m_records = count.ok() ? count.value() : 0;
     }
+    return true;
+}
+
+bool PrintReport::print(ProjectType type, const QString &title)
+{
+    // The record count.
+    if (m_request.reportType == core::ReportType::Issues) {
+        m_records = m_request.issue ? 1 : qint64(m_request.taggedIssues.size());
+    } else if (m_request.reportType == core::ReportType::AttachmentSheet) {
+        m_records = m_request.attachment ? 1 : 0;
+    } else if (printsRows(m_request.reportType)) {
+        if (!test(openRows())) {
+            return false;
+        }
+        // A count that fails would print no record as if there were none.
+        auto count = m_rows->count();
+        if (!count) {
+            return unreadable(m_rows->label(), count.error());
+        }
+        m_records = count.value();
+    }
+    if (!chooseTarget(title)) {
+        return false;
+    }
+    if (m_definition.integer(QStringLiteral("PRN:PRINTERSETUP")) != 0) {
+        const QString count = QLocale(QLocale::German).toString(m_records);
+        const QString text = title + QStringLiteral("\r\n(") + count + QLatin1Char(' ') +
+                             (m_records == 1 ? translated("record") : translated("records")) +
+                             QLatin1Char(')');
+        bool toPreview = false;
+        if (!test(m_outputs.printerSetup(*m_job, text, toPreview))) {
+            return false;
+        }
+        if (toPreview) {
+            m_job->setTarget(report::Target::Preview);
+        }
+    }
+    if (m_job->target() == report::Target::Printer) {
+        m_job->setPrinter(m_outputs.printer(m_job->document().pageSize, title));
+    }
+    if (!printRecords()) {
+        return false;
+    }
+    if (type == ProjectType::List) {
+        auto footer = m_job->printFieldsEnd();
+        if (footer.ok() && footer.value() == Fit::PageFull) {
+            if (!test(m_job->print())) {
+                return false;
+            }
+            footer = m_job->printFieldsEnd();
+        }
+        if (!footer.ok()) {
+            return test(Result<void>(footer.error()));
+        }
+    }
+    return test(m_job->printEnd()) && deliver(title);
+}
+
+bool PrintReport::chooseTarget(const QString &title)
+{
     // Where the pages go.
     const QString output = ReportDefinitions::outputWord(m_definition.text(QStringLiteral("PRN:OUTPUT")));
     if (output == QLatin1String("Printer")) {
@@ -206,8 +269,7 @@ int PrintReport::run(const data::Record &definition, const PrintRequest &request
     } else if (output == QLatin1String("File")) {
         const QString file = m_outputs.printerFile(title);
         if (file.isEmpty()) {
-            finish();
-            return ResultCode::Cancelled;
+            return test(ResultCode::Cancelled);
         }
         m_job->setTarget(report::Target::File);
         m_job->setParameter(QStringLiteral("Export.File"), file);
@@ -218,79 +280,53 @@ int PrintReport::run(const data::Record &definition, const PrintRequest &request
             m_definition.integer(QStringLiteral("PRN:EXPORTQUIET")) == 0) {
             const QString file = m_outputs.exportFile(title, m_job->target());
             if (file.isEmpty()) {
-                finish();
-                return ResultCode::Cancelled;
+                return test(ResultCode::Cancelled);
             }
             m_job->setParameter(QStringLiteral("Export.Path"), QString());
             m_job->setParameter(QStringLiteral("Export.File"), file);
         }
     }
-    if (m_definition.integer(QStringLiteral("PRN:PRINTERSETUP")) != 0) {
-        const QString count = QLocale(QLocale::German).toString(m_records);
-        const QString text = title + QStringLiteral("\r\n(") + count + QLatin1Char(' ') +
-                             (m_records == 1 ? translated("record") : translated("records")) +
-                             QLatin1Char(')');
-        bool toPreview = false;
-        const int setup = m_outputs.printerSetup(*m_job, text, toPreview);
-        if (setup == ResultCode::Cancelled) {
-            finish();
-            return setup;
-        }
-        if (!test(setup)) {
-            finish();
-            return m_result;
-        }
-        if (toPreview) {
-            m_job->setTarget(report::Target::Preview);
-        }
-    }
-    if (m_job->target() == report::Target::Printer) {
-        m_job->setPrinter(m_outputs.printer(m_job->document().pageSize, title));
-    }
-    if (printRecords() >= 0) {
-        if (type == ProjectType::List) {
-            auto footer = m_job->printFieldsEnd();
-            if (footer.ok() && footer.value() == Fit::PageFull && test(m_job->print())) {
-                footer = m_job->printFieldsEnd();
-            }
-            (void)footer;
-        }
-        if (m_job->printing() && test(m_job->printEnd())) {
-            const QString target = m_job->target();
-            if (target == report::Target::Printer) {
-                if (!m_job->printedAlong()) {
-                    test(m_outputs.print(m_job->document(), title));
-                }
-            } else if (target == report::Target::Preview) {
-                m_outputs.previewDocument(m_job->document(), m_job->previewFile(), title);
-            } else if (target != report::Target::File) {
-                if (m_definition.integer(QStringLiteral("PRN:EXPORTSHOWRESULT")) != 0 &&
-                    !m_job->writtenFileList().isEmpty()) {
-                    m_outputs.showResult(m_job->writtenFileList().constFirst());
-                }
-                if (m_mail != nullptr) {
-                    ReportExportSettings::mail(*m_mail, request.contextNumber, m_definition,
-                                               m_job->writtenFiles(), m_mailSources);
-                }
-            }
-        }
-    }
-    finish();
-    return m_result;
+    return true;
 }
 
-int PrintReport::printRecords()
+bool PrintReport::deliver(const QString &title)
 {
-    const QString progressText = translated("Printing") + QLatin1Char(' ') +
-                                 Text::clip(m_definition.text(QStringLiteral("PRN:DESCRIPTION"))) +
-                                 QStringLiteral("...");
+    const QString target = m_job->target();
+    if (target == report::Target::Printer) {
+        return m_job->printedAlong() || test(m_outputs.print(m_job->document(), title));
+    }
+    if (target == report::Target::Preview) {
+        m_outputs.previewDocument(m_job->document(), m_job->previewFile(), title);
+    } else if (target != report::Target::File) {
+        if (m_definition.integer(QStringLiteral("PRN:EXPORTSHOWRESULT")) != 0 &&
+            !m_job->writtenFileList().isEmpty()) {
+            m_outputs.showResult(m_job->writtenFileList().constFirst());
+        }
+        if (m_mail != nullptr) {
+            ReportExportSettings::mail(*m_mail, m_request.contextNumber, m_definition, m_job->writtenFiles(),
+                                       m_mailSources);
+        }
+    }
+    return true;
+}
+
+bool PrintReport::printRecords()
+{
+    const QString progressText =
+        translated("Printing") + QLatin1Char(' ') + reportTitle() + QStringLiteral("...");
     // Tagged issues print in the order of the issue list's rows, found as the print goes.
     if (m_request.reportType == core::ReportType::Issues && !m_request.issue) {
         m_taggedOrder = std::make_unique<TaggedOrder>(m_session, m_request.rows, m_request.taggedIssues);
     }
     for (qint64 v = 1; v <= m_records; ++v) {
-        if (printsRows(m_request.reportType) && !nextRow()) {
-            break;
+        if (printsRows(m_request.reportType)) {
+            auto row = nextRow();
+            if (!row) {
+                return unreadable(m_rows->label(), row.error());
+            }
+            if (!*row) {
+                break;
+            }
         }
         int pageBreaks = 0;
         if (m_request.reportType == core::ReportType::Issues) {
@@ -300,47 +336,52 @@ int PrintReport::printRecords()
                 pageBreaks = breaks.toInt();
             }
             m_job->defineVariable(QStringLiteral("@Page"), QStringLiteral("1"), report::ValueType::Numeric);
-            if (!fetchRecord()) {
+            auto fetched = fetchRecord();
+            if (!fetched) {
+                return unreadable(QStringLiteral("Bugs"), fetched.error());
+            }
+            if (!*fetched) {
                 continue;
             }
         }
         if (!m_outputs.progress(progressText,
                                 int(std::min<qint64>(100, v * 100 / std::max<qint64>(1, m_records))))) {
-            m_result = ResultCode::Cancelled;
-            return m_result;
+            return test(ResultCode::Cancelled);
         }
         int page = 1;
         for (;;) {
             m_fileField.clear();
             clearSubRows();
-            if (m_request.reportType == core::ReportType::AttachmentSheet) {
-                prepareAttachment();
+            if (m_request.reportType == core::ReportType::AttachmentSheet && !prepareAttachment()) {
+                return false;
             }
-            if (printRecord() < 0) {
-                return m_result;
+            if (!printRecord()) {
+                return false;
             }
-            if (m_request.reportType == core::ReportType::Issues && printIssueTables() < 0) {
-                return m_result;
+            if (m_request.reportType == core::ReportType::Issues && !printIssueTables()) {
+                return false;
             }
             if ((m_request.reportType == core::ReportType::Customers ||
                  m_request.reportType == core::ReportType::Programs) &&
-                printSubRows() < 0) {
-                return m_result;
+                !printSubRows()) {
+                return false;
             }
             if (pageBreaks <= 0) {
                 break;
             }
-            defineVariables();
+            if (!defineVariables()) {
+                return false;
+            }
             m_job->defineVariable(QStringLiteral("@Page"), QString::number(++page),
                                   report::ValueType::Numeric);
             if (!test(m_job->print())) {
-                return m_result;
+                return false;
             }
             --pageBreaks;
         }
         ++m_printed;
     }
-    return m_result;
+    return true;
 }
 
 Result<void> PrintReport::openRows()
@@ -362,12 +403,15 @@ Result<void> PrintReport::openRows()
     return {};
 }
 
-bool PrintReport::nextRow()
+Result<bool> PrintReport::nextRow()
 {
     // The next record of the rows, a page at a time.
     if (m_inPage == m_page.size()) {
         auto page = m_rows->next(PrintRows::pageOfRows);
-        if (!page.ok() || page->empty()) {
+        if (!page) {
+            return page.error();
+        }
+        if (page->empty()) {
             return false;
         }
         m_page = std::move(page).value();
@@ -385,20 +429,28 @@ bool PrintReport::nextRow()
     return true;
 }
 
-bool PrintReport::fetchRecord()
+Result<bool> PrintReport::fetchRecord()
 {
     if (m_request.issue) {
         m_record = *m_request.issue;
     } else {
-        const std::optional<qint64> id = m_taggedOrder->next();
+        auto id = m_taggedOrder->next();
         if (!id) {
+            return id.error();
+        }
+        if (!*id) {
             return false;
         }
         data::FileManager *bugs = m_session.file(QStringLiteral("Bugs"));
         m_record = bugs->newRecord();
-        m_record.setValue(QStringLiteral("BUG:ID"), *id);
-        if (!bugs->fetch(QStringLiteral("BUG:KeyID"), m_record)) {
-            return false;
+        m_record.setValue(QStringLiteral("BUG:ID"), **id);
+        // A tagged issue that another user deleted meanwhile is left out; one that cannot be read
+        // stops the print.
+        if (auto fetched = bugs->fetch(QStringLiteral("BUG:KeyID"), m_record); !fetched) {
+            if (fetched.error().code == data::ErrorCode::RecordNotFound) {
+                return false;
+            }
+            return fetched.error();
         }
     }
     // The issue's names read it, and its program's names the issue's program.
@@ -410,13 +462,23 @@ bool PrintReport::fetchRecord()
     return true;
 }
 
-void PrintReport::defineVariables()
+bool PrintReport::defineVariables()
 {
     m_fields->defineTypeVariables(m_request.reportType, m_records, m_request.queryDescription,
                                   m_attachmentOfIssue, m_attachmentCopy);
+    return relatedRead();
 }
 
-int PrintReport::sendFields()
+bool PrintReport::relatedRead()
+{
+    // A program or issue that could not be read would print as empty places.
+    if (auto failure = m_related->takeFailure()) {
+        return unreadable(failure->label, failure->error);
+    }
+    return true;
+}
+
+bool PrintReport::sendFields()
 {
     m_fields->defineTypeFields(m_request.reportType, m_job->isFieldUsed(QStringLiteral("File")),
                                m_attachmentOfIssue);
@@ -425,18 +487,19 @@ int PrintReport::sendFields()
         m_job->isFieldUsed(QStringLiteral("File"))) {
         m_job->defineField(QStringLiteral("File"), m_fileField);
     }
-    return 0;
+    return relatedRead();
 }
 
-int PrintReport::printRecord()
+bool PrintReport::printRecord()
 {
-    sendFields();
+    if (!sendFields()) {
+        return false;
+    }
     const bool list = m_job->layout().type == ProjectType::List;
     if (m_firstRecord || !list) {
         m_firstRecord = false;
-        defineVariables();
-        if (!test(m_job->print())) {
-            return m_result;
+        if (!defineVariables() || !test(m_job->print())) {
+            return false;
         }
     }
     if (list) {
@@ -447,19 +510,18 @@ int PrintReport::printRecord()
         auto row = m_job->printFields();
         while (row.ok() && row.value() == Fit::PageFull) {
             if (!test(m_job->print())) {
-                return m_result;
+                return false;
             }
             row = m_job->printFields();
         }
         if (!row.ok() && row.error().code != ResultCode::NoTable) {
-            test(Result<void>(row.error()));
-            return m_result;
+            return test(Result<void>(row.error()));
         }
     }
-    return 0;
+    return true;
 }
 
-void PrintReport::prepareAttachment()
+bool PrintReport::prepareAttachment()
 {
     // The sheet's names read the attachment, its issue and the program.
     const data::Record &attachment = *m_request.attachment;
@@ -472,13 +534,15 @@ void PrintReport::prepareAttachment()
     m_scope->set(QStringLiteral("Programs"), related.program);
     m_mailSources.program = related.program;
     if (!m_attachmentCopy.isEmpty()) {
-        return;
+        return true;
     }
     data::FileManager *files = m_session.file(QStringLiteral("AttachmentFiles"));
     data::Record stored = files->newRecord();
     stored.setValue(QStringLiteral("ATF:ID"), attachment.integer(QStringLiteral("ATT:ID")));
-    if (!files->fetch(QStringLiteral("ATF:KeyID"), stored)) {
-        return;
+    if (auto fetched = files->fetch(QStringLiteral("ATF:KeyID"), stored); !fetched) {
+        // An attachment kept as a link has no stored file, and its sheet no picture.
+        return fetched.error().code == data::ErrorCode::RecordNotFound ||
+               unreadable(QStringLiteral("AttachmentFiles"), fetched.error());
     }
     // A name of its own, so that two jobs never write over each other's copy; the original name
     // stays at its end so that the picture keeps its type.
@@ -487,11 +551,20 @@ void PrintReport::prepareAttachment()
     QDir().mkpath(m_request.temporaryFolder);
     QTemporaryFile copy(QDir(m_request.temporaryFolder).filePath(QStringLiteral("XXXXXX-") + name));
     copy.setAutoRemove(false);
-    if (copy.open()) {
-        copy.write(stored.bytes(QStringLiteral("ATF:ATTACHEDFILE")));
-        m_attachmentCopy = copy.fileName();
-        copy.close();
+    const QByteArray bytes = stored.bytes(QStringLiteral("ATF:ATTACHEDFILE"));
+    // A sheet without its picture is no sheet of that attachment.
+    if (!copy.open()) {
+        return fails(PrintFailure::uncopied(
+            reportTitle(), name, QDir(m_request.temporaryFolder).filePath(name), copy.errorString()));
     }
+    if (copy.write(bytes) != bytes.size() || !copy.flush()) {
+        const QString cause = copy.errorString();
+        copy.remove();
+        return fails(PrintFailure::uncopied(reportTitle(), name, copy.fileName(), cause));
+    }
+    m_attachmentCopy = copy.fileName();
+    copy.close();
+    return true;
 }
 
 void PrintReport::finish()

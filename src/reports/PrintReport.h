@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tarvo::data {
@@ -34,34 +35,49 @@ class PrintReport final {
     PrintReport(data::Session &session, ReportOutputs &outputs, core::MailServices *mail);
     ~PrintReport();
 
-    // Runs the job; the last result (negative: an error, already shown to the user).
-    int run(const data::Record &definition, const PrintRequest &request);
+    // Runs the job. An error when it stopped: the user was told why (a failed open by the data
+    // files themselves), except for a cancel, whose code is report::ResultCode::Cancelled.
+    Result<void> run(const data::Record &definition, const PrintRequest &request);
 
     const report::ReportJob &job() const { return *m_job; }
     // The records sent (main records, not sub-rows).
     qint64 printed() const { return m_printed; }
 
   private:
-    // Goes on after a success; shows an error (all but a cancel) and ends the print.
+    // Goes on after a success; keeps the error, shows it (all but a cancel and one the data files
+    // showed) and ends the print.
     bool test(int result);
     bool test(const Result<void> &result);
-    bool fails(const Error &error);
+    bool fails(const Error &error, bool shown = false);
+    // The records of that file could not be read: the print stops and says which.
+    bool unreadable(const QString &label, const Error &error);
     Result<void> knownNames() const;
-    int printRecords();
-    int printRecord();
-    int printIssueTables();
-    int printSubRows();
+    // The steps of a print: false when it stopped, m_error then says why.
+    bool openFiles();
+    bool print(report::ProjectType type, const QString &title);
+    bool chooseTarget(const QString &title);
+    bool deliver(const QString &title);
+    bool printRecords();
+    bool printRecord();
+    bool printIssueTables();
+    bool printSubRows();
     void clearSubRows();
-    int printRows(const QString &label, const QString &key, qint64 parent);
-    int sendFields();
-    void defineVariables();
+    bool printRows(const QString &label, const QString &key, qint64 parent);
+    bool sendFields();
+    bool defineVariables();
+    // A related record whose read failed since the last look stops the print.
+    bool relatedRead();
     // The customers, programs or rules printed: the caller's rows, or the whole file.
     Result<void> openRows();
-    bool nextRow();
-    bool fetchRecord();
-    void prepareAttachment();
+    // The next row; false at the end.
+    Result<bool> nextRow();
+    // The issue printed next; false for a tagged issue that is no longer there.
+    Result<bool> fetchRecord();
+    bool prepareAttachment();
     void finish();
     QString layoutPath() const;
+    // The definition's description, as the messages name the report.
+    QString reportTitle() const;
 
     data::Session &m_session;
     ReportOutputs &m_outputs;
@@ -82,7 +98,7 @@ class PrintReport final {
     // What the report's mail is filled from: the records this print printed last, never what the
     // caller's buffers held.
     core::PlaceholderSources m_mailSources;
-    int m_result = 0;
+    std::optional<Error> m_error;
     bool m_firstRecord = true;
     bool m_attachmentOfIssue = false;
     qint64 m_records = 0;

@@ -11,7 +11,7 @@
 // customer's contacts and programs, a program's releases and files.
 namespace tarvo::reports {
 
-int PrintReport::printIssueTables()
+bool PrintReport::printIssueTables()
 {
     const qint64 issue = m_record.integer(QStringLiteral("BUG:ID"));
     const struct {
@@ -26,43 +26,58 @@ int PrintReport::printIssueTables()
             const QString label = QString::fromLatin1(t.label);
             data::View rows(*m_session.file(label), QString::fromLatin1(t.key));
             rows.setRange({issue});
-            (void)forEachRow(rows, [&](const data::Record &row) {
+            bool sent = true;
+            const Result<void> read = forEachRow(rows, [&](const data::Record &row) {
                 if (m_job->remainingRows(table) == 0) {
                     return false;
                 }
                 m_scope->set(label, row);
-                sendFields();
+                if (!sendFields()) {
+                    sent = false;
+                    return false;
+                }
                 // A long row may not fit where a short one would: the rows after it stay off too,
                 // so that the card never skips one.
                 const auto placed = m_job->printFields();
-                return placed.ok() && placed.value() == report::Fit::Placed;
+                if (!placed.ok()) {
+                    sent = test(Result<void>(placed.error()));
+                    return false;
+                }
+                return placed.value() == report::Fit::Placed;
             });
+            // A card without the attachments or notes it has would look complete.
+            if (!sent) {
+                return false;
+            }
+            if (!read) {
+                return unreadable(label, read.error());
+            }
         }
         (void)m_job->enableObject(table, false);
     }
     (void)m_job->enableObject(QStringLiteral(":Attachments"), true);
-    return 0;
+    return true;
 }
 
-int PrintReport::printRows(const QString &label, const QString &key, qint64 parent)
+bool PrintReport::printRows(const QString &label, const QString &key, qint64 parent)
 {
     m_fileField = label;
     data::View rows(*m_session.file(label), key);
     rows.setRange({parent});
-    int result = 0;
-    (void)forEachRow(rows, [&](const data::Record &row) {
+    bool printed = true;
+    const Result<void> read = forEachRow(rows, [&](const data::Record &row) {
         m_scope->set(label, row);
         if (label == QLatin1String("CustomerPrograms")) {
             // As for an issue: the program of the customer's program row.
             m_mailSources.program = m_related->program(row.integer(QStringLiteral("CUP:PRGID")));
             m_scope->set(QStringLiteral("Programs"), m_mailSources.program);
         }
-        result = printRecord();
-        return result >= 0;
+        printed = printRecord();
+        return printed;
     });
     // A row of the next file shows none of this file's last record.
     m_scope->clear(label);
-    return result;
+    return printed && (read.ok() || unreadable(label, read.error()));
 }
 
 void PrintReport::clearSubRows()
@@ -81,24 +96,20 @@ void PrintReport::clearSubRows()
     }
 }
 
-int PrintReport::printSubRows()
+bool PrintReport::printSubRows()
 {
     if (!m_job->isFieldUsed(QStringLiteral("File"))) {
-        return 0;
+        return true;
     }
     if (m_request.reportType == core::ReportType::Customers) {
         const qint64 customer = m_record.integer(QStringLiteral("CUS:ID"));
-        if (printRows(QStringLiteral("CustomerContacts"), QStringLiteral("CCO:KeyID"), customer) < 0) {
-            return m_result;
-        }
-        return printRows(QStringLiteral("CustomerPrograms"), QStringLiteral("CUP:KeyIDPrgIDPurchasedDate"),
+        return printRows(QStringLiteral("CustomerContacts"), QStringLiteral("CCO:KeyID"), customer) &&
+               printRows(QStringLiteral("CustomerPrograms"), QStringLiteral("CUP:KeyIDPrgIDPurchasedDate"),
                          customer);
     }
     const qint64 program = m_record.integer(QStringLiteral("PRG:ID"));
-    if (printRows(QStringLiteral("Releases"), QStringLiteral("REL:KeyPrgIDRelease"), program) < 0) {
-        return m_result;
-    }
-    return printRows(QStringLiteral("Programfiles"), QStringLiteral("PFIL:KeyPrgIDFile"), program);
+    return printRows(QStringLiteral("Releases"), QStringLiteral("REL:KeyPrgIDRelease"), program) &&
+           printRows(QStringLiteral("Programfiles"), QStringLiteral("PFIL:KeyPrgIDFile"), program);
 }
 
 } // namespace tarvo::reports

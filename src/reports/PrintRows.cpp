@@ -126,7 +126,7 @@ TaggedOrder::TaggedOrder(data::Session &session, std::optional<core::ReportRows>
 
 TaggedOrder::~TaggedOrder() = default;
 
-void TaggedOrder::readPage()
+Result<void> TaggedOrder::readPage()
 {
     m_page.clear();
     m_inPage = 0;
@@ -148,18 +148,22 @@ void TaggedOrder::readPage()
         }
         auto opened = PrintRows::open(m_session, std::move(rows), narrowedBy);
         if (!opened) {
-            // The tagged issues then print in the order in which they were tagged.
             m_listDone = true;
-            return;
+            return opened.error();
         }
         m_rows = std::move(opened).value();
         m_rows->readOnly({QStringLiteral("BUG:ID")});
     }
     auto rows = m_rows->next(pageOfTagged);
-    if (!rows || rows->empty()) {
+    if (!rows) {
         m_listDone = true;
         m_rows.reset();
-        return;
+        return rows.error();
+    }
+    if (rows->empty()) {
+        m_listDone = true;
+        m_rows.reset();
+        return {};
     }
     // Many tagged issues: the list's numbers in its order, each looked up among the tagged ones
     // not printed yet.
@@ -169,27 +173,30 @@ void TaggedOrder::readPage()
             m_page.push_back(id);
         }
     }
+    return {};
 }
 
-std::optional<qint64> TaggedOrder::next()
+Result<std::optional<qint64>> TaggedOrder::next()
 {
     while (!m_listDone) {
         if (m_inPage == m_page.size()) {
-            readPage();
+            if (auto read = readPage(); !read) {
+                return read.error();
+            }
             continue;
         }
         const qint64 id = m_page[m_inPage++];
         if (m_unplaced.erase(id) != 0) {
-            return id;
+            return std::optional<qint64>(id);
         }
     }
     while (m_rest < m_tagged.size()) {
         const qint64 id = m_tagged[m_rest++];
         if (m_unplaced.erase(id) != 0) {
-            return id;
+            return std::optional<qint64>(id);
         }
     }
-    return std::nullopt;
+    return std::optional<qint64>();
 }
 
 } // namespace tarvo::reports

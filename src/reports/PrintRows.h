@@ -33,6 +33,8 @@ class PrintRows final {
                                               const QString &key);
     ~PrintRows();
 
+    // The data file the rows are of ("Customer").
+    const QString &label() const { return m_rows.file; }
     // Reads only these fields and those of the order, unless the filter is tested in memory.
     void readOnly(const QStringList &fields);
     Result<qint64> count();
@@ -65,11 +67,12 @@ class TaggedOrder final {
                 std::size_t walkFrom = 10000);
     ~TaggedOrder();
 
-    // The next issue's ID; none after the last.
-    std::optional<qint64> next();
+    // The next issue's ID; none after the last. An error when the list's rows cannot be read:
+    // the tagged issues are then in no order that the user asked for.
+    Result<std::optional<qint64>> next();
 
   private:
-    void readPage();
+    Result<void> readPage();
 
     data::Session &m_session;
     std::optional<core::ReportRows> m_listRows;

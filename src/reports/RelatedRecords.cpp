@@ -1,7 +1,10 @@
 #include "reports/RelatedRecords.h"
 
+#include "platform/data/ErrorCode.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
+
+#include <utility>
 
 namespace tarvo::reports {
 
@@ -14,10 +17,12 @@ const data::Record &RelatedLookup::program(qint64 programId)
         m_program.integer(QStringLiteral("PRG:ID")) == programId) {
         return m_program;
     }
-    (void)programs->open();
     m_program = programs->newRecord();
     m_program.setValue(QStringLiteral("PRG:ID"), programId);
-    if (!programs->fetch(QStringLiteral("PRG:KeyID"), m_program)) {
+    if (auto fetched = programs->fetch(QStringLiteral("PRG:KeyID"), m_program); !fetched) {
+        if (fetched.error().code != data::ErrorCode::RecordNotFound) {
+            failed(QStringLiteral("Programs"), fetched.error());
+        }
         m_program.clear();
     }
     return m_program;
@@ -42,13 +47,27 @@ RelatedRecords RelatedLookup::ofAttachment(const data::Record &attachment,
         return ofIssue(*issue);
     }
     data::FileManager *bugs = m_session.file(QStringLiteral("Bugs"));
-    (void)bugs->open();
     data::Record stored = bugs->newRecord();
     stored.setValue(QStringLiteral("BUG:ID"), issueId);
-    if (!bugs->fetch(QStringLiteral("BUG:KeyID"), stored)) {
+    if (auto fetched = bugs->fetch(QStringLiteral("BUG:KeyID"), stored); !fetched) {
+        if (fetched.error().code != data::ErrorCode::RecordNotFound) {
+            failed(QStringLiteral("Bugs"), fetched.error());
+        }
         stored.clear();
     }
     return ofIssue(stored);
+}
+
+void RelatedLookup::failed(const QString &label, const Error &error)
+{
+    if (!m_failure) {
+        m_failure = Failure{label, error};
+    }
+}
+
+std::optional<RelatedLookup::Failure> RelatedLookup::takeFailure()
+{
+    return std::exchange(m_failure, std::nullopt);
 }
 
 } // namespace tarvo::reports

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "platform/data/Record.h"
+#include "platform/runtime/Result.h"
+
+#include <QString>
 
 #include <optional>
 
@@ -35,9 +38,22 @@ class RelatedLookup final {
     // of one program's issues read it once.
     const data::Record &program(qint64 programId);
 
+    // A read that failed: the data file and the store's answer. A record that is not there is
+    // none: it prints empty.
+    struct Failure {
+        QString label;
+        Error error;
+    };
+    // The first read that failed since the last call; the records it gave are empty and must not
+    // print as if there were none.
+    std::optional<Failure> takeFailure();
+
   private:
+    void failed(const QString &label, const Error &error);
+
     data::Session &m_session;
     data::Record m_program;
+    std::optional<Failure> m_failure;
 };
 
 } // namespace tarvo::reports

@@ -9,6 +9,7 @@
 #include "platform/data/Transaction.h"
 #include "platform/runtime/ProcessIdentity.h"
 #include "support/Eventually.h"
+#include "support/Unshared.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -17,7 +18,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QStandardPaths>
 #include <QSysInfo>
 #include <QThread>
 
@@ -164,19 +164,25 @@ class EndedCopyHoldTest : public IssueStoreTest {
         ASSERT_TRUE(fm(QStringLiteral("Bugs")).fetch(QStringLiteral("KeyID"), bugBuffer()).ok());
     }
 
+    // The row of the issue in the store, as its holds name it.
+    qint64 rowOf(qint64 id)
+    {
+        data::Record issue = fm(QStringLiteral("Bugs")).newRecord();
+        issue.setValue(QStringLiteral("ID"), id);
+        EXPECT_TRUE(fm(QStringLiteral("Bugs")).fetch(QStringLiteral("KeyID"), issue).ok());
+        return issue.rowId();
+    }
+
     // A hold row as a copy writes it: owner, process, its start and where its number means it, a
     // lease of a minute. Without `space`, the row of a copy that did not record it.
     void holdAs(qint64 id, const QString &host, qint64 pid, qint64 started,
                 const std::optional<QString> &space)
     {
-        data::Record issue = fm(QStringLiteral("Bugs")).newRecord();
-        issue.setValue(QStringLiteral("ID"), id);
-        ASSERT_TRUE(fm(QStringLiteral("Bugs")).fetch(QStringLiteral("KeyID"), issue).ok());
         exec(QStringLiteral(
                  "INSERT INTO \"_tarvo_holds\" (\"tablename\", \"rid\", \"host\", \"pid\", "
                  "\"context\", \"expires\", \"started\"%7) VALUES ('%1', %2, '%3', %4, 1, %5, %6%8)")
                  .arg(fm(QStringLiteral("Bugs")).layout().table())
-                 .arg(issue.rowId())
+                 .arg(rowOf(id))
                  .arg(host)
                  .arg(pid)
                  .arg(QDateTime::currentMSecsSinceEpoch() + 60000)
@@ -261,25 +267,46 @@ TEST_P(EndedCopyHoldTest, TheFormShowsWhatAnotherCopyCommittedWhileItOpened)
 
 // A hold whose owner runs where its process cannot be seen from here keeps its lease, though the
 // owner has this computer's name and its number is free here or another process's: a copy in
-// namespaces of its own (a container of the same host name, whose first process is number 1),
-// one on another computer of the same name, one too old to have said where it ran.
+// namespaces of its own (a container of the same host name, whose first process is number 1), one
+// whose namespace has this computer's /proc (it cannot tell where its number means it, and holds
+// with a blank space, as older copies do), one on another computer of the same name, one too old to
+// have said where it ran.
 TEST_P(EndedCopyHoldTest, AHoldWhoseOwnerCannotBeSeenFromHereKeepsItsLease)
 {
-    if (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty())
-        GTEST_SKIP() << "a namespace of process numbers needs unshare run by root";
-    const qint64 contained = storedIssue();
-    auto holder = startHolder(contained, {},
-                              {QStringLiteral("unshare"), QStringLiteral("--pid"), QStringLiteral("--fork"),
-                               QStringLiteral("--mount-proc"), QStringLiteral("--uts"),
-                               QStringLiteral("--kill-child")});
-    ASSERT_EQ(holder->state(), QProcess::Running) << holder->readAll().toStdString();
-    EXPECT_EQ(scalar(QStringLiteral("SELECT \"pid\" FROM \"_tarvo_holds\" WHERE \"host\" = '%1'")
-                         .arg(QSysInfo::machineHostName()))
-                  .toLongLong(),
-              1);
-    EXPECT_EQ(openForChange(contained), Request::View);
-    EXPECT_EQ(massUpdate({contained}), 0);
-    EXPECT_EQ(openForChange(contained), Request::View);
+    const struct {
+        const char *what;
+        QStringList options;
+        bool knowsItsSpace;
+    } copies[] = {
+        {"a container",
+         {QStringLiteral("--pid"), QStringLiteral("--fork"), QStringLiteral("--mount-proc"),
+          QStringLiteral("--uts")},
+         true},
+        {"numbers of its own, this computer's /proc",
+         {QStringLiteral("--pid"), QStringLiteral("--fork")},
+         false},
+    };
+    for (const auto &copy : copies)
+        if (const QString refused = unshareRefused(copy.options); !refused.isEmpty())
+            GTEST_SKIP() << refused.toStdString();
+    std::vector<std::unique_ptr<QProcess>> holders;
+    std::vector<qint64> contained;
+    for (const auto &copy : copies) {
+        SCOPED_TRACE(copy.what);
+        contained.push_back(storedIssue());
+        holders.push_back(startHolder(contained.back(), {}, unshared(copy.options, {})));
+        ASSERT_EQ(holders.back()->state(), QProcess::Running) << holders.back()->readAll().toStdString();
+        const QString held =
+            QStringLiteral("FROM \"_tarvo_holds\" WHERE \"tablename\" = '%1' AND \"rid\" = %2")
+                .arg(fm(QStringLiteral("Bugs")).layout().table())
+                .arg(rowOf(contained.back()));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT \"pid\" ") + held).toLongLong(), 1);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT \"pidspace\" ") + held).toString().isEmpty(),
+                  !copy.knowsItsSpace);
+        EXPECT_EQ(openForChange(contained.back()), Request::View);
+        EXPECT_EQ(massUpdate({contained.back()}), 0);
+        EXPECT_EQ(openForChange(contained.back()), Request::View);
+    }
 
     // No process has the largest number there is.
     const qint64 none = 2147483647;
@@ -291,12 +318,15 @@ TEST_P(EndedCopyHoldTest, AHoldWhoseOwnerCannotBeSeenFromHereKeepsItsLease)
         EXPECT_EQ(openForChange(id), Request::View) << id;
     EXPECT_EQ(massUpdate({otherComputer, olderCopy}), 0);
 
-    ::kill(pid_t(holder->processId()), SIGKILL);
-    EXPECT_TRUE(holder->waitForFinished(30000));
-    EXPECT_EQ(one(QStringLiteral("Bugs"), {{QStringLiteral("ID"), contained}})
-                  .text(QStringLiteral("Priority"))
-                  .trimmed(),
-              QString());
+    for (const auto &holder : holders) {
+        ::kill(pid_t(holder->processId()), SIGKILL);
+        EXPECT_TRUE(holder->waitForFinished(30000));
+    }
+    for (const qint64 id : contained)
+        EXPECT_EQ(one(QStringLiteral("Bugs"), {{QStringLiteral("ID"), id}})
+                      .text(QStringLiteral("Priority"))
+                      .trimmed(),
+                  QString());
 }
 
 TARVO_REAL_STORE_SUITE(EndedCopyHoldTest);

@@ -4,6 +4,7 @@
 #include "issues/IssueFieldRules.h"
 #include "issues/IssueFieldTable.h"
 #include "issues/IssueStatus.h"
+#include "issues/IssueStatusChange.h"
 #include "issues/IssueWorkflow.h"
 #include "platform/data/RecordHolds.h"
 #include "platform/data/Store.h"
@@ -157,6 +158,35 @@ TEST_P(IssueSaveTest, FailedCommitLeavesNothingAndSendsNothing)
                     .isEmpty());
     ASSERT_TRUE(save.cancel().ok());
     EXPECT_EQ(rowsOf(QStringLiteral("Bugs"), id), 0);
+}
+
+// The quick status change writes the status and its history entry in one transaction: a history
+// that refuses the entry leaves the status as it was, and the caller gets the store's answer to show.
+TEST_P(IssueSaveTest, AQuickStatusChangeWhoseHistoryIsRefusedStoresNoStatus)
+{
+    const qint32 id = storedIssue();
+    const core::StatusQueue statuses = {{QStringLiteral("Open"), 0, false, 1},
+                                        {QStringLiteral("Fixed"), 0, false, 2}};
+    refuseWritesTo(QStringLiteral("History"));
+    const auto refused = issues::IssueStatusChange::change(session(), settings(), id, statuses, 2, {});
+    EXPECT_TRUE(refused.tried);
+    ASSERT_TRUE(refused.error);
+    EXPECT_TRUE(refused.error->message.contains(QStringLiteral("refused")))
+        << refused.error->message.toStdString();
+    EXPECT_EQ(
+        one(QStringLiteral("Bugs"), {{QStringLiteral("ID"), id}}).text(QStringLiteral("Status")).trimmed(),
+        QStringLiteral("Open"));
+    EXPECT_EQ(rowsOf(QStringLiteral("History"), id), 0);
+
+    exec(m_dict->store().kind() == data::StoreKind::Sqlite
+             ? QStringLiteral("DROP TRIGGER refuse")
+             : QStringLiteral("DROP TRIGGER refuse ON \"History\""));
+    const auto changed = issues::IssueStatusChange::change(session(), settings(), id, statuses, 2, {});
+    EXPECT_FALSE(changed.error) << changed.error->message.toStdString();
+    EXPECT_EQ(
+        one(QStringLiteral("Bugs"), {{QStringLiteral("ID"), id}}).text(QStringLiteral("Status")).trimmed(),
+        QStringLiteral("Fixed"));
+    EXPECT_EQ(rowsOf(QStringLiteral("History"), id), 1);
 }
 
 TEST_P(IssueSaveTest, CancelledInsertRemovesItsRowAndEverythingWrittenUnderIt)

@@ -3,7 +3,9 @@
 // one line each: the object names from the window down, "/"-joined, a tab, and "on" or "off";
 // a named list or tree adds a line for each of its top rows, its path, "#", the row's text and
 // a tab with "row", and one for each row under a top row, "#", the top row's text, "/", its text;
-// a named drop list adds a line for each of its entries, its path, "#", the entry and "\trow".
+// a named drop list adds a line for each of its entries, its path, "#", the entry and "\trow";
+// a named label, line (not a password) or plain text adds its text, its path, "=", the text with its
+// line breaks as blanks and "\ttext".
 // It also does what the test writes into TARVO_CONTROL_DRIVE_FILE, one step a line, in order, each
 // once its control is there (visible and enabled): "press\t<path end>" clicks a button or triggers
 // an action, "type\t<path end>\t<text>" fills a text field, "answer\t<Yes|No|Ok|Cancel>" answers
@@ -14,6 +16,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -50,6 +53,21 @@ void writeControls()
                     lines << pathOf(view) + u'#' + top.data().toString() + u'/' +
                                  view->model()->index(c, 0, top).data().toString() + QStringLiteral("\trow");
             }
+        if (!widget->objectName().isEmpty() && !widget->objectName().startsWith(QLatin1String("qt_"))) {
+            QString text;
+            bool shows = true;
+            if (auto *label = qobject_cast<QLabel *>(widget))
+                text = label->text();
+            else if (auto *line = qobject_cast<QLineEdit *>(widget);
+                     line && line->echoMode() == QLineEdit::Normal)
+                text = line->text();
+            else if (auto *plain = qobject_cast<QPlainTextEdit *>(widget))
+                text = plain->toPlainText();
+            else
+                shows = false;
+            if (shows)
+                lines << pathOf(widget) + u'=' + text.replace(u'\n', u' ') + QStringLiteral("\ttext");
+        }
         if (auto *box = qobject_cast<QComboBox *>(widget); box && !box->objectName().isEmpty())
             for (int i = 0; i < box->count(); ++i)
                 lines << pathOf(box) + u'#' + box->itemText(i) + QStringLiteral("\trow");

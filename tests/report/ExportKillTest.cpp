@@ -1,7 +1,9 @@
 #include "ReportTestSupport.h"
+#include "platform/runtime/ProcessIdentity.h"
 #include "report/ReportExport.h"
 #include "report/ReportJob.h"
 #include "support/TempDir.h"
+#include "support/Unshared.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
@@ -31,9 +34,10 @@
 // nothing else lies in the folder once the next export ran, and the user's own files beside the
 // target stay as they were, whatever their names.
 
-// In the peer that is to be killed in the instant before its n-th file takes its name
+// In the peer that is to be stopped in the instant before its n-th file takes its name
 // (TARVO_EXPORT_KILL_AT_RENAME=n), every rename into the export folder is counted and the n-th
-// one says so and waits for the kill; everywhere else a rename is a rename.
+// one says so and waits: for the kill, or until the file TARVO_EXPORT_GO_ON names is there;
+// everywhere else a rename is a rename.
 extern "C" int rename(const char *from, const char *to) noexcept
 {
     static std::atomic<int> renames{0};
@@ -43,8 +47,9 @@ extern "C" int rename(const char *from, const char *to) noexcept
         ++renames == std::atoi(stopAt)) {
         static const char renaming[] = "renaming\n";
         (void)!::write(STDOUT_FILENO, renaming, sizeof(renaming) - 1);
-        for (;;) {
-            ::pause();
+        const char *goOn = std::getenv("TARVO_EXPORT_GO_ON");
+        while (goOn == nullptr || ::access(goOn, F_OK) != 0) {
+            ::usleep(10000);
         }
     }
     return ::renameat(AT_FDCWD, from, AT_FDCWD, to);
@@ -60,6 +65,7 @@ const char *kPeerFolder = "TARVO_EXPORT_KILL_FOLDER";
 const char *kPeerTarget = "TARVO_EXPORT_KILL_TARGET";
 const char *kPeerRows = "TARVO_EXPORT_KILL_ROWS";
 const char *kPeerKillAtRename = "TARVO_EXPORT_KILL_AT_RENAME";
+const char *kPeerGoOn = "TARVO_EXPORT_GO_ON";
 // Trials per target; CI keeps the default.
 const char *kTrials = "TARVO_EXPORT_KILL_TRIALS";
 
@@ -228,8 +234,13 @@ class ExportKillTest : public ::testing::TestWithParam<Target> {
     }
 
     // A peer that exports the new rows; it has begun once it says so. With stopAtRename it waits
-    // in the instant before its n-th file takes its name.
-    std::unique_ptr<QProcess> startPeer(int stopAtRename = 0)
+    // in the instant before its n-th file takes its name, until it is killed or the file goOn is
+    // there. `wrapper` turns its command line into the one that runs it (unshared).
+    std::unique_ptr<QProcess> startPeer(
+        int stopAtRename = 0, const QString &goOn = {},
+        const std::function<QStringList(const QStringList &)> &wrapper = [](const QStringList &c) {
+            return c;
+        })
     {
         auto peer = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -239,9 +250,13 @@ class ExportKillTest : public ::testing::TestWithParam<Target> {
         if (stopAtRename > 0) {
             env.insert(QString::fromLatin1(kPeerKillAtRename), QString::number(stopAtRename));
         }
+        if (!goOn.isEmpty()) {
+            env.insert(QString::fromLatin1(kPeerGoOn), goOn);
+        }
         peer->setProcessEnvironment(env);
-        peer->start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=ExportKillPeer.Run")});
+        QStringList command = wrapper(
+            {QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_filter=ExportKillPeer.Run")});
+        peer->start(command.takeFirst(), command);
         EXPECT_TRUE(peer->waitForStarted());
         while (peer->state() == QProcess::Running && !peer->readAllStandardOutput().contains("exporting")) {
             peer->waitForReadyRead(100);
@@ -259,7 +274,7 @@ class ExportKillTest : public ::testing::TestWithParam<Target> {
             // name, leaves the file under the name it had meanwhile; the next export removes it
             // (checked at the end).
             static const QRegularExpression leftName(
-                QStringLiteral("^\\.tarvo-export-[0-9]+-[A-Za-z0-9]{6}~(.+)$"));
+                QStringLiteral("^\\.tarvo-export-[0-9A-Za-z.-]+-[A-Za-z0-9]{6}~(.+)$"));
             if (const QRegularExpressionMatch left = leftName.match(name);
                 left.hasMatch() &&
                 (before.count(left.captured(1)) != 0 || after.count(left.captured(1)) != 0)) {
@@ -350,10 +365,100 @@ TEST_P(ExportKillTest, KilledAtItsRenameTouchesNothingOfTheUsers)
     expectNextExportCleansUp(after);
 }
 
+// An export of another computer or container writes the same file into the same folder: its file
+// waits whole under its pending name while an export here runs, and takes its place after it. The
+// export here leaves that name alone, though no process here has the number it names, and both
+// finish.
+TEST_P(ExportKillTest, AnExportInAnotherNamespaceKeepsItsFileWhileOneHereRuns)
+{
+    const QStringList options{QStringLiteral("--pid"), QStringLiteral("--fork"),
+                              QStringLiteral("--mount-proc")};
+    if (const QString refused = unshareRefused(options); !refused.isEmpty()) {
+        GTEST_SKIP() << refused.toStdString();
+    }
+    std::map<QString, QByteArray> after;
+    std::map<QString, QByteArray> before;
+    ASSERT_NO_FATAL_FAILURE(exportNewThenOld(after, before));
+    const auto waiting = [&] {
+        return QDir(m_dir.path())
+            .entryList({QStringLiteral(".tarvo-export-*")}, QDir::Files | QDir::Hidden)
+            .size();
+    };
+    TempDir control;
+    const QString goOn = control.file(QStringLiteral("go on"));
+    const qint64 number = freeProcessNumber();
+    auto peer =
+        startPeer(1, goOn, [&](const QStringList &command) { return unshared(options, command, number); });
+    QByteArray said;
+    while (peer->state() == QProcess::Running && !said.contains("renaming")) {
+        peer->waitForReadyRead(100);
+        said += peer->readAllStandardOutput();
+    }
+    ASSERT_TRUE(said.contains("renaming")) << said.toStdString();
+    ASSERT_GT(waiting(), 0) << "the other export's file waits under its pending name";
+
+    EXPECT_EQ(exportRows(m_dir.path(), QString::fromLatin1(GetParam().name), file(), GetParam().oldRows), 0);
+    writeFile(goOn, "");
+    ASSERT_TRUE(peer->waitForFinished(120000));
+    said += peer->readAll();
+    EXPECT_EQ(peer->exitCode(), 0) << said.toStdString();
+    EXPECT_EQ(tornFiles(before, after), 0);
+    EXPECT_EQ(waiting(), 0) << "nothing is left under a pending name";
+    expectUsersFilesKept();
+}
+
 INSTANTIATE_TEST_SUITE_P(Targets, ExportKillTest, ::testing::ValuesIn(kTargets),
                          [](const ::testing::TestParamInfo<Target> &info) {
                              return std::string(info.param.name);
                          });
+
+// The names exports left in the folder, and whether the next export of the file removes them: only
+// those whose process is seen to have ended where its number means it.
+TEST(ExportLeftNames, GoOnlyWhereTheirProcessIsSeenToHaveEnded)
+{
+    const ProcessIdentity self = ProcessIdentity::current();
+    ASSERT_FALSE(self.space.isEmpty()) << "this system tells its boot and namespace";
+    const qint64 none = freeProcessNumber();
+    const QString otherBoot =
+        QStringLiteral("00000000-0000-0000-0000-000000000000 ") + self.space.section(QLatin1Char(' '), 1);
+    const QString otherNamespace = self.space.section(QLatin1Char(' '), 0, 0) + QStringLiteral(" pid:[1]");
+    const struct {
+        const char *what;
+        QString maker; // the word after the mark
+        const char *file;
+        bool removed;
+    } cases[] = {
+        {"this process's own export", self.mark(), "report.pdf", false},
+        {"a process of this space that ended", ProcessIdentity{none, 1, self.space}.mark(), "report.pdf",
+         true},
+        {"a page of it", ProcessIdentity{none, 1, self.space}.mark(), "report2.pdf", true},
+        {"this process's number, given to it after that one ended",
+         ProcessIdentity{self.pid, self.started - 1, self.space}.mark(), "report.pdf", true},
+        {"an ended process's export of another file", ProcessIdentity{none, 1, self.space}.mark(),
+         "other.pdf", false},
+        {"another computer", ProcessIdentity{none, 1, otherBoot}.mark(), "report.pdf", false},
+        {"another namespace", ProcessIdentity{none, 1, otherNamespace}.mark(), "report.pdf", false},
+        {"a copy that could not tell where it ran", ProcessIdentity{none, 1, QString()}.mark(), "report.pdf",
+         false},
+        {"an older copy, which named its number alone", QString::number(none), "report.pdf", false},
+        {"an older copy of a number that runs here", QString::number(self.pid), "report.pdf", false},
+        {"a word that is no maker", QStringLiteral("1.2.3"), "report.pdf", false},
+        {"no maker at all", QString(), "report.pdf", false},
+    };
+    TempDir dir;
+    writeFile(dir.file(QStringLiteral("rows.rpt")), killedRows);
+    for (const auto &c : cases) {
+        writeFile(dir.file(QStringLiteral(".tarvo-export-%1-Ab12Cd~%2").arg(c.maker, QLatin1String(c.file))),
+                  "left");
+    }
+    ASSERT_EQ(exportRows(dir.path(), QStringLiteral("PDF"), QStringLiteral("report.pdf"), 3), 0);
+    for (const auto &c : cases) {
+        EXPECT_EQ(QFile::exists(dir.file(
+                      QStringLiteral(".tarvo-export-%1-Ab12Cd~%2").arg(c.maker, QLatin1String(c.file)))),
+                  !c.removed)
+            << c.what;
+    }
+}
 
 } // namespace
 } // namespace tarvo::test

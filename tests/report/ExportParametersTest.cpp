@@ -4,6 +4,7 @@
 #include "support/ScriptedMessages.h"
 #include "support/TempDir.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -267,4 +268,90 @@ TEST(ExportParametersTest, AJobThatIsGivenNoPolicyKeepsAFileThatIsThere)
     EXPECT_EQ(tarvo::test::printRows(job, QStringLiteral("Row"), {"1"}), ResultCode::Cancelled);
     EXPECT_EQ(tarvo::test::readFile(pdf), "old");
     EXPECT_TRUE(messages.requests().empty());
+}
+
+namespace {
+
+// What the folder holds: every name, hidden ones too, with a digest of its bytes, a line each.
+std::string listing(const TempDir &dir)
+{
+    QStringList entries;
+    for (const QString &name :
+         QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        entries.append(name + QLatin1Char(' ') +
+                       QString::fromLatin1(QCryptographicHash::hash(tarvo::test::readFile(dir.file(name)),
+                                                                    QCryptographicHash::Md5)
+                                               .toHex()));
+    }
+    return entries.join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace
+
+// The question about a file that is there comes before anything of the export is made in the
+// folder, and only for a file the export writes: no leaves the folder as it was. The pages before a
+// later page's file that is there wait elsewhere until that page comes.
+TEST(ExportParametersTest, TheQuestionComesBeforeTheExportMakesAnythingInTheFolder)
+{
+    const struct {
+        const char *target;
+        const char *allInOne;
+        const char *file;  // the export's
+        const char *there; // the file that is there
+        bool asked;        // three pages are printed
+    } cases[] = {
+        {"PDF", "0", "list.pdf", "list.pdf", true},
+        {"RTF", "0", "list.rtf", "list.rtf", true},
+        {"HTML", "1", "list.html", "list.html", true},
+        {"MHTML", "0", "list.mht", "list.mht", true},
+        {"PICTURE_JPEG", "0", "list.jpg", "list.jpg", true},
+        {"PICTURE_BMP", "0", "list.bmp", "list3.bmp", true},
+        {"HTML", "0", "list.html", "list2.html", true},
+        {"PICTURE_JPEG", "0", "list.jpg", "list4.jpg", false},
+    };
+    for (const auto &c : cases) {
+        for (const bool answer : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.target << " over " << c.there << ", answer " << answer);
+            TempDir dir;
+            tarvo::test::ScriptedMessages messages;
+            const QString layout = dir.file(QStringLiteral("list.rpt"));
+            tarvo::test::writeFile(layout, "[List description]\n[Table:]\nRect=10,10,100,10\nRowHeight=5\n"
+                                           "Widths=100\nCells={Row}\n");
+            const QString there = dir.file(QString::fromLatin1(c.there));
+            tarvo::test::writeFile(there, "old");
+            const std::string before = listing(dir);
+            ReportJob job;
+            ASSERT_EQ(codeOf(job.printStart(layout, ProjectType::List)), 0);
+            job.setTarget(QString::fromLatin1(c.target));
+            job.setParameter(QStringLiteral("Export.File"), dir.file(QString::fromLatin1(c.file)));
+            job.setParameter(QStringLiteral("Export.AllInOneFile"), QString::fromLatin1(c.allInOne));
+            job.setParameter(QStringLiteral("Resolution"), QStringLiteral("30"));
+            QStringList asked;
+            std::string whileAsked;
+            job.setReplaceExisting(ReplaceExisting::Ask, [&](const QString &file) {
+                asked.append(file);
+                whileAsked = listing(dir);
+                return answer;
+            });
+            const int result =
+                tarvo::test::printRows(job, QStringLiteral("Row"), {"1", "2", "3", "4", "5", "6"});
+            const std::string after = listing(dir);
+            if (!c.asked) {
+                EXPECT_EQ(result, 0);
+                EXPECT_TRUE(asked.isEmpty()) << asked.join(QLatin1Char(' ')).toStdString();
+                EXPECT_EQ(tarvo::test::readFile(there), "old");
+                continue;
+            }
+            EXPECT_EQ(asked.join(QLatin1Char(' ')).toStdString(), there.toStdString()) << "asked once";
+            EXPECT_EQ(whileAsked, before) << "nothing is made in the folder before the answer";
+            if (!answer) {
+                EXPECT_EQ(result, ResultCode::Cancelled);
+                EXPECT_EQ(after, before);
+            } else {
+                EXPECT_EQ(result, 0);
+                EXPECT_NE(tarvo::test::readFile(there), "old");
+                EXPECT_EQ(after.find(".tarvo-export-"), std::string::npos) << after;
+            }
+        }
+    }
 }

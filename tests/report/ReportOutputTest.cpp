@@ -11,7 +11,9 @@
 #include <QImage>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QRegularExpression>
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -55,7 +57,9 @@ std::size_t printRowsPaged(ReportJob &job, int n)
 }
 
 // A quiet export of those rows to the file; the job's error, or none.
-tarvo::Error exportTo(const TempDir &dir, const QString &target, const QString &file, int count = 3)
+// `meanwhile` runs once the export has begun its second page.
+tarvo::Error exportTo(const TempDir &dir, const QString &target, const QString &file, int count = 3,
+                      const std::function<void()> &meanwhile = {})
 {
     const QString layout = dir.file(QStringLiteral("rows.rpt"));
     tarvo::test::writeFile(layout, pagedRows);
@@ -76,6 +80,9 @@ tarvo::Error exportTo(const TempDir &dir, const QString &target, const QString &
             auto printed = job.print();
             if (!printed.ok()) {
                 return printed.error();
+            }
+            if (meanwhile && job.pageCount() == 2) {
+                meanwhile();
             }
             placed = job.printFields();
         }
@@ -124,6 +131,74 @@ TEST(ReportOutputTest, AnExportThatCannotBeWrittenNamesTheFileAndWhy)
     });
     EXPECT_EQ(QDir(closed).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     QFile::setPermissions(closed, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// The folder is moved away while the export writes into it, and another may be made in its place:
+// the export says why it failed, the moved folder holds what it held, nothing of the export's, and
+// the new one holds nothing.
+TEST(ReportOutputTest, AnExportWhoseFolderIsMovedAwayLeavesNothingInIt)
+{
+    TempDir dir;
+    const auto entries = [](const QString &folder) {
+        return QDir(folder)
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+            .join(QLatin1Char(' '))
+            .toStdString();
+    };
+    for (const bool another : {false, true}) {
+        for (const char *target : kFileTargets) {
+            SCOPED_TRACE(testing::Message() << target << (another ? ", another folder in its place" : ""));
+            const QString folder = dir.file(QStringLiteral("out"));
+            const QString moved =
+                dir.file(QStringLiteral("moved-%1-%2").arg(QLatin1String(target)).arg(another));
+            ASSERT_TRUE(QDir().mkpath(folder));
+            const QString file = folder + QStringLiteral("/report.out");
+            tarvo::test::writeFile(file, "the old file");
+            const tarvo::Error error = exportTo(dir, QString::fromLatin1(target), file, 36, [&] {
+                ASSERT_TRUE(QDir().rename(folder, moved));
+                if (another) {
+                    ASSERT_TRUE(QDir().mkpath(folder));
+                }
+            });
+            EXPECT_EQ(error.code, ResultCode::PrinterError);
+            if (!another) {
+                EXPECT_TRUE(
+                    error.message.contains(QStringLiteral("The folder %1 does not exist.").arg(folder)))
+                    << error.message.toStdString();
+            }
+            EXPECT_EQ(entries(moved), "report.out");
+            EXPECT_EQ(tarvo::test::readFile(moved + QStringLiteral("/report.out")),
+                      QByteArray("the old file"));
+            EXPECT_EQ(entries(folder), "");
+            QDir(folder).removeRecursively();
+        }
+    }
+}
+
+// What the export wrote is gone before it takes its place (another program removed it): the
+// error names that file, the step and the system's reason, and the old file stays.
+TEST(ReportOutputTest, AnExportWhoseWrittenFileIsGoneSaysSo)
+{
+    TempDir dir;
+    for (const char *target : {"PDF", "FILE", "HTML", "MHTML", "RTF"}) {
+        SCOPED_TRACE(target);
+        const QString file = dir.file(QStringLiteral("report.out"));
+        tarvo::test::writeFile(file, "the old file");
+        const tarvo::Error error = exportTo(dir, QString::fromLatin1(target), file, 36, [&] {
+            for (const QString &name :
+                 QDir(dir.path())
+                     .entryList({QStringLiteral(".tarvo-export-*")}, QDir::Files | QDir::Hidden)) {
+                ASSERT_TRUE(QFile::remove(dir.file(name)));
+            }
+        });
+        EXPECT_EQ(error.code, ResultCode::PrinterError);
+        const QRegularExpression why(
+            QStringLiteral("^The report cannot be written to %1\\. %2/\\.tarvo-export-\\S+ "
+                           "cannot be renamed to %1: No such file or directory\\. \\(-12\\)$")
+                .arg(QRegularExpression::escape(file), QRegularExpression::escape(dir.path())));
+        EXPECT_TRUE(why.match(error.message).hasMatch()) << error.message.toStdString();
+        EXPECT_EQ(tarvo::test::readFile(file), QByteArray("the old file"));
+    }
 }
 
 TEST(ReportOutputTest, TheReasonComesInTheUsersLanguage)

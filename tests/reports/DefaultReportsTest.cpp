@@ -185,7 +185,7 @@ TEST_P(ShippedReportsLanguage, ANewFolderPrintsItsShippedLayoutsInItsLanguage)
         r.layoutFolder = m_dir.path();
         r.german = c.german;
         reports::PrintReport job(session(), outputs, nullptr);
-        ASSERT_EQ(job.run(pdf, r), 0) << m_messages.texts().join('\n').toStdString();
+        ASSERT_TRUE(job.run(pdf, r).ok()) << m_messages.texts().join('\n').toStdString();
         printed += test::pdfLines(m_dir.file(QStringLiteral("shipped.pdf")));
     }
     test::expectPrintGolden(QStringLiteral("shipped-issue-reports-%1.txt").arg(QLatin1String(c.name)),

@@ -155,7 +155,7 @@ class PrintReportTest : public test::TarvoDataFixture, public test::SmtpPeerHarn
     }
 
     // Issues 7 and 8, tagged, through the issue list's definition with the layout written here, to
-    // a PDF of the layout's name; the job's result and the issues it printed.
+    // a PDF of the layout's name; the job's result code and the issues it printed.
     std::pair<int, int> printTwoIssues(const QString &name, const QByteArray &layout)
     {
         test::writeTestFile(m_dir.file(name + QStringLiteral(".rpt")), layout);
@@ -168,7 +168,7 @@ class PrintReportTest : public test::TarvoDataFixture, public test::SmtpPeerHarn
             definition(QStringLiteral("Issue List"), QStringLiteral("PDF"), name + QStringLiteral(".pdf"));
         d.setValue(QStringLiteral("PRN:FILENAME"), QString(name + QStringLiteral(".rpt")));
         PrintReport job(session(), m_outputs, nullptr);
-        const int result = job.run(d, r);
+        const int result = test::resultCode(job.run(d, r));
         return {result, job.printed()};
     }
 
@@ -181,7 +181,8 @@ class PrintReportTest : public test::TarvoDataFixture, public test::SmtpPeerHarn
         return r;
     }
 
-    // The stored issue `id` through the definition "Issue File Card" to the PDF `name`; the job's result.
+    // The stored issue `id` through the definition "Issue File Card" to the PDF `name`; the job's
+    // result code.
     int printFileCard(int id, const QString &name)
     {
         data::FileManager &bugs = *session().file(QStringLiteral("Bugs"));
@@ -191,7 +192,8 @@ class PrintReportTest : public test::TarvoDataFixture, public test::SmtpPeerHarn
         PrintRequest r = request(core::ReportType::Issues);
         r.issue = issue;
         PrintReport job(session(), m_outputs, nullptr);
-        return job.run(definition(QStringLiteral("Issue File Card"), QStringLiteral("PDF"), name), r);
+        return test::resultCode(
+            job.run(definition(QStringLiteral("Issue File Card"), QStringLiteral("PDF"), name), r));
     }
 
     test::AnsweringOutputs m_outputs;
@@ -210,10 +212,10 @@ TEST_F(PrintReportTest, TaggedIssuesPrintInTheListsOrderEachOnce)
         }
     }
     PrintReport job(session(), m_outputs, nullptr);
-    ASSERT_EQ(
+    ASSERT_TRUE(
         job.run(definition(QStringLiteral("Issue List"), QStringLiteral("PDF"), QStringLiteral("issues.pdf")),
-                r),
-        0)
+                r)
+            .ok())
         << m_messages.texts().join('\n').toStdString();
     EXPECT_EQ(job.printed(), 39);
     const QString pdf = m_dir.file(QStringLiteral("issues.pdf"));
@@ -251,10 +253,10 @@ TEST_F(PrintReportTest, TaggedIssuesTheListShowsComeFirstThenTheOthersAsTagged)
         r.rows->filter = QString::fromLatin1(c.filter);
         r.taggedIssues = c.tagged;
         PrintReport job(session(), m_outputs, nullptr);
-        ASSERT_EQ(job.run(definition(QStringLiteral("Issue List"), QStringLiteral("PDF"),
-                                     QStringLiteral("tagged.pdf")),
-                          r),
-                  0)
+        ASSERT_TRUE(job.run(definition(QStringLiteral("Issue List"), QStringLiteral("PDF"),
+                                       QStringLiteral("tagged.pdf")),
+                            r)
+                        .ok())
             << m_messages.texts().join('\n').toStdString();
         QStringList printed;
         const QString text = QString::fromUtf8(pdfLines(m_dir.file(QStringLiteral("tagged.pdf"))));
@@ -267,8 +269,8 @@ TEST_F(PrintReportTest, TaggedIssuesTheListShowsComeFirstThenTheOthersAsTagged)
         // as for many tagged issues.
         reports::TaggedOrder walked(session(), r.rows, c.tagged, 0);
         QStringList order;
-        while (const std::optional<qint64> id = walked.next())
-            order << QStringLiteral("%1").arg(*id, 2, 10, QLatin1Char('0'));
+        for (auto id = walked.next(); id.ok() && *id; id = walked.next())
+            order << QStringLiteral("%1").arg(**id, 2, 10, QLatin1Char('0'));
         order.removeAll(QStringLiteral("41"));
         EXPECT_EQ(order, c.printed);
     }
@@ -290,7 +292,7 @@ TEST_F(PrintReportTest, TheIssueListExportsToHtmlAndRtfAsItsGoldenFiles)
             definition(QStringLiteral("Issue List"), name.section(QLatin1Char('.'), 1).toUpper(), name);
         d.setValue(QStringLiteral("PRN:EXPORTQUIET"), 1);
         PrintReport job(session(), m_outputs, nullptr);
-        ASSERT_EQ(job.run(d, r), 0) << file << m_messages.texts().join('\n').toStdString();
+        ASSERT_TRUE(job.run(d, r).ok()) << file << m_messages.texts().join('\n').toStdString();
         EXPECT_EQ(job.job().writtenFileList(), QStringList{m_dir.file(name)}) << file;
         test::expectPrintGolden(name, readFile(m_dir.file(name)));
     }
@@ -414,7 +416,7 @@ TEST_F(PrintReportTest, TheIssueHandedOverPrintsWhateverTheBugsBufferHolds)
             d.setValue(QStringLiteral("PRN:FILENAME"), QStringLiteral("current.rpt"));
         }
         PrintReport job(session(), m_outputs, nullptr);
-        ASSERT_EQ(job.run(d, r), 0) << m_messages.texts().join('\n').toStdString();
+        ASSERT_TRUE(job.run(d, r).ok()) << m_messages.texts().join('\n').toStdString();
         EXPECT_EQ(job.printed(), 1);
         const QString text = QString::fromUtf8(pdfLines(m_dir.file(QStringLiteral("one.pdf"))));
         for (const QString &line : c.expected) {
@@ -488,10 +490,10 @@ TEST_F(PrintReportTest, ThePrintReadsItsOwnRecordsAndLeavesItsCallersBuffersAsTh
         }
         QFile::remove(m_dir.file(QStringLiteral("own.pdf")));
         PrintReport job(session(), m_outputs, nullptr);
-        ASSERT_EQ(job.run(definition(QString::fromLatin1(c.definition), QStringLiteral("PDF"),
-                                     QStringLiteral("own.pdf")),
-                          r),
-                  0)
+        ASSERT_TRUE(job.run(definition(QString::fromLatin1(c.definition), QStringLiteral("PDF"),
+                                       QStringLiteral("own.pdf")),
+                            r)
+                        .ok())
             << m_messages.texts().join('\n').toStdString();
         const QString text = QString::fromUtf8(pdfLines(m_dir.file(QStringLiteral("own.pdf"))));
         for (const QString &line : c.expected)
@@ -514,7 +516,7 @@ TEST_F(PrintReportTest, CustomerLabelsFillTwoPages)
     data::Record labels =
         definition(QStringLiteral("Customer Labels"), QStringLiteral("PDF"), QStringLiteral("labels.pdf"));
     labels.setValue(QStringLiteral("PRN:PRINTERSETUP"), 1);
-    ASSERT_EQ(job.run(labels, r), 0) << m_messages.texts().join('\n').toStdString();
+    ASSERT_TRUE(job.run(labels, r).ok()) << m_messages.texts().join('\n').toStdString();
     const QString pdf = m_dir.file(QStringLiteral("labels.pdf"));
     EXPECT_EQ(pdfPages(pdf), 2);
     test::expectPrintGolden(QStringLiteral("customer-labels.txt"), pdfLines(pdf));
@@ -530,7 +532,7 @@ TEST_F(PrintReportTest, APrinterThatTakesPagesGetsThemAsTheyAreMadeAndNoneOfAnAb
     m_outputs.printerTakesPages = true;
     {
         PrintReport job(session(), m_outputs, nullptr);
-        ASSERT_EQ(job.run(definition(QStringLiteral("Customer Labels"), QStringLiteral("Printer")), r), 0)
+        ASSERT_TRUE(job.run(definition(QStringLiteral("Customer Labels"), QStringLiteral("Printer")), r).ok())
             << m_messages.texts().join('\n').toStdString();
     }
     EXPECT_EQ(m_outputs.pagesAlong, 2);
@@ -544,7 +546,9 @@ TEST_F(PrintReportTest, APrinterThatTakesPagesGetsThemAsTheyAreMadeAndNoneOfAnAb
     m_outputs.abortAfter = 27;
     {
         PrintReport job(session(), m_outputs, nullptr);
-        EXPECT_EQ(job.run(definition(QStringLiteral("Customer Labels"), QStringLiteral("Printer")), r), -99);
+        EXPECT_EQ(test::resultCode(
+                      job.run(definition(QStringLiteral("Customer Labels"), QStringLiteral("Printer")), r)),
+                  -99);
     }
     EXPECT_EQ(m_outputs.pagesAlong, 1);
     EXPECT_FALSE(m_outputs.printerCommitted);
@@ -574,7 +578,7 @@ TEST_F(PrintReportTest, AMailedPictureExportArrivesWithItsPagesAsNamed)
     labels.setValue(QStringLiteral("PRN:TYPE"), core::storedReportType(core::ReportType::Customers));
     labels.setValue(QStringLiteral("PRN:SORT"), 4);
     PrintReport job(session(), m_outputs, &mailer);
-    ASSERT_EQ(job.run(labels, r), 0) << m_messages.texts().join('\n').toStdString();
+    ASSERT_TRUE(job.run(labels, r).ok()) << m_messages.texts().join('\n').toStdString();
 
     EXPECT_EQ(mailer.attached, (QStringList{m_dir.file(QStringLiteral("labels.jpg")),
                                             m_dir.file(QStringLiteral("labels2.jpg"))}));
@@ -649,7 +653,7 @@ TEST_F(PrintReportTest, LayoutsAndPrintersThatFailGiveTheirMessage)
         d.setValue(QStringLiteral("PRN:EXPORTQUIET"), 1);
         const int before = int(m_messages.texts().size());
         PrintReport job(session(), m_outputs, nullptr);
-        EXPECT_EQ(job.run(d, r), c.result) << c.file;
+        EXPECT_EQ(test::resultCode(job.run(d, r)), c.result) << c.file;
         ASSERT_EQ(m_messages.texts().size(), before + 1) << c.file;
         QString expected = QString::fromLatin1(c.message).replace(QStringLiteral("{dir}"), m_dir.path());
         if (expected.contains(QLatin1String("%1"))) {
@@ -669,7 +673,7 @@ TEST_F(PrintReportTest, ThePreviewIsShownAndItsFileRemovedAfterwards)
     PrintRequest r = request(core::ReportType::Customers);
     r.rows = customers;
     PrintReport job(session(), m_outputs, nullptr);
-    ASSERT_EQ(job.run(definition(QStringLiteral("Customer List"), QStringLiteral("Preview")), r), 0);
+    ASSERT_TRUE(job.run(definition(QStringLiteral("Customer List"), QStringLiteral("Preview")), r).ok());
     EXPECT_TRUE(m_outputs.previewExisted);
     EXPECT_TRUE(job.job().previewFile().isEmpty());
     // Its folder, made for it alone, goes with it.
@@ -718,10 +722,10 @@ TEST_F(PrintReportTest, TheAttachmentSheetShowsTheStoredPictureAndRemovesItsCopy
     PrintRequest r = request(core::ReportType::AttachmentSheet);
     r.attachment = attachment;
     PrintReport job(session(), m_outputs, nullptr);
-    ASSERT_EQ(job.run(definition(QStringLiteral("Attachment Sheet"), QStringLiteral("PDF"),
-                                 QStringLiteral("sheet.pdf")),
-                      r),
-              0)
+    ASSERT_TRUE(job.run(definition(QStringLiteral("Attachment Sheet"), QStringLiteral("PDF"),
+                                   QStringLiteral("sheet.pdf")),
+                        r)
+                    .ok())
         << m_messages.texts().join('\n').toStdString();
     const QString pdf = m_dir.file(QStringLiteral("sheet.pdf"));
     const QString text = QString::fromUtf8(pdfLines(pdf));
@@ -756,7 +760,7 @@ TEST_F(PrintReportTest, ACustomerRowIsFollowedByItsContactsAndPrograms)
         definition(QStringLiteral("Customer List"), QStringLiteral("HTML"), QStringLiteral("sub.html"));
     d.setValue(QStringLiteral("PRN:FILENAME"), QStringLiteral("sub.rpt"));
     PrintReport job(session(), m_outputs, nullptr);
-    ASSERT_EQ(job.run(d, r), 0) << m_messages.texts().join('\n').toStdString();
+    ASSERT_TRUE(job.run(d, r).ok()) << m_messages.texts().join('\n').toStdString();
     const QByteArray html = readFile(m_dir.file(QStringLiteral("sub.html")));
     const qsizetype customer = html.indexOf("<tr><td></td><td>Customer 01</td>");
     const qsizetype first = html.indexOf("<td>CustomerContacts</td>");
@@ -793,7 +797,7 @@ TEST_F(PrintReportTest, TheRuleListPrintsTheRecordEventsInTheUsersLanguage)
         data::Record d = definition(QStringLiteral("Notification Rules"), QStringLiteral("HTML"), file);
         d.setValue(QStringLiteral("PRN:FILENAME"), QStringLiteral("rules.rpt"));
         PrintReport job(session(), m_outputs, nullptr);
-        const int result = job.run(d, r);
+        const int result = test::resultCode(job.run(d, r));
         Translator::instance().clear();
         ASSERT_EQ(result, 0) << m_messages.texts().join('\n').toStdString();
         const QString html = QString::fromUtf8(readFile(m_dir.file(file)));
@@ -869,7 +873,9 @@ TEST_F(PrintReportTest, AnAbortedPrintEndsWithoutAMessageAndLeavesNoPreview)
     PrintRequest r = request(core::ReportType::Customers);
     r.rows = customers;
     PrintReport job(session(), aborting, nullptr);
-    EXPECT_EQ(job.run(definition(QStringLiteral("Customer List"), QStringLiteral("Preview")), r), -99);
+    EXPECT_EQ(
+        test::resultCode(job.run(definition(QStringLiteral("Customer List"), QStringLiteral("Preview")), r)),
+        -99);
     EXPECT_FALSE(aborting.previewed);
     EXPECT_TRUE(m_messages.texts().isEmpty());
     EXPECT_TRUE(job.job().previewFile().isEmpty());
@@ -917,11 +923,13 @@ TEST_F(PrintReportTest, APrinterFileGoesWhereTheUserChoseOrNowhere)
     r.rows = customers;
     {
         PrintReport job(session(), m_outputs, nullptr);
-        EXPECT_EQ(job.run(definition(QStringLiteral("Customer List"), QStringLiteral("File")), r), -99);
+        EXPECT_EQ(
+            test::resultCode(job.run(definition(QStringLiteral("Customer List"), QStringLiteral("File")), r)),
+            -99);
     }
     m_outputs.chosenFile = m_dir.file(QStringLiteral("chosen.pdf"));
     PrintReport job(session(), m_outputs, nullptr);
-    ASSERT_EQ(job.run(definition(QStringLiteral("Customer List"), QStringLiteral("File")), r), 0);
+    ASSERT_TRUE(job.run(definition(QStringLiteral("Customer List"), QStringLiteral("File")), r).ok());
     EXPECT_EQ(pdfPages(m_outputs.chosenFile), 1);
     EXPECT_TRUE(m_messages.texts().isEmpty());
 }
@@ -935,20 +943,20 @@ TEST_F(PrintReportTest, AnExportWithoutAFileAsksForOneUnlessItIsQuiet)
     data::Record d = definition(QStringLiteral("Customer List"), QStringLiteral("PDF"));
     {
         PrintReport job(session(), m_outputs, nullptr);
-        EXPECT_EQ(job.run(d, r), -99) << "the user cancelled the file dialog";
+        EXPECT_EQ(test::resultCode(job.run(d, r)), -99) << "the user cancelled the file dialog";
         EXPECT_EQ(m_outputs.exportAsked, QStringList{QStringLiteral("PDF")});
         EXPECT_TRUE(m_messages.texts().isEmpty());
     }
     m_outputs.chosenExport = m_dir.file(QStringLiteral("chosen.pdf"));
     {
         PrintReport job(session(), m_outputs, nullptr);
-        ASSERT_EQ(job.run(d, r), 0) << m_messages.texts().join('\n').toStdString();
+        ASSERT_TRUE(job.run(d, r).ok()) << m_messages.texts().join('\n').toStdString();
         EXPECT_EQ(pdfPages(m_outputs.chosenExport), 1);
     }
     // A quiet export asks nothing and says that it has no file.
     d.setValue(QStringLiteral("PRN:EXPORTQUIET"), 1);
     PrintReport job(session(), m_outputs, nullptr);
-    EXPECT_EQ(job.run(d, r), -12);
+    EXPECT_EQ(test::resultCode(job.run(d, r)), -12);
     EXPECT_EQ(m_outputs.exportAsked.size(), 2);
     EXPECT_EQ(m_messages.texts().size(), 1);
 }
@@ -964,14 +972,14 @@ TEST_F(PrintReportTest, AnExportOverAFileThatIsThereAsksTheUserThroughTheWindows
     test::writeFile(m_outputs.chosenExport, "old");
     {
         PrintReport job(session(), m_outputs, nullptr);
-        EXPECT_EQ(job.run(d, r), -99) << "the user keeps the file";
+        EXPECT_EQ(test::resultCode(job.run(d, r)), -99) << "the user keeps the file";
         EXPECT_EQ(readFile(m_outputs.chosenExport), "old");
         EXPECT_EQ(m_outputs.replaceAsked, QStringList{m_outputs.chosenExport});
         EXPECT_TRUE(m_messages.texts().isEmpty()) << m_messages.texts().join('\n').toStdString();
     }
     m_outputs.replaceAnswer = true;
     PrintReport job(session(), m_outputs, nullptr);
-    ASSERT_EQ(job.run(d, r), 0) << m_messages.texts().join('\n').toStdString();
+    ASSERT_TRUE(job.run(d, r).ok()) << m_messages.texts().join('\n').toStdString();
     EXPECT_EQ(pdfPages(m_outputs.chosenExport), 1);
     EXPECT_EQ(m_outputs.replaceAsked.size(), 2);
 }
@@ -1013,7 +1021,7 @@ TEST_F(PrintReportTest, TheDefinitionsColourDepthAndQualityReachThePdfsPictures)
         PrintRequest r = request(core::ReportType::AttachmentSheet);
         r.attachment = attachment;
         PrintReport job(session(), m_outputs, nullptr);
-        ASSERT_EQ(job.run(d, r), 0) << m_messages.texts().join('\n').toStdString();
+        ASSERT_TRUE(job.run(d, r).ok()) << m_messages.texts().join('\n').toStdString();
         const QStringList images =
             QString::fromUtf8(
                 runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), m_dir.file("sheet.pdf")}))

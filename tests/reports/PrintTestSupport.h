@@ -108,6 +108,12 @@ class AnsweringOutputs final : public reports::ReportOutputs {
     QList<int> percents;
 };
 
+// A print's result as a code: 0, or the error's code (report::ResultCode::Cancelled for a cancel).
+inline int resultCode(const Result<void> &result)
+{
+    return result.ok() ? 0 : result.error().code;
+}
+
 // The rows of a list of that file in that key's order, unfiltered, as the list hands them over.
 core::ReportRows listRows(data::Session &session, const QString &label, const QString &key);
 

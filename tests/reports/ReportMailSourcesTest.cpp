@@ -115,9 +115,9 @@ TEST_F(ReportMailSourcesTest, TheMailsPlaceholdersComeFromThePrintedRecords)
         }
         test::RecordingMail mail;
         reports::PrintReport job(session(), m_outputs, &mail);
-        ASSERT_EQ(
-            job.run(mailedDefinition(QString::fromLatin1(c.definition), QString::fromLatin1(c.subject)), r),
-            0)
+        ASSERT_TRUE(
+            job.run(mailedDefinition(QString::fromLatin1(c.definition), QString::fromLatin1(c.subject)), r)
+                .ok())
             << m_messages.texts().join('\n').toStdString();
         ASSERT_EQ(mail.previews.size(), 1u);
         const core::MailRequest &request = mail.previews.front();

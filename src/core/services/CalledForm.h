@@ -18,6 +18,9 @@ namespace tarvo::core {
 // What runs after a form called through a service has closed, given the response it left
 // (1 completed, 2 cancelled).
 using FormDone = std::function<void(int response)>;
+// The same for a form of one record of a program: also the row (its number in the file) of the
+// record the form stored, so that a caller can go to a record just added; 0 when it stored none.
+using RecordFormDone = std::function<void(int response, qint64 row)>;
 
 // What a form of one record of a program opens (a note, an attachment, a program, a release, a
 // program file): for a change, view or delete the row (its number in the file) of the record; for

@@ -52,9 +52,11 @@ class MasterDataServices {
     // UpdatePrograms: the program of the call's row, or a new sub-program of the call's program.
     // UpdateProgramRelease / UpdateProgramFiles: the release or program file of the call's row,
     // or a new one of the call's program that starts with the call's name.
-    virtual void updatePrograms(int contextNumber, SubRecordCall call, FormDone done) = 0;
-    virtual void updateProgramRelease(int contextNumber, SubRecordCall call, FormDone done) = 0;
-    virtual void updateProgramFiles(int contextNumber, SubRecordCall call, FormDone done) = 0;
+    // `done` also gets the row of the record the form stored.
+    using RecordFormDone = core::RecordFormDone;
+    virtual void updatePrograms(int contextNumber, SubRecordCall call, RecordFormDone done) = 0;
+    virtual void updateProgramRelease(int contextNumber, SubRecordCall call, RecordFormDone done) = 0;
+    virtual void updateProgramFiles(int contextNumber, SubRecordCall call, RecordFormDone done) = 0;
     virtual void updateWebLinks(int contextNumber, qint32 programId, FormDone done) = 0;
 };
 

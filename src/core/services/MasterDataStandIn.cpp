@@ -35,23 +35,23 @@ QString MasterDataStandIn::programSelect(Request, const QString &)
     NotAvailable::say();
     return {}; // cancelled
 }
-void MasterDataStandIn::updatePrograms(int, SubRecordCall, FormDone done)
+void MasterDataStandIn::updatePrograms(int, SubRecordCall, RecordFormDone done)
 {
     NotAvailable::say();
     if (done)
-        done(Response::Cancelled);
+        done(Response::Cancelled, 0);
 }
-void MasterDataStandIn::updateProgramRelease(int, SubRecordCall, FormDone done)
+void MasterDataStandIn::updateProgramRelease(int, SubRecordCall, RecordFormDone done)
 {
     NotAvailable::say();
     if (done)
-        done(Response::Cancelled);
+        done(Response::Cancelled, 0);
 }
-void MasterDataStandIn::updateProgramFiles(int, SubRecordCall, FormDone done)
+void MasterDataStandIn::updateProgramFiles(int, SubRecordCall, RecordFormDone done)
 {
     NotAvailable::say();
     if (done)
-        done(Response::Cancelled);
+        done(Response::Cancelled, 0);
 }
 void MasterDataStandIn::updateWebLinks(int, qint32, FormDone done)
 {

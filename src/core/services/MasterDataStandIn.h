@@ -15,9 +15,9 @@ class MasterDataStandIn : public MasterDataServices {
     void browseReleaseNotes() override;
     void accessAdministration(int contextNumber) override;
     QString programSelect(Request request, const QString &value) override;
-    void updatePrograms(int contextNumber, SubRecordCall call, FormDone done) override;
-    void updateProgramRelease(int contextNumber, SubRecordCall call, FormDone done) override;
-    void updateProgramFiles(int contextNumber, SubRecordCall call, FormDone done) override;
+    void updatePrograms(int contextNumber, SubRecordCall call, RecordFormDone done) override;
+    void updateProgramRelease(int contextNumber, SubRecordCall call, RecordFormDone done) override;
+    void updateProgramFiles(int contextNumber, SubRecordCall call, RecordFormDone done) override;
     void updateWebLinks(int contextNumber, qint32 programId, FormDone done) override;
 };
 

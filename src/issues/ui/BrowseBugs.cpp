@@ -247,9 +247,11 @@ bool BrowseBugs::open()
     connect(m_fixed, &QCheckBox::toggled, this, &BrowseBugs::setShowFixed);
     connect(m_mine, &QCheckBox::toggled, this, &BrowseBugs::setOnlyMine);
     m_tools->watchOnlyTagged();
-    // The panel follows the issue list's current row.
+    // The panel follows the issue list's current row, and reads its issue again when another
+    // window or copy changed the issues.
     const auto showCurrent = [this]() { showCurrentIssue(); };
     connect(&issueList(), &listext::ui::BrowseList::stateChanged, this, showCurrent);
+    connect(this, &ListWindow::refreshedOnNotice, m_detail, &IssueDetailPanel::reread);
     // Without the change right the panel only shows.
     if (QPushButton *change = issueList().button(Request::Change))
         m_detail->setEditable(!isDenied(change->objectName()));

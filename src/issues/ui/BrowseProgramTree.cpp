@@ -82,6 +82,11 @@ QWidget *BrowseProgramTree::buildPanel()
         if (self)
             Q_EMIT self->programFormClosed();
     });
+    // A program, release or program file just added is the row the next Insert adds to.
+    m_forms->setAdded([self = QPointer<BrowseProgramTree>(this)](const QString &label, qint64 row) {
+        if (self)
+            self->selectAdded(label, row);
+    });
     connect(made[4], &QPushButton::clicked, this, [this] { pressMove(-1); });
     connect(made[5], &QPushButton::clicked, this, [this] { pressMove(+1); });
     // A program moves among the programs beside it.
@@ -176,6 +181,23 @@ bool BrowseProgramTree::selectRow(qint64 prgId, const QString &release, const QS
     m_view->setCurrentIndex(found);
     m_view->scrollTo(found);
     return true;
+}
+
+bool BrowseProgramTree::selectAdded(const QString &label, qint64 row)
+{
+    data::FileManager *file = m_session.file(label);
+    if (!file)
+        return false;
+    data::Record added = file->newRecord();
+    if (!file->fetchRow(row, added))
+        return false;
+    if (label == QLatin1String("Programs"))
+        return selectRow(added.integer(QStringLiteral("PRG:ID")));
+    if (label == QLatin1String("Releases"))
+        return selectRow(added.integer(QStringLiteral("REL:PRGID")),
+                         added.text(QStringLiteral("REL:Release")));
+    return selectRow(added.integer(QStringLiteral("PFIL:PRGID")), {},
+                     added.text(QStringLiteral("PFIL:FILE")));
 }
 
 bool BrowseProgramTree::eventFilter(QObject *watched, QEvent *event)

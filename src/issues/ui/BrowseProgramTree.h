@@ -60,6 +60,9 @@ class BrowseProgramTree final : public QObject {
     QModelIndex findRow(qint64 prgId, const QString &release, const QString &programFile);
     // Selects that row; false when the tree has no such row.
     bool selectRow(qint64 prgId, const QString &release = {}, const QString &programFile = {});
+    // Selects the row of the record at `row` of the file ("Programs", "Releases", "Programfiles");
+    // false when the tree does not show it.
+    bool selectAdded(const QString &label, qint64 row);
     // Move Up (`step` -1) and Move Down (+1) of the selected program among its siblings.
     Result<void> moveRow(int step);
     // A program dragged onto another program row goes last under it; onto no row it becomes a

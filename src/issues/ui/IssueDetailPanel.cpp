@@ -22,6 +22,19 @@
 
 namespace tarvo::issues::ui {
 
+namespace {
+
+// What a line of the panel holds for its field: a due date as its day number.
+QVariant lineValue(const QString &field, const QLineEdit *edit)
+{
+    if (field != QLatin1String("DueDate"))
+        return edit->text();
+    const QString text = edit->text().trimmed();
+    return text.isEmpty() ? QVariant(0) : Picture::deformat(text, QStringLiteral("@D017B"));
+}
+
+} // namespace
+
 IssueDetailPanel::IssueDetailPanel(data::Session &session, QWidget *parent)
     : QGroupBox(translated("Internal Information"), parent), m_session(session)
 {
@@ -37,13 +50,7 @@ IssueDetailPanel::IssueDetailPanel(data::Session &session, QWidget *parent)
             if (!edit->isModified())
                 return;
             edit->setModified(false);
-            const QString f = QLatin1String(field);
-            if (f == QLatin1String("DueDate"))
-                commit(f, edit->text().trimmed().isEmpty()
-                              ? QVariant(0)
-                              : Picture::deformat(edit->text().trimmed(), QStringLiteral("@D017B")));
-            else
-                commit(f, edit->text());
+            commit(QLatin1String(field), lineValue(QLatin1String(field), edit));
         });
         return edit;
     };
@@ -134,29 +141,70 @@ bool IssueDetailPanel::eventFilter(QObject *watched, QEvent *event)
     return QGroupBox::eventFilter(watched, event);
 }
 
-void IssueDetailPanel::commit(const QString &field, const QVariant &value)
+std::optional<DetailChange> IssueDetailPanel::write(const QString &field, const QVariant &value)
 {
     if (!m_editable || m_shown <= 0)
-        return;
+        return std::nullopt;
     IssueDetailEdit edit(m_session, core::SettingsRecord::instance().values(), m_userCode);
-    auto done = edit.change(m_shown, field, value, core::UserQueue::global().rows());
+    auto done = edit.change(m_shown, field, value, m_read.isValid() ? m_read.value(field) : QVariant(),
+                            core::UserQueue::global().rows());
     if (!done) {
         Messages::show(done.error().message, QStringLiteral("BrowseBugs"), MessageIcon::Exclamation);
-        return;
+        return std::nullopt;
     }
-    if (!done->written)
+    if (!done->written && !done->reloaded)
+        return std::nullopt;
+    return std::move(done).value();
+}
+
+void IssueDetailPanel::commit(const QString &field, const QVariant &value)
+{
+    const std::optional<DetailChange> done = write(field, value);
+    if (!done)
         return;
-    if (field == QLatin1String("Responsible")) {
-        const QString code = done->issue.text(QStringLiteral("Responsible")).trimmed();
-        m_responsible->setText(code);
-        showResponsibleName(code);
-        if (done->responsibleRefused) {
-            Messages::beep(MessageIcon::Exclamation);
-            m_responsible->setFocus();
-        }
+    // The issue as stored now: the field as written, or as the other user left it when the user
+    // chose to see that.
+    fill(done->issue, true);
+    if (done->responsibleRefused) {
+        Messages::beep(MessageIcon::Exclamation);
+        m_responsible->setFocus();
     }
-    showStamps(done->issue);
     Q_EMIT issueChanged(m_shown);
+}
+
+void IssueDetailPanel::writeTyped()
+{
+    // The list went to another issue while the user was typing: what he typed goes to the issue he
+    // typed it for, as leaving the field would have written it.
+    if (!m_editable || m_shown <= 0)
+        return;
+    const std::pair<QLineEdit *, const char *> lines[] = {
+        {m_responsible, "Responsible"}, {m_estTime, "EstTime"}, {m_dueDate, "DueDate"}};
+    for (const auto &[edit, field] : lines)
+        if (edit && edit->isModified()) {
+            edit->setModified(false);
+            (void)write(QLatin1String(field), lineValue(QLatin1String(field), edit));
+        }
+    const std::pair<QPlainTextEdit *, const char *> texts[] = {
+        {m_bugText, "BugText"}, {m_workaround, "WorkaroundText"}, {m_releaseNotes, "ReleaseNotes"}};
+    for (const auto &[edit, field] : texts)
+        if (edit && edit->document()->isModified()) {
+            edit->document()->setModified(false);
+            (void)write(QLatin1String(field), edit->toPlainText());
+        }
+}
+
+void IssueDetailPanel::reread()
+{
+    if (m_shown <= 0)
+        return;
+    data::FileManager *bugs = m_session.file(QStringLiteral("Bugs"));
+    data::Record issue = bugs->newRecord();
+    issue.setValue(QStringLiteral("ID"), m_shown);
+    // An issue gone meanwhile is left to the list, which goes to another row.
+    if (!bugs->fetch(QStringLiteral("BUG:KeyID"), issue))
+        return;
+    fill(issue, true);
 }
 
 namespace {
@@ -207,6 +255,7 @@ void IssueDetailPanel::clear()
         showText(e, QString());
     for (QLabel *l : {m_responsibleName.data(), m_created.data(), m_changed.data()})
         showText(l, QString());
+    m_read = data::Record();
 }
 
 const QStringList &IssueDetailPanel::shownFields()
@@ -225,6 +274,7 @@ void IssueDetailPanel::showIssue(qint64 id)
 {
     if (id == m_shown)
         return;
+    writeTyped();
     m_shown = id;
     data::FileManager *bugs = m_session.file(QStringLiteral("Bugs"));
     data::Record issue = bugs->newRecord();
@@ -246,26 +296,46 @@ void IssueDetailPanel::showIssue(const data::Record &issue)
     }
     if (id == m_shown)
         return;
+    writeTyped();
     m_shown = id;
     fill(issue);
 }
 
-void IssueDetailPanel::fill(const data::Record &issue)
+void IssueDetailPanel::fill(const data::Record &issue, bool keepTyped)
 {
     setEnabled(true);
     // The button opens a choice of the issue's attachments; without any there is nothing to open.
     m_attach->setEnabled(issue.integer(QStringLiteral("AttachCounter")) != 0);
+    // A field the user has typed into keeps his text, and what it held when he saw it.
+    data::Record read = issue;
+    const auto typed = [&](bool modified, const QString &field) {
+        if (!keepTyped || !modified)
+            return false;
+        read.setValue(field, m_read.value(field));
+        return true;
+    };
+    const auto line = [&](QLineEdit *edit, const QString &field, const QString &text) {
+        if (typed(edit->isModified(), field))
+            return false;
+        showText(edit, text);
+        return true;
+    };
+    const auto memo = [&](QPlainTextEdit *edit, const QString &field) {
+        if (!typed(edit->document()->isModified(), field))
+            showText(edit, issue.text(field));
+    };
     const QString responsible = issue.text(QStringLiteral("Responsible")).trimmed();
-    showText(m_responsible, responsible);
-    showResponsibleName(responsible);
-    showText(m_estTime, issue.text(QStringLiteral("EstTime")).trimmed());
+    if (line(m_responsible, QStringLiteral("Responsible"), responsible))
+        showResponsibleName(responsible);
+    line(m_estTime, QStringLiteral("EstTime"), issue.text(QStringLiteral("EstTime")).trimmed());
     const QVariant due = issue.value(QStringLiteral("DueDate"));
-    showText(m_dueDate,
-             due.toLongLong() != 0 ? Picture::format(due, QStringLiteral("@D017B")).trimmed() : QString());
-    showText(m_bugText, issue.text(QStringLiteral("BugText")));
-    showText(m_workaround, issue.text(QStringLiteral("WorkaroundText")));
-    showText(m_releaseNotes, issue.text(QStringLiteral("ReleaseNotes")));
+    line(m_dueDate, QStringLiteral("DueDate"),
+         due.toLongLong() != 0 ? Picture::format(due, QStringLiteral("@D017B")).trimmed() : QString());
+    memo(m_bugText, QStringLiteral("BugText"));
+    memo(m_workaround, QStringLiteral("WorkaroundText"));
+    memo(m_releaseNotes, QStringLiteral("ReleaseNotes"));
     showStamps(issue);
+    m_read = read;
 }
 
 } // namespace tarvo::issues::ui

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "issues/IssueDetailEdit.h"
 #include "platform/data/Record.h"
 
 #include <QGroupBox>
 #include <QPointer>
 #include <QStringList>
+
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -18,8 +21,8 @@ class Session;
 namespace tarvo::issues::ui {
 
 // The browse's panel of the selected issue ("Internal Information"): its responsible person, time
-// estimate, due date, texts and who created and last changed it. Read again only when another
-// issue is selected.
+// estimate, due date, texts and who created and last changed it. Read again when another issue is
+// selected, and when another window or copy changed the issue.
 class IssueDetailPanel final : public QGroupBox {
     Q_OBJECT
   public:
@@ -35,6 +38,10 @@ class IssueDetailPanel final : public QGroupBox {
     qint64 shownId() const { return m_shown; }
     // The next show fills the panel even for the issue it shows: another window saved it.
     void forgetShown() { m_shown = -1; }
+    // Reads the shown issue again: another window or copy may have changed it. A field the user
+    // has typed into and not yet left keeps what he typed; writing it later asks when the other
+    // user changed that field too.
+    void reread();
     QString createdText() const;
     QString changedText() const;
 
@@ -48,7 +55,8 @@ class IssueDetailPanel final : public QGroupBox {
     void commit(const QString &field, const QVariant &value);
 
   Q_SIGNALS:
-    // The shown issue was written: the list shows it anew.
+    // The shown issue was written, or read again after another user changed the field written:
+    // the list shows it anew.
     void issueChanged(qint64 id);
     // "Send EMail" (?IL), with the place below the button where a choice would open.
     void sendEMailPressed(const QString &responsible, const QPoint &below);
@@ -59,13 +67,19 @@ class IssueDetailPanel final : public QGroupBox {
     bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
+    // Writes one field of the shown issue; nothing when nothing was written or read again (said).
+    std::optional<DetailChange> write(const QString &field, const QVariant &value);
+    void writeTyped();
     void clear();
-    void fill(const data::Record &issue);
+    // Shows the issue; `keepTyped` leaves a field the user has typed into as it is.
+    void fill(const data::Record &issue, bool keepTyped = false);
     void showStamps(const data::Record &issue);
     void showResponsibleName(const QString &code);
 
     data::Session &m_session;
     qint64 m_shown = -1;
+    // The shown issue as the panel read it: what a field held when the user saw it.
+    data::Record m_read;
     QString m_userCode;
     bool m_editable = true;
     QPointer<QLineEdit> m_responsible;

@@ -72,23 +72,32 @@ void ProgramTreeForms::run(int update, Request request, std::function<void(int)>
         }
         call.row = path.back().second.position.toLongLong();
     }
-    // The browse's own request comes back when the form has closed.
+    // The browse's own request comes back when the form has closed. The tree reads its rows again
+    // (`done`) before a record just added becomes its current row.
     const Request before = m_context.threadRequest();
     m_context.setThreadRequest(request);
-    done = [context = m_context.shared_from_this(), before, done = std::move(done),
-            closed = update == ProgramForm ? m_programFormClosed : std::function<void()>()](int response) {
+    const QString label = update == ProgramForm   ? QStringLiteral("Programs")
+                          : update == ReleaseForm ? QStringLiteral("Releases")
+                                                  : QStringLiteral("Programfiles");
+    core::RecordFormDone ended = [context = m_context.shared_from_this(), before, request, label,
+                                  done = std::move(done), added = m_added,
+                                  closed = update == ProgramForm
+                                               ? m_programFormClosed
+                                               : std::function<void()>()](int response, qint64 row) {
         context->setThreadRequest(before);
         done(response);
+        if (request == Request::Insert && response == Response::Completed && row > 0 && added)
+            added(label, row);
         if (closed)
             closed();
     };
     core::MasterDataServices &masterData = *core::Services::masterData();
     if (update == ProgramForm)
-        masterData.updatePrograms(m_context.number(), call, std::move(done));
+        masterData.updatePrograms(m_context.number(), call, std::move(ended));
     else if (update == ReleaseForm)
-        masterData.updateProgramRelease(m_context.number(), call, std::move(done));
+        masterData.updateProgramRelease(m_context.number(), call, std::move(ended));
     else
-        masterData.updateProgramFiles(m_context.number(), call, std::move(done));
+        masterData.updateProgramFiles(m_context.number(), call, std::move(ended));
 }
 
 } // namespace tarvo::issues::ui

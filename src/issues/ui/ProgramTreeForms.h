@@ -4,6 +4,7 @@
 #include "platform/runtime/Context.h"
 
 #include <QModelIndex>
+#include <QString>
 
 #include <functional>
 
@@ -32,6 +33,9 @@ class ProgramTreeForms final {
     // Runs when a program form has closed, however it ended: its notes and attachments are kept
     // at once.
     void setProgramFormClosed(std::function<void()> closed) { m_programFormClosed = std::move(closed); }
+    // Runs when a form added a record, once the tree has read its rows again: the label of its
+    // file ("Programs", "Releases", "Programfiles") and its row.
+    void setAdded(std::function<void(const QString &label, qint64 row)> added) { m_added = std::move(added); }
 
   private:
     void run(int update, Request request, std::function<void(int response)> done);
@@ -42,6 +46,7 @@ class ProgramTreeForms final {
     listext::ui::ProgramTreeSections m_sections;
     QTreeView *m_view;
     std::function<void()> m_programFormClosed;
+    std::function<void(const QString &label, qint64 row)> m_added;
 };
 
 } // namespace tarvo::issues::ui

@@ -267,8 +267,7 @@ bool ListWindow::takeEvent(int event, const QVariant &data)
 {
     if (event == Events::Refresh) {
         if (needsRefresh(event))
-            for (const auto &l : m_lists)
-                (void)l->refresh();
+            refreshOnNotice();
         return true;
     }
     if (event == Events::GainFocus) {
@@ -282,8 +281,7 @@ bool ListWindow::takeEvent(int event, const QVariant &data)
             currentList().view()->setFocus(Qt::ActiveWindowFocusReason);
         // A notice that came while this window could not take it is made up for now.
         if (needsRefresh(event))
-            for (const auto &l : m_lists)
-                (void)l->refresh();
+            refreshOnNotice();
         // The toolbars now act on this window.
         m_lastStates.reset();
         updateButtons();
@@ -294,6 +292,13 @@ bool ListWindow::takeEvent(int event, const QVariant &data)
     if (event >= Events::ListExtensionFirst && event <= Events::ListExtensionLast && !m_lists.empty())
         return currentList().xplore().takeEvent(event);
     return WindowManager::takeEvent(event, data);
+}
+
+void ListWindow::refreshOnNotice()
+{
+    for (const auto &l : m_lists)
+        (void)l->refresh();
+    Q_EMIT refreshedOnNotice();
 }
 
 QString ListWindow::recordCaption(Request request)

@@ -94,6 +94,9 @@ class ListWindow : public tarvo::ui::WindowManager {
     void recordButtonsChanged(const core::RecordButtonStates &disabled);
     // A called form ended and the list followed it.
     void formFinished(tarvo::Request request, int response);
+    // The lists were read again on a refresh notice: another window or copy changed a file they
+    // show, perhaps the record of a current row, which what shows it beside the list reads again.
+    void refreshedOnNotice();
 
   protected:
     // The window's bottom row: its own buttons on the left, Close and Help on the right; the own
@@ -114,6 +117,7 @@ class ListWindow : public tarvo::ui::WindowManager {
     QWidget *build();
     void chooseTab(int index);
     void updateButtons();
+    void refreshOnNotice();
     void afterForm(BrowseList &list, Request request, int response);
 
     // Kept by the base (keep()), after their sources, so that every list goes before the source

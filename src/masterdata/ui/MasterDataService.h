@@ -23,9 +23,9 @@ class MasterDataService final : public core::MasterDataServices {
     core::CustomerPick pickCustomer(int contextNumber, qint64 programId) override;
     // Programs, releases, program files, web links and the access system's program picker.
     QString programSelect(Request request, const QString &value) override;
-    void updatePrograms(int contextNumber, core::SubRecordCall call, FormDone done) override;
-    void updateProgramRelease(int contextNumber, core::SubRecordCall call, FormDone done) override;
-    void updateProgramFiles(int contextNumber, core::SubRecordCall call, FormDone done) override;
+    void updatePrograms(int contextNumber, core::SubRecordCall call, RecordFormDone done) override;
+    void updateProgramRelease(int contextNumber, core::SubRecordCall call, RecordFormDone done) override;
+    void updateProgramFiles(int contextNumber, core::SubRecordCall call, RecordFormDone done) override;
     void updateWebLinks(int contextNumber, qint32 programId, FormDone done) override;
     // Release notes.
     void browseReleaseNotes() override;

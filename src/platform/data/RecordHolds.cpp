@@ -12,9 +12,20 @@
 
 namespace tarvo::data {
 
+namespace {
+
+// The owner's texts as the holds table keeps them, which takes no missing value: one that cannot
+// be told (a space this copy cannot read) is stored blank, as the rows of older copies are.
+QString stored(const QString &text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
+} // namespace
+
 RecordHolds::RecordHolds(Session &session)
-    : m_session(session), m_host(QSysInfo::machineHostName()), m_pid(ProcessIdentity::current().pid),
-      m_started(ProcessIdentity::current().started), m_space(ProcessIdentity::current().space)
+    : m_session(session), m_host(stored(QSysInfo::machineHostName())), m_pid(ProcessIdentity::current().pid),
+      m_started(ProcessIdentity::current().started), m_space(stored(ProcessIdentity::current().space))
 {
     m_timer.setInterval(int(m_leaseMs / 3));
     QObject::connect(&m_timer, &QTimer::timeout, [this] { (void)renew(); });

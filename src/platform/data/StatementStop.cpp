@@ -1,15 +1,11 @@
 #include "platform/data/StatementStop.h"
 
 #include "platform/data/Connection.h"
-#include "platform/data/PostgresStatements.h"
-#include "platform/data/SqliteStatements.h"
 
 #include <QCoreApplication>
 
 #include <condition_variable>
-#include <libpq-fe.h>
 #include <mutex>
-#include <sqlite3.h>
 
 namespace tarvo::data {
 
@@ -33,8 +29,7 @@ Worker &serverCancels()
 struct StatementStop::State : std::enable_shared_from_this<StatementStop::State> {
     std::mutex mutex;
     std::condition_variable sent;
-    sqlite3 *sqlite = nullptr;
-    PGcancel *cancel = nullptr;
+    std::unique_ptr<Connection::Stopper> stopper;
     bool onItsWay = false;
     bool stopped = false;
 
@@ -42,14 +37,13 @@ struct StatementStop::State : std::enable_shared_from_this<StatementStop::State>
     {
         std::lock_guard lock(mutex);
         stopped = true;
-        if (sqlite)
-            sqlite3_interrupt(sqlite);
-        if (!cancel || onItsWay)
+        if (stopper && !stopper->onServer())
+            stopper->stop();
+        if (!stopper || !stopper->onServer() || onItsWay)
             return;
         onItsWay = true;
         serverCancels().post([self = shared_from_this()](WorkerStop &) {
-            char message[256];
-            (void)PQcancel(self->cancel, message, int(sizeof message));
+            self->stopper->stop();
             std::lock_guard lock(self->mutex);
             self->onItsWay = false;
             self->sent.notify_all();
@@ -59,10 +53,7 @@ struct StatementStop::State : std::enable_shared_from_this<StatementStop::State>
 
 StatementStop::StatementStop(WorkerStop &stop, Connection &connection) : m_state(std::make_shared<State>())
 {
-    if (SqliteStatements *s = connection.sqlite())
-        m_state->sqlite = s->handle();
-    else if (PostgresStatements *p = connection.postgres())
-        m_state->cancel = PQgetCancel(p->handle());
+    m_state->stopper = connection.stopper();
     m_guard.emplace(stop.interruptWith([state = m_state] { state->interrupt(); }));
 }
 
@@ -72,10 +63,7 @@ StatementStop::~StatementStop()
     m_guard.reset();
     std::unique_lock lock(m_state->mutex);
     m_state->sent.wait(lock, [this] { return !m_state->onItsWay; });
-    if (m_state->cancel)
-        PQfreeCancel(m_state->cancel);
-    m_state->cancel = nullptr;
-    m_state->sqlite = nullptr;
+    m_state->stopper.reset();
 }
 
 bool StatementStop::stopped() const

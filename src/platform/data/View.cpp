@@ -15,7 +15,6 @@
 #include <bit>
 #include <iterator>
 #include <limits>
-#include <sqlite3.h>
 #include <unordered_map>
 
 namespace tarvo::data {
@@ -577,15 +576,7 @@ Result<std::pair<qint64, qint64>> View::writeMark()
     SqliteStatements *statements = (*conn)->sqlite();
     if (!statements)
         return std::pair<qint64, qint64>(0, qint64(m_file.writeCount()));
-    // data_version moves with every commit of another connection, the change count with every
-    // row this connection writes.
-    auto started = statements->start(QStringLiteral("PRAGMA data_version"), {});
-    if (!started)
-        return started.error();
-    sqlite3_stmt *st = started.value();
-    const qint64 version = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
-    SqliteStatements::done(st);
-    return std::pair<qint64, qint64>(version, sqlite3_total_changes64(statements->handle()));
+    return statements->writeMark();
 }
 
 } // namespace tarvo::data

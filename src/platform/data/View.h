@@ -175,8 +175,9 @@ class View final {
     // The row id `distance` rows on, as one statement that merges a key index's range per value
     // where the filter holds a column to a few numbers and the key leads with that column, then
     // the order, and holds every column the filter reads: the rows passed are read from the index
-    // alone, none from the table. Empty where no key fits (ViewSkipRanges.cpp).
-    QString mergedSkip(const Record *anchor, bool forward, bool sqlite, QVariantList &params) const;
+    // alone, none from the table. Empty where no key fits (ViewSkipRanges.cpp). `orderAsWhole`:
+    // the store orders the merged arms as a whole (SqlDialect::ordersCompoundAsWhole).
+    QString mergedSkip(const Record *anchor, bool forward, bool orderAsWhole, QVariantList &params) const;
 
     FileManager &m_file;
     bool m_valid = true;

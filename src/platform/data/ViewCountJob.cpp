@@ -4,12 +4,10 @@
 #include "platform/data/RecordLayout.h"
 #include "platform/data/RecordReader.h"
 #include "platform/data/Session.h"
-#include "platform/data/SqliteStatements.h"
 #include "platform/data/StatementStop.h"
 #include "platform/data/Store.h"
 #include "platform/data/View.h"
 
-#include <libpq-fe.h>
 #include <memory>
 #include <vector>
 
@@ -39,10 +37,10 @@ CountJob View::countJob()
             const StatementStop stops(stop, **conn);
             if (PostgresStatements *statements = (*conn)->postgres()) {
                 // Planned for its values each time (see runOnce), so that PostgreSQL may scan in parallel.
-                if (auto result = statements->runOnce(sql, params); !result)
-                    r = result.error();
-                else if (PQntuples(result->get()) > 0)
-                    counts.push_back(QByteArray(PQgetvalue(result->get(), 0, 0)).toLongLong());
+                if (auto counted = statements->integerOnce(sql, params); !counted)
+                    r = counted.error();
+                else
+                    counts.push_back(*counted);
             } else {
                 r = RecordReader::readIntegers(**conn, sql, params, counts);
             }
@@ -57,30 +55,18 @@ CountJob View::countJob()
         }
         return counts.empty() ? qint64(0) : counts.front();
     };
-    if (store->kind() == StoreKind::Postgres) {
-        const QString explain = QStringLiteral("EXPLAIN SELECT 1 FROM %1%2")
-                                    .arg(RecordLayout::quote(m_file.layout().table()),
-                                         where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where);
-        job.estimate = [store, explain, params](WorkerStop &) -> Result<qint64> {
+    if (store->dialect().estimatesRows()) {
+        const QString plain = QStringLiteral("SELECT 1 FROM %1%2")
+                                  .arg(RecordLayout::quote(m_file.layout().table()),
+                                       where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where);
+        job.estimate = [store, plain, params](WorkerStop &) -> Result<qint64> {
             auto conn = store->connection();
             if (!conn)
                 return conn.error();
             PostgresStatements *statements = (*conn)->postgres();
             if (!statements)
                 return qint64(-1);
-            // Unprepared, as the count: a kept statement per list's filter would pile up on the connection.
-            auto plan = statements->runOnce(explain, params);
-            if (!plan)
-                return plan.error();
-            // The plan's first line is its top node, with the rows the planner expects of it.
-            const PGresult *r = plan->get();
-            const QByteArray top = PQntuples(r) > 0 ? QByteArray(PQgetvalue(r, 0, 0)) : QByteArray();
-            const qsizetype at = top.indexOf(" rows=");
-            if (at < 0)
-                return qint64(-1);
-            bool ok = false;
-            const qint64 rows = top.mid(at + 6, top.indexOf(' ', at + 6) - at - 6).toLongLong(&ok);
-            return ok ? rows : qint64(-1);
+            return statements->plannedRows(plain, params);
         };
     }
     return job;

@@ -110,12 +110,12 @@ Result<std::vector<TextSearch::Key>> TextSearch::searchRows(data::View &view,
     return found;
 }
 
-std::optional<data::SqlCondition> TextSearch::scanCondition(bool sqlite, const QString &wanted,
-                                                            bool ignoreCase) const
+std::optional<data::SqlCondition> TextSearch::scanCondition(const data::SqlDialect &dialect,
+                                                            const QString &wanted, bool ignoreCase) const
 {
     // Every spelling the comparison takes as the text, each looked for by the store itself.
     QStringList spellings{QString()};
-    bool likeServes = sqlite && ignoreCase;
+    bool likeServes = dialect.likeIgnoresAsciiCase() && ignoreCase;
     for (uint c : wanted.toUcs4()) {
         const QList<uint> alike = ignoreCase ? data::TextIndex::sameFolded(c) : QList<uint>{c};
         // SQLite's LIKE folds ASCII letters and nothing else: it serves where every character
@@ -141,8 +141,7 @@ std::optional<data::SqlCondition> TextSearch::scanCondition(bool sqlite, const Q
     } else {
         for (int f : m_texts)
             for (const QString &s : spellings) {
-                terms << (sqlite ? QStringLiteral("instr(%1, ?) > 0") : QStringLiteral("strpos(%1, ?) > 0"))
-                             .arg(layout.column(f));
+                terms << dialect.holdsText(layout.column(f));
                 params << s;
             }
     }
@@ -226,7 +225,7 @@ Result<std::vector<TextSearch::Key>> TextSearch::idsInParts(data::View &view,
     // side on connections of their own instead, outside a transaction (whose writes only its own
     // connection sees) and where a copy of the view reads the same rows there. SQLite reads them
     // one after the other, each as fast as one scan of the part.
-    const qint64 readers = (*conn)->store().kind() == data::StoreKind::Postgres &&
+    const qint64 readers = (*conn)->store().dialect().scansPartsSideBySide() &&
                                    (*conn)->transactionDepth() == 0 && view.readsElsewhere()
                                ? std::min(kScanReaders, parts)
                                : 1;
@@ -494,7 +493,7 @@ Result<std::vector<TextSearch::Key>> TextSearch::searchKeys(const data::View &li
             if (rows->size() <= size_t(kMaxCandidates))
                 return searchRows(view, listView.filter(), *rows, foldedWanted, ignoreCase, progress);
         }
-        if (auto scan = scanCondition((*conn)->store().kind() == data::StoreKind::Sqlite, wanted, ignoreCase))
+        if (auto scan = scanCondition((*conn)->store().dialect(), wanted, ignoreCase))
             return readsEveryRecord(wanted) ? idsInParts(view, listView.filter(), *scan, progress)
                                             : idsWhere(view, listView.filter(), *scan, progress);
     }

@@ -10,6 +10,10 @@
 #include <functional>
 #include <vector>
 
+namespace tarvo::data {
+class SqlDialect;
+}
+
 namespace tarvo::query {
 
 // The text search of a list: which records hold a text in one of their text fields or memos,
@@ -67,7 +71,7 @@ class TextSearch final {
     // The condition under which the store itself finds exactly the rows whose texts hold the
     // text: each field compared with every spelling the comparison takes as the text. None when
     // there are too many spellings.
-    std::optional<data::SqlCondition> scanCondition(bool sqlite, const QString &wanted,
+    std::optional<data::SqlCondition> scanCondition(const data::SqlDialect &dialect, const QString &wanted,
                                                     bool ignoreCase) const;
     // The IDs of the view's rows within the list's filter that the condition (if any) and `keep`
     // (if given, asked with each row id) keep, read in the view's order without their texts.

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QList>
+#include <QRegularExpression>
 
 #ifdef Q_OS_LINUX
 #include <unistd.h>
@@ -38,6 +39,13 @@ qint64 startOf(const QString &statFile)
 #endif
 }
 
+// The space a store or a file's name records when this system cannot tell: empty, and not null,
+// which a store would take for a missing value.
+QString unknownSpace()
+{
+    return QStringLiteral("");
+}
+
 // The boot of this computer and this process's namespace of process numbers. Empty unless the
 // /proc this process sees is that of its own namespace: only then do the numbers found there
 // mean what the processes of this space were told.
@@ -50,19 +58,26 @@ QString spaceOfSelf(qint64 pid)
         return length > 0 ? QString::fromLatin1(target, length) : QString();
     };
     if (link("/proc/self") != QString::number(pid))
-        return {};
+        return unknownSpace();
     QFile bootFile(QStringLiteral("/proc/sys/kernel/random/boot_id"));
     if (!bootFile.open(QIODevice::ReadOnly))
-        return {};
+        return unknownSpace();
     const QString boot = QString::fromLatin1(bootFile.readAll()).trimmed();
     const QString numbers = link("/proc/self/ns/pid");
     if (boot.isEmpty() || numbers.isEmpty())
-        return {};
+        return unknownSpace();
     return boot + QLatin1Char(' ') + numbers;
 #else
     Q_UNUSED(pid);
-    return {};
+    return unknownSpace();
 #endif
+}
+
+// A space as "<boot id> pid:[<number>]" in its parts; the mark carries no other form.
+const QRegularExpression &spaceForm()
+{
+    static const QRegularExpression form(QStringLiteral("^([0-9A-Za-z-]{1,64}) pid:\\[([0-9]{1,20})\\]$"));
+    return form;
 }
 
 } // namespace
@@ -92,6 +107,28 @@ bool ProcessIdentity::ended() const
     if (now.started < 0)
         return true;
     return started > 0 && now.started > 0 && now.started != started;
+}
+
+QString ProcessIdentity::mark() const
+{
+    const QString start = QString::number(pid) + QLatin1Char('.') + QString::number(started);
+    const QRegularExpressionMatch parts = spaceForm().match(space);
+    if (!parts.hasMatch())
+        return start + QStringLiteral(".x");
+    return start + QLatin1Char('.') + parts.captured(1) + QLatin1Char('.') + parts.captured(2);
+}
+
+std::optional<ProcessIdentity> ProcessIdentity::fromMark(const QString &mark)
+{
+    static const QRegularExpression form(
+        QStringLiteral("^([0-9]{1,10})\\.(-?[0-9]{1,20})\\.(?:x|([0-9A-Za-z-]{1,64})\\.([0-9]{1,20}))$"));
+    const QRegularExpressionMatch parts = form.match(mark);
+    if (!parts.hasMatch())
+        return std::nullopt;
+    ProcessIdentity owner{parts.captured(1).toLongLong(), parts.captured(2).toLongLong(), unknownSpace()};
+    if (!parts.captured(3).isEmpty())
+        owner.space = parts.captured(3) + QStringLiteral(" pid:[") + parts.captured(4) + QLatin1Char(']');
+    return owner;
 }
 
 } // namespace tarvo

@@ -128,6 +128,8 @@ constexpr TranslationPair kReportTexts[] = {
     {"You have no permission to write in the folder %1.",
      "Sie haben keine Berechtigung, im Ordner %1 zu schreiben."},
     {"%1 is a folder.", "%1 ist ein Ordner."},
+    {"The file %1 cannot be made", "Die Datei %1 kann nicht angelegt werden"},
+    {"%1 cannot be renamed to %2", "%1 kann nicht in %2 umbenannt werden"},
     {"No export file was given.", "Es wurde keine Exportdatei angegeben."},
     // A layout that names what the report does not have.
     {"The layout %1 uses the field %2, which this report does not have. Its place would stay empty; "
@@ -138,6 +140,37 @@ constexpr TranslationPair kReportTexts[] = {
      "correct the names in the report designer.",
      "Das Layout %1 verwendet Felder, die es in diesem Bericht nicht gibt: %2. Ihre Stellen blieben leer; "
      "korrigieren Sie die Namen im Berichtsdesigner."},
+    // A print that stops because what it prints cannot be read or copied.
+    {"The report %1 cannot be printed: the %2 cannot be read from %3.|%4",
+     "Der Bericht %1 kann nicht gedruckt werden: Die %2 können nicht aus %3 gelesen werden.|%4"},
+    {"The report %1 cannot be printed: the attachment %2 cannot be copied to %3.|%4",
+     "Der Bericht %1 kann nicht gedruckt werden: Der Anhang %2 kann nicht nach %3 kopiert werden.|%4"},
+    // The records it names there; "attachments", "notes", "contacts" and "records" have rows of
+    // their own.
+    {"Print\x04"
+     "issues",
+     "Vorgänge"},
+    {"Print\x04"
+     "customers",
+     "Kunden"},
+    {"Print\x04"
+     "programs",
+     "Programme"},
+    {"Print\x04"
+     "notification rules",
+     "Benachrichtigungsregeln"},
+    {"Print\x04"
+     "stored attachment files",
+     "gespeicherten Anhangsdateien"},
+    {"Print\x04"
+     "programs of the customer",
+     "Programme des Kunden"},
+    {"Print\x04"
+     "releases",
+     "Releases"},
+    {"Print\x04"
+     "program files",
+     "Programmdateien"},
     // The shipped layouts and their definitions: headings, captions and footers as the layouts hold
     // them, names in braces included.
     {"Issue List", "Vorgangsliste"},

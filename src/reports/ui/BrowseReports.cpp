@@ -276,7 +276,9 @@ void BrowseReports::design()
     if (!readSelected(m_session.file(ReportDefinitions::Label)))
         return;
     const qint64 key = list().currentKey();
-    (void)PrintReportCall::run(context(), m_session, PrintReportCall::Mode::Design, m_request);
+    // A designer that did not open changed nothing to show: the job said why.
+    if (!PrintReportCall::run(context(), m_session, PrintReportCall::Mode::Design, m_request))
+        return;
     (void)list().refresh(key);
 }
 
@@ -290,7 +292,10 @@ void BrowseReports::print()
                        QStringLiteral("Tarvo"), MessageIcon::Information);
         return;
     }
-    (void)PrintReportCall::run(context(), m_session, PrintReportCall::Mode::Print, m_request);
+    // After a print that stopped the list stays open, whatever the user chose for after printing:
+    // the job said why, and the user may print again.
+    if (!PrintReportCall::run(context(), m_session, PrintReportCall::Mode::Print, m_request))
+        return;
     if (m_closeAfter && m_closeAfter->isChecked())
         (void)close();
 }

@@ -59,10 +59,7 @@ Result<void> runPrintReport(Context &context, data::Session &session, PrintRepor
     request.contextNumber = context.number();
     ReportWindowOutputs outputs(context, type);
     PrintReport job(session, outputs, core::Services::mail());
-    const int result = job.run(session.file(QStringLiteral("Print"))->buffer(), request);
-    if (result < 0)
-        return makeError(result, QStringLiteral("The print stopped (%1).").arg(result));
-    return {};
+    return job.run(session.file(QStringLiteral("Print"))->buffer(), request);
 }
 
 } // namespace

@@ -258,8 +258,10 @@ void UpdateReport::openDesigner()
 {
     if (!takeControls())
         return;
-    (void)PrintReportCall::run(context(), session(), PrintReportCall::Mode::Design,
-                               core::ReportRequest(reportType()));
+    // A designer that did not open changed nothing to show: the job said why.
+    if (!PrintReportCall::run(context(), session(), PrintReportCall::Mode::Design,
+                              core::ReportRequest(reportType())))
+        return;
     showRecord();
     applyDesignerRule();
 }

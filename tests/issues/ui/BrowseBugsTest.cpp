@@ -1580,15 +1580,15 @@ TEST_P(BrowseBugsWindow, StatusFiltersByOrderAndChangesFromThePopup)
 class RecordingForms final : public core::MasterDataStandIn {
   public:
     explicit RecordingForms(ContextRegistry &registry) : m_registry(registry) {}
-    void updatePrograms(int contextNumber, core::SubRecordCall call, FormDone done) override
+    void updatePrograms(int contextNumber, core::SubRecordCall call, RecordFormDone done) override
     {
         take(contextNumber, "Programs", call, done);
     }
-    void updateProgramRelease(int contextNumber, core::SubRecordCall call, FormDone done) override
+    void updateProgramRelease(int contextNumber, core::SubRecordCall call, RecordFormDone done) override
     {
         take(contextNumber, "Releases", call, done);
     }
-    void updateProgramFiles(int contextNumber, core::SubRecordCall call, FormDone done) override
+    void updateProgramFiles(int contextNumber, core::SubRecordCall call, RecordFormDone done) override
     {
         take(contextNumber, "Programfiles", call, done);
     }
@@ -1597,7 +1597,8 @@ class RecordingForms final : public core::MasterDataStandIn {
     data::Session *session = nullptr;
 
   private:
-    void take(int contextNumber, const char *label, const core::SubRecordCall &call, const FormDone &done)
+    void take(int contextNumber, const char *label, const core::SubRecordCall &call,
+              const RecordFormDone &done)
     {
         Context *context = m_registry.context(contextNumber);
         const QString form = QLatin1String(label);
@@ -1620,7 +1621,7 @@ class RecordingForms final : public core::MasterDataStandIn {
             note.setValue(QStringLiteral("NOTE:Note"), QStringLiteral("made on the form"));
             EXPECT_TRUE(notes.insert(note).ok());
         }
-        done(2);
+        done(2, 0);
     }
     ContextRegistry &m_registry;
 };
@@ -1681,7 +1682,7 @@ class AddingReleases final : public core::MasterDataStandIn {
         : m_registry(registry), m_session(session)
     {
     }
-    void updateProgramRelease(int contextNumber, core::SubRecordCall call, FormDone done) override
+    void updateProgramRelease(int contextNumber, core::SubRecordCall call, RecordFormDone done) override
     {
         data::FileManager &releases = *m_session.file(QStringLiteral("Releases"));
         data::Record added = releases.newRecord();
@@ -1689,7 +1690,7 @@ class AddingReleases final : public core::MasterDataStandIn {
         added.setValue(QStringLiteral("REL:Release"), call.name);
         EXPECT_TRUE(releases.insert(added).ok());
         m_registry.context(contextNumber)->setThreadResponse(Response::Completed);
-        done(Response::Completed);
+        done(Response::Completed, added.rowId());
     }
 
   private:

@@ -114,7 +114,7 @@ TEST_F(ProgramFormCalls, EachFormOpensTheHandedRecordNotTheBuffers)
         add(QStringLiteral("Programfiles"), {{QStringLiteral("PFIL:PRGID"), vuvuzuId},
                                              {QStringLiteral("PFIL:FILE"), QStringLiteral("vuvuzu.exe")}});
 
-    using Call = void (MasterDataService::*)(int, core::SubRecordCall, core::FormDone);
+    using Call = void (MasterDataService::*)(int, core::SubRecordCall, core::RecordFormDone);
     struct Case {
         const char *form;
         const char *label;
@@ -179,7 +179,8 @@ TEST_F(ProgramFormCalls, EachFormOpensTheHandedRecordNotTheBuffers)
         m_session->file(QLatin1String(c.label))->buffer() = c.buffer;
         m_context->setThreadRequest(c.request);
         std::optional<int> response;
-        (service.*c.call)(ContextRegistry::FrameNumber, c.handed, [&response](int r) { response = r; });
+        (service.*c.call)(ContextRegistry::FrameNumber, c.handed,
+                          [&response](int r, qint64) { response = r; });
         QWidget *form = openWindow(QLatin1String(c.control));
         ASSERT_NE(form, nullptr) << "the form did not open";
         auto *shown = form->findChild<QLineEdit *>(QLatin1String(c.control));
@@ -198,8 +199,11 @@ TEST_F(ProgramFormCalls, EachFormOpensTheHandedRecordNotTheBuffers)
     m_session->file(QStringLiteral("Programs"))->buffer() = tarvo;
     m_context->setThreadRequest(Request::Insert);
     std::optional<int> response;
-    service.updatePrograms(ContextRegistry::FrameNumber, {0, vuvuzuId, {}},
-                           [&response](int r) { response = r; });
+    qint64 stored = 0;
+    service.updatePrograms(ContextRegistry::FrameNumber, {0, vuvuzuId, {}}, [&](int r, qint64 row) {
+        response = r;
+        stored = row;
+    });
     QWidget *form = openWindow(QStringLiteral("PRG:STATUS"));
     ASSERT_NE(form, nullptr) << "the program form did not open";
     form->findChild<QLineEdit *>(QStringLiteral("PRG:PRGNAME"))->setText(QStringLiteral("Plugin"));
@@ -209,6 +213,8 @@ TEST_F(ProgramFormCalls, EachFormOpensTheHandedRecordNotTheBuffers)
         << m_messages.texts().join(QLatin1Char('\n')).toStdString();
     data::FileManager &programs = *m_session->file(QStringLiteral("Programs"));
     data::Record plugin = programs.newRecord();
+    // The caller learns the new program's row, to go to it.
+    EXPECT_EQ(stored, 3);
     ASSERT_TRUE(programs.fetchRow(3, plugin).ok());
     EXPECT_EQ(plugin.text(QStringLiteral("PRG:PrgName")), QStringLiteral("Plugin"));
     EXPECT_EQ(plugin.integer(QStringLiteral("PRG:P")), vuvuzuId);
@@ -217,7 +223,7 @@ TEST_F(ProgramFormCalls, EachFormOpensTheHandedRecordNotTheBuffers)
     m_context->setThreadRequest(Request::Change);
     response.reset();
     service.updateProgramRelease(ContextRegistry::FrameNumber, {999, 0, {}},
-                                 [&response](int r) { response = r; });
+                                 [&response](int r, qint64) { response = r; });
     EXPECT_EQ(openWindow(QStringLiteral("REL:RELEASE")), nullptr);
     EXPECT_EQ(response, std::optional<int>(Response::Cancelled));
 }

@@ -30,10 +30,7 @@ class StoreFilterTest : public StoreTest {
         m_names.bind(QStringLiteral("SecP"), QStringLiteral("|0|14|21|x|49|"));
     }
 
-    expr::Dialect dialect() const
-    {
-        return GetParam() == StoreKind::Postgres ? expr::Dialect::PostgreSql : expr::Dialect::Sqlite;
-    }
+    expr::Dialect dialect() const { return SqlDialect::of(GetParam()).expressions(); }
 
     std::vector<Record> all(const std::vector<KeyComponent> &order)
     {

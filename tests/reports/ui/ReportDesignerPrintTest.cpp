@@ -91,7 +91,7 @@ TEST_F(ReportDesignerPrintTest, APageBreakVariableAddedInTheDesignerPrintsEachIs
     request.layoutFolder = m_dir.path();
     test::AnsweringOutputs outputs;
     PrintReport job(session(), outputs, nullptr);
-    ASSERT_EQ(job.run(definition, request), 0) << m_messages.texts().join('\n').toStdString();
+    ASSERT_TRUE(job.run(definition, request).ok()) << m_messages.texts().join('\n').toStdString();
     const QString pdf = m_dir.file(QStringLiteral("issues.pdf"));
     EXPECT_EQ(test::pdfPages(pdf), 4);
     const QString text = QString::fromUtf8(test::pdfLines(pdf));

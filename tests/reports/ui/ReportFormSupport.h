@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/services/ReportServices.h"
 #include "platform/data/Record.h"
 #include "reports/ui/UpdateReport.h"
 
@@ -23,5 +24,9 @@ QPointer<reports::ui::UpdateReport> openReportForm(ContextRegistry &registry,
                                                    const std::function<data::Session *(Context &)> &sessionOf,
                                                    const std::optional<data::Record> &definition,
                                                    Request request, const data::Record &issue = {});
+
+// Names the data folder of that PDF file the program's and puts the shipped definitions there;
+// every definition of the type then exports to that file, quietly.
+void exportTo(data::Session &session, core::ReportType type, const QString &pdf);
 
 } // namespace tarvo::test

@@ -491,27 +491,6 @@ class ReportListPrintTest : public test::TarvoDataFixture {
     ContextRegistry registry;
 };
 
-// Every shipped definition of the type exports to that PDF file, quietly.
-void exportTo(data::Session &session, core::ReportType type, const QString &pdf)
-{
-    core::DataFileNames::nameAll(QFileInfo(pdf).absolutePath());
-    ASSERT_TRUE(DefaultReports::ensure(session, ReportFiles::folder()).ok());
-    data::FileManager &file = *session.file("Print");
-    data::Record r = file.newRecord();
-    for (int sort = 1; sort < 5; ++sort) {
-        r.setValue("PRN:TYPE", core::storedReportType(type));
-        r.setValue("PRN:SORT", sort);
-        if (!file.fetch("PRN:KeyTypeSort", r))
-            continue;
-        const data::Record read = r;
-        r.setValue("PRN:OUTPUT", "PDF");
-        r.setValue("PRN:EXPORTFILE", pdf);
-        r.setValue("PRN:EXPORTQUIET", 1);
-        r.setValue("PRN:EXPORTSHOWRESULT", 0);
-        ASSERT_TRUE(file.update(r, read).ok());
-    }
-}
-
 QString pdfText(const QString &pdf)
 {
     QProcess text;
@@ -522,7 +501,7 @@ QString pdfText(const QString &pdf)
 TEST_F(ReportListPrintTest, AProgramListWithoutACallersViewPrintsEveryProgram)
 {
     const QString pdf = m_dir.path() + QStringLiteral("/programs.pdf");
-    exportTo(session(), core::ReportType::Programs, pdf);
+    test::exportTo(session(), core::ReportType::Programs, pdf);
     add("Programs", {{"PRG:ID", 1}, {"PRG:PrgName", "Tarvo"}});
     add("Programs", {{"PRG:ID", 2}, {"PRG:PrgName", "Vuvuzu"}});
     ReportService service;
@@ -544,7 +523,7 @@ TEST_F(ReportListPrintTest, AProgramListWithoutACallersViewPrintsEveryProgram)
 TEST_F(ReportListPrintTest, TheCurrentIssuesCardPrintsThroughTheJobWithWhatTheListLeft)
 {
     const QString pdf = m_dir.path() + QStringLiteral("/card.pdf");
-    exportTo(session(), core::ReportType::Issues, pdf);
+    test::exportTo(session(), core::ReportType::Issues, pdf);
     const data::Record issue = add("Bugs", {{"BUG:ID", 7}, {"BUG:Description", "Printer jams daily"}});
     ReportService service; // registers the program's print job
     QPointer<BrowseReports> browse;

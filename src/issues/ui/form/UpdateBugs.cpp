@@ -136,11 +136,11 @@ void UpdateBugs::registerSubForms()
     // The program's files and releases are forms of the master data, handed the new one offered.
     setProcedure(UpdateProgramFiles, [this](std::function<void()> finished) {
         core::Services::masterData()->updateProgramFiles(
-            context().number(), m_offered, [finished = std::move(finished)](int) { finished(); });
+            context().number(), m_offered, [finished = std::move(finished)](int, qint64) { finished(); });
     });
     setProcedure(UpdateProgramRelease, [this](std::function<void()> finished) {
         core::Services::masterData()->updateProgramRelease(
-            context().number(), m_offered, [finished = std::move(finished)](int) { finished(); });
+            context().number(), m_offered, [finished = std::move(finished)](int, qint64) { finished(); });
     });
 }
 

@@ -182,6 +182,8 @@ class UpdateBugs final : public tarvo::ui::UpdateForm, private tarvo::ui::Record
     QComboBox *m_classification = nullptr;
     QComboBox *m_reportedBy = nullptr;
     QComboBox *m_version = nullptr;
+    QComboBox *m_fixedVersion = nullptr;
+    QComboBox *m_verifiedVersion = nullptr;
     QComboBox *m_responsibleBox = nullptr;
     QComboBox *m_fixedBy = nullptr;
     QComboBox *m_verifiedBy = nullptr;

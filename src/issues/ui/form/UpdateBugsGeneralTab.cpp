@@ -105,12 +105,14 @@ QWidget *UpdateBugs::generalTab()
     addRows(static_cast<QGridLayout *>(m_fixed->layout()),
             {{"Time taken:", entry(QStringLiteral("BUG:ActTime")), 3, 0}});
     m_fixedBy = m_fixed->findChild<QComboBox *>(QStringLiteral("BUG:FixedBy"));
+    m_fixedVersion = m_fixed->findChild<QComboBox *>(QStringLiteral("BUG:FixedVersion"));
     groups->addWidget(m_fixed, 1, 0);
     m_verified =
         personGroup(translated("Verified"), translated("Verified By:"), QStringLiteral("BUG:VerifiedBy"),
                     translated("Verified date:"), QStringLiteral("BUG:VerifiedDate"),
                     QStringLiteral("BUG:VerifiedVersion"), m_verifiedName);
     m_verifiedBy = m_verified->findChild<QComboBox *>(QStringLiteral("BUG:VerifiedBy"));
+    m_verifiedVersion = m_verified->findChild<QComboBox *>(QStringLiteral("BUG:VerifiedVersion"));
     groups->addWidget(m_verified, 2, 0);
     layout->addLayout(groups, 1);
     return page;
@@ -254,7 +256,8 @@ QGroupBox *UpdateBugs::personGroup(const QString &caption, const QString &prompt
     grid->addWidget(entry(dateField, kDate), 1, 1);
     grid->addWidget(calendarButton(*this, dateField), 1, 2);
     grid->addWidget(new QLabel(translated("in Ver.:")), 2, 0);
-    grid->addWidget(entry(versionField), 2, 1);
+    // The release is picked from the program's releases like the used version, or typed.
+    grid->addWidget(comboField(versionField, true), 2, 1);
     return group;
 }
 

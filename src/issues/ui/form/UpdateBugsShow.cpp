@@ -53,7 +53,8 @@ void UpdateBugs::fillLists()
     QStringList releases;
     for (const auto &r : m_releases)
         releases << r.release;
-    refill(m_version, releases);
+    for (QComboBox *release : {m_version, m_fixedVersion, m_verifiedVersion})
+        refill(release, releases);
     if (auto r = IssueLookups::programTexts(m_session, QStringLiteral("Severity"), prgId); r)
         refill(m_severity, *r);
     if (auto r = IssueLookups::programTexts(m_session, QStringLiteral("Classification"), prgId); r)

@@ -13,20 +13,32 @@
 #include "platform/runtime/Translator.h"
 
 #include <QApplication>
+#include <QPointer>
 
 namespace tarvo::masterdata {
 
 namespace {
 
-using FormDone = core::MasterDataServices::FormDone;
+using FormDone = core::FormDone;
+using RecordFormDone = core::RecordFormDone;
 
-// Opens the form window-modal to the active window.
-void openEntryForm(tarvo::ui::UpdateForm *form, FormDone done)
+// Opens the form window-modal to the active window; `done` learns the row of the record it stored.
+void openEntryForm(tarvo::ui::UpdateForm *form, RecordFormDone done)
 {
-    form->openModal(QApplication::activeWindow(), [done = std::move(done)](int response) {
+    const QPointer<tarvo::ui::UpdateForm> opened(form);
+    form->openModal(QApplication::activeWindow(), [opened, done = std::move(done)](int response) {
         if (done)
-            done(response);
+            done(response, response == Response::Completed && opened ? opened->record().rowId() : 0);
     });
+}
+
+// What a form that did not open answers: no record stored.
+FormDone withoutRow(const RecordFormDone &done)
+{
+    return [done](int response) {
+        if (done)
+            done(response, 0);
+    };
 }
 
 // Puts the record of the call into the buffer of the form's file, the record the form works on:
@@ -62,36 +74,38 @@ QString MasterDataService::programSelect(Request request, const QString &value)
     return ui::Vuvuzu_ProgramSelect::run(*called.context, *called.session, request, value);
 }
 
-void MasterDataService::updatePrograms(int contextNumber, core::SubRecordCall call, FormDone done)
+void MasterDataService::updatePrograms(int contextNumber, core::SubRecordCall call, RecordFormDone done)
 {
-    const core::CalledForm called = core::CalledForm::of(contextNumber, done);
+    const FormDone unopened = withoutRow(done);
+    const core::CalledForm called = core::CalledForm::of(contextNumber, unopened);
     if (!called ||
-        !readCalled(called, QStringLiteral("Programs"), QStringLiteral("PRG:P"), QString(), call, done))
+        !readCalled(called, QStringLiteral("Programs"), QStringLiteral("PRG:P"), QString(), call, unopened))
         return;
     if (called.context->threadRequest() == Request::Delete) {
         const int response = ui::ProgramRemoval(*called.session).run();
         called.context->setThreadResponse(response);
-        if (done)
-            done(response);
+        unopened(response);
         return;
     }
     openEntryForm(new ui::UpdatePrograms(*called.context, *called.session), std::move(done));
 }
 
-void MasterDataService::updateProgramRelease(int contextNumber, core::SubRecordCall call, FormDone done)
+void MasterDataService::updateProgramRelease(int contextNumber, core::SubRecordCall call, RecordFormDone done)
 {
-    const core::CalledForm called = core::CalledForm::of(contextNumber, done);
+    const FormDone unopened = withoutRow(done);
+    const core::CalledForm called = core::CalledForm::of(contextNumber, unopened);
     if (!called || !readCalled(called, QStringLiteral("Releases"), QStringLiteral("REL:PRGID"),
-                               QStringLiteral("REL:Release"), call, done))
+                               QStringLiteral("REL:Release"), call, unopened))
         return;
     openEntryForm(new ui::UpdateProgramRelease(*called.context, *called.session), std::move(done));
 }
 
-void MasterDataService::updateProgramFiles(int contextNumber, core::SubRecordCall call, FormDone done)
+void MasterDataService::updateProgramFiles(int contextNumber, core::SubRecordCall call, RecordFormDone done)
 {
-    const core::CalledForm called = core::CalledForm::of(contextNumber, done);
+    const FormDone unopened = withoutRow(done);
+    const core::CalledForm called = core::CalledForm::of(contextNumber, unopened);
     if (!called || !readCalled(called, QStringLiteral("Programfiles"), QStringLiteral("PFIL:PRGID"),
-                               QStringLiteral("PFIL:FILE"), call, done))
+                               QStringLiteral("PFIL:FILE"), call, unopened))
         return;
     openEntryForm(new ui::UpdateProgramFiles(*called.context, *called.session), std::move(done));
 }
@@ -101,7 +115,11 @@ void MasterDataService::updateWebLinks(int contextNumber, qint32 programId, Form
     const core::CalledForm called = core::CalledForm::of(contextNumber, done);
     if (!called)
         return;
-    openEntryForm(new ui::UpdateWebLinks(*called.context, *called.session, programId), std::move(done));
+    openEntryForm(new ui::UpdateWebLinks(*called.context, *called.session, programId),
+                  [done = std::move(done)](int response, qint64) {
+                      if (done)
+                          done(response);
+                  });
 }
 
 } // namespace tarvo::masterdata

@@ -95,16 +95,19 @@ class RecordingMasterData final : public core::MasterDataServices {
     void browseReleaseNotes() override {}
     void accessAdministration(int) override {}
     QString programSelect(Request, const QString &) override { return {}; }
-    void updatePrograms(int, core::SubRecordCall, FormDone done) override { done(Response::Cancelled); }
-    void updateProgramRelease(int, core::SubRecordCall call, FormDone done) override
+    void updatePrograms(int, core::SubRecordCall, RecordFormDone done) override
+    {
+        done(Response::Cancelled, 0);
+    }
+    void updateProgramRelease(int, core::SubRecordCall call, RecordFormDone done) override
     {
         releases << QStringLiteral("%1:%2").arg(call.programId).arg(call.name);
-        done(Response::Completed);
+        done(Response::Completed, 0);
     }
-    void updateProgramFiles(int, core::SubRecordCall call, FormDone done) override
+    void updateProgramFiles(int, core::SubRecordCall call, RecordFormDone done) override
     {
         files << QStringLiteral("%1:%2").arg(call.programId).arg(call.name);
-        done(Response::Completed);
+        done(Response::Completed, 0);
     }
     void updateWebLinks(int, qint32, FormDone done) override { done(Response::Cancelled); }
 };
@@ -280,6 +283,47 @@ TEST_P(UpdateBugsTest, TypedReleaseAndProgramFileGoToTheMasterDataForms)
     enter(form, QStringLiteral("BUG:Programfile"), QStringLiteral("main.c"));
     EXPECT_EQ(masterData.files, QStringList{QStringLiteral("1:main.c")});
     button(form, "Cancel")->click();
+}
+
+// Used version, fixed in and verified in each offer the releases of the issue's program; a release
+// typed that the program lacks goes, as the user leaves the field with Tab, to the release form for
+// the issue's program (also when another program has it); a release the program has does not.
+TEST_P(UpdateBugsTest, EachReleaseFieldOffersTheProgramsReleasesAndSendsANewOneToTheReleaseForm)
+{
+    RecordingMasterData masterData;
+    core::Services::setMasterData(&masterData);
+    const std::shared_ptr<void> unregister(nullptr, [](void *) { core::Services::setMasterData(nullptr); });
+    add(QStringLiteral("Releases"),
+        {{QStringLiteral("PRGID"), 1}, {QStringLiteral("Release"), QStringLiteral("1.0")}});
+    const qint64 other =
+        add(QStringLiteral("Programs"), {{QStringLiteral("PrgName"), QStringLiteral("Other")}})
+            .integer(QStringLiteral("ID"));
+    add(QStringLiteral("Releases"),
+        {{QStringLiteral("PRGID"), other}, {QStringLiteral("Release"), QStringLiteral("3.0")}});
+    for (const char *label : {"BUG:Version", "BUG:FixedVersion", "BUG:VerifiedVersion"}) {
+        SCOPED_TRACE(label);
+        masterData.releases.clear();
+        UpdateBugs &form = openForm(Request::Insert, newIssue());
+        ASSERT_TRUE(m_opened);
+        auto *box = qobject_cast<QComboBox *>(form.fieldNamed(QLatin1String(label))->control());
+        ASSERT_TRUE(box && box->lineEdit());
+        QStringList offered;
+        for (int i = 0; i < box->count(); ++i)
+            offered << box->itemText(i);
+        EXPECT_EQ(offered, QStringList{QStringLiteral("1.0")});
+        box->window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(box->window()));
+        for (const char *typed : {"1.0", "3.0"}) {
+            box->setFocus(Qt::MouseFocusReason);
+            box->lineEdit()->selectAll();
+            QTest::keyClicks(box->lineEdit(), QLatin1String(typed));
+            ASSERT_TRUE(box->lineEdit()->hasFocus()) << typed;
+            QTest::keyClick(box->lineEdit(), Qt::Key_Tab);
+            EXPECT_FALSE(box->lineEdit()->hasFocus()) << typed;
+        }
+        EXPECT_EQ(masterData.releases, QStringList{QStringLiteral("1:3.0")});
+        button(form, "Cancel")->click();
+    }
 }
 
 // The reporter's web address is opened only as a web page or a mail address.
