@@ -8,6 +8,7 @@
 #include "listext/ui/TagSearch.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
+#include "platform/data/expr/NumberSet.h"
 #include "platform/query/SavedQueries.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Text.h"
@@ -331,24 +332,17 @@ QStringList TagTools::filterParts()
     if (!m_queryFilter.isEmpty())
         parts << QLatin1Char('(') + m_queryFilter + QLatin1Char(')');
     if (m_onlyTagged && m_onlyTagged->isChecked()) {
-        // A row tagged by further values too is named by all of them: "|ID,second,third|".
+        // A row tagged by further values too is named by all of them: "|ID,second,third|". The
+        // tags are bound as they are, a set the store makes its table of without a text of them.
         const qsizetype further = std::min<qsizetype>(m_declaration.tagFields.size(), 2);
-        QString tagged = QStringLiteral("|");
         QString needle = m_declaration.idField;
-        if (further == 0) {
-            for (qint64 id : m_declaration.tags->ids())
-                tagged += QString::number(id) + QLatin1Char('|');
-        } else {
-            for (qsizetype i = 0; i < further; ++i)
-                needle += QStringLiteral(" & ',' & ") + m_declaration.tagFields.at(i);
-            for (const TagQueue::Tag &tag : m_declaration.tags->tags()) {
-                tagged += QString::number(tag.id) + QLatin1Char(',') + QString::number(tag.second);
-                if (further > 1)
-                    tagged += QLatin1Char(',') + QString::number(tag.third);
-                tagged += QLatin1Char('|');
-            }
-        }
-        m_declaration.source->names().bind(QStringLiteral("TaggedIDs"), tagged);
+        for (qsizetype i = 0; i < further; ++i)
+            needle += QStringLiteral(" & ',' & ") + m_declaration.tagFields.at(i);
+        data::expr::NumberSet tagged;
+        tagged.width = int(further) + 1;
+        tagged.numbers = m_declaration.tags->members(tagged.width);
+        m_declaration.source->names().bind(QStringLiteral("TaggedIDs"), QVariant::fromValue(tagged),
+                                           data::expr::ValueType::Text);
         parts << QStringLiteral("INSTRING('|' & %1 & '|',TaggedIDs,1,1)").arg(needle);
     }
     return parts;

@@ -14,6 +14,7 @@
 
 namespace tarvo::data {
 
+class Connection;
 class FileManager;
 
 // The records of one file in one key's order, narrowed by a range on the key's leading
@@ -96,8 +97,8 @@ class View final {
     // since they changed. The database may have changed since: a hint, not a count.
     qint64 countedRows() const { return m_counted; }
     // Whether a copy of the view reads the same rows on another thread's connection: not with a
-    // predicate or value sets, which live on this thread's.
-    bool readsElsewhere() const { return m_valid && !m_predicate && m_filter.sets.empty(); }
+    // predicate, which runs here (value sets are made on that connection as it reads).
+    bool readsElsewhere() const { return m_valid && !m_predicate; }
     // Whether the first page is read another way once the rows are counted: with a list index
     // that walks the order, a page of a range counted large walks it (OrderIndex).
     bool pageWantsCount();
@@ -196,7 +197,7 @@ class View final {
     QVariant m_rangeLow;
     QVariant m_rangeHigh;
     SqlCondition m_filter;
-    bool m_setsMade = false;
+    const Connection *m_setsMadeOn = nullptr; // the connection the filter's value sets were made on
     std::function<bool(const Record &)> m_predicate;
 };
 

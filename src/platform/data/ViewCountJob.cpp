@@ -5,6 +5,7 @@
 #include "platform/data/RecordReader.h"
 #include "platform/data/Session.h"
 #include "platform/data/StatementStop.h"
+#include "platform/data/ValueSets.h"
 #include "platform/data/Store.h"
 #include "platform/data/View.h"
 
@@ -15,8 +16,8 @@ namespace tarvo::data {
 
 CountJob View::countJob()
 {
-    // Value sets live in temporary tables of this connection; a predicate runs here.
-    if (m_predicate || !m_filter.sets.empty() || !m_valid)
+    // A predicate runs here; value sets are made on the job's connection.
+    if (m_predicate || !m_valid)
         return {};
     QVariantList params;
     const QString where = whereBase(params);
@@ -25,11 +26,14 @@ CountJob View::countJob()
                                  where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where);
     Store *store = &m_file.session().store();
     CountJob job;
-    job.run = [store, sql, params](WorkerStop &stop) -> Result<qint64> {
+    const SqlCondition filter = m_filter;
+    job.run = [store, sql, params, filter](WorkerStop &stop) -> Result<qint64> {
         // The connection stays open for the thread's next count (see CountJob).
         auto conn = store->connection();
         if (!conn)
             return conn.error();
+        if (auto made = ValueSets::make(**conn, filter); !made)
+            return made.error();
         std::vector<qint64> counts;
         Result<void> r;
         bool stopped = false;
@@ -59,10 +63,12 @@ CountJob View::countJob()
         const QString plain = QStringLiteral("SELECT 1 FROM %1%2")
                                   .arg(RecordLayout::quote(m_file.layout().table()),
                                        where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where);
-        job.estimate = [store, plain, params](WorkerStop &) -> Result<qint64> {
+        job.estimate = [store, plain, params, filter](WorkerStop &) -> Result<qint64> {
             auto conn = store->connection();
             if (!conn)
                 return conn.error();
+            if (auto made = ValueSets::make(**conn, filter); !made)
+                return made.error();
             PostgresStatements *statements = (*conn)->postgres();
             if (!statements)
                 return qint64(-1);
@@ -74,9 +80,10 @@ CountJob View::countJob()
 
 View::IdsJob View::rowIdsJob() const
 {
-    if (m_predicate || !m_filter.sets.empty() || !m_valid)
+    if (m_predicate || !m_valid)
         return {};
     Store *store = &m_file.session().store();
+    // The copy makes the filter's value sets on the job's connection as it reads.
     auto view = std::make_shared<View>(*this);
     IdsJob job;
     job.run = [store, view](WorkerStop &stop, qint64 limit) -> Result<std::vector<qint64>> {
