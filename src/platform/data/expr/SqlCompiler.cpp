@@ -3,8 +3,8 @@
 #include "platform/data/RecordLayout.h"
 #include "platform/data/Store.h"
 #include "platform/data/ValueSets.h"
-#include "platform/data/expr/NumberSet.h"
 #include "platform/data/expr/Evaluator.h"
+#include "platform/data/expr/NumberSet.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -435,7 +435,7 @@ std::optional<SqlCompiler::Fragment> SqlCompiler::listMembership(const Node &lef
 }
 
 std::optional<SqlCompiler::Fragment> SqlCompiler::boundSetMembership(const std::vector<const Node *> &parts,
-                                                                      const Node &listNode, bool member)
+                                                                     const Node &listNode, bool member)
 {
     // A name bound to a set of whole numbers, and a needle of its text's form: "|", the columns
     // apart by ",", "|".
@@ -453,7 +453,8 @@ std::optional<SqlCompiler::Fragment> SqlCompiler::boundSetMembership(const std::
     for (size_t i = 0; i < parts.size(); ++i) {
         const Node *p = parts[i];
         if (i % 2 == 0) {
-            const QString expected = i == 0 || i + 1 == parts.size() ? QStringLiteral("|") : QStringLiteral(",");
+            const QString expected =
+                i == 0 || i + 1 == parts.size() ? QStringLiteral("|") : QStringLiteral(",");
             if (!p->constant || text(p) != expected)
                 return std::nullopt;
             continue;
