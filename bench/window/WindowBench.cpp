@@ -186,15 +186,16 @@ int WindowBench::run()
             if (layout.isText(f))
                 exact << QStringLiteral("strpos(%1, 'freeze') > 0").arg(layout.column(f));
         if (pg) {
-            const std::vector<std::string> folded =
-                column("SELECT pg_get_expr(i.indexprs, i.indrelid) FROM pg_index i JOIN pg_class c ON c.oid = "
-                       "i.indexrelid WHERE c.relname = 'bugs_text'");
+            const std::vector<std::string> folded = column(
+                "SELECT pg_get_expr(i.indexprs, i.indrelid) FROM pg_index i JOIN pg_class c ON c.oid = "
+                "i.indexrelid WHERE c.relname = 'bugs_text'");
             if (folded.empty())
                 throw std::runtime_error("the folder's issues have no text index");
             hitsWhere = "(" + folded.front() + ") LIKE '%freeze%' AND (" +
                         exact.join(QStringLiteral(" OR ")).toStdString() + ")";
         } else {
-            hitsWhere = "\"_rid\" IN (SELECT rowid FROM \"Bugs_text\" WHERE \"Bugs_text\" MATCH '\"freeze\"')";
+            hitsWhere =
+                "\"_rid\" IN (SELECT rowid FROM \"Bugs_text\" WHERE \"Bugs_text\" MATCH '\"freeze\"')";
         }
     }
 
@@ -272,7 +273,8 @@ int WindowBench::run()
     const auto waitForSearch = [&] {
         const auto &loader = browse->issueList().model().loader();
         const QDeadlineTimer deadline(120000);
-        while ((loader.state() & (listext::Loading::Searching | listext::Loading::Sorting)) && !deadline.hasExpired())
+        while ((loader.state() & (listext::Loading::Searching | listext::Loading::Sorting)) &&
+               !deadline.hasExpired())
             QApplication::processEvents(QEventLoop::AllEvents, 1);
         settle();
     };

@@ -1,10 +1,9 @@
 #include "platform/data/Connection.h"
 
-#include "platform/data/RecordLayout.h"
-
 #include "platform/data/ErrorCode.h"
 #include "platform/data/PostgresStatements.h"
 #include "platform/data/PostgresStore.h"
+#include "platform/data/RecordLayout.h"
 #include "platform/data/SqliteStatements.h"
 #include "platform/data/SqliteStore.h"
 #include "platform/data/Store.h"
@@ -254,7 +253,8 @@ Result<void> Connection::fillSet(const QString &table, int width, const std::vec
             }
             rows << u'(' + marks.join(u',') + u')';
         }
-        if (auto r = write(QStringLiteral("INSERT INTO %1 VALUES %2").arg(schema, rows.join(u',')), params); !r)
+        if (auto r = write(QStringLiteral("INSERT INTO %1 VALUES %2").arg(schema, rows.join(u',')), params);
+            !r)
             return r.error();
     }
     return {};

@@ -353,7 +353,8 @@ QByteArray PostgresStatements::numberedParameters(const QString &sql)
 
 Result<void> PostgresStatements::copySet(const QString &table, int width, const std::vector<qint64> &numbers)
 {
-    const QByteArray copy = QStringLiteral("COPY pg_temp.%1 FROM STDIN").arg(RecordLayout::quote(table)).toUtf8();
+    const QByteArray copy =
+        QStringLiteral("COPY pg_temp.%1 FROM STDIN").arg(RecordLayout::quote(table)).toUtf8();
     PostgresResult started(PQexec(m_conn, copy.constData()));
     if (PQresultStatus(started.get()) != PGRES_COPY_IN)
         return resultError(started.get());

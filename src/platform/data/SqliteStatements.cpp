@@ -1,7 +1,6 @@
 #include "platform/data/SqliteStatements.h"
 
 #include "platform/data/RecordLayout.h"
-
 #include "platform/data/SqliteStore.h"
 
 #include <sqlite3.h>

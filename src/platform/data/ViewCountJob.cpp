@@ -5,8 +5,8 @@
 #include "platform/data/RecordReader.h"
 #include "platform/data/Session.h"
 #include "platform/data/StatementStop.h"
-#include "platform/data/ValueSets.h"
 #include "platform/data/Store.h"
+#include "platform/data/ValueSets.h"
 #include "platform/data/View.h"
 
 #include <memory>

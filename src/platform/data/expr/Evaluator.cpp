@@ -1,8 +1,7 @@
 #include "platform/data/expr/Evaluator.h"
 
-#include "platform/data/expr/NumberSet.h"
-
 #include "platform/data/expr/Format.h"
+#include "platform/data/expr/NumberSet.h"
 
 #include <algorithm>
 #include <cmath>
