@@ -418,6 +418,12 @@ int WindowBench::run()
         {"nothing (the wait for idle alone)", "0 = 1", "\"ID\"", [] { settle(); }},
     };
 
+    if (!m_options.only.isEmpty())
+        moves.erase(std::remove_if(
+                        moves.begin() + 1, moves.end(),
+                        [&](const Move &m) { return !QString::fromUtf8(m.label).contains(m_options.only); }),
+                    moves.end());
+
     // Both planners walk the primary key's index for the jump, reading each row passed from the
     // table for its program, and know no skip over the program index's ranges: the best statement
     // merges each program's range of that index, newest first, read from the index alone.
