@@ -13,6 +13,7 @@
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/DayDate.h"
 #include "platform/runtime/Text.h"
+#include "platform/runtime/Translator.h"
 
 #include <QHash>
 
@@ -262,7 +263,7 @@ Result<void> MassMailRun::send(Prepared &prepared, std::unique_ptr<SmtpClient> &
     Result<SmtpEnvelope> &envelope = *prepared.envelope;
     if (envelope && m_settings.transport != MailSettings::MailCommand &&
         m_settings.transport != MailSettings::Smtp)
-        envelope = makeError(-37, QStringLiteral("No way to send mail is chosen in the settings."));
+        envelope = makeError(-37, translated("No way to send mail is chosen in the settings."));
     if (!envelope) {
         const auto [date, time] = nextStamp();
         m_notSent.push_back({message, date, time});
