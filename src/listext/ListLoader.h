@@ -197,8 +197,9 @@ class ListLoader final : public QObject {
     // What a read anew on the worker is for, when its first page and its ids come.
     enum class Purpose { Reload, Order, Place };
     struct Pending {
-        Purpose purpose = Purpose::Reload;
-        quint64 round = 0;
+        Pending(Purpose purpose, quint64 round) : purpose(purpose), round(round) {}
+        Purpose purpose;
+        quint64 round;
         std::vector<SortKey> keys;     // Order
         qint64 key = -1;               // Place: the row kept
         std::optional<SourceRow> from; // Place: where it stood

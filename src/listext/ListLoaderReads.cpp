@@ -241,7 +241,7 @@ void ListLoader::keepUp()
     if (!(m_state & Loading::RowsAwaited) || (m_state & (Loading::AwaitingIds | Loading::Sorting)))
         return;
     if (RowSource::SortJob job = m_source.idsJob())
-        startSorted(std::move(job), 0, Pending{Purpose::Reload, m_readRound});
+        startSorted(std::move(job), 0, Pending(Purpose::Reload, m_readRound));
     else
         m_idsFailed = true;
 }
@@ -252,7 +252,7 @@ Result<void> ListLoader::reload()
     m_source.dropKept();
     const quint64 round = ++m_readRound;
     if (RowSource::SortJob job = workerJob()) {
-        startSorted(std::move(job), m_pageSize, Pending{Purpose::Reload, round});
+        startSorted(std::move(job), m_pageSize, Pending(Purpose::Reload, round));
         return {};
     }
     return readFirstPage();
@@ -316,8 +316,11 @@ Result<int> ListLoader::reloadAt(qint64 key, const SourceRow *fallback, int fall
         // A row on the first page is likely to stay there: the first page is sorted first, the ids
         // of every row follow. Elsewhere the ids of every row are what finds its place.
         const bool onFirstPage = before >= 0 && before < m_pageSize;
-        startSorted(std::move(job), onFirstPage ? m_pageSize : 0,
-                    Pending{Purpose::Place, round, {}, key, std::move(from), fallbackRow});
+        Pending pending(Purpose::Place, round);
+        pending.key = key;
+        pending.from = std::move(from);
+        pending.fallbackRow = fallbackRow;
+        startSorted(std::move(job), onFirstPage ? m_pageSize : 0, std::move(pending));
         return PlaceFollows;
     }
     return placeNow(key, from, fallbackRow, false);
@@ -348,7 +351,9 @@ Result<void> ListLoader::setOrder(const std::vector<SortKey> &keys)
     // The list's length as known: a count still to come is of a list longer than a page.
     if (m_workerReads && (m_length >= longListRows() || (m_state & Loading::Counting)))
         if (RowSource::SortJob job = m_source.sortJob(keys)) {
-            startSorted(std::move(job), m_pageSize, Pending{Purpose::Order, round, keys});
+            Pending pending(Purpose::Order, round);
+            pending.keys = keys;
+            startSorted(std::move(job), m_pageSize, std::move(pending));
             return {};
         }
     if (auto r = m_source.setOrder(keys); !r)

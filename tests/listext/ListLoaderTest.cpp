@@ -2,7 +2,9 @@
 
 #include "listext/ViewRowSource.h"
 #include "platform/data/Dictionary.h"
+#include "platform/data/RecordReader.h"
 #include "platform/data/Session.h"
+#include "platform/data/StatementStop.h"
 #include "platform/data/Store.h"
 #include "support/Eventually.h"
 #include "support/PostgresServer.h"
@@ -209,8 +211,9 @@ TEST_P(ListLoading, ARequestArrivingWhileAWorkerReadsOvertakesIt)
             EXPECT_EQ(m_loader->row(m_loader->length() - 1), nullptr);
             EXPECT_TRUE(m_loader->state() & Loading::RowsAwaited);
         }
-        if (c.held == Loading::Estimated)
+        if (c.held == Loading::Estimated) {
             ASSERT_TRUE(eventually([&] { return bool(m_loader->state() & Loading::Estimated); }));
+        }
         EXPECT_TRUE(m_loader->state() & c.held);
         // Nothing asked of the list waits for the held worker.
         EXPECT_GE(m_loader->length(), 0);
@@ -281,7 +284,7 @@ TEST_P(ListSearching, RunsBesideTheListAndItsCancelKeepsWhatItFound)
     std::atomic<bool> holding{false};
     // Finds issue 7 at once, then waits for a stop before it would find more.
     const ListLoader::Search search =
-        [&holding](WorkerStop &stop,
+        [&holding](WorkerStop &,
                    const std::function<bool(qint64)> &progress) -> Result<std::vector<TagQueue::Tag>> {
         std::vector<TagQueue::Tag> found{{7}};
         holding = true;
@@ -319,6 +322,43 @@ TEST_P(ListSearching, RunsBesideTheListAndItsCancelKeepsWhatItFound)
     ASSERT_EQ(searched.size(), 2u);
     EXPECT_EQ(searched.back().found, 2u);
     EXPECT_FALSE(searched.back().stopped);
+}
+
+// A Cancel stops the statement a search runs on its worker's connection, one that would never end
+// by itself (SQLite interrupts it, the server cancels it); the search ends with what it found.
+TEST_P(ListSearching, ACancelStopsTheStatementUnderWay)
+{
+    bool stopped = false, ended = false;
+    QObject::connect(m_loader.get(), &ListLoader::searched, m_loader.get(),
+                     [&](const Result<std::vector<TagQueue::Tag>> &found, bool wasStopped) {
+                         EXPECT_TRUE(found.ok());
+                         stopped = wasStopped;
+                         ended = true;
+                     });
+    std::atomic<bool> running{false};
+    data::Store *store = &m_session->store();
+    m_loader->search(
+        [store, &running](WorkerStop &stop,
+                          const std::function<bool(qint64)> &) -> Result<std::vector<TagQueue::Tag>> {
+            auto conn = store->connection();
+            if (!conn)
+                return conn.error();
+            const data::StatementStop stops(stop, **conn);
+            running = true;
+            std::vector<qint64> none;
+            (void)data::RecordReader::readIntegers(
+                **conn,
+                QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) "
+                               "SELECT x FROM n WHERE x < 0"),
+                {}, none);
+            return std::vector<TagQueue::Tag>{{5}};
+        },
+        10);
+    ASSERT_TRUE(eventually([&] { return running.load(); }));
+    QThread::msleep(50); // the statement runs
+    m_loader->cancelSearch();
+    ASSERT_TRUE(eventually([&] { return ended; }));
+    EXPECT_TRUE(stopped);
 }
 
 const Case cases[] = {

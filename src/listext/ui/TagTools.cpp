@@ -8,6 +8,8 @@
 #include "listext/ui/TagSearch.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
+#include "platform/data/StatementStop.h"
+#include "platform/data/Store.h"
 #include "platform/data/expr/NumberSet.h"
 #include "platform/query/SavedQueries.h"
 #include "platform/runtime/Messages.h"
@@ -286,7 +288,13 @@ void TagTools::searchText(const QString &text, bool ignoreCase)
     auto total = query::TextSearch::progressTotal(*view);
     ListLoader::Search run =
         [view, text, ignoreCase, search = m_declaration.search, searchTagged = m_declaration.searchTagged](
-            WorkerStop &, const query::TextSearch::Progress &progress) -> Result<std::vector<TagQueue::Tag>> {
+            WorkerStop &stop,
+            const query::TextSearch::Progress &progress) -> Result<std::vector<TagQueue::Tag>> {
+        // A Cancel stops the statement the search runs on the worker's connection at once.
+        auto conn = view->file().session().store().connection();
+        if (!conn)
+            return conn.error();
+        const data::StatementStop stops(stop, **conn);
         if (searchTagged)
             return searchTagged(*view, text, ignoreCase, progress);
         auto ids = search(*view, text, ignoreCase, progress);

@@ -98,6 +98,9 @@ Result<std::vector<TextSearch::Key>> TextSearch::searchRows(data::View &view,
         filter.params << ids;
         view.setFilter(filter);
         auto page = view.rowsAfter(nullptr, kPageRows);
+        // A read stopped on the search's stop ends it with what it found.
+        if (!page && progress && !progress(qint64(start)))
+            break;
         if (!page)
             return page.error();
         for (const data::Record &r : *page)
@@ -238,6 +241,12 @@ Result<std::vector<TextSearch::Key>> TextSearch::idsInParts(data::View &view,
     const auto readParts = [&](data::View &own, bool tells) {
         for (qint64 i = next++; i < parts && !stop; i = next++) {
             auto some = idsWhere(own, listFilter, within(i), {});
+            // A part stopped on the search's stop ends it with the parts read.
+            if (!some &&
+                (stop || (tells && progress && !progress(total * std::min(done * part, top) / top)))) {
+                stop = true;
+                return;
+            }
             if (!some) {
                 std::lock_guard lock(failure);
                 if (!failed)
@@ -456,6 +465,18 @@ Result<std::vector<TextSearch::Key>> TextSearch::searchKeys(const data::View &li
                                                             bool ignoreCase, const Progress &progress,
                                                             bool useIndex) const
 {
+    auto keys = keysOf(listView, text, ignoreCase, progress, useIndex);
+    // A statement stopped on the search's stop found nothing more: what was found until then
+    // stands, and a stop is no failure.
+    if (!keys && progress && !progress(0))
+        return std::vector<Key>{};
+    return keys;
+}
+
+Result<std::vector<TextSearch::Key>> TextSearch::keysOf(const data::View &listView, const QString &text,
+                                                        bool ignoreCase, const Progress &progress,
+                                                        bool useIndex) const
+{
     std::vector<Key> found;
     const QString wanted = clipped(text);
     const QString foldedWanted = folded(wanted, ignoreCase);
@@ -502,6 +523,8 @@ Result<std::vector<TextSearch::Key>> TextSearch::searchKeys(const data::View &li
     std::optional<data::Record> last;
     for (;;) {
         auto page = view.rowsAfter(last ? &*last : nullptr, kPageRows);
+        if (!page && progress && !progress(read))
+            break;
         if (!page)
             return page.error();
         for (const data::Record &r : *page)
