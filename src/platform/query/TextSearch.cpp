@@ -5,13 +5,14 @@
 #include "platform/data/RecordReader.h"
 #include "platform/data/Store.h"
 #include "platform/data/TextIndex.h"
+#include "platform/runtime/Worker.h"
 
 #include <algorithm>
 #include <atomic>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 
 namespace tarvo::query {
 
@@ -25,6 +26,32 @@ constexpr qint64 kFewShare = 16;
 
 // Connections that read the rows the index found beside the one reading the list.
 constexpr qint64 kReaders = 2;
+
+// Reads beside the search's own, each on a connection and so on a worker of its own: several at
+// once are the point, which one worker's order would undo. A worker's end closes the connection
+// its read opened there; join() waits for them all.
+class SideBySide final {
+  public:
+    SideBySide() = default;
+    SideBySide(const SideBySide &) = delete;
+    SideBySide &operator=(const SideBySide &) = delete;
+    ~SideBySide() { join(); }
+
+    void start(std::function<void()> read)
+    {
+        m_readers.push_back(std::make_unique<Worker>(QStringLiteral("TextSearchReader")));
+        m_readers.back()->post([read = std::move(read)](WorkerStop &) { read(); });
+    }
+    void join()
+    {
+        for (const auto &reader : m_readers)
+            reader->finish();
+        m_readers.clear();
+    }
+
+  private:
+    std::vector<std::unique_ptr<Worker>> m_readers;
+};
 
 QString clipped(const QString &text)
 {
@@ -262,12 +289,9 @@ Result<std::vector<TextSearch::Key>> TextSearch::idsInParts(data::View &view,
     };
     {
         std::vector<data::View> copies(size_t(readers - 1), view);
-        std::vector<std::jthread> aside;
+        SideBySide aside;
         for (data::View &copy : copies)
-            aside.emplace_back([&readParts, &copy, &store = (*conn)->store()] {
-                readParts(copy, false);
-                store.releaseConnection();
-            });
+            aside.start([&readParts, &copy] { readParts(copy, false); });
         readParts(view, true);
     } // joins them
     if (failed)
@@ -333,22 +357,21 @@ Result<std::vector<TextSearch::Key>> TextSearch::idsFound(data::View &view,
         part.rows.sql += QStringLiteral(" ORDER BY rowid");
     }
     const bool aside = (*conn)->transactionDepth() == 0;
-    std::vector<std::jthread> readers;
+    SideBySide readers;
     if (aside)
         for (Part &part : parts)
-            readers.emplace_back([&store = (*conn)->store(), &part] {
+            readers.start([&store = (*conn)->store(), &part] {
                 auto own = store.connection();
                 part.read =
                     own ? data::RecordReader::readIntegers(**own, part.rows.sql, part.rows.params, part.found)
                         : Result<void>(own.error());
-                store.releaseConnection();
             });
     std::vector<qint64> listed;
     auto ids = idsWhere(view, listFilter, {}, {}, [&](qint64 rowId) {
         listed.push_back(rowId);
         return true;
     });
-    readers.clear(); // joins them
+    readers.join();
     for (Part &part : parts) {
         if (!aside || !part.read) {
             part.found.clear();

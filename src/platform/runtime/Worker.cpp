@@ -1,6 +1,10 @@
 #include "platform/runtime/Worker.h"
 
+#include <QSemaphore>
 #include <QThread>
+
+#include <algorithm>
+#include <climits>
 
 namespace tarvo {
 
@@ -137,6 +141,17 @@ void Worker::finish()
     // The thread takes its events in order: once this one ran, every task posted before it did.
     QMetaObject::invokeMethod(
         m_context, [] {}, Qt::BlockingQueuedConnection);
+}
+
+bool Worker::finish(QDeadlineTimer deadline)
+{
+    if (t_worker == m_shared.get())
+        return true;
+    // The semaphore outlives a wait that gave up: the event still comes, later.
+    auto ran = std::make_shared<QSemaphore>();
+    QMetaObject::invokeMethod(
+        m_context, [ran] { ran->release(); }, Qt::QueuedConnection);
+    return ran->tryAcquire(1, int(std::min<qint64>(deadline.remainingTime(), INT_MAX)));
 }
 
 QThread *Worker::thread() const

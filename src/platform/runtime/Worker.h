@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
@@ -116,6 +117,9 @@ class Worker final {
     void cancel();
     // Waits until every task posted so far has run: for a close that must not lose their writes.
     void finish();
+    // As finish(), but no longer than until the deadline: whether every task had run by then. For
+    // a program's end, which must not hang on a peer that does not answer.
+    bool finish(QDeadlineTimer deadline);
     // Whether a task runs or waits.
     bool busy() const { return m_shared->pending.load() > 0; }
     QThread *thread() const;

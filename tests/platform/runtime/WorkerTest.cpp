@@ -160,3 +160,21 @@ TEST(Worker, ClosesWhatItsTasksOpenedOnItsOwnThreadWhenItEnds)
     EXPECT_EQ(closed, (std::vector<int>{2, 1}));
     EXPECT_EQ(closedOn, workerThread);
 }
+
+// A finish with a deadline gives up on a task that does not end, without stopping it or the
+// tasks behind it; once they ran it answers at once.
+TEST(Worker, FinishWithADeadlineGivesUpOnATaskThatHangs)
+{
+    Worker worker(QStringLiteral("Test"));
+    Gate gate;
+    std::atomic<bool> after{false};
+    worker.post([&](WorkerStop &stop) { gate.pass(stop); });
+    worker.post([&](WorkerStop &) { after = true; });
+    ASSERT_TRUE(eventually([&] { return gate.entered.load(); }));
+    EXPECT_FALSE(worker.finish(QDeadlineTimer(20)));
+    EXPECT_FALSE(gate.interrupted);
+    EXPECT_FALSE(after);
+    gate.open = true;
+    EXPECT_TRUE(worker.finish(QDeadlineTimer(QDeadlineTimer::Forever)));
+    EXPECT_TRUE(after);
+}
