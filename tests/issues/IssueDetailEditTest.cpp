@@ -77,10 +77,11 @@ TEST_P(IssueDetailEditTest, WritesTheFieldAndTheStampAndNoHistory)
         EXPECT_TRUE(done->written);
         EXPECT_EQ(done->responsibleRefused, c.refused);
         const data::Record stored = one(QStringLiteral("Bugs"), {{QStringLiteral("ID"), 1}});
-        if (c.stored.typeId() == QMetaType::QString)
+        if (c.stored.typeId() == QMetaType::QString) {
             EXPECT_EQ(stored.text(QLatin1String(c.field)).trimmed(), c.stored.toString());
-        else
+        } else {
             EXPECT_EQ(stored.integer(QLatin1String(c.field)), c.stored.toLongLong());
+        }
         EXPECT_EQ(stored.text(QStringLiteral("ChangedBy")).trimmed(), QStringLiteral("ABC"));
         EXPECT_EQ(stored.integer(QStringLiteral("ChangedDate")), DayDate::fromDate(QDate(2026, 3, 4)));
         EXPECT_EQ(stored.text(QStringLiteral("Description")).trimmed(), QStringLiteral("Panel"));
@@ -136,13 +137,15 @@ TEST_P(IssueDetailEditTest, AFieldAnotherUserChangedMeanwhileIsAskedAbout)
         EXPECT_EQ(done->written, c.written);
         EXPECT_EQ(done->reloaded, c.asked && !c.written);
         ASSERT_EQ(m_errors.errors.size(), c.asked ? 1u : 0u);
-        if (c.asked)
+        if (c.asked) {
             EXPECT_EQ(m_errors.errors.front().messageNumber, data::ChangeCheck::MessageChanged);
+        }
         const data::Record stored = one(QStringLiteral("Bugs"), {{QStringLiteral("ID"), 1}});
         EXPECT_EQ(stored.text(QStringLiteral("EstTime")).trimmed(), QLatin1String(c.estTime));
         EXPECT_EQ(done->issue.text(QStringLiteral("EstTime")).trimmed(), QLatin1String(c.estTime));
-        if (QLatin1String(c.otherField) != QLatin1String("EstTime"))
+        if (QLatin1String(c.otherField) != QLatin1String("EstTime")) {
             EXPECT_EQ(stored.text(QStringLiteral("WorkaroundText")).trimmed(), QStringLiteral("4h"));
+        }
     }
 }
 

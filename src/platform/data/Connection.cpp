@@ -3,6 +3,7 @@
 #include "platform/data/ErrorCode.h"
 #include "platform/data/PostgresStatements.h"
 #include "platform/data/PostgresStore.h"
+#include "platform/data/RecordLayout.h"
 #include "platform/data/SqliteStatements.h"
 #include "platform/data/SqliteStore.h"
 #include "platform/data/Store.h"
@@ -228,6 +229,35 @@ Result<bool> Connection::exists(const QString &sql, const QVariantList &params)
     if (!q)
         return q.error();
     return q.value()->next();
+}
+
+Result<void> Connection::fillSet(const QString &table, int width, const std::vector<qint64> &numbers)
+{
+    if (m_sqlite)
+        return m_sqlite->insertSet(table, width, numbers);
+    if (PostgresStatements *statements = postgres())
+        return statements->copySet(table, width, numbers);
+    // The driver's connection is still busy reading: the members go a few hundred to a statement.
+    constexpr size_t kMembers = 500;
+    const QString schema = m_store.dialect().temporarySchema() + RecordLayout::quote(table);
+    const size_t step = size_t(width);
+    for (size_t at = 0; at < numbers.size(); at += kMembers * step) {
+        const size_t end = std::min(numbers.size(), at + kMembers * step);
+        QStringList rows;
+        QVariantList params;
+        for (size_t i = at; i + step <= end; i += step) {
+            QStringList marks;
+            for (size_t c = 0; c < step; ++c) {
+                marks << QStringLiteral("?");
+                params << numbers[i + c];
+            }
+            rows << u'(' + marks.join(u',') + u')';
+        }
+        if (auto r = write(QStringLiteral("INSERT INTO %1 VALUES %2").arg(schema, rows.join(u',')), params);
+            !r)
+            return r.error();
+    }
+    return {};
 }
 
 Result<void> Connection::execDirect(const QString &sql)

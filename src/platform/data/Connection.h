@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace tarvo::data {
 
@@ -82,6 +83,9 @@ class Connection final {
     // Runs a query (prepared once) and tells whether it gives any row; on SQLite without the
     // driver's result.
     Result<bool> exists(const QString &sql, const QVariantList &params = {});
+    // Writes the members of a set of whole numbers (`width` values each) into the connection's
+    // temporary table of that name, as they are: no statement text or parameter holds them all.
+    Result<void> fillSet(const QString &table, int width, const std::vector<qint64> &numbers);
     // Runs a statement that is not worth caching (schema changes, one-off checks).
     Result<void> execDirect(const QString &sql);
 

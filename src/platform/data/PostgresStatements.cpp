@@ -2,6 +2,7 @@
 
 #include "platform/data/ErrorCode.h"
 #include "platform/data/PostgresStore.h"
+#include "platform/data/RecordLayout.h"
 #include "platform/data/RecordReader.h"
 
 #include <QDate>
@@ -348,6 +349,49 @@ QByteArray PostgresStatements::numberedParameters(const QString &sql)
         out += c;
     }
     return out.toUtf8();
+}
+
+Result<void> PostgresStatements::copySet(const QString &table, int width, const std::vector<qint64> &numbers)
+{
+    const QByteArray copy =
+        QStringLiteral("COPY pg_temp.%1 FROM STDIN").arg(RecordLayout::quote(table)).toUtf8();
+    PostgresResult started(PQexec(m_conn, copy.constData()));
+    if (PQresultStatus(started.get()) != PGRES_COPY_IN)
+        return resultError(started.get());
+    // The data a block at a time: a row per member, its values apart by tabs.
+    constexpr qsizetype kBlock = 256 * 1024;
+    QByteArray block;
+    block.reserve(kBlock + 64);
+    const size_t step = size_t(std::max(width, 1));
+    bool sent = true;
+    for (size_t at = 0; sent && at + step <= numbers.size(); at += step) {
+        for (size_t c = 0; c < step; ++c) {
+            char digits[24];
+            const auto end = std::to_chars(digits, digits + sizeof digits, numbers[at + c]).ptr;
+            block.append(digits, end - digits);
+            block.append(c + 1 < step ? '\t' : '\n');
+        }
+        if (block.size() >= kBlock) {
+            sent = PQputCopyData(m_conn, block.constData(), int(block.size())) == 1;
+            block.clear();
+        }
+    }
+    if (sent && !block.isEmpty())
+        sent = PQputCopyData(m_conn, block.constData(), int(block.size())) == 1;
+    const bool ended = PQputCopyEnd(m_conn, sent ? nullptr : "the set could not be sent") == 1;
+    Error failed;
+    bool ok = sent && ended;
+    // Every result of the copy is taken, so that the connection is free again.
+    while (PGresult *r = PQgetResult(m_conn)) {
+        PostgresResult result(r);
+        if (PQresultStatus(r) != PGRES_COMMAND_OK && ok) {
+            ok = false;
+            failed = resultError(r);
+        }
+    }
+    if (!ok)
+        return failed.code != 0 ? failed : resultError(nullptr);
+    return {};
 }
 
 Error PostgresStatements::resultError(const PGresult *result) const

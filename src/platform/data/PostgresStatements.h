@@ -56,6 +56,9 @@ class PostgresStatements final {
     Result<void> readIntegers(const QString &sql, const QVariantList &params, std::vector<qint64> &values);
     // The integer in the first column of the first row (0 for none), through runOnce().
     Result<qint64> integerOnce(const QString &sql, const QVariantList &params);
+    // Copies the members of a set of whole numbers into the temporary table of that name (COPY
+    // FROM STDIN): the values go as the copy's data, not as a statement's parameter.
+    Result<void> copySet(const QString &table, int width, const std::vector<qint64> &numbers);
     // The rows the planner expects of a SELECT with these values, without running it; -1 when its
     // plan tells none.
     Result<qint64> plannedRows(const QString &sql, const QVariantList &params);

@@ -38,16 +38,20 @@ class SqliteDialect final : public SqlDialect {
             }
             return {QStringLiteral("CREATE TEMP TABLE %1 (%2, PRIMARY KEY (%3)) WITHOUT ROWID")
                         .arg(table, columns.join(QStringLiteral(", ")), keys.join(QStringLiteral(", "))),
-                    QStringLiteral("INSERT OR IGNORE INTO temp.%1 SELECT %2 FROM json_each(?)")
-                        .arg(table, values.join(QStringLiteral(", "))),
+                    set.numbers ? QString()
+                                : QStringLiteral("INSERT OR IGNORE INTO temp.%1 SELECT %2 FROM json_each(?)")
+                                      .arg(table, values.join(QStringLiteral(", "))),
                     QString()};
         }
-        return {set.kind == ValueSet::Kind::Integer
-                    ? QStringLiteral("CREATE TEMP TABLE %1 (\"v\" INTEGER PRIMARY KEY)").arg(table)
-                    : QStringLiteral("CREATE TEMP TABLE %1 (\"v\" NOT NULL PRIMARY KEY) WITHOUT ROWID")
-                          .arg(table),
-                QStringLiteral("INSERT OR IGNORE INTO temp.%1 SELECT value FROM json_each(?)").arg(table),
-                QString()};
+        return {
+            set.kind == ValueSet::Kind::Integer
+                ? QStringLiteral("CREATE TEMP TABLE %1 (\"v\" INTEGER PRIMARY KEY)").arg(table)
+                : QStringLiteral("CREATE TEMP TABLE %1 (\"v\" NOT NULL PRIMARY KEY) WITHOUT ROWID")
+                      .arg(table),
+            set.numbers
+                ? QString()
+                : QStringLiteral("INSERT OR IGNORE INTO temp.%1 SELECT value FROM json_each(?)").arg(table),
+            QString()};
     }
     QString lockForUpdate() const override { return QString(); }
     QString lockKeyShare() const override { return QString(); }
@@ -100,6 +104,11 @@ class PostgresDialect final : public SqlDialect {
                 keys << name;
                 values << QStringLiteral("CAST(value->>%1 AS %2)").arg(c).arg(QLatin1String(type));
             }
+            // Whole numbers are copied in as they are, each member once: a key would only cost the copy.
+            if (set.numbers)
+                return {QStringLiteral("CREATE TEMP TABLE %1 (%2)")
+                            .arg(table, columns.join(QStringLiteral(", "))),
+                        QString(), analyse};
             return {QStringLiteral("CREATE TEMP TABLE %1 (%2, PRIMARY KEY (%3))")
                         .arg(table, columns.join(QStringLiteral(", ")), keys.join(QStringLiteral(", "))),
                     QStringLiteral("INSERT INTO pg_temp.%1 SELECT DISTINCT %2 FROM "
@@ -110,6 +119,10 @@ class PostgresDialect final : public SqlDialect {
         const char *type = set.kind == ValueSet::Kind::Integer ? "BIGINT"
                            : set.kind == ValueSet::Kind::Real  ? "DOUBLE PRECISION"
                                                                : "TEXT";
+        if (set.numbers)
+            return {
+                QStringLiteral("CREATE TEMP TABLE %1 (\"v\" %2 NOT NULL)").arg(table, QLatin1String(type)),
+                QString(), analyse};
         return {QStringLiteral("CREATE TEMP TABLE %1 (\"v\" %2 PRIMARY KEY)").arg(table, QLatin1String(type)),
                 QStringLiteral("INSERT INTO pg_temp.%1 SELECT DISTINCT CAST(value AS %2) FROM "
                                "jsonb_array_elements_text(CAST(? AS JSONB))")

@@ -30,8 +30,9 @@ class SqlDialect {
     // escapes), the newest first.
     virtual QString temporaryTablesNewestFirst(const QString &pattern) const = 0;
     // The statements that make the temporary table of a value set: `create` makes it, `fill`
-    // fills it from the set's JSON array bound as its one parameter, `after` (when not empty) runs
-    // once it is filled.
+    // fills it from the set's JSON array bound as its one parameter (empty for a set of whole
+    // numbers, which the connection writes in as they are: Connection::fillSet), `after` (when not
+    // empty) runs once it is filled.
     struct ValueSetStatements {
         QString create, fill, after;
     };

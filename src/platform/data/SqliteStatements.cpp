@@ -1,5 +1,6 @@
 #include "platform/data/SqliteStatements.h"
 
+#include "platform/data/RecordLayout.h"
 #include "platform/data/SqliteStore.h"
 
 #include <sqlite3.h>
@@ -140,6 +141,37 @@ Result<sqlite3_stmt *> SqliteStatements::start(const QString &sql, const QVarian
             return e;
         }
     return st;
+}
+
+Result<void> SqliteStatements::insertSet(const QString &table, int width, const std::vector<qint64> &numbers)
+{
+    QStringList marks;
+    for (int c = 0; c < width; ++c)
+        marks << QStringLiteral("?");
+    auto st = start(QStringLiteral("INSERT OR IGNORE INTO temp.%1 VALUES (%2)")
+                        .arg(RecordLayout::quote(table), marks.join(u',')),
+                    {});
+    if (!st)
+        return st.error();
+    // One savepoint for all of them: a journal's sync per member would cost more than the members.
+    if (sqlite3_exec(m_db, "SAVEPOINT tarvo_set", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return lastError();
+    const size_t step = size_t(std::max(width, 1));
+    for (size_t at = 0; at + step <= numbers.size(); at += step) {
+        for (size_t c = 0; c < step; ++c)
+            sqlite3_bind_int64(*st, int(c) + 1, numbers[at + c]);
+        if (sqlite3_step(*st) != SQLITE_DONE) {
+            const Error e = lastError();
+            done(*st);
+            sqlite3_exec(m_db, "ROLLBACK TO tarvo_set; RELEASE tarvo_set", nullptr, nullptr, nullptr);
+            return e;
+        }
+        sqlite3_reset(*st);
+    }
+    done(*st);
+    if (sqlite3_exec(m_db, "RELEASE tarvo_set", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return lastError();
+    return {};
 }
 
 void SqliteStatements::done(sqlite3_stmt *statement)

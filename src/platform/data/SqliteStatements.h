@@ -41,6 +41,9 @@ class SqliteStatements final {
     Result<void> readValues(const QString &sql, const QVariantList &params, const RecordLayout &layout,
                             const std::vector<int> &fields, const RecordReader::RowValues &row);
     Result<void> readIntegers(const QString &sql, const QVariantList &params, std::vector<qint64> &values);
+    // Writes the members of a set of whole numbers into the temporary table of that name, one
+    // prepared INSERT stepped per member, all in one savepoint.
+    Result<void> insertSet(const QString &table, int width, const std::vector<qint64> &numbers);
     // Runs an INSERT and tells the new row's id, without a result set.
     Result<qint64> insert(const QString &sql, const QVariantList &params);
     // Where the database stands for this connection: its data version, which moves with every

@@ -5,6 +5,7 @@
 #include "platform/data/RecordLayout.h"
 #include "platform/data/SqliteStore.h"
 #include "platform/runtime/IniFile.h"
+#include "platform/runtime/Worker.h"
 
 #include <QDir>
 #include <QFile>
@@ -88,6 +89,8 @@ Result<Connection *> Store::connection()
     }
     Connection *raw = conn.get();
     m_connections[thread] = std::move(conn);
+    // A worker's thread closes the connections it opened itself, when it ends.
+    Worker::atEnd(quintptr(1) << 62 | quintptr(m_id), [id = m_id] { releaseConnectionOf(id); });
     return raw;
 }
 

@@ -23,8 +23,12 @@ Result<void> create(Connection &connection, const SqlDialect &dialect, const Val
     const SqlDialect::ValueSetStatements sql = dialect.valueSet(set);
     if (auto r = connection.execDirect(sql.create); !r)
         return r;
-    if (auto r = connection.exec(sql.fill, {QString::fromUtf8(set.json)}); !r)
+    if (set.numbers) {
+        if (auto r = connection.fillSet(set.table, set.width, *set.numbers); !r)
+            return r;
+    } else if (auto r = connection.exec(sql.fill, {QString::fromUtf8(set.json)}); !r) {
         return r.error();
+    }
     if (!sql.after.isEmpty())
         return connection.execDirect(sql.after);
     return {};

@@ -119,7 +119,7 @@ void View::setRange(const QVariantList &equal, const QVariant &low, const QVaria
 void View::setFilter(const SqlCondition &filter)
 {
     m_filter = filter;
-    m_setsMade = false;
+    m_setsMadeOn = nullptr;
     m_counted = -1;
 }
 
@@ -166,14 +166,17 @@ Result<void> View::opened()
 {
     if (auto o = m_file.open(); !o)
         return o;
-    if (m_setsMade || m_filter.sets.empty())
+    if (m_filter.sets.empty())
         return {};
     auto connection = m_file.connection();
     if (!connection)
         return connection.error();
+    // A copy of the view read on another thread makes them on that thread's connection.
+    if (m_setsMadeOn == *connection)
+        return {};
     if (auto r = ValueSets::make(**connection, m_filter); !r)
         return r;
-    m_setsMade = true;
+    m_setsMadeOn = *connection;
     return {};
 }
 

@@ -36,6 +36,8 @@ class TextSearch final {
     bool matches(const data::Record &record, const QString &text, bool ignoreCase) const;
 
     // Called after each page of records read with the number read so far; false stops the search.
+    // A statement that fails while it says false (one its caller stopped) ends the search with
+    // what it found, not with an error.
     using Progress = std::function<bool(qint64 read)>;
 
     // Whether the text is too short for the file's text index: such a search reads every record,
@@ -64,6 +66,9 @@ class TextSearch final {
                                         const Progress &progress = {}, bool useIndex = true) const;
 
   private:
+    // searchKeys() but for its stop: a statement stopped there fails here.
+    Result<std::vector<Key>> keysOf(const data::View &view, const QString &text, bool ignoreCase,
+                                    const Progress &progress, bool useIndex) const;
     // Whether the text (case-folded for a search without regard to case) can stand inside a
     // number as shown: then the numbers are compared too, and no text index can serve the search.
     bool mayBeInNumber(const QString &wanted) const;
