@@ -1,5 +1,6 @@
 #include "listext/ViewRowSource.h"
 #include "listext/ui/BrowseListModel.h"
+#include "listext/ui/StatusIssues.h"
 #include "listext/ui/XploreClass.h"
 #include "platform/data/Dictionary.h"
 #include "platform/data/Session.h"
@@ -24,21 +25,6 @@ using tarvo::test::eventually;
 
 namespace accessors {
 namespace {
-
-ColumnDefinitions columns()
-{
-    ColumnDefinition id;
-    id.field = QStringLiteral("BUG:ID");
-    id.header = id.description = QStringLiteral("ID");
-    id.picture = QStringLiteral("@n_7");
-    id.sortable = true;
-    ColumnDefinition status;
-    status.field = QStringLiteral("BUG:Status");
-    status.header = status.description = QStringLiteral("Status");
-    status.picture = QStringLiteral("@s20");
-    status.sortable = true;
-    return {id, status};
-}
 
 // Counts the event loops the window's thread runs, or its events taken, while a model's
 // accessor runs: any at all is a fault.
@@ -138,14 +124,11 @@ class ModelAccessors : public ::testing::TestWithParam<Loading> {
         m_session = m_dict->createSession(1, &m_reporter);
         m_bugs = m_session->file(QStringLiteral("Bugs"));
         ASSERT_TRUE(m_bugs->open().ok());
-        for (int i = 1; i <= 120; ++i) {
-            data::Record r = m_bugs->newRecord();
-            r.setValue(QStringLiteral("ID"), i);
-            r.setValue(QStringLiteral("Status"), QStringList{"b", "C", "a"}.at(i % 3));
-            ASSERT_TRUE(m_bugs->insert(r).ok());
-        }
+        ASSERT_NO_FATAL_FAILURE(tarvo::listext::test::addStatusIssues(
+            *m_bugs, 120, {QStringLiteral("b"), QStringLiteral("C"), QStringLiteral("a")}));
         m_source = std::make_unique<ViewRowSource>(*m_bugs, QStringLiteral("BUG:KeyID"));
-        m_xplore = std::make_unique<XploreClass>(&m_view, *m_source, columns(), 0x2E1FFEF7);
+        m_xplore = std::make_unique<XploreClass>(&m_view, *m_source, tarvo::listext::test::statusColumns(),
+                                                 0x2E1FFEF7);
         model().setPageSize(25);
         model().setCountAfterPage(true);
         model().setRowDecorator([](const SourceRow &) { return RowLook{}; });

@@ -2,6 +2,7 @@
 #include "listext/ui/CountedRowsLayout.h"
 #include "listext/ui/ListsIdle.h"
 #include "listext/ui/ModelCheck.h"
+#include "listext/ui/StatusIssues.h"
 #include "listext/ui/XploreClass.h"
 #include "platform/data/Dictionary.h"
 #include "platform/data/Session.h"
@@ -32,17 +33,7 @@ namespace {
 
 ColumnDefinitions bugColumns()
 {
-    ColumnDefinition id;
-    id.field = QStringLiteral("BUG:ID");
-    id.header = id.description = QStringLiteral("ID");
-    id.picture = QStringLiteral("@n_7");
-    id.sortable = true;
-    ColumnDefinition status;
-    status.field = QStringLiteral("BUG:Status");
-    status.header = status.description = QStringLiteral("Status");
-    status.picture = QStringLiteral("@s20");
-    status.sortable = true;
-    return {id, status};
+    return tarvo::listext::test::statusColumns();
 }
 
 // A small store of issues, its file of issues open.
@@ -109,12 +100,7 @@ class ViewList : public ::testing::Test {
     // Issues 1 to n, issue i with the status statuses[i % statuses.size()].
     void addIssues(int n, const QStringList &statuses)
     {
-        for (int i = 1; i <= n; ++i) {
-            data::Record r = m_bugs->newRecord();
-            r.setValue(QStringLiteral("ID"), i);
-            r.setValue(QStringLiteral("Status"), statuses.at(i % statuses.size()));
-            ASSERT_TRUE(m_bugs->insert(r).ok());
-        }
+        tarvo::listext::test::addStatusIssues(*m_bugs, n, statuses);
     }
 
     // The statements with an ORDER BY that work runs on the issues' own connection (the window's).
