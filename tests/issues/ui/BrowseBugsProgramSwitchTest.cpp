@@ -1,71 +1,32 @@
 // What a program switch in the issue browse shows besides the issues: the current issue's details
 // and the program's notes and attachments.
-#include "issues/ui/BrowseBugs.h"
-#include "listext/ui/IssueFolder.h"
+#include "issues/ui/IssueBrowseFixture.h"
 #include "platform/data/Connection.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
-#include "platform/runtime/ContextRegistry.h"
-#include "platform/runtime/Events.h"
 #include "support/StatementTrace.h"
-#include "support/TempDir.h"
 #include "support/TestFolder.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeView>
 
 #include <functional>
 #include <gtest/gtest.h>
-#include <memory>
 
 using namespace tarvo;
-using tarvo::issues::ui::BrowseBugs;
-using tarvo::issues::ui::BrowseBugsUser;
 using tarvo::issues::ui::IssueDetailPanel;
-using tarvo::listext::test::IssueFolder;
 
 namespace {
 
-class BrowseProgramSwitch : public ::testing::TestWithParam<data::StoreKind> {
+class BrowseProgramSwitch : public tarvo::test::IssueBrowseFixture,
+                            public ::testing::WithParamInterface<data::StoreKind> {
   protected:
-    void SetUp() override
-    {
-        dir.useAsConfigHome();
-        QString skipReason;
-        const QString folder = tarvo::test::dataFolder(dir, GetParam(), skipReason);
-        if (folder.isEmpty())
-            GTEST_SKIP() << skipReason.toStdString();
-        issues = std::make_unique<IssueFolder>(folder);
-        ASSERT_TRUE(issues->ok()) << issues->error().toStdString();
-        user.mak = QStringLiteral("ABCD");
-        user.userIniPath = dir.file(QStringLiteral("User.ini"));
-        user.programIniPath = dir.file(QStringLiteral("Tarvo.INI"));
-    }
-    void TearDown() override
-    {
-        if (browse)
-            registry.post(browse->context().number(), Events::CloseWindow);
-        tarvo::test::drainEvents();
-    }
+    void SetUp() override { setUpFolder(GetParam()); }
 
-    void openBrowse()
-    {
-        ASSERT_TRUE(registry
-                        .start([this](Context &c) {
-                            browse = new BrowseBugs(c, issues->session(), user);
-                            browse->open();
-                        })
-                        .ok());
-        tarvo::test::drainEvents();
-        ASSERT_TRUE(browse);
-        browse->frame()->resize(1200, 800);
-        tarvo::test::drainEvents();
-    }
     void select(const char *program)
     {
         ASSERT_TRUE(browse->selectTreeRow(issues->programId(QLatin1String(program))));
@@ -109,12 +70,6 @@ class BrowseProgramSwitch : public ::testing::TestWithParam<data::StoreKind> {
         texts.sort();
         return texts;
     }
-
-    tarvo::test::TempDir dir;
-    std::unique_ptr<IssueFolder> issues;
-    BrowseBugsUser user;
-    ContextRegistry registry;
-    QPointer<BrowseBugs> browse;
 };
 
 // Everything the panel shows, by control.

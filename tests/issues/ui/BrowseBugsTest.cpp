@@ -8,6 +8,7 @@
 #include "core/startup/SettingsRecord.h"
 #include "core/ui/WindowOpening.h"
 #include "issues/BugTagQueue.h"
+#include "issues/ui/IssueBrowseFixture.h"
 #include "issues/ui/VoidFilters.h"
 #include "listext/ViewRowSource.h"
 #include "listext/ui/IssueFolder.h"
@@ -29,8 +30,7 @@
 #include "platform/runtime/IniFile.h"
 #include "support/EnabledChanges.h"
 #include "support/FileWrites.h"
-#include "support/ScriptedMessages.h"
-#include "support/TempDir.h"
+#include "support/ShownWindows.h"
 #include "support/TestFolder.h"
 
 #include <QApplication>
@@ -61,7 +61,6 @@
 
 using namespace tarvo;
 using tarvo::issues::ui::BrowseBugs;
-using tarvo::issues::ui::BrowseBugsUser;
 using tarvo::listext::test::IssueFolder;
 
 namespace {
@@ -69,46 +68,20 @@ namespace {
 // The browse on a real data folder, on SQLite and on the PostgreSQL test server. Some issues are
 // fixed, some name responsible persons and some a program file, so that every filter leaves out
 // rows.
-class BrowseBugsWindow : public ::testing::TestWithParam<data::StoreKind> {
+class BrowseBugsWindow : public tarvo::test::IssueBrowseFixture,
+                         public ::testing::WithParamInterface<data::StoreKind> {
   protected:
     void SetUp() override
     {
-        dir.useAsConfigHome();
-        QString skipReason;
-        const QString folder = tarvo::test::dataFolder(dir, GetParam(), skipReason);
-        if (folder.isEmpty())
-            GTEST_SKIP() << skipReason.toStdString();
-        issues = std::make_unique<IssueFolder>(folder);
-        ASSERT_TRUE(issues->ok()) << issues->error().toStdString();
+        setUpFolder(GetParam());
+        if (!issues)
+            return;
         for (const char *sql :
              {"UPDATE \"Bugs\" SET \"Gray\"=1 WHERE \"ID\" % 5 = 0",
               "UPDATE \"Bugs\" SET \"AllResponsiblePersons\"='XY|ABC' WHERE \"ID\" % 3 = 0",
               "UPDATE \"Bugs\" SET \"AllResponsiblePersons\"='ABCE' WHERE \"ID\" % 7 = 0",
               "UPDATE \"Bugs\" SET \"Programfile\"='alpha.exe' WHERE \"PrgID\"=1 AND \"ID\" % 2 = 0"})
             issues->column(QLatin1String(sql));
-        user.mak = QStringLiteral("ABCD");
-        user.userIniPath = dir.file(QStringLiteral("User.ini"));
-        user.programIniPath = dir.file(QStringLiteral("Tarvo.INI"));
-    }
-    void TearDown() override { closeBrowse(); }
-
-    void openBrowse()
-    {
-        auto started = registry.start([this](Context &c) {
-            browse = new BrowseBugs(c, issues->session(), user);
-            browse->open();
-        });
-        ASSERT_TRUE(started.ok());
-        tarvo::test::drainEvents();
-        ASSERT_TRUE(browse);
-        browse->frame()->resize(1200, 800);
-        tarvo::test::drainEvents();
-    }
-    void closeBrowse()
-    {
-        if (browse)
-            registry.post(browse->context().number(), Events::CloseWindow);
-        tarvo::test::drainEvents();
     }
 
     // The issue IDs the list shows, in its order.
@@ -164,13 +137,6 @@ class BrowseBugsWindow : public ::testing::TestWithParam<data::StoreKind> {
         tarvo::test::drainEvents();
         browse->webLinkView()->expandAll();
     }
-
-    tarvo::test::TempDir dir;
-    tarvo::test::ScriptedMessages messages;
-    std::unique_ptr<IssueFolder> issues;
-    BrowseBugsUser user;
-    ContextRegistry registry;
-    QPointer<BrowseBugs> browse;
 };
 
 // A selection in the tree and the switches of the list, and the rows it must show.
@@ -909,10 +875,7 @@ TEST_P(BrowseBugsWindow, AnEnteredIssueBecomesTheCurrentRow)
     const qint64 before = browse->issueList().currentKey();
     browse->issueList().button(Request::Insert)->click();
     tarvo::test::drainEvents();
-    QWidget *form = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->objectName() == QStringLiteral("UpdateBugs") && w->isVisible())
-            form = w;
+    QWidget *form = tarvo::test::shownWindow(QStringLiteral("UpdateBugs"));
     ASSERT_TRUE(form);
     form->findChild<QPushButton *>(QStringLiteral("OK"))->click();
     tarvo::test::drainEvents();
@@ -1375,10 +1338,7 @@ TEST_P(BrowseBugsWindow, AttachmentsOpenByNumberAndAMissingAddressIsSaid)
 
     const qint64 third = offered->at(2).first;
     browse->openAttachment(third);
-    QWidget *form = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("UpdateAttachments") && w->isVisible())
-            form = w;
+    QWidget *form = tarvo::test::shownWindow(QStringLiteral("UpdateAttachments"));
     ASSERT_TRUE(form);
     EXPECT_EQ(issues->session().file(QStringLiteral("Attachments"))->buffer().integer(QStringLiteral("ID")),
               third);
@@ -1807,10 +1767,7 @@ TEST_P(BrowseBugsWindow, TheIssueFormsChangesReachTheTreeAndTheNextStep)
     browse->issueList().goToRow(1);
     browse->issueList().button(Request::Change)->click();
     tarvo::test::drainEvents();
-    QWidget *form = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->objectName() == QStringLiteral("UpdateBugs") && w->isVisible())
-            form = w;
+    QWidget *form = tarvo::test::shownWindow(QStringLiteral("UpdateBugs"));
     ASSERT_TRUE(form) << "the issue form did not open";
     auto *version = form->findChild<QComboBox *>(QStringLiteral("BUG:Version"));
     ASSERT_TRUE(version && version->lineEdit());

@@ -4,16 +4,12 @@
 // other user's change unasked.
 #include "core/services/RefreshNotices.h"
 #include "core/services/Services.h"
-#include "issues/ui/BrowseBugs.h"
-#include "listext/ui/IssueFolder.h"
+#include "issues/ui/IssueBrowseFixture.h"
 #include "platform/data/ErrorClassReporter.h"
 #include "platform/data/Session.h"
-#include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/ErrorClass.h"
 #include "platform/runtime/Events.h"
 #include "platform/runtime/Messages.h"
-#include "support/ScriptedMessages.h"
-#include "support/TempDir.h"
 #include "support/TestFolder.h"
 
 #include <QLineEdit>
@@ -22,14 +18,10 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
-#include <memory>
 #include <utility>
 
 using namespace tarvo;
-using tarvo::issues::ui::BrowseBugs;
-using tarvo::issues::ui::BrowseBugsUser;
 using tarvo::issues::ui::IssueDetailPanel;
-using tarvo::listext::test::IssueFolder;
 
 namespace {
 
@@ -41,33 +33,19 @@ class IssueNotices final : public core::RefreshNotices {
     QStringList sent;
 };
 
-class DetailPanelNotice : public ::testing::TestWithParam<data::StoreKind> {
+class DetailPanelNotice : public tarvo::test::IssueBrowseFixture,
+                          public ::testing::WithParamInterface<data::StoreKind> {
   protected:
     void SetUp() override
     {
-        dir.useAsConfigHome();
-        QString skipReason;
-        const QString folder = tarvo::test::dataFolder(dir, GetParam(), skipReason);
-        if (folder.isEmpty())
-            GTEST_SKIP() << skipReason.toStdString();
-        issues = std::make_unique<IssueFolder>(folder);
-        ASSERT_TRUE(issues->ok()) << issues->error().toStdString();
+        setUpFolder(GetParam());
+        if (!issues)
+            return;
         // The managers' questions reach the user as in the program.
         errors.init(QStringLiteral("English"));
         issues->session().setReporter(&reporter);
-        user.mak = QStringLiteral("ABCD");
-        user.userIniPath = dir.file(QStringLiteral("User.ini"));
-        user.programIniPath = dir.file(QStringLiteral("Tarvo.INI"));
         core::Services::setRefreshNotices(&notices);
-        ASSERT_TRUE(registry
-                        .start([this](Context &c) {
-                            browse = new BrowseBugs(c, issues->session(), user);
-                            browse->open();
-                        })
-                        .ok());
-        tarvo::test::drainEvents();
-        ASSERT_TRUE(browse);
-        browse->frame()->resize(1200, 800);
+        ASSERT_NO_FATAL_FAILURE(openBrowse());
         browse->selectCategory(5);
         browse->setShowFixed(true);
         tarvo::test::drainEvents();
@@ -80,10 +58,11 @@ class DetailPanelNotice : public ::testing::TestWithParam<data::StoreKind> {
     }
     void TearDown() override
     {
-        if (browse)
-            registry.post(browse->context().number(), Events::CloseWindow);
-        tarvo::test::drainEvents();
+        IssueBrowseFixture::TearDown();
         core::Services::setRefreshNotices(nullptr);
+        // The reporter ends before the folder does.
+        if (issues)
+            issues->session().setReporter(nullptr);
     }
 
     // Another copy writes fields of the shown issue with its stamp, and its notice arrives.
@@ -114,15 +93,9 @@ class DetailPanelNotice : public ::testing::TestWithParam<data::StoreKind> {
             .trimmed();
     }
 
-    tarvo::test::TempDir dir;
-    tarvo::test::ScriptedMessages messages;
     ErrorClass errors;
     data::ErrorClassReporter reporter{errors};
-    std::unique_ptr<IssueFolder> issues;
-    BrowseBugsUser user;
     IssueNotices notices;
-    ContextRegistry registry;
-    QPointer<BrowseBugs> browse;
     QPointer<IssueDetailPanel> panel;
     QPointer<QLineEdit> estTime;
     QPointer<QPlainTextEdit> bugText;

@@ -2,19 +2,14 @@
 // current row afterwards: the issue list shows its issues and its Insert adds an issue to it.
 #include "core/services/MasterDataStandIn.h"
 #include "core/services/Services.h"
-#include "issues/ui/BrowseBugs.h"
-#include "listext/ui/IssueFolder.h"
+#include "issues/ui/IssueBrowseFixture.h"
 #include "listext/ui/RelationTree.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
 #include "platform/runtime/ContextRegistry.h"
-#include "platform/runtime/Events.h"
-#include "support/ScriptedMessages.h"
-#include "support/TempDir.h"
+#include "support/ShownWindows.h"
 #include "support/TestFolder.h"
 
-#include <QApplication>
-#include <QPointer>
 #include <QPushButton>
 #include <QTreeView>
 
@@ -24,9 +19,6 @@
 #include <tuple>
 
 using namespace tarvo;
-using tarvo::issues::ui::BrowseBugs;
-using tarvo::issues::ui::BrowseBugsUser;
-using tarvo::listext::test::IssueFolder;
 
 namespace {
 
@@ -88,44 +80,23 @@ const InsertCase insertCases[] = {
     {"ProgramFileOnProgramfilesRow", "Alpha", "Programfiles", false, "", "added.dll"},
 };
 
-class ProgramTreeInsert : public ::testing::TestWithParam<std::tuple<data::StoreKind, InsertCase>> {
+class ProgramTreeInsert : public tarvo::test::IssueBrowseFixture,
+                          public ::testing::WithParamInterface<std::tuple<data::StoreKind, InsertCase>> {
   protected:
     void SetUp() override
     {
-        dir.useAsConfigHome();
-        QString skipReason;
-        const QString folder = tarvo::test::dataFolder(dir, std::get<0>(GetParam()), skipReason);
-        if (folder.isEmpty())
-            GTEST_SKIP() << skipReason.toStdString();
-        issues = std::make_unique<IssueFolder>(folder);
-        ASSERT_TRUE(issues->ok()) << issues->error().toStdString();
-        user.mak = QStringLiteral("ABCD");
-        user.userIniPath = dir.file(QStringLiteral("User.ini"));
-        user.programIniPath = dir.file(QStringLiteral("Tarvo.INI"));
+        setUpFolder(std::get<0>(GetParam()));
+        if (!issues)
+            return;
         forms = std::make_unique<AddingForms>(registry, issues->session());
         core::Services::setMasterData(forms.get());
     }
     void TearDown() override
     {
-        if (browse)
-            registry.post(browse->context().number(), Events::CloseWindow);
-        tarvo::test::drainEvents();
+        IssueBrowseFixture::TearDown();
         core::Services::setMasterData(nullptr);
     }
 
-    void openBrowse()
-    {
-        ASSERT_TRUE(registry
-                        .start([this](Context &c) {
-                            browse = new BrowseBugs(c, issues->session(), user);
-                            browse->open();
-                        })
-                        .ok());
-        tarvo::test::drainEvents();
-        ASSERT_TRUE(browse);
-        browse->frame()->resize(1200, 800);
-        tarvo::test::drainEvents();
-    }
     void press(const char *button)
     {
         auto *b = browse->frame()->findChild<QPushButton *>(QLatin1String(button));
@@ -147,13 +118,7 @@ class ProgramTreeInsert : public ::testing::TestWithParam<std::tuple<data::Store
         return {};
     }
 
-    tarvo::test::TempDir dir;
-    tarvo::test::ScriptedMessages messages;
-    std::unique_ptr<IssueFolder> issues;
-    BrowseBugsUser user;
-    ContextRegistry registry;
     std::unique_ptr<AddingForms> forms;
-    QPointer<BrowseBugs> browse;
 };
 
 TEST_P(ProgramTreeInsert, TheAddedRowIsCurrentAndTheIssueListAddsToIt)
@@ -190,10 +155,7 @@ TEST_P(ProgramTreeInsert, TheAddedRowIsCurrentAndTheIssueListAddsToIt)
     // The issue list's Insert adds an issue to the new row, not "Please first select a program".
     browse->issueList().button(Request::Insert)->click();
     tarvo::test::drainEvents();
-    QWidget *form = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->objectName() == QStringLiteral("UpdateBugs") && w->isVisible())
-            form = w;
+    QWidget *form = tarvo::test::shownWindow(QStringLiteral("UpdateBugs"));
     ASSERT_TRUE(form) << messages.texts().join(QLatin1Char('\n')).toStdString();
     form->findChild<QPushButton *>(QStringLiteral("OK"))->click();
     tarvo::test::drainEvents();

@@ -3,9 +3,12 @@
 #include "core/dictionary/TarvoDictionary.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Transaction.h"
+#include "support/TestFolder.h"
 
 #include <QDir>
 #include <QSqlQuery>
+
+#include <gtest/gtest.h>
 
 namespace tarvo::listext::test {
 
@@ -45,6 +48,17 @@ const QStringList &deltaDescriptions()
     return list;
 }
 
+// GoogleTest skips and fails fatally only from a function without a value.
+void skipTest(const QString &reason)
+{
+    GTEST_SKIP() << reason.toStdString();
+}
+
+void failTest(const QString &error)
+{
+    FAIL() << error.toStdString();
+}
+
 } // namespace
 
 const QStringList &IssueFolder::statuses()
@@ -66,6 +80,23 @@ IssueFolder::IssueFolder(const QString &folder)
     m_session = m_dictionary->createSession(1, this);
     if (!fill() && m_error.isEmpty())
         m_error = QStringLiteral("the folder could not be filled");
+}
+
+std::unique_ptr<IssueFolder> IssueFolder::forTest(tarvo::test::TempDir &dir, data::StoreKind kind)
+{
+    dir.useAsConfigHome();
+    QString skipReason;
+    const QString folder = tarvo::test::dataFolder(dir, kind, skipReason);
+    if (folder.isEmpty()) {
+        skipTest(skipReason);
+        return nullptr;
+    }
+    auto issues = std::make_unique<IssueFolder>(folder);
+    if (!issues->ok()) {
+        failTest(issues->error());
+        return nullptr;
+    }
+    return issues;
 }
 
 IssueFolder::~IssueFolder()

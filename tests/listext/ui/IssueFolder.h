@@ -4,6 +4,8 @@
 #include "platform/data/ErrorReporter.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
+#include "platform/data/Store.h"
+#include "support/TempDir.h"
 
 #include <QString>
 #include <QVariant>
@@ -25,6 +27,10 @@ class IssueFolder final : private data::ErrorReporter {
 
     // Fills the folder; check ok() before use.
     explicit IssueFolder(const QString &folder);
+    // A test's folder on that store, in the folder "data" of `dir`, which becomes the configuration
+    // home first. Null when the store is not at hand (the test is skipped) or the folder cannot be
+    // filled (the test fails): the caller's SetUp then returns.
+    static std::unique_ptr<IssueFolder> forTest(tarvo::test::TempDir &dir, data::StoreKind kind);
     ~IssueFolder() override;
 
     bool ok() const { return m_error.isEmpty(); }

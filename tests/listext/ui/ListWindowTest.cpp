@@ -128,13 +128,9 @@ class SampleListWindow : public ::testing::TestWithParam<data::StoreKind> {
   protected:
     void SetUp() override
     {
-        dir.useAsConfigHome();
-        QString skipReason;
-        const QString folder = tarvo::test::dataFolder(dir, GetParam(), skipReason);
-        if (folder.isEmpty())
-            GTEST_SKIP() << skipReason.toStdString();
-        issues = std::make_unique<IssueFolder>(folder);
-        ASSERT_TRUE(issues->ok()) << issues->error().toStdString();
+        issues = IssueFolder::forTest(dir, GetParam());
+        if (!issues)
+            return;
         core::Services::setRefreshNotices(&notices);
         auto started = registry.start([this](Context &c) {
             window = new SampleIssueList(c, issues->file(QStringLiteral("Bugs")));

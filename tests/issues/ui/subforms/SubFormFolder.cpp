@@ -2,31 +2,20 @@
 
 #include "core/services/Services.h"
 #include "platform/data/FileManager.h"
-#include "support/PostgresServer.h"
 
 #include <QApplication>
-#include <QDir>
 
 namespace tarvo::issues::test {
 
 void SubFormFolder::SetUp()
 {
-    dir.useAsConfigHome();
-    const QString data = dir.file(QStringLiteral("data"));
-    QDir().mkpath(data);
-    if (GetParam() == data::StoreKind::Postgres) {
-        auto &pg = tarvo::test::PostgresServer::instance();
-        if (!pg.available())
-            GTEST_SKIP() << pg.reason().toStdString();
-        ASSERT_TRUE(pg.dropSchema(QStringLiteral("tarvo")));
-        pg.writeDatabaseIni(data);
-    }
-    folder = std::make_unique<listext::test::IssueFolder>(data);
-    ASSERT_TRUE(folder->ok()) << folder->error().toStdString();
+    folder = listext::test::IssueFolder::forTest(dir, GetParam());
+    if (!folder)
+        return;
     core::Services::setAccess(&access);
     user.mak = QStringLiteral("JDOE");
     user.userIniPath = dir.file(QStringLiteral("User.ini"));
-    user.dataFolder = data;
+    user.dataFolder = dir.file(QStringLiteral("data"));
 }
 
 void SubFormFolder::TearDown()

@@ -35,13 +35,9 @@ class BrowseCustomerWindow : public ::testing::TestWithParam<data::StoreKind> {
   protected:
     void SetUp() override
     {
-        dir.useAsConfigHome();
-        QString skipReason;
-        const QString folder = tarvo::test::dataFolder(dir, GetParam(), skipReason);
-        if (folder.isEmpty())
-            GTEST_SKIP() << skipReason.toStdString();
-        data = std::make_unique<IssueFolder>(folder);
-        ASSERT_TRUE(data->ok()) << data->error().toStdString();
+        data = IssueFolder::forTest(dir, GetParam());
+        if (!data)
+            return;
         ferry = addCustomer("Ferry Ltd", "Take the ferry");
         plain = addCustomer("Plain Inc", "");
         none = addCustomer("Nothing bought", "");
