@@ -23,4 +23,18 @@ data::DictionaryDecl smallBugDictionary(bool descendingId)
     return d;
 }
 
+SmallBugFolder::SmallBugFolder()
+{
+    auto dictionary = data::Dictionary::open(smallBugDictionary(), m_dir.path());
+    if (!dictionary) {
+        m_error = dictionary.error().message;
+        return;
+    }
+    m_dictionary = std::move(dictionary.value());
+    m_session = m_dictionary->createSession(1, &m_reporter);
+    m_bugs = m_session->file(QStringLiteral("Bugs"));
+    if (auto opened = m_bugs->open(); !opened)
+        m_error = opened.error().message;
+}
+
 } // namespace tarvo::test

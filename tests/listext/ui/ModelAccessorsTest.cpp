@@ -2,11 +2,8 @@
 #include "listext/ui/BrowseListModel.h"
 #include "listext/ui/StatusIssues.h"
 #include "listext/ui/XploreClass.h"
-#include "platform/data/Dictionary.h"
-#include "platform/data/Session.h"
 #include "support/Eventually.h"
 #include "support/SmallBugStore.h"
-#include "support/TempDir.h"
 
 #include <QAbstractEventDispatcher>
 #include <QDeadlineTimer>
@@ -118,12 +115,8 @@ class ModelAccessors : public ::testing::TestWithParam<Loading> {
   protected:
     void SetUp() override
     {
-        auto dict = data::Dictionary::open(tarvo::test::smallBugDictionary(), m_dir.path());
-        ASSERT_TRUE(dict.ok()) << dict.error().message.toStdString();
-        m_dict = std::move(dict.value());
-        m_session = m_dict->createSession(1, &m_reporter);
-        m_bugs = m_session->file(QStringLiteral("Bugs"));
-        ASSERT_TRUE(m_bugs->open().ok());
+        ASSERT_TRUE(m_store.ok()) << m_store.error().toStdString();
+        m_bugs = &m_store.bugs();
         ASSERT_NO_FATAL_FAILURE(tarvo::listext::test::addStatusIssues(
             *m_bugs, 120, {QStringLiteral("b"), QStringLiteral("C"), QStringLiteral("a")}));
         m_source = std::make_unique<ViewRowSource>(*m_bugs, QStringLiteral("BUG:KeyID"));
@@ -174,10 +167,7 @@ class ModelAccessors : public ::testing::TestWithParam<Loading> {
     }
 
     const qint64 m_longRows = ListLoader::longListRows();
-    tarvo::test::TempDir m_dir;
-    tarvo::test::SilentReporter m_reporter;
-    std::unique_ptr<data::Dictionary> m_dict;
-    std::unique_ptr<data::Session> m_session;
+    tarvo::test::SmallBugFolder m_store;
     data::FileManager *m_bugs = nullptr;
     std::unique_ptr<ViewRowSource> m_source;
     QTableView m_view;

@@ -4,12 +4,9 @@
 #include "listext/ui/ModelCheck.h"
 #include "listext/ui/StatusIssues.h"
 #include "listext/ui/XploreClass.h"
-#include "platform/data/Dictionary.h"
-#include "platform/data/Session.h"
 #include "support/ScriptedMessages.h"
 #include "support/SmallBugStore.h"
 #include "support/StatementTrace.h"
-#include "support/TempDir.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -89,12 +86,8 @@ class ViewList : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        auto dict = data::Dictionary::open(tarvo::test::smallBugDictionary(), m_dir.path());
-        ASSERT_TRUE(dict.ok()) << dict.error().message.toStdString();
-        m_dict = std::move(dict.value());
-        m_session = m_dict->createSession(1, &m_reporter);
-        m_bugs = m_session->file(QStringLiteral("Bugs"));
-        ASSERT_TRUE(m_bugs->open().ok());
+        ASSERT_TRUE(m_store.ok()) << m_store.error().toStdString();
+        m_bugs = &m_store.bugs();
     }
 
     // Issues 1 to n, issue i with the status statuses[i % statuses.size()].
@@ -126,10 +119,7 @@ class ViewList : public ::testing::Test {
         }
     }
 
-    tarvo::test::TempDir m_dir;
-    tarvo::test::SilentReporter m_reporter;
-    std::unique_ptr<data::Dictionary> m_dict;
-    std::unique_ptr<data::Session> m_session;
+    tarvo::test::SmallBugFolder m_store;
     data::FileManager *m_bugs = nullptr;
 };
 
