@@ -37,20 +37,6 @@ class PathDialogProcess : public test::ProgramProcess {
         file.write(steps.join(u'\n').toUtf8() + '\n');
     }
 
-    // Waits for the program's end (a dialog shown again and again never ends it).
-    static test::ProcessRun ended(QProcess &process, QString errors)
-    {
-        test::ProcessRun run;
-        run.finished = process.waitForFinished(60000);
-        if (!run.finished) {
-            process.kill();
-            process.waitForFinished();
-        }
-        run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        run.errors = errors + QString::fromLocal8Bit(process.readAllStandardError());
-        return run;
-    }
-
     // The text of the message box the probe saw, once it saw one.
     QString messageShown(QProcess &process, QString &errors)
     {

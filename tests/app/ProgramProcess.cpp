@@ -9,25 +9,6 @@
 
 namespace tarvo::test {
 
-namespace {
-
-// Waits for the program to end, killing it when the time runs out, and adds what it wrote to
-// standard error since the last read.
-ProcessRun finish(QProcess &process, int milliseconds, QString errors)
-{
-    ProcessRun run;
-    run.finished = process.waitForFinished(milliseconds);
-    if (!run.finished) {
-        process.kill();
-        process.waitForFinished();
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.errors = errors + QString::fromLocal8Bit(process.readAllStandardError());
-    return run;
-}
-
-} // namespace
-
 std::unique_ptr<QProcess> ProgramProcess::startTarvo(const QStringList &arguments,
                                                      const QList<std::pair<QString, QString>> &environment)
 {
@@ -46,7 +27,7 @@ std::unique_ptr<QProcess> ProgramProcess::startTarvo(const QStringList &argument
 ProcessRun ProgramProcess::tarvo(const QStringList &arguments)
 {
     const auto process = startTarvo(arguments);
-    return finish(*process, 60000, {});
+    return ended(*process, {});
 }
 
 bool ProgramProcess::waitUntil(QProcess &process, QString &errors, const std::function<bool()> &condition,
@@ -63,10 +44,23 @@ bool ProgramProcess::waitUntil(QProcess &process, QString &errors, const std::fu
     return false;
 }
 
+ProcessRun ProgramProcess::ended(QProcess &process, QString errors, int milliseconds)
+{
+    ProcessRun run;
+    run.finished = process.waitForFinished(milliseconds);
+    if (!run.finished) {
+        process.kill();
+        process.waitForFinished();
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.errors = errors + QString::fromLocal8Bit(process.readAllStandardError());
+    return run;
+}
+
 ProcessRun ProgramProcess::terminate(QProcess &process, QString errors)
 {
     process.terminate();
-    return finish(process, 30000, std::move(errors));
+    return ended(process, std::move(errors), 30000);
 }
 
 QString ProgramProcess::folder(const QString &name)

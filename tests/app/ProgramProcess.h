@@ -31,6 +31,9 @@ class ProgramProcess : public ::testing::Test {
                           int milliseconds = 60000);
     // Sends SIGTERM and waits for the program to end.
     static ProcessRun terminate(QProcess &process, QString errors);
+    // Waits for the program's own end, killing it when the time runs out, and adds what it wrote
+    // to standard error since the last read to `errors`.
+    static ProcessRun ended(QProcess &process, QString errors, int milliseconds = 60000);
 
     QString folder(const QString &name);
     // Rows of a query on an SQLite file, each row's columns joined by "|".
