@@ -1,10 +1,8 @@
 #include "PrintTestSupport.h"
-#include "core/conversions/TarvoDataFixture.h"
+#include "ShippedReportsFixture.h"
 #include "core/dictionary/TarvoDictionary.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Store.h"
-#include "platform/runtime/PictureLocale.h"
-#include "reports/DefaultReports.h"
 #include "reports/PrintReport.h"
 #include "reports/PrintRows.h"
 
@@ -30,13 +28,11 @@ struct UnreadCase {
 
 // One program, four issues (issue 2 with a note and an attachment whose file is stored), three
 // customers with a contact each, and the shipped layouts.
-class PrintFailureTest : public test::TarvoDataFixture {
+class PrintFailureTest : public test::ShippedReportsFixture {
   protected:
     void SetUp() override
     {
-        TarvoDataFixture::SetUp();
-        PictureLocale::setCurrent(PictureLocale::english());
-        ASSERT_TRUE(reports::DefaultReports::ensure(session(), m_dir.path()).ok());
+        ASSERT_NO_FATAL_FAILURE(ShippedReportsFixture::SetUp());
         add(QStringLiteral("Programs"), {{QStringLiteral("PrgName"), QStringLiteral("Tarvo")}});
         for (int i = 1; i <= 4; ++i)
             add(QStringLiteral("Bugs"), {{QStringLiteral("Description"), QStringLiteral("Issue %1").arg(i)},
@@ -65,17 +61,11 @@ class PrintFailureTest : public test::TarvoDataFixture {
     // The shipped definition of that description, exported quietly to `out.pdf` in the test folder.
     data::Record definition(const QString &description)
     {
-        for (const data::Record &row : records(QStringLiteral("Print"), QStringLiteral("PRN:KeyTypeSort"))) {
-            if (row.text(QStringLiteral("PRN:DESCRIPTION")) == description) {
-                data::Record d = row;
-                d.setValue(QStringLiteral("PRN:OUTPUT"), QStringLiteral("PDF"));
-                d.setValue(QStringLiteral("PRN:EXPORTFILE"), pdf());
-                d.setValue(QStringLiteral("PRN:EXPORTQUIET"), 1);
-                return d;
-            }
-        }
-        ADD_FAILURE() << "no definition " << description.toStdString();
-        return {};
+        data::Record d = shippedDefinition(description);
+        d.setValue(QStringLiteral("PRN:OUTPUT"), QStringLiteral("PDF"));
+        d.setValue(QStringLiteral("PRN:EXPORTFILE"), pdf());
+        d.setValue(QStringLiteral("PRN:EXPORTQUIET"), 1);
+        return d;
     }
 
     // What a list of that type hands over: every tagged issue, every customer, or issue 2 and its

@@ -1,17 +1,15 @@
 #include "reports/PrintReport.h"
 
 #include "PrintTestSupport.h"
-#include "core/conversions/TarvoDataFixture.h"
+#include "ShippedReportsFixture.h"
 #include "core/services/MailServices.h"
 #include "mail/MailSendWaiting.h"
 #include "mail/SmtpPeerFixture.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/View.h"
 #include "platform/runtime/Context.h"
-#include "platform/runtime/PictureLocale.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Translator.h"
-#include "reports/DefaultReports.h"
 #include "reports/PrintRows.h"
 #include "reports/ReportExportSettings.h"
 #include "reports/ReportFields.h"
@@ -97,13 +95,11 @@ QString twoDigits(int i)
 
 // A small data folder with the shipped layouts: one program, 40 issues (issue 2 with five
 // attachments and three notes) and 30 customers.
-class PrintReportTest : public test::TarvoDataFixture, public test::SmtpPeerHarness {
+class PrintReportTest : public test::ShippedReportsFixture, public test::SmtpPeerHarness {
   protected:
     void SetUp() override
     {
-        TarvoDataFixture::SetUp();
-        PictureLocale::setCurrent(PictureLocale::english());
-        ASSERT_TRUE(reports::DefaultReports::ensure(session(), m_dir.path()).ok());
+        ASSERT_NO_FATAL_FAILURE(ShippedReportsFixture::SetUp());
         add(QStringLiteral("Programs"), {{QStringLiteral("PrgName"), QStringLiteral("Tarvo")}});
         for (int i = 1; i <= 40; ++i) {
             add(QStringLiteral("Bugs"),
@@ -141,17 +137,11 @@ class PrintReportTest : public test::TarvoDataFixture, public test::SmtpPeerHarn
     // The shipped definition of that description, sent to an export file in the test folder.
     data::Record definition(const QString &description, const QString &output, const QString &exportFile = {})
     {
-        for (const data::Record &row : records(QStringLiteral("Print"), QStringLiteral("PRN:KeyTypeSort"))) {
-            if (row.text(QStringLiteral("PRN:DESCRIPTION")) == description) {
-                data::Record d = row;
-                d.setValue(QStringLiteral("PRN:OUTPUT"), output);
-                d.setValue(QStringLiteral("PRN:EXPORTFILE"),
-                           exportFile.isEmpty() ? QString() : m_dir.file(exportFile));
-                return d;
-            }
-        }
-        ADD_FAILURE() << "no definition " << description.toStdString();
-        return {};
+        data::Record d = shippedDefinition(description);
+        d.setValue(QStringLiteral("PRN:OUTPUT"), output);
+        d.setValue(QStringLiteral("PRN:EXPORTFILE"),
+                   exportFile.isEmpty() ? QString() : m_dir.file(exportFile));
+        return d;
     }
 
     // Issues 7 and 8, tagged, through the issue list's definition with the layout written here, to

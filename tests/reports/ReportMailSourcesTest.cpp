@@ -1,12 +1,10 @@
 #include "PrintTestSupport.h"
-#include "core/conversions/TarvoDataFixture.h"
+#include "ShippedReportsFixture.h"
 #include "issues/RecordingMail.h"
 #include "mail/MailComposer.h"
 #include "mail/RecipientRoles.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/View.h"
-#include "platform/runtime/PictureLocale.h"
-#include "reports/DefaultReports.h"
 #include "reports/PrintReport.h"
 
 #include <gtest/gtest.h>
@@ -16,13 +14,11 @@ using namespace tarvo;
 namespace {
 
 // Two programs, three issues (the third of the second program) and two customers.
-class ReportMailSourcesTest : public test::TarvoDataFixture {
+class ReportMailSourcesTest : public test::ShippedReportsFixture {
   protected:
     void SetUp() override
     {
-        TarvoDataFixture::SetUp();
-        PictureLocale::setCurrent(PictureLocale::english());
-        ASSERT_TRUE(reports::DefaultReports::ensure(session(), m_dir.path()).ok());
+        ASSERT_NO_FATAL_FAILURE(ShippedReportsFixture::SetUp());
         for (const char *program : {"Tarvo", "Vuvuzu"}) {
             add(QStringLiteral("Programs"), {{QStringLiteral("PrgName"), QString::fromLatin1(program)}});
         }
@@ -40,20 +36,14 @@ class ReportMailSourcesTest : public test::TarvoDataFixture {
     // The shipped definition of that description, exported to a PDF and mailed with that subject.
     data::Record mailedDefinition(const QString &description, const QString &subject)
     {
-        for (const data::Record &row : records(QStringLiteral("Print"), QStringLiteral("PRN:KeyTypeSort"))) {
-            if (row.text(QStringLiteral("PRN:DESCRIPTION")) == description) {
-                data::Record d = row;
-                d.setValue(QStringLiteral("PRN:OUTPUT"), QStringLiteral("PDF"));
-                d.setValue(QStringLiteral("PRN:EXPORTFILE"), m_dir.file(QStringLiteral("mailed.pdf")));
-                d.setValue(QStringLiteral("PRN:EXPORTQUIET"), 1);
-                d.setValue(QStringLiteral("PRN:EMAIL"), 1);
-                d.setValue(QStringLiteral("PRN:EMAILADDRESS"), QStringLiteral("anna@example.org"));
-                d.setValue(QStringLiteral("PRN:EMAILSUBJECT"), subject);
-                return d;
-            }
-        }
-        ADD_FAILURE() << "no definition " << description.toStdString();
-        return {};
+        data::Record d = shippedDefinition(description);
+        d.setValue(QStringLiteral("PRN:OUTPUT"), QStringLiteral("PDF"));
+        d.setValue(QStringLiteral("PRN:EXPORTFILE"), m_dir.file(QStringLiteral("mailed.pdf")));
+        d.setValue(QStringLiteral("PRN:EXPORTQUIET"), 1);
+        d.setValue(QStringLiteral("PRN:EMAIL"), 1);
+        d.setValue(QStringLiteral("PRN:EMAILADDRESS"), QStringLiteral("anna@example.org"));
+        d.setValue(QStringLiteral("PRN:EMAILSUBJECT"), subject);
+        return d;
     }
 
     test::AnsweringOutputs m_outputs;
