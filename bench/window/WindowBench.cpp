@@ -269,6 +269,20 @@ int WindowBench::run()
             QApplication::processEvents(QEventLoop::AllEvents, 1);
         settle();
     };
+    // The rows a worker reads for the list are shown: the first page of a new order or of a read
+    // anew (first), or also the rows asked for while every row's id was still on its way. The
+    // user waits for them; the window's thread stays free meanwhile.
+    const auto waitForRows = [&](bool first) {
+        const auto &loader = browse->issueList().model().loader();
+        const listext::LoadingStates shown =
+            first ? listext::LoadingStates(listext::Loading::Sorting | listext::Loading::Placing)
+                  : listext::LoadingStates(listext::Loading::Sorting | listext::Loading::Placing |
+                                           listext::Loading::RowsAwaited);
+        const QDeadlineTimer deadline(60000);
+        while ((loader.state() & shown) && !deadline.hasExpired())
+            QApplication::processEvents(QEventLoop::AllEvents, 1);
+        settle();
+    };
     // The search's hits are all in: tagged, and the list shows only them.
     const auto waitForSearch = [&] {
         const auto &loader = browse->issueList().model().loader();
@@ -357,13 +371,17 @@ int WindowBench::run()
              settle();
          }},
         {"header click on Severity (no index)", tab1 + programs, bySeverity,
-         [&] { headerClick("BUG:Severity"); }, "", Shown::First, true, [&] { showSeverity(true); }},
+         [&] {
+             headerClick("BUG:Severity");
+             waitForRows(true);
+         },
+         "", Shown::First, true, [&] { showSeverity(true); }},
         // The list sorted on Severity read anew, as after a change another copy reported: its
         // issue stays current.
         {"refresh of the Severity-sorted list", tab1 + programs, bySeverity,
          [&] {
              (void)browse->issueList().refresh();
-             settle();
+             waitForRows(true);
          },
          "", Shown::First, false, waitForSort},
         // Its last row asked for before the ids of every row are in: the Severity sort made again
@@ -372,6 +390,7 @@ int WindowBench::run()
          [&] {
              headerClick("BUG:Severity");
              ctrlEnd();
+             waitForRows(false);
          },
          "", Shown::Last, false,
          [&] {
@@ -407,6 +426,8 @@ int WindowBench::run()
          },
          "", Shown::First, true,
          [&] {
+             // The filter of the move before (Reported by) is voided: the search reads every issue.
+             browse->issueList().xplore().takeEvent(listext::ui::XploreEvent::VoidFilters);
              QTreeView *tree = browse->programTreeView();
              tree->setCurrentIndex(tree->model()->index(0, 0));
              browse->selectCategory(5);

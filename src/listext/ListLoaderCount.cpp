@@ -43,8 +43,9 @@ Result<void> ListLoader::reloadPageFirst()
                 return;
             if (job)
                 startCount(round, job);
-            else
+            else if (!(m_source.idsAlways() && (m_state & Loading::AwaitingIds)))
                 (void)completeCount();
+            // Otherwise the ids the worker reads give the count when they come.
         },
         Qt::QueuedConnection);
     return {};

@@ -75,7 +75,7 @@ RowSource::SortJob ListLoader::workerJob()
     if (!m_workerReads || !m_source.idsWanted())
         return {};
     // The list's length as known; a list that was short is counted now (its range, not sorted).
-    if (m_length < longListRows() && !(m_state & Loading::Counting)) {
+    if (m_length < longListRows() && !(m_state & Loading::Counting) && !m_source.idsAlways()) {
         auto rows = m_source.count();
         if (!rows || rows.value() < longListRows())
             return {};

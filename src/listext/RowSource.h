@@ -89,6 +89,9 @@ class RowSource {
     // they stand in the database: any row but those of a first page given (sortedFirstPage) is
     // read only once they are read. idsJob() is sortJob() for the order set now.
     virtual bool idsWanted() { return false; }
+    // Whether the rows are read only by the ids a worker reads, even of a short list: the filter
+    // is too costly to use on the window's thread.
+    virtual bool idsAlways() const { return false; }
     virtual SortJob idsJob() { return {}; }
     // A filter expression in the runtime's expression language; empty means no filter.
     virtual Result<void> setFilter(const QString &expression) = 0;

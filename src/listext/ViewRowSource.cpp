@@ -119,7 +119,7 @@ void ViewRowSource::valuePositions(std::vector<size_t> &positions, std::vector<b
 
 Result<const ViewRowSource::SortedIds *> ViewRowSource::sortedIds()
 {
-    if (!m_keepSorted || m_inMemory)
+    if (!byIds() || m_inMemory)
         return nullptr;
     auto mark = m_view->writeMark();
     if (!mark)
@@ -165,7 +165,7 @@ Result<std::vector<SourceRow>> ViewRowSource::sortedRows(const std::vector<qint6
     m_sortedHint = from;
     const std::vector<qint64> ids(sorted.begin() + from, sorted.begin() + to);
     if (!readsValuesOnly()) {
-        auto records = m_view->rowsOfIds(ids);
+        auto records = m_view->rowsOfIds(ids, true);
         if (!records)
             return records.error();
         return recordRows(std::move(records.value()));
@@ -178,12 +178,15 @@ Result<std::vector<SourceRow>> ViewRowSource::sortedRows(const std::vector<qint6
     // The rows at both ends of the page carry their place whole, as on a keyset page, for when
     // the next page is read by keyset after all (the ids were read again without them).
     std::vector<QVariant> firstValues, lastValues;
-    auto r = m_view->valuesOfIds(ids, [&](std::vector<QVariant> &values, qint64 rowId) {
-        if (rows.empty())
-            firstValues = values;
-        lastValues = values;
-        rows.push_back(rowOf(values, positions, lastUse, rowId));
-    });
+    auto r = m_view->valuesOfIds(
+        ids,
+        [&](std::vector<QVariant> &values, qint64 rowId) {
+            if (rows.empty())
+                firstValues = values;
+            lastValues = values;
+            rows.push_back(rowOf(values, positions, lastUse, rowId));
+        },
+        true);
     if (!r)
         return r.error();
     const std::vector<int> &read = m_view->readFields();
@@ -287,7 +290,7 @@ Result<const data::Record *> ViewRowSource::placeOfAnchor(const SourceRow &ancho
 Result<std::vector<SourceRow>> ViewRowSource::rowsFromAnchor(const SourceRow *anchor, int n, bool forward)
 {
     // A header sort's first or last page, while no sorted ids are kept, by keyset.
-    const bool endPage = !anchor && m_keepSorted && !m_inMemory && !m_sorted;
+    const bool endPage = !anchor && byIds() && !m_inMemory && !m_sorted;
     const bool firstPage = endPage && forward;
     auto sorted = endPage ? Result<const SortedIds *>(nullptr) : sortedIds();
     if (!sorted)
@@ -464,7 +467,7 @@ Result<std::optional<SourceRow>> ViewRowSource::skip(const SourceRow *anchor, qi
 Result<qint64> ViewRowSource::count()
 {
     // Before a header sort's first page the range is counted, not sorted.
-    if (m_keepSorted && !m_inMemory && !m_sorted)
+    if (byIds() && !m_inMemory && !m_sorted)
         return m_view->count();
     // The list's length agrees with the positions in it.
     auto sorted = sortedIds();
@@ -478,21 +481,21 @@ Result<qint64> ViewRowSource::count()
 data::CountJob ViewRowSource::countJob()
 {
     // Rows sorted in memory or by their ids are counted from what is kept here.
-    if (m_inMemory || m_keepSorted)
+    if (m_inMemory || byIds())
         return {};
     return m_view->countJob();
 }
 
 void ViewRowSource::counted(qint64 rows)
 {
-    if (!m_inMemory && !m_keepSorted)
+    if (!m_inMemory && !byIds())
         m_view->countedElsewhere(rows);
 }
 
 bool ViewRowSource::countsBeforePage()
 {
     // Rows sorted in memory or by their ids are counted with the ids read for the page.
-    if (m_inMemory || (m_keepSorted && m_sorted))
+    if (m_inMemory || (byIds() && m_sorted))
         return true;
     return m_view->pageWantsCount();
 }

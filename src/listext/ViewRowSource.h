@@ -56,6 +56,7 @@ class ViewRowSource final : public RowSource {
     void sortedFirstPage(std::vector<qint64> ids) override;
     void sorted(std::vector<qint64> ids) override;
     bool idsWanted() override;
+    bool idsAlways() const override { return m_largeSets && !m_inMemory && m_view->readsElsewhere(); }
     SortJob idsJob() override;
     Result<void> setFilter(const QString &expression) override;
     QString filter() const override { return m_filter; }
@@ -83,7 +84,9 @@ class ViewRowSource final : public RowSource {
     Result<const SortedIds *> sortedIds();
     // The index of the row in the sorted ids; -1 when it is not among them.
     qint64 sortedIndex(const SortedIds &sorted, qint64 rowId) const;
-    // The rows from index `from` up to `to` (exclusive) of these ids in order.
+    // The rows from index `from` up to `to` (exclusive) of these ids in order. The ids are the
+    // list's as they stand (their write mark checked), so they are read by id alone: a filter's
+    // large value set (the tagged rows) is then made only where the ids were read, off this thread.
     Result<std::vector<SourceRow>> sortedRows(const std::vector<qint64> &sorted, qint64 from, qint64 to);
     // The view's order for the keys, ties broken by the list's own key; an error for a field the
     // file does not hold.
@@ -94,7 +97,11 @@ class ViewRowSource final : public RowSource {
     // Whether a declared key's index gives this order.
     bool keyServes(const std::vector<data::KeyComponent> &order, bool caseInsensitive) const;
     // Whether the list pages by the ids of every row in its order, and another thread may read them.
-    bool idsReadElsewhere() const { return m_keepSorted && !m_inMemory && m_view->readsElsewhere(); }
+    bool idsReadElsewhere() const { return byIds() && !m_inMemory && m_view->readsElsewhere(); }
+    // Whether the rows are read by the ids of the list's order: in a header sort no index serves,
+    // and under a filter whose value sets are too large to make on the window's connection (the
+    // tagged rows of a search): a worker reads the ids with the sets, the rows come by id alone.
+    bool byIds() const { return m_keepSorted || m_largeSets; }
     // Where each of the row's fields stands among the fields the view reads, and whether that
     // is its last use (a value asked for twice is copied before it is moved).
     void valuePositions(std::vector<size_t> &positions, std::vector<bool> &lastUse) const;
@@ -129,6 +136,9 @@ class ViewRowSource final : public RowSource {
     QString m_filter;
     QHash<QString, QString> m_orderFields; // by upper-cased column
     bool m_keepSorted = false;
+    // A filter's value sets of this many values or more are made only where the ids are read.
+    static constexpr qint64 kLargeSet = 10000;
+    bool m_largeSets = false;
     std::shared_ptr<const SortedIds> m_sorted;
     mutable qint64 m_sortedHint = 0; // the index of the row last read from the sorted ids
     // The row ids of the first page of a header sort, read by keyset before the sorted ids (as is

@@ -87,7 +87,7 @@ RowSource::SortJob ViewRowSource::jobOf(const data::View &view)
     std::vector<std::pair<int, bool>> terms;
     for (const data::KeyComponent &c : view.order())
         terms.push_back({l.fieldIndex(c.field), c.descending});
-    if (!data::OrderIndex::listIndexFor(l, terms, view.caseInsensitive()).isEmpty())
+    if (!m_largeSets && !data::OrderIndex::listIndexFor(l, terms, view.caseInsensitive()).isEmpty())
         return {};
     auto mark = m_view->writeMark();
     if (!mark)
@@ -109,7 +109,7 @@ bool ViewRowSource::idsWanted()
 void ViewRowSource::sortedFirstPage(std::vector<qint64> ids)
 {
     m_givenFirstPage.clear();
-    if (!m_sortJobPlace || !m_keepSorted || m_inMemory || m_sortJobPlace->first != m_view->selectionKey())
+    if (!m_sortJobPlace || !byIds() || m_inMemory || m_sortJobPlace->first != m_view->selectionKey())
         return;
     m_givenFirstPage = std::move(ids);
     m_givenFirstPageMark = m_sortJobPlace->second;
@@ -118,7 +118,7 @@ void ViewRowSource::sortedFirstPage(std::vector<qint64> ids)
 void ViewRowSource::sorted(std::vector<qint64> ids)
 {
     const auto place = std::exchange(m_sortJobPlace, std::nullopt);
-    if (!place || !m_keepSorted || m_inMemory || place->first != m_view->selectionKey())
+    if (!place || !byIds() || m_inMemory || place->first != m_view->selectionKey())
         return;
     // Ids the list read itself meanwhile (it moved on from the first page) are as new, while
     // nothing was written since.
@@ -198,6 +198,11 @@ Result<void> ViewRowSource::applyFilters()
     if (!inMemory)
         return inMemory.error();
     m_inMemory = *inMemory;
+    qint64 values = 0;
+    for (const data::ValueSet &set : m_view->filter().sets)
+        values += set.numbers ? qint64(set.numbers->size()) : set.json.size() / 2;
+    m_largeSets = values >= kLargeSet;
+    m_view->setSetsMadeElsewhere(m_largeSets);
     return {};
 }
 

@@ -4,8 +4,10 @@
 #include "platform/data/Dictionary.h"
 #include "platform/data/RecordReader.h"
 #include "platform/data/Session.h"
+#include "platform/data/SqlDialect.h"
 #include "platform/data/StatementStop.h"
 #include "platform/data/Store.h"
+#include "platform/data/expr/NumberSet.h"
 #include "support/Eventually.h"
 #include "support/PostgresServer.h"
 #include "support/SmallBugStore.h"
@@ -359,6 +361,34 @@ TEST_P(ListSearching, ACancelStopsTheStatementUnderWay)
     m_loader->cancelSearch();
     ASSERT_TRUE(eventually([&] { return ended; }));
     EXPECT_TRUE(stopped);
+}
+
+// "Only tagged" with many tags: the worker reads the list's ids with the tags' set, and the list
+// reads its rows by those ids alone, so the set is never made on the window's connection.
+TEST_P(ListSearching, TaggedRowsAreReadByTheirIdsWithoutTheSetOnTheWindowsConnection)
+{
+    const std::vector<int> every = listed();
+    ASSERT_EQ(every.size(), 120u);
+    auto numbers = std::make_shared<std::vector<qint64>>();
+    for (qint64 id = 120; id >= 1; --id)
+        numbers->push_back(id);
+    for (qint64 id = 100000; id < 120000; ++id)
+        numbers->push_back(id);
+    data::expr::NumberSet tagged;
+    tagged.numbers = numbers;
+    m_source->names().bind(QStringLiteral("TaggedIDs"), QVariant::fromValue(tagged),
+                           data::expr::ValueType::Text);
+    ASSERT_TRUE(m_source->setFilter(QStringLiteral("INSTRING('|' & BUG:ID & '|',TaggedIDs,1,1)")).ok());
+    ASSERT_TRUE(m_loader->reload().ok());
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(listed(), every);
+
+    auto conn = m_session->store().connection();
+    ASSERT_TRUE(conn.ok());
+    const data::SqlDialect &dialect = (*conn)->store().dialect();
+    auto sets = (*conn)->exec(dialect.temporaryTablesNewestFirst(QStringLiteral("\\_tarvo\\_set\\_%")));
+    ASSERT_TRUE(sets.ok()) << sets.error().message.toStdString();
+    EXPECT_FALSE(sets.value()->next()) << "a set made on the window's connection";
 }
 
 const Case cases[] = {

@@ -571,7 +571,8 @@ QVariantList View::selectionKey() const
 
 Result<std::pair<qint64, qint64>> View::writeMark()
 {
-    if (auto o = opened(); !o)
+    // The sets are made before the mark is taken, so that making them does not move it.
+    if (auto o = m_setsElsewhere ? m_file.open() : opened(); !o)
         return o.error();
     auto conn = m_file.connection();
     if (!conn)

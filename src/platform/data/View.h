@@ -54,6 +54,9 @@ class View final {
     void setFilter(const SqlCondition &filter);
     const SqlCondition &filter() const { return m_filter; }
     void setPredicate(std::function<bool(const Record &)> predicate);
+    // The filter's value sets are made only where the view's ids are read (they are too large to
+    // make on every connection): the write mark taken here does not make them first.
+    void setSetsMadeElsewhere(bool elsewhere) { m_setsElsewhere = elsewhere; }
 
     // Up to n rows after (or before) the anchor's place in the order, in view order; no anchor
     // means from the start (or the end). An anchor without a row id (a record filled only with
@@ -117,9 +120,12 @@ class View final {
     };
     IdsJob rowIdsJob() const;
     // The rows of these ids that the range and filter let through, in the order of `ids` (a row
-    // gone since is left out), as records or as the values of readFields().
-    Result<std::vector<Record>> rowsOfIds(const std::vector<qint64> &ids);
-    Result<qint64> valuesOfIds(const std::vector<qint64> &ids, const RecordReader::RowValues &row);
+    // gone since is left out), as records or as the values of readFields(). Ids that are the view's
+    // rows as they stand (current: read for this selection with nothing written since) are read by
+    // their ids alone, so that the filter's value sets are not made on this thread's connection.
+    Result<std::vector<Record>> rowsOfIds(const std::vector<qint64> &ids, bool current = false);
+    Result<qint64> valuesOfIds(const std::vector<qint64> &ids, const RecordReader::RowValues &row,
+                               bool current = false);
     // What decides which rows the view reads and in which order: equal as long as it reads the
     // same rows in the same order.
     QVariantList selectionKey() const;
@@ -158,8 +164,8 @@ class View final {
     Result<qint64> readValues(bool forward, const Record *anchor, bool inclusive, int n,
                               const RecordReader::RowValues &row);
     Result<qint64> countWhere(const QString &where, const QVariantList &params);
-    // The SELECT of the rows of these ids within the range and filter.
-    QString idsSql(const std::vector<qint64> &ids, QVariantList &params) const;
+    // The SELECT of the rows of these ids, within the range and filter unless they are current.
+    QString idsSql(const std::vector<qint64> &ids, QVariantList &params, bool current) const;
     // Rows the predicate keeps: of the whole view, or before the place.
     Result<qint64> countMatching(const Record *before);
 
@@ -199,6 +205,7 @@ class View final {
     SqlCondition m_filter;
     const Connection *m_setsMadeOn = nullptr; // the connection the filter's value sets were made on
     std::function<bool(const Record &)> m_predicate;
+    bool m_setsElsewhere = false;
 };
 
 } // namespace tarvo::data

@@ -46,7 +46,7 @@ Result<std::vector<qint64>> View::rowIds(qint64 limit)
     return ids;
 }
 
-QString View::idsSql(const std::vector<qint64> &ids, QVariantList &params) const
+QString View::idsSql(const std::vector<qint64> &ids, QVariantList &params, bool current) const
 {
     // The list of ids is padded to a power of two (with its first id again), so that a few
     // statement texts serve every page size.
@@ -58,22 +58,22 @@ QString View::idsSql(const std::vector<qint64> &ids, QVariantList &params) const
         params << QVariant(ids[i < ids.size() ? i : 0]);
     }
     QString where = RecordLayout::rowIdColumn() + QStringLiteral(" IN (") + marks + QLatin1Char(')');
-    if (const QString base = whereBase(params); !base.isEmpty())
+    if (const QString base = current ? QString() : whereBase(params); !base.isEmpty())
         where += QStringLiteral(" AND ") + base;
     return QStringLiteral("SELECT %1 FROM %2 WHERE %3")
         .arg(RecordReader::selectList(m_file.layout(), m_read), RecordLayout::quote(m_file.layout().table()),
              where);
 }
 
-Result<std::vector<Record>> View::rowsOfIds(const std::vector<qint64> &ids)
+Result<std::vector<Record>> View::rowsOfIds(const std::vector<qint64> &ids, bool current)
 {
     std::vector<Record> rows;
     if (ids.empty())
         return rows;
-    if (auto o = opened(); !o)
+    if (auto o = current ? m_file.open() : opened(); !o)
         return o.error();
     QVariantList params;
-    const QString sql = idsSql(ids, params);
+    const QString sql = idsSql(ids, params, current);
     if (auto r = m_file.select(sql, params, rows, m_read); !r)
         return r.error();
     std::unordered_map<qint64, size_t> place;
@@ -84,11 +84,12 @@ Result<std::vector<Record>> View::rowsOfIds(const std::vector<qint64> &ids)
     return rows;
 }
 
-Result<qint64> View::valuesOfIds(const std::vector<qint64> &ids, const RecordReader::RowValues &row)
+Result<qint64> View::valuesOfIds(const std::vector<qint64> &ids, const RecordReader::RowValues &row,
+                                 bool current)
 {
     if (ids.empty())
         return qint64(0);
-    if (auto o = opened(); !o)
+    if (auto o = current ? m_file.open() : opened(); !o)
         return o.error();
     auto conn = m_file.connection();
     if (!conn)
@@ -100,7 +101,7 @@ Result<qint64> View::valuesOfIds(const std::vector<qint64> &ids, const RecordRea
     std::vector<std::vector<QVariant>> slots(ids.size());
     std::vector<bool> found(ids.size(), false);
     QVariantList params;
-    const QString sql = idsSql(ids, params);
+    const QString sql = idsSql(ids, params, current);
     auto r = RecordReader::readValues(**conn, m_file.layoutPtr(), sql, params, m_read,
                                       [&](std::vector<QVariant> &values, qint64 rowId) {
                                           const auto it = place.find(rowId);
