@@ -136,13 +136,15 @@ TEST_P(IssueDetailEditTest, AFieldAnotherUserChangedMeanwhileIsAskedAbout)
         EXPECT_EQ(done->written, c.written);
         EXPECT_EQ(done->reloaded, c.asked && !c.written);
         ASSERT_EQ(m_errors.errors.size(), c.asked ? 1u : 0u);
-        if (c.asked)
+        if (c.asked) {
             EXPECT_EQ(m_errors.errors.front().messageNumber, data::ChangeCheck::MessageChanged);
+        }
         const data::Record stored = one(QStringLiteral("Bugs"), {{QStringLiteral("ID"), 1}});
         EXPECT_EQ(stored.text(QStringLiteral("EstTime")).trimmed(), QLatin1String(c.estTime));
         EXPECT_EQ(done->issue.text(QStringLiteral("EstTime")).trimmed(), QLatin1String(c.estTime));
-        if (QLatin1String(c.otherField) != QLatin1String("EstTime"))
+        if (QLatin1String(c.otherField) != QLatin1String("EstTime")) {
             EXPECT_EQ(stored.text(QStringLiteral("WorkaroundText")).trimmed(), QStringLiteral("4h"));
+        }
     }
 }
 
