@@ -12,6 +12,7 @@
 #include "common/Stopwatch.h"
 #include "issues/ui/BrowseBugs.h"
 #include "listext/ui/BrowseList.h"
+#include "listext/ui/BrowseListModel.h"
 #include "listext/ui/XploreClass.h"
 #include "platform/data/Connection.h"
 #include "platform/runtime/ContextRegistry.h"
@@ -173,6 +174,31 @@ int WindowBench::run()
                            QString::fromStdString(last.front()).toUpper().toStdString() + "'";
     }
 
+    // The rows that hold "freeze" as the user's search finds them, written by hand for each store:
+    // SQLite's trigram index asked for the word as a phrase of its trigrams (the index keeps their
+    // case), PostgreSQL's trigram index over the folded texts narrowing the rows that each text
+    // field is then compared in.
+    std::string hitsWhere;
+    {
+        const data::RecordLayout &layout = folder.file(QStringLiteral("Bugs")).layout();
+        QStringList exact;
+        for (int f = 0; f < layout.fieldCount(); ++f)
+            if (layout.isText(f))
+                exact << QStringLiteral("strpos(%1, 'freeze') > 0").arg(layout.column(f));
+        if (pg) {
+            const std::vector<std::string> folded = column(
+                "SELECT pg_get_expr(i.indexprs, i.indrelid) FROM pg_index i JOIN pg_class c ON c.oid = "
+                "i.indexrelid WHERE c.relname = 'bugs_text'");
+            if (folded.empty())
+                throw std::runtime_error("the folder's issues have no text index");
+            hitsWhere = "(" + folded.front() + ") LIKE '%freeze%' AND (" +
+                        exact.join(QStringLiteral(" OR ")).toStdString() + ")";
+        } else {
+            hitsWhere =
+                "\"_rid\" IN (SELECT rowid FROM \"Bugs_text\" WHERE \"Bugs_text\" MATCH '\"freeze\"')";
+        }
+    }
+
     ContextRegistry registry;
     // The window opens at the size it is measured at, as the program's frame gives it its size at
     // once: shown first at another size, it would be laid out and painted twice.
@@ -240,6 +266,15 @@ int WindowBench::run()
         const auto &model = browse->issueList().model();
         const QDeadlineTimer deadline(60000);
         while ((model.sortPending() || model.rowsAwaited()) && !deadline.hasExpired())
+            QApplication::processEvents(QEventLoop::AllEvents, 1);
+        settle();
+    };
+    // The search's hits are all in: tagged, and the list shows only them.
+    const auto waitForSearch = [&] {
+        const auto &loader = browse->issueList().model().loader();
+        const QDeadlineTimer deadline(120000);
+        while ((loader.state() & (listext::Loading::Searching | listext::Loading::Sorting)) &&
+               !deadline.hasExpired())
             QApplication::processEvents(QEventLoop::AllEvents, 1);
         settle();
     };
@@ -362,9 +397,32 @@ int WindowBench::run()
              issues.xplore().takeEvent(listext::ui::XploreEvent::FilterEqual);
              settle();
          }},
+        // The text search for a common word over every program the user may see, every tab and
+        // the fixed issues: its hits tagged, and only they shown, newest first. The raw side is the
+        // search by hand: the hits' first page in that order, and their count.
+        {"search \"freeze\" + tag + only tagged", hitsWhere + programs, "\"ID\" DESC",
+         [&] {
+             browse->searchText(QStringLiteral("freeze"), false);
+             waitForSearch();
+         },
+         "", Shown::First, true,
+         [&] {
+             QTreeView *tree = browse->programTreeView();
+             tree->setCurrentIndex(tree->model()->index(0, 0));
+             browse->selectCategory(5);
+             browse->setShowFixed(true);
+             browse->untagAll();
+             settle();
+         }},
         // What waiting for the window to be idle costs when it has nothing to do.
         {"nothing (the wait for idle alone)", "0 = 1", "\"ID\"", [] { settle(); }},
     };
+
+    if (!m_options.only.isEmpty())
+        moves.erase(std::remove_if(
+                        moves.begin() + 1, moves.end(),
+                        [&](const Move &m) { return !QString::fromUtf8(m.label).contains(m_options.only); }),
+                    moves.end());
 
     // Both planners walk the primary key's index for the jump, reading each row passed from the
     // table for its program, and know no skip over the program index's ranges: the best statement

@@ -18,6 +18,9 @@ class WindowBench final {
         // A folder where the window's painted pixels are saved after each move of the last run, to
         // compare two builds' drawing; empty: none saved.
         QString grab;
+        // Only the moves whose label holds this text, and the open, which every run starts with;
+        // empty: every move.
+        QString only;
     };
     explicit WindowBench(Options options) : m_options(std::move(options)) {}
     int run();

@@ -27,6 +27,9 @@ int main(int argc, char **argv)
         {QStringLiteral("grab"),
          QStringLiteral("Save the window's pixels after each move of the last run, as PNG files."),
          QStringLiteral("dir")});
+    parser.addOption({QStringLiteral("only"),
+                      QStringLiteral("Only the moves whose label holds this text (and the window's open)."),
+                      QStringLiteral("text")});
     parser.process(app);
     if (!parser.isSet(QStringLiteral("folder"))) {
         std::fprintf(stderr, "tarvo-bench-window: --folder is required\n");
@@ -37,6 +40,7 @@ int main(int argc, char **argv)
     options.repetitions = std::max(1, parser.value(QStringLiteral("repetitions")).toInt());
     options.plans = parser.isSet(QStringLiteral("plans"));
     options.grab = parser.value(QStringLiteral("grab"));
+    options.only = parser.value(QStringLiteral("only"));
     try {
         return tarvo::bench::WindowBench(options).run();
     } catch (const std::exception &e) {

@@ -2,7 +2,7 @@
 
 #include "access/AccessSession.h"
 #include "platform/data/Connection.h"
-#include "platform/data/SqliteFunctions.h"
+#include "platform/data/SqliteStore.h"
 #include "platform/data/Store.h"
 #include "platform/runtime/Clock.h"
 
@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
-#include <sqlite3.h>
 
 namespace tarvo::access {
 
@@ -24,14 +23,10 @@ namespace {
 
 constexpr int ErrorRepair = 90;
 
-struct CloseDb {
-    void operator()(sqlite3 *db) const { sqlite3_close_v2(db); }
-};
-using Db = std::unique_ptr<sqlite3, CloseDb>;
-struct FinalizeStatement {
-    void operator()(sqlite3_stmt *s) const { sqlite3_finalize(s); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
+using File = data::SqliteStore::File;
+using Db = std::unique_ptr<File>;
+using Statement = File::Statement;
+using Step = Statement::Step;
 
 // A text of the repair in the user's language, naming what it is about.
 QString said(const char *german, const QString &name = QString())
@@ -40,10 +35,10 @@ QString said(const char *german, const QString &name = QString())
     return name.isNull() ? text : text.arg(name);
 }
 
-Error failure(const QString &what, sqlite3 *db = nullptr)
+Error failure(const QString &what, const File *db = nullptr)
 {
-    return makeError(ErrorRepair,
-                     db ? what + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db)) : what);
+    const QString text = db ? db->errorText() : QString();
+    return makeError(ErrorRepair, text.isNull() ? what : what + QStringLiteral(": ") + text);
 }
 
 // The data layer's collations and functions come with every connection: the file's keys are
@@ -56,29 +51,24 @@ QString readOnlyUri(const QString &file)
     return QString::fromUtf8(uri.toEncoded());
 }
 
-Result<Db> openDb(const QString &file, int flags)
+Result<Db> openDb(const QString &file, File::Access access)
 {
-    const QString name = (flags & SQLITE_OPEN_READONLY) != 0 ? readOnlyUri(file) : file;
-    sqlite3 *raw = nullptr;
-    const int rc = sqlite3_open_v2(name.toUtf8().constData(), &raw, flags | SQLITE_OPEN_URI, nullptr);
-    Db db(raw);
-    if (rc != SQLITE_OK)
-        return failure(said("\"%1\" kann nicht geöffnet werden", file), raw);
-    if (!data::SqliteFunctions::install(raw))
-        return failure(said("Die Sortierfolgen für \"%1\" können nicht eingerichtet werden", file), raw);
+    auto db = std::make_unique<File>(access == File::Access::ReadOnly ? readOnlyUri(file) : file, access);
+    if (!db->isOpen())
+        return failure(said("\"%1\" kann nicht geöffnet werden", file), db.get());
+    if (!db->hasFunctions())
+        return failure(said("Die Sortierfolgen für \"%1\" können nicht eingerichtet werden", file), db.get());
     return db;
 }
 
-Statement prepare(sqlite3 *db, const QString &sql)
+Statement prepare(const File *db, const QString &sql)
 {
-    sqlite3_stmt *raw = nullptr;
-    sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &raw, nullptr);
-    return Statement(raw);
+    return db->prepare(sql);
 }
 
-bool exec(sqlite3 *db, const QString &sql)
+bool exec(File *db, const QString &sql)
 {
-    return sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    return db->exec(sql);
 }
 
 QString quoted(const QString &name)
@@ -88,17 +78,9 @@ QString quoted(const QString &name)
 }
 
 // The check's own lines: "ok" alone for a sound file. A file too damaged to check says so.
-QStringList integrityFindings(sqlite3 *db)
+QStringList integrityFindings(const File *db)
 {
-    QStringList findings;
-    Statement check = prepare(db, QStringLiteral("PRAGMA integrity_check(100)"));
-    if (!check)
-        return {QString::fromUtf8(sqlite3_errmsg(db))};
-    int rc;
-    while ((rc = sqlite3_step(check.get())) == SQLITE_ROW)
-        findings << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(check.get(), 0)));
-    if (rc != SQLITE_DONE)
-        findings << QString::fromUtf8(sqlite3_errmsg(db));
+    QStringList findings = db->integrityCheck(100);
     if (findings == QStringList{QStringLiteral("ok")})
         findings.clear();
     return findings;
@@ -133,13 +115,12 @@ bool isTextIndex(const SchemaEntry &entry)
 
 // Copies the rows of one table that can still be read, by row number: after a damaged stretch
 // the reading goes on from the next row number that can be reached.
-Result<std::pair<qint64, qint64>> copyRows(sqlite3 *from, sqlite3 *to, const QString &table)
+Result<std::pair<qint64, qint64>> copyRows(File *from, File *to, const QString &table)
 {
     QStringList names;
     Statement info = prepare(to, QStringLiteral("PRAGMA table_info(%1)").arg(quoted(table)));
-    while (info && sqlite3_step(info.get()) == SQLITE_ROW)
-        names << quoted(
-            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(info.get(), 1))));
+    while (info && info.step() == Step::Row)
+        names << quoted(info.text(1));
     const int count = int(names.size());
     if (count == 0)
         return failure(said("Die Spalten von %1 können nicht gelesen werden", table), to);
@@ -152,8 +133,8 @@ Result<std::pair<qint64, qint64>> copyRows(sqlite3 *from, sqlite3 *to, const QSt
 
     qint64 highest = std::numeric_limits<qint64>::max();
     if (Statement max = prepare(from, QStringLiteral("SELECT max(rowid) FROM %1").arg(quoted(table)));
-        max && sqlite3_step(max.get()) == SQLITE_ROW)
-        highest = sqlite3_column_int64(max.get(), 0);
+        max && max.step() == Step::Row)
+        highest = max.integer(0);
     qint64 kept = 0, unreadable = 0, next = std::numeric_limits<qint64>::min();
     // Without a highest row number the search for readable rows gives up after this many.
     constexpr qint64 blindProbes = 1'000'000;
@@ -164,21 +145,20 @@ Result<std::pair<qint64, qint64>> copyRows(sqlite3 *from, sqlite3 *to, const QSt
             QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid >= ? ORDER BY rowid").arg(quoted(table)));
         if (!scan)
             return failure(said("%1 kann nicht gelesen werden", table), from);
-        sqlite3_bind_int64(scan.get(), 1, next);
+        scan.bindInteger(1, next);
         bool any = false;
-        int rc;
-        while ((rc = sqlite3_step(scan.get())) == SQLITE_ROW) {
+        Step step;
+        while ((step = scan.step()) == Step::Row) {
             any = true;
-            const qint64 rowid = sqlite3_column_int64(scan.get(), 0);
-            sqlite3_reset(insert.get());
-            for (int c = 0; c <= count; ++c)
-                sqlite3_bind_value(insert.get(), c + 1, sqlite3_column_value(scan.get(), c));
-            if (sqlite3_step(insert.get()) != SQLITE_DONE)
+            const qint64 rowid = scan.integer(0);
+            insert.reset();
+            insert.bindColumns(scan, count);
+            if (insert.step() != Step::Done)
                 return failure(said("In %1 kann nicht geschrieben werden", table), to);
             ++kept;
             next = rowid + 1;
         }
-        if (rc == SQLITE_DONE)
+        if (step == Step::Done)
             break;
         // A damaged stretch: step over one row number and read on from there.
         if (!any) {
@@ -192,21 +172,17 @@ Result<std::pair<qint64, qint64>> copyRows(sqlite3 *from, sqlite3 *to, const QSt
     return std::pair{kept, unreadable};
 }
 
-Result<std::vector<SchemaEntry>> readSchema(sqlite3 *db)
+Result<std::vector<SchemaEntry>> readSchema(const File *db)
 {
     std::vector<SchemaEntry> schema;
     Statement read = prepare(db, QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE sql IS "
                                                 "NOT NULL AND name NOT LIKE 'sqlite_%' ORDER BY rowid"));
     if (!read)
         return failure(said("Das Inhaltsverzeichnis der Datei kann nicht gelesen werden"), db);
-    int rc;
-    while ((rc = sqlite3_step(read.get())) == SQLITE_ROW) {
-        auto text = [&](int c) {
-            return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(read.get(), c)));
-        };
-        schema.push_back({text(0), text(1), text(2)});
-    }
-    if (rc != SQLITE_DONE)
+    Step step;
+    while ((step = read.step()) == Step::Row)
+        schema.push_back({read.text(0), read.text(1), read.text(2)});
+    if (step != Step::Done)
         return failure(said("Das Inhaltsverzeichnis der Datei kann nicht gelesen werden"), db);
     return schema;
 }
@@ -214,7 +190,7 @@ Result<std::vector<SchemaEntry>> readSchema(sqlite3 *db)
 // A text index is made again from the rows of its table, after they are all in; its settings
 // (and the texts of an index that keeps its own) come along from the original, which the target
 // has attached as "source".
-Result<void> rebuildTextIndex(sqlite3 *from, sqlite3 *to, const SchemaEntry &index, RepairReport &report)
+Result<void> rebuildTextIndex(const File *from, File *to, const SchemaEntry &index, RepairReport &report)
 {
     if (!exec(to, index.sql))
         return failure(said("%1 kann nicht angelegt werden", index.name), to);
@@ -223,8 +199,7 @@ Result<void> rebuildTextIndex(sqlite3 *from, sqlite3 *to, const SchemaEntry &ind
         if (!prepare(from, QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(shadow)))
             continue;
         if (!exec(to, QStringLiteral("INSERT OR REPLACE INTO main.%1 SELECT * FROM source.%1").arg(shadow)))
-            report.findings << said("%1 konnte nicht kopiert werden: %2")
-                                   .arg(shadow, QString::fromUtf8(sqlite3_errmsg(to)));
+            report.findings << said("%1 konnte nicht kopiert werden: %2").arg(shadow, to->errorText());
     }
     if (!exec(to, QStringLiteral("INSERT INTO %1(%1) VALUES('rebuild')").arg(quoted(index.name))))
         return failure(said("%1 konnte nicht neu aufgebaut werden", index.name), to);
@@ -233,10 +208,10 @@ Result<void> rebuildTextIndex(sqlite3 *from, sqlite3 *to, const SchemaEntry &ind
 
 Result<void> rebuild(const QString &damaged, const QString &target, RepairReport &report)
 {
-    auto from = openDb(damaged, SQLITE_OPEN_READONLY);
+    auto from = openDb(damaged, File::Access::ReadOnly);
     if (!from)
         return from.error();
-    auto to = openDb(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    auto to = openDb(target, File::Access::Create);
     if (!to)
         return to.error();
     auto schema = readSchema(from->get());
@@ -258,10 +233,9 @@ Result<void> rebuild(const QString &damaged, const QString &target, RepairReport
     // The layout of the pages as in the original, before the first table makes it fixed.
     for (const char *pragma : {"page_size", "user_version", "application_id"})
         if (Statement value = prepare(from->get(), QStringLiteral("PRAGMA %1").arg(QLatin1String(pragma)));
-            value && sqlite3_step(value.get()) == SQLITE_ROW)
-            exec(to->get(), QStringLiteral("PRAGMA %1 = %2")
-                                .arg(QLatin1String(pragma))
-                                .arg(sqlite3_column_int64(value.get(), 0)));
+            value && value.step() == Step::Row)
+            exec(to->get(),
+                 QStringLiteral("PRAGMA %1 = %2").arg(QLatin1String(pragma)).arg(value.integer(0)));
     // The shadow tables of the text indexes that hold what the index cannot make again.
     if (!exec(to->get(), QStringLiteral("ATTACH DATABASE '%1' AS source")
                              .arg(readOnlyUri(damaged).replace(QLatin1Char('\''), QStringLiteral("''")))))
@@ -289,8 +263,8 @@ Result<void> rebuild(const QString &damaged, const QString &target, RepairReport
     // Keys, triggers and views last: the triggers would otherwise write the copied rows twice.
     for (const auto &entry : others)
         if (!exec(to->get(), entry.sql))
-            report.findings << said("%1 konnte nicht neu aufgebaut werden: %2")
-                                   .arg(entry.name, QString::fromUtf8(sqlite3_errmsg(to->get())));
+            report.findings
+                << said("%1 konnte nicht neu aufgebaut werden: %2").arg(entry.name, to->get()->errorText());
     if (!exec(to->get(), QStringLiteral("COMMIT")))
         return failure(said("Die neu aufgebaute Datei kann nicht geschrieben werden"), to->get());
     exec(to->get(), QStringLiteral("DETACH DATABASE source"));
@@ -299,7 +273,7 @@ Result<void> rebuild(const QString &damaged, const QString &target, RepairReport
         if (isTextIndex(entry) &&
             !exec(to->get(),
                   QStringLiteral("INSERT INTO %1(%1) VALUES('integrity-check')").arg(quoted(entry.name))))
-            left << QStringLiteral("%1: %2").arg(entry.name, QString::fromUtf8(sqlite3_errmsg(to->get())));
+            left << QStringLiteral("%1: %2").arg(entry.name, to->get()->errorText());
     if (!left.isEmpty())
         return failure(said("Die neu aufgebaute Datei besteht die Prüfung nicht: ") +
                        left.join(QStringLiteral("; ")));
@@ -314,12 +288,11 @@ Result<void> settleLog(const QString &file)
 {
     if (!QFileInfo::exists(file + QStringLiteral("-wal")))
         return {};
-    auto db = openDb(file, SQLITE_OPEN_READWRITE);
+    auto db = openDb(file, File::Access::ReadWrite);
     if (!db)
         return db.error();
     // Busy: another copy writes it now, which the log that stays tells.
-    if (!exec(db->get(), QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")) &&
-        (sqlite3_errcode(db->get()) & 0xff) != SQLITE_BUSY)
+    if (!exec(db->get(), QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")) && !db->get()->isBusy())
         return failure(
             AccessSession::tr(
                 QStringLiteral("Die Änderungen in \"%1-wal\" können nicht in die Datei geschrieben werden"))
@@ -377,7 +350,7 @@ Result<RepairReport> DataFileRepair::repairSqlite(const QString &file)
         QFileInfo(report.backupFile).size() != QFileInfo(file).size())
         return makeError(ErrorRepair, said("Kopierfehler: \"%1\"", report.backupFile));
     {
-        auto db = openDb(file, SQLITE_OPEN_READONLY);
+        auto db = openDb(file, File::Access::ReadOnly);
         report.findings = db ? integrityFindings(db->get()) : QStringList{db.error().message};
     }
     if (report.findings.isEmpty())
@@ -406,7 +379,7 @@ Result<RepairReport> DataFileRepair::checkPostgres(const QString &dataFolder)
     auto store = data::Store::forFolder(dataFolder);
     if (!store)
         return store.error();
-    if ((*store)->kind() != data::StoreKind::Postgres)
+    if (!(*store)->onServer())
         return makeError(ErrorRepair,
                          QStringLiteral("\"%1\" is not kept on a PostgreSQL server.").arg(dataFolder));
     auto connection = (*store)->connection();

@@ -8,7 +8,6 @@
 #include "platform/data/FileManager.h"
 #include "platform/data/RecordLayout.h"
 #include "platform/data/RelationManager.h"
-#include "platform/data/SqliteStore.h"
 #include "platform/data/Store.h"
 #include "platform/data/Transaction.h"
 #include "platform/data/View.h"
@@ -152,16 +151,8 @@ bool DataLayerAccessRepository::exists() const
     // store still to be made and gets the question. A file that cannot be read or is not ours,
     // or a server that cannot be reached, is taken as there, so that its error shows instead.
     const QString options = accessDictionary().file(QString::fromLatin1(table::Options))->tableName;
-    data::Store &store = m_sessions->dictionary().store();
-    if (store.kind() == data::StoreKind::Sqlite) {
-        auto tables = static_cast<const data::SqliteStore &>(store).tablesOnDisk();
-        return !tables || tables->contains(options, Qt::CaseInsensitive);
-    }
-    auto connection = store.connection();
-    if (!connection)
-        return true;
-    auto columns = store.tableColumns(**connection, options);
-    return !columns || !columns->isEmpty();
+    auto held = m_sessions->dictionary().store().hasTable(options);
+    return !held || *held;
 }
 
 Result<void> DataLayerAccessRepository::create()

@@ -32,9 +32,8 @@ class KeyTable final {
             return conn.error();
         table->m_conn = *conn;
         // What a change takes out of a page is overwritten, not left in the file's free space.
-        if (table->m_store->kind() == data::StoreKind::Sqlite)
-            if (auto secure = table->m_conn->execDirect(QStringLiteral("PRAGMA secure_delete=ON")); !secure)
-                return secure.error();
+        if (auto secure = table->m_store->eraseRemovedContent(*table->m_conn); !secure)
+            return secure.error();
         auto made =
             table->m_conn->execDirect(QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (\"name\" TEXT "
                                                      "NOT NULL PRIMARY KEY, \"value\" TEXT NOT NULL)")
@@ -49,11 +48,7 @@ class KeyTable final {
 
     // Moves what was just written from the write-ahead log into the file and empties the log, so
     // that the pages a change replaced are gone from both (as far as no other copy still reads them).
-    void flush()
-    {
-        if (m_store->kind() == data::StoreKind::Sqlite)
-            (void)m_conn->execDirect(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-    }
+    void flush() { m_store->flushLog(*m_conn); }
     data::Connection &conn() { return *m_conn; }
 
     // Writes the row unless it exists: two copies starting at once both offer, the first wins.

@@ -72,7 +72,8 @@ int main(int argc, char *argv[])
         Messages::setHandler(&messageBoxes);
 
     app::VuvuzuAccess access;
-    masterdata::MasterDataService masterData([](Request request) { masterdata::ui::Paths::run(request); });
+    masterdata::MasterDataService masterData(
+        [](Request request) { return masterdata::ui::Paths::run(request); });
     app::RunningCopies runningCopies(ContextRegistry::instance());
     issues::ui::BrowseBugsService issueServices(ContextRegistry::instance());
     core::Services::setAccess(&access);

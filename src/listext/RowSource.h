@@ -60,24 +60,22 @@ class RowSource {
     // Whether reading the first page needs the count first (it chooses how the page is read, or
     // costs nothing then); a list that counts after it shows its first page counts first then.
     virtual bool countsBeforePage() { return true; }
-    // count() as a job that runs on another thread and touches nothing of the source; empty when
-    // only the calling thread can count. counted() takes the job's answer back.
+    // count() as a job that runs on a worker and touches nothing of the source; empty when only
+    // the calling thread can count. counted() takes the job's answer back.
     virtual data::CountJob countJob() { return {}; }
     virtual void counted(qint64 rows) { (void)rows; }
     // An empty order means the source's own order.
     virtual Result<void> setOrder(const std::vector<SortKey> &keys) = 0;
-    // What an order that no index serves reads for its pages, as a job for another thread that
-    // touches nothing of the source: the row ids of the list in that order, of its first `limit`
-    // rows (a top-N sort, for the first page) or of every row (limit < 0). The thread keeps the
-    // connection of the store numbered `store` between its reads, and closes it at its end
-    // (data::Store::releaseConnectionOf). Empty where an index serves the order or only the
-    // calling thread can read the list. setOrder() with the same keys and then sortedFirstPage()
-    // with the ids of the first page lets that page be read by them; sorted() with the ids of
-    // every row lets every page be read from them, without sorting the list again here.
+    // What an order that no index serves reads for its pages, as a job for a worker that touches
+    // nothing of the source: the row ids of the list in that order, of its first `limit` rows (a
+    // top-N sort, for the first page) or of every row (limit < 0). The worker keeps its connection
+    // of the store between its reads and closes it when it ends; a stop of its task stops the read
+    // under way (run then fails). Empty where an index serves the order or only the calling thread
+    // can read the list. setOrder() with the same keys and then sortedFirstPage() with the ids of
+    // the first page lets that page be read by them; sorted() with the ids of every row lets every
+    // page be read from them, without sorting the list again here.
     struct SortJob {
-        std::function<Result<std::vector<qint64>>(qint64 limit)> run;
-        std::function<void()> cancel; // from any thread; the run under way and every later one fail
-        int store = 0;
+        std::function<Result<std::vector<qint64>>(WorkerStop &stop, qint64 limit)> run;
         explicit operator bool() const { return bool(run); }
     };
     virtual SortJob sortJob(const std::vector<SortKey> &keys)

@@ -99,6 +99,23 @@ Result<void> TagQueue::tagAll(const std::function<Result<std::vector<qint64>>()>
     });
 }
 
+std::shared_ptr<const std::vector<qint64>> TagQueue::members(int width) const
+{
+    if (width <= 1)
+        return std::make_shared<const std::vector<qint64>>(ids());
+    // The tags are sorted by their values: a member repeats only where a value beyond the width
+    // differs, which the queue's rows never have.
+    auto out = std::make_shared<std::vector<qint64>>();
+    out->reserve(m_tags.size() * size_t(width));
+    for (const Tag &t : m_tags) {
+        const qint64 values[3] = {t.id, t.second, t.third};
+        if (!out->empty() && std::equal(values, values + width, out->end() - width))
+            continue;
+        out->insert(out->end(), values, values + width);
+    }
+    return out;
+}
+
 QString TagQueue::countText(const std::function<QString(const QString &)> &translate) const
 {
     return countText(size(), translate);

@@ -6,6 +6,7 @@
 
 #include <compare>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace tarvo::listext {
@@ -44,6 +45,9 @@ class TagQueue {
     const std::vector<Tag> &tags() const { return m_tags; }
     // The IDs of the tagged rows, each once, in order.
     std::vector<qint64> ids() const;
+    // The tags as the members of a set, `width` values to a member (the ID, then up to two further
+    // values), each member once, in order.
+    std::shared_ptr<const std::vector<qint64>> members(int width) const;
 
     // Tag all: the queue is emptied, then every row that `nextPage` hands over is added, a page at
     // a time until it hands over none. A read error ends it; the rows read so far stay tagged.

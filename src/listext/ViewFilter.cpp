@@ -15,8 +15,7 @@ namespace {
 
 data::expr::Dialect dialectOf(const data::View &view)
 {
-    return view.file().session().store().kind() == data::StoreKind::Postgres ? data::expr::Dialect::PostgreSql
-                                                                             : data::expr::Dialect::Sqlite;
+    return view.file().session().store().dialect().expressions();
 }
 
 } // namespace

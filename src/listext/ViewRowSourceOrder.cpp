@@ -93,8 +93,7 @@ RowSource::SortJob ViewRowSource::jobOf(const data::View &view)
     if (!mark)
         return {};
     m_sortJobPlace = std::pair{view.selectionKey(), mark.value()};
-    data::View::IdsJob reads = view.rowIdsJob();
-    return SortJob{std::move(reads.run), std::move(reads.cancel), reads.store};
+    return SortJob{view.rowIdsJob().run};
 }
 
 bool ViewRowSource::idsWanted()

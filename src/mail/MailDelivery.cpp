@@ -67,17 +67,15 @@ Result<SmtpEnvelope> MailDelivery::envelope(const MimeContent &content, const QS
                                             const MailSettings &settings)
 {
     if (recipients.isEmpty())
-        return makeError(-37, QStringLiteral("No To, CC or BCC field specified when sending Email (SMTP)"));
+        return makeError(-37, translated("The mail has no recipient."));
     // The sender is the logged-in user's address; the user learns where it is set.
     if (settings.from.isEmpty())
-        return makeError(-37, QStringLiteral("No From Field specified when sending Email (SMTP)") +
-                                  QStringLiteral("||") +
+        return makeError(-37, translated("The mail has no sender.") + QStringLiteral("||") +
                                   translated(settings.masterLogin ? kMasterSenderHint : kSenderHint));
     for (const QString &r : recipients)
         for (const MailAddress &a : MailAddress::parseList(r))
             if (!a.isSafe())
-                return makeError(-37,
-                                 QStringLiteral("The address \"%1\" cannot be used as a recipient").arg(r));
+                return makeError(-37, translated("The address \"%1\" cannot be used as a recipient.").arg(r));
     static const QString host = hostName();
     const QDateTime now = Clock::systemNowAtOffset();
     auto data = MimeMessage::build(content, now, MimeMessage::uniqueId(now), host);
@@ -90,7 +88,7 @@ Result<void> MailDelivery::deliver(const MimeContent &content, const QStringList
                                    const MailSettings &settings)
 {
     if (settings.transport != MailSettings::Smtp && settings.transport != MailSettings::MailCommand)
-        return makeError(-37, QStringLiteral("No way to send mail is chosen in the settings."));
+        return makeError(-37, translated("No way to send mail is chosen in the settings."));
     auto made = envelope(content, recipients, settings);
     if (!made)
         return made.error();

@@ -1,5 +1,7 @@
 #include "mail/MailDeliveryLine.h"
 
+#include "mail/MailDelivery.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 
@@ -19,22 +21,9 @@ constexpr int DeliveryLineEndMs = 5000;
 
 } // namespace
 
-MailDeliveryLine::MailDeliveryLine()
-{
-    qRegisterMetaType<tarvo::Result<void>>();
-    m_worker = new MailDeliveryWorker([this] { oneDone(); });
-    m_worker->moveToThread(&m_thread);
-    connect(m_worker, &MailDeliveryWorker::delivered, this, &MailDeliveryLine::take, Qt::QueuedConnection);
-    m_thread.setObjectName(QStringLiteral("MailDelivery"));
-    m_thread.start();
-}
+MailDeliveryLine::MailDeliveryLine() = default;
 
-MailDeliveryLine::~MailDeliveryLine()
-{
-    m_thread.quit();
-    m_thread.wait();
-    delete m_worker;
-}
+MailDeliveryLine::~MailDeliveryLine() = default;
 
 MailDeliveryLine &MailDeliveryLine::instance()
 {
@@ -62,10 +51,10 @@ void MailDeliveryLine::end()
     MailDeliveryLine *line = g_deliveryLine.exchange(nullptr);
     if (!line)
         return;
-    line->m_thread.quit();
-    // A mail still with a server that does not answer keeps its thread: the process ends
-    // around it rather than waiting for it.
-    if (!line->m_thread.wait(QDeadlineTimer(DeliveryLineEndMs)))
+    // The mails not begun stay unsent. One still with a server that does not answer keeps its
+    // thread: the process ends around it rather than waiting for it.
+    line->m_worker.cancel();
+    if (!line->m_worker.finish(QDeadlineTimer(DeliveryLineEndMs)))
         return;
     delete line;
 }
@@ -76,23 +65,14 @@ void MailDeliveryLine::hand(DeliveryJob job, Done done)
         QMutexLocker lock(&m_mutex);
         job.id = ++m_lastId;
         m_done.insert(job.id, std::move(done));
-        ++m_pending;
     }
-    QMetaObject::invokeMethod(
-        m_worker, [w = m_worker, job = std::move(job)] { w->deliver(job); }, Qt::QueuedConnection);
-}
-
-void MailDeliveryLine::oneDone()
-{
-    QMutexLocker lock(&m_mutex);
-    --m_pending;
-    m_idle.wakeAll();
-}
-
-int MailDeliveryLine::pending() const
-{
-    QMutexLocker lock(&m_mutex);
-    return m_pending;
+    // The outcome goes to this object itself, which lives on the application's thread whichever
+    // thread made the line.
+    m_worker.post([this, job = std::move(job)](WorkerStop &) {
+        const Result<void> outcome = MailDelivery::deliver(job.content, job.recipients, job.settings);
+        QMetaObject::invokeMethod(
+            this, [this, id = job.id, outcome] { take(id, outcome); }, Qt::QueuedConnection);
+    });
 }
 
 void MailDeliveryLine::take(quint64 id, const Result<void> &outcome)
@@ -108,14 +88,8 @@ void MailDeliveryLine::take(quint64 id, const Result<void> &outcome)
 
 bool MailDeliveryLine::finish(int timeoutMs)
 {
-    const QDeadlineTimer deadline(timeoutMs);
-    bool all = true;
-    {
-        QMutexLocker lock(&m_mutex);
-        while (m_pending > 0 && all)
-            all = m_idle.wait(&m_mutex, deadline);
-    }
-    // The outcomes signalled so far wait in this thread's queue: their continuations run now,
+    const bool all = m_worker.finish(QDeadlineTimer(timeoutMs));
+    // The outcomes handed back so far wait in this thread's queue: their continuations run now,
     // and only theirs.
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     return all;

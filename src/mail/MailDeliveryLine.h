@@ -1,19 +1,32 @@
 #pragma once
 
-#include "mail/MailDeliveryWorker.h"
+#include "mail/MailSettings.h"
+#include "mail/mime/MimeMessage.h"
+#include "platform/runtime/Result.h"
+#include "platform/runtime/Worker.h"
 
 #include <QHash>
 #include <QMutex>
 #include <QObject>
-#include <QThread>
-#include <QWaitCondition>
+#include <QStringList>
+
+#include <functional>
 
 namespace tarvo::mail {
 
-// The program's one way out for mail: a worker on a thread of its own takes the mails in the order
-// they were handed over, and each outcome comes back by queued signal to this object, on the
-// thread of the program's windows, where the mail's continuation runs. Nothing waits for a server
-// but the program's end, and that only as long as it allows.
+// One mail to hand over, made on the thread that sent it.
+struct DeliveryJob final {
+    quint64 id = 0;
+    MimeContent content;
+    QStringList recipients;
+    MailSettings settings;
+};
+
+// The program's one way out for mail: a worker takes the mails in the order they were handed over,
+// so that a slow or silent server holds up the mails behind it, never a window, and each outcome
+// comes back queued to this object, on the thread of the program's windows, where the mail's
+// continuation runs. Nothing waits for a server but the program's end, and that only as long as it
+// allows.
 class MailDeliveryLine final : public QObject {
   public:
     using Done = std::function<void(const Result<void> &outcome)>;
@@ -28,22 +41,17 @@ class MailDeliveryLine final : public QObject {
     // Waits up to `timeoutMs` for the mails handed over so far and runs their continuations;
     // true when every one of them was delivered. Called on the application's thread.
     bool finish(int timeoutMs);
-    int pending() const;
 
   private:
     MailDeliveryLine();
     ~MailDeliveryLine() override;
     static void end();
     void take(quint64 id, const Result<void> &outcome);
-    void oneDone();
 
-    QThread m_thread;
-    MailDeliveryWorker *m_worker = nullptr;
-    mutable QMutex m_mutex;
-    QWaitCondition m_idle;
-    int m_pending = 0;
+    QMutex m_mutex;
     quint64 m_lastId = 0;
     QHash<quint64, Done> m_done;
+    Worker m_worker{QStringLiteral("MailDelivery")}; // last: it ends before what its tasks reach
 };
 
 } // namespace tarvo::mail

@@ -32,15 +32,11 @@ int MailSend::finish(data::Session *logSession, const core::MailMessage &message
             Messages::show(logged.error().message, QStringLiteral("Tarvo"), MessageIcon::Exclamation);
     }
     if (!outcome && message.showErrors) {
-        if (settings.transport == MailSettings::MailCommand) {
+        // The failure speaks the user's words already: which server or program, and why; the title
+        // says what did not happen, whichever way the mail was to leave.
+        if (settings.transport == MailSettings::MailCommand)
             Messages::beep(MessageIcon::Exclamation);
-            Messages::show(outcome.error().message, QStringLiteral("MAPI Error"), MessageIcon::Exclamation);
-        } else {
-            // A failure, in the user's words: what did not happen, then why.
-            Messages::show(translated("A network communication error has occurred.") + QStringLiteral("||") +
-                               translated("Error") + QStringLiteral(" = ") + outcome.error().message,
-                           translated("EMail not sent"), MessageIcon::Exclamation);
-        }
+        Messages::show(outcome.error().message, translated("EMail not sent"), MessageIcon::Exclamation);
     }
     return outcome ? Sent : NotSent;
 }

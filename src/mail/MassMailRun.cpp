@@ -13,12 +13,14 @@
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/DayDate.h"
 #include "platform/runtime/Text.h"
+#include "platform/runtime/Translator.h"
+#include "platform/runtime/Worker.h"
 
 #include <QHash>
 
-#include <future>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace tarvo::mail {
 
@@ -262,7 +264,7 @@ Result<void> MassMailRun::send(Prepared &prepared, std::unique_ptr<SmtpClient> &
     Result<SmtpEnvelope> &envelope = *prepared.envelope;
     if (envelope && m_settings.transport != MailSettings::MailCommand &&
         m_settings.transport != MailSettings::Smtp)
-        envelope = makeError(-37, QStringLiteral("No way to send mail is chosen in the settings."));
+        envelope = makeError(-37, translated("No way to send mail is chosen in the settings."));
     if (!envelope) {
         const auto [date, time] = nextStamp();
         m_notSent.push_back({message, date, time});
@@ -388,24 +390,26 @@ MassMailOutcome MassMailRun::run(qint32 massMailId, const std::atomic_bool &canc
 
     std::unique_ptr<SmtpClient> client;
     std::optional<Error> serverDown; // the server could not be reached: no further try this run
-    // While one stretch of mails goes out, the next is filled and built on a thread of its own:
+    // While one stretch of mails goes out, the next is filled and built on a worker of its own:
     // the server's time per mail hides the building. Once nothing more is handed over (a cancel,
     // the server down), the mails are only filled, for their entries.
     std::atomic_bool handingOver{true};
+    std::vector<Prepared> ahead; // the worker's until it has run the task that fills it
+    Worker preparing(QStringLiteral("PrepareMassEMails")); // after what its tasks reach: it ends first
     const auto prepareFrom = [&](std::size_t from) {
-        std::vector<Prepared> stretch;
-        Filling filling(tmpl);
-        for (std::size_t i = from; i < std::min(todo.size(), from + kAhead); ++i)
-            stretch.push_back(prepare(tmpl, filling, *todo[i].second, todo[i].first, handingOver.load()));
-        return stretch;
+        preparing.post([&, from](WorkerStop &) {
+            Filling filling(tmpl);
+            for (std::size_t i = from; i < std::min(todo.size(), from + kAhead); ++i)
+                ahead.push_back(prepare(tmpl, filling, *todo[i].second, todo[i].first, handingOver.load()));
+        });
     };
-    std::future<std::vector<Prepared>> ahead;
     if (!todo.empty())
-        ahead = std::async(std::launch::async, prepareFrom, 0);
+        prepareFrom(0);
     for (std::size_t from = 0; from < todo.size(); from += kAhead) {
-        std::vector<Prepared> stretch = ahead.get();
+        preparing.finish();
+        std::vector<Prepared> stretch = std::exchange(ahead, {});
         if (from + kAhead < todo.size())
-            ahead = std::async(std::launch::async, prepareFrom, from + kAhead);
+            prepareFrom(from + kAhead);
         for (Prepared &prepared : stretch) {
             ++outcome.valid;
             for (const QString &source : prepared.picturesLeftOut)

@@ -117,7 +117,7 @@ class MassMailRun final {
         core::TemplateVariables::Filler toContact;
     };
     // Fills and builds the mail of one recipient; touches neither the session nor the run's
-    // state, so that it runs on a thread of its own ahead of the sending.
+    // state, so that it runs on a worker of its own ahead of the sending.
     Prepared prepare(const Template &tmpl, Filling &filling, const MassMailRecipient &recipient, int place,
                      bool withEnvelope) const;
     // The time of the next log entry; times move on by a hundredth when mails follow faster.

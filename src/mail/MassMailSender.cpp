@@ -2,9 +2,6 @@
 
 #include "platform/data/Dictionary.h"
 #include "platform/data/Session.h"
-#include "platform/data/Store.h"
-
-#include <QPointer>
 
 namespace tarvo::mail {
 
@@ -17,9 +14,9 @@ MassMailSender::MassMailSender(const data::Dictionary &dictionary, MailSettings 
 
 MassMailSender::~MassMailSender()
 {
+    // The run logs every recipient it has not reached as not sent before the worker ends.
     m_cancel = true;
-    if (m_thread)
-        m_thread->wait();
+    m_worker.finish();
 }
 
 void MassMailSender::start(qint32 massMailId)
@@ -27,38 +24,22 @@ void MassMailSender::start(qint32 massMailId)
     if (isRunning())
         return;
     m_cancel = false;
-    QPointer<MassMailSender> self(this);
-    m_thread.reset(QThread::create([this, self, massMailId] {
-        MassMailOutcome outcome;
-        {
+    const Worker::Reporter report = m_worker.reporter(this);
+    m_worker.run(
+        this,
+        [this, report, massMailId](WorkerStop &) {
             data::Session session(m_dictionary, m_contextNumber, nullptr);
             MassMailRun run(session, m_settings);
             int shown = -1;
-            outcome = run.run(massMailId, m_cancel, [&](int done, int total) {
+            return run.run(massMailId, m_cancel, [&](int done, int total) {
                 const int percent = done * 100 / total;
                 if (percent == shown)
                     return;
                 shown = percent;
-                QMetaObject::invokeMethod(
-                    this,
-                    [self, percent] {
-                        if (self)
-                            Q_EMIT self->progressed(percent);
-                    },
-                    Qt::QueuedConnection);
+                report([this, percent] { Q_EMIT progressed(percent); });
             });
-        }
-        m_dictionary.store().releaseConnection();
-        QMetaObject::invokeMethod(
-            this,
-            [self, outcome] {
-                if (self)
-                    Q_EMIT self->finished(outcome);
-            },
-            Qt::QueuedConnection);
-    }));
-    m_thread->setObjectName(QStringLiteral("SendMassEMails"));
-    m_thread->start();
+        },
+        [this](const MassMailOutcome &outcome) { Q_EMIT finished(outcome); });
 }
 
 } // namespace tarvo::mail

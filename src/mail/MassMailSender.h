@@ -2,12 +2,11 @@
 
 #include "mail/MailSettings.h"
 #include "mail/MassMailRun.h"
+#include "platform/runtime/Worker.h"
 
 #include <QObject>
-#include <QThread>
 
 #include <atomic>
-#include <memory>
 
 namespace tarvo::data {
 class Dictionary;
@@ -15,9 +14,9 @@ class Dictionary;
 
 namespace tarvo::mail {
 
-// Runs one mass e-mail on a worker thread of its own, with a data session and database connection
-// of that thread, and reports through queued signals on the thread that made it: the window that
-// started it stays usable while the mails go out.
+// Runs one mass e-mail on a worker of its own, with a data session and database connection of the
+// worker's thread, and reports through signals on the thread that made it: the window that started
+// it stays usable while the mails go out.
 class MassMailSender final : public QObject {
     Q_OBJECT
   public:
@@ -29,9 +28,9 @@ class MassMailSender final : public QObject {
     void start(qint32 massMailId);
     // The recipients not reached yet are logged as not sent; finished() follows.
     void cancel() { m_cancel = true; }
-    bool isRunning() const { return m_thread && m_thread->isRunning(); }
-    // The worker's thread, while it runs (tests ask where the mails went from).
-    QThread *thread() const { return m_thread.get(); }
+    bool isRunning() const { return m_worker.busy(); }
+    // The worker's thread (tests ask where the mails went from).
+    QThread *thread() const { return m_worker.thread(); }
 
   Q_SIGNALS:
     // The percent of the recipients done, whenever it grows.
@@ -43,7 +42,7 @@ class MassMailSender final : public QObject {
     MailSettings m_settings;
     int m_contextNumber;
     std::atomic_bool m_cancel{false};
-    std::unique_ptr<QThread> m_thread;
+    Worker m_worker{QStringLiteral("SendMassEMails")}; // last: it ends before what its run reads
 };
 
 } // namespace tarvo::mail

@@ -1,6 +1,7 @@
 #include "mail/SendmailCommand.h"
 
 #include "mail/mime/MailAddress.h"
+#include "platform/runtime/Translator.h"
 
 #include <QProcess>
 
@@ -79,6 +80,38 @@ int SendmailCommand::resultOfExitCode(int exitCode)
     }
 }
 
+QString SendmailCommand::exitReason(int exitCode)
+{
+    switch (exitCode) {
+    case 65: // EX_DATAERR
+        return translated("the mail's data is faulty");
+    case 66: // EX_NOINPUT
+        return translated("a file of the mail could not be read");
+    case 67: // EX_NOUSER
+        return translated("a recipient is unknown");
+    case 68: // EX_NOHOST
+        return translated("the mail server or a recipient's domain is unknown");
+    case 69: // EX_UNAVAILABLE
+        return translated("the mail server is not available");
+    case 71: // EX_OSERR
+    case 72: // EX_OSFILE
+        return translated("the system refused a step");
+    case 73: // EX_CANTCREAT
+    case 74: // EX_IOERR
+        return translated("a file could not be written");
+    case 75: // EX_TEMPFAIL
+        return translated("the mail server cannot be reached for now; try again later");
+    case 76: // EX_PROTOCOL
+        return translated("the mail server answered with an error");
+    case 77: // EX_NOPERM
+        return translated("the mail server refused the login or the sender");
+    case 78: // EX_CONFIG
+        return translated("its configuration is faulty");
+    default:
+        return translated("it ended with an error");
+    }
+}
+
 Result<void> SendmailCommand::send(const QString &from, const QStringList &recipients,
                                    const QByteArray &message) const
 {
@@ -95,32 +128,39 @@ Result<void> SendmailCommand::send(const QString &from, const QStringList &recip
         for (const MailAddress &a : MailAddress::parseList(r))
             arguments << a.address;
 
+    // What went wrong in the user's words, then on a line of its own what the program said.
+    const auto failure = [](int code, const QString &what, const QString &detail) {
+        return makeError(code, detail.isEmpty()
+                                   ? what
+                                   : what + QStringLiteral("|") + translated("Details:") + u' ' + detail);
+    };
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(m_program, arguments);
     if (!process.waitForStarted(kStartMs))
-        return makeError(LogonFailure,
-                         QStringLiteral("Unable to connect to the mail server! Error: %1 (%2: %3)")
-                             .arg(resultText(LogonFailure), m_program, process.errorString()));
+        return failure(LogonFailure,
+                       translated("The mail program \"%1\" could not be started.").arg(m_program),
+                       process.errorString());
     process.write(message);
     process.closeWriteChannel();
     if (!process.waitForFinished(kRunMs)) {
         process.kill();
         process.waitForFinished(kStartMs);
-        return makeError(23, QStringLiteral("Unable to send EMail! Error: %1 (%2 did not finish)")
-                                 .arg(resultText(23), m_program));
+        return failure(23,
+                       translated("The mail program \"%1\" did not finish within %2 minutes.")
+                           .arg(m_program)
+                           .arg(kRunMs / 60000),
+                       QString());
     }
-    const QString said = QString::fromLocal8Bit(process.readAll()).trimmed();
+    const QString said = QString::fromLocal8Bit(process.readAll()).trimmed().replace(u'\n', u' ');
     if (process.exitStatus() != QProcess::NormalExit)
-        return makeError(2, QStringLiteral("Unable to send EMail! Error: %1 (%2 crashed) %3")
-                                .arg(resultText(2), m_program, said));
+        return failure(2, translated("The mail program \"%1\" ended abnormally.").arg(m_program), said);
     const int result = resultOfExitCode(process.exitCode());
     if (result != 0)
-        return makeError(result, QStringLiteral("Unable to send EMail! Error: %1 (exit code %2) %3")
-                                     .arg(resultText(result))
-                                     .arg(process.exitCode())
-                                     .arg(said)
-                                     .trimmed());
+        return failure(result,
+                       translated("The mail program \"%1\" did not send the mail: %2.")
+                           .arg(m_program, exitReason(process.exitCode())),
+                       QString(said + u' ' + translated("(exit code %1)").arg(process.exitCode())).trimmed());
     return {};
 }
 

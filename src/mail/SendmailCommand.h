@@ -10,7 +10,8 @@ namespace tarvo::mail {
 
 // The system's sendmail-compatible command, in place of the desktop mail system: the message
 // goes in on standard input, the sender and the recipients as separate arguments (never through
-// a shell); its exit code becomes the text the mail system's own results use.
+// a shell); a failure says in the user's words why, with the command's own output and its exit
+// code as the detail.
 class SendmailCommand final {
   public:
     // Codes of the results, as the mail system numbers them.
@@ -28,6 +29,8 @@ class SendmailCommand final {
     static QString resultText(int code);
     // The result code of an exit code of the command (sysexits.h).
     static int resultOfExitCode(int exitCode);
+    // Why the command did not send, in the user's words, from its exit code (sysexits.h).
+    static QString exitReason(int exitCode);
 
   private:
     QString m_program;

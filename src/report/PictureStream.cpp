@@ -1,6 +1,7 @@
 #include "report/PictureStream.h"
 
 #include "platform/runtime/Translator.h"
+#include "platform/runtime/Worker.h"
 #include "report/EmfWriter.h"
 #include "report/ExportFile.h"
 #include "report/PageRenderer.h"
@@ -13,13 +14,11 @@
 #include <QImageWriter>
 
 #include <cerrno>
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <mutex>
 #include <optional>
-#include <thread>
+#include <semaphore>
 #include <unistd.h>
 
 namespace tarvo::report {
@@ -67,8 +66,8 @@ std::optional<QString> writePicturePage(const ReportPage &page, const PictureStr
 
 } // namespace
 
-// The thread that draws and writes the pages handed to it, in order. After a page that cannot be
-// written it takes no more.
+// The worker that draws and writes the pages handed to it, in order. After a page that cannot be
+// written it writes no more.
 class PictureStream::Writer {
   public:
     struct Failure {
@@ -77,41 +76,39 @@ class PictureStream::Writer {
     };
 
     Writer(const Options &options, std::shared_ptr<const PendingFolder> folder)
-        : m_options(options), m_folder(std::move(folder)), m_thread([this] { run(); })
+        : m_options(options), m_folder(std::move(folder))
     {
     }
-
-    // Stops after the page in hand; the pages waiting are not written.
-    ~Writer()
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_stopping = true;
-            m_waiting.clear();
-        }
-        m_changed.notify_all();
-        m_thread.join();
-    }
+    // Stops after the page in hand: the worker, its last member, ends first and drops the pages
+    // waiting unwritten.
+    ~Writer() = default;
 
     // Waits while two pages wait already. False when a page could not be written.
     bool hand(ReportPage page, const QString &pending, const QString &name)
     {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_waiting.size() < kMostWaiting || m_failure; });
-        if (m_failure) {
+        m_room.acquire();
+        if (failure()) {
+            m_room.release();
             return false;
         }
-        m_waiting.push_back({std::move(page), pending, name});
-        lock.unlock();
-        m_changed.notify_all();
+        m_worker.post([this, page = std::move(page), pending, name](WorkerStop &) {
+            // Begun, it no longer waits: the next page may come.
+            m_room.release();
+            if (failure())
+                return;
+            if (const std::optional<QString> reason =
+                    writePicturePage(page, m_options, *m_folder, pending, m_texts)) {
+                std::lock_guard lock(m_mutex);
+                m_failure = Failure{name, *reason};
+            }
+        });
         return true;
     }
 
     std::optional<Failure> finish()
     {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return (m_waiting.empty() && !m_busy) || m_failure; });
-        return m_failure;
+        m_worker.finish();
+        return failure();
     }
 
     std::optional<Failure> failure()
@@ -121,49 +118,15 @@ class PictureStream::Writer {
     }
 
   private:
-    static constexpr std::size_t kMostWaiting = 2;
-
-    struct Job {
-        ReportPage page;
-        QString pending;
-        QString name;
-    };
-
-    void run()
-    {
-        std::unique_lock lock(m_mutex);
-        for (;;) {
-            m_changed.wait(lock, [this] { return !m_waiting.empty() || m_stopping; });
-            if (m_stopping) {
-                return;
-            }
-            Job job = std::move(m_waiting.front());
-            m_waiting.pop_front();
-            m_busy = true;
-            lock.unlock();
-            m_changed.notify_all();
-            const std::optional<QString> reason =
-                writePicturePage(job.page, m_options, *m_folder, job.pending, m_texts);
-            lock.lock();
-            m_busy = false;
-            if (reason) {
-                m_failure = Failure{job.name, *reason};
-                m_waiting.clear();
-            }
-            m_changed.notify_all();
-        }
-    }
+    static constexpr std::ptrdiff_t kMostWaiting = 2;
 
     const Options m_options;
     const std::shared_ptr<const PendingFolder> m_folder;
-    TextLayouts m_texts; // the thread's own
+    TextLayouts m_texts;                                        // the worker's own
+    std::counting_semaphore<kMostWaiting> m_room{kMostWaiting}; // pages that may wait besides the one drawn
     std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::deque<Job> m_waiting;
-    bool m_busy = false;
-    bool m_stopping = false;
     std::optional<Failure> m_failure;
-    std::thread m_thread; // last: starts when the rest is there
+    Worker m_worker{QStringLiteral("PictureStream")}; // last: it ends before the rest goes
 };
 
 PictureStream::PictureStream(const QString &file, const Options &options) : m_file(file), m_options(options)

@@ -16,7 +16,7 @@ namespace tarvo::report {
 // takes the page's file name on commit (report.jpg, report2.jpg ...). What an export killed before
 // then left is removed by the next export of the same file (ExportFile::removeLeftNames); what a
 // stream dropped or failed leaves goes from the folder it was made in, wherever that was moved.
-// Drawing and encoding a page takes longer than making it, so a thread of the stream's own does
+// Drawing and encoding a page takes longer than making it, so a worker of the stream's own does
 // that: add hands it the page's items and returns at once unless two pages already wait for it, so
 // the print goes on while the pictures are written and holds at most two pages' items besides the
 // one being drawn. Commit waits for the last page; a stream dropped before stops after the page in

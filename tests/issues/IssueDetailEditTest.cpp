@@ -77,10 +77,11 @@ TEST_P(IssueDetailEditTest, WritesTheFieldAndTheStampAndNoHistory)
         EXPECT_TRUE(done->written);
         EXPECT_EQ(done->responsibleRefused, c.refused);
         const data::Record stored = one(QStringLiteral("Bugs"), {{QStringLiteral("ID"), 1}});
-        if (c.stored.typeId() == QMetaType::QString)
+        if (c.stored.typeId() == QMetaType::QString) {
             EXPECT_EQ(stored.text(QLatin1String(c.field)).trimmed(), c.stored.toString());
-        else
+        } else {
             EXPECT_EQ(stored.integer(QLatin1String(c.field)), c.stored.toLongLong());
+        }
         EXPECT_EQ(stored.text(QStringLiteral("ChangedBy")).trimmed(), QStringLiteral("ABC"));
         EXPECT_EQ(stored.integer(QStringLiteral("ChangedDate")), DayDate::fromDate(QDate(2026, 3, 4)));
         EXPECT_EQ(stored.text(QStringLiteral("Description")).trimmed(), QStringLiteral("Panel"));

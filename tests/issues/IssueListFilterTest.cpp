@@ -40,10 +40,7 @@ class IssueListFilterTest : public test::TarvoStoreTest {
         if (!text.isEmpty()) {
             auto expression = data::expr::Expression::parse(text, names);
             EXPECT_TRUE(expression.ok()) << expression.error().message.toStdString();
-            auto sql = expression->toSql(m_dict->store().kind() == data::StoreKind::Sqlite
-                                             ? data::expr::Dialect::Sqlite
-                                             : data::expr::Dialect::PostgreSql,
-                                         names);
+            auto sql = expression->toSql(m_dict->store().dialect().expressions(), names);
             EXPECT_TRUE(sql.ok()) << sql.error().message.toStdString();
             view.setFilter(*sql);
         }

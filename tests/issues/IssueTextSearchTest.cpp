@@ -7,6 +7,8 @@
 #include "platform/query/TextSearch.h"
 #include "support/StatementTrace.h"
 
+#include <QSqlDatabase>
+
 namespace tarvo::issues {
 
 namespace {
@@ -188,6 +190,26 @@ TEST_P(IssueTextSearchTest, AShortTextIsReadInPartsThatAStopEnds)
     EXPECT_LT(stopped->size(), scanned.size());
     for (qint64 id : *stopped)
         EXPECT_TRUE(std::binary_search(scanned.begin(), scanned.end(), id)) << id;
+}
+
+// The readers beside the search's own (the index's found rows among eight issues, and on
+// PostgreSQL the file's parts) read on connections of their own, each closed as its reader ends:
+// none is left after the search.
+TEST_P(IssueTextSearchTest, TheReadersBesideTheSearchLeaveNoConnectionOpen)
+{
+    ASSERT_TRUE(session().connection().ok());
+    const QString ours = QStringLiteral("tarvo-store%1-").arg(session().store().id());
+    const auto open = [&ours] {
+        return QSqlDatabase::connectionNames().filter(ours).join(u' ').toStdString();
+    };
+    const std::string before = open();
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(search(QStringLiteral("crash"), true, true), (std::vector<qint64>{1, 4}));
+    EXPECT_EQ(open(), before);
+    for (int i = 0; i < 392; ++i)
+        add(QStringLiteral("Bugs"), {{QStringLiteral("Description"), QStringLiteral("zyx %1").arg(i)}});
+    EXPECT_EQ(search(QStringLiteral("zy"), false, true).size(), 392u);
+    EXPECT_EQ(open(), before);
 }
 
 TEST_P(IssueTextSearchTest, IndexFollowsChangesAndNeverSeesStoredNumberBytes)

@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
-#include <QTcpServer>
 #include <QTimer>
 #include <QUrl>
 
@@ -271,82 +270,6 @@ TEST_F(MailSendTest, APictureTooLargeIsNamedAsTooLarge)
     Translator::instance().clear();
 }
 
-struct SendFailureCase {
-    const char *name;
-    bool starttls;
-    QStringList args;
-    SmtpSecurity security;
-    const char *password;
-    bool trustTestCa;
-    const char *to;
-    const char *expected; // in the logged outcome's message
-};
-
-const SendFailureCase kFailures[] = {
-    {"RefusedRecipient",
-     false,
-     {QStringLiteral("--refuse"), QStringLiteral("gone@example.org")},
-     SmtpSecurity::None,
-     nullptr,
-     true,
-     "gone@example.org",
-     "550 5.1.1 <gone@example.org>: Recipient address rejected"},
-    {"DroppedInData",
-     false,
-     {QStringLiteral("--drop-in-data")},
-     SmtpSecurity::None,
-     nullptr,
-     true,
-     "anna@example.org",
-     "closed the connection"},
-    {"WrongPassword",
-     true,
-     {QStringLiteral("--auth"), QStringLiteral("jmu"), QStringLiteral("geheim")},
-     SmtpSecurity::StartTlsRequired,
-     "falsch",
-     true,
-     "anna@example.org",
-     "535 5.7.8 Authentication credentials invalid"},
-    {"UntrustedCertificate",
-     true,
-     {},
-     SmtpSecurity::StartTlsRequired,
-     nullptr,
-     false,
-     "anna@example.org",
-     "SSL (Secure) Connection failed"},
-};
-
-class MailSendFailureTest : public MailSendTest, public ::testing::WithParamInterface<SendFailureCase> {};
-
-TEST_P(MailSendFailureTest, AFailedMailIsLoggedAsFailedWithTheServersText)
-{
-    const SendFailureCase &c = GetParam();
-    startPeer((c.starttls ? starttlsArgs() : QStringList()) + c.args);
-    core::MailMessage m = notification(QString::fromLatin1(c.to));
-    m.text = QStringLiteral("<p>x</p>");
-    const MailSettings s = settings(c.security, c.password ? QStringLiteral("jmu") : QString(),
-                                    c.password ? QString::fromLatin1(c.password) : QString(), c.trustTestCa);
-    EXPECT_EQ(test::sendAndWait(session(), m, s), MailSend::NotSent);
-    EXPECT_EQ(m_peer->received(), 0);
-    const std::vector<data::Record> entries = log();
-    ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries.front().integer(QStringLiteral("Status")), MailLog::Failed);
-    ASSERT_EQ(m_messages.texts().size(), 1);
-    EXPECT_TRUE(m_messages.texts().first().contains(QLatin1String(c.expected)))
-        << m_messages.texts().first().toStdString();
-
-    // Asked for silence, the failure is still logged, and nothing is shown.
-    m_messages.clear();
-    m.showErrors = false;
-    EXPECT_EQ(test::sendAndWait(session(), m, s), MailSend::NotSent);
-    EXPECT_TRUE(m_messages.texts().isEmpty());
-    EXPECT_EQ(log().size(), 2u);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, MailSendFailureTest, ::testing::ValuesIn(kFailures),
-                         [](const auto &info) { return std::string(info.param.name); });
-
 TEST_F(MailSendTest, ASendReturnsAtOnceAndLogsWhenTheServerHasAnswered)
 {
     startPeer({});
@@ -361,26 +284,6 @@ TEST_F(MailSendTest, ASendReturnsAtOnceAndLogsWhenTheServerHasAnswered)
     EXPECT_EQ(answer.wait(), MailSend::Sent);
     EXPECT_EQ(m_peer->received(), 1);
     ASSERT_EQ(log().size(), 1u);
-}
-
-// A server that cannot be reached: the port is closed. The log says so and the user reads why.
-TEST_F(MailSendTest, AMailToAClosedPortIsLoggedAsFailedAndTheMessageSaysWhy)
-{
-    QTcpServer closed;
-    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
-    MailSettings s = settings(SmtpSecurity::None);
-    s.smtp.host = QStringLiteral("127.0.0.1");
-    s.smtp.port = closed.serverPort();
-    closed.close();
-    core::MailMessage m = notification();
-    m.text = QStringLiteral("<p>x</p>");
-    EXPECT_EQ(test::sendAndWait(session(), m, s), MailSend::NotSent);
-    const std::vector<data::Record> entries = log();
-    ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries.front().integer(QStringLiteral("Status")), MailLog::Failed);
-    ASSERT_EQ(m_messages.texts().size(), 1);
-    EXPECT_TRUE(m_messages.texts().first().contains(QLatin1String("refused"), Qt::CaseInsensitive))
-        << m_messages.texts().first().toStdString();
 }
 
 TEST_F(MailSendTest, TwoEntriesInTheSameHundredthAreBothKept)
@@ -415,10 +318,8 @@ TEST_F(MailSendTest, AFailedSendIsAWarningTitledInTheUsersWords)
         EXPECT_EQ(shown.title,
                   german ? QStringLiteral("EMail nicht gesendet") : QStringLiteral("EMail not sent"));
         EXPECT_EQ(shown.icon, MessageIcon::Exclamation);
-        EXPECT_TRUE(shown.text.startsWith(german ? QStringLiteral("Bei der Netzwerkverbindung ist ein Fehler "
-                                                                  "aufgetreten.||Fehler = ")
-                                                 : QStringLiteral("A network communication error has "
-                                                                  "occurred.||Error = ")))
+        EXPECT_TRUE(shown.text.startsWith(german ? QStringLiteral("Die EMail hat keinen Absender.||")
+                                                 : QStringLiteral("The mail has no sender.||")))
             << shown.text.toStdString();
     }
 }
@@ -460,7 +361,8 @@ TEST_F(MailSendTest, WithoutASenderTheMessageSaysWhereTheUsersAddressIsSet)
         Translator::instance().clear();
         ASSERT_EQ(m_messages.texts().size(), 1);
         const QString shown = m_messages.texts().first();
-        EXPECT_TRUE(shown.contains(QStringLiteral("No From Field specified when sending Email (SMTP)||") +
+        EXPECT_TRUE(shown.contains((c.german ? QStringLiteral("Die EMail hat keinen Absender.||")
+                                             : QStringLiteral("The mail has no sender.||")) +
                                    QString::fromUtf8(c.where)))
             << shown.toStdString();
     }

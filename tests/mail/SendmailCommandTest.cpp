@@ -5,6 +5,7 @@
 #include "mail/MailLog.h"
 #include "mail/MailSend.h"
 #include "mail/MailSendWaiting.h"
+#include "platform/runtime/Translator.h"
 
 #include <QFile>
 
@@ -59,24 +60,41 @@ class SendmailCommandTest : public test::TarvoDataFixture {
     QString m_program;
 };
 
-TEST_F(SendmailCommandTest, ExitCodesBecomeTheMailSystemsResultTexts)
+// The command's exit code becomes the reason the user reads, in his language, with what the command
+// said and its exit code on the line after it; the result code stays the mail system's.
+TEST_F(SendmailCommandTest, ExitCodesBecomeReasonsInTheUsersWords)
 {
     struct Case {
         int exitCode;
-        const char *text; // empty: sent
+        bool german;
+        const char *reason; // empty: sent
+        int result;
     };
-    for (const Case c : {Case{0, ""}, Case{67, "Unknown Recipient"}, Case{75, "Network Failure"},
-                         Case{77, "Access Denied"}, Case{1, "Failure"}}) {
+    for (const Case c : {Case{0, false, "", 0}, Case{67, false, "a recipient is unknown", 14},
+                         Case{67, true, "ein Empfänger ist unbekannt", 14},
+                         Case{75, false, "the mail server cannot be reached for now; try again later", 23},
+                         Case{77, false, "the mail server refused the login or the sender", 6},
+                         Case{1, false, "it ended with an error", 2}}) {
         SCOPED_TRACE(c.exitCode);
+        if (c.german)
+            Translator::instance().addTable();
         exitWith(c.exitCode);
         const auto sent =
             SendmailCommand(m_program).send(QStringLiteral("Tarvo <tarvo@example.org>"),
                                             {QStringLiteral("a@b.c, \"D, E\" <d@e.f>")}, "message\r\n");
-        EXPECT_EQ(bool(sent), !*c.text);
+        Translator::instance().clear();
+        EXPECT_EQ(bool(sent), !*c.reason);
         if (!sent) {
-            EXPECT_TRUE(sent.error().message.startsWith(QStringLiteral("Unable to send EMail! Error: ") +
-                                                        QLatin1String(c.text)))
-                << sent.error().message.toStdString();
+            const QString expected =
+                (c.german
+                     ? QStringLiteral("Das Mailprogramm \"%1\" hat die EMail nicht gesendet: %2.|Details: "
+                                      "(Rückgabewert %3)")
+                     : QStringLiteral("The mail program \"%1\" did not send the mail: %2.|Details: (exit "
+                                      "code %3)"))
+                    .arg(m_program, QString::fromUtf8(c.reason))
+                    .arg(c.exitCode);
+            EXPECT_EQ(sent.error().message, expected);
+            EXPECT_EQ(sent.error().code, c.result);
         }
         // Each address one argument, after "--", so none can pass for an option.
         EXPECT_EQ(written("args"), QByteArray("-i\n-f\ntarvo@example.org\n--\na@b.c\nd@e.f\n"));
@@ -108,9 +126,11 @@ TEST_F(SendmailCommandTest, EMailSendThroughTheCommandLogsItsTrueOutcome)
     std::sort(statuses.begin(), statuses.end());
     EXPECT_EQ(statuses, (QList<qint64>{MailLog::Sent, MailLog::Failed, MailLog::Failed}));
     ASSERT_EQ(m_messages.requests().size(), 2u);
-    EXPECT_EQ(m_messages.requests().front().title, QStringLiteral("MAPI Error"));
-    EXPECT_TRUE(
-        m_messages.texts().at(1).startsWith(QStringLiteral("Unable to connect to the mail server! Error: ")));
+    EXPECT_EQ(m_messages.requests().front().title, QStringLiteral("EMail not sent"));
+    EXPECT_TRUE(m_messages.texts().at(1).startsWith(
+        QStringLiteral("The mail program \"%1\" could not be started.|Details: ")
+            .arg(m_dir.file(QStringLiteral("no-such-sendmail")))))
+        << m_messages.texts().at(1).toStdString();
 }
 
 TEST_F(SendmailCommandTest, MailsOnTheirWayWhenTheProgramEndsLeaveInOrderAndAreLogged)

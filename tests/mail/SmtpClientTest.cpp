@@ -110,8 +110,10 @@ std::vector<FailureCase> failureCases()
          nullptr,
          true,
          QStringLiteral("nobody@example.org"),
-         {QStringLiteral("550 5.1.1 <nobody@example.org>: Recipient address rejected: User unknown"),
-          QStringLiteral("State = 75")}},
+         {QStringLiteral(
+              "refused the recipient nobody@example.org: 550 5.1.1 <nobody@example.org>: Recipient "
+              "address rejected: User unknown"),
+          QStringLiteral("(SMTP state 75, error 550)")}},
         {"DroppedInData",
          Peer::Plain,
          {QStringLiteral("--drop-in-data")},
@@ -127,7 +129,8 @@ std::vector<FailureCase> failureCases()
          "wrong",
          true,
          anna,
-         {QStringLiteral("535"), QStringLiteral("Authentication credentials invalid")}},
+         {QStringLiteral("refused the login of \"sender\": 535"),
+          QStringLiteral("Authentication credentials invalid")}},
         {"UntrustedCertificate",
          Peer::StartTls,
          {},
@@ -135,7 +138,7 @@ std::vector<FailureCase> failureCases()
          "right",
          false,
          anna,
-         {QStringLiteral("SSL (Secure) Connection failed"), QStringLiteral("certificate")}},
+         {QStringLiteral("The certificate of the mail server 127.0.0.1:"), QStringLiteral("is not trusted")}},
         {"UntrustedCertificateFromTheStart",
          Peer::Tls,
          {},
@@ -143,7 +146,7 @@ std::vector<FailureCase> failureCases()
          nullptr,
          false,
          anna,
-         {QStringLiteral("certificate")}},
+         {QStringLiteral("The certificate of the mail server 127.0.0.1:"), QStringLiteral("is not trusted")}},
         {"StartTlsRequiredButNotOffered",
          Peer::Plain,
          {},
@@ -151,7 +154,7 @@ std::vector<FailureCase> failureCases()
          nullptr,
          true,
          anna,
-         {QStringLiteral("does not offer STARTTLS")}},
+         {QStringLiteral("does not offer an encrypted connection")}},
         {"NoPasswordOverPlainToAnotherChoice",
          Peer::Plain,
          {QStringLiteral("--plain-auth")},
@@ -212,7 +215,7 @@ TEST_F(SmtpAddressTest, ANeverOpenedPortIsReportedAsNoConnection)
     const auto sent = client.send(simpleMail());
     ASSERT_FALSE(sent);
     EXPECT_TRUE(sent.error().message.startsWith(
-        QStringLiteral("Could not open a connection to the remote Email (SMTP) Server")))
+        QStringLiteral("The mail server 127.0.0.1:%1 refused the connection.").arg(server.port)))
         << sent.error().message.toStdString();
 }
 

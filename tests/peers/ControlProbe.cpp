@@ -5,17 +5,21 @@
 // a tab with "row", and one for each row under a top row, "#", the top row's text, "/", its text;
 // a named drop list adds a line for each of its entries, its path, "#", the entry and "\trow";
 // a named label, line (not a password) or plain text adds its text, its path, "=", the text with its
-// line breaks as blanks and "\ttext".
+// line breaks as blanks and "\ttext";
+// a message box on screen adds "?message", a tab and its text, its lines joined by "|".
 // It also does what the test writes into TARVO_CONTROL_DRIVE_FILE, one step a line, in order, each
 // once its control is there (visible and enabled): "press\t<path end>" clicks a button or triggers
 // an action, "type\t<path end>\t<text>" fills a text field, "answer\t<Yes|No|Ok|Cancel>" answers
-// the message box on screen.
+// the message box on screen, "key\tEscape" (or "Return") gives the key to the window with the
+// focus as the keyboard does, "close\t<path end>" closes a window as its close button does.
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -24,6 +28,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -74,6 +79,8 @@ void writeControls()
         for (QAction *action : widget->findChildren<QAction *>(Qt::FindDirectChildrenOnly))
             if (!action->objectName().isEmpty())
                 lines << pathOf(action) + u'\t' + QLatin1String(action->isEnabled() ? "on" : "off");
+        if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
+            lines << QStringLiteral("?message\t") + box->text().replace(u'\n', u'|');
     }
     lines.sort();
     QSaveFile file(qEnvironmentVariable("TARVO_CONTROL_PROBE_FILE"));
@@ -115,7 +122,29 @@ bool runStep(const QStringList &step)
                         }
         return false;
     }
+    if (verb == u"key") {
+        // Where the keyboard's keys go: the focus, else the window in front.
+        QWidget *target = QApplication::focusWidget();
+        if (!target)
+            target = QApplication::activeModalWidget() ? QApplication::activeModalWidget()
+                                                       : QApplication::activeWindow();
+        const int key = end == u"Escape" ? Qt::Key_Escape : end == u"Return" ? Qt::Key_Return : 0;
+        if (!target || !key)
+            return false;
+        QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
+        QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
+        return true;
+    }
     for (QWidget *widget : QApplication::allWidgets()) {
+        if (verb == u"close") {
+            // The close button's request reaches the window's native side, as the window manager's does.
+            if (widget->isWindow() && widget->isVisible() && widget->windowHandle() &&
+                endsAt(pathOf(widget), end)) {
+                QCoreApplication::postEvent(widget->windowHandle(), new QCloseEvent);
+                return true;
+            }
+            continue;
+        }
         if (verb == u"press") {
             if (auto *button = qobject_cast<QAbstractButton *>(widget);
                 button && usable(button) && endsAt(pathOf(button), end)) {

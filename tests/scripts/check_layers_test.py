@@ -36,6 +36,15 @@ CASES = [
     ("core/A.cpp", "#include <report/ReportJob.h>", False),
     ("mail/A.cpp", '#include "report/ReportJob.h"', False),
     ("report/A.cpp", "#include <core/services/MailServices.h>", False),
+    # The SQL engines' headers: the store and connection files only.
+    ("platform/data/SqliteStore.cpp", "#include <sqlite3.h>", True),
+    ("platform/data/PostgresStatements.cpp", "#include <libpq-fe.h>", True),
+    ("platform/data/Connection.cpp", '#include "sqlite3.h"', True),
+    ("platform/data/View.cpp", "#include <sqlite3.h>", False),
+    ("platform/data/ViewCountJob.cpp", "#include <postgresql/libpq-fe.h>", False),
+    ("platform/query/A.cpp", '#include "libpq-fe.h"', False),
+    ("access/A.cpp", "#include <sqlite3.h>", False),
+    ("platform/data/ui/SqliteStore.cpp", "#include <sqlite3.h>", False),
 ]
 
 

@@ -43,7 +43,7 @@ inline WrongLanguage germanIn(const QStringList &moreGerman = {}, const QStringL
     QSet<QString> german;
     QSet<QString> english;
     for (const auto table : {translationTable(), ownTextTable(), windowTextTable(), mailWindowTextTable(),
-                             mailEditTextTable(), reportTextTable(), listTextTable()})
+                             mailEditTextTable(), mailSendTextTable(), reportTextTable(), listTextTable()})
         for (const TranslationPair &pair : table) {
             german.insert(plainText(QString::fromUtf8(pair.german)));
             english.insert(plainText(QString::fromUtf8(pair.english)));

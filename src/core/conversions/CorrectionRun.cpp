@@ -110,7 +110,7 @@ Result<void> CorrectionRun::guardedWrite(const std::function<Result<void>()> &wr
         return conn.error();
     // On PostgreSQL a failed statement spoils the whole transaction unless it ran in a savepoint;
     // SQLite undoes the failed statement alone.
-    if ((*conn)->store().kind() != data::StoreKind::Postgres)
+    if (!(*conn)->store().dialect().failedStatementSpoilsTransaction())
         return write();
     data::Transaction savepoint(**conn);
     if (!savepoint.started())

@@ -28,8 +28,9 @@ class MasterDataServices {
     virtual ~MasterDataServices() = default;
 
     // Paths: the data-folder dialog. mode 1: the path file has no record 1; mode 2: record 1
-    // names a folder that does not exist. Runs modally; the caller reads the path file again.
-    virtual void paths(Request request) = 0;
+    // names a folder that does not exist. Runs modally; true when the user stored a folder (the
+    // caller reads the path file again), false when the dialog was cancelled.
+    virtual bool paths(Request request) = 0;
     // Options: the settings window, on a context of its own, run once.
     virtual void options() = 0;
     // BrowseCustomer started from the menu or a toolbar, on a context of its own, run once.

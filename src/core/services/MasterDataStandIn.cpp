@@ -5,9 +5,10 @@
 
 namespace tarvo::core {
 
-void MasterDataStandIn::paths(Request)
+bool MasterDataStandIn::paths(Request)
 {
     NotAvailable::say();
+    return false; // nothing stored
 }
 void MasterDataStandIn::options()
 {

@@ -8,7 +8,7 @@ namespace tarvo::core {
 // as if the user had cancelled. The subsystem derives from it for the windows it has built.
 class MasterDataStandIn : public MasterDataServices {
   public:
-    void paths(Request request) override;
+    bool paths(Request request) override;
     void options() override;
     void browseCustomer() override;
     CustomerPick pickCustomer(int contextNumber, qint64 programId) override;

@@ -55,7 +55,13 @@ Result<QString> LoadDataPath(PathFile &file, const DataPathPrompt &prompt)
 {
     bool defaultTried = false;
     for (;;) {
-        auto stored = file.read();
+        // A path file that is not there yet holds no record: the dialog's OK makes it.
+        Result<QString> stored = makeError(PathFile::ErrorRecordNotFound, QString());
+        Result<void> opened = file.isOpen() ? Result<void>() : file.open();
+        if (opened)
+            stored = file.read();
+        else if (opened.error().code != PathFile::ErrorFileNotFound)
+            stored = opened.error();
         Request request = Request::Insert;
         QString folder;
         if (stored) {
@@ -74,6 +80,8 @@ Result<QString> LoadDataPath(PathFile &file, const DataPathPrompt &prompt)
                 Messages::show(
                     QStringLiteral("The data folder \"%1\" could not be created.").arg(prompt.defaultFolder),
                     ProgramInfo::productName(), MessageIcon::Exclamation);
+            } else if (auto made = openOrCreate(file); !made) {
+                return made.error();
             } else if (auto added = file.add(prompt.defaultFolder); !added) {
                 Messages::stop(added.error().message);
                 return added.error();
@@ -86,22 +94,19 @@ Result<QString> LoadDataPath(PathFile &file, const DataPathPrompt &prompt)
         if (!prompt.canAsk || !prompt.canAsk() || !prompt.pathsDialog)
             return cannotAsk(request, folder);
         file.close();
-        prompt.pathsDialog(request);
-        if (auto reopened = openOrCreate(file); !reopened)
-            return reopened.error();
+        // Cancel, Escape or the close button: the user does not want to go on without a folder.
+        if (!prompt.pathsDialog(request))
+            return makeError(DataPathPrompt::ErrorCancelled, QString());
     }
 }
 
 Result<QString> findDataFolder(PathFile &file, const DataPathPrompt &prompt)
 {
     auto opened = file.open();
-    if (!opened && opened.error().code == PathFile::ErrorFileNotFound)
-        opened = openOrCreate(file);
-    else if (!opened)
+    if (!opened && opened.error().code != PathFile::ErrorFileNotFound) {
         Messages::show(QStringLiteral("Error opening file ") + file.fileName() + QStringLiteral("!|Error: ") +
                            withCode(opened.error()),
                        ProgramInfo::productName(), MessageIcon::Information);
-    if (!opened) {
         file.close();
         return opened.error();
     }

@@ -4,6 +4,7 @@
 #include "platform/runtime/ProgramFolder.h"
 #include "platform/runtime/Text.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -61,7 +62,8 @@ Error sqlError(int code, const QSqlError &error)
 
 QString PathFile::defaultPath()
 {
-    return ProgramFolder::filePath(QStringLiteral("PATHS.db"));
+    // Made with the program's folder only when a folder is stored.
+    return ProgramFolder::plannedFilePath(QStringLiteral("PATHS.db"));
 }
 
 PathFile::PathFile(QString path) : m_path(std::move(path)) {}
@@ -114,6 +116,9 @@ Result<void> PathFile::open()
 Result<void> PathFile::create()
 {
     close();
+    if (!QDir().mkpath(QFileInfo(m_path).absolutePath()))
+        return makeError(ErrorFileSystem,
+                         QStringLiteral("The folder of \"%1\" cannot be created").arg(m_path));
     const QString name = uniqueConnectionName();
     Result<void> result;
     {

@@ -108,7 +108,7 @@ void shutDown(const CommandLine &commandLine, StartupParts &parts, SettingsFile 
 int ProgramMain(Context &first, const CommandLine &commandLine, StartupParts &parts)
 {
     if (parts.openIni)
-        parts.openIni(ProgramFolder::filePath(QStringLiteral("Tarvo.INI")));
+        parts.openIni(ProgramFolder::plannedFilePath(QStringLiteral("Tarvo.INI")));
     ProgramGlobals::setOwnerPassword(QStringLiteral("kolvin"));
 
     if (InstallerMode::requested(commandLine)) {
@@ -122,8 +122,9 @@ int ProgramMain(Context &first, const CommandLine &commandLine, StartupParts &pa
 
     PathFile pathFile(parts.pathFile);
     auto folder = findDataFolder(pathFile, parts.prompt);
+    // A cancelled path dialog is the user's choice to end: nothing was written, nothing is said.
     if (!folder)
-        return kExitFailed;
+        return folder.error().code == DataPathPrompt::ErrorCancelled ? 0 : kExitFailed;
     access->setPfad(*folder);
 
     DataFileNames::nameAll(*folder);

@@ -4,6 +4,7 @@
 #include "core/services/Services.h"
 #include "core/startup/DataFilesOnly.h"
 #include "core/startup/IniManager.h"
+#include "core/startup/LanguageTables.h"
 #include "core/startup/LeftClaims.h"
 #include "core/startup/PathFile.h"
 #include "core/startup/ProgramProcedures.h"
@@ -12,6 +13,8 @@
 #include "platform/data/Session.h"
 #include "platform/runtime/Context.h"
 #include "platform/runtime/ProgramFolder.h"
+
+#include <QLocale>
 
 #include <cstdio>
 
@@ -22,10 +25,11 @@ StartupParts StartupParts::forProgram()
     StartupParts parts;
     parts.openIni = &IniManager::open;
     parts.endIni = &IniManager::end;
-    // The translator holds no table until the settings ask for German.
-    parts.setUpTranslator = [] {};
+    // Until the settings are read the program speaks the desktop's language: the path dialog may
+    // ask for the data folder before any settings can be read.
+    parts.setUpTranslator = [] { LanguageTables::apply(LanguageTables::germanDesktop(QLocale::system())); };
     parts.pathFile = PathFile::defaultPath();
-    parts.prompt.pathsDialog = [](Request request) { Services::masterData()->paths(request); };
+    parts.prompt.pathsDialog = [](Request request) { return Services::masterData()->paths(request); };
     // Only the program knows whether a display is there to show the dialog on.
     parts.prompt.canAsk = [] { return false; };
     // scripts/run asks for a data folder of its own on the first run instead of the dialog.

@@ -18,6 +18,7 @@
 #include "platform/query/CsvImport.h"
 #include "platform/query/RegisteredFile.h"
 #include "platform/runtime/IniFile.h"
+#include "platform/runtime/Worker.h"
 
 #include <QModelIndex>
 #include <QPointer>
@@ -26,7 +27,6 @@
 #include <QTreeView>
 
 #include <functional>
-#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -250,9 +250,11 @@ class BrowseBugs final : public listext::ui::ListWindow {
     SubFormUser formUser() const;
     void showFilterActive();
     void voidFiltersAsked();
-    // A switch's choice goes to User.ini on a thread of its own, so that the list the click reads
-    // and paints does not wait for the disk; one write at a time, in the order of the clicks.
+    // A switch's choice goes to User.ini on a worker of the window's own, so that the list the
+    // click reads and paints does not wait for the disk; one write at a time, in the order of the
+    // clicks.
     void keepChoice(const QString &key, bool on);
+    // Waits for the choices kept so far: for the close, which writes User.ini itself.
     void waitForChoice();
 
     data::Session &m_session;
@@ -302,8 +304,8 @@ class BrowseBugs final : public listext::ui::ListWindow {
     // The notes and attachments lists hold another program's rows (or none) until their page shows.
     bool m_notesStale = false;
     bool m_attachmentsStale = false;
-    // The write of the last switch's choice, until it is done.
-    std::future<void> m_choiceWrite;
+    // Writes the switches' choices, made with the first.
+    std::unique_ptr<Worker> m_choiceWriter;
 };
 
 } // namespace tarvo::issues::ui

@@ -26,11 +26,18 @@ data::Record BrowseBugs::currentIssue() const
 {
     const listext::ui::BrowseListModel &model = issueList().model();
     const int row = issueList().currentRow();
-    const listext::SourceRow *read = row >= 0 ? model.readRow(row) : nullptr;
+    const listext::SourceRow *read = row >= 0 ? model.sourceRow(row) : nullptr;
+    data::FileManager &bugs = *m_session.file(QStringLiteral("Bugs"));
+    if (!read && row >= 0 && m_lastIssueKey > 0) {
+        // A row of a sorted list whose ids are still to come: the issue it was when the user chose it.
+        data::Record issue = bugs.newRecord();
+        if (!bugs.fetchRow(m_lastIssueKey, issue))
+            return {};
+        return issue;
+    }
     const qint64 id = read ? model.fieldValue(*read, QStringLiteral("BUG:ID")).toLongLong() : 0;
     if (id <= 0)
         return {};
-    data::FileManager &bugs = *m_session.file(QStringLiteral("Bugs"));
     data::Record issue = bugs.newRecord();
     const listext::RowSource &source = model.source();
     const data::RecordLayout &layout = issue.layout();

@@ -121,19 +121,24 @@ void BrowseBugs::setOnlyMine(bool on)
 
 void BrowseBugs::keepChoice(const QString &key, bool on)
 {
-    // The write before this one is done first, so that the last click's choice is the one kept.
-    waitForChoice();
-    m_choiceWrite = std::async(std::launch::async, [this, ini = m_userIni, key, on]() mutable {
-        if (auto r = ini.setValue(Section, key, on ? QStringLiteral("1") : QStringLiteral("0")); !r)
-            QMetaObject::invokeMethod(
-                this, [this, error = r.error()] { showError(error); }, Qt::QueuedConnection);
-    });
+    if (!m_choiceWriter)
+        m_choiceWriter = std::make_unique<Worker>(QStringLiteral("BrowseBugsChoices"));
+    // The worker writes in the order of the clicks: the last click's choice is the one kept.
+    m_choiceWriter->run(
+        this,
+        [ini = m_userIni, key, on](WorkerStop &) mutable {
+            return ini.setValue(Section, key, on ? QStringLiteral("1") : QStringLiteral("0"));
+        },
+        [this](const Result<void> &written) {
+            if (!written)
+                showError(written.error());
+        });
 }
 
 void BrowseBugs::waitForChoice()
 {
-    if (m_choiceWrite.valid())
-        m_choiceWrite.wait();
+    if (m_choiceWriter)
+        m_choiceWriter->finish();
 }
 
 void BrowseBugs::takeTreeRow(const TreePath &path)

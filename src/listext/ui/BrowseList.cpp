@@ -2,7 +2,6 @@
 
 #include "core/frame/RecordButtons.h"
 #include "listext/ui/CountedRowsLayout.h"
-#include "listext/ui/SortWorker.h"
 #include "platform/runtime/Context.h"
 #include "platform/runtime/Messages.h"
 
@@ -12,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -118,6 +118,18 @@ BrowseList::BrowseList(ListDeclaration declaration, RowSource &source, const QSt
             &BrowseList::stateChanged);
     // The current row, shown empty until the ids of the sorted list were in, is read now.
     connect(&model(), &BrowseListModel::sortedRowsIn, this, &BrowseList::stateChanged);
+    // A read anew that waited for the list's worker: its row is made current as it comes in.
+    ListLoader &loader = model().loader();
+    connect(&loader, &ListLoader::placed, this, &BrowseList::placed);
+    connect(&loader, &ListLoader::readFailed, this, [this](const Error &error) {
+        m_placeOffset.reset();
+        showError(error);
+        Q_EMIT stateChanged();
+    });
+    connect(&loader, &ListLoader::readCancelled, this, [this] { m_placeOffset.reset(); });
+    // A move to rows that wait for the worker's ids starts their read where none is under way.
+    connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, &loader, &ListLoader::keepUp);
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, &loader, &ListLoader::keepUp);
     // The rows counted after the first page are laid out without painting the table a second time.
     new CountedRowsLayout(model(), m_view);
     // First, so that a window that sets the buttons itself has the last word.
@@ -211,6 +223,7 @@ Result<void> BrowseList::reload()
 {
     // Buttons greyed and given back, a window's panel emptied and filled again, each painted
     // twice: the list's state changes once, when its first row is current.
+    m_placeOffset.reset();
     Result<void> r;
     {
         const QScopedValueRollback<bool> reloading(m_reloading, true);
@@ -218,10 +231,13 @@ Result<void> BrowseList::reload()
     }
     if (!r) {
         Q_EMIT stateChanged();
-        // A cancelled sort is the user's own choice.
-        if (r.error().code != SortWorker::Cancelled)
-            showError(r.error());
+        showError(r.error());
         return r;
+    }
+    if (model().loader().state() & Loading::Sorting) {
+        // The first page comes from the list's worker: its first row is made current then.
+        m_placeOffset = 0;
+        return {};
     }
     goToRow(0);
     if (currentRow() < 0)
@@ -235,19 +251,32 @@ Result<void> BrowseList::refresh(std::optional<qint64> key)
     const int row = currentRow();
     const int top = m_view->rowAt(0);
     const int offset = row >= 0 && top >= 0 && row >= top ? std::min(row - top, rowsPerPage() - 1) : 0;
+    m_placeOffset.reset();
     Result<int> at = key ? model().reloadAt(*key, nullptr) : model().refresh(row);
     if (!at) {
-        if (at.error().code != SortWorker::Cancelled)
-            showError(at.error());
+        showError(at.error());
         return at.error();
     }
-    if (at.value() >= 0) {
-        const int top = std::max(at.value() - offset, 0);
+    if (at.value() == ListLoader::PlaceFollows) {
+        m_placeOffset = offset;
+        return {};
+    }
+    m_placeOffset = offset;
+    placed(at.value());
+    return {};
+}
+
+void BrowseList::placed(int row)
+{
+    const std::optional<int> offset = std::exchange(m_placeOffset, std::nullopt);
+    if (!offset)
+        return;
+    if (row >= 0) {
+        const int top = std::max(row - *offset, 0);
         m_view->scrollTo(model().index(top, 0), QAbstractItemView::PositionAtTop);
-        goToRow(at.value());
+        goToRow(row);
     }
     Q_EMIT stateChanged();
-    return {};
 }
 
 Result<void> BrowseList::locate(const QString &text)

@@ -86,6 +86,9 @@ class BrowseList final : public QObject {
 
   private:
     void greyRowButtons();
+    // The row of a read anew made current, kept where it stood on the screen (m_placeOffset rows
+    // below the top).
+    void placed(int row);
     void showError(const Error &error) const;
     int rowsPerPage() const;
 
@@ -100,6 +103,8 @@ class BrowseList final : public QObject {
     // While reload() reads the list anew: the reset's state without a current row is passed over,
     // the first row made current right after it is the state.
     bool m_reloading = false;
+    // While a read anew waits for the list's worker: where its row is to stand on the screen.
+    std::optional<int> m_placeOffset;
 };
 
 } // namespace tarvo::listext::ui

@@ -1,7 +1,7 @@
 #include "listext/ui/BrowseListModel.h"
 
 #include "listext/ui/ColourValue.h"
-#include "listext/ui/SortWorker.h"
+#include "listext/ui/LoadProgress.h"
 #include "platform/runtime/Translator.h"
 
 #include <QFont>
@@ -26,8 +26,39 @@ Qt::Alignment BrowseListModel::alignmentOf(QChar justification)
 }
 
 BrowseListModel::BrowseListModel(RowSource &source, ColumnDefinitions columns, QObject *parent)
-    : QAbstractTableModel(parent), m_source(source), m_definitions(std::move(columns))
+    : QAbstractTableModel(parent), m_source(source), m_definitions(std::move(columns)),
+      m_loader(std::make_unique<ListLoader>(source))
 {
+    ListLoader *loader = m_loader.get();
+    connect(loader, &ListLoader::aboutToReset, this, [this] {
+        beginResetModel();
+        m_lookedRow = nullptr;
+    });
+    connect(loader, &ListLoader::wasReset, this, &BrowseListModel::endResetModel);
+    connect(loader, &ListLoader::lengthChanging, this, [this](int from, int to, bool beforePaint) {
+        if (to > from) {
+            Q_EMIT countArriving(from, beforePaint);
+            beginInsertRows({}, from, to - 1);
+        } else {
+            beginRemoveRows({}, to, from - 1);
+        }
+    });
+    connect(loader, &ListLoader::lengthChanged, this, [this](int from, int to, bool beforePaint) {
+        if (to > from)
+            endInsertRows();
+        else
+            endRemoveRows();
+        Q_EMIT countCompleted(beforePaint);
+    });
+    connect(loader, &ListLoader::estimateShown, this, &BrowseListModel::countEstimateShown);
+    connect(loader, &ListLoader::rowsIn, this, [this] {
+        // The rows asked for meanwhile were shown empty: they are read now, as they are painted again.
+        m_lookedRow = nullptr;
+        if (rowCount() > 0 && columnCount() > 0)
+            Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+        Q_EMIT sortedRowsIn();
+    });
+    connect(loader, &ListLoader::readCancelled, this, &BrowseListModel::sortCancelled);
     QStringList shown;
     for (const auto &d : m_definitions)
         if (d.shown && d.locatorType != QLatin1Char('X'))
@@ -112,243 +143,22 @@ std::array<int, 4> BrowseListModel::columnColors(const QString &field) const
     return it == m_decorations.end() ? std::array<int, 4>{-1, -1, -1, -1} : it->second.colors;
 }
 
-void BrowseListModel::setPageSize(int rows)
+BrowseListModel::~BrowseListModel()
 {
-    m_pageSize = std::max(rows, 1);
+    // The loader's workers end before the model they report to.
+    m_loader.reset();
 }
 
-void BrowseListModel::setWindowPages(int pages)
+void BrowseListModel::setSortWindow(QWidget *window)
 {
-    // Two pages at least, so that the page being read never pushes out the row asked for.
-    m_windowPages = std::max(pages, 2);
-}
-
-bool BrowseListModel::failed(const Error &error) const
-{
-    m_lastError = error;
-    return false;
-}
-
-void BrowseListModel::beginClearing()
-{
-    beginResetModel();
-    m_lookedRow = nullptr;
-    m_rows.clear();
-    m_first = 0;
-    m_count = 0;
-    m_countPending = false;
-    m_countEstimated = false;
-    m_rowsAwaited = false;
-    m_lastError = {};
-}
-
-Result<int> BrowseListModel::resetTo(const std::function<Result<std::vector<SourceRow>>()> &read,
-                                     bool fromStart)
-{
-    int firstRead = -1;
-    beginClearing();
-    Result<void> result;
-    if (auto n = m_source.count(); !n) {
-        result = n.error();
-    } else if (m_count = std::min<qint64>(n.value(), std::numeric_limits<int>::max()); m_count > 0) {
-        auto rows = read();
-        if (!rows) {
-            result = rows.error();
-            m_count = 0;
-        } else if (!rows->empty()) {
-            int first = 0;
-            if (!fromStart) {
-                if (auto p = m_source.position(rows->front()); p)
-                    first = int(p.value());
-                else
-                    result = p.error();
-            }
-            if (result) {
-                firstRead = std::max(first, 0);
-                setHeld(std::move(rows.value()), firstRead);
-            }
-        }
-    }
-    if (!result) {
-        m_lastError = result.error();
-        m_count = 0;
-        m_rows.clear();
-    }
-    endResetModel();
-    if (!result)
-        return result.error();
-    return firstRead;
-}
-
-Result<int> BrowseListModel::locate(const QVariantList &leading)
-{
-    if (auto c = completeCount(); !c)
-        return c.error();
-    m_lastError = {};
-    auto rows = m_source.locate(leading, m_pageSize);
-    if (!rows)
-        return rows.error();
-    if (m_count == 0)
-        return -1;
-    if (rows->empty()) {
-        const int last = int(m_count) - 1;
-        if (!hold(last) && m_lastError.code != 0)
-            return m_lastError;
-        return last;
-    }
-    auto p = m_source.position(rows->front());
-    if (!p)
-        return p.error();
-    // The rows of the list did not change, only which of them are held.
-    setHeld(std::move(rows.value()), int(std::min<qint64>(p.value(), m_count - 1)));
-    return m_first;
-}
-
-void BrowseListModel::setHeld(std::vector<SourceRow> rows, int first) const
-{
-    m_lookedRow = nullptr;
-    m_rows.clear();
-    for (auto &r : rows)
-        m_rows.push_back(std::move(r));
-    m_first = first;
-}
-
-bool BrowseListModel::hold(int row) const
-{
-    if (row < 0 || row >= rowCount())
-        return false;
-    const int end = m_first + int(m_rows.size());
-    if (row >= m_first && row < end)
-        return true;
-    if (awaitsIds())
-        return false;
-    // The rows held change.
-    m_lookedRow = nullptr;
-    const int window = m_pageSize * m_windowPages;
-    if (!m_rows.empty() && row >= end && row < end + window / 2)
-        return holdForward(row);
-    if (!m_rows.empty() && row < m_first && row >= m_first - window / 2)
-        return holdBackward(row);
-    return jumpTo(row);
-}
-
-bool BrowseListModel::holdForward(int row) const
-{
-    const size_t window = size_t(m_pageSize) * size_t(m_windowPages);
-    while (row >= m_first + int(m_rows.size())) {
-        auto page = m_source.rowsAfter(&m_rows.back(), m_pageSize);
-        if (!page)
-            return failed(page.error());
-        if (page->empty())
-            return false; // the list is shorter than it was counted
-        for (auto &r : page.value())
-            m_rows.push_back(std::move(r));
-        while (m_rows.size() > window && m_first < row) {
-            m_rows.pop_front();
-            ++m_first;
-        }
-    }
-    return true;
-}
-
-bool BrowseListModel::holdBackward(int row) const
-{
-    const size_t window = size_t(m_pageSize) * size_t(m_windowPages);
-    while (row < m_first) {
-        auto page = m_source.rowsBefore(&m_rows.front(), m_pageSize);
-        if (!page)
-            return failed(page.error());
-        if (page->empty())
-            return false;
-        for (auto it = page->rbegin(); it != page->rend(); ++it)
-            m_rows.push_front(std::move(*it));
-        m_first -= int(page->size());
-        while (m_rows.size() > window && m_first + int(m_rows.size()) - 1 > row)
-            m_rows.pop_back();
-    }
-    if (m_first < 0) {
-        // Rows were added above since the list was counted: the positions are off until the
-        // next reload; keep them inside the list.
-        for (; m_first < 0 && !m_rows.empty(); ++m_first)
-            m_rows.pop_front();
-    }
-    return row >= m_first;
-}
-
-bool BrowseListModel::jumpTo(int row) const
-{
-    // From a guessed end the rows would stand at wrong places: the count comes first (see
-    // setCountAfterPage).
-    if (m_countEstimated)
-        return false;
-    const int count = rowCount();
-    if (row >= count - m_pageSize) {
-        // The last page is read from the end, so that the last row is the true last row.
-        auto page = m_source.rowsBefore(nullptr, m_pageSize);
-        if (!page)
-            return failed(page.error());
-        const int first = count - int(page->size());
-        setHeld(std::move(page.value()), first);
-        return row >= m_first;
-    }
-    if (row < m_pageSize) {
-        auto page = m_source.rowsAfter(nullptr, m_pageSize);
-        if (!page)
-            return failed(page.error());
-        setHeld(std::move(page.value()), 0);
-        return row < m_first + int(m_rows.size());
-    }
-    // The row before the one asked for is reached from the nearest known place: the start, the
-    // end or either end of the rows held, skipping the rows between without keeping them.
-    const qint64 target = row - 1;
-    struct Start {
-        const SourceRow *anchor;
-        qint64 index;
-        bool forward;
-    };
-    std::vector<Start> starts{{nullptr, -1, true}, {nullptr, count, false}};
-    if (!m_rows.empty()) {
-        const qint64 last = m_first + qint64(m_rows.size()) - 1;
-        if (target > last)
-            starts.push_back({&m_rows.back(), last, true});
-        if (target < m_first)
-            starts.push_back({&m_rows.front(), m_first, false});
-    }
-    const Start best = *std::min_element(starts.begin(), starts.end(), [&](const Start &a, const Start &b) {
-        return std::abs(target - a.index) < std::abs(target - b.index);
-    });
-    auto place = m_source.skip(best.anchor, std::abs(target - best.index), best.forward);
-    if (!place)
-        return failed(place.error());
-    if (!place.value())
-        return false;
-    auto page = m_source.rowsAfter(&*place.value(), m_pageSize);
-    if (!page)
-        return failed(page.error());
-    setHeld(std::move(page.value()), row);
-    return !m_rows.empty();
-}
-
-const SourceRow *BrowseListModel::sourceRow(int row) const
-{
-    if (!hold(row))
-        return nullptr;
-    return &m_rows[size_t(row - m_first)];
-}
-
-const SourceRow *BrowseListModel::readRow(int row) const
-{
-    if (const SourceRow *r = sourceRow(row))
-        return r;
-    // Asked for by the program, not painted: the ids of every row are waited for.
-    if (!m_rowsAwaited || !m_sorter.pending() || !m_sorter.wait(m_sortWindow))
-        return nullptr;
-    return sourceRow(row);
+    m_loader->setWorkerReads(window != nullptr);
+    delete m_progress;
+    m_progress = window ? new LoadProgress(*m_loader, window) : nullptr;
 }
 
 qint64 BrowseListModel::rowKey(int row) const
 {
-    const SourceRow *r = readRow(row);
+    const SourceRow *r = sourceRow(row);
     return r ? m_source.rowKey(*r) : -1;
 }
 
@@ -360,9 +170,10 @@ QVariant BrowseListModel::fieldValue(const SourceRow &row, const QString &field)
 
 const RowLook &BrowseListModel::lookOf(const SourceRow &row) const
 {
-    if (m_lookedRow != &row) {
+    if (m_lookedRow != &row || m_lookedRound != m_loader->heldRound()) {
         m_look = m_decorator(row);
         m_lookedRow = &row;
+        m_lookedRound = m_loader->heldRound();
     }
     return m_look;
 }
@@ -376,7 +187,7 @@ void BrowseListModel::redecorate()
 
 QVariant BrowseListModel::rawValue(int row, const QString &field) const
 {
-    const SourceRow *r = readRow(row);
+    const SourceRow *r = sourceRow(row);
     if (!r)
         return {};
     const int i = m_source.fieldIndex(field);
@@ -421,7 +232,7 @@ QString BrowseListModel::textOf(const ColumnDefinition *d, const QVariant &value
 
 int BrowseListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_count);
+    return parent.isValid() ? 0 : m_loader->length();
 }
 
 int BrowseListModel::columnCount(const QModelIndex &parent) const

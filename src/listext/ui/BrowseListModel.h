@@ -1,10 +1,9 @@
 #pragma once
 
 #include "listext/ColumnDefinition.h"
+#include "listext/ListLoader.h"
 #include "listext/RowSource.h"
 #include "listext/TableRows.h"
-#include "listext/ui/CountWorker.h"
-#include "listext/ui/SortWorker.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -21,6 +20,8 @@
 #include <vector>
 
 namespace tarvo::listext::ui {
+
+class LoadProgress;
 
 // What a window makes of one row beyond its fields: the values of its computed columns (by the
 // columns' field names) and the shown words of stored ones, icons by column, and the colours of the whole row
@@ -45,9 +46,10 @@ struct CellLook final {
 };
 
 // The rows of a browse list for a view, shown in the columns the user chose. The row count is
-// the whole list's (so that the scroll bar and the last row are true), but only a window of pages
-// around the rows asked for is held: pages are read either way as the user scrolls, pages far
-// from the view are dropped, and a jump far away starts a window there.
+// the whole list's (so that the scroll bar and the last row are true); the rows come from the
+// list's loader (ListLoader), which holds a window of pages around the rows asked for and reads
+// what takes long on workers of its own. No call of the model starts a worker or waits for one:
+// rows still to come are shown empty and announced when they arrive.
 class BrowseListModel final : public QAbstractTableModel {
     Q_OBJECT
   public:
@@ -55,6 +57,7 @@ class BrowseListModel final : public QAbstractTableModel {
     static constexpr int RawValueRole = Qt::UserRole + 1;
 
     BrowseListModel(RowSource &source, ColumnDefinitions columns, QObject *parent = nullptr);
+    ~BrowseListModel() override;
 
     // How a column's justification ('L', 'R', 'C' or 'D') aligns its cells and header.
     static Qt::Alignment alignmentOf(QChar justification);
@@ -75,10 +78,6 @@ class BrowseListModel final : public QAbstractTableModel {
     void setColumnColors(const QString &field, int text, int background, int selectedText,
                          int selectedBackground);
     std::array<int, 4> columnColors(const QString &field) const;
-    void setPageSize(int rows);
-    int pageSize() const { return m_pageSize; }
-    // How many pages the window holds at most.
-    void setWindowPages(int pages);
     void setFormatter(CellFormatter formatter) { m_formatter = std::move(formatter); }
     // Computes each shown row's look from its fields (fieldValue) as the row is painted.
     using RowDecorator = std::function<RowLook(const SourceRow &row)>;
@@ -92,69 +91,55 @@ class BrowseListModel final : public QAbstractTableModel {
     // Repaints every row, as after a change that only the decorator sees (a tag).
     void redecorate();
 
-    // Counts the list and reads it again from its first row; an error leaves the list empty.
-    Result<void> reload();
-    // A list on which a click reads a large range anew reads its first page before it counts the
-    // rows beyond it, and shows it: the count (the scroll bar's length) starts when the events are
-    // next processed, before the window paints (of reloads made together, the last's), and
-    // follows from a thread of its own where the source can count there, else there and then.
-    // Changes of the list made before it arrives count only for the rows they leave. The source still counts
-    // first where its page is read another way once counted. A source whose count takes long guesses first,
-    // on the count's thread (CountJob::estimate): when the count is not in a tenth of a second after the
-    // page was shown, the list has the rows guessed until the count replaces them, more rows or fewer, and
-    // no row beyond those read is shown before that (BrowseList and CountedRowsLayout complete the count
-    // first).
-    void setCountAfterPage(bool on) { m_countAfterPage = on; }
-    // How long (ms) after the page was shown a guess waits for the count before the list takes it.
-    void setGuessHold(int ms) { m_guessHold = ms; }
+    // What loads the rows: the first page, the count, the ids of a sorted order, the search. The
+    // model is told by its signals what changed.
+    ListLoader &loader() const { return *m_loader; }
+    void setPageSize(int rows) { m_loader->setPageSize(rows); }
+    int pageSize() const { return m_loader->pageSize(); }
+    void setWindowPages(int pages) { m_loader->setWindowPages(pages); }
+    // See ListLoader::setCountAfterPage: the count follows the first page; BrowseList and
+    // CountedRowsLayout complete it first where a row beyond those read is asked for.
+    void setCountAfterPage(bool on) { m_loader->setCountAfterPage(on); }
+    void setGuessHold(int ms) { m_loader->setGuessHold(ms); }
     // Whether the rows beyond the first page are still to be counted; completeCount counts them
     // now (the last row asked for, a jump).
-    bool countPending() const { return m_countPending; }
+    bool countPending() const { return bool(m_loader->state() & Loading::Counting); }
     // Whether the rows beyond those read are as many as guessed, their count still to come.
-    bool countEstimated() const { return m_countEstimated; }
-    Result<void> completeCount();
-    // Counts the list and reads it again at the row of that key (RowSource::rowKey), at its place
-    // now; when the row is gone, at the place it had (the fallback row) or else at the same
-    // position (fallbackRow). The row now at the place; -1 when the list is empty.
-    Result<int> reloadAt(qint64 key, const SourceRow *fallback = nullptr, int fallbackRow = 0);
-    // Reads the list again, keeping the row that is at this position.
-    Result<int> refresh(int row);
-    // The first row whose leading sort values are at or after these; the last row when none is,
-    // -1 when the list is empty.
-    Result<int> locate(const QVariantList &leading);
-    // With a parent, a long list sorted in an order no index serves sorts on a worker (SortWorker):
-    // its first page under a progress window, whose Cancel keeps the order the list had (setOrder()
-    // then fails with SortWorker::Cancelled), then the ids of every row in the background, which
-    // the list pages through once they are in.
-    Result<void> setOrder(const std::vector<SortKey> &keys, QWidget *parent = nullptr);
-    // The window over which such a list, once sorted, also reads on the worker: read anew, its
-    // first page sorted there (a row kept beyond it waits for the ids of every row, the window's
-    // events taken, under the same progress window; its Cancel leaves the list empty and says so
-    // by sortCancelled()); moved beyond the rows read before the ids of every row are in, the rows
-    // are shown empty until they are. Without one the list reads them there and then.
-    void setSortWindow(QWidget *window) { m_sortWindow = window; }
-    // Whether the worker's ids of every row in the order last set are still to come.
-    bool sortPending() const { return m_sorter.pending(); }
+    bool countEstimated() const { return bool(m_loader->state() & Loading::Estimated); }
+    Result<void> completeCount() { return m_loader->completeCount(); }
+    Result<void> reload() { return m_loader->reload(); }
+    // See ListLoader::reloadAt: ListLoader::PlaceFollows when placed() tells the row later.
+    Result<int> reloadAt(qint64 key, const SourceRow *fallback = nullptr, int fallbackRow = 0)
+    {
+        return m_loader->reloadAt(key, fallback, fallbackRow);
+    }
+    Result<int> refresh(int row) { return m_loader->refresh(row); }
+    Result<int> locate(const QVariantList &leading) { return m_loader->locate(leading); }
+    Result<void> setOrder(const std::vector<SortKey> &keys) { return m_loader->setOrder(keys); }
+    Result<void> setFilter(const QString &expression) { return m_loader->setFilter(expression); }
+    // The window over which a long list in an order no index serves is sorted and read on the
+    // loader's worker, with a progress window (Cancel: ListLoader::cancelRead) once a read anew
+    // waits longer than a moment. Without one the list reads there and then.
+    void setSortWindow(QWidget *window);
+    // Whether the worker's ids of every row in the order last set, or its first page, are still
+    // to come.
+    bool sortPending() const { return bool(m_loader->state() & (Loading::Sorting | Loading::AwaitingIds)); }
     // Whether rows asked for are shown empty until the ids of every row are in.
-    bool rowsAwaited() const { return m_rowsAwaited; }
-    Result<void> setFilter(const QString &expression);
+    bool rowsAwaited() const { return bool(m_loader->state() & Loading::RowsAwaited); }
 
-    // The row, read when it is not held; null when it cannot be read, or is yet to be read on the
-    // worker (setSortWindow). Valid until other rows are read.
-    const SourceRow *sourceRow(int row) const;
-    // sourceRow(), waiting for a row yet to be read on the worker (the window's events taken, under
-    // the sort's progress window).
-    const SourceRow *readRow(int row) const;
-    // Of the row as readRow() reads it.
+    // The row, read when it is not held; null when it cannot be read, or is yet to come from the
+    // worker (sortedRowsIn() follows). Valid until other rows are read.
+    const SourceRow *sourceRow(int row) const { return m_loader->row(row); }
+    // Of the row as sourceRow() reads it; -1 for none.
     qint64 rowKey(int row) const;
     // The first row held and how many are held.
-    int firstHeld() const { return m_first; }
-    int heldCount() const { return int(m_rows.size()); }
-    // Of the row as readRow() reads it.
+    int firstHeld() const { return m_loader->firstHeld(); }
+    int heldCount() const { return m_loader->heldCount(); }
+    // Of the row as sourceRow() reads it.
     QVariant rawValue(int row, const QString &field) const;
     // The cell's text as the list shows it: formatted with the column's picture, left-aligned.
     QString cellText(int row, const QString &field) const;
-    const Error &lastError() const { return m_lastError; }
+    const Error &lastError() const { return m_loader->lastError(); }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -166,7 +151,7 @@ class BrowseListModel final : public QAbstractTableModel {
 
   Q_SIGNALS:
     // The rows beyond the first page were counted: they are added from the row firstAdded on,
-    // before the window painted or after it (a count from its own thread). A view lays the new rows
+    // before the window painted or after it (a count from a worker). A view lays the new rows
     // out at once in the first case; in the second the rows it shows stay as they are.
     void countArriving(int firstAdded, bool beforePaint);
     void countCompleted(bool beforePaint);
@@ -193,44 +178,6 @@ class BrowseListModel final : public QAbstractTableModel {
     QString displayText(int row, int column) const;
     QColor colour(const SourceRow *row, int column, size_t part) const;
 
-    // Reading held rows: they change no row of the model, only what is held of it.
-    bool hold(int row) const;
-    bool holdForward(int row) const;
-    bool holdBackward(int row) const;
-    bool jumpTo(int row) const;
-    void setHeld(std::vector<SourceRow> rows, int first) const;
-    bool failed(const Error &error) const;
-    // Counts the list and holds the rows read from the first of them, announced as a reset; the
-    // position of the first row read (-1: none), taken before the views hear of the reset. Rows
-    // read from the list's start stand at its start without asking the source.
-    Result<int> resetTo(const std::function<Result<std::vector<SourceRow>>()> &read, bool fromStart = false);
-    // reload() of a list that counts after its first page.
-    Result<void> reloadPageFirst();
-    // Reads the list again from its first row after a change of its order alone: the rows are the
-    // same, so the count stands, or the count under way still comes in.
-    Result<void> reorder();
-    // Begins a reset of the model with no rows, no count and no error.
-    void beginClearing();
-    // The sort job of a read anew that reads on the worker; empty when the list reads here.
-    RowSource::SortJob workerJob();
-    // Where the worker's ids of every row go.
-    SortWorker::Whole wholeIds();
-    void takeSortedIds(Result<std::vector<qint64>> ids);
-    // Whether the rows beyond those held wait for the ids of every row (their read is started
-    // here when it is not under way): they are not read now.
-    bool awaitsIds() const;
-    // A read anew cancelled on the worker: the list emptied.
-    Result<void> cancelRead();
-    // A count of the reload of that round, made on another thread.
-    void takeCount(quint64 round, const Result<qint64> &rows);
-    // The worker's guess of that count, shown until the count comes, once the page has been shown
-    // for m_guessHold without the count.
-    void takeGuess(quint64 round, const Result<qint64> &rows);
-    // The rows beyond those shown; a count made before the window painted lays them out at once.
-    void applyCount(qint64 rows, bool beforePaint);
-    // The list's length made `total`, rows added or taken at its end.
-    void resizeTo(qint64 total, bool beforePaint);
-
     RowSource &m_source;
     ColumnDefinitions m_definitions;
     QStringList m_shown;
@@ -238,28 +185,14 @@ class BrowseListModel final : public QAbstractTableModel {
     std::vector<int> m_sourceColumns;              // per shown column, its index in the source's fields
     std::vector<std::array<int, 4>> m_shownColors; // per shown column, its colours (those of m_decorations)
     std::map<QString, Decoration> m_decorations;   // by upper-case field
-    mutable std::deque<SourceRow> m_rows;          // the rows held, from m_first on
-    mutable int m_first = 0;
-    qint64 m_count = 0;
-    bool m_countAfterPage = false;
-    bool m_countPending = false;
-    bool m_countEstimated = false; // the rows beyond those read are a guess
-    quint64 m_countRound = 0;      // the reload whose count is queued
-    QElapsedTimer m_pageShown;     // since the first page of that reload was shown
-    int m_guessHold = 100;         // ms a guess waits for the count after the page was shown
-    CountWorker m_counter;
-    mutable SortWorker m_sorter;
-    QPointer<QWidget> m_sortWindow;
-    quint64 m_readRound = 0;            // counts the reads anew: one made within another's wait overtakes it
-    mutable bool m_rowsAwaited = false; // rows were asked for before the ids of every row were in
-    mutable bool m_idsFailed = false;   // the worker's read of them failed: the list reads them itself
-    int m_pageSize = 100;
-    int m_windowPages = 10;
+    std::unique_ptr<ListLoader> m_loader;
+    LoadProgress *m_progress = nullptr;
     CellFormatter m_formatter = plainCellText;
     RowDecorator m_decorator;
-    mutable const SourceRow *m_lookedRow = nullptr; // the row whose look m_look is
+    // The decorator's look of the row last asked for, made once for all the roles of its cells.
+    mutable const SourceRow *m_lookedRow = nullptr;
+    mutable quint64 m_lookedRound = 0; // the loader's rows held when it was made
     mutable RowLook m_look;
-    mutable Error m_lastError;
 };
 
 } // namespace tarvo::listext::ui

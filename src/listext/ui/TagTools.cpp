@@ -4,11 +4,13 @@
 #include "listext/ui/BrowseList.h"
 #include "listext/ui/BrowseListModel.h"
 #include "listext/ui/MassUpdateWindow.h"
-#include "listext/ui/ProgressPacer.h"
 #include "listext/ui/SflSuchen.h"
-#include "listext/ui/WorkerSearch.h"
+#include "listext/ui/TagSearch.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
+#include "platform/data/StatementStop.h"
+#include "platform/data/Store.h"
+#include "platform/data/expr/NumberSet.h"
 #include "platform/query/SavedQueries.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Text.h"
@@ -55,6 +57,8 @@ TagTools::TagTools(tarvo::ui::WindowManager &window, BrowseList &list, TagToolsD
     : m_window(window), m_list(list), m_declaration(std::move(declaration))
 {
 }
+
+TagTools::~TagTools() = default;
 
 QCheckBox *TagTools::makeOnlyTagged(QWidget *parent)
 {
@@ -168,33 +172,60 @@ void TagTools::tagCurrent(bool moveOn)
 
 void TagTools::tagAll()
 {
-    // The rows of the list's filters, read by the fields they are tagged by only.
+    // The rows of the list's filters, read by the fields they are tagged by only, on the list's
+    // worker where a copy of the list reads the same rows there.
     const QStringList fields = QStringList{m_declaration.idField} + m_declaration.tagFields;
-    std::unique_ptr<RowSource> ids = m_declaration.source->narrowed(fields);
+    std::shared_ptr<RowSource> ids = m_declaration.source->narrowed(fields);
+    if (!ids)
+        return;
     std::vector<int> indexes;
     for (const QString &field : fields)
         indexes.push_back(ids->fieldIndex(field));
-    std::optional<SourceRow> last;
-    Result<void> tagged;
-    {
-        const WaitCursor wait;
-        tagged = m_declaration.tags->tagAll([&]() -> Result<std::vector<TagQueue::Tag>> {
+    const qsizetype further = std::min<qsizetype>(m_declaration.tagFields.size(), 2);
+    ListLoader::Search read =
+        [ids, indexes, further](
+            WorkerStop &, const std::function<bool(qint64)> &progress) -> Result<std::vector<TagQueue::Tag>> {
+        std::vector<TagQueue::Tag> tags;
+        std::optional<SourceRow> last;
+        for (;;) {
             auto rows = ids->rowsAfter(last ? &*last : nullptr, 1000);
             if (!rows)
                 return rows.error();
-            std::vector<TagQueue::Tag> page;
-            for (const SourceRow &r : *rows)
-                page.push_back(tagFrom([&](const QString &field) {
-                    return r.values.value(indexes[size_t(fields.indexOf(field))]);
-                }));
-            if (!rows->empty())
-                last = rows->back();
-            return page;
-        });
+            for (const SourceRow &r : *rows) {
+                qint64 values[3] = {r.values.value(indexes[0]).toLongLong(), 0, 0};
+                for (qsizetype i = 0; i < further; ++i)
+                    values[i + 1] = r.values.value(indexes[size_t(i + 1)]).toLongLong();
+                tags.push_back({values[0], values[1], values[2]});
+            }
+            if (rows->empty() || !progress(qint64(tags.size())))
+                return tags;
+            last = rows->back();
+        }
+    };
+    const auto done = [this](const Result<std::vector<TagQueue::Tag>> &found, bool) {
+        m_declaration.tags->clear();
+        if (!found)
+            showError(found.error());
+        else
+            m_declaration.tags->addAll(*found);
+        tagsChanged();
+    };
+    if (!m_declaration.source->view().readsElsewhere()) {
+        // The list's filter lives on the window's connection: it is read here.
+        const WaitCursor wait;
+        WorkerStop here;
+        done(read(here, [](qint64) { return true; }), false);
+        return;
     }
-    if (!tagged)
-        showError(tagged.error());
-    tagsChanged();
+    auto total = query::TextSearch::progressTotal(m_declaration.source->view());
+    search().start(std::move(read), total ? *total : 0, translated("Tagging..."), false, done);
+}
+
+TagSearch &TagTools::search()
+{
+    if (!m_search)
+        m_search = std::make_unique<TagSearch>(m_list.model().loader(), m_window.window());
+    return *m_search;
 }
 
 void TagTools::untagAll()
@@ -237,22 +268,6 @@ void TagTools::setOnlyTagged(bool on)
     m_declaration.reload();
 }
 
-Result<std::vector<TagQueue::Tag>> TagTools::search(const data::View &view, const QString &text,
-                                                    bool ignoreCase,
-                                                    const query::TextSearch::Progress &progress) const
-{
-    if (m_declaration.searchTagged)
-        return m_declaration.searchTagged(view, text, ignoreCase, progress);
-    auto ids = m_declaration.search(view, text, ignoreCase, progress);
-    if (!ids)
-        return ids.error();
-    std::vector<TagQueue::Tag> tags;
-    tags.reserve(ids->size());
-    for (qint64 id : *ids)
-        tags.push_back(TagQueue::Tag{id});
-    return tags;
-}
-
 void TagTools::searchText(const QString &text, bool ignoreCase)
 {
     TagQueue &tags = *m_declaration.tags;
@@ -267,41 +282,46 @@ void TagTools::searchText(const QString &text, bool ignoreCase)
         tagsChanged();
         return;
     }
-    if (query::TextSearch::readsEveryRecord(text)) {
-        // No index serves so short a text: the search reads every record on a worker while the
-        // window answers, and what it found until a Cancel stays tagged.
-        const data::View &view = m_declaration.source->view();
-        auto total = query::TextSearch::progressTotal(view);
-        auto found = WorkerSearch::run(m_window.window(), total ? *total : 0, view.file().session().store(),
-                                       [&](const query::TextSearch::Progress &progress) {
-                                           return search(view, text, ignoreCase, progress);
-                                       });
-        if (!found)
-            showError(found.error());
-        else
-            tags.addAll(*found);
-    } else {
-        // The search shows how far it is and may be cancelled; what it found so far stays tagged.
-        auto total = query::TextSearch::progressTotal(m_declaration.source->view());
-        ProgressPacer pacer(total ? *total : 0);
-        QProgressDialog progress(translated("Searching..."), translated("&Cancel"), 0, 100,
-                                 m_window.window());
-        progress.setObjectName(QStringLiteral("SFLWINDOW"));
-        progress.setWindowModality(Qt::WindowModal);
-        progress.setMinimumDuration(500);
-        auto found = search(m_declaration.source->view(), text, ignoreCase, [&](qint64 read) {
-            if (pacer.due()) {
-                progress.setValue(pacer.percent(read));
-                progress.setLabelText(QStringLiteral("%1%").arg(pacer.percent(read)));
-            }
-            return !progress.wasCanceled();
-        });
-        progress.reset();
-        if (!found)
-            showError(found.error());
-        else
-            tags.addAll(*found);
-    }
+    // The search runs on the list's worker, on a copy of the list's view, while the window answers;
+    // what it found until a Cancel stays tagged.
+    auto view = std::make_shared<const data::View>(m_declaration.source->view());
+    auto total = query::TextSearch::progressTotal(*view);
+    ListLoader::Search run =
+        [view, text, ignoreCase, search = m_declaration.search, searchTagged = m_declaration.searchTagged](
+            WorkerStop &stop,
+            const query::TextSearch::Progress &progress) -> Result<std::vector<TagQueue::Tag>> {
+        // A Cancel stops the statement the search runs on the worker's connection at once.
+        auto conn = view->file().session().store().connection();
+        if (!conn)
+            return conn.error();
+        const data::StatementStop stops(stop, **conn);
+        if (searchTagged)
+            return searchTagged(*view, text, ignoreCase, progress);
+        auto ids = search(*view, text, ignoreCase, progress);
+        if (!ids)
+            return ids.error();
+        std::vector<TagQueue::Tag> found;
+        found.reserve(ids->size());
+        for (qint64 id : *ids)
+            found.push_back(TagQueue::Tag{id});
+        return found;
+    };
+    const bool everyRecord = query::TextSearch::readsEveryRecord(text);
+    // No index serves so short a text: the window says why it takes longer.
+    const QString why = everyRecord ? translated("Texts of fewer than three characters are not in the search "
+                                                 "index: every record is read, which takes longer.")
+                                    : translated("Searching...");
+    search().start(std::move(run), total ? *total : 0, why, everyRecord,
+                   [this](const Result<std::vector<TagQueue::Tag>> &found, bool) { searched(found); });
+}
+
+void TagTools::searched(const Result<std::vector<TagQueue::Tag>> &found)
+{
+    TagQueue &tags = *m_declaration.tags;
+    if (!found)
+        showError(found.error());
+    else
+        tags.addAll(*found);
     if (tags.isEmpty()) {
         Messages::beep(m_declaration.noMatchIcon);
         Messages::show(translated("No matching records found!"), translated("Textsearch"),
@@ -320,24 +340,17 @@ QStringList TagTools::filterParts()
     if (!m_queryFilter.isEmpty())
         parts << QLatin1Char('(') + m_queryFilter + QLatin1Char(')');
     if (m_onlyTagged && m_onlyTagged->isChecked()) {
-        // A row tagged by further values too is named by all of them: "|ID,second,third|".
+        // A row tagged by further values too is named by all of them: "|ID,second,third|". The
+        // tags are bound as they are, a set the store makes its table of without a text of them.
         const qsizetype further = std::min<qsizetype>(m_declaration.tagFields.size(), 2);
-        QString tagged = QStringLiteral("|");
         QString needle = m_declaration.idField;
-        if (further == 0) {
-            for (qint64 id : m_declaration.tags->ids())
-                tagged += QString::number(id) + QLatin1Char('|');
-        } else {
-            for (qsizetype i = 0; i < further; ++i)
-                needle += QStringLiteral(" & ',' & ") + m_declaration.tagFields.at(i);
-            for (const TagQueue::Tag &tag : m_declaration.tags->tags()) {
-                tagged += QString::number(tag.id) + QLatin1Char(',') + QString::number(tag.second);
-                if (further > 1)
-                    tagged += QLatin1Char(',') + QString::number(tag.third);
-                tagged += QLatin1Char('|');
-            }
-        }
-        m_declaration.source->names().bind(QStringLiteral("TaggedIDs"), tagged);
+        for (qsizetype i = 0; i < further; ++i)
+            needle += QStringLiteral(" & ',' & ") + m_declaration.tagFields.at(i);
+        data::expr::NumberSet tagged;
+        tagged.width = int(further) + 1;
+        tagged.numbers = m_declaration.tags->members(tagged.width);
+        m_declaration.source->names().bind(QStringLiteral("TaggedIDs"), QVariant::fromValue(tagged),
+                                           data::expr::ValueType::Text);
         parts << QStringLiteral("INSTRING('|' & %1 & '|',TaggedIDs,1,1)").arg(needle);
     }
     return parts;

@@ -16,6 +16,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -39,6 +40,7 @@ namespace tarvo::listext::ui {
 
 class BrowseList;
 struct RowLook;
+class TagSearch;
 
 // What a list window's tag tools work on, and what differs between windows.
 struct TagToolsDeclaration final {
@@ -88,6 +90,7 @@ class TagTools final {
     static constexpr const char *MarkColumn = "TagField";
 
     TagTools(tarvo::ui::WindowManager &window, BrowseList &list, TagToolsDeclaration declaration);
+    ~TagTools();
 
     QCheckBox *makeOnlyTagged(QWidget *parent);
     QLabel *makeTagCount(QWidget *parent);
@@ -146,9 +149,9 @@ class TagTools final {
 
   private:
     void showError(const Error &error) const;
-    // The tags of the rows of the list's view that hold the text.
-    Result<std::vector<TagQueue::Tag>> search(const data::View &view, const QString &text, bool ignoreCase,
-                                              const query::TextSearch::Progress &progress) const;
+    // The search's hits tagged, the list shown with them only; none found says so.
+    void searched(const Result<std::vector<TagQueue::Tag>> &found);
+    TagSearch &search();
     // The tag of a row whose fields `valueOf` reads.
     TagQueue::Tag tagFrom(const std::function<QVariant(const QString &)> &valueOf) const;
 
@@ -159,6 +162,7 @@ class TagTools final {
     QPointer<QLabel> m_tagCount;
     QString m_queryFilter;
     QString m_queryDescription;
+    std::unique_ptr<TagSearch> m_search; // made as the first search starts
 };
 
 } // namespace tarvo::listext::ui

@@ -64,6 +64,8 @@ XploreClass::XploreClass(QTableView *list, RowSource &source, ColumnDefinitions 
     // A read anew whose sort was cancelled left the list empty: it is read in its own order.
     connect(m_model, &BrowseListModel::sortCancelled, this, &XploreClass::removeAllSorts,
             Qt::QueuedConnection);
+    connect(&m_model->loader(), &ListLoader::reordered, this, &XploreClass::sortApplied);
+    connect(&m_model->loader(), &ListLoader::orderCancelled, this, &XploreClass::sortKept);
     m_list->setItemDelegate(new ListCellPainter(m_list));
     // A list row is one line: long texts end with an ellipsis instead of wrapping out of the row.
     m_list->setWordWrap(false);

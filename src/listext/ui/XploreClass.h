@@ -169,6 +169,9 @@ class XploreClass : public QObject {
 
   private:
     void showSortPopup(int column, const QPoint &globalPos);
+    // A sort made on the loader's worker came in, or was cancelled: the list keeps its order.
+    void sortApplied();
+    void sortKept();
     void filterFromCell(XploreFilter::Operator op);
     void refreshHeaders();
     // Widens the columns narrower than their captions; the design's widths stay as declared.

@@ -1,5 +1,4 @@
 #include "listext/ui/FontStyle.h"
-#include "listext/ui/SortWorker.h"
 #include "listext/ui/XploreClass.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Translator.h"
@@ -52,19 +51,27 @@ Result<void> XploreClass::applySort()
     Q_EMIT sortChanged();
     if (m_ownSortOrders)
         return {};
-    if (auto r = m_model->setOrder(m_sort.keys(m_model->definitions(), m_upper), m_list); !r) {
-        if (r.error().code == SortWorker::Cancelled) {
-            // The list keeps the order it had, and its headers say so.
-            m_sort = m_appliedSort;
-            refreshHeaders();
-            Q_EMIT sortChanged();
-            return r;
-        }
+    if (auto r = m_model->setOrder(m_sort.keys(m_model->definitions(), m_upper)); !r) {
         showError(r.error());
         return r;
     }
-    m_appliedSort = m_sort;
+    // A sort made on the worker is the list's once its first page is shown (sortApplied).
+    if (!(m_model->loader().state() & Loading::Sorting))
+        m_appliedSort = m_sort;
     return {};
+}
+
+void XploreClass::sortApplied()
+{
+    m_appliedSort = m_sort;
+}
+
+void XploreClass::sortKept()
+{
+    // The list keeps the order it had, and its headers say so.
+    m_sort = m_appliedSort;
+    refreshHeaders();
+    Q_EMIT sortChanged();
 }
 
 void XploreClass::showSortPopup(int column, const QPoint &globalPos)

@@ -3,6 +3,7 @@
 #include "mail/mime/HtmlPlainText.h"
 #include "mail/mime/MailAddress.h"
 #include "platform/codec/MailEncoders.h"
+#include "platform/runtime/Translator.h"
 
 #include <QAtomicInt>
 #include <QFile>
@@ -93,17 +94,18 @@ QByteArray multipart(const QByteArray &typeLine, const QString &boundary, const 
 Result<QByteArray> readFile(const QString &path)
 {
     QFile file(path);
+    // The file's name, then on a line of its own why it could not be read.
+    const auto unreadable = [&file, &path] {
+        return Error{-35, translated("The attachment \"%1\" could not be read.").arg(path) +
+                              QStringLiteral("|") + translated("Details:") + u' ' + file.errorString()};
+    };
     if (!file.open(QIODevice::ReadOnly))
-        return Error{
-            -35, QStringLiteral("Error opening attached file (%1) for sending via Email (SMTP). Error = %2")
-                     .arg(path, file.errorString())};
+        return unreadable();
     QByteArray encoded;
     while (!file.atEnd()) {
         const QByteArray chunk = file.read(kFileChunk);
         if (chunk.isEmpty() && file.error() != QFileDevice::NoError)
-            return Error{-35, QStringLiteral(
-                                  "Error reading attached file (%1) for sending via Email (SMTP). Error = %2")
-                                  .arg(path, file.errorString())};
+            return unreadable();
         encoded += codec::base64Lines(chunk);
     }
     if (!encoded.endsWith(kCrLf) && !encoded.isEmpty())

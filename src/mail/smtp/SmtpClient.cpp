@@ -1,6 +1,7 @@
 #include "mail/smtp/SmtpClient.h"
 
 #include "mail/mime/MailAddress.h"
+#include "platform/runtime/Translator.h"
 
 #include <QHostAddress>
 
@@ -11,8 +12,6 @@
 namespace tarvo::mail {
 
 namespace {
-
-const QString kServer = QStringLiteral("Email (SMTP)");
 
 // RFC 5321, 4.5.3.2: the waits a client allows each step.
 constexpr int kOpenMs = 12 * 1000;
@@ -43,31 +42,99 @@ SmtpClient::~SmtpClient()
     m_connection.close();
 }
 
+QString SmtpClient::serverName() const
+{
+    return QStringLiteral("%1:%2").arg(m_server.host).arg(m_server.port);
+}
+
+QString SmtpClient::failureText(const QString &what, const QString &detail, int code) const
+{
+    const QString state = translated("(SMTP state %1, error %2)").arg(m_state).arg(code);
+    return what + QStringLiteral("|") + translated("Details:") + u' ' +
+           (detail.isEmpty() ? state : detail + u' ' + state);
+}
+
 Error SmtpClient::connectionError(const Error &error) const
 {
-    QString text;
-    switch (error.code) {
-    case net::StreamConnection::ErrorOpen:
-    case net::StreamConnection::ErrorOpenTimeout:
-        text = QStringLiteral("Could not open a connection to the remote %1 Server").arg(kServer);
+    using Cause = net::StreamConnection::Cause;
+    const QString server = serverName();
+    QString what;
+    switch (m_connection.cause()) {
+    case Cause::HostNotFound:
+        what = translated("The mail server \"%1\" was not found. Check its name in the settings.")
+                   .arg(m_server.host);
         break;
-    case net::StreamConnection::ErrorClosed:
-        text = QStringLiteral("The remote %1 server closed the connection or a dial-up connection closed")
-                   .arg(kServer);
+    case Cause::Refused:
+        what = translated("The mail server %1 refused the connection. Check the server and the port in the "
+                          "settings.")
+                   .arg(server);
         break;
-    case net::StreamConnection::ErrorIdle:
-        text = QStringLiteral(
-            "Idle Timeout - Warning connection has been idle for too long. Connection will be closed");
+    case Cause::NoAnswer:
+        what = translated("The mail server %1 did not answer in time.").arg(server);
         break;
-    case net::StreamConnection::ErrorTls:
-        text = QStringLiteral("SSL (Secure) Connection failed");
+    case Cause::Closed:
+        what = translated("The mail server %1 closed the connection.").arg(server);
+        break;
+    case Cause::CertificateUntrusted:
+        what = translated("The certificate of the mail server %1 is not trusted.").arg(server);
+        break;
+    case Cause::CertificateExpired:
+        what = translated("The certificate of the mail server %1 has expired.").arg(server);
+        break;
+    case Cause::CertificateNotYetValid:
+        what = translated("The certificate of the mail server %1 is not valid yet.").arg(server);
+        break;
+    case Cause::CertificateForAnotherName:
+        what = translated("The certificate of the mail server %1 was issued for another name.").arg(server);
+        break;
+    case Cause::CertificateRevoked:
+        what = translated("The certificate of the mail server %1 has been revoked.").arg(server);
+        break;
+    case Cause::SecureFailed:
+        what = translated("The encrypted connection to the mail server %1 failed.").arg(server);
+        break;
+    case Cause::SecureUnavailable:
+        what = translated("This computer cannot encrypt the connection to the mail server %1.").arg(server);
+        break;
+    case Cause::TooLong:
+        what =
+            translated("The mail server %1 answered in a way the program does not understand.").arg(server);
         break;
     default:
-        text = QStringLiteral("Error reading data from the remote %1 Server").arg(kServer);
+        what = translated("The connection to the mail server %1 failed.").arg(server);
         break;
     }
-    return Error{error.code, text + QStringLiteral(". ") + error.message + QStringLiteral(" State = ") +
-                                 QString::number(m_state) + QLatin1Char('.')};
+    // The sentence names the server and the cause; the detail is the system's own words for it.
+    return Error{error.code, failureText(what, m_connection.reason(), error.code)};
+}
+
+QString SmtpClient::refusal(const Reply &reply) const
+{
+    const QString server = serverName();
+    const QString said = QString::number(reply.code) + u' ' + reply.text();
+    switch (m_state) {
+    case Greeting:
+        return translated("The mail server %1 does not take mail now: %2").arg(server, said);
+    case EhloForAuth:
+    case EhloForTls:
+        return translated("The mail server %1 refused the greeting: %2").arg(server, said);
+    case StartTlsSent:
+        return translated("The mail server %1 refused to encrypt the connection: %2").arg(server, said);
+    case AuthSent:
+    case UserSent:
+    case PasswordSent:
+        return translated("The mail server %1 refused the login of \"%2\": %3")
+            .arg(server, m_server.user, said);
+    case MailFromSent:
+        return translated("The mail server %1 refused the sender %2: %3").arg(server, m_address, said);
+    case RcptToSent:
+        return translated("The mail server %1 refused the recipient %2: %3").arg(server, m_address, said);
+    case DataSent:
+    case MessageSent:
+        return translated("The mail server %1 refused the mail: %2").arg(server, said);
+    default:
+        return translated("The mail server %1 answered with an error: %2").arg(server, said);
+    }
 }
 
 QString SmtpClient::Reply::text() const
@@ -106,10 +173,10 @@ Result<SmtpClient::Reply> SmtpClient::readReply(int timeoutMs)
                            std::isdigit(static_cast<unsigned char>(at[2]));
         if (!coded)
             return Error{
-                -51,
-                QStringLiteral("Error reading data from the remote %1 Server. It answered \"%2\" State = %3.")
-                    .arg(kServer, QString::fromUtf8(bytes))
-                    .arg(m_state)};
+                -51, failureText(
+                         translated("The mail server %1 answered in a way the program does not understand.")
+                             .arg(serverName()),
+                         QStringLiteral("\"%1\"").arg(QString::fromUtf8(bytes)), -51)};
         reply.code = (at[0] - '0') * 100 + (at[1] - '0') * 10 + (at[2] - '0');
         // "250-" continues the reply, "250 " (or a bare "250") ends it.
         const bool more = size >= 4 && at[3] == '-';
@@ -146,28 +213,22 @@ Result<SmtpClient::Reply> SmtpClient::exchange(const QByteArray &line, int timeo
 }
 
 Result<void> SmtpClient::step(State state, const QByteArray &line, std::initializer_list<int> codes,
-                              bool fatal, bool secret)
+                              bool secret)
 {
     m_state = state;
     auto reply = exchange(line, kCommandMs, secret);
     if (!reply)
         return reply.error();
-    return expect(*reply, codes, fatal);
+    return expect(*reply, codes);
 }
 
-Result<void> SmtpClient::expect(const Reply &reply, std::initializer_list<int> codes, bool fatal)
+Result<void> SmtpClient::expect(const Reply &reply, std::initializer_list<int> codes)
 {
     for (const int code : codes)
         if (reply.code == code)
             return {};
-    const QString text =
-        fatal ? QStringLiteral(
-                    "Fatal Error. The remote %1 server sent error = %2 %3 State = %4. Will abort all "
-                    "messages in the DataQueue")
-              : QStringLiteral(
-                    "Error in this Message. The remote %1 server sent error = %2 %3 State = %4. Will try "
-                    "and send next email");
-    return Error{reply.code, text.arg(kServer).arg(reply.code).arg(reply.text()).arg(m_state)};
+    // The server's reply is the cause: it says it in full, so the detail line names the state only.
+    return Error{reply.code, failureText(refusal(reply), QString(), reply.code)};
 }
 
 QByteArray SmtpClient::heloDomain(const QString &from) const
@@ -201,17 +262,17 @@ Result<void> SmtpClient::hello()
     if (reply->code != 250) {
         // An old server that knows only HELO; it offers neither encryption nor a login.
         if (needsEhlo && m_server.security != SmtpSecurity::StartTlsWhenOffered)
-            return expect(*reply, {250}, true);
+            return expect(*reply, {250});
         if (!m_server.user.isEmpty() || !m_server.password.isEmpty())
-            return expect(*reply, {250}, true);
-        return step(Ready, "HELO " + domain, {250}, true);
+            return expect(*reply, {250});
+        return step(Ready, "HELO " + domain, {250});
     }
     const QStringList capabilities = this->capabilities();
     const bool offersTls = std::any_of(capabilities.begin(), capabilities.end(), [](const QString &c) {
         return c.compare(QLatin1String("STARTTLS"), Qt::CaseInsensitive) == 0;
     });
     if (wantTls && offersTls) {
-        if (auto started = step(StartTlsSent, "STARTTLS", {220}, true); !started)
+        if (auto started = step(StartTlsSent, "STARTTLS", {220}); !started)
             return started;
         m_state = SwitchingToTls;
         if (auto tls = m_connection.startTls(kTlsMs); !tls)
@@ -220,10 +281,10 @@ Result<void> SmtpClient::hello()
         return hello();
     }
     if (wantTls && m_server.security == SmtpSecurity::StartTlsRequired)
-        return Error{
-            -61, QStringLiteral("SSL (Secure) Connection failed. The server %1:%2 does not offer STARTTLS.")
-                     .arg(m_server.host)
-                     .arg(m_server.port)};
+        return Error{-61, failureText(translated("The mail server %1 does not offer an encrypted connection, "
+                                                 "which the settings ask for.")
+                                          .arg(serverName()),
+                                      QStringLiteral("STARTTLS not offered"), -61)};
     m_state = Ready;
     return {};
 }
@@ -233,12 +294,12 @@ Result<void> SmtpClient::login()
     if (m_server.user.isEmpty() && m_server.password.isEmpty())
         return {};
     if (!m_connection.isEncrypted() && !passwordMayGoPlain())
-        return Error{
-            -61, QStringLiteral("The connection to %1:%2 is not encrypted, so the password is not sent. "
-                                "Choose encryption in the settings, or no encryption only for a server on "
-                                "this computer.")
-                     .arg(m_server.host)
-                     .arg(m_server.port)};
+        return Error{-61,
+                     failureText(translated("The connection to the mail server %1 is not encrypted, so the "
+                                            "password is not sent. Choose encryption in the settings, or no "
+                                            "encryption only for a server on this computer.")
+                                     .arg(serverName()),
+                                 QString(), -61)};
     QStringList mechanisms;
     for (const QString &c : capabilities()) {
         if (c.startsWith(QLatin1String("AUTH"), Qt::CaseInsensitive) && c.size() > 4 &&
@@ -249,15 +310,15 @@ Result<void> SmtpClient::login()
     const QByteArray user = m_server.user.toUtf8().toBase64();
     const QByteArray password = m_server.password.toUtf8().toBase64();
     if (mechanisms.contains(QLatin1String("LOGIN")) || !mechanisms.contains(QLatin1String("PLAIN"))) {
-        if (auto asked = step(AuthSent, "AUTH LOGIN", {334}, true); !asked)
+        if (auto asked = step(AuthSent, "AUTH LOGIN", {334}); !asked)
             return asked;
-        if (auto named = step(UserSent, user, {334}, true, true); !named)
+        if (auto named = step(UserSent, user, {334}, true); !named)
             return named;
-        return step(Ready, password, {235}, true, true);
+        return step(PasswordSent, password, {235}, true);
     }
     const QByteArray credentials =
         QByteArray(1, '\0') + m_server.user.toUtf8() + '\0' + m_server.password.toUtf8();
-    return step(AuthSent, "AUTH PLAIN " + credentials.toBase64(), {235}, true, true);
+    return step(AuthSent, "AUTH PLAIN " + credentials.toBase64(), {235}, true);
 }
 
 Result<void> SmtpClient::connect(const QString &from)
@@ -275,7 +336,7 @@ Result<void> SmtpClient::connect(const QString &from)
         auto greeting = readReply(kGreetingMs);
         if (!greeting)
             return greeting.error();
-        if (auto ok = expect(*greeting, {220}, true); !ok)
+        if (auto ok = expect(*greeting, {220}); !ok)
             return ok;
         if (auto greeted = hello(); !greeted)
             return greeted;
@@ -327,25 +388,26 @@ Result<void> SmtpClient::transfer(const SmtpEnvelope &envelope, const BeforeHand
 {
     const QList<MailAddress> senders = MailAddress::parseList(envelope.from);
     if (senders.isEmpty() || !senders.first().isSafe())
-        return Error{-37, QStringLiteral("Invalid from address found in data queue")};
+        return Error{-37, translated("The address \"%1\" cannot be used as the sender.").arg(envelope.from)};
     QList<MailAddress> recipients;
     for (const QString &r : envelope.recipients) {
         for (const MailAddress &a : MailAddress::parseList(r)) {
             if (!a.isSafe())
-                return Error{
-                    -37, QStringLiteral("The address \"%1\" cannot be used as a recipient").arg(a.address)};
+                return Error{-37,
+                             translated("The address \"%1\" cannot be used as a recipient.").arg(a.address)};
             recipients << a;
         }
     }
     if (recipients.isEmpty())
-        return Error{-37, QStringLiteral("No To, CC or BCC field specified when sending %1").arg(kServer)};
+        return Error{-37, translated("The mail has no recipient.")};
     if (!isConnected())
         return Error{net::StreamConnection::ErrorNotOpen,
-                     QStringLiteral("Illegal State. NET:ES_NOTCONNECTED in section of SendMail.")};
+                     translated("The connection to the mail server %1 is not open.").arg(serverName())};
 
     bool heldBack = false; // the caller's work failed: the server has a sender, but gets no message
     auto run = [&]() -> Result<void> {
         m_state = MailFromSent;
+        m_address = senders.first().address;
         if (auto sent = command("MAIL FROM:<" + senders.first().address.toUtf8() + ">"); !sent)
             return sent;
         std::optional<Error> notReady;
@@ -359,12 +421,14 @@ Result<void> SmtpClient::transfer(const SmtpEnvelope &envelope, const BeforeHand
             heldBack = true;
             return *notReady;
         }
-        if (auto ok = expect(*accepted, {250}, false); !ok)
+        if (auto ok = expect(*accepted, {250}); !ok)
             return ok;
-        for (const MailAddress &a : recipients)
-            if (auto ok = step(RcptToSent, "RCPT TO:<" + a.address.toUtf8() + ">", {250, 251}, false); !ok)
+        for (const MailAddress &a : recipients) {
+            m_address = a.address;
+            if (auto ok = step(RcptToSent, "RCPT TO:<" + a.address.toUtf8() + ">", {250, 251}); !ok)
                 return ok;
-        if (auto ok = step(DataSent, "DATA", {354}, false); !ok)
+        }
+        if (auto ok = step(DataSent, "DATA", {354}); !ok)
             return ok;
         m_state = MessageSent;
         note(QStringLiteral("<message>"));
@@ -373,7 +437,7 @@ Result<void> SmtpClient::transfer(const SmtpEnvelope &envelope, const BeforeHand
         auto reply = readReply(kDataEndMs);
         if (!reply)
             return reply.error();
-        return expect(*reply, {250}, false);
+        return expect(*reply, {250});
     };
     auto done = run();
     if (!done && m_connection.isOpen() && (done.error().code > 0 || heldBack)) {

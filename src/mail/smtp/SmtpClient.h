@@ -41,9 +41,11 @@ struct SmtpEnvelope final {
 
 // The client side of an SMTP dialogue (EHLO or HELO, STARTTLS, AUTH LOGIN or PLAIN, MAIL FROM,
 // RCPT TO, DATA, RSET, QUIT) on a blocking connection, to be run on a worker thread. Every reply
-// is checked; a failure carries the server's own reply or the connection's text. A password is
-// never sent over an unencrypted connection unless the user chose no encryption for a server on
-// this computer.
+// is checked; a failure says in the user's language which server and what went wrong (refused,
+// no answer, an untrusted certificate, the login, the sender or a recipient refused, with the
+// server's own reply), and on a line of its own the technical detail. A password is never sent
+// over an unencrypted connection unless the user chose no encryption for a server on this
+// computer.
 class SmtpClient final {
   public:
     // The states of the dialogue; failure texts name them.
@@ -58,6 +60,7 @@ class SmtpClient final {
         EhloForAuth = 79,
         AuthSent = 80,
         UserSent = 81,
+        PasswordSent = 82,
         EhloForTls = 84,
         StartTlsSent = 85,
         SwitchingToTls = 86,
@@ -105,9 +108,15 @@ class SmtpClient final {
     Result<void> command(const QByteArray &line, bool secret = false);
     Result<Reply> exchange(const QByteArray &line, int timeoutMs, bool secret = false);
     // Sends one command in the given state and checks its reply.
-    Result<void> step(State state, const QByteArray &line, std::initializer_list<int> codes, bool fatal,
+    Result<void> step(State state, const QByteArray &line, std::initializer_list<int> codes,
                       bool secret = false);
-    Result<void> expect(const Reply &reply, std::initializer_list<int> codes, bool fatal);
+    Result<void> expect(const Reply &reply, std::initializer_list<int> codes);
+    // The server's refusal of the step in progress, in the user's words.
+    QString refusal(const Reply &reply) const;
+    // "host:port", as the settings name the server.
+    QString serverName() const;
+    // A failure's text: what went wrong, then a line with the detail and the dialogue's state.
+    QString failureText(const QString &what, const QString &detail, int code) const;
     // The lines of the last reply after their codes: what EHLO offered.
     QStringList capabilities() const;
     Result<void> hello();
@@ -122,6 +131,7 @@ class SmtpClient final {
     QList<QByteArray> m_lastLines; // of the last reply
     QStringList m_transcript;
     QString m_sender;
+    QString m_address; // the one MAIL FROM or RCPT TO names
 };
 
 } // namespace tarvo::mail

@@ -88,6 +88,8 @@ HtmlEditor::~HtmlEditor()
     forget(this);
     if (loadedEditors().isEmpty())
         HtmlToolbar::closeOpen();
+    else
+        HtmlToolbar::follow();
 }
 
 HtmlEditor *HtmlEditor::active()
@@ -138,8 +140,10 @@ void HtmlEditor::setViewOnly(bool viewOnly)
     m_viewOnly = viewOnly;
     setReadOnly(viewOnly);
     setTextInteractionFlags(viewOnly ? Qt::TextBrowserInteraction : Qt::TextEditorInteraction);
-    if (viewOnly)
+    if (viewOnly) {
         forget(this);
+        HtmlToolbar::follow();
+    }
 }
 
 void HtmlEditor::run(int command)
@@ -350,7 +354,58 @@ bool HtmlEditor::event(QEvent *event)
         event->accept();
         return true;
     }
-    return QTextEdit::event(event);
+    const bool handled = QTextEdit::event(event);
+    switch (event->type()) {
+    case QEvent::Show:
+        // The toolbar follows the moves of every widget around the editor up to its window: a
+        // layout may move them without moving the editor within its parent.
+        for (const QPointer<QWidget> &watched : std::as_const(m_watched))
+            if (watched)
+                watched->removeEventFilter(this);
+        m_watched.clear();
+        for (QWidget *around = parentWidget(); around; around = around->parentWidget()) {
+            around->installEventFilter(this);
+            m_watched << around;
+            if (around->isWindow())
+                break;
+        }
+        followedByToolbar();
+        break;
+    case QEvent::Hide:
+    case QEvent::Move:
+    case QEvent::Resize:
+        followedByToolbar();
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
+
+bool HtmlEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Move || type == QEvent::Resize || type == QEvent::WindowStateChange) &&
+        m_watched.contains(qobject_cast<QWidget *>(watched)))
+        followedByToolbar();
+    return QTextEdit::eventFilter(watched, event);
+}
+
+void HtmlEditor::setToolbarRoom(int height)
+{
+    if (height == m_toolbarRoom)
+        return;
+    m_toolbarRoom = height;
+    setViewportMargins(0, height, 0, 0);
+}
+
+void HtmlEditor::followedByToolbar() const
+{
+    if (active() != this)
+        return;
+    HtmlToolbar::follow();
+    // Once the layouts this change set off have placed everything, once more.
+    HtmlToolbar::followSoon();
 }
 
 void HtmlEditor::keyPressEvent(QKeyEvent *event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPointer>
 #include <QTextEdit>
 
 class QColor;
@@ -12,8 +14,8 @@ namespace tarvo::mail::ui {
 
 // The editing surface of an HTML mail text. A window that edits HTML holds one, loads its text
 // with load() and takes it back with html(); the floating formatting toolbar acts on the editor
-// loaded last that still exists, and the context menu offers cut, copy, paste, properties and
-// editing the source in the desktop's text editor.
+// loaded last that still exists and stands by it while it is shown, and the context menu offers
+// cut, copy, paste, properties and editing the source in the desktop's text editor.
 class HtmlEditor final : public QTextEdit {
     Q_OBJECT
 
@@ -82,11 +84,16 @@ class HtmlEditor final : public QTextEdit {
     // The source edit of this editor (tests look at its temporary file).
     HtmlSourceEdit &sourceEdit() { return *m_sourceEdit; }
 
+    // Keeps a strip of that height free above the text, where the floating toolbar stands; 0 for
+    // none.
+    void setToolbarRoom(int height);
+
     // The editor the toolbar acts on: the one loaded last that still exists, or null.
     static HtmlEditor *active();
 
   protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
@@ -96,7 +103,11 @@ class HtmlEditor final : public QTextEdit {
     // After a command from the floating toolbar the keys go to the editor again, in its own
     // window: the click on the toolbar may have made that the active window.
     void takeFocus();
+    // Shown, hidden or moved: the toolbar follows when it acts on this editor.
+    void followedByToolbar() const;
 
+    QList<QPointer<QWidget>> m_watched; // the widgets around the editor, up to its window
+    int m_toolbarRoom = 0;
     QString m_loaded;
     bool m_viewOnly = false;
     HtmlSourceEdit *m_sourceEdit = nullptr;

@@ -1,20 +1,20 @@
 #include "mail/ui/HtmlToolbar.h"
 
-#include "core/frame/FrameUserSettings.h"
-#include "core/services/AccessServices.h"
-#include "core/services/Services.h"
 #include "mail/ui/HtmlTableDialog.h"
 #include "platform/runtime/ContextRegistry.h"
-#include "platform/runtime/IniFile.h"
-#include "platform/runtime/ProgramFolder.h"
 #include "platform/runtime/Translator.h"
 #include "platform/ui/AcceptedControls.h"
 
 #include <QColorDialog>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -54,9 +54,6 @@ constexpr ToolButton kButtons[] = {
     {"HorizontalRule", "Horizontal Rule", "", "\u2015", 0},
 };
 
-const QString kSection = QStringLiteral("Toolbar_HTML");
-constexpr int kDefaultPlace = 30;
-
 QPointer<HtmlToolbar> g_current;
 bool g_starting = false;
 HtmlToolbar::TableChooser g_tableChooser;
@@ -70,8 +67,11 @@ void HtmlToolbar::setTableChooser(TableChooser chooser)
 
 HtmlToolbar::HtmlToolbar(Context &context) : WindowManager(context, QStringLiteral("Toolbar_HTML"))
 {
-    auto *window = new QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
+    // A click on it leaves the keys where they are: in the editor's window.
+    auto *window = new QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
     window->setObjectName(QStringLiteral("Toolbar_HTML"));
+    // It comes and goes with its editor: the keys stay in the editor's window.
+    window->setAttribute(Qt::WA_ShowWithoutActivating);
     window->setWindowTitle(QStringLiteral("HTML"));
     auto *row = new QHBoxLayout(window);
     row->setContentsMargins(2, 2, 2, 2);
@@ -98,7 +98,14 @@ HtmlToolbar::HtmlToolbar(Context &context) : WindowManager(context, QStringLiter
         acceptOn(button);
     }
     setWindow(window);
-    // The toolbar keeps its place in User.ini, not with the windows in "Tarvo.INI".
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [window](QWindow *focus) {
+        // It takes no keys: a platform that activates it all the same gives them back to the editor.
+        if (focus && focus == window->windowHandle())
+            if (HtmlEditor *editor = HtmlEditor::active(); editor && editor->isVisible())
+                editor->window()->activateWindow();
+        followSoon();
+    });
+    // Its place is its editor's: none is kept.
     setPositionStore(&tarvo::ui::NoWindowPositions::instance());
 }
 
@@ -111,7 +118,11 @@ HtmlToolbar *HtmlToolbar::current()
 
 void HtmlToolbar::ensureOpen()
 {
-    if (g_current || g_starting)
+    if (g_current) {
+        follow();
+        return;
+    }
+    if (g_starting)
         return;
     g_starting = true;
     Result<int> started = ContextRegistry::instance().start([](Context &context) {
@@ -133,56 +144,89 @@ void HtmlToolbar::closeOpen()
         g_current->close();
 }
 
-QString HtmlToolbar::userIniPath() const
+void HtmlToolbar::follow()
 {
-    core::AccessServices &access = *core::Services::access();
-    return access.makOrdner().isEmpty() ? ProgramFolder::filePath(QStringLiteral("User.ini"))
-                                        : core::FrameUserSettings::userIniPath(access);
+    if (g_current && g_current->isOpen())
+        g_current->standBy(HtmlEditor::active());
+}
+
+void HtmlToolbar::followSoon()
+{
+    static bool pending = false;
+    if (pending || !g_current)
+        return;
+    pending = true;
+    QTimer::singleShot(0, QCoreApplication::instance(), [] {
+        pending = false;
+        follow();
+    });
 }
 
 bool HtmlToolbar::open()
 {
-    const IniFile ini(userIniPath());
     window()->adjustSize();
-    window()->move(firstPlace(ini));
     if (!WindowManager::open())
         return false;
     g_current = this;
+    standBy(HtmlEditor::active());
     return true;
 }
 
-QPoint HtmlToolbar::firstPlace(const IniFile &ini) const
+void HtmlToolbar::standBy(HtmlEditor *editor)
 {
-    // A place the user moved it to is kept.
-    if (ini.contains(kSection, QStringLiteral("XPos")) && ini.contains(kSection, QStringLiteral("YPos")))
-        return {ini.intValue(kSection, QStringLiteral("XPos"), kDefaultPlace),
-                ini.intValue(kSection, QStringLiteral("YPos"), kDefaultPlace)};
-    // Else it opens just above the editor that asked for it, on the editor's screen, where it
-    // covers neither the frame's menu nor the text.
-    const HtmlEditor *editor = HtmlEditor::active();
-    if (!editor || !editor->isVisible())
-        return {kDefaultPlace, kDefaultPlace};
-    const QPoint corner = editor->mapToGlobal(QPoint(0, 0));
-    const QSize size = window()->frameGeometry().size();
-    QPoint place(corner.x(), corner.y() - size.height() - 4);
-    if (const QScreen *screen = editor->screen()) {
-        const QRect free = screen->availableGeometry();
-        if (place.y() < free.top())
-            place.setY(std::min(corner.y() + editor->height() + 4, free.bottom() - size.height()));
-        place.setX(std::clamp(place.x(), free.left(), std::max(free.left(), free.right() - size.width())));
+    QWidget *bar = window();
+    if (m_roomIn && m_roomIn != editor)
+        m_roomIn->setToolbarRoom(0);
+    // Shown while the user works in the editor's window: it stands on top, but over no other window,
+    // not even over a question the form asks.
+    const QWindow *focus = QGuiApplication::focusWindow();
+    const bool shown = editor && editor->isVisible() && !editor->window()->isMinimized() && focus &&
+                       (focus == editor->window()->windowHandle() || focus == bar->windowHandle());
+    if (!shown) {
+        bar->hide();
+        return;
     }
+    // The toolbar stands in a strip the editor keeps free above its text, so that it covers
+    // neither the text nor any other control of the form.
+    m_roomIn = editor;
+    m_placedSize = bar->frameGeometry().size();
+    editor->setToolbarRoom(m_placedSize.height());
+    bar->move(placeBy(*editor));
+    if (!bar->isVisible())
+        bar->show();
+}
+
+QPoint HtmlToolbar::placeBy(const HtmlEditor &editor) const
+{
+    const int border = editor.frameWidth();
+    QPoint place = editor.mapToGlobal(QPoint(border, border));
+    const QScreen *screen = editor.screen();
+    if (!screen)
+        return place;
+    const QRect free = screen->availableGeometry();
+    const QSize size = window()->frameGeometry().size();
+    place.setX(std::clamp(place.x(), free.left(), std::max(free.left(), free.right() + 1 - size.width())));
+    place.setY(std::clamp(place.y(), free.top(), std::max(free.top(), free.bottom() + 1 - size.height())));
     return place;
+}
+
+bool HtmlToolbar::eventFilter(QObject *watched, QEvent *event)
+{
+    // The window manager frames the toolbar only after it shows, and says so by no event of its
+    // own: by the first paint it has. Placed again once its frame has another size than it was
+    // placed with (a move by the user alone keeps it where it was put).
+    const QEvent::Type type = event->type();
+    if (watched == window() &&
+        (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize || type == QEvent::Paint) &&
+        window()->frameGeometry().size() != m_placedSize)
+        followSoon();
+    return WindowManager::eventFilter(watched, event);
 }
 
 bool HtmlToolbar::close()
 {
-    if (isOpen()) {
-        IniFile ini(userIniPath());
-        const QPoint place = window()->pos();
-        // A place that cannot be kept costs only the place: the toolbar opens at the default.
-        (void)ini.setValue(kSection, QStringLiteral("XPos"), QString::number(place.x()));
-        (void)ini.setValue(kSection, QStringLiteral("YPos"), QString::number(place.y()));
-    }
+    if (m_roomIn)
+        m_roomIn->setToolbarRoom(0);
     if (g_current == this)
         g_current = nullptr;
     return WindowManager::close();

@@ -135,7 +135,7 @@ void MailService::emailSend(int contextNumber, const core::MailMessage &message,
         if (given.size() != 1 || !given.front().isSafe() || !given.front().name.isEmpty())
             return answer(MailSend::finish(
                 sessionOf(contextNumber), message, settings,
-                makeError(-37, QStringLiteral("The address \"%1\" cannot be used as the sender").arg(from))));
+                makeError(-37, translated("The address \"%1\" cannot be used as the sender.").arg(from))));
         settings.from = given.front().address;
     }
     MailSend::send([contextNumber] { return logSessionFor(contextNumber); }, message, settings,

@@ -118,10 +118,7 @@ ReleaseNotesGenerator::select(const data::Record &definition, const QString &rel
     auto expression = data::expr::Expression::parse(filter, names);
     if (!expression)
         return expression.error();
-    const auto dialect = m_session.store().kind() == data::StoreKind::Postgres
-                             ? data::expr::Dialect::PostgreSql
-                             : data::expr::Dialect::Sqlite;
-    auto condition = expression->toSql(dialect, names);
+    auto condition = expression->toSql(m_session.store().dialect().expressions(), names);
     if (!condition)
         return condition.error();
 

@@ -11,14 +11,13 @@
 
 namespace tarvo::masterdata {
 
-MasterDataService::MasterDataService(std::function<void(Request request)> paths) : m_paths(std::move(paths))
+MasterDataService::MasterDataService(std::function<bool(Request request)> paths) : m_paths(std::move(paths))
 {
 }
 
-void MasterDataService::paths(Request request)
+bool MasterDataService::paths(Request request)
 {
-    if (m_paths)
-        m_paths(request);
+    return m_paths && m_paths(request);
 }
 
 void MasterDataService::accessAdministration(int)

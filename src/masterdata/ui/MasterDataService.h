@@ -11,9 +11,9 @@ namespace tarvo::masterdata {
 class MasterDataService final : public core::MasterDataServices {
   public:
     // paths: the path dialog (the ui library's Paths), run modally.
-    explicit MasterDataService(std::function<void(Request request)> paths);
+    explicit MasterDataService(std::function<bool(Request request)> paths);
 
-    void paths(Request request) override;
+    bool paths(Request request) override;
     // Runs the access library's administration with this subsystem's program picker bound, and
     // refills the user list, which the administration may have changed.
     void accessAdministration(int contextNumber) override;
@@ -33,7 +33,7 @@ class MasterDataService final : public core::MasterDataServices {
     void options() override;
 
   private:
-    std::function<void(Request)> m_paths;
+    std::function<bool(Request)> m_paths;
 };
 
 } // namespace tarvo::masterdata

@@ -2,6 +2,7 @@
 
 #include "core/startup/LoadDataPath.h"
 #include "platform/runtime/Messages.h"
+#include "platform/runtime/Translator.h"
 #include "platform/ui/FormFrame.h"
 #include "platform/ui/HelpKey.h"
 #include "platform/ui/TranslateWindow.h"
@@ -9,6 +10,7 @@
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -78,22 +80,16 @@ Paths::Paths(Request request, const QString &pathFile, QWidget *parent)
     tarvo::ui::HelpKey::bind(this, help,
                              [] { (void)tarvo::ui::WindowManager::showHelp(QStringLiteral("Path.htm")); });
 
-    // The file may have been removed since the start-up looked at it; it is made again then.
-    auto opened = m_file.open();
-    if (!opened && opened.error().code == core::PathFile::ErrorFileNotFound) {
-        if (auto made = m_file.create(); made)
-            opened = m_file.open();
-        else
-            opened = made;
-    }
-    if (!opened) {
-        Messages::stop(opened.error().message);
-    } else if (m_request == Request::Change) {
-        auto stored = m_file.read();
+    if (m_request == Request::Change) {
+        // A path file or record removed since the start-up looked starts the entry empty; OK adds it.
+        auto opened = m_file.open();
+        Result<QString> stored = opened ? m_file.read() : Result<QString>(opened.error());
+        const int code = stored ? 0 : stored.error().code;
         if (stored)
             m_entry->setText(*stored);
-        else
+        else if (code != core::PathFile::ErrorFileNotFound && code != core::PathFile::ErrorRecordNotFound)
             Messages::stop(stored.error().message);
+        m_file.close();
     }
     // The character set of the settings needs no font change: every text is Unicode.
     tarvo::ui::translateWindow(this);
@@ -104,10 +100,10 @@ Paths::~Paths()
     m_file.close();
 }
 
-void Paths::run(Request request, const QString &pathFile)
+bool Paths::run(Request request, const QString &pathFile)
 {
     Paths dialog(request, pathFile);
-    dialog.exec();
+    return dialog.exec() == QDialog::Accepted;
 }
 
 void Paths::setFolderChooser(FolderChooser chooser)
@@ -115,14 +111,45 @@ void Paths::setFolderChooser(FolderChooser chooser)
     g_chooser = std::move(chooser);
 }
 
+bool Paths::refuseFolder(const QString &folder) const
+{
+    QString problem;
+    if (folder.trimmed().isEmpty())
+        problem = translated("Please specify the path where your data should reside.");
+    else if (!QFileInfo(core::dataFolderOf(folder)).isDir())
+        problem =
+            translated("The folder \"%1\" does not exist. Choose a folder that exists, or create it first.")
+                .arg(folder);
+    if (problem.isEmpty())
+        return false;
+    Messages::show(problem, translated("Path"), MessageIcon::Exclamation);
+    return true;
+}
+
 void Paths::accept()
 {
     const QString folder = m_entry->text();
-    Result<void> written;
-    if (m_request == Request::Insert)
-        written = m_file.add(folder);
-    else if (m_request == Request::Change)
-        written = m_file.update(folder);
+    if (m_request != Request::Insert && m_request != Request::Change) {
+        QDialog::accept();
+        return;
+    }
+    // The start-up would only ask again for a folder it cannot use: the dialog stays open.
+    if (refuseFolder(folder)) {
+        m_entry->setFocus();
+        return;
+    }
+    // The path file is made only now, so that a cancelled dialog leaves nothing behind.
+    auto opened = m_file.open();
+    if (!opened && opened.error().code == core::PathFile::ErrorFileNotFound) {
+        if (auto made = m_file.create(); made)
+            opened = m_file.open();
+        else
+            opened = made;
+    }
+    // Record 1 is added when it is not there (a path file removed meanwhile), else written back.
+    Result<void> written = opened;
+    if (written)
+        written = m_file.read() ? m_file.update(folder) : m_file.add(folder);
     if (!written)
         Messages::stop(written.error().message);
     m_file.close();
@@ -131,7 +158,7 @@ void Paths::accept()
 
 void Paths::lookUpDirectory()
 {
-    const QString chosen = chooseFolder(this, QStringLiteral("Lookup Directory..."), m_entry->text());
+    const QString chosen = chooseFolder(this, translated("Lookup Directory..."), m_entry->text());
     if (chosen.isEmpty())
         return;
     m_entry->setText(core::dataFolderOf(chosen));

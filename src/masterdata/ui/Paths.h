@@ -17,19 +17,20 @@ namespace tarvo::masterdata::ui {
 
 // Paths: the dialog "Path" that asks for the data folder and stores it in record 1 of the path
 // file. An insert adds the record, a change shows and overwrites it; any other request writes
-// nothing.
+// nothing. OK takes only a folder that exists; Cancel writes nothing, and the path file is made
+// only when OK stores a folder.
 class Paths final : public QDialog {
   public:
     // The platform's folder dialog: the chosen folder, empty when cancelled.
     using FolderChooser = std::function<QString(QWidget *parent, const QString &title, const QString &start)>;
 
-    // Opens the path file (making it when it has vanished) and, for a change, reads record 1.
+    // For a change, reads record 1 of the path file.
     explicit Paths(Request request, const QString &pathFile = core::PathFile::defaultPath(),
                    QWidget *parent = nullptr);
     ~Paths() override;
 
-    // Runs the dialog modally on the caller's context.
-    static void run(Request request, const QString &pathFile = core::PathFile::defaultPath());
+    // Runs the dialog modally on the caller's context; true when OK stored a folder.
+    static bool run(Request request, const QString &pathFile = core::PathFile::defaultPath());
 
     // A seam for tests; an empty function restores the platform's own.
     static void setFolderChooser(FolderChooser chooser);
@@ -41,6 +42,8 @@ class Paths final : public QDialog {
 
   private:
     void lookUpDirectory();
+    // Says what is wrong with the folder typed; false when it may be stored.
+    bool refuseFolder(const QString &folder) const;
 
     Request m_request;
     core::PathFile m_file;

@@ -16,10 +16,8 @@ Result<void> ChangeCheck::fetchHeld(FileManager &file, qint64 rowId, Record &rec
 {
     if (auto o = file.open(); !o)
         return o;
-    const bool postgres = file.session().store().kind() == StoreKind::Postgres;
     std::vector<Record> rows;
-    if (auto r = file.select(postgres ? file.rowSql() + QStringLiteral(" FOR UPDATE") : file.rowSql(),
-                             {rowId}, rows);
+    if (auto r = file.select(file.rowSql() + file.session().store().dialect().lockForUpdate(), {rowId}, rows);
         !r)
         return r;
     if (rows.empty())

@@ -3,6 +3,7 @@
 #include "platform/data/ErrorCode.h"
 #include "platform/data/PostgresStatements.h"
 #include "platform/data/PostgresStore.h"
+#include "platform/data/RecordLayout.h"
 #include "platform/data/SqliteStatements.h"
 #include "platform/data/SqliteStore.h"
 #include "platform/data/Store.h"
@@ -10,10 +11,44 @@
 
 #include <QRegularExpression>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 #include <utility>
 
 namespace tarvo::data {
+
+namespace {
+
+// Interrupts the statement of a SQLite connection, which stops at its next step.
+class SqliteStopper final : public Connection::Stopper {
+  public:
+    explicit SqliteStopper(sqlite3 *db) : m_db(db) {}
+    void stop() override { sqlite3_interrupt(m_db); }
+    bool onServer() const override { return false; }
+
+  private:
+    sqlite3 *m_db;
+};
+
+// Holds the server's key for the connection's statements.
+class PostgresStopper final : public Connection::Stopper {
+  public:
+    explicit PostgresStopper(PGconn *conn) : m_cancel(PQgetCancel(conn)) {}
+    ~PostgresStopper() override { PQfreeCancel(m_cancel); }
+    void stop() override
+    {
+        if (!m_cancel)
+            return;
+        char message[256];
+        (void)PQcancel(m_cancel, message, int(sizeof message));
+    }
+    bool onServer() const override { return true; }
+
+  private:
+    PGcancel *m_cancel;
+};
+
+} // namespace
 
 Connection::Statement::Statement(Statement &&other) noexcept
     : m_query(other.m_query), m_busy(other.m_busy), m_live(other.m_live), m_owned(std::move(other.m_owned))
@@ -35,12 +70,11 @@ Connection::Statement::~Statement()
 
 Connection::Connection(Store &store, QSqlDatabase db) : m_store(store), m_db(std::move(db))
 {
-    if (m_store.kind() == StoreKind::Sqlite)
-        if (sqlite3 *handle = SqliteStore::handle(m_db))
-            m_sqlite = std::make_unique<SqliteStatements>(handle);
-    if (m_store.kind() == StoreKind::Postgres)
-        if (PGconn *handle = PostgresStore::handle(m_db))
-            m_postgres = std::make_unique<PostgresStatements>(handle, m_store.location());
+    // Each store's driver gives the handle of its own client library only.
+    if (sqlite3 *handle = SqliteStore::handle(m_db))
+        m_sqlite = std::make_unique<SqliteStatements>(handle);
+    else if (PGconn *handle = PostgresStore::handle(m_db))
+        m_postgres = std::make_unique<PostgresStatements>(handle, m_store.location());
 }
 
 PostgresStatements *Connection::postgres() const
@@ -55,6 +89,20 @@ PostgresStatements *Connection::postgres() const
     if (m_liveStatements == 0 && m_postgres->discardPending())
         return m_postgres.get();
     return nullptr;
+}
+
+std::unique_ptr<Connection::Stopper> Connection::stopper() const
+{
+    if (PostgresStatements *statements = postgres())
+        return std::make_unique<PostgresStopper>(statements->handle());
+    if (m_sqlite)
+        return std::make_unique<SqliteStopper>(m_sqlite->handle());
+    return nullptr;
+}
+
+bool Connection::isLost() const
+{
+    return m_postgres && PQstatus(m_postgres->handle()) != CONNECTION_OK;
 }
 
 std::pair<qint64, qint64> Connection::changeMark() const
@@ -105,7 +153,7 @@ Connection::~Connection()
 Result<Connection::Statement> Connection::exec(const QString &sql, const QVariantList &params)
 {
     // PostgreSQL keeps no NUL in a text, and its driver cuts the statement there.
-    if (m_store.kind() == StoreKind::Postgres)
+    if (!m_store.dialect().keepsNulInText())
         for (const QVariant &p : params)
             if (p.typeId() == QMetaType::QString && p.toString().contains(QChar(0)))
                 return makeError(ErrorCode::InvalidRecordDeclaration,
@@ -183,6 +231,35 @@ Result<bool> Connection::exists(const QString &sql, const QVariantList &params)
     return q.value()->next();
 }
 
+Result<void> Connection::fillSet(const QString &table, int width, const std::vector<qint64> &numbers)
+{
+    if (m_sqlite)
+        return m_sqlite->insertSet(table, width, numbers);
+    if (PostgresStatements *statements = postgres())
+        return statements->copySet(table, width, numbers);
+    // The driver's connection is still busy reading: the members go a few hundred to a statement.
+    constexpr size_t kMembers = 500;
+    const QString schema = m_store.dialect().temporarySchema() + RecordLayout::quote(table);
+    const size_t step = size_t(width);
+    for (size_t at = 0; at < numbers.size(); at += kMembers * step) {
+        const size_t end = std::min(numbers.size(), at + kMembers * step);
+        QStringList rows;
+        QVariantList params;
+        for (size_t i = at; i + step <= end; i += step) {
+            QStringList marks;
+            for (size_t c = 0; c < step; ++c) {
+                marks << QStringLiteral("?");
+                params << numbers[i + c];
+            }
+            rows << u'(' + marks.join(u',') + u')';
+        }
+        if (auto r = write(QStringLiteral("INSERT INTO %1 VALUES %2").arg(schema, rows.join(u',')), params);
+            !r)
+            return r.error();
+    }
+    return {};
+}
+
 Result<void> Connection::execDirect(const QString &sql)
 {
     QSqlQuery q(m_db);
@@ -200,7 +277,7 @@ Result<void> Connection::execDirect(const QString &sql)
 Result<void> Connection::control(const QString &sql)
 {
     // PostgreSQL cannot prepare transaction control; SQLite gains from reusing the statements.
-    if (m_store.kind() == StoreKind::Postgres)
+    if (!m_store.dialect().preparesTransactionControl())
         return execDirect(sql);
     auto r = write(sql);
     if (!r)

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace tarvo::data {
 
@@ -43,6 +44,17 @@ class Connection final {
         std::unique_ptr<QSqlQuery> m_owned;
     };
 
+    // Stops, from another thread, the statement that runs on the connection it was made for:
+    // SQLite's at its next step, at once; PostgreSQL's by a cancel request to the server, which is
+    // a connection of its own and waits for the server's answer.
+    class Stopper {
+      public:
+        virtual ~Stopper() = default;
+        virtual void stop() = 0;
+        // Whether stop() asks the server (and so waits for it).
+        virtual bool onServer() const = 0;
+    };
+
     Connection(Store &store, QSqlDatabase db);
     ~Connection();
     Connection(const Connection &) = delete;
@@ -55,6 +67,13 @@ class Connection final {
     // The reads run through libpq on the same PostgreSQL connection; null on any other store and
     // while Qt's driver is still reading a result on the connection.
     PostgresStatements *postgres() const;
+    // A way to stop the statements about to run on this connection, made on its thread; valid
+    // while the connection stays open. Null where none can be stopped (a PostgreSQL connection
+    // still busy with a statement of the driver).
+    std::unique_ptr<Stopper> stopper() const;
+    // Whether the server dropped the connection, so that every later statement on it fails;
+    // never on SQLite.
+    bool isLost() const;
 
     // Prepares (once) and runs a statement with positional parameters.
     Result<Statement> exec(const QString &sql, const QVariantList &params = {});
@@ -64,6 +83,9 @@ class Connection final {
     // Runs a query (prepared once) and tells whether it gives any row; on SQLite without the
     // driver's result.
     Result<bool> exists(const QString &sql, const QVariantList &params = {});
+    // Writes the members of a set of whole numbers (`width` values each) into the connection's
+    // temporary table of that name, as they are: no statement text or parameter holds them all.
+    Result<void> fillSet(const QString &table, int width, const std::vector<qint64> &numbers);
     // Runs a statement that is not worth caching (schema changes, one-off checks).
     Result<void> execDirect(const QString &sql);
 

@@ -193,7 +193,7 @@ Result<void> FileManager::select(const QString &sql, const QVariantList &params,
 
 Result<void> FileManager::checkTexts(const Record &record)
 {
-    if (m_session.store().kind() != StoreKind::Postgres)
+    if (m_session.store().dialect().keepsNulInText())
         return {};
     for (int i = 0; i < m_layout->fieldCount(); ++i) {
         const QVariant &v = record.value(i);

@@ -14,7 +14,6 @@
 #include <QSqlQuery>
 
 #include <optional>
-#include <sqlite3.h>
 
 // The writes of a data file: numbering, inserting, updating and removing records.
 
@@ -59,21 +58,14 @@ Result<void> FileManager::addRow(Record &record)
     // SQLite tells the new row without a result set, which saves a good part of an insert; its
     // statement runs on the C API, which binds the texts as the UTF-8 they are stored in.
     if (SqliteStatements *statements = (*conn)->sqlite()) {
-        auto started = statements->start(m_insertSql, values);
-        if (!started)
-            return started.error();
-        const int rc = sqlite3_step(*started);
-        if (rc != SQLITE_DONE) {
-            const Error e = statements->lastError();
-            SqliteStatements::done(*started);
-            return e;
-        }
-        SqliteStatements::done(*started);
-        record.setRowId(qint64(sqlite3_last_insert_rowid(statements->handle())));
+        auto id = statements->insert(m_insertSql, values);
+        if (!id)
+            return id.error();
+        record.setRowId(*id);
         ++m_rowsChanged;
         return {};
     }
-    const bool returning = (*conn)->store().kind() == StoreKind::Postgres;
+    const bool returning = (*conn)->store().dialect().insertReturnsRowId();
     auto q = (*conn)->exec(returning ? m_insertReturningSql : m_insertSql, values);
     if (!q)
         return q.error();
@@ -188,7 +180,8 @@ Result<void> FileManager::insertNumbered(Record &record, bool claimOnly)
                 // a transaction SQLite already holds the write lock and undoes a failed statement
                 // by itself; PostgreSQL needs a savepoint to go on after a failed one.
                 std::optional<Transaction> tx;
-                if ((*conn)->transactionDepth() == 0 || (*conn)->store().kind() == StoreKind::Postgres) {
+                if ((*conn)->transactionDepth() == 0 ||
+                    (*conn)->store().dialect().failedStatementSpoilsTransaction()) {
                     tx.emplace(**conn);
                     if (!tx->started())
                         return tx->started();
@@ -302,7 +295,7 @@ Result<void> FileManager::insertRow(Record &record, bool ownTransaction)
     // itself the row gets a savepoint of its own, so that the message can still name what refused it.
     auto apart = [&](const std::function<Result<void>()> &write) -> Result<void> {
         auto conn = connection();
-        if (!ownTransaction || !conn || (*conn)->store().kind() != StoreKind::Postgres)
+        if (!ownTransaction || !conn || !(*conn)->store().dialect().failedStatementSpoilsTransaction())
             return write();
         Transaction step(**conn);
         if (!step.started())

@@ -60,7 +60,7 @@ Result<OrderIndex::Walk> OrderIndex::lookUp(Connection &connection, const QStrin
                                             const QString &index)
 {
     Walk walk;
-    if (index.isEmpty() || connection.store().kind() != StoreKind::Sqlite)
+    if (index.isEmpty() || !connection.store().dialect().walksOrderIndex())
         return walk;
     // Looked up once for each change of the database: a header click on another column or back
     // reads neither again.

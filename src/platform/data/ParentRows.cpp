@@ -80,10 +80,9 @@ Result<void> ParentRows::hold(FileManager &child, const Record &record, const Re
         auto conn = parent->connection();
         if (!conn)
             return conn.error();
-        QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1")
-                          .arg(RecordLayout::quote(pl.table()), terms.join(QStringLiteral(" AND ")));
-        if ((*conn)->store().kind() == StoreKind::Postgres)
-            sql += QStringLiteral(" FOR KEY SHARE");
+        const QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1")
+                                .arg(RecordLayout::quote(pl.table()), terms.join(QStringLiteral(" AND "))) +
+                            (*conn)->store().dialect().lockKeyShare();
         auto found = (*conn)->exists(sql, params);
         if (!found)
             return found.error();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/data/RecordReader.h"
 #include "platform/runtime/Result.h"
 
 #include <QHash>
@@ -7,6 +8,7 @@
 #include <QVariantList>
 
 #include <memory>
+#include <vector>
 
 typedef struct pg_conn PGconn;
 typedef struct pg_result PGresult;
@@ -45,6 +47,21 @@ class PostgresStatements final {
     // planned, after a few runs, once for any values, which gives up the parallel scan a count of
     // many rows is quickest with.
     Result<PostgresResult> runOnce(const QString &sql, const QVariantList &params);
+    // RecordReader's reads on this connection, through run(): the column types the stores create
+    // read straight from their text, any other the way Qt's driver reads it.
+    Result<void> readRecords(const QString &sql, const QVariantList &params, const LayoutPtr &layout,
+                             const std::vector<int> &fields, std::vector<Record> &rows);
+    Result<void> readValues(const QString &sql, const QVariantList &params, const RecordLayout &layout,
+                            const std::vector<int> &fields, const RecordReader::RowValues &row);
+    Result<void> readIntegers(const QString &sql, const QVariantList &params, std::vector<qint64> &values);
+    // The integer in the first column of the first row (0 for none), through runOnce().
+    Result<qint64> integerOnce(const QString &sql, const QVariantList &params);
+    // Copies the members of a set of whole numbers into the temporary table of that name (COPY
+    // FROM STDIN): the values go as the copy's data, not as a statement's parameter.
+    Result<void> copySet(const QString &table, int width, const std::vector<qint64> &numbers);
+    // The rows the planner expects of a SELECT with these values, without running it; -1 when its
+    // plan tells none.
+    Result<qint64> plannedRows(const QString &sql, const QVariantList &params);
     // The SQL with each ? outside quotes replaced by $1, $2, ...
     static QByteArray numberedParameters(const QString &sql);
 

@@ -26,6 +26,58 @@ QString PostgresStore::location() const
         .arg(m_settings.port);
 }
 
+Result<qint64> PostgresStore::analysedRows(Connection &connection, const QString &table)
+{
+    auto q = connection.exec(
+        QStringLiteral("SELECT CAST(reltuples AS BIGINT) FROM pg_class WHERE oid = to_regclass(?)"),
+        {RecordLayout::quote(table)});
+    if (!q)
+        return q.error();
+    return q.value()->next() ? q.value()->value(0).toLongLong() : -1;
+}
+
+Result<void> PostgresStore::analyse(Connection &connection, const QString &table)
+{
+    return connection.execDirect(QStringLiteral("ANALYZE ") + RecordLayout::quote(table));
+}
+
+Result<std::pair<qint64, std::optional<qint64>>> PostgresStore::lastRow(Connection &connection,
+                                                                        const QString &table)
+{
+    const QString quoted = RecordLayout::quote(table);
+    const QString sql = QStringLiteral("SELECT MAX(\"_rid\"), (SELECT CAST(reltuples AS BIGINT) FROM "
+                                       "pg_catalog.pg_class WHERE oid = to_regclass('%2')) FROM %1")
+                            .arg(quoted, QString(quoted).replace(u'\'', QStringLiteral("''")));
+    QSqlQuery once(connection.database());
+    once.setForwardOnly(true);
+    if (!once.exec(sql))
+        return classify(once);
+    qint64 last = 0;
+    std::optional<qint64> analysed;
+    if (once.next()) {
+        last = once.value(0).toLongLong();
+        analysed = once.value(1).isNull() ? qint64(-1) : once.value(1).toLongLong();
+    }
+    return std::pair<qint64, std::optional<qint64>>(last, analysed);
+}
+
+bool PostgresStore::cataloguedIndex(Connection &connection, const QString &table, const QString &index)
+{
+    auto indexes = tableIndexes(connection, table);
+    return indexes && indexes->contains(index, Qt::CaseInsensitive);
+}
+
+Result<bool> PostgresStore::hasTable(const QString &table)
+{
+    auto connection = this->connection();
+    if (!connection)
+        return connection.error();
+    auto columns = tableColumns(**connection, table);
+    if (!columns)
+        return columns.error();
+    return !columns->isEmpty();
+}
+
 QString PostgresStore::columnType(FieldType type) const
 {
     switch (type) {

@@ -27,6 +27,8 @@ class PostgresStore final : public Store {
     explicit PostgresStore(PostgresSettings settings);
 
     QString location() const override;
+    bool onServer() const override { return true; }
+    Result<bool> hasTable(const QString &table) override;
     QString columnType(FieldType type) const override;
     QString columnDefault(FieldType type) const override;
     QString rowIdDeclaration() const override;
@@ -41,6 +43,13 @@ class PostgresStore final : public Store {
     // The libpq connection under a connection of Qt's PostgreSQL driver; null for any other.
     static PGconn *handle(const QSqlDatabase &db);
     Result<void> lockNumbering(Connection &connection, const QString &table) override;
+    // The server's estimate of the table's rows.
+    Result<qint64> analysedRows(Connection &connection, const QString &table) override;
+    Result<void> analyse(Connection &connection, const QString &table) override;
+    // With the server's estimate of the rows, in one statement run once.
+    Result<std::pair<qint64, std::optional<qint64>>> lastRow(Connection &connection,
+                                                             const QString &table) override;
+    bool cataloguedIndex(Connection &connection, const QString &table, const QString &index) override;
 
   protected:
     Result<QSqlDatabase> openDatabase(const QString &connectionName) override;

@@ -17,9 +17,9 @@ class Connection;
 // Reads the rows of a SELECT of a layout's select list (every field, then the row id), or of
 // some of its fields followed by the row id, into records. Values are taken in their stored form:
 // everything written went through Record::normalised already, so reading only picks the field
-// type's C++ type. On SQLite the rows are stepped through the sqlite3 C API and texts decoded
-// from UTF-8 once; on PostgreSQL they are read through libpq on the driver's own connection
-// whenever it is free, else through Qt's driver, with the same values either way.
+// type's C++ type. On SQLite the rows are stepped by the connection's own statements and texts
+// decoded from UTF-8 once; on PostgreSQL they are read through the client library on the driver's
+// own connection whenever it is free, else through Qt's driver, with the same values either way.
 class RecordReader final {
   public:
     // Appends the rows to `rows`. `fields` are the field indexes the statement selects, in its
@@ -43,6 +43,11 @@ class RecordReader final {
                             const std::vector<int> &fields = {});
     // The select list of those fields followed by the row id; every field when empty.
     static QString selectList(const RecordLayout &layout, const std::vector<int> &fields);
+    // A stored value as Qt's driver gives it, in the field type's C++ type (the drivers differ:
+    // INTEGER as int or qlonglong, a NULL as an invalid variant).
+    static QVariant storedValue(const FieldDecl &field, const QVariant &value);
+    // The field types of the selected columns (`fields`, or every field), in the statement's order.
+    static std::vector<FieldType> columnTypes(const RecordLayout &layout, const std::vector<int> &fields);
 };
 
 } // namespace tarvo::data

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <memory>
 #include <vector>
 
 namespace tarvo::data {
@@ -15,7 +16,10 @@ namespace tarvo::data {
 struct ValueSet final {
     enum class Kind { Integer, Real, Text };
     QString table;   // the table's name, the same for the same values
-    QByteArray json; // the values as a JSON array; of arrays for a set of tuples
+    QByteArray json; // the values as a JSON array; of arrays for a set of tuples (Real and Text)
+    // The values of an Integer set, `width` per member, each member once: written into the table
+    // as they are, not as one parameter; shared by every copy of the condition.
+    std::shared_ptr<const std::vector<qint64>> numbers;
     Kind kind = Kind::Integer;
     int width = 1; // the values of one member: more than one for tuples of numbers
 };

@@ -1,5 +1,6 @@
 #include "platform/data/SqliteStatements.h"
 
+#include "platform/data/RecordLayout.h"
 #include "platform/data/SqliteStore.h"
 
 #include <sqlite3.h>
@@ -46,6 +47,63 @@ int bindValue(sqlite3_stmt *st, int index, const QVariant &v)
     }
     }
 }
+// Steps a statement, handing each row to onRow; the statement goes back to its cache at the end.
+template <typename OnRow>
+Result<void> stepRows(SqliteStatements &statements, const QString &sql, const QVariantList &params,
+                      OnRow onRow)
+{
+    auto started = statements.start(sql, params);
+    if (!started)
+        return started.error();
+    sqlite3_stmt *st = *started;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        onRow(st);
+    if (rc != SQLITE_DONE) {
+        const Error e = statements.lastError();
+        SqliteStatements::done(st);
+        return e;
+    }
+    SqliteStatements::done(st);
+    return {};
+}
+
+// Column i of the row a statement stands on, in the field type's C++ type. Empty texts and bytes
+// share one buffer instead of allocating per row.
+class ColumnDecoder final {
+  public:
+    void decode(sqlite3_stmt *st, int i, FieldType type, QVariant &v) const
+    {
+        switch (type) {
+        case FieldType::Real:
+        case FieldType::Decimal:
+            v = QVariant(sqlite3_column_double(st, i));
+            break;
+        case FieldType::String:
+        case FieldType::CString:
+        case FieldType::Memo: {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, i));
+            const int bytes = sqlite3_column_bytes(st, i);
+            v = bytes > 0 ? QVariant(QString::fromUtf8(text, bytes)) : m_emptyText;
+            break;
+        }
+        case FieldType::Blob: {
+            const void *data = sqlite3_column_blob(st, i);
+            const int bytes = sqlite3_column_bytes(st, i);
+            v = bytes > 0 ? QVariant(QByteArray(static_cast<const char *>(data), bytes)) : m_emptyBytes;
+            break;
+        }
+        default:
+            v = QVariant(qint64(sqlite3_column_int64(st, i)));
+            break;
+        }
+    }
+
+  private:
+    const QVariant m_emptyText{QStringLiteral("")};
+    const QVariant m_emptyBytes{QByteArray("")};
+};
+
 } // namespace
 
 SqliteStatements::~SqliteStatements()
@@ -85,9 +143,108 @@ Result<sqlite3_stmt *> SqliteStatements::start(const QString &sql, const QVarian
     return st;
 }
 
+Result<void> SqliteStatements::insertSet(const QString &table, int width, const std::vector<qint64> &numbers)
+{
+    QStringList marks;
+    for (int c = 0; c < width; ++c)
+        marks << QStringLiteral("?");
+    auto st = start(QStringLiteral("INSERT OR IGNORE INTO temp.%1 VALUES (%2)")
+                        .arg(RecordLayout::quote(table), marks.join(u',')),
+                    {});
+    if (!st)
+        return st.error();
+    // One savepoint for all of them: a journal's sync per member would cost more than the members.
+    if (sqlite3_exec(m_db, "SAVEPOINT tarvo_set", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return lastError();
+    const size_t step = size_t(std::max(width, 1));
+    for (size_t at = 0; at + step <= numbers.size(); at += step) {
+        for (size_t c = 0; c < step; ++c)
+            sqlite3_bind_int64(*st, int(c) + 1, numbers[at + c]);
+        if (sqlite3_step(*st) != SQLITE_DONE) {
+            const Error e = lastError();
+            done(*st);
+            sqlite3_exec(m_db, "ROLLBACK TO tarvo_set; RELEASE tarvo_set", nullptr, nullptr, nullptr);
+            return e;
+        }
+        sqlite3_reset(*st);
+    }
+    done(*st);
+    if (sqlite3_exec(m_db, "RELEASE tarvo_set", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return lastError();
+    return {};
+}
+
 void SqliteStatements::done(sqlite3_stmt *statement)
 {
     sqlite3_reset(statement);
+}
+
+Result<void> SqliteStatements::readRecords(const QString &sql, const QVariantList &params,
+                                           const LayoutPtr &layout, const std::vector<int> &fields,
+                                           std::vector<Record> &rows)
+{
+    const bool partial = !fields.empty();
+    const std::vector<FieldType> types = RecordReader::columnTypes(*layout, fields);
+    const int n = int(types.size());
+    const size_t fieldSlots = size_t(layout->fieldCount());
+    const ColumnDecoder decoder;
+    return stepRows(*this, sql, params, [&](sqlite3_stmt *st) {
+        // The fields a partial record did not read stay invalid: Record gives them their
+        // shared empty value, so a row costs only the values it read.
+        std::vector<QVariant> values(fieldSlots);
+        for (int i = 0; i < n; ++i)
+            decoder.decode(st, i, types[size_t(i)], values[size_t(partial ? fields[size_t(i)] : i)]);
+        rows.emplace_back(layout, std::move(values), qint64(sqlite3_column_int64(st, n)));
+        rows.back().setPartial(partial);
+    });
+}
+
+Result<void> SqliteStatements::readValues(const QString &sql, const QVariantList &params,
+                                          const RecordLayout &layout, const std::vector<int> &fields,
+                                          const RecordReader::RowValues &row)
+{
+    const std::vector<FieldType> types = RecordReader::columnTypes(layout, fields);
+    const int n = int(types.size());
+    std::vector<QVariant> values(static_cast<size_t>(n));
+    const ColumnDecoder decoder;
+    return stepRows(*this, sql, params, [&](sqlite3_stmt *st) {
+        for (int i = 0; i < n; ++i)
+            decoder.decode(st, i, types[size_t(i)], values[size_t(i)]);
+        row(values, qint64(sqlite3_column_int64(st, n)));
+    });
+}
+
+Result<void> SqliteStatements::readIntegers(const QString &sql, const QVariantList &params,
+                                            std::vector<qint64> &values)
+{
+    return stepRows(*this, sql, params,
+                    [&](sqlite3_stmt *st) { values.push_back(qint64(sqlite3_column_int64(st, 0))); });
+}
+
+Result<qint64> SqliteStatements::insert(const QString &sql, const QVariantList &params)
+{
+    auto started = start(sql, params);
+    if (!started)
+        return started.error();
+    const int rc = sqlite3_step(*started);
+    if (rc != SQLITE_DONE) {
+        const Error e = lastError();
+        done(*started);
+        return e;
+    }
+    done(*started);
+    return qint64(sqlite3_last_insert_rowid(m_db));
+}
+
+Result<std::pair<qint64, qint64>> SqliteStatements::writeMark()
+{
+    auto started = start(QStringLiteral("PRAGMA data_version"), {});
+    if (!started)
+        return started.error();
+    sqlite3_stmt *st = started.value();
+    const qint64 version = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
+    done(st);
+    return std::pair<qint64, qint64>(version, sqlite3_total_changes64(m_db));
 }
 
 } // namespace tarvo::data

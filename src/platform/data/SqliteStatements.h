@@ -1,10 +1,14 @@
 #pragma once
 
+#include "platform/data/RecordReader.h"
 #include "platform/runtime/Result.h"
 
 #include <QHash>
 #include <QString>
 #include <QVariantList>
+
+#include <utility>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -30,6 +34,21 @@ class SqliteStatements final {
     static void done(sqlite3_stmt *statement);
     // The error of the last call on the connection, classified as the store classifies errors.
     Error lastError() const;
+
+    // RecordReader's reads on this connection: the rows stepped here, texts decoded from UTF-8 once.
+    Result<void> readRecords(const QString &sql, const QVariantList &params, const LayoutPtr &layout,
+                             const std::vector<int> &fields, std::vector<Record> &rows);
+    Result<void> readValues(const QString &sql, const QVariantList &params, const RecordLayout &layout,
+                            const std::vector<int> &fields, const RecordReader::RowValues &row);
+    Result<void> readIntegers(const QString &sql, const QVariantList &params, std::vector<qint64> &values);
+    // Writes the members of a set of whole numbers into the temporary table of that name, one
+    // prepared INSERT stepped per member, all in one savepoint.
+    Result<void> insertSet(const QString &table, int width, const std::vector<qint64> &numbers);
+    // Runs an INSERT and tells the new row's id, without a result set.
+    Result<qint64> insert(const QString &sql, const QVariantList &params);
+    // Where the database stands for this connection: its data version, which moves with every
+    // commit of another connection, and the rows this connection has written.
+    Result<std::pair<qint64, qint64>> writeMark();
 
   private:
     sqlite3 *m_db;

@@ -1,6 +1,7 @@
 #include "platform/data/SqliteStore.h"
 
 #include "platform/data/ErrorCode.h"
+#include "platform/data/RecordLayout.h"
 #include "platform/data/SqliteFunctions.h"
 
 #include <QFileInfo>
@@ -12,6 +13,104 @@
 #include <sqlite3.h>
 
 namespace tarvo::data {
+
+void SqliteStore::File::Statement::Finalize::operator()(sqlite3_stmt *statement) const
+{
+    sqlite3_finalize(statement);
+}
+
+SqliteStore::File::Statement::Step SqliteStore::File::Statement::step()
+{
+    switch (sqlite3_step(m_statement.get())) {
+    case SQLITE_ROW:
+        return Step::Row;
+    case SQLITE_DONE:
+        return Step::Done;
+    default:
+        return Step::Failed;
+    }
+}
+
+void SqliteStore::File::Statement::reset()
+{
+    sqlite3_reset(m_statement.get());
+}
+
+void SqliteStore::File::Statement::bindInteger(int index, qint64 value)
+{
+    sqlite3_bind_int64(m_statement.get(), index, value);
+}
+
+void SqliteStore::File::Statement::bindColumns(const Statement &row, int count)
+{
+    for (int c = 0; c <= count; ++c)
+        sqlite3_bind_value(m_statement.get(), c + 1, sqlite3_column_value(row.m_statement.get(), c));
+}
+
+qint64 SqliteStore::File::Statement::integer(int column) const
+{
+    return sqlite3_column_int64(m_statement.get(), column);
+}
+
+QString SqliteStore::File::Statement::text(int column) const
+{
+    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_statement.get(), column)));
+}
+
+void SqliteStore::File::Close::operator()(sqlite3 *db) const
+{
+    sqlite3_close_v2(db);
+}
+
+SqliteStore::File::File(const QString &name, Access access)
+{
+    const int flags = access == Access::ReadOnly    ? SQLITE_OPEN_READONLY
+                      : access == Access::ReadWrite ? SQLITE_OPEN_READWRITE
+                                                    : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    sqlite3 *raw = nullptr;
+    const int rc = sqlite3_open_v2(name.toUtf8().constData(), &raw, flags | SQLITE_OPEN_URI, nullptr);
+    m_db.reset(raw);
+    m_opened = rc == SQLITE_OK;
+    m_functions = m_opened && SqliteFunctions::install(raw);
+}
+
+SqliteStore::File::Statement SqliteStore::File::prepare(const QString &sql) const
+{
+    sqlite3_stmt *raw = nullptr;
+    sqlite3_prepare_v2(m_db.get(), sql.toUtf8().constData(), -1, &raw, nullptr);
+    Statement statement;
+    statement.m_statement.reset(raw);
+    return statement;
+}
+
+bool SqliteStore::File::exec(const QString &sql)
+{
+    return sqlite3_exec(m_db.get(), sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+QString SqliteStore::File::errorText() const
+{
+    return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db.get())) : QString();
+}
+
+bool SqliteStore::File::isBusy() const
+{
+    return (sqlite3_errcode(m_db.get()) & 0xff) == SQLITE_BUSY;
+}
+
+QStringList SqliteStore::File::integrityCheck(int limit) const
+{
+    QStringList findings;
+    Statement check = prepare(QStringLiteral("PRAGMA integrity_check(%1)").arg(limit));
+    if (!check)
+        return {errorText()};
+    Statement::Step step;
+    while ((step = check.step()) == Statement::Step::Row)
+        findings << check.text(0);
+    if (step != Statement::Step::Done)
+        findings << errorText();
+    return findings;
+}
 
 SqliteStore::SqliteStore(QString path) : Store(StoreKind::Sqlite), m_path(std::move(path)) {}
 
@@ -113,6 +212,73 @@ Error SqliteStore::classifyNative(int native, const QString &text, const QString
 Result<void> SqliteStore::reindex(Connection &connection, const QString &table)
 {
     return connection.execDirect(QStringLiteral("REINDEX \"%1\"").arg(table));
+}
+
+namespace {
+const QString kAnalysed = QStringLiteral("\"_tarvo_analysed\"");
+} // namespace
+
+Result<qint64> SqliteStore::analysedRows(Connection &connection, const QString &table)
+{
+    auto has =
+        connection.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_schema WHERE type = 'table' AND name "
+                                       "IN ('sqlite_stat1', '_tarvo_analysed')"));
+    if (!has)
+        return has.error();
+    if (!has.value()->next() || has.value()->value(0).toInt() < 2)
+        return -1;
+    auto q = connection.exec(QStringLiteral("SELECT \"rows\" FROM %1 WHERE \"tablename\" = ? AND EXISTS "
+                                            "(SELECT 1 FROM sqlite_stat1 WHERE tbl = ?)")
+                                 .arg(kAnalysed),
+                             {table, table});
+    if (!q)
+        return q.error();
+    return q.value()->next() ? q.value()->value(0).toLongLong() : -1;
+}
+
+Result<void> SqliteStore::analyse(Connection &connection, const QString &table)
+{
+    // The whole of every index: a sample is the start of each index, whose row counts SQLite
+    // extrapolates (1.5 and 2.8 million for one million issues, different per index) and whose
+    // spread of values is that of the oldest rows. 4 s on a million issues, once after the table
+    // grew or shrank in bulk.
+    if (auto r = connection.execDirect(QStringLiteral("PRAGMA analysis_limit = 0")); !r)
+        return r;
+    if (auto r = connection.execDirect(QStringLiteral("ANALYZE ") + RecordLayout::quote(table)); !r)
+        return r;
+    if (auto r = connection.execDirect(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (\"tablename\" TEXT "
+                                                      "PRIMARY KEY, \"rows\" INTEGER NOT NULL)")
+                                           .arg(kAnalysed));
+        !r)
+        return r;
+    // The rows the analysis counted: each entry of sqlite_stat1 begins with them.
+    auto noted = connection.exec(
+        QStringLiteral("INSERT INTO %1 (\"tablename\", \"rows\") SELECT ?, COALESCE((SELECT "
+                       "CAST(stat AS INTEGER) FROM sqlite_stat1 WHERE tbl = ? LIMIT 1), 0) WHERE 1 = 1 "
+                       "ON CONFLICT (\"tablename\") DO UPDATE SET \"rows\" = excluded.\"rows\"")
+            .arg(kAnalysed),
+        {table, table});
+    if (!noted)
+        return noted.error();
+    return {};
+}
+
+Result<void> SqliteStore::eraseRemovedContent(Connection &connection)
+{
+    return connection.execDirect(QStringLiteral("PRAGMA secure_delete=ON"));
+}
+
+void SqliteStore::flushLog(Connection &connection)
+{
+    (void)connection.execDirect(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+}
+
+Result<bool> SqliteStore::hasTable(const QString &table)
+{
+    auto tables = tablesOnDisk();
+    if (!tables)
+        return tables.error();
+    return tables->contains(table, Qt::CaseInsensitive);
 }
 
 Result<QSqlDatabase> SqliteStore::openDatabase(const QString &connectionName)

@@ -2,8 +2,10 @@
 
 #include "platform/data/ErrorCode.h"
 #include "platform/data/PostgresStore.h"
+#include "platform/data/RecordLayout.h"
 #include "platform/data/SqliteStore.h"
 #include "platform/runtime/IniFile.h"
+#include "platform/runtime/Worker.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,7 +27,7 @@ std::map<int, Store *> g_stores;
 
 } // namespace
 
-Store::Store(StoreKind kind) : m_kind(kind), m_id(g_nextStoreId++)
+Store::Store(StoreKind kind) : m_kind(kind), m_dialect(SqlDialect::of(kind)), m_id(g_nextStoreId++)
 {
     std::lock_guard lock(g_storesMutex);
     g_stores[m_id] = this;
@@ -87,6 +89,8 @@ Result<Connection *> Store::connection()
     }
     Connection *raw = conn.get();
     m_connections[thread] = std::move(conn);
+    // A worker's thread closes the connections it opened itself, when it ends.
+    Worker::atEnd(quintptr(1) << 62 | quintptr(m_id), [id = m_id] { releaseConnectionOf(id); });
     return raw;
 }
 
@@ -137,6 +141,27 @@ Result<void> Store::lockNumbering(Connection &, const QString &)
 {
     return {};
 }
+
+Result<std::pair<qint64, std::optional<qint64>>> Store::lastRow(Connection &connection, const QString &table)
+{
+    auto q = connection.exec(QStringLiteral("SELECT MAX(\"_rid\") FROM %1").arg(RecordLayout::quote(table)));
+    if (!q)
+        return q.error();
+    const qint64 last = q.value()->next() ? q.value()->value(0).toLongLong() : 0;
+    return std::pair<qint64, std::optional<qint64>>(last, std::nullopt);
+}
+
+bool Store::cataloguedIndex(Connection &, const QString &, const QString &)
+{
+    return false;
+}
+
+Result<void> Store::eraseRemovedContent(Connection &)
+{
+    return {};
+}
+
+void Store::flushLog(Connection &) {}
 
 bool Store::isTableReady(const QString &table) const
 {

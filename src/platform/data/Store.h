@@ -2,6 +2,7 @@
 
 #include "platform/data/Connection.h"
 #include "platform/data/FileDecl.h"
+#include "platform/data/SqlDialect.h"
 #include "platform/runtime/Result.h"
 
 #include <QSet>
@@ -10,13 +11,13 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <utility>
 
 class QThread;
 class QSqlQuery;
 
 namespace tarvo::data {
-
-enum class StoreKind { Sqlite, Postgres };
 
 // One SQL store of a data folder ("Tarvo.db", or the schema "tarvo" on a PostgreSQL server):
 // its connections (one per OS thread) and the few places where the two SQL dialects differ.
@@ -32,8 +33,15 @@ class Store {
                                                     const QString &name = QStringLiteral("Tarvo"));
 
     StoreKind kind() const { return m_kind; }
+    // How this store's SQL is spelt where the kinds differ.
+    const SqlDialect &dialect() const { return m_dialect; }
     // The file or server the store lives in, for messages.
     virtual QString location() const = 0;
+    // Whether the store lives on a database server rather than in a file of the data folder.
+    virtual bool onServer() const = 0;
+    // Whether the store holds the table, looked up without writing anything (a file that is not
+    // a store yet stays as it is).
+    virtual Result<bool> hasTable(const QString &table) = 0;
 
     // The connection of the calling thread, opened (and the store checked) on first use. A store
     // whose file is damaged or not ours fails here with code 36 and is left untouched.
@@ -67,6 +75,24 @@ class Store {
     virtual Error classify(const QSqlQuery &query) const = 0;
     // Rebuilds the indexes of a table.
     virtual Result<void> reindex(Connection &connection, const QString &table);
+    // From now on what a change takes out of the connection's store is overwritten, not left in
+    // its free space, where the store keeps such space itself.
+    virtual Result<void> eraseRemovedContent(Connection &connection);
+    // Moves what was written from the store's log into the store and empties the log, where it
+    // keeps one of its own, so that what a change replaced is gone from both.
+    virtual void flushLog(Connection &connection);
+    // The rows the table's statistics were taken from, -1 when it was never analysed.
+    virtual Result<qint64> analysedRows(Connection &connection, const QString &table) = 0;
+    // Takes the table's statistics for the planner anew.
+    virtual Result<void> analyse(Connection &connection, const QString &table) = 0;
+    // The table's highest row id (0 when empty) and, where the store tells them in the same read,
+    // the rows its statistics were taken from (-1 when it was never analysed). Reading the last row
+    // touches the far end of the table, where a cut-off file shows.
+    virtual Result<std::pair<qint64, std::optional<qint64>>> lastRow(Connection &connection,
+                                                                     const QString &table);
+    // Whether the catalogue the store keeps of its schema shows the index of the table; false
+    // where it keeps none, and the caller looks by itself.
+    virtual bool cataloguedIndex(Connection &connection, const QString &table, const QString &index);
     // Inside the connection's open transaction: keeps every other connection from claiming a
     // number of `table` until the transaction ends, so that "highest + 1" read next is free.
     // SQLite's write transactions already hold the whole file (BEGIN IMMEDIATE).
@@ -92,6 +118,7 @@ class Store {
 
   private:
     StoreKind m_kind;
+    const SqlDialect &m_dialect;
     int m_id;
     mutable std::mutex m_mutex;
     std::map<QThread *, std::unique_ptr<Connection>> m_connections;

@@ -196,36 +196,12 @@ Result<void> TableSchema::check()
     // make reads faster: when they cannot be made now (another copy holds the database, or makes
     // them at the same moment), the file opens all the same and the next open tries again.
     (void)createMissingListIndexes();
-    // Reading the last row touches the far end of the table, where a cut-off file shows. On
-    // PostgreSQL the planner's estimate of the rows comes with it, in one statement run once.
-    qint64 lastRow = 0;
-    std::optional<qint64> analysed;
-    const bool postgres = m_store.kind() == StoreKind::Postgres;
-    {
-        const QString table = RecordLayout::quote(m_layout.table());
-        const QString sql =
-            postgres ? QStringLiteral(
-                           "SELECT MAX(\"_rid\"), (SELECT CAST(reltuples AS BIGINT) FROM pg_catalog.pg_class "
-                           "WHERE oid = to_regclass('%2')) FROM %1")
-                           .arg(table, QString(table).replace(u'\'', QStringLiteral("''")))
-                     : QStringLiteral("SELECT MAX(\"_rid\") FROM %1").arg(table);
-        QSqlQuery once(m_connection.database());
-        if (postgres) {
-            once.setForwardOnly(true);
-            if (!once.exec(sql))
-                return m_store.classify(once);
-            if (once.next()) {
-                lastRow = once.value(0).toLongLong();
-                analysed = once.value(1).isNull() ? qint64(-1) : once.value(1).toLongLong();
-            }
-        } else {
-            auto q = m_connection.exec(sql);
-            if (!q)
-                return q.error();
-            if (q.value()->next())
-                lastRow = q.value()->value(0).toLongLong();
-        }
-    }
+    // Reading the last row touches the far end of the table, where a cut-off file shows; where
+    // the store can, the planner's estimate of the rows comes with it.
+    auto last = m_store.lastRow(m_connection, m_layout.table());
+    if (!last)
+        return last.error();
+    const auto [lastRow, analysed] = *last;
     if (lastRow < TableStatistics::MinimumRows && m_layout.decl().textIndex.isEmpty())
         return {};
     if (!m_store.canWrite(m_connection, m_layout.table()))
@@ -237,12 +213,9 @@ Result<void> TableSchema::check()
     // one this program may only read is searched without it.
     if (m_layout.decl().textIndex.isEmpty())
         return {};
-    if (postgres) {
-        // Where the index is there, as the catalogue tells, there is nothing to do.
-        auto indexes = m_store.tableIndexes(m_connection, m_layout.table());
-        if (indexes && indexes->contains(TextIndex::tableName(m_layout), Qt::CaseInsensitive))
-            return {};
-    }
+    // Where the index is there, as the catalogue tells, there is nothing to do.
+    if (m_store.cataloguedIndex(m_connection, m_layout.table(), TextIndex::tableName(m_layout)))
+        return {};
     Transaction tx(m_connection);
     if (!tx.started())
         return tx.started();

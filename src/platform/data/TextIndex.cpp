@@ -66,7 +66,7 @@ Result<void> ensureAutomerge(Connection &connection, const RecordLayout &layout)
 // table it fills, and the table's own definition.
 Result<bool> indexPresent(Connection &connection, const RecordLayout &layout)
 {
-    if (connection.store().kind() == StoreKind::Sqlite) {
+    if (connection.store().dialect().textIndexIsTable()) {
         auto trigger = exists(
             connection, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND name = ?"),
             TextIndex::tableName(layout) + QStringLiteral("_au"));
@@ -165,7 +165,7 @@ Result<void> TextIndex::ensure(Connection &connection, const RecordLayout &layou
     auto present = indexPresent(connection, layout);
     if (!present)
         return present.error();
-    const bool sqlite = connection.store().kind() == StoreKind::Sqlite;
+    const bool sqlite = connection.store().dialect().textIndexIsTable();
     if (*present)
         return sqlite ? ensureAutomerge(connection, layout) : Result<void>();
     return sqlite ? ensureSqlite(connection, layout, columns) : ensurePostgres(connection, layout, columns);
@@ -334,7 +334,7 @@ Result<std::optional<TextIndex::Lookup>> TextIndex::lookup(Connection &connectio
         return present.error();
     if (!*present)
         return std::optional<Lookup>();
-    if (connection.store().kind() == StoreKind::Sqlite) {
+    if (connection.store().dialect().textIndexIsTable()) {
         // A spelling's trigrams are found one after another in one field exactly where the field
         // holds that spelling; tarvo_tiles() asks that of every third one.
         const QString fts = RecordLayout::quote(tableName(layout));

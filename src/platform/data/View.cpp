@@ -15,7 +15,6 @@
 #include <bit>
 #include <iterator>
 #include <limits>
-#include <sqlite3.h>
 #include <unordered_map>
 
 namespace tarvo::data {
@@ -120,7 +119,7 @@ void View::setRange(const QVariantList &equal, const QVariant &low, const QVaria
 void View::setFilter(const SqlCondition &filter)
 {
     m_filter = filter;
-    m_setsMade = false;
+    m_setsMadeOn = nullptr;
     m_counted = -1;
 }
 
@@ -167,14 +166,17 @@ Result<void> View::opened()
 {
     if (auto o = m_file.open(); !o)
         return o;
-    if (m_setsMade || m_filter.sets.empty())
+    if (m_filter.sets.empty())
         return {};
     auto connection = m_file.connection();
     if (!connection)
         return connection.error();
+    // A copy of the view read on another thread makes them on that thread's connection.
+    if (m_setsMadeOn == *connection)
+        return {};
     if (auto r = ValueSets::make(**connection, m_filter); !r)
         return r;
-    m_setsMade = true;
+    m_setsMadeOn = *connection;
     return {};
 }
 
@@ -577,15 +579,7 @@ Result<std::pair<qint64, qint64>> View::writeMark()
     SqliteStatements *statements = (*conn)->sqlite();
     if (!statements)
         return std::pair<qint64, qint64>(0, qint64(m_file.writeCount()));
-    // data_version moves with every commit of another connection, the change count with every
-    // row this connection writes.
-    auto started = statements->start(QStringLiteral("PRAGMA data_version"), {});
-    if (!started)
-        return started.error();
-    sqlite3_stmt *st = started.value();
-    const qint64 version = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
-    SqliteStatements::done(st);
-    return std::pair<qint64, qint64>(version, sqlite3_total_changes64(statements->handle()));
+    return statements->writeMark();
 }
 
 } // namespace tarvo::data

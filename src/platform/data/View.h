@@ -14,6 +14,7 @@
 
 namespace tarvo::data {
 
+class Connection;
 class FileManager;
 
 // The records of one file in one key's order, narrowed by a range on the key's leading
@@ -86,9 +87,9 @@ class View final {
     Result<std::optional<Record>> first();
     Result<std::optional<Record>> last();
     Result<qint64> count();
-    // The count of count() as a job for another thread: it counts on that thread's connection of
-    // the same store, which it leaves open for the next job, and touches nothing of the view, so
-    // the caller may show a page meanwhile. Empty when only this connection can count (a
+    // The count of count() as a job for a worker: it counts on that thread's connection of the same
+    // store, which it leaves open for the next job, and touches nothing of the view, so the caller
+    // may show a page meanwhile. Empty when only this connection can count (a
     // predicate, or value sets made on it). countedElsewhere() hands the job's answer back.
     CountJob countJob();
     void countedElsewhere(qint64 rows);
@@ -96,8 +97,8 @@ class View final {
     // since they changed. The database may have changed since: a hint, not a count.
     qint64 countedRows() const { return m_counted; }
     // Whether a copy of the view reads the same rows on another thread's connection: not with a
-    // predicate or value sets, which live on this thread's.
-    bool readsElsewhere() const { return m_valid && !m_predicate && m_filter.sets.empty(); }
+    // predicate, which runs here (value sets are made on that connection as it reads).
+    bool readsElsewhere() const { return m_valid && !m_predicate; }
     // Whether the first page is read another way once the rows are counted: with a list index
     // that walks the order, a page of a range counted large walks it (OrderIndex).
     bool pageWantsCount();
@@ -107,15 +108,11 @@ class View final {
     // An error for a view with a predicate. With a limit, only the ids of the first `limit` rows:
     // the database keeps the best rows as it reads (a top-N sort) instead of sorting them all.
     Result<std::vector<qint64>> rowIds(qint64 limit = -1);
-    // rowIds() of a copy of the view as a job for another thread, on that thread's connection of
-    // the store numbered `store`, which stays open for the job's next read (the thread closes it
-    // with Store::releaseConnectionOf); `cancel`, from any thread, asks the database to stop the
-    // read under way (run then fails), and every later run of the job fails at once. Empty where
-    // countJob() is.
+    // rowIds() of a copy of the view as a job for a worker, on that thread's connection of the
+    // store, which stays open for the job's next read (the worker closes it when it ends); a stop of
+    // the worker's task stops the read under way (run then fails). Empty where countJob() is.
     struct IdsJob {
-        std::function<Result<std::vector<qint64>>(qint64 limit)> run;
-        std::function<void()> cancel;
-        int store = 0;
+        std::function<Result<std::vector<qint64>>(WorkerStop &stop, qint64 limit)> run;
         explicit operator bool() const { return bool(run); }
     };
     IdsJob rowIdsJob() const;
@@ -179,8 +176,9 @@ class View final {
     // The row id `distance` rows on, as one statement that merges a key index's range per value
     // where the filter holds a column to a few numbers and the key leads with that column, then
     // the order, and holds every column the filter reads: the rows passed are read from the index
-    // alone, none from the table. Empty where no key fits (ViewSkipRanges.cpp).
-    QString mergedSkip(const Record *anchor, bool forward, bool sqlite, QVariantList &params) const;
+    // alone, none from the table. Empty where no key fits (ViewSkipRanges.cpp). `orderAsWhole`:
+    // the store orders the merged arms as a whole (SqlDialect::ordersCompoundAsWhole).
+    QString mergedSkip(const Record *anchor, bool forward, bool orderAsWhole, QVariantList &params) const;
 
     FileManager &m_file;
     bool m_valid = true;
@@ -199,7 +197,7 @@ class View final {
     QVariant m_rangeLow;
     QVariant m_rangeHigh;
     SqlCondition m_filter;
-    bool m_setsMade = false;
+    const Connection *m_setsMadeOn = nullptr; // the connection the filter's value sets were made on
     std::function<bool(const Record &)> m_predicate;
 };
 

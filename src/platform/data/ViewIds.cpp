@@ -14,7 +14,6 @@
 #include <bit>
 #include <iterator>
 #include <limits>
-#include <sqlite3.h>
 #include <unordered_map>
 
 // The rows of a view named by their row ids: the ids in the view's order, and the rows or values

@@ -3,6 +3,7 @@
 #include "platform/data/FileManager.h"
 #include "platform/data/OrderIndex.h"
 #include "platform/data/RecordReader.h"
+#include "platform/data/Store.h"
 #include "platform/data/TableSchema.h"
 #include "platform/data/View.h"
 
@@ -16,7 +17,7 @@ Result<QString> View::skipIndex(qint64 distance)
     auto conn = m_file.connection();
     if (!conn)
         return conn.error();
-    if (!(*conn)->sqlite() || m_counted <= 0)
+    if (!(*conn)->store().dialect().namesIndexToRead() || m_counted <= 0)
         return QString();
     // The columns the statement reads: the order's and those the filter names.
     const RecordLayout &l = m_file.layout();
@@ -82,7 +83,7 @@ Result<std::optional<Record>> View::skip(const Record *anchor, qint64 distance, 
         return conn.error();
     QVariantList params;
     // The rows passed are read for their row id only, from an index where one holds them.
-    QString passed = mergedSkip(anchor, forward, (*conn)->sqlite() != nullptr, params);
+    QString passed = mergedSkip(anchor, forward, (*conn)->store().dialect().ordersCompoundAsWhole(), params);
     const QString table = RecordLayout::quote(m_file.layout().table());
     if (passed.isEmpty()) {
         auto index = skipIndex(distance);

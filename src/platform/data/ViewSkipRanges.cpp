@@ -17,7 +17,7 @@ constexpr size_t kMaxRanges = 64;
 
 } // namespace
 
-QString View::mergedSkip(const Record *anchor, bool forward, bool sqlite, QVariantList &params) const
+QString View::mergedSkip(const Record *anchor, bool forward, bool orderAsWhole, QVariantList &params) const
 {
     if (m_filter.isEmpty())
         return {};
@@ -97,17 +97,17 @@ QString View::mergedSkip(const Record *anchor, bool forward, bool sqlite, QVaria
             const QString arm =
                 QStringLiteral("SELECT %1 FROM %2 WHERE %3")
                     .arg(select.join(QStringLiteral(", ")), table, where.join(QStringLiteral(" AND ")));
-            arms << (sqlite ? arm : QStringLiteral("(%1 ORDER BY %2)").arg(arm, orderBy(forward)));
+            arms << (orderAsWhole ? arm : QStringLiteral("(%1 ORDER BY %2)").arg(arm, orderBy(forward)));
         }
         // SQLite merges the arms of a compound statement ordered as a whole, each read in its
         // index's order; PostgreSQL merges ordered arms (Merge Append) under the ORDER BY of the
         // statement around them.
         const QString merged = arms.join(QStringLiteral(" UNION ALL "));
         const QString by = order.join(QStringLiteral(", "));
-        return sqlite ? QStringLiteral("SELECT %1 FROM (%2 ORDER BY %3 LIMIT 1 OFFSET ?) AS \"passed\"")
-                            .arg(RecordLayout::rowIdColumn(), merged, by)
-                      : QStringLiteral("SELECT %1 FROM (%2) AS \"passed\" ORDER BY %3 LIMIT 1 OFFSET ?")
-                            .arg(RecordLayout::rowIdColumn(), merged, by);
+        return orderAsWhole ? QStringLiteral("SELECT %1 FROM (%2 ORDER BY %3 LIMIT 1 OFFSET ?) AS \"passed\"")
+                                  .arg(RecordLayout::rowIdColumn(), merged, by)
+                            : QStringLiteral("SELECT %1 FROM (%2) AS \"passed\" ORDER BY %3 LIMIT 1 OFFSET ?")
+                                  .arg(RecordLayout::rowIdColumn(), merged, by);
     }
     return {};
 }

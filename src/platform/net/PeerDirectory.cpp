@@ -13,22 +13,22 @@ PeerDirectory::PeerDirectory(QString dataFolder, Timing timing, QObject *parent)
     qRegisterMetaType<tarvo::data::ChangeMarkList>();
     m_worker =
         new PeerDirectoryWorker(std::move(dataFolder), timing.beatMs, timing.silentMs, timing.changesMs);
-    m_worker->moveToThread(&m_thread);
-    connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    // Its timer, its store and the store's connection are the thread's own.
+    m_worker->moveToThread(m_thread.thread());
     connect(m_worker, &PeerDirectoryWorker::read, this, &PeerDirectory::take);
     connect(m_worker, &PeerDirectoryWorker::failed, this, &PeerDirectory::failed);
     connect(m_worker, &PeerDirectoryWorker::changed, this, &PeerDirectory::dataChanged);
-    m_thread.setObjectName(QStringLiteral("PeerDirectory"));
-    m_thread.start();
     QMetaObject::invokeMethod(m_worker, &PeerDirectoryWorker::start, Qt::QueuedConnection);
 }
 
 PeerDirectory::~PeerDirectory()
 {
     // The copy's entries go before the thread does, so that the others see it leave at once.
-    QMetaObject::invokeMethod(m_worker, &PeerDirectoryWorker::finish, Qt::BlockingQueuedConnection);
-    m_thread.quit();
-    m_thread.wait();
+    m_thread.post([w = m_worker](WorkerStop &) {
+        w->finish();
+        delete w;
+    });
+    m_thread.finish();
 }
 
 void PeerDirectory::announce(const PeerEntry &self)

@@ -2,10 +2,10 @@
 
 #include "platform/data/ChangeMarks.h"
 #include "platform/net/PeerEntry.h"
+#include "platform/runtime/Worker.h"
 
 #include <QObject>
 #include <QPointer>
-#include <QThread>
 
 namespace tarvo::net {
 
@@ -54,8 +54,8 @@ class PeerDirectory final : public QObject {
     void take(const PeerList &peers, bool changed);
     void failed(const QString &message);
 
-    QThread m_thread;
-    PeerDirectoryWorker *m_worker = nullptr;
+    Worker m_thread{QStringLiteral("PeerDirectory")};
+    PeerDirectoryWorker *m_worker = nullptr; // lives on m_thread, which deletes it
     PeerList m_peers;
     int m_failures = 0;
     QString m_lastError;

@@ -215,8 +215,6 @@ void PeerDirectoryWorker::finish()
                     QStringLiteral("DELETE FROM \"_tarvo_peers\" WHERE \"runid\" = ? AND \"service\" = ?"),
                     {QString::fromLatin1(e.runId.toHex()), e.service});
     m_own.clear();
-    if (m_store)
-        m_store->releaseConnection();
     m_store.reset();
 }
 

@@ -30,7 +30,7 @@ class PeerDirectoryWorker final : public QObject {
     void announce(const tarvo::net::PeerEntry &self);
     void withdraw(const QByteArray &runId, const QString &service);
     void beat();
-    // Removes this copy's entries and closes the store (the last call before the thread ends).
+    // Removes this copy's entries and lets the store go (the last call before the thread ends).
     void finish();
 
   Q_SIGNALS:

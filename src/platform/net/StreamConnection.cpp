@@ -26,29 +26,98 @@ void StreamConnection::addCaCertificates(const QList<QSslCertificate> &certifica
     m_extraCa += certificates;
 }
 
-Error StreamConnection::socketError(int code, const QString &what) const
+namespace {
+
+StreamConnection::Cause causeOf(QAbstractSocket::SocketError error)
 {
-    const QString detail = m_socket ? m_socket->errorString() : QString();
-    return Error{code, detail.isEmpty() ? what : what + QStringLiteral(": ") + detail};
+    using Cause = StreamConnection::Cause;
+    switch (error) {
+    case QAbstractSocket::HostNotFoundError:
+        return Cause::HostNotFound;
+    case QAbstractSocket::ConnectionRefusedError:
+        return Cause::Refused;
+    case QAbstractSocket::SocketTimeoutError:
+        return Cause::NoAnswer;
+    case QAbstractSocket::RemoteHostClosedError:
+        return Cause::Closed;
+    case QAbstractSocket::SslHandshakeFailedError:
+        return Cause::SecureFailed;
+    default:
+        return Cause::Other;
+    }
 }
 
-Error StreamConnection::tlsError(const QString &what) const
+// The first objection to the certificate that a user can act on.
+StreamConnection::Cause causeOf(const QList<QSslError> &errors)
+{
+    using Cause = StreamConnection::Cause;
+    for (const QSslError &e : errors) {
+        switch (e.error()) {
+        case QSslError::CertificateExpired:
+            return Cause::CertificateExpired;
+        case QSslError::CertificateNotYetValid:
+            return Cause::CertificateNotYetValid;
+        case QSslError::HostNameMismatch:
+            return Cause::CertificateForAnotherName;
+        case QSslError::CertificateRevoked:
+            return Cause::CertificateRevoked;
+        case QSslError::SelfSignedCertificate:
+        case QSslError::SelfSignedCertificateInChain:
+        case QSslError::UnableToGetLocalIssuerCertificate:
+        case QSslError::UnableToGetIssuerCertificate:
+        case QSslError::UnableToVerifyFirstCertificate:
+        case QSslError::CertificateUntrusted:
+        case QSslError::CertificateRejected:
+        case QSslError::InvalidCaCertificate:
+            return Cause::CertificateUntrusted;
+        default:
+            break;
+        }
+    }
+    return Cause::SecureFailed;
+}
+
+} // namespace
+
+Error StreamConnection::failed(Cause cause, Error error, QString reason)
+{
+    m_cause = cause;
+    m_reason = std::move(reason);
+    return error;
+}
+
+Error StreamConnection::socketError(int code, const QString &what)
+{
+    const QString detail = m_socket ? m_socket->errorString() : QString();
+    return failed(m_socket ? causeOf(m_socket->error()) : Cause::Other,
+                  Error{code, detail.isEmpty() ? what : what + QStringLiteral(": ") + detail}, detail);
+}
+
+Error StreamConnection::tlsError(const QString &what)
 {
     QStringList reasons;
+    Cause cause = Cause::SecureFailed;
     if (m_socket) {
-        for (const QSslError &e : m_socket->sslHandshakeErrors())
+        const QList<QSslError> errors = m_socket->sslHandshakeErrors();
+        for (const QSslError &e : errors)
             reasons << e.errorString();
+        if (!errors.isEmpty())
+            cause = causeOf(errors);
+        else if (const Cause plain = causeOf(m_socket->error()); plain != Cause::Other)
+            cause = plain;
         if (reasons.isEmpty() && !m_socket->errorString().isEmpty())
             reasons << m_socket->errorString();
     }
-    return Error{ErrorTls,
-                 reasons.isEmpty() ? what : what + QStringLiteral(": ") + reasons.join(QStringLiteral("; "))};
+    const QString reason = reasons.join(QStringLiteral("; "));
+    return failed(cause, Error{ErrorTls, reasons.isEmpty() ? what : what + QStringLiteral(": ") + reason},
+                  reason);
 }
 
-Error StreamConnection::closedError() const
+Error StreamConnection::closedError()
 {
-    return Error{ErrorClosed,
-                 QStringLiteral("The server %1:%2 closed the connection").arg(m_host).arg(m_port)};
+    return failed(
+        Cause::Closed,
+        Error{ErrorClosed, QStringLiteral("The server %1:%2 closed the connection").arg(m_host).arg(m_port)});
 }
 
 bool StreamConnection::plain() const
@@ -90,16 +159,19 @@ Result<QByteArray> StreamConnection::readPlainLine(int timeoutMs, int maxLength)
             return line;
         }
         if (m_received.size() > maxLength)
-            return Error{ErrorLineTooLong,
-                         QStringLiteral("The server sent a line longer than %1 bytes").arg(maxLength)};
+            return failed(
+                Cause::TooLong,
+                Error{ErrorLineTooLong,
+                      QStringLiteral("The server sent a line longer than %1 bytes").arg(maxLength)});
         if (m_peerClosed)
             return closedError();
         const int ready = waitUntil(descriptor, POLLIN, deadline);
         if (ready == 0)
-            return Error{ErrorIdle, QStringLiteral("The server %1:%2 did not answer within %3 seconds")
-                                        .arg(m_host)
-                                        .arg(m_port)
-                                        .arg(timeoutMs / 1000)};
+            return failed(Cause::NoAnswer,
+                          Error{ErrorIdle, QStringLiteral("The server %1:%2 did not answer within %3 seconds")
+                                               .arg(m_host)
+                                               .arg(m_port)
+                                               .arg(timeoutMs / 1000)});
         const ssize_t got = ready < 0 ? -1 : ::recv(descriptor, buffer, sizeof buffer, 0);
         if (got > 0) {
             m_received.append(buffer, got);
@@ -108,11 +180,14 @@ Result<QByteArray> StreamConnection::readPlainLine(int timeoutMs, int maxLength)
         if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
             continue;
         m_peerClosed = true;
-        if (got < 0 && errno != ECONNRESET)
-            return Error{ErrorClosed, QStringLiteral("The connection to %1:%2 failed: %3")
-                                          .arg(m_host)
-                                          .arg(m_port)
-                                          .arg(QString::fromLocal8Bit(std::strerror(errno)))};
+        if (got < 0 && errno != ECONNRESET) {
+            const QString why = QString::fromLocal8Bit(std::strerror(errno));
+            return failed(
+                Cause::Other,
+                Error{ErrorClosed,
+                      QStringLiteral("The connection to %1:%2 failed: %3").arg(m_host).arg(m_port).arg(why)},
+                why);
+        }
     }
 }
 
@@ -134,17 +209,21 @@ Result<void> StreamConnection::writePlain(const QByteArray &data, int timeoutMs)
         if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             if (waitUntil(descriptor, POLLOUT, deadline) > 0)
                 continue;
-            return Error{ErrorSend, QStringLiteral("Sending to %1:%2 failed: no room within %3 seconds")
-                                        .arg(m_host)
-                                        .arg(m_port)
-                                        .arg(timeoutMs / 1000)};
+            return failed(
+                Cause::NoAnswer,
+                Error{ErrorSend, QStringLiteral("Sending to %1:%2 failed: no room within %3 seconds")
+                                     .arg(m_host)
+                                     .arg(m_port)
+                                     .arg(timeoutMs / 1000)});
         }
         const bool closed = sent == 0 || errno == EPIPE || errno == ECONNRESET;
         const QString why = QString::fromLocal8Bit(std::strerror(sent == 0 ? EPIPE : errno));
         if (closed)
             m_peerClosed = true;
-        return Error{closed ? ErrorClosed : ErrorSend,
-                     QStringLiteral("Sending to %1:%2 failed: %3").arg(m_host).arg(m_port).arg(why)};
+        return failed(closed ? Cause::Closed : Cause::Other,
+                      Error{closed ? ErrorClosed : ErrorSend,
+                            QStringLiteral("Sending to %1:%2 failed: %3").arg(m_host).arg(m_port).arg(why)},
+                      why);
     }
     return {};
 }
@@ -152,6 +231,7 @@ Result<void> StreamConnection::writePlain(const QByteArray &data, int timeoutMs)
 Result<void> StreamConnection::open(const QString &host, quint16 port, bool tls, int timeoutMs)
 {
     close();
+    m_cause = Cause::None;
     m_host = host;
     m_port = port;
     m_socket = std::make_unique<QSslSocket>();
@@ -164,7 +244,8 @@ Result<void> StreamConnection::open(const QString &host, quint16 port, bool tls,
     const QString where = QStringLiteral("%1:%2").arg(host).arg(port);
     if (tls) {
         if (!QSslSocket::supportsSsl())
-            return Error{ErrorTls, QStringLiteral("TLS is not available on this computer")};
+            return failed(Cause::SecureUnavailable,
+                          Error{ErrorTls, QStringLiteral("TLS is not available on this computer")});
         m_socket->connectToHostEncrypted(host, port);
         if (!m_socket->waitForEncrypted(timeoutMs)) {
             const bool connected = m_socket->state() == QAbstractSocket::ConnectedState;
@@ -178,10 +259,11 @@ Result<void> StreamConnection::open(const QString &host, quint16 port, bool tls,
     }
     m_socket->connectToHost(host, port);
     if (!m_socket->waitForConnected(timeoutMs)) {
-        Error error =
-            m_socket->error() == QAbstractSocket::SocketTimeoutError
-                ? Error{ErrorOpenTimeout, QStringLiteral("Could not connect to %1: no answer").arg(where)}
-                : socketError(ErrorOpen, QStringLiteral("Could not connect to %1").arg(where));
+        Error error = m_socket->error() == QAbstractSocket::SocketTimeoutError
+                          ? failed(Cause::NoAnswer,
+                                   Error{ErrorOpenTimeout,
+                                         QStringLiteral("Could not connect to %1: no answer").arg(where)})
+                          : socketError(ErrorOpen, QStringLiteral("Could not connect to %1").arg(where));
         m_socket->abort();
         return error;
     }
@@ -190,10 +272,12 @@ Result<void> StreamConnection::open(const QString &host, quint16 port, bool tls,
 
 Result<void> StreamConnection::startTls(int timeoutMs)
 {
+    m_cause = Cause::None;
     if (!isOpen())
-        return Error{ErrorNotOpen, QStringLiteral("The connection is not open")};
+        return failed(Cause::Closed, Error{ErrorNotOpen, QStringLiteral("The connection is not open")});
     if (!QSslSocket::supportsSsl())
-        return Error{ErrorTls, QStringLiteral("TLS is not available on this computer")};
+        return failed(Cause::SecureUnavailable,
+                      Error{ErrorTls, QStringLiteral("TLS is not available on this computer")});
     // Nothing the server sent before the handshake counts once it is encrypted.
     m_received.clear();
     m_socket->startClientEncryption();
@@ -208,29 +292,31 @@ Result<void> StreamConnection::startTls(int timeoutMs)
 
 Result<QByteArray> StreamConnection::readLine(int timeoutMs, int maxLength)
 {
+    m_cause = Cause::None;
     if (!m_socket)
-        return Error{ErrorNotOpen, QStringLiteral("The connection is not open")};
+        return failed(Cause::Closed, Error{ErrorNotOpen, QStringLiteral("The connection is not open")});
     if (plain())
         return readPlainLine(timeoutMs, maxLength);
     while (!m_socket->canReadLine()) {
         if (m_socket->bytesAvailable() > maxLength)
-            return Error{ErrorLineTooLong,
-                         QStringLiteral("The server sent a line longer than %1 bytes").arg(maxLength)};
+            return failed(
+                Cause::TooLong,
+                Error{ErrorLineTooLong,
+                      QStringLiteral("The server sent a line longer than %1 bytes").arg(maxLength)});
         if (m_socket->state() != QAbstractSocket::ConnectedState)
-            return Error{ErrorClosed,
-                         QStringLiteral("The server %1:%2 closed the connection").arg(m_host).arg(m_port)};
+            return closedError();
         if (!m_socket->waitForReadyRead(timeoutMs)) {
             if (m_socket->canReadLine())
                 break;
             if (m_socket->error() == QAbstractSocket::SocketTimeoutError)
-                return Error{ErrorIdle, QStringLiteral("The server %1:%2 did not answer within %3 seconds")
-                                            .arg(m_host)
-                                            .arg(m_port)
-                                            .arg(timeoutMs / 1000)};
+                return failed(
+                    Cause::NoAnswer,
+                    Error{ErrorIdle, QStringLiteral("The server %1:%2 did not answer within %3 seconds")
+                                         .arg(m_host)
+                                         .arg(m_port)
+                                         .arg(timeoutMs / 1000)});
             return m_socket->error() == QAbstractSocket::RemoteHostClosedError
-                       ? Error{ErrorClosed, QStringLiteral("The server %1:%2 closed the connection")
-                                                .arg(m_host)
-                                                .arg(m_port)}
+                       ? closedError()
                        : socketError(
                              ErrorClosed,
                              QStringLiteral("The connection to %1:%2 failed").arg(m_host).arg(m_port));
@@ -241,8 +327,9 @@ Result<QByteArray> StreamConnection::readLine(int timeoutMs, int maxLength)
 
 Result<void> StreamConnection::write(const QByteArray &data, int timeoutMs)
 {
+    m_cause = Cause::None;
     if (!isOpen())
-        return Error{ErrorNotOpen, QStringLiteral("The connection is not open")};
+        return failed(Cause::Closed, Error{ErrorNotOpen, QStringLiteral("The connection is not open")});
     if (plain())
         return writePlain(data, timeoutMs);
     if (m_socket->write(data) != data.size())

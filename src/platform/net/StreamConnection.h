@@ -31,6 +31,24 @@ class StreamConnection final {
     static constexpr int ErrorClosed = -34;
     static constexpr int ErrorLineTooLong = -51;
 
+    // Why the last step failed, as a message to the user names it; the error's text is the detail.
+    enum class Cause {
+        None,
+        HostNotFound,
+        Refused,
+        NoAnswer, // no connection, or no answer, within the time allowed
+        Closed,   // the peer closed the connection
+        CertificateUntrusted,
+        CertificateExpired,
+        CertificateNotYetValid,
+        CertificateForAnotherName,
+        CertificateRevoked,
+        SecureFailed, // the TLS handshake failed for another reason
+        SecureUnavailable,
+        TooLong, // a line longer than allowed
+        Other,
+    };
+
     StreamConnection();
     ~StreamConnection();
     StreamConnection(const StreamConnection &) = delete;
@@ -51,13 +69,18 @@ class StreamConnection final {
 
     bool isOpen() const;
     bool isEncrypted() const;
+    // The cause of the last failure (None after a step that succeeded), and the socket's, the TLS
+    // layer's or the system's own words for it (empty when they have none).
+    Cause cause() const { return m_cause; }
+    const QString &reason() const { return m_reason; }
     QString host() const { return m_host; }
     quint16 port() const { return m_port; }
 
   private:
-    Error socketError(int code, const QString &what) const;
-    Error tlsError(const QString &what) const;
-    Error closedError() const;
+    Error socketError(int code, const QString &what);
+    Error tlsError(const QString &what);
+    Error closedError();
+    Error failed(Cause cause, Error error, QString reason = {});
     // While no TLS is asked for, the socket's descriptor is used directly.
     bool plain() const;
     Result<QByteArray> readPlainLine(int timeoutMs, int maxLength);
@@ -69,6 +92,8 @@ class StreamConnection final {
     quint16 m_port = 0;
     QByteArray m_received; // read from a plain connection, not yet taken as lines
     bool m_peerClosed = false;
+    Cause m_cause = Cause::None;
+    QString m_reason;
 };
 
 } // namespace tarvo::net

@@ -5,13 +5,14 @@
 #include "platform/data/RecordReader.h"
 #include "platform/data/Store.h"
 #include "platform/data/TextIndex.h"
+#include "platform/runtime/Worker.h"
 
 #include <algorithm>
 #include <atomic>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 
 namespace tarvo::query {
 
@@ -25,6 +26,32 @@ constexpr qint64 kFewShare = 16;
 
 // Connections that read the rows the index found beside the one reading the list.
 constexpr qint64 kReaders = 2;
+
+// Reads beside the search's own, each on a connection and so on a worker of its own: several at
+// once are the point, which one worker's order would undo. A worker's end closes the connection
+// its read opened there; join() waits for them all.
+class SideBySide final {
+  public:
+    SideBySide() = default;
+    SideBySide(const SideBySide &) = delete;
+    SideBySide &operator=(const SideBySide &) = delete;
+    ~SideBySide() { join(); }
+
+    void start(std::function<void()> read)
+    {
+        m_readers.push_back(std::make_unique<Worker>(QStringLiteral("TextSearchReader")));
+        m_readers.back()->post([read = std::move(read)](WorkerStop &) { read(); });
+    }
+    void join()
+    {
+        for (const auto &reader : m_readers)
+            reader->finish();
+        m_readers.clear();
+    }
+
+  private:
+    std::vector<std::unique_ptr<Worker>> m_readers;
+};
 
 QString clipped(const QString &text)
 {
@@ -98,6 +125,9 @@ Result<std::vector<TextSearch::Key>> TextSearch::searchRows(data::View &view,
         filter.params << ids;
         view.setFilter(filter);
         auto page = view.rowsAfter(nullptr, kPageRows);
+        // A read stopped on the search's stop ends it with what it found.
+        if (!page && progress && !progress(qint64(start)))
+            break;
         if (!page)
             return page.error();
         for (const data::Record &r : *page)
@@ -110,12 +140,12 @@ Result<std::vector<TextSearch::Key>> TextSearch::searchRows(data::View &view,
     return found;
 }
 
-std::optional<data::SqlCondition> TextSearch::scanCondition(bool sqlite, const QString &wanted,
-                                                            bool ignoreCase) const
+std::optional<data::SqlCondition> TextSearch::scanCondition(const data::SqlDialect &dialect,
+                                                            const QString &wanted, bool ignoreCase) const
 {
     // Every spelling the comparison takes as the text, each looked for by the store itself.
     QStringList spellings{QString()};
-    bool likeServes = sqlite && ignoreCase;
+    bool likeServes = dialect.likeIgnoresAsciiCase() && ignoreCase;
     for (uint c : wanted.toUcs4()) {
         const QList<uint> alike = ignoreCase ? data::TextIndex::sameFolded(c) : QList<uint>{c};
         // SQLite's LIKE folds ASCII letters and nothing else: it serves where every character
@@ -141,8 +171,7 @@ std::optional<data::SqlCondition> TextSearch::scanCondition(bool sqlite, const Q
     } else {
         for (int f : m_texts)
             for (const QString &s : spellings) {
-                terms << (sqlite ? QStringLiteral("instr(%1, ?) > 0") : QStringLiteral("strpos(%1, ?) > 0"))
-                             .arg(layout.column(f));
+                terms << dialect.holdsText(layout.column(f));
                 params << s;
             }
     }
@@ -226,7 +255,7 @@ Result<std::vector<TextSearch::Key>> TextSearch::idsInParts(data::View &view,
     // side on connections of their own instead, outside a transaction (whose writes only its own
     // connection sees) and where a copy of the view reads the same rows there. SQLite reads them
     // one after the other, each as fast as one scan of the part.
-    const qint64 readers = (*conn)->store().kind() == data::StoreKind::Postgres &&
+    const qint64 readers = (*conn)->store().dialect().scansPartsSideBySide() &&
                                    (*conn)->transactionDepth() == 0 && view.readsElsewhere()
                                ? std::min(kScanReaders, parts)
                                : 1;
@@ -239,6 +268,12 @@ Result<std::vector<TextSearch::Key>> TextSearch::idsInParts(data::View &view,
     const auto readParts = [&](data::View &own, bool tells) {
         for (qint64 i = next++; i < parts && !stop; i = next++) {
             auto some = idsWhere(own, listFilter, within(i), {});
+            // A part stopped on the search's stop ends it with the parts read.
+            if (!some &&
+                (stop || (tells && progress && !progress(total * std::min(done * part, top) / top)))) {
+                stop = true;
+                return;
+            }
             if (!some) {
                 std::lock_guard lock(failure);
                 if (!failed)
@@ -254,12 +289,9 @@ Result<std::vector<TextSearch::Key>> TextSearch::idsInParts(data::View &view,
     };
     {
         std::vector<data::View> copies(size_t(readers - 1), view);
-        std::vector<std::jthread> aside;
+        SideBySide aside;
         for (data::View &copy : copies)
-            aside.emplace_back([&readParts, &copy, &store = (*conn)->store()] {
-                readParts(copy, false);
-                store.releaseConnection();
-            });
+            aside.start([&readParts, &copy] { readParts(copy, false); });
         readParts(view, true);
     } // joins them
     if (failed)
@@ -325,22 +357,21 @@ Result<std::vector<TextSearch::Key>> TextSearch::idsFound(data::View &view,
         part.rows.sql += QStringLiteral(" ORDER BY rowid");
     }
     const bool aside = (*conn)->transactionDepth() == 0;
-    std::vector<std::jthread> readers;
+    SideBySide readers;
     if (aside)
         for (Part &part : parts)
-            readers.emplace_back([&store = (*conn)->store(), &part] {
+            readers.start([&store = (*conn)->store(), &part] {
                 auto own = store.connection();
                 part.read =
                     own ? data::RecordReader::readIntegers(**own, part.rows.sql, part.rows.params, part.found)
                         : Result<void>(own.error());
-                store.releaseConnection();
             });
     std::vector<qint64> listed;
     auto ids = idsWhere(view, listFilter, {}, {}, [&](qint64 rowId) {
         listed.push_back(rowId);
         return true;
     });
-    readers.clear(); // joins them
+    readers.join();
     for (Part &part : parts) {
         if (!aside || !part.read) {
             part.found.clear();
@@ -457,6 +488,18 @@ Result<std::vector<TextSearch::Key>> TextSearch::searchKeys(const data::View &li
                                                             bool ignoreCase, const Progress &progress,
                                                             bool useIndex) const
 {
+    auto keys = keysOf(listView, text, ignoreCase, progress, useIndex);
+    // A statement stopped on the search's stop found nothing more: what was found until then
+    // stands, and a stop is no failure.
+    if (!keys && progress && !progress(0))
+        return std::vector<Key>{};
+    return keys;
+}
+
+Result<std::vector<TextSearch::Key>> TextSearch::keysOf(const data::View &listView, const QString &text,
+                                                        bool ignoreCase, const Progress &progress,
+                                                        bool useIndex) const
+{
     std::vector<Key> found;
     const QString wanted = clipped(text);
     const QString foldedWanted = folded(wanted, ignoreCase);
@@ -494,7 +537,7 @@ Result<std::vector<TextSearch::Key>> TextSearch::searchKeys(const data::View &li
             if (rows->size() <= size_t(kMaxCandidates))
                 return searchRows(view, listView.filter(), *rows, foldedWanted, ignoreCase, progress);
         }
-        if (auto scan = scanCondition((*conn)->store().kind() == data::StoreKind::Sqlite, wanted, ignoreCase))
+        if (auto scan = scanCondition((*conn)->store().dialect(), wanted, ignoreCase))
             return readsEveryRecord(wanted) ? idsInParts(view, listView.filter(), *scan, progress)
                                             : idsWhere(view, listView.filter(), *scan, progress);
     }
@@ -503,6 +546,8 @@ Result<std::vector<TextSearch::Key>> TextSearch::searchKeys(const data::View &li
     std::optional<data::Record> last;
     for (;;) {
         auto page = view.rowsAfter(last ? &*last : nullptr, kPageRows);
+        if (!page && progress && !progress(read))
+            break;
         if (!page)
             return page.error();
         for (const data::Record &r : *page)

@@ -10,6 +10,10 @@
 #include <functional>
 #include <vector>
 
+namespace tarvo::data {
+class SqlDialect;
+}
+
 namespace tarvo::query {
 
 // The text search of a list: which records hold a text in one of their text fields or memos,
@@ -32,6 +36,8 @@ class TextSearch final {
     bool matches(const data::Record &record, const QString &text, bool ignoreCase) const;
 
     // Called after each page of records read with the number read so far; false stops the search.
+    // A statement that fails while it says false (one its caller stopped) ends the search with
+    // what it found, not with an error.
     using Progress = std::function<bool(qint64 read)>;
 
     // Whether the text is too short for the file's text index: such a search reads every record,
@@ -60,6 +66,9 @@ class TextSearch final {
                                         const Progress &progress = {}, bool useIndex = true) const;
 
   private:
+    // searchKeys() but for its stop: a statement stopped there fails here.
+    Result<std::vector<Key>> keysOf(const data::View &view, const QString &text, bool ignoreCase,
+                                    const Progress &progress, bool useIndex) const;
     // Whether the text (case-folded for a search without regard to case) can stand inside a
     // number as shown: then the numbers are compared too, and no text index can serve the search.
     bool mayBeInNumber(const QString &wanted) const;
@@ -67,7 +76,7 @@ class TextSearch final {
     // The condition under which the store itself finds exactly the rows whose texts hold the
     // text: each field compared with every spelling the comparison takes as the text. None when
     // there are too many spellings.
-    std::optional<data::SqlCondition> scanCondition(bool sqlite, const QString &wanted,
+    std::optional<data::SqlCondition> scanCondition(const data::SqlDialect &dialect, const QString &wanted,
                                                     bool ignoreCase) const;
     // The IDs of the view's rows within the list's filter that the condition (if any) and `keep`
     // (if given, asked with each row id) keep, read in the view's order without their texts.

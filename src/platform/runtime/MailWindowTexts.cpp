@@ -48,7 +48,6 @@ constexpr TranslationPair kMailWindowTexts[] = {
      "Absender ist die E-Mail-Adresse des angemeldeten Benutzers. Tragen Sie sie in dessen Benutzerdaten "
      "ein: Extra > Sicherheitssystem, Benutzer ändern, Feld \"E-Mail:\"."},
     {"EMail not sent", "EMail nicht gesendet"},
-    {"A network communication error has occurred.", "Bei der Netzwerkverbindung ist ein Fehler aufgetreten."},
     {"You are logged in with the master login, which has no user record and so no e-mail address to "
      "send from. To send mail, log in as a user whose record holds an e-mail address (Extra > "
      "Security-System, change the user, field \"E-Mail:\").",

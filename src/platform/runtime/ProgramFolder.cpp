@@ -6,13 +6,22 @@
 
 namespace tarvo {
 
-QString ProgramFolder::path()
+namespace {
+
+QString folderPath()
 {
     // The XDG base directory rules allow only absolute paths; anything else is ignored.
     QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (base.isEmpty() || QDir::isRelativePath(base))
         base = QDir::homePath() + QStringLiteral("/.config");
-    const QString folder = QDir::cleanPath(base + u'/' + ProgramInfo::productName());
+    return QDir::cleanPath(base + u'/' + ProgramInfo::productName());
+}
+
+} // namespace
+
+QString ProgramFolder::path()
+{
+    const QString folder = folderPath();
     QDir().mkpath(folder);
     return folder;
 }
@@ -20,6 +29,11 @@ QString ProgramFolder::path()
 QString ProgramFolder::filePath(const QString &name)
 {
     return path() + u'/' + name;
+}
+
+QString ProgramFolder::plannedFilePath(const QString &name)
+{
+    return folderPath() + u'/' + name;
 }
 
 } // namespace tarvo

@@ -13,6 +13,9 @@ class ProgramFolder final {
     static QString path();
     // A file in the folder.
     static QString filePath(const QString &name);
+    // A file in the folder, which is not made: for a file the start-up may never write (a run that
+    // ends in the path dialog leaves no trace), whose writer makes the folder itself.
+    static QString plannedFilePath(const QString &name);
 };
 
 } // namespace tarvo

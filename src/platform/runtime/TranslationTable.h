@@ -31,6 +31,8 @@ std::span<const TranslationPair> mailWindowTextTable();
 
 // The English/German pairs of the HTML editor and the mail template windows.
 std::span<const TranslationPair> mailEditTextTable();
+// The English/German pairs of a mail's way out: why it was not sent, through a server or a program.
+std::span<const TranslationPair> mailSendTextTable();
 // The English/German pairs of the report windows (list, definition form, duplicate, designer).
 std::span<const TranslationPair> reportTextTable();
 // The English/German pairs of the lists' own popups and small windows (filter, sort, properties,

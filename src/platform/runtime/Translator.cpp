@@ -22,6 +22,7 @@ void Translator::addTable()
     addTable(windowTextTable());
     addTable(mailWindowTextTable());
     addTable(mailEditTextTable());
+    addTable(mailSendTextTable());
     addTable(reportTextTable());
     addTable(listTextTable());
 }

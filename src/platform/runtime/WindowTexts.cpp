@@ -19,6 +19,10 @@ constexpr TranslationPair kWindowTexts[] = {
     {"Page %1 of %2", "Seite %1 von %2"},
     {"Printer File", "Druckdatei"},
     {"PDF Files", "PDF-Dateien"},
+    // The path dialog.
+    {"Lookup Directory...", "Ordner suchen..."},
+    {"The folder \"%1\" does not exist. Choose a folder that exists, or create it first.",
+     "Der Ordner \"%1\" existiert nicht. Wählen Sie einen vorhandenen Ordner, oder legen Sie ihn zuerst an."},
     // The issue browse.
     {"Issues", "Vorgänge"},
     {"Search...", "Suchen..."},

@@ -1,7 +1,9 @@
 #include "core/startup/LanguageTables.h"
 
 #include "platform/runtime/Picture.h"
+#include "platform/runtime/Translator.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QLocale>
 
@@ -56,6 +58,24 @@ INSTANTIATE_TEST_SUITE_P(
         // The fixed pictures keep their order in either language, with the language's names.
         ShownDate{"C", true, "@D6", "13/12/2026"}, ShownDate{"C", true, "@D2", "12/13/2026"},
         ShownDate{"C", true, "@D8", "13 Dez 2026"}, ShownDate{"C", false, "@D8", "13 Dec 2026"}));
+
+// Until the settings are read the program speaks the desktop's language; settings in the other
+// language then take over, an English one undoing the German of the desktop, buttons included.
+TEST(LanguageTables, TheDesktopsGermanGivesWayToEnglishSettings)
+{
+    EXPECT_TRUE(LanguageTables::germanDesktop(QLocale(QStringLiteral("de_AT"))));
+    EXPECT_FALSE(LanguageTables::germanDesktop(QLocale(QStringLiteral("en_US"))));
+    EXPECT_FALSE(LanguageTables::germanDesktop(QLocale::c()));
+    LanguageTables::apply(true);
+    EXPECT_EQ(translated("Path"), QStringLiteral("Pfad"));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Ja"));
+    LanguageTables::apply(false);
+    EXPECT_EQ(translated("Path"), QStringLiteral("Path"));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Yes"));
+    LanguageTables::apply(true);
+    EXPECT_EQ(translated("Path"), QStringLiteral("Pfad"));
+    LanguageTables::apply(false);
+}
 
 } // namespace
 } // namespace tarvo::core

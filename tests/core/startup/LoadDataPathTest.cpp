@@ -26,7 +26,7 @@ class LoadDataPathTest : public ::testing::Test {
         ASSERT_TRUE(m_pathFile->open());
     }
 
-    // The dialog as a user answers it: writes `answer` into record 1, or nothing when empty.
+    // The dialog as a user answers it: OK writes `answer` into record 1; an empty one cancels.
     DataPathPrompt prompt(QString answer, bool canAsk = true)
     {
         DataPathPrompt p;
@@ -34,11 +34,12 @@ class LoadDataPathTest : public ::testing::Test {
         p.pathsDialog = [this, answer](Request request) {
             m_requests.push_back(request);
             if (answer.isEmpty())
-                return;
+                return false;
             PathFile dialogFile;
-            ASSERT_TRUE(dialogFile.open());
+            EXPECT_TRUE(dialogFile.open());
             auto r = request == Request::Insert ? dialogFile.add(answer) : dialogFile.update(answer);
-            ASSERT_TRUE(r);
+            EXPECT_TRUE(r);
+            return true;
         };
         return p;
     }
@@ -87,12 +88,22 @@ TEST_F(LoadDataPathTest, CancelWithoutAWindowEndsInsteadOfSpinning)
     EXPECT_TRUE(m_messages.texts().first().contains(QStringLiteral("no window can be shown")));
 }
 
-TEST_F(LoadDataPathTest, CancelledDialogIsShownAgainWhileAWindowCanBeShown)
+// Cancel is the user's way out: the start-up ends at once, without a message and without asking
+// again, whether there was no record or its folder is gone.
+TEST_F(LoadDataPathTest, ACancelledDialogEndsQuietlyInsteadOfAskingAgain)
 {
-    // The fake stops answering "can ask" after five dialogs; the loop then ends with a message.
-    auto folder = LoadDataPath(m_file(), prompt({}));
-    EXPECT_FALSE(folder);
-    EXPECT_EQ(m_requests, std::vector<Request>(5, Request::Insert));
+    for (const Request request : {Request::Insert, Request::Change}) {
+        m_requests.clear();
+        ASSERT_TRUE(m_file().open());
+        if (request == Request::Change) {
+            ASSERT_TRUE(m_file().add(m_home.file(QStringLiteral("gone"))));
+        }
+        auto folder = LoadDataPath(m_file(), prompt({}));
+        ASSERT_FALSE(folder);
+        EXPECT_EQ(folder.error().code, DataPathPrompt::ErrorCancelled);
+        EXPECT_EQ(m_requests, std::vector<Request>{request});
+        EXPECT_TRUE(m_messages.texts().isEmpty());
+    }
 }
 
 TEST_F(LoadDataPathTest, FirstRunFolderIsMadeAndStoredWithoutAsking)
@@ -117,26 +128,40 @@ TEST_F(LoadDataPathTest, FirstRunFolderDoesNotReplaceAStoredMissingFolder)
     EXPECT_FALSE(QDir(p.defaultFolder).exists());
 }
 
-TEST(FindDataFolderTest, MissingPathFileIsCreatedAndAnUnreadableOneIsReported)
+// Without a path file the dialog is asked at once and the file is left to it: a cancel leaves
+// none behind, an OK that makes it is read back.
+TEST(FindDataFolderTest, AMissingPathFileIsLeftToTheDialogAndAnUnreadableOneIsReported)
 {
     test::TempDir home;
     home.useAsConfigHome();
     test::ScriptedMessages messages;
     const QString data = home.path();
+    bool ok = false;
     DataPathPrompt p;
     p.canAsk = [] { return true; };
     p.pathsDialog = [&](Request request) {
+        EXPECT_EQ(request, Request::Insert);
+        if (!ok)
+            return false;
         PathFile f;
-        ASSERT_TRUE(f.open());
-        ASSERT_EQ(request, Request::Insert);
-        ASSERT_TRUE(f.add(data));
+        EXPECT_TRUE(f.create());
+        EXPECT_TRUE(f.open());
+        EXPECT_TRUE(f.add(data));
+        return true;
     };
     PathFile file;
     ASSERT_FALSE(QFile::exists(file.path()));
+    auto cancelled = findDataFolder(file, p);
+    ASSERT_FALSE(cancelled);
+    EXPECT_EQ(cancelled.error().code, DataPathPrompt::ErrorCancelled);
+    EXPECT_FALSE(QFile::exists(file.path()));
+
+    ok = true;
     auto folder = findDataFolder(file, p);
     ASSERT_TRUE(folder);
     EXPECT_EQ(*folder, data);
     EXPECT_FALSE(file.isOpen());
+    EXPECT_TRUE(messages.texts().isEmpty());
 
     // Not an SQLite file: reported with the file's name, never overwritten.
     QFile garbage(file.path());

@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -159,6 +160,23 @@ TEST_F(ProgramMainTest, CancelledLoginEndsWithoutFrameOrShutdown)
     m_access.loginAnswer = false;
     EXPECT_EQ(run({}), 0);
     EXPECT_EQ(m_log.last(), QStringLiteral("login Tarvo.sec"));
+}
+
+// The path dialog left with Cancel is the user's way out: a clean end before anything of the data
+// folder, the login or the frame, and the path file as it was.
+TEST_F(ProgramMainTest, CancelledPathDialogEndsCleanlyBeforeTheDataFolder)
+{
+    ASSERT_TRUE(QFile::remove(PathFile::defaultPath()));
+    m_parts.prompt.canAsk = [] { return true; };
+    m_parts.prompt.pathsDialog = [this](Request) {
+        m_log << QStringLiteral("paths");
+        return false;
+    };
+    EXPECT_EQ(run({}), 0);
+    EXPECT_EQ(m_log, (QStringList{QStringLiteral("ini.open Tarvo.INI"), QStringLiteral("translator"),
+                                  QStringLiteral("paths")}));
+    EXPECT_FALSE(QFile::exists(PathFile::defaultPath()));
+    EXPECT_TRUE(m_messages.texts().isEmpty());
 }
 
 TEST_F(ProgramMainTest, LoginGetsLanguageAndCharacterSetNumber)

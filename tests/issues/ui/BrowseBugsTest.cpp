@@ -11,11 +11,11 @@
 #include "issues/ui/VoidFilters.h"
 #include "listext/ViewRowSource.h"
 #include "listext/ui/IssueFolder.h"
+#include "listext/ui/ListsIdle.h"
 #include "listext/ui/MassUpdateWindow.h"
 #include "listext/ui/RelationTree.h"
 #include "listext/ui/RelationTreeView.h"
 #include "listext/ui/TagTools.h"
-#include "listext/ui/WorkerSearch.h"
 #include "listext/ui/XploreClass.h"
 #include "platform/data/Dictionary.h"
 #include "platform/data/FileManager.h"
@@ -418,6 +418,7 @@ TEST_P(BrowseBugsWindow, TagsTheCurrentRowAndEveryShownIssue)
     EXPECT_FALSE(browse->frame()->findChild<QLabel *>(QStringLiteral("?STR"))->text().isEmpty());
 
     browse->tagAll();
+    ASSERT_TRUE(tarvo::test::listsIdle());
     std::vector<qint64> shown;
     for (const QVariant &v : shownIds())
         shown.push_back(v.toLongLong());
@@ -456,6 +457,7 @@ TEST_P(BrowseBugsWindow, TextSearchTagsAndShowsOnlyWhatItFinds)
         messages.clear();
         issues::BugTagQueue::global().add(1); // an earlier tag, which every search drops
         browse->searchText(QString::fromUtf8(search.text), search.ignoreCase);
+        ASSERT_TRUE(tarvo::test::listsIdle());
         tarvo::test::drainEvents();
         EXPECT_EQ(onlyTagged->isChecked(), search.found);
         EXPECT_EQ(messages.texts().size(), search.found ? 0 : 1);
@@ -469,6 +471,7 @@ TEST_P(BrowseBugsWindow, TextSearchTagsAndShowsOnlyWhatItFinds)
     }
     EXPECT_EQ(browse->filter().prgId, issues->programId(QStringLiteral("Delta")));
     browse->searchText(QStringLiteral("smith"), true);
+    ASSERT_TRUE(tarvo::test::listsIdle());
     EXPECT_EQ(shownIds(), smith);
     // Untagging the last shown issue shows the whole list again.
     browse->issueList().goToRow(0);
@@ -491,6 +494,7 @@ TEST_P(BrowseBugsWindow, AShortTextIsSearchedOnAWorkerThatCancelStops)
 
     // Read to the end, it finds what a longer text finds, and more.
     browse->searchText(QStringLiteral("mi"), true);
+    ASSERT_TRUE(tarvo::test::listsIdle());
     const std::vector<qint64> found = issues::BugTagQueue::global().ids();
     EXPECT_TRUE(std::find(found.begin(), found.end(), smith.front().toLongLong()) != found.end());
     for (qint64 id : found)
@@ -505,7 +509,7 @@ TEST_P(BrowseBugsWindow, AShortTextIsSearchedOnAWorkerThatCancelStops)
     };
     const auto seen = std::make_shared<Seen>();
     QPointer<QWidget> frame = browse->frame();
-    listext::ui::WorkerSearch::setWatcher([seen, frame](qint64) {
+    listext::ListLoader::setSearchWatcher([seen, frame](qint64) {
         if (seen->parts++ > 0)
             return;
         QMetaObject::invokeMethod(
@@ -526,7 +530,8 @@ TEST_P(BrowseBugsWindow, AShortTextIsSearchedOnAWorkerThatCancelStops)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     });
     browse->searchText(QStringLiteral("mi"), true);
-    listext::ui::WorkerSearch::setWatcher({});
+    ASSERT_TRUE(tarvo::test::listsIdle());
+    listext::ListLoader::setSearchWatcher({});
     EXPECT_TRUE(seen->answered);
     EXPECT_EQ(seen->parts, 1);
     EXPECT_TRUE(seen->shown.contains(QStringLiteral("every record is read"))) << seen->shown.toStdString();

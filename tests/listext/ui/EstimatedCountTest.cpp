@@ -53,13 +53,13 @@ class GuessingSource final : public tarvo::listext::test::MemoryBackedSource {
         m_gates.push_back(gate);
         const qint64 n = Rows;
         data::CountJob job;
-        job.run = [gate, n, runs = &runs]() -> Result<qint64> {
+        job.run = [gate, n, runs = &runs](WorkerStop &stop) -> Result<qint64> {
             ++*runs;
+            const auto stoppable = stop.interruptWith([gate] { gate->release(); });
             gate->acquire();
             return n;
         };
-        job.cancel = [gate] { gate->release(); };
-        job.estimate = [guess = m_guess, on = &guessedOn]() -> Result<qint64> {
+        job.estimate = [guess = m_guess, on = &guessedOn](WorkerStop &) -> Result<qint64> {
             *on = QThread::currentThread();
             return guess;
         };

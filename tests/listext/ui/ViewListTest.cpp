@@ -1,7 +1,8 @@
 #include "listext/ViewRowSource.h"
 #include "listext/ui/CountedRowsLayout.h"
+#include "listext/ui/ListsIdle.h"
 #include "listext/ui/ModelCheck.h"
-#include "listext/ui/SortWorker.h"
+#include "listext/ui/StatusIssues.h"
 #include "listext/ui/XploreClass.h"
 #include "platform/data/Dictionary.h"
 #include "platform/data/Session.h"
@@ -32,17 +33,7 @@ namespace {
 
 ColumnDefinitions bugColumns()
 {
-    ColumnDefinition id;
-    id.field = QStringLiteral("BUG:ID");
-    id.header = id.description = QStringLiteral("ID");
-    id.picture = QStringLiteral("@n_7");
-    id.sortable = true;
-    ColumnDefinition status;
-    status.field = QStringLiteral("BUG:Status");
-    status.header = status.description = QStringLiteral("Status");
-    status.picture = QStringLiteral("@s20");
-    status.sortable = true;
-    return {id, status};
+    return tarvo::listext::test::statusColumns();
 }
 
 // A small store of issues, its file of issues open.
@@ -50,7 +41,8 @@ ColumnDefinitions bugColumns()
 // rows and more made on the worker. The worker's settings are put back at the end.
 struct WorkerSortedList {
     explicit WorkerSortedList(data::FileManager &bugs)
-        : source(bugs, QStringLiteral("BUG:KeyID")), xplore(&view, source, bugColumns(), 0x2E1FFEF7),
+        : source(bugs, QStringLiteral("BUG:KeyID")),
+          owned(std::make_unique<XploreClass>(&view, source, bugColumns(), 0x2E1FFEF7)), xplore(*owned),
           model(*xplore.model())
     {
         model.setPageSize(25);
@@ -58,20 +50,37 @@ struct WorkerSortedList {
     }
     ~WorkerSortedList()
     {
-        SortWorker::setWatcher({});
-        SortWorker::setLongListRows(longRows);
+        // The list and its workers end before what their watcher reaches.
+        check.reset();
+        owned.reset();
+        ListLoader::setWatcher({});
+        ListLoader::setLongListRows(longRows);
     }
     bool start()
     {
         const bool read = model.reload().ok();
-        SortWorker::setLongListRows(100);
+        ListLoader::setLongListRows(100);
         return read;
     }
+    // The row a read anew made current: the place it answered, or the one its worker told later.
+    Result<int> placed(Result<int> at)
+    {
+        if (!at || at.value() != ListLoader::PlaceFollows)
+            return at;
+        QSignalSpy told(&model.loader(), &ListLoader::placed);
+        QSignalSpy cancelled(&model.loader(), &ListLoader::readCancelled);
+        if (!tarvo::test::eventually([&] { return told.count() > 0 || cancelled.count() > 0; }))
+            return makeError(1, QStringLiteral("no place came"));
+        if (cancelled.count() > 0)
+            return makeError(ListLoader::Cancelled, QStringLiteral("cancelled"));
+        return told.front().front().toInt();
+    }
 
-    const qint64 longRows = SortWorker::longListRows();
+    const qint64 longRows = ListLoader::longListRows();
     ViewRowSource source;
     QTableView view;
-    XploreClass xplore;
+    std::unique_ptr<XploreClass> owned;
+    XploreClass &xplore;
     BrowseListModel &model;
     std::unique_ptr<tarvo::listext::test::ModelCheck> check;
 };
@@ -91,12 +100,7 @@ class ViewList : public ::testing::Test {
     // Issues 1 to n, issue i with the status statuses[i % statuses.size()].
     void addIssues(int n, const QStringList &statuses)
     {
-        for (int i = 1; i <= n; ++i) {
-            data::Record r = m_bugs->newRecord();
-            r.setValue(QStringLiteral("ID"), i);
-            r.setValue(QStringLiteral("Status"), statuses.at(i % statuses.size()));
-            ASSERT_TRUE(m_bugs->insert(r).ok());
-        }
+        tarvo::listext::test::addStatusIssues(*m_bugs, n, statuses);
     }
 
     // The statements with an ORDER BY that work runs on the issues' own connection (the window's).
@@ -233,8 +237,8 @@ TEST_F(ViewList, CountsBeyondTheFirstPageOnAThreadOfItsOwn)
     EXPECT_EQ(model.rawValue(149, QStringLiteral("BUG:ID")).toInt(), 150);
 }
 
-// A header sort of a long list that no index serves sorts on a worker, under a progress window
-// whose Cancel keeps the order the list had and its headers as they were.
+// A header sort of a long list that no index serves sorts on the list's worker, under a progress
+// window whose Cancel keeps the order the list had and its headers as they were.
 TEST_F(ViewList, ALongSortNoIndexServesRunsOnAWorkerThatCancelKeepsFromIt)
 {
     data::FileManager &bugs = *m_bugs;
@@ -250,7 +254,9 @@ TEST_F(ViewList, ALongSortNoIndexServesRunsOnAWorkerThatCancelKeepsFromIt)
     const auto seen = std::make_shared<Seen>();
     // On the worker, as the sort starts: the window cancels it when told to, and the worker waits
     // for that before it reads.
-    SortWorker::setWatcher([seen, &view] {
+    ListLoader::setWatcher([seen, &view](Loading what) {
+        if (what != Loading::Sorting)
+            return;
         ++seen->sorts;
         if (!seen->cancel)
             return;
@@ -275,6 +281,7 @@ TEST_F(ViewList, ALongSortNoIndexServesRunsOnAWorkerThatCancelKeepsFromIt)
     };
 
     xplore.headerClicked(1); // Status, a to C without regard to case
+    ASSERT_TRUE(tarvo::test::listsIdle());
     EXPECT_EQ(seen->sorts, 1);
     EXPECT_EQ(xplore.model()->rowCount(), 120);
     EXPECT_EQ(statusAt(0), QStringLiteral("a"));
@@ -286,6 +293,7 @@ TEST_F(ViewList, ALongSortNoIndexServesRunsOnAWorkerThatCancelKeepsFromIt)
     const QString header = xplore.model()->headerData(1, Qt::Horizontal).toString();
     seen->cancel = true;
     xplore.headerClicked(1);
+    ASSERT_TRUE(tarvo::test::listsIdle());
     EXPECT_EQ(seen->sorts, 2);
     EXPECT_TRUE(seen->answered);
     EXPECT_EQ(xplore.sortKeys().size(), before.size());
@@ -296,7 +304,7 @@ TEST_F(ViewList, ALongSortNoIndexServesRunsOnAWorkerThatCancelKeepsFromIt)
     EXPECT_EQ(statusAt(119), QStringLiteral("C"));
 
     // A short list sorts at once, on the window's thread.
-    SortWorker::setLongListRows(1000);
+    ListLoader::setLongListRows(1000);
     seen->cancel = false;
     xplore.headerClicked(1);
     EXPECT_EQ(seen->sorts, 2);
@@ -315,23 +323,19 @@ TEST_F(ViewList, ASortOnTheWorkerShowsItsFirstPageAndPagesThroughTheIdsItReadsAf
     XploreClass &xplore = list.xplore;
     BrowseListModel &model = list.model;
     const auto sorts = [this](const std::function<void()> &work) { return sortsOf(work); };
-    const auto waitForIds = [&model] {
-        const QDeadlineTimer deadline(30000);
-        while (model.sortPending() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    };
     const auto expectOrder = [&](bool descending, int rows) { expectStatusOrder(model, rows, descending); };
 
     // Clicked twice at once: the ascending sort's ids, if they come, are not the list's.
     QStringList sorted = sorts([&] {
         xplore.headerClicked(1);
         xplore.headerClicked(1);
+        EXPECT_TRUE(model.sortPending());
+        EXPECT_TRUE(tarvo::test::listsIdle());
     });
     EXPECT_TRUE(sorted.isEmpty()) << sorted.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(model.rowCount(), 120);
     EXPECT_EQ(model.rawValue(0, QStringLiteral("BUG:Status")).toString(), QStringLiteral("C"));
     EXPECT_EQ(model.rawValue(0, QStringLiteral("BUG:ID")).toInt(), 1);
-    waitForIds();
     EXPECT_FALSE(model.sortPending());
     sorted = sorts([&] { expectOrder(true, 120); });
     EXPECT_TRUE(sorted.isEmpty()) << sorted.join(QLatin1Char('\n')).toStdString();
@@ -341,7 +345,8 @@ TEST_F(ViewList, ASortOnTheWorkerShowsItsFirstPageAndPagesThroughTheIdsItReadsAf
     added.setValue(QStringLiteral("ID"), 500);
     added.setValue(QStringLiteral("Status"), QStringLiteral("d"));
     ASSERT_TRUE(bugs.insert(added).ok());
-    ASSERT_TRUE(model.refresh(0).ok());
+    ASSERT_TRUE(list.placed(model.refresh(0)).ok());
+    ASSERT_TRUE(tarvo::test::listsIdle());
     expectOrder(true, 121);
     EXPECT_EQ(model.rawValue(0, QStringLiteral("BUG:ID")).toInt(), 500);
 }
@@ -349,7 +354,7 @@ TEST_F(ViewList, ASortOnTheWorkerShowsItsFirstPageAndPagesThroughTheIdsItReadsAf
 // A long list sorted on the worker and read anew (a refresh that keeps a row beyond the first page
 // or on it), or moved beyond its first page before the ids of every row are in (a jump, Ctrl+End),
 // has every row id read on the worker: the window's connection sorts nothing, and the window's
-// thread takes its events while the worker reads. The rows come in the list's order after.
+// thread never waits for the worker. The rows come in the list's order after.
 TEST_F(ViewList, AListSortedOnTheWorkerIsReadAnewAndMovedWithoutSortingOnTheWindowsThread)
 {
     data::FileManager &bugs = *m_bugs;
@@ -360,38 +365,26 @@ TEST_F(ViewList, AListSortedOnTheWorkerIsReadAnewAndMovedWithoutSortingOnTheWind
     XploreClass &xplore = list.xplore;
     BrowseListModel &model = list.model;
     const auto sorts = [this](const std::function<void()> &work) { return sortsOf(work); };
-    // On the worker, as each read starts: it goes on once the window's thread took an event.
+    // On the worker, as each read starts: the window cancels it when told to.
     struct Seen {
         std::atomic<int> reads{0};
-        std::atomic<bool> answered{false}, cancel{false};
-        std::function<void()> nested; // run on the window's thread as the next read starts
+        std::atomic<bool> cancel{false};
     };
     const auto seen = std::make_shared<Seen>();
-    SortWorker::setWatcher([seen, &view] {
+    ListLoader::setWatcher([seen, &view](Loading what) {
+        if (what != Loading::Sorting && what != Loading::AwaitingIds)
+            return;
         ++seen->reads;
-        seen->answered = false;
-        QMetaObject::invokeMethod(
-            &view,
-            [seen, &view] {
-                // The progress window of the wait, shown or not yet.
-                if (seen->cancel)
+        if (seen->cancel)
+            QMetaObject::invokeMethod(
+                &view,
+                [&view] {
                     if (auto *progress = view.findChild<QProgressDialog *>(QStringLiteral("SORTWINDOW")))
                         if (auto *button = progress->findChild<QPushButton *>())
                             button->click();
-                seen->answered = true;
-                if (const auto nested = std::exchange(seen->nested, nullptr))
-                    nested();
-            },
-            Qt::QueuedConnection);
-        const QDeadlineTimer deadline(30000);
-        while (!seen->answered && !deadline.hasExpired())
-            QThread::msleep(2);
+                },
+                Qt::QueuedConnection);
     });
-    const auto waitForIds = [&model] {
-        const QDeadlineTimer deadline(30000);
-        while ((model.sortPending() || model.rowsAwaited()) && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    };
     const auto id = [&](int row) { return model.rawValue(row, QStringLiteral("BUG:ID")).toInt(); };
     const auto expectOrder = [&](int rows) { expectStatusOrder(model, rows); };
     const auto add = [&](int number, const QString &status) {
@@ -402,7 +395,7 @@ TEST_F(ViewList, AListSortedOnTheWorkerIsReadAnewAndMovedWithoutSortingOnTheWind
     };
 
     xplore.headerClicked(1); // Status, a to C
-    waitForIds();
+    ASSERT_TRUE(tarvo::test::listsIdle());
     ASSERT_NO_FATAL_FAILURE(expectOrder(120));
 
     // Read anew, at a row beyond the first page and at one on it, after an issue was added before
@@ -417,48 +410,51 @@ TEST_F(ViewList, AListSortedOnTheWorkerIsReadAnewAndMovedWithoutSortingOnTheWind
         ASSERT_NO_FATAL_FAILURE(add(1000 + kept.row, QStringLiteral("0")));
         const int reads = seen->reads;
         Result<int> at = 0;
-        const QStringList sorted = sorts([&] { at = model.refresh(kept.row); });
+        const QStringList sorted = sorts([&] {
+            at = model.refresh(kept.row);
+            EXPECT_TRUE(at.ok() && at.value() == ListLoader::PlaceFollows);
+            at = list.placed(at);
+        });
         EXPECT_TRUE(sorted.isEmpty()) << sorted.join(QLatin1Char('\n')).toStdString();
         EXPECT_GT(seen->reads, reads);
-        EXPECT_TRUE(seen->answered);
-        ASSERT_TRUE(at.ok());
+        ASSERT_TRUE(at.ok()) << at.error().message.toStdString();
         EXPECT_EQ(at.value(), kept.row + 1);
         EXPECT_EQ(id(at.value()), number);
-        waitForIds();
+        ASSERT_TRUE(tarvo::test::listsIdle());
         ASSERT_NO_FATAL_FAILURE(expectOrder(model.rowCount()));
     }
     const int rows = model.rowCount();
 
     // A refresh that comes while the list is read anew (a change reported during its reload)
-    // overtakes the reload: both end, the refresh's issue kept.
+    // overtakes the reload: the refresh's issue kept.
     const int kept = id(60);
-    Result<int> at = -1;
-    seen->nested = [&] { at = model.refresh(60); };
     ASSERT_TRUE(model.reload().ok());
+    const Result<int> at = list.placed(model.refresh(60));
     ASSERT_TRUE(at.ok());
+    ASSERT_TRUE(tarvo::test::listsIdle());
     EXPECT_EQ(id(at.value()), kept);
-    waitForIds();
     ASSERT_NO_FATAL_FAILURE(expectOrder(rows));
 
     // Reversed, then at once the last row, before the ids of every row are in: it is shown empty
     // and read once they came, without a sort on the window's connection.
+    QSignalSpy rowsIn(&model, &BrowseListModel::sortedRowsIn);
     QStringList sorted = sorts([&] {
         xplore.headerClicked(1);
-        EXPECT_TRUE(model.sortPending());
+        ASSERT_TRUE(tarvo::test::eventually([&] { return !(model.loader().state() & Loading::Sorting); }));
+        if (!model.sortPending())
+            return; // the ids came with the page already: nothing to wait for
         EXPECT_EQ(model.sourceRow(rows - 1), nullptr);
         EXPECT_TRUE(model.rowsAwaited());
         EXPECT_FALSE(model.data(model.index(rows - 1, 1), BrowseListModel::RawValueRole).isValid());
+        ASSERT_TRUE(tarvo::test::listsIdle());
+        EXPECT_EQ(rowsIn.count(), 1);
     });
     EXPECT_TRUE(sorted.isEmpty()) << sorted.join(QLatin1Char('\n')).toStdString();
-    QSignalSpy rowsIn(&model, &BrowseListModel::sortedRowsIn);
-    waitForIds();
-    EXPECT_EQ(rowsIn.count(), 1);
     const SourceRow *last = model.sourceRow(rows - 1);
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(model.fieldValue(*last, QStringLiteral("BUG:Status")).toString(), QStringLiteral("0"));
 
-    // Ascending again, and Ctrl+End in the table: the value the program asks for of the last row is
-    // waited for, the window's events taken meanwhile.
+    // Ascending again, and Ctrl+End in the table: the last row comes once its ids are in.
     view.resize(300, 200);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
@@ -467,9 +463,8 @@ TEST_F(ViewList, AListSortedOnTheWorkerIsReadAnewAndMovedWithoutSortingOnTheWind
         view.setCurrentIndex(model.index(0, 0));
         QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
         EXPECT_EQ(view.currentIndex().row(), rows - 1);
-        const int reads = seen->reads;
+        ASSERT_TRUE(tarvo::test::listsIdle());
         EXPECT_EQ(model.rawValue(rows - 1, QStringLiteral("BUG:Status")).toString(), QStringLiteral("C"));
-        EXPECT_EQ(seen->reads, reads); // the read under way, not another
     });
     EXPECT_TRUE(sorted.isEmpty()) << sorted.join(QLatin1Char('\n')).toStdString();
     ASSERT_NO_FATAL_FAILURE(expectOrder(rows));
@@ -477,13 +472,12 @@ TEST_F(ViewList, AListSortedOnTheWorkerIsReadAnewAndMovedWithoutSortingOnTheWind
     // Read anew at a row beyond the first page, cancelled while the worker reads: the list has no
     // rows, then those of its own order, the sort gone from its header.
     seen->cancel = true;
-    const Result<int> cancelled = model.refresh(60);
+    QSignalSpy emptied(&model, &BrowseListModel::sortCancelled);
+    const Result<int> cancelled = list.placed(model.refresh(60));
     ASSERT_FALSE(cancelled.ok());
-    EXPECT_EQ(cancelled.error().code, SortWorker::Cancelled);
-    EXPECT_EQ(model.rowCount(), 0);
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-    EXPECT_TRUE(xplore.sortKeys().empty());
+    EXPECT_EQ(cancelled.error().code, ListLoader::Cancelled);
+    EXPECT_EQ(emptied.count(), 1);
+    ASSERT_TRUE(tarvo::test::eventually([&] { return xplore.sortKeys().empty(); }));
     EXPECT_EQ(model.rowCount(), rows);
     EXPECT_EQ(id(0), 1);
 }

@@ -25,6 +25,15 @@ namespace {
 
 class HtmlEditorTest : public ::testing::Test {
   protected:
+    // Where the toolbar stands by an editor: inside its border, on top of its text.
+    static QRect strip(const HtmlEditor &e)
+    {
+        const QPoint text = e.viewport()->mapToGlobal(QPoint(0, 0));
+        const QPoint inside = e.mapToGlobal(QPoint(e.frameWidth(), e.frameWidth()));
+        const QSize bar = HtmlToolbar::current()->window()->frameGeometry().size();
+        return QRect(QPoint(inside.x(), text.y() - bar.height()), bar);
+    }
+
     void SetUp() override
     {
         tarvo::ui::WindowManager::setDefaultPositionStore(&m_positions);
@@ -159,35 +168,53 @@ TEST_F(HtmlEditorTest, AfterAToolbarButtonTheKeysGoToTheEditorAgain)
     EXPECT_EQ(e->toPlainText(), QStringLiteral("words"));
 }
 
-TEST_F(HtmlEditorTest, TheToolbarReopensWhereItWasClosed)
+// The toolbar keeps no place of its own: wherever it was left, it comes back to the editor it acts
+// on, shown while that editor is and hidden while it is not, and it goes to the editor loaded last.
+TEST_F(HtmlEditorTest, TheToolbarStandsByTheEditorItActsOnAndHidesWithIt)
 {
     m_temp.useAsConfigHome();
-    editor();
+    const auto standsAbove = [](const HtmlEditor *e) {
+        const QWidget *bar = HtmlToolbar::current()->window();
+        return bar->isVisible() && bar->frameGeometry() == strip(*e);
+    };
+    HtmlEditor *first = editor();
+    first->setGeometry(40, 300, 420, 200);
     ASSERT_TRUE(test::eventually([] { return HtmlToolbar::current() != nullptr; }));
-    HtmlToolbar::current()->window()->move(210, 140);
-    m_editors.clear();
-    ASSERT_TRUE(test::eventually([] { return HtmlToolbar::current() == nullptr; }));
+    QWidget *bar = HtmlToolbar::current()->window();
+    EXPECT_FALSE(bar->isVisible()) << "not while its editor is not shown";
+    first->show();
+    EXPECT_TRUE(standsAbove(first));
+    bar->move(5, 5); // the user put it elsewhere
+    first->hide();
+    EXPECT_FALSE(bar->isVisible());
+    first->show();
+    EXPECT_TRUE(standsAbove(first));
+    first->move(120, 420);
+    EXPECT_TRUE(standsAbove(first)) << "it follows its editor";
 
-    editor();
-    ASSERT_TRUE(test::eventually([] { return HtmlToolbar::current() != nullptr; }));
-    EXPECT_EQ(HtmlToolbar::current()->window()->pos(), QPoint(210, 140));
+    HtmlEditor *second = editor();
+    second->setGeometry(60, 100, 500, 150);
+    EXPECT_FALSE(bar->isVisible()) << "it acts on the editor loaded last, which is not shown";
+    second->show();
+    EXPECT_TRUE(standsAbove(second));
+    m_editors.pop_back();
+    EXPECT_TRUE(standsAbove(first)) << "back to the editor it acts on again";
 }
 
-// Before the user has moved it, the toolbar opens just above the editor that asked for it, not
-// in a corner of the screen over the frame's menu.
-TEST_F(HtmlEditorTest, TheToolbarFirstOpensJustAboveItsEditor)
+// The toolbar opens in a strip at the top of the editor that asked for it, just above its text and
+// inside its border, not in a corner of the screen over the frame's menu.
+TEST_F(HtmlEditorTest, TheToolbarFirstOpensJustAboveTheTextOfItsEditor)
 {
     m_temp.useAsConfigHome();
     HtmlEditor *e = editor();
     e->setGeometry(40, 300, 420, 200);
     e->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(e));
-    ASSERT_TRUE(test::eventually([] { return HtmlToolbar::current() != nullptr; }));
-    const QRect toolbar = HtmlToolbar::current()->window()->frameGeometry();
-    const QPoint corner = e->mapToGlobal(QPoint(0, 0));
-    EXPECT_EQ(toolbar.left(), corner.x());
-    EXPECT_LE(toolbar.bottom(), corner.y());
-    EXPECT_GE(toolbar.bottom(), corner.y() - 20) << "just above, not far off";
+    ASSERT_TRUE(test::eventually(
+        [] { return HtmlToolbar::current() != nullptr && HtmlToolbar::current()->window()->isVisible(); }));
+    EXPECT_EQ(HtmlToolbar::current()->window()->frameGeometry(), strip(*e));
+    EXPECT_EQ(e->viewport()->mapToGlobal(QPoint(0, 0)).y(),
+              HtmlToolbar::current()->window()->frameGeometry().bottom() + 1);
 }
 
 TEST_F(HtmlEditorTest, TableDialogInsertsOnlyOnOk)

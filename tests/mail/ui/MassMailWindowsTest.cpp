@@ -2,6 +2,7 @@
 #include "core/ui/frame/FrameMdi.h"
 #include "listext/ui/BrowseList.h"
 #include "listext/ui/BrowseListModel.h"
+#include "listext/ui/ListsIdle.h"
 #include "mail/SmtpPeerFixture.h"
 #include "mail/ui/BrowseMassEMails.h"
 #include "mail/ui/HtmlEditor.h"
@@ -187,6 +188,7 @@ TEST_F(MassMailWindowsTest, RecipientsBeyondTheListsCapacityAreRefusedNotCut)
     EXPECT_FALSE(form->formatBox()->isEnabled());
     EXPECT_FALSE(form->textArea()->isHtml());
     form->window()->findChild<QPushButton *>(QStringLiteral("DASTAGALL:2"))->click();
+    ASSERT_TRUE(tarvo::test::listsIdle());
     EXPECT_FALSE(form->ok());
     ASSERT_EQ(m_messages.texts().size(), 1);
     EXPECT_EQ(m_messages.texts().at(0),

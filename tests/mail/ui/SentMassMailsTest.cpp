@@ -5,6 +5,7 @@
 #include "core/services/Services.h"
 #include "listext/ui/BrowseList.h"
 #include "listext/ui/BrowseListModel.h"
+#include "listext/ui/ListsIdle.h"
 #include "listext/ui/SflSuchen.h"
 #include "listext/ui/TagTools.h"
 #include "mail/ui/UpdateMassEMails.h"
@@ -116,7 +117,12 @@ class SentMassMailsTest : public test::TarvoDataFixture {
     {
         return form->window()->findChild<Widget *>(QLatin1String(name));
     }
-    void press(const char *name) { control<QPushButton>(name)->click(); }
+    // A button of the tools; what it starts on the list's worker (a search, tag all) is waited for.
+    void press(const char *name)
+    {
+        control<QPushButton>(name)->click();
+        ASSERT_TRUE(tarvo::test::listsIdle());
+    }
     QString count() const { return control<QLabel>("STR")->text(); }
     QCheckBox *onlyTagged() const { return control<QCheckBox>("SFLFILTER"); }
 

@@ -28,9 +28,13 @@ TEST(MasterDataServiceTest, PathDialogIsRealAndThePickersCancelWithoutData)
 {
     test::ScriptedMessages messages;
     std::vector<Request> requests;
-    MasterDataService service([&requests](Request request) { requests.push_back(request); });
-    service.paths(Request::Change);
-    EXPECT_EQ(requests, std::vector<Request>{Request::Change});
+    MasterDataService service([&requests](Request request) {
+        requests.push_back(request);
+        return request == Request::Change; // the dialog's answer: OK, or cancelled
+    });
+    EXPECT_TRUE(service.paths(Request::Change));
+    EXPECT_FALSE(service.paths(Request::Insert));
+    EXPECT_EQ(requests, (std::vector<Request>{Request::Change, Request::Insert}));
     EXPECT_TRUE(messages.texts().isEmpty());
 
     // No context of that number runs: nothing is picked.

@@ -1,11 +1,14 @@
 #include "masterdata/ui/Paths.h"
 
 #include "core/startup/PathFile.h"
+#include "platform/runtime/Translator.h"
 #include "support/RecordingDesktop.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempDir.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -44,6 +47,13 @@ class PathsTest : public ::testing::Test {
         core::PathFile file;
         ASSERT_TRUE(file.open());
         ASSERT_TRUE(file.add(folder));
+    }
+    // A folder that exists, below the test's own.
+    QString made(const QString &name) const
+    {
+        const QString path = m_home.file(name);
+        EXPECT_TRUE(QDir().mkpath(path));
+        return path;
     }
     static void press(Paths &dialog, const char *name)
     {
@@ -84,10 +94,11 @@ TEST_F(PathsTest, AnInsertStartsEmptyAndAddsRecord1)
     Paths dialog(Request::Insert);
     dialog.show();
     EXPECT_TRUE(dialog.entry()->text().isEmpty());
-    dialog.entry()->setText(QStringLiteral("/srv/tarvo"));
+    const QString data = made(QStringLiteral("srv/tarvo"));
+    dialog.entry()->setText(data);
     press(dialog, "OK");
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(*stored(), QStringLiteral("/srv/tarvo"));
+    EXPECT_EQ(*stored(), data);
     EXPECT_TRUE(m_messages.stops().isEmpty());
 }
 
@@ -97,9 +108,10 @@ TEST_F(PathsTest, AChangeShowsTheStoredFolderAndOverwritesIt)
     Paths dialog(Request::Change);
     dialog.show();
     EXPECT_EQ(dialog.entry()->text(), QStringLiteral("/old/place"));
-    dialog.entry()->setText(QStringLiteral("/new/place"));
+    const QString place = made(QStringLiteral("new/place"));
+    dialog.entry()->setText(place);
     press(dialog, "OK");
-    EXPECT_EQ(*stored(), QStringLiteral("/new/place"));
+    EXPECT_EQ(*stored(), place);
 }
 
 // The folder takes the first key; Enter is OK, and Escape cancels at once until a folder was typed,
@@ -116,27 +128,87 @@ TEST_F(PathsTest, EnterIsOkAndEscapeAsksOnlyOnceAFolderWasTyped)
     }
     Paths dialog(Request::Insert);
     dialog.show();
-    QTest::keyClicks(dialog.entry(), QStringLiteral("/srv/keys"));
+    const QString keys = made(QStringLiteral("srv/keys"));
+    QTest::keyClicks(dialog.entry(), keys);
     m_messages.answer(Button::No);
     QTest::keyClick(dialog.entry(), Qt::Key_Escape);
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(m_messages.texts(), QStringList{QStringLiteral("Are you sure you want to cancel?")});
     QTest::keyClick(dialog.entry(), Qt::Key_Return);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(*stored(), QStringLiteral("/srv/keys"));
+    EXPECT_EQ(*stored(), keys);
 }
 
-TEST_F(PathsTest, CancelWritesNothing)
+// Cancel writes nothing; on a computer where the program never ran it does not even make the path
+// file, which only OK does.
+TEST_F(PathsTest, CancelWritesNothingAndOnlyOkMakesThePathFile)
 {
     {
         Paths dialog(Request::Insert);
-        dialog.entry()->setText(QStringLiteral("/srv/tarvo"));
+        dialog.entry()->setText(made(QStringLiteral("srv/tarvo")));
         press(dialog, "Cancel");
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
     }
     auto none = stored();
     ASSERT_FALSE(none);
     EXPECT_EQ(none.error().code, core::PathFile::ErrorRecordNotFound);
+
+    ASSERT_TRUE(QFile::remove(core::PathFile::defaultPath()));
+    for (const bool ok : {false, true}) {
+        Paths dialog(Request::Insert);
+        dialog.entry()->setText(made(QStringLiteral("first/run")));
+        EXPECT_FALSE(QFile::exists(core::PathFile::defaultPath()));
+        press(dialog, ok ? "OK" : "Cancel");
+        EXPECT_EQ(QFile::exists(core::PathFile::defaultPath()), ok);
+    }
+    EXPECT_EQ(*stored(), m_home.file(QStringLiteral("first/run")));
+}
+
+// OK with no folder, or one that does not exist, says so in the user's language and keeps the
+// dialog open with nothing written.
+TEST_F(PathsTest, OkWithAFolderThatDoesNotExistSaysSoAndStaysOpen)
+{
+    const QString missing = m_home.file(QStringLiteral("not/there"));
+    const struct {
+        bool german;
+        QString typed;
+        QString said;
+        QString title;
+    } cases[] = {
+        {false, missing,
+         QStringLiteral("The folder \"%1\" does not exist. Choose a folder that exists, or create it first.")
+             .arg(missing),
+         QStringLiteral("Path")},
+        {true, missing,
+         QStringLiteral("Der Ordner \"%1\" existiert nicht. Wählen Sie einen vorhandenen Ordner, oder legen "
+                        "Sie ihn zuerst an.")
+             .arg(missing),
+         QStringLiteral("Pfad")},
+        {false, QStringLiteral("  "),
+         QStringLiteral("Please specify the path where your data should reside."), QStringLiteral("Path")},
+    };
+    for (const auto &c : cases) {
+        if (c.german)
+            Translator::instance().addTable();
+        m_messages.clear();
+        for (const Request request : {Request::Insert, Request::Change}) {
+            Paths dialog(request);
+            dialog.show();
+            dialog.entry()->setText(c.typed);
+            press(dialog, "OK");
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_EQ(dialog.result(), QDialog::Rejected);
+            EXPECT_EQ(dialog.focusWidget(), dialog.entry());
+        }
+        Translator::instance().clear();
+        ASSERT_EQ(m_messages.requests().size(), 2u);
+        EXPECT_EQ(m_messages.requests().front().text, c.said);
+        EXPECT_EQ(m_messages.requests().front().title, c.title);
+        EXPECT_EQ(m_messages.requests().front().icon, MessageIcon::Exclamation);
+        auto none = stored();
+        ASSERT_FALSE(none);
+        EXPECT_EQ(none.error().code, core::PathFile::ErrorRecordNotFound);
+    }
 }
 
 TEST_F(PathsTest, FolderButtonCutsOneTrailingSlashButATypedOneStays)
@@ -153,9 +225,10 @@ TEST_F(PathsTest, FolderButtonCutsOneTrailingSlashButATypedOneStays)
     press(dialog, "DIRLOOK");
     EXPECT_EQ(dialog.entry()->text(), QStringLiteral("/chosen/folder"));
 
-    dialog.entry()->setText(QStringLiteral("/typed/folder/"));
+    const QString typed = made(QStringLiteral("typed/folder")) + u'/';
+    dialog.entry()->setText(typed);
     press(dialog, "OK");
-    EXPECT_EQ(*stored(), QStringLiteral("/typed/folder/"));
+    EXPECT_EQ(*stored(), typed);
 }
 
 // The keyboard user's way through: Tab to the folder button, Enter chooses a folder, and the next
@@ -163,9 +236,10 @@ TEST_F(PathsTest, FolderButtonCutsOneTrailingSlashButATypedOneStays)
 TEST_F(PathsTest, AfterTheFolderButtonEnterIsOk)
 {
     int asked = 0;
-    Paths::setFolderChooser([&asked](QWidget *, const QString &, const QString &) {
+    const QString chosen = made(QStringLiteral("chosen/by/keys"));
+    Paths::setFolderChooser([&asked, chosen](QWidget *, const QString &, const QString &) {
         ++asked;
-        return QStringLiteral("/chosen/by/keys");
+        return chosen;
     });
     Paths dialog(Request::Insert);
     dialog.show();
@@ -178,7 +252,7 @@ TEST_F(PathsTest, AfterTheFolderButtonEnterIsOk)
     QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(*stored(), QStringLiteral("/chosen/by/keys"));
+    EXPECT_EQ(*stored(), chosen);
 }
 
 TEST_F(PathsTest, OtherRequestsStartEmptyAndWriteNothing)

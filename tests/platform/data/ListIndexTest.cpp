@@ -61,8 +61,7 @@ class ListIndexTest : public StoreTest {
         addColumns(names, fm("Issue").layout());
         auto parsed = expr::Expression::parse(expression, names);
         EXPECT_TRUE(parsed.ok());
-        auto sql = parsed->toSql(
-            GetParam() == StoreKind::Postgres ? expr::Dialect::PostgreSql : expr::Dialect::Sqlite, names);
+        auto sql = parsed->toSql(SqlDialect::of(GetParam()).expressions(), names);
         EXPECT_TRUE(sql.ok());
         return sql.ok() ? *sql : SqlCondition{};
     }

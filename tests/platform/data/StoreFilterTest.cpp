@@ -4,6 +4,8 @@
 #include "platform/data/View.h"
 #include "platform/data/expr/Expression.h"
 #include "platform/data/expr/NameTable.h"
+#include "platform/data/expr/NumberSet.h"
+#include "platform/runtime/Worker.h"
 
 using namespace tarvo::data;
 
@@ -30,10 +32,7 @@ class StoreFilterTest : public StoreTest {
         m_names.bind(QStringLiteral("SecP"), QStringLiteral("|0|14|21|x|49|"));
     }
 
-    expr::Dialect dialect() const
-    {
-        return GetParam() == StoreKind::Postgres ? expr::Dialect::PostgreSql : expr::Dialect::Sqlite;
-    }
+    expr::Dialect dialect() const { return SqlDialect::of(GetParam()).expressions(); }
 
     std::vector<Record> all(const std::vector<KeyComponent> &order)
     {
@@ -187,6 +186,65 @@ TEST_P(StoreFilterTest, TagsOfSeveralValuesAreSetsOfTuplesTheStoreJoins)
     const QString dashed = QStringLiteral("INSTRING('|' & BUG:ID & '-' & BUG:PrgID & '|', Tags, 1, 1)");
     EXPECT_EQ(bySql(dashed), inMemory(dashed));
     EXPECT_EQ(bySql(dashed), (std::vector<qint64>{1, 3}));
+}
+
+// Tags bound as they are (a NumberSet, as "only tagged" binds them) select what their text selects,
+// in SQL and in memory, by the ID alone or with a further value; their set holds the numbers
+// themselves, and a count on a worker makes the set on the worker's own connection.
+TEST_P(StoreFilterTest, TagsBoundAsNumbersSelectWhatTheirTextSelects)
+{
+    for (const int width : {1, 2}) {
+        SCOPED_TRACE(width);
+        // IDs 1 and 3 with their programs (ID n has the program (n - 1) * 7), then many of no row.
+        auto numbers = std::make_shared<std::vector<qint64>>();
+        for (const qint64 id : {1, 3}) {
+            numbers->push_back(id);
+            if (width == 2)
+                numbers->push_back((id - 1) * 7);
+        }
+        for (int i = 0; i < 5000; ++i) {
+            numbers->push_back(100000 + i);
+            if (width == 2)
+                numbers->push_back(i);
+        }
+        expr::NumberSet tagged;
+        tagged.width = width;
+        tagged.numbers = numbers;
+        m_names.bind(QStringLiteral("Tagged"), QVariant::fromValue(tagged), expr::ValueType::Text);
+        m_names.bind(QStringLiteral("TaggedText"), tagged.text());
+        const QString needle =
+            width == 1 ? QStringLiteral("BUG:ID") : QStringLiteral("BUG:ID & ',' & BUG:PrgID");
+        for (const QString &negation : {QString(), QStringLiteral(" = 0")}) {
+            const QString bound =
+                QStringLiteral("INSTRING('|' & %1 & '|', Tagged, 1, 1)").arg(needle) + negation;
+            const QString text =
+                QStringLiteral("INSTRING('|' & %1 & '|', TaggedText, 1, 1)").arg(needle) + negation;
+            auto sql = expr::Expression::parse(bound, m_names)->toSql(dialect(), m_names);
+            ASSERT_TRUE(sql.ok()) << bound.toStdString();
+            ASSERT_EQ(sql->sets.size(), 1u);
+            EXPECT_TRUE(sql->sets.front().numbers) << "the set holds the numbers, not a text of them";
+            EXPECT_TRUE(sql->sets.front().json.isEmpty());
+            EXPECT_EQ(bySql(bound), bySql(text)) << bound.toStdString();
+            EXPECT_EQ(inMemory(bound), inMemory(text)) << bound.toStdString();
+            EXPECT_EQ(bySql(bound), inMemory(bound)) << bound.toStdString();
+            if (!negation.isEmpty())
+                continue;
+            EXPECT_EQ(bySql(bound), (std::vector<qint64>{1, 3}));
+            View view(fm("Issue"), std::vector<KeyComponent>{{"ID"}});
+            view.setFilter(*sql);
+            ASSERT_TRUE(view.readsElsewhere());
+            CountJob job = view.countJob();
+            ASSERT_TRUE(job);
+            Result<qint64> counted = qint64(0);
+            {
+                Worker worker(QStringLiteral("Count"));
+                worker.post([&](WorkerStop &stop) { counted = job.run(stop); });
+                worker.finish();
+            }
+            ASSERT_TRUE(counted.ok()) << counted.error().message.toStdString();
+            EXPECT_EQ(*counted, 2);
+        }
+    }
 }
 
 TEST_P(StoreFilterTest, TextsHoldingNulAreRefusedWhereTheyCannotBeKept)

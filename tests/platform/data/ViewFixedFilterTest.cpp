@@ -98,9 +98,7 @@ class ViewFixedFilterTest : public StoreTest {
     {
         auto e = expr::Expression::parse(QString::fromUtf8(text), m_names);
         EXPECT_TRUE(e.ok()) << text;
-        const auto dialect =
-            GetParam() == StoreKind::Postgres ? expr::Dialect::PostgreSql : expr::Dialect::Sqlite;
-        auto sql = e->toSql(dialect, m_names);
+        auto sql = e->toSql(SqlDialect::of(GetParam()).expressions(), m_names);
         EXPECT_TRUE(sql.ok()) << text;
         return sql.ok() ? *sql : SqlCondition{};
     }

@@ -5,7 +5,9 @@
 #include "platform/data/Cursor.h"
 #include "platform/data/RecordReader.h"
 #include "platform/data/Store.h"
+#include "platform/runtime/Worker.h"
 
+#include <QSqlDatabase>
 #include <QThread>
 
 #include <algorithm>
@@ -133,8 +135,9 @@ TEST_P(ViewTest, DynamicIndexTakesItsOrderFilterAndPredicateAtRunTime)
 
 namespace tarvo::test {
 
-// A count on another thread that a newer one makes useless is stopped while it runs; its thread
-// keeps its connection, and the next count there runs to its end, whatever late cancels came.
+// A count on a worker that a newer one makes useless is stopped while it runs; the worker keeps
+// its connection, the next count there runs to its end whatever late stops came, and the worker
+// closes the connection itself when it ends.
 TEST_P(ViewTest, ACountJobStopsWhenCancelledAndItsConnectionCountsOn)
 {
     View slow(fm("Issue"), QStringLiteral("KeyID"));
@@ -144,33 +147,38 @@ TEST_P(ViewTest, ACountJobStopsWhenCancelledAndItsConnectionCountsOn)
     slow.setFilter(endless);
     View all(fm("Issue"), QStringLiteral("KeyID"));
     CountJob stopped = slow.countJob(), next = all.countJob();
-    ASSERT_TRUE(stopped.cancel && next.run);
+    ASSERT_TRUE(stopped.run && next.run);
     std::atomic<bool> first{false}, done{false};
     Result<qint64> cancelled = qint64(0), counted = qint64(0);
     QString before, after;
-    std::unique_ptr<QThread> thread(QThread::create([&] {
-        before = (*m_session->store().connection())->database().connectionName();
-        cancelled = stopped.run();
-        first = true;
-        counted = next.run();
-        after = (*m_session->store().connection())->database().connectionName();
-        Store::releaseConnectionOf(stopped.store);
-        done = true;
-    }));
-    thread->start();
-    while (!first) {
-        stopped.cancel();
-        QThread::msleep(5);
+    const auto connectionName = [this] {
+        return (*m_session->store().connection())->database().connectionName();
+    };
+    {
+        Worker worker(QStringLiteral("Count"));
+        const std::shared_ptr<WorkerStop> stop = worker.post([&](WorkerStop &s) {
+            before = connectionName();
+            first = true;
+            cancelled = stopped.run(s);
+        });
+        worker.post([&](WorkerStop &s) {
+            counted = next.run(s);
+            after = connectionName();
+            done = true;
+        });
+        while (!first)
+            QThread::msleep(1);
+        while (!done) {
+            stop->request();
+            QThread::msleep(1);
+        }
+        worker.finish();
     }
-    while (!done) {
-        stopped.cancel();
-        QThread::msleep(1);
-    }
-    thread->wait();
     EXPECT_FALSE(cancelled.ok());
     ASSERT_TRUE(counted.ok()) << counted.error().message.toStdString();
     EXPECT_EQ(*counted, 25);
     EXPECT_EQ(after, before);
+    EXPECT_FALSE(QSqlDatabase::contains(before));
 }
 
 } // namespace tarvo::test
@@ -191,11 +199,12 @@ TEST_P(ViewTest, ACountJobOnPostgresGuessesAndIsNotKeptPrepared)
         return;
     }
     ASSERT_TRUE(job.estimate);
-    auto guess = job.estimate();
+    WorkerStop stop;
+    auto guess = job.estimate(stop);
     ASSERT_TRUE(guess.ok()) << guess.error().message.toStdString();
     EXPECT_GE(*guess, 1);
     for (int i = 0; i < 7; ++i)
-        EXPECT_EQ(*job.run(), 4);
+        EXPECT_EQ(*job.run(stop), 4);
     // The count is not kept prepared: PostgreSQL plans one kept so, after a few runs, once for any
     // values, without the parallel scan.
     auto conn = m_session->store().connection();

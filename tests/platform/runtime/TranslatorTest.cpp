@@ -217,8 +217,8 @@ TEST_P(EveryTable, EveryRowHasAGermanTextThatFitsItsKey)
 
 INSTANTIATE_TEST_SUITE_P(Tables, EveryTable,
                          testing::Values(&translationTable, &ownTextTable, &windowTextTable,
-                                         &mailWindowTextTable, &mailEditTextTable, &reportTextTable,
-                                         &listTextTable));
+                                         &mailWindowTextTable, &mailEditTextTable, &mailSendTextTable,
+                                         &reportTextTable, &listTextTable));
 
 TEST(Translator, TranslatesExactKeysOnly)
 {

@@ -1,6 +1,7 @@
 #include "platform/data/expr/Evaluator.h"
 
 #include "platform/data/expr/Format.h"
+#include "platform/data/expr/NumberSet.h"
 
 #include <algorithm>
 #include <cmath>
@@ -79,6 +80,8 @@ Value Evaluator::evaluate(const Node &node) const
 Value Evaluator::name(const Node &node) const
 {
     const QVariant v = m_values.value(node.name);
+    if (v.metaType() == QMetaType::fromType<NumberSet>())
+        return Value::ofText(v.value<NumberSet>().text());
     if (node.type == Type::Text)
         return Value::ofText(v.toString());
     if (v.typeId() == QMetaType::QString)

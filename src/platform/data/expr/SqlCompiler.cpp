@@ -4,6 +4,7 @@
 #include "platform/data/Store.h"
 #include "platform/data/ValueSets.h"
 #include "platform/data/expr/Evaluator.h"
+#include "platform/data/expr/NumberSet.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -318,14 +319,34 @@ void concatParts(const Node &node, std::vector<const Node *> &parts)
     }
 }
 
-// The values' set, named by a hash of its JSON text, so that the same list names the same table.
+// The set's table is named by a hash of its values, so that the same list names the same table.
+void nameSet(ValueSet &set)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    if (set.numbers) {
+        hash.addData(QByteArrayView(reinterpret_cast<const char *>(&set.width), sizeof set.width));
+        hash.addData(QByteArrayView(reinterpret_cast<const char *>(set.numbers->data()),
+                                    qsizetype(set.numbers->size() * sizeof(qint64))));
+    } else {
+        hash.addData(set.json);
+    }
+    set.table = QStringLiteral("_tarvo_set_") + QString::fromLatin1(hash.result().toHex().left(20));
+}
+
+// The values' set: whole numbers as they are, other numbers and texts as a JSON array.
 ValueSet valueSet(const QVariantList &values, bool numeric)
 {
     ValueSet set;
     const bool integers = std::all_of(values.begin(), values.end(),
                                       [](const QVariant &v) { return v.typeId() == QMetaType::LongLong; });
     set.kind = !numeric ? ValueSet::Kind::Text : integers ? ValueSet::Kind::Integer : ValueSet::Kind::Real;
-    if (set.kind == ValueSet::Kind::Text) {
+    if (set.kind == ValueSet::Kind::Integer) {
+        auto numbers = std::make_shared<std::vector<qint64>>();
+        numbers->reserve(size_t(values.size()));
+        for (const QVariant &v : values)
+            numbers->push_back(v.toLongLong());
+        set.numbers = std::move(numbers);
+    } else if (set.kind == ValueSet::Kind::Text) {
         QJsonArray array;
         for (const QVariant &v : values)
             array.append(v.toString());
@@ -336,14 +357,11 @@ ValueSet valueSet(const QVariantList &values, bool numeric)
         for (qsizetype i = 0; i < values.size(); ++i) {
             if (i > 0)
                 set.json += ',';
-            set.json += integers ? QByteArray::number(values.at(i).toLongLong())
-                                 : QByteArray::number(values.at(i).toDouble(), 'g', 17);
+            set.json += QByteArray::number(values.at(i).toDouble(), 'g', 17);
         }
         set.json += ']';
     }
-    set.table =
-        QStringLiteral("_tarvo_set_") +
-        QString::fromLatin1(QCryptographicHash::hash(set.json, QCryptographicHash::Sha1).toHex().left(20));
+    nameSet(set);
     return set;
 }
 
@@ -352,7 +370,8 @@ bool mayBeInNumber(QChar c)
     return c.isDigit() || c == u'.' || c == u'-' || c == u'+';
 }
 
-// The tuples' set: a JSON array of arrays, each of one tuple's values.
+// The tuples' set: whole numbers as they are, a tuple's values one after another; others as a
+// JSON array of arrays, each of one tuple's values.
 ValueSet tupleSet(const std::vector<QVariantList> &tuples)
 {
     ValueSet set;
@@ -363,21 +382,28 @@ ValueSet tupleSet(const std::vector<QVariantList> &tuples)
                        return v.typeId() == QMetaType::LongLong;
                    });
     set.kind = integers ? ValueSet::Kind::Integer : ValueSet::Kind::Real;
+    if (integers) {
+        auto numbers = std::make_shared<std::vector<qint64>>();
+        numbers->reserve(tuples.size() * size_t(set.width));
+        for (const QVariantList &t : tuples)
+            for (const QVariant &v : t)
+                numbers->push_back(v.toLongLong());
+        set.numbers = std::move(numbers);
+        nameSet(set);
+        return set;
+    }
     set.json = "[";
     for (size_t i = 0; i < tuples.size(); ++i) {
         set.json += i == 0 ? "[" : ",[";
         for (qsizetype c = 0; c < tuples[i].size(); ++c) {
             if (c > 0)
                 set.json += ',';
-            set.json += integers ? QByteArray::number(tuples[i].at(c).toLongLong())
-                                 : QByteArray::number(tuples[i].at(c).toDouble(), 'g', 17);
+            set.json += QByteArray::number(tuples[i].at(c).toDouble(), 'g', 17);
         }
         set.json += ']';
     }
     set.json += ']';
-    set.table =
-        QStringLiteral("_tarvo_set_") +
-        QString::fromLatin1(QCryptographicHash::hash(set.json, QCryptographicHash::Sha1).toHex().left(20));
+    nameSet(set);
     return set;
 }
 
@@ -408,6 +434,57 @@ std::optional<SqlCompiler::Fragment> SqlCompiler::listMembership(const Node &lef
     return std::nullopt;
 }
 
+std::optional<SqlCompiler::Fragment> SqlCompiler::boundSetMembership(const std::vector<const Node *> &parts,
+                                                                     const Node &listNode, bool member)
+{
+    // A name bound to a set of whole numbers, and a needle of its text's form: "|", the columns
+    // apart by ",", "|".
+    if (listNode.kind != Node::Kind::Name)
+        return std::nullopt;
+    const QVariant bound = m_bound.value(listNode.name);
+    if (bound.metaType() != QMetaType::fromType<NumberSet>())
+        return std::nullopt;
+    const NumberSet numbers = bound.value<NumberSet>();
+    if (numbers.members() <= kMaxListValues || size_t(numbers.width) > kMaxTupleColumns ||
+        parts.size() != size_t(numbers.width) * 2 + 1)
+        return std::nullopt;
+    const auto text = [this](const Node *p) { return semantics::asText(Evaluator(m_bound).evaluate(*p)); };
+    QStringList row, read;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const Node *p = parts[i];
+        if (i % 2 == 0) {
+            const QString expected =
+                i == 0 || i + 1 == parts.size() ? QStringLiteral("|") : QStringLiteral(",");
+            if (!p->constant || text(p) != expected)
+                return std::nullopt;
+            continue;
+        }
+        if (p->constant || p->kind != Node::Kind::Name || p->info.kind != NameInfo::Kind::Column ||
+            p->type != Type::Number)
+            return std::nullopt;
+        row << p->info.sqlColumn;
+        read << RecordLayout::quote(ValueSets::column(int(i / 2)));
+    }
+    ValueSet set;
+    set.kind = ValueSet::Kind::Integer;
+    set.width = numbers.width;
+    set.numbers = numbers.numbers;
+    nameSet(set);
+    const QString schema =
+        m_dialect == Dialect::PostgreSql ? QStringLiteral("pg_temp.") : QStringLiteral("temp.");
+    // As for the sets read from a text (see listMembership): on SQLite a large set is a test on the
+    // rows the rest of the query reads.
+    const bool test = m_dialect == Dialect::Sqlite && numbers.members() >= kManyListValues;
+    for (QString &column : row)
+        column.prepend(test ? QStringLiteral("+") : QString());
+    Fragment out = sql(QStringLiteral("(%1%2 (SELECT %3 FROM %4%5))")
+                           .arg(row.size() == 1 ? row.front() : u'(' + row.join(QStringLiteral(", ")) + u')',
+                                member ? QStringLiteral(" IN") : QStringLiteral(" NOT IN"),
+                                read.join(QStringLiteral(", ")), schema, RecordLayout::quote(set.table)));
+    out.sets.push_back(std::move(set));
+    return out;
+}
+
 std::optional<SqlCompiler::Fragment> SqlCompiler::listMembership(const Node &node, bool member)
 {
     if (node.kind != Node::Kind::Call || node.function != Function::Instring || !node.args[1]->constant ||
@@ -418,6 +495,8 @@ std::optional<SqlCompiler::Fragment> SqlCompiler::listMembership(const Node &nod
             return std::nullopt;
     std::vector<const Node *> parts;
     concatParts(*node.args[0], parts);
+    if (auto bound = boundSetMembership(parts, *node.args[1], member))
+        return bound;
     const auto columns =
         std::count_if(parts.begin(), parts.end(), [](const Node *p) { return !p->constant; });
     if (columns > 1)

@@ -34,6 +34,10 @@ class SqlCompiler final {
     // constant, as the column IN the values that hit: an index serves that, instr() it cannot.
     // None when the node has another shape or the list gives too many values.
     std::optional<Fragment> listMembership(const Node &node, bool member);
+    // The same test against a name bound to a NumberSet, made its value set as it is; nothing
+    // where the needle is not of the set's text form or the set is small.
+    std::optional<Fragment> boundSetMembership(const std::vector<const Node *> &parts, const Node &list,
+                                               bool member);
     std::optional<Fragment> listMembership(const Node &left, Op op, const Node &right);
     // The same for a needle of several number columns between constant separators (a tag of an ID
     // and further values): the columns together IN the tuples of the list, held as a set.

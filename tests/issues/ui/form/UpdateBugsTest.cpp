@@ -81,7 +81,7 @@ class RecordingMasterData final : public core::MasterDataServices {
     QStringList releases;
     QStringList files;
 
-    void paths(Request) override {}
+    bool paths(Request) override { return false; }
     void options() override {}
     void browseCustomer() override {}
     // What the user picks; the program each picker was opened for.

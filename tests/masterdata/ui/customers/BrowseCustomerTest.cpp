@@ -1,6 +1,7 @@
 #include "masterdata/ui/customers/BrowseCustomer.h"
 
 #include "listext/ui/IssueFolder.h"
+#include "listext/ui/ListsIdle.h"
 #include "listext/ui/MassUpdateWindow.h"
 #include "masterdata/customers/CustomerTagQueue.h"
 #include "platform/data/Store.h"
@@ -129,6 +130,7 @@ TEST_P(BrowseCustomerWindow, ASearchTagsItsHitsAndTheExportImportRoundTripBrings
 {
     openBrowse();
     browse->searchText(QStringLiteral("FERRY"), false);
+    ASSERT_TRUE(tarvo::test::listsIdle());
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("No matching records found!")});
     EXPECT_TRUE(CustomerTagQueue::global().isEmpty());
     auto *onlyTagged = browse->window()->findChild<QCheckBox *>(QStringLiteral("?SFLFILTER"));
@@ -136,6 +138,7 @@ TEST_P(BrowseCustomerWindow, ASearchTagsItsHitsAndTheExportImportRoundTripBrings
 
     // The text only stands in the directions of one customer.
     browse->searchText(QStringLiteral("FERRY"), true);
+    ASSERT_TRUE(tarvo::test::listsIdle());
     EXPECT_EQ(CustomerTagQueue::global().ids(), std::vector<qint64>{ferry});
     EXPECT_TRUE(onlyTagged->isChecked());
     EXPECT_EQ(shown(browse->customerList(), QStringLiteral("CUS:Searchname")),

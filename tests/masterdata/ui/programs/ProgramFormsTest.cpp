@@ -3,6 +3,7 @@
 #include "core/services/Services.h"
 #include "listext/ui/BrowseList.h"
 #include "listext/ui/BrowseListModel.h"
+#include "listext/ui/ListsIdle.h"
 #include "masterdata/customers/CustomerTagQueue.h"
 #include "masterdata/ui/programs/ProgramRemoval.h"
 #include "masterdata/ui/programs/UpdateProgramFiles.h"
@@ -103,9 +104,11 @@ class ProgramForms : public testing::Test {
         return found;
     }
 
+    // A button of the form; what it starts on a list's worker (tag all) is waited for.
     void press(tarvo::ui::WindowManager &form, const char *name)
     {
         control<QPushButton>(form, name)->click();
+        ASSERT_TRUE(tarvo::test::listsIdle());
     }
 
     std::vector<data::Record> rows(const QString &label)

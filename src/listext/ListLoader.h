@@ -1,0 +1,251 @@
+#pragma once
+
+#include "listext/RowSource.h"
+#include "listext/TagQueue.h"
+#include "platform/runtime/Result.h"
+#include "platform/runtime/Worker.h"
+
+#include <QElapsedTimer>
+#include <QFlags>
+#include <QObject>
+
+#include <array>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tarvo::listext {
+
+// What a list is waiting for while it loads. Several may hold at once (a sorted list whose count
+// and ids of every row both come from the worker).
+enum class Loading : unsigned {
+    Idle = 0,
+    Counting = 1u << 0,    // the rows beyond the first page are still counted
+    Estimated = 1u << 1,   // the length is the database's guess until the count comes
+    Sorting = 1u << 2,     // a read anew waits for its first page, sorted on the worker
+    AwaitingIds = 1u << 3, // the ids of every row in the order are read on the worker
+    RowsAwaited = 1u << 4, // rows were asked for that wait for those ids: they are shown empty
+    Placing = 1u << 5,     // a read anew waits for those ids to find the row it keeps
+    Searching = 1u << 6,   // a text search of the list runs on the worker
+};
+Q_DECLARE_FLAGS(LoadingStates, Loading)
+Q_DECLARE_OPERATORS_FOR_FLAGS(LoadingStates)
+
+// Loads the rows of a list from its source: the first page, the count (and the database's guess of
+// it) and, for a long list in an order no index serves, the first page sorted and the ids of every
+// row, all on workers of its own, and the list's text search. It holds a window of pages around
+// the rows asked for; the rows of a page are read where they are asked for (on the calling thread's
+// connection, a keyset page at a time), but nothing asked of it ever waits for a worker: what a
+// worker brings is announced by signal, and rows that wait for it are null until then. A list is
+// read anew by reload(), reloadAt() and the other requests; a newer request overtakes one whose
+// worker has not answered yet.
+class ListLoader final : public QObject {
+    Q_OBJECT
+  public:
+    // The error code of a read anew that was cancelled while it waited for the worker.
+    static constexpr int Cancelled = 4;
+    // What reloadAt() answers when the row's place comes later, by placed().
+    static constexpr int PlaceFollows = -2;
+
+    explicit ListLoader(RowSource &source, QObject *parent = nullptr);
+    ~ListLoader() override;
+
+    RowSource &source() const { return m_source; }
+    LoadingStates state() const { return m_state; }
+
+    void setPageSize(int rows);
+    int pageSize() const { return m_pageSize; }
+    // How many pages the window holds at most.
+    void setWindowPages(int pages);
+    // A list on which a click reads a large range anew reads its first page before it counts the
+    // rows beyond it, and shows it: the count starts when the events are next processed (of reloads
+    // made together, the last's), on a worker where the source can count there, else there and
+    // then. A source whose count takes long guesses first, on the count's worker: when the count is
+    // not in `guessHold` ms after the page was shown, the list has the rows guessed until the count
+    // replaces them, and no row beyond those read is read before that (completeCount() first).
+    void setCountAfterPage(bool on) { m_countAfterPage = on; }
+    void setGuessHold(int ms) { m_guessHold = ms; }
+    // Whether a long list in an order no index serves is sorted and read on the worker (a list in
+    // a window); without, it is read there and then.
+    void setWorkerReads(bool on) { m_workerReads = on; }
+
+    // The list's length as known now.
+    int length() const { return int(m_length); }
+    int firstHeld() const { return m_first; }
+    int heldCount() const { return int(m_rows.size()); }
+    const Error &lastError() const { return m_lastError; }
+
+    // The row: held, or read here with its page. Null when it cannot be read, or waits for the
+    // worker (its ids, a read anew): then rowsIn() or a reset follows. Valid until other rows are
+    // read.
+    const SourceRow *row(int row);
+    // The row when it is held; never reads.
+    const SourceRow *heldRow(int row) const;
+    // Moves whenever the rows held change: a row's address stands for the same row while it stands.
+    quint64 heldRound() const { return m_heldRound; }
+
+    // Counts the list and reads it again from its first row; an error leaves the list empty. A
+    // long list sorted on the worker keeps its rows until the worker's first page replaces them.
+    Result<void> reload();
+    // Reads the list again at the row of that key (RowSource::rowKey), at its place now; when the
+    // row is gone, at the place it had (the fallback row) or else at the same position
+    // (fallbackRow). The row now at the place, -1 when the list is empty, or PlaceFollows when the
+    // list waits for the worker's ids to find it: placed() then tells it.
+    Result<int> reloadAt(qint64 key, const SourceRow *fallback = nullptr, int fallbackRow = 0);
+    // Reads the list again, keeping the row that is at this position (as reloadAt()).
+    Result<int> refresh(int row);
+    // The first row whose leading sort values are at or after these; the last row when none is,
+    // -1 when the list is empty.
+    Result<int> locate(const QVariantList &leading);
+    // A long list in an order no index serves sorts its first page on the worker: the list keeps
+    // its rows and order until the page comes (reordered()), or until a cancel (orderCancelled()).
+    Result<void> setOrder(const std::vector<SortKey> &keys);
+    Result<void> setFilter(const QString &expression);
+    // Counts the rows still to be counted now, here (the last row asked for, a jump).
+    Result<void> completeCount();
+    // A read anew that waits for the worker stops: the list is emptied (readCancelled()); a sort
+    // not yet shown keeps the order the list had (orderCancelled()).
+    void cancelRead();
+    // After a move of the user's: starts the read of the ids that rows wait for, where none is
+    // under way (another copy wrote since they were read).
+    void keepUp();
+
+    // The list's text search, run on the worker: what it finds until a stop stays found.
+    using Search = std::function<Result<std::vector<TagQueue::Tag>>(
+        WorkerStop &stop, const std::function<bool(qint64)> &progress)>;
+    // `total`: what the progress is told against.
+    void search(Search run, qint64 total);
+    void cancelSearch();
+    // Stops a search under way and waits until it has let go of what it reads (the window that
+    // declared it closes); its answer never comes.
+    void endSearch();
+
+    // Lists of at least this many rows sort on the worker (tests change it).
+    static qint64 longListRows();
+    static void setLongListRows(qint64 rows);
+    // Tests follow the workers through these: called on a worker as each of its reads starts (a
+    // sort's first page: Sorting; the ids of every row: AwaitingIds; a count: Counting, and again
+    // with Estimated between its guess and the count), and with the rows read after each part of a
+    // search, before it asks whether to go on.
+    static void setWatcher(std::function<void(Loading what)> watcher);
+    static void setSearchWatcher(std::function<void(qint64 read)> watcher);
+
+  Q_SIGNALS:
+    // Around a change of every row: the model resets.
+    void aboutToReset();
+    void wasReset();
+    // Around a change of the length alone, rows added or taken at the end; `beforePaint`: the
+    // count came before the window painted (from the window's thread).
+    void lengthChanging(int from, int to, bool beforePaint);
+    void lengthChanged(int from, int to, bool beforePaint);
+    void estimateShown();
+    // Rows that waited for the worker's ids can be read now.
+    void rowsIn();
+    // A read anew that waited for the worker is in: the row it keeps is here, or its first row for
+    // reload() (-1: the list is empty).
+    void placed(int row);
+    // A header sort made on the worker is the list's order now; one cancelled left the old.
+    void reordered();
+    void orderCancelled();
+    // A read anew was cancelled while it waited for the worker: the list has no rows.
+    void readCancelled();
+    // A read that the worker finished failed; the list keeps what it had.
+    void readFailed(const tarvo::Error &error);
+    void stateChanged(tarvo::listext::LoadingStates state);
+    void searchProgress(int percent);
+    // The search ended: what it found, all of it or (stopped) what it found until the stop.
+    void searched(const tarvo::Result<std::vector<tarvo::listext::TagQueue::Tag>> &found, bool stopped);
+
+  private:
+    // Reading held rows: they change no row of the list, only what is held of it.
+    bool hold(int row);
+    bool holdForward(int row);
+    bool holdBackward(int row);
+    bool jumpTo(int row);
+    void setHeld(std::vector<SourceRow> rows, int first);
+    bool failed(const Error &error);
+    // Whether rows beyond those held wait for the worker: not read here now.
+    bool waitsForWorker();
+
+    void setState(LoadingStates state);
+    void raise(Loading flag) { setState(m_state | flag); }
+    void lower(Loading flag) { setState(m_state & ~LoadingStates(flag)); }
+    // A reset of the list with no rows, no count and no error.
+    void beginClearing();
+    void endClearing();
+    // Counts the list and holds the rows read from the first of them, announced as a reset; the
+    // position of the first row read (-1: none). Rows read from the list's start stand at its start.
+    Result<int> resetTo(const std::function<Result<std::vector<SourceRow>>()> &read, bool fromStart = false);
+    // reload() of a list that counts after its first page.
+    Result<void> reloadPageFirst();
+    // Reads the list again from its first row after a change of its order alone: the count stands.
+    Result<void> reorder();
+    // What reload() reads once any sort on the worker is done: the first page, counted now or after.
+    Result<void> readFirstPage();
+    // The row of the key read at its place, here (see reloadAt).
+    Result<int> placeNow(qint64 key, const std::optional<SourceRow> &from, int fallbackRow, bool byIds);
+    // Stops the worker's sort or read of ids for an earlier read: what it brings is of no use now.
+    void stopSorted();
+    // stopSorted() for a read anew that overtakes the earlier one: a new order still to come is
+    // the list's own from here on.
+    void overtake();
+
+    // The sort job of a read anew that reads on the worker; empty when the list reads here.
+    RowSource::SortJob workerJob();
+    // What a read anew on the worker is for, when its first page and its ids come.
+    enum class Purpose { Reload, Order, Place };
+    struct Pending {
+        Pending(Purpose purpose, quint64 round) : purpose(purpose), round(round) {}
+        Purpose purpose;
+        quint64 round;
+        std::vector<SortKey> keys;     // Order
+        qint64 key = -1;               // Place: the row kept
+        std::optional<SourceRow> from; // Place: where it stood
+        int fallbackRow = 0;
+    };
+    // Starts the job on the reader: its first page (pageRows > 0), then the ids of every row.
+    void startSorted(RowSource::SortJob job, int pageRows, Pending pending);
+    void takeFirstPage(const Pending &pending, Result<std::vector<qint64>> ids);
+    void takeAllIds(const Pending &pending, Result<std::vector<qint64>> ids);
+    Worker &reader();
+    using Watch = std::function<void(Loading what)>;
+    static Watch watching();
+
+    // Counts: started when the events are next processed; the guess shown after the hold.
+    void startCount(quint64 round, data::CountJob job);
+    void takeCount(quint64 round, const Result<qint64> &rows);
+    void takeGuess(quint64 round, const Result<qint64> &rows);
+    void applyCount(qint64 rows, bool beforePaint);
+    void resizeTo(qint64 total, bool beforePaint);
+
+    RowSource &m_source;
+    LoadingStates m_state = Loading::Idle;
+    std::deque<SourceRow> m_rows; // the rows held, from m_first on
+    int m_first = 0;
+    quint64 m_heldRound = 0;
+    qint64 m_length = 0;
+    Error m_lastError;
+    int m_pageSize = 100;
+    int m_windowPages = 10;
+    bool m_countAfterPage = false;
+    bool m_workerReads = false;
+    bool m_idsFailed = false; // the worker's read of the ids failed: the list reads them here
+    int m_guessHold = 100;
+    quint64 m_readRound = 0;  // counts the reads anew: a newer one overtakes an older one's worker
+    quint64 m_countRound = 0; // the read whose count is under way
+    QElapsedTimer m_pageShown;
+    std::unique_ptr<Worker> m_reader;   // sorts and ids
+    std::unique_ptr<Worker> m_searcher; // searches
+    std::array<std::unique_ptr<Worker>, 2>
+        m_counters; // counts; a newer one need not wait for an older's stop
+    size_t m_lastLane = 0;
+    std::optional<Pending> m_awaited; // the read anew whose first page or ids are still to come
+    std::shared_ptr<WorkerStop> m_searchStop;
+    quint64 m_searchRound = 0;
+};
+
+} // namespace tarvo::listext
+
+Q_DECLARE_METATYPE(tarvo::listext::LoadingStates)

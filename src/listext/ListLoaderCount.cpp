@@ -1,0 +1,197 @@
+// The count of a list read page first: the rows beyond the first page, counted on a worker of the
+// loader's or when the events are next processed, and added to the list as they come in.
+#include "listext/ListLoader.h"
+
+#include <QTimer>
+
+#include <algorithm>
+#include <limits>
+
+namespace tarvo::listext {
+
+Result<void> ListLoader::reloadPageFirst()
+{
+    beginClearing();
+    auto rows = m_source.rowsAfter(nullptr, m_pageSize);
+    data::CountJob job;
+    bool pending = false;
+    if (rows) {
+        // A page that is not full is the whole list.
+        m_length = qint64(rows->size());
+        pending = m_length >= m_pageSize;
+        setHeld(std::move(rows.value()), 0);
+        if (pending)
+            job = m_source.countJob();
+    } else {
+        m_lastError = rows.error();
+    }
+    if (pending)
+        raise(Loading::Counting);
+    endClearing();
+    if (!rows)
+        return rows.error();
+    if (!pending)
+        return {};
+    // Counted when the window's thread next takes its events, before it paints: of changes made
+    // together (one click that changes two things) only the last is counted.
+    const quint64 round = ++m_countRound;
+    m_pageShown.start();
+    QMetaObject::invokeMethod(
+        this,
+        [this, round, job = std::move(job)] {
+            if (round != m_countRound || !(m_state & Loading::Counting))
+                return;
+            if (job)
+                startCount(round, job);
+            else
+                (void)completeCount();
+        },
+        Qt::QueuedConnection);
+    return {};
+}
+
+void ListLoader::startCount(quint64 round, data::CountJob job)
+{
+    // The counts under way need not run out: the newer one is what the list waits for, and starts
+    // on a lane that is free rather than after another's stop.
+    for (const auto &lane : m_counters)
+        if (lane && lane->busy())
+            lane->cancel();
+    size_t chosen = (m_lastLane + 1) % m_counters.size();
+    for (size_t i = 0; i < m_counters.size(); ++i)
+        if (!m_counters[i] || !m_counters[i]->busy()) {
+            chosen = i;
+            break;
+        }
+    if (!m_counters[chosen])
+        m_counters[chosen] = std::make_unique<Worker>(QStringLiteral("ListCount"));
+    m_lastLane = chosen;
+    Worker &lane = *m_counters[chosen];
+    const Worker::Reporter report = lane.reporter(this);
+    lane.run(
+        this,
+        [this, job = std::move(job), report, round, watch = watching()](WorkerStop &stop) -> Result<qint64> {
+            watch(Loading::Counting);
+            // The guess is made on the count's thread and connection, before the count.
+            if (job.estimate) {
+                Result<qint64> guess = job.estimate(stop);
+                report([this, round, guess] { takeGuess(round, guess); });
+                watch(Loading::Estimated);
+            }
+            if (stop.requested())
+                return makeError(Cancelled, QStringLiteral("The count was cancelled."));
+            return job.run(stop);
+        },
+        [this, round](const Result<qint64> &rows) { takeCount(round, rows); });
+}
+
+void ListLoader::takeGuess(quint64 round, const Result<qint64> &rows)
+{
+    // One of no more rows than are read adds nothing, and one that a newer read or the count
+    // overtook is dropped.
+    if (round != m_countRound || !(m_state & Loading::Counting) || (m_state & Loading::Estimated) || !rows ||
+        rows.value() <= m_length)
+        return;
+    // Each change of the list's length costs the window's thread time in proportion to the rows (the
+    // table's vertical header keeps an entry per row: 4-8 ms for 650 000 rows): a guess that came with
+    // the page would add that to the click. It waits until the page has been shown a while; a count in
+    // by then makes it needless, and the length changes once.
+    const qint64 guess = std::min<qint64>(rows.value(), std::numeric_limits<int>::max());
+    const qint64 shown = m_pageShown.isValid() ? m_pageShown.elapsed() : m_guessHold;
+    QTimer::singleShot(int(std::max<qint64>(m_guessHold - shown, 0)), this, [this, round, guess] {
+        if (round != m_countRound || !(m_state & Loading::Counting) || (m_state & Loading::Estimated) ||
+            guess <= m_length)
+            return;
+        raise(Loading::Estimated);
+        resizeTo(guess, false);
+        Q_EMIT estimateShown();
+    });
+}
+
+void ListLoader::takeCount(quint64 round, const Result<qint64> &rows)
+{
+    if (round != m_countRound || !(m_state & Loading::Counting))
+        return;
+    if (!rows) {
+        // The list's own connection tries, and reports what fails there.
+        (void)completeCount();
+        return;
+    }
+    lower(Loading::Counting);
+    m_source.counted(rows.value());
+    applyCount(rows.value(), false);
+}
+
+Result<void> ListLoader::completeCount()
+{
+    if (!(m_state & Loading::Counting))
+        return {};
+    lower(Loading::Counting);
+    for (const auto &lane : m_counters)
+        if (lane && lane->busy())
+            lane->cancel();
+    auto n = m_source.count();
+    if (!n) {
+        m_lastError = n.error();
+        return n.error();
+    }
+    applyCount(n.value(), true);
+    return {};
+}
+
+void ListLoader::applyCount(qint64 rows, bool beforePaint)
+{
+    // At least the rows read: the count is of the same rows, unless another copy removed some
+    // since, which the next read shows. A guess shown until now gives way, up or down; its rows
+    // are read as a guess's (none beyond those read) until they are added or taken.
+    const qint64 least = (m_state & Loading::Estimated) ? m_first + qint64(m_rows.size()) : m_length;
+    resizeTo(std::clamp<qint64>(rows, least, std::numeric_limits<int>::max()), beforePaint);
+    lower(Loading::Estimated);
+}
+
+void ListLoader::resizeTo(qint64 total, bool beforePaint)
+{
+    if (total == m_length)
+        return;
+    const int from = length();
+    Q_EMIT lengthChanging(from, int(total), beforePaint);
+    m_length = total;
+    if (total < from) {
+        // Rows taken at the end are no longer held either.
+        ++m_heldRound;
+        while (!m_rows.empty() && m_first + int(m_rows.size()) > total)
+            m_rows.pop_back();
+    }
+    Q_EMIT lengthChanged(from, int(total), beforePaint);
+}
+
+Result<void> ListLoader::reorder()
+{
+    // An empty or failed list has nothing to keep; a page read another way once counted waits for
+    // the count that is still to come.
+    if (m_length == 0 || m_lastError.code != 0 ||
+        ((m_state & Loading::Counting) && m_source.countsBeforePage()))
+        return reload();
+    const qint64 counted = m_length;
+    const LoadingStates kept = m_state & (Loading::Counting | Loading::Estimated);
+    // The source's new order dropped what it kept for the old one; what it was given for the new
+    // one (a sort's ids) stays.
+    beginClearing();
+    auto rows = m_source.rowsAfter(nullptr, m_pageSize);
+    if (rows) {
+        // A page that is not full is the whole list, whatever was counted before.
+        const bool whole = qint64(rows->size()) < m_pageSize;
+        m_length = whole ? qint64(rows->size()) : counted;
+        if (!whole)
+            setState(m_state | kept);
+        setHeld(std::move(rows.value()), 0);
+    } else {
+        m_lastError = rows.error();
+    }
+    endClearing();
+    if (!rows)
+        return rows.error();
+    return {};
+}
+
+} // namespace tarvo::listext

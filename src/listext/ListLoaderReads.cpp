@@ -1,0 +1,372 @@
+// A list read anew: at its start, at a row it keeps, in a new order or under a new filter; a long
+// list in an order no index serves has its first page sorted and the ids of every row read on the
+// loader's reader.
+#include "listext/ListLoader.h"
+
+#include <algorithm>
+
+namespace tarvo::listext {
+
+namespace {
+
+std::function<void(Loading)> &watcher()
+{
+    static std::function<void(Loading)> w;
+    return w;
+}
+
+Error cancelledRead()
+{
+    return makeError(ListLoader::Cancelled, QStringLiteral("The sort was cancelled."));
+}
+
+} // namespace
+
+void ListLoader::setWatcher(std::function<void(Loading what)> w)
+{
+    watcher() = std::move(w);
+}
+
+ListLoader::Watch ListLoader::watching()
+{
+    // Taken as a task is posted: a test that sets another meanwhile does not reach a task under way.
+    const std::function<void(Loading)> w = watcher();
+    return [w](Loading what) {
+        if (w)
+            w(what);
+    };
+}
+
+Worker &ListLoader::reader()
+{
+    if (!m_reader)
+        m_reader = std::make_unique<Worker>(QStringLiteral("ListReader"));
+    return *m_reader;
+}
+
+void ListLoader::overtake()
+{
+    // A header sort not yet shown is what the user asked for: the read that overtakes it reads
+    // in that order.
+    if (m_awaited && m_awaited->purpose == Purpose::Order && (m_state & Loading::Sorting)) {
+        const std::vector<SortKey> keys = m_awaited->keys;
+        stopSorted();
+        if (m_source.setOrder(keys))
+            Q_EMIT reordered();
+        else
+            Q_EMIT orderCancelled();
+        return;
+    }
+    stopSorted();
+}
+
+void ListLoader::stopSorted()
+{
+    if (m_reader)
+        m_reader->cancel();
+    m_awaited.reset();
+    setState(m_state & ~LoadingStates(Loading::Sorting | Loading::AwaitingIds | Loading::Placing |
+                                      Loading::RowsAwaited));
+}
+
+RowSource::SortJob ListLoader::workerJob()
+{
+    m_idsFailed = false;
+    if (!m_workerReads || !m_source.idsWanted())
+        return {};
+    // The list's length as known; a list that was short is counted now (its range, not sorted).
+    if (m_length < longListRows() && !(m_state & Loading::Counting)) {
+        auto rows = m_source.count();
+        if (!rows || rows.value() < longListRows())
+            return {};
+    }
+    return m_source.idsJob();
+}
+
+void ListLoader::startSorted(RowSource::SortJob job, int pageRows, Pending pending)
+{
+    m_awaited = pending;
+    LoadingStates state = m_state | (pageRows > 0 ? Loading::Sorting : Loading::AwaitingIds);
+    if (pending.purpose == Purpose::Place && pageRows == 0)
+        state |= Loading::Placing;
+    setState(state);
+    const Worker::Reporter report = reader().reporter(this);
+    reader().run(
+        this,
+        [this, job = std::move(job), pageRows, report, pending,
+         watch = watching()](WorkerStop &stop) -> Result<std::vector<qint64>> {
+            if (pageRows > 0) {
+                watch(Loading::Sorting);
+                Result<std::vector<qint64>> page = job.run(stop, pageRows);
+                // A page that is not full is the whole list.
+                const bool more = page && qint64(page->size()) >= pageRows;
+                report([this, pending, page] { takeFirstPage(pending, page); });
+                if (!more)
+                    return page;
+                if (stop.requested())
+                    return cancelledRead();
+            }
+            watch(Loading::AwaitingIds);
+            return job.run(stop, -1);
+        },
+        [this, pending](Result<std::vector<qint64>> ids) { takeAllIds(pending, std::move(ids)); });
+}
+
+void ListLoader::takeFirstPage(const Pending &pending, Result<std::vector<qint64>> ids)
+{
+    if (!m_awaited || m_awaited->round != pending.round)
+        return;
+    lower(Loading::Sorting);
+    const bool more = ids && qint64(ids->size()) >= m_pageSize;
+    if (more)
+        raise(Loading::AwaitingIds);
+    else
+        m_awaited.reset();
+    if (!ids) {
+        // The worker could not sort: a new order keeps the old one and says why; a read anew is
+        // made here.
+        if (pending.purpose == Purpose::Order) {
+            Q_EMIT readFailed(ids.error());
+            Q_EMIT orderCancelled();
+            return;
+        }
+        if (pending.purpose == Purpose::Place) {
+            if (auto r = placeNow(pending.key, pending.from, pending.fallbackRow, false); r)
+                Q_EMIT placed(r.value());
+            else
+                Q_EMIT readFailed(r.error());
+            return;
+        }
+        if (auto r = readFirstPage(); !r)
+            Q_EMIT readFailed(r.error());
+        else
+            Q_EMIT placed(m_length > 0 ? 0 : -1);
+        return;
+    }
+    switch (pending.purpose) {
+    case Purpose::Order:
+        if (auto r = m_source.setOrder(pending.keys); !r) {
+            stopSorted();
+            Q_EMIT readFailed(r.error());
+            Q_EMIT orderCancelled();
+            return;
+        }
+        m_source.sortedFirstPage(std::move(ids).value());
+        if (auto r = reorder(); !r)
+            Q_EMIT readFailed(r.error());
+        Q_EMIT reordered();
+        return;
+    case Purpose::Place: {
+        // A row on the first page is likely to stay there; elsewhere the ids of every row find it.
+        const auto it = std::find(ids->begin(), ids->end(), pending.key);
+        const int inFirstPage = it == ids->end() ? -1 : int(it - ids->begin());
+        m_source.sortedFirstPage(std::move(ids).value());
+        if (inFirstPage < 0 && more) {
+            raise(Loading::Placing);
+            return;
+        }
+        if (inFirstPage < 0) {
+            if (auto r = placeNow(pending.key, pending.from, pending.fallbackRow, true); r)
+                Q_EMIT placed(r.value());
+            else
+                Q_EMIT readFailed(r.error());
+            return;
+        }
+        if (auto r = readFirstPage(); !r) {
+            Q_EMIT readFailed(r.error());
+            return;
+        }
+        Q_EMIT placed(m_length > 0 ? std::min(inFirstPage, length() - 1) : -1);
+        return;
+    }
+    case Purpose::Reload:
+        m_source.sortedFirstPage(std::move(ids).value());
+        if (auto r = readFirstPage(); !r) {
+            Q_EMIT readFailed(r.error());
+            return;
+        }
+        Q_EMIT placed(m_length > 0 ? 0 : -1);
+        return;
+    }
+}
+
+void ListLoader::takeAllIds(const Pending &pending, Result<std::vector<qint64>> ids)
+{
+    if (!m_awaited || m_awaited->round != pending.round)
+        return;
+    m_awaited.reset();
+    lower(Loading::AwaitingIds);
+    // A failed read leaves the list to read them itself when it moves on.
+    if (ids)
+        m_source.sorted(std::move(ids).value());
+    else
+        m_idsFailed = true;
+    if (m_state & Loading::Placing) {
+        lower(Loading::Placing);
+        if (auto r = placeNow(pending.key, pending.from, pending.fallbackRow, !m_source.idsWanted()); r)
+            Q_EMIT placed(r.value());
+        else
+            Q_EMIT readFailed(r.error());
+        return;
+    }
+    // The count still to come is the number of ids now, known here at once.
+    if (m_state & Loading::Counting)
+        (void)completeCount();
+    if (m_state & Loading::RowsAwaited) {
+        lower(Loading::RowsAwaited);
+        Q_EMIT rowsIn();
+    }
+}
+
+void ListLoader::cancelRead()
+{
+    if (!m_awaited || !(m_state & (Loading::Sorting | Loading::Placing)))
+        return;
+    const Purpose purpose = m_awaited->purpose;
+    ++m_readRound;
+    stopSorted();
+    // A new order not yet shown leaves the list as it was.
+    if (purpose == Purpose::Order) {
+        Q_EMIT orderCancelled();
+        return;
+    }
+    // The rows of the list's new filter were not read: it shows none until it is read in another order.
+    beginClearing();
+    endClearing();
+    Q_EMIT readCancelled();
+}
+
+void ListLoader::keepUp()
+{
+    if (!(m_state & Loading::RowsAwaited) || (m_state & (Loading::AwaitingIds | Loading::Sorting)))
+        return;
+    if (RowSource::SortJob job = m_source.idsJob())
+        startSorted(std::move(job), 0, Pending(Purpose::Reload, m_readRound));
+    else
+        m_idsFailed = true;
+}
+
+Result<void> ListLoader::reload()
+{
+    overtake();
+    m_source.dropKept();
+    const quint64 round = ++m_readRound;
+    if (RowSource::SortJob job = workerJob()) {
+        startSorted(std::move(job), m_pageSize, Pending(Purpose::Reload, round));
+        return {};
+    }
+    return readFirstPage();
+}
+
+Result<void> ListLoader::readFirstPage()
+{
+    if (m_countAfterPage && !m_source.countsBeforePage())
+        return reloadPageFirst();
+    if (auto r = resetTo([this]() { return m_source.rowsAfter(nullptr, m_pageSize); }, true); !r)
+        return r.error();
+    return {};
+}
+
+Result<int> ListLoader::placeNow(qint64 key, const std::optional<SourceRow> &from, int fallbackRow,
+                                 bool byIds)
+{
+    bool gone = false;
+    auto r = resetTo([&]() -> Result<std::vector<SourceRow>> {
+        auto rows = m_source.rowsAt(key, m_pageSize);
+        if (rows || rows.error().code != RowGone)
+            return rows;
+        gone = true;
+        // Read by the ids of every row, the row that took the place of one gone is the one now at
+        // its position.
+        if (from && !byIds)
+            if (auto after = m_source.rowsAfter(&*from, m_pageSize); after)
+                return after;
+        return std::vector<SourceRow>{};
+    });
+    if (!r)
+        return r.error();
+    if (m_length == 0)
+        return -1;
+    if (r.value() < 0) {
+        // Nothing after the place: the row that took it by position, or the last one.
+        const int row = std::clamp(gone ? fallbackRow : length() - 1, 0, length() - 1);
+        if (!hold(row) && m_lastError.code != 0)
+            return m_lastError;
+        return row;
+    }
+    return r.value();
+}
+
+Result<int> ListLoader::reloadAt(qint64 key, const SourceRow *fallback, int fallbackRow)
+{
+    std::optional<SourceRow> from;
+    if (fallback)
+        from = *fallback;
+    // Where the row stands now, when it is held or the caller says so.
+    int before = -1;
+    for (size_t i = 0; i < m_rows.size() && before < 0; ++i)
+        if (m_source.rowKey(m_rows[i]) == key)
+            before = m_first + int(i);
+    if (before < 0 && fallback)
+        before = fallbackRow;
+    overtake();
+    m_source.dropKept();
+    const quint64 round = ++m_readRound;
+    if (RowSource::SortJob job = workerJob()) {
+        // A row on the first page is likely to stay there: the first page is sorted first, the ids
+        // of every row follow. Elsewhere the ids of every row are what finds its place.
+        const bool onFirstPage = before >= 0 && before < m_pageSize;
+        Pending pending(Purpose::Place, round);
+        pending.key = key;
+        pending.from = std::move(from);
+        pending.fallbackRow = fallbackRow;
+        startSorted(std::move(job), onFirstPage ? m_pageSize : 0, std::move(pending));
+        return PlaceFollows;
+    }
+    return placeNow(key, from, fallbackRow, false);
+}
+
+Result<int> ListLoader::refresh(int at)
+{
+    // The row as the user saw it: a write since may have made the list's ids of its order stale,
+    // but not the row's own key.
+    const SourceRow *current = heldRow(at);
+    if (!current && at >= 0)
+        current = row(at);
+    if (!current) {
+        if (auto r = reload(); !r)
+            return r.error();
+        return m_length > 0 ? 0 : -1;
+    }
+    const SourceRow kept = *current;
+    return reloadAt(m_source.rowKey(kept), &kept, at);
+}
+
+Result<void> ListLoader::setOrder(const std::vector<SortKey> &keys)
+{
+    // The ids of a sort before this one are of no use any more.
+    stopSorted();
+    const quint64 round = ++m_readRound;
+    m_idsFailed = false;
+    // The list's length as known: a count still to come is of a list longer than a page.
+    if (m_workerReads && (m_length >= longListRows() || (m_state & Loading::Counting)))
+        if (RowSource::SortJob job = m_source.sortJob(keys)) {
+            Pending pending(Purpose::Order, round);
+            pending.keys = keys;
+            startSorted(std::move(job), m_pageSize, std::move(pending));
+            return {};
+        }
+    if (auto r = m_source.setOrder(keys); !r)
+        return r;
+    return reorder();
+}
+
+Result<void> ListLoader::setFilter(const QString &expression)
+{
+    overtake();
+    if (auto r = m_source.setFilter(expression); !r)
+        return r;
+    return reload();
+}
+
+} // namespace tarvo::listext

@@ -1,0 +1,60 @@
+#include "listext/ui/TagSearch.h"
+
+#include "platform/runtime/Translator.h"
+
+#include <QProgressBar>
+#include <QProgressDialog>
+
+namespace tarvo::listext::ui {
+
+TagSearch::TagSearch(ListLoader &loader, QWidget *window) : m_loader(&loader), m_window(window)
+{
+    connect(&loader, &ListLoader::searched, this, &TagSearch::ended);
+    connect(&loader, &ListLoader::searchProgress, this, [this](int percent) {
+        if (m_bar)
+            m_bar->setValue(percent);
+    });
+}
+
+TagSearch::~TagSearch()
+{
+    if (m_loader && m_done)
+        m_loader->endSearch();
+    delete m_dialog;
+}
+
+void TagSearch::start(ListLoader::Search run, qint64 total, const QString &why, bool whyShown, Done done)
+{
+    if (!m_loader)
+        return;
+    m_done = std::move(done);
+    delete m_dialog;
+    auto *dialog = new QProgressDialog(why, translated("&Cancel"), 0, 100, m_window);
+    dialog->setObjectName(QStringLiteral("SFLWINDOW"));
+    dialog->setWindowTitle(translated("Searching..."));
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setAutoClose(false);
+    dialog->setAutoReset(false);
+    // The dialog's own value would take the window's events whenever it changes: the bar is set
+    // directly.
+    m_bar = new QProgressBar(dialog);
+    m_bar->setRange(0, 100);
+    dialog->setBar(m_bar);
+    dialog->setMinimumDuration(whyShown ? 0 : 500);
+    dialog->setValue(0);
+    connect(dialog, &QProgressDialog::canceled, m_loader.data(), &ListLoader::cancelSearch);
+    m_dialog = dialog;
+    m_loader->search(std::move(run), total);
+}
+
+void TagSearch::ended(const Result<std::vector<TagQueue::Tag>> &found, bool stopped)
+{
+    if (m_dialog)
+        m_dialog->deleteLater();
+    m_dialog = nullptr;
+    m_bar = nullptr;
+    if (const Done done = std::exchange(m_done, nullptr))
+        done(found, stopped);
+}
+
+} // namespace tarvo::listext::ui

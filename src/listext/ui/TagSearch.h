@@ -1,0 +1,44 @@
+#pragma once
+
+#include "listext/ListLoader.h"
+#include "listext/TagQueue.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class QProgressBar;
+class QProgressDialog;
+class QWidget;
+
+namespace tarvo::listext::ui {
+
+// A search for the rows to tag, run on the list's loader: a progress window modal to the list's
+// window says how far it is, and its Cancel stops the search; what was found until then comes to
+// `done` as if the search had ended. Nothing here waits for the worker.
+class TagSearch final : public QObject {
+  public:
+    using Done = std::function<void(const Result<std::vector<TagQueue::Tag>> &found, bool stopped)>;
+
+    TagSearch(ListLoader &loader, QWidget *window);
+    // A search still under way is stopped and waited for: what it reads belongs to the window.
+    ~TagSearch() override;
+
+    // Runs the search over a list of `total` rows. `why`: the progress window's text; it shows at
+    // once with `whyShown`, else after half a second.
+    void start(ListLoader::Search run, qint64 total, const QString &why, bool whyShown, Done done);
+    bool running() const { return bool(m_done); }
+
+  private:
+    void ended(const Result<std::vector<TagQueue::Tag>> &found, bool stopped);
+
+    QPointer<ListLoader> m_loader;
+    QPointer<QWidget> m_window;
+    QPointer<QProgressDialog> m_dialog;
+    QProgressBar *m_bar = nullptr;
+    Done m_done;
+};
+
+} // namespace tarvo::listext::ui

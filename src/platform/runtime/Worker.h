@@ -1,0 +1,140 @@
+#pragma once
+
+#include <QDeadlineTimer>
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+class QThread;
+
+namespace tarvo {
+
+// What a task running on a Worker asks to learn whether it is to stop, and where it leaves the way
+// to interrupt what it waits for (a statement in the database, a socket).
+class WorkerStop final {
+  public:
+    bool requested() const { return m_requested.load(std::memory_order_acquire); }
+    // From any thread: the task is to stop; the interrupt it left runs at once, on the calling
+    // thread (an interrupt must not block: one that needs a round trip hands it on).
+    void request();
+
+    // While the guard lives, request() calls `interrupt`. Its end waits for an interrupt under way,
+    // so that no interrupt reaches what the task does after it.
+    class [[nodiscard]] Interruptible final {
+      public:
+        explicit Interruptible(WorkerStop *stop) : m_stop(stop) {}
+        Interruptible(Interruptible &&other) noexcept : m_stop(std::exchange(other.m_stop, nullptr)) {}
+        Interruptible(const Interruptible &) = delete;
+        Interruptible &operator=(const Interruptible &) = delete;
+        Interruptible &operator=(Interruptible &&) = delete;
+        ~Interruptible();
+
+      private:
+        WorkerStop *m_stop;
+    };
+    // Runs `interrupt` at once when a stop came before.
+    Interruptible interruptWith(std::function<void()> interrupt);
+
+  private:
+    std::atomic<bool> m_requested{false};
+    std::mutex m_mutex;
+    std::function<void()> m_interrupt;
+};
+
+// The one way the program runs work off the window's thread: a thread of its own that runs the
+// tasks posted to it one after another, in the order posted, and hands each result back to an
+// object on its own thread through that thread's events; nothing ever waits for it there but a
+// close that must not lose what its tasks write (finish). Objects that serve sockets or timers live
+// on its thread (moveToThread(thread())). What a task opens on the thread that is the thread's own
+// (a store's connection) is closed there when the worker ends (atEnd), by the worker itself.
+class Worker final {
+  public:
+    // What the worker's owner and its thread share: the round that cancel() ends, the stop of the
+    // task that runs, and (on the thread only) what is to be closed at its end.
+    struct Shared {
+        std::atomic<quint64> round{0};
+        std::atomic<int> pending{0};
+        std::mutex mutex;
+        std::shared_ptr<WorkerStop> running;
+        std::vector<std::pair<quintptr, std::function<void()>>> endHooks;
+    };
+
+    explicit Worker(const QString &name);
+    // Cancels what is posted and running, then ends the thread; the end hooks run on it.
+    ~Worker();
+    Worker(const Worker &) = delete;
+    Worker &operator=(const Worker &) = delete;
+
+    // Runs the task after those posted before it; nothing comes back. Its stop: request() stops
+    // this task alone (it still runs, and sees the stop, when it had not begun).
+    std::shared_ptr<WorkerStop> post(std::function<void(WorkerStop &stop)> task);
+    // Runs the task, then hands its result to `done` on the thread that made the worker, when it
+    // next takes its events, unless `receiver` (an object of that thread) is gone by then or
+    // cancel() came before.
+    template <typename Task, typename Done>
+    std::shared_ptr<WorkerStop> run(QObject *receiver, Task task, Done done)
+    {
+        using R = std::invoke_result_t<Task &, WorkerStop &>;
+        const quint64 round = m_shared->round.load();
+        return post([shared = m_shared, relay = m_relay, alive = QPointer<QObject>(receiver), round,
+                     task = std::move(task), done = std::move(done)](WorkerStop &stop) mutable {
+            auto result = std::make_shared<R>(task(stop));
+            QMetaObject::invokeMethod(
+                relay,
+                [shared, alive, round, result, done = std::move(done)]() mutable {
+                    if (alive && shared->round.load() == round)
+                        done(std::move(*result));
+                },
+                Qt::QueuedConnection);
+        });
+    }
+    // What a task hands to the thread that made the worker besides its result (its progress): made
+    // there before the task is posted, called on the worker; each call reaches that thread as run()
+    // hands a result, under the same conditions.
+    class Reporter final {
+      public:
+        void operator()(std::function<void()> call) const;
+
+      private:
+        friend class Worker;
+        std::shared_ptr<Shared> m_shared;
+        QObject *m_relay = nullptr;
+        QPointer<QObject> m_alive;
+        quint64 m_round = 0;
+    };
+    Reporter reporter(QObject *receiver) const;
+    // Tasks not yet begun never run and the running one is asked to stop (WorkerStop); no result
+    // of a task posted before comes back.
+    void cancel();
+    // Waits until every task posted so far has run: for a close that must not lose their writes.
+    void finish();
+    // As finish(), but no longer than until the deadline: whether every task had run by then. For
+    // a program's end, which must not hang on a peer that does not answer.
+    bool finish(QDeadlineTimer deadline);
+    // Whether a task runs or waits.
+    bool busy() const { return m_shared->pending.load() > 0; }
+    QThread *thread() const;
+
+    // On a worker's thread: `cleanup` runs on it when the worker ends, once per key (the first
+    // registration of a key counts). Elsewhere nothing is registered: false.
+    static bool atEnd(quintptr key, std::function<void()> cleanup);
+    // Whether the calling thread is a worker's.
+    static bool onWorker();
+
+  private:
+    std::shared_ptr<Shared> m_shared;
+    QThread *m_thread = nullptr;
+    QObject *m_context = nullptr; // lives on the thread; the tasks are its posted events
+    QObject *m_relay = nullptr;   // lives on the thread that made the worker; results are its events
+};
+
+} // namespace tarvo

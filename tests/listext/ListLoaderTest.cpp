@@ -1,0 +1,394 @@
+#include "listext/ListLoader.h"
+
+#include "listext/ViewRowSource.h"
+#include "platform/data/Dictionary.h"
+#include "platform/data/RecordReader.h"
+#include "platform/data/Session.h"
+#include "platform/data/StatementStop.h"
+#include "platform/data/Store.h"
+#include "support/Eventually.h"
+#include "support/PostgresServer.h"
+#include "support/SmallBugStore.h"
+#include "support/TempDir.h"
+
+#include <QDeadlineTimer>
+#include <QSignalSpy>
+#include <QThread>
+
+#include <atomic>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace tarvo;
+using namespace tarvo::listext;
+using tarvo::test::eventually;
+
+namespace {
+
+// Holds the loader's workers where they start a read of one kind, until the test lets them go:
+// the list stands in that state meanwhile.
+class WorkerGate final {
+  public:
+    explicit WorkerGate(Loading held)
+    {
+        auto state = m_state;
+        state->held = held;
+        ListLoader::setWatcher([state](Loading what) {
+            if (what != state->held.load())
+                return;
+            state->waiting = true;
+            const QDeadlineTimer deadline(30000);
+            while (!state->open && !deadline.hasExpired())
+                QThread::msleep(1);
+            state->waiting = false;
+        });
+    }
+    ~WorkerGate()
+    {
+        open();
+        ListLoader::setWatcher({});
+    }
+    bool reached() const
+    {
+        return eventually([this] { return m_state->waiting.load(); });
+    }
+    void open() { m_state->open = true; }
+
+  private:
+    struct State {
+        std::atomic<Loading> held{Loading::Idle};
+        std::atomic<bool> waiting{false};
+        std::atomic<bool> open{false};
+    };
+    std::shared_ptr<State> m_state = std::make_shared<State>();
+};
+
+// What arrives while the list waits for a worker.
+enum class Arrives { Reload, Refresh, Cancel };
+
+struct Case {
+    const char *what;
+    Loading held; // where the worker is held
+    Arrives arrives;
+};
+
+std::string nameOf(const ::testing::TestParamInfo<std::tuple<data::StoreKind, Case>> &info)
+{
+    return std::string(std::get<0>(info.param) == data::StoreKind::Postgres ? "PostgreSQL_" : "SQLite_") +
+           std::get<1>(info.param).what;
+}
+
+// 120 issues of three statuses, paged 25 rows at a time; lists of 100 rows and more sort on the
+// worker, and the list counts after its first page.
+class ListLoading : public ::testing::TestWithParam<std::tuple<data::StoreKind, Case>> {
+  protected:
+    void SetUp() override
+    {
+        if (std::get<0>(GetParam()) == data::StoreKind::Postgres) {
+            auto &pg = test::PostgresServer::instance();
+            ASSERT_TRUE(pg.available()) << pg.reason().toStdString();
+            ASSERT_TRUE(pg.dropSchema(QStringLiteral("tarvo")));
+            pg.writeDatabaseIni(m_dir.path());
+        }
+        auto dict = data::Dictionary::open(test::smallBugDictionary(), m_dir.path());
+        ASSERT_TRUE(dict.ok()) << dict.error().message.toStdString();
+        m_dictionary = std::move(dict.value());
+        m_session = m_dictionary->createSession(1, &m_reporter);
+        m_bugs = m_session->file(QStringLiteral("Bugs"));
+        ASSERT_TRUE(m_bugs->open().ok());
+        for (int i = 1; i <= 120; ++i)
+            ASSERT_NO_FATAL_FAILURE(add(i, QStringList{"b", "C", "a"}.at(i % 3)));
+        m_source = std::make_unique<ViewRowSource>(*m_bugs, QStringLiteral("BUG:KeyID"));
+        m_loader = std::make_unique<ListLoader>(*m_source);
+        m_loader->setPageSize(25);
+        m_loader->setCountAfterPage(true);
+        m_loader->setGuessHold(0);
+        m_loader->setWorkerReads(true);
+        ListLoader::setLongListRows(100);
+        ASSERT_TRUE(m_loader->reload().ok());
+        ASSERT_TRUE(idle());
+    }
+    void TearDown() override
+    {
+        m_loader.reset();
+        ListLoader::setLongListRows(m_longRows);
+    }
+
+    void add(int id, const QString &status)
+    {
+        data::Record r = m_bugs->newRecord();
+        r.setValue(QStringLiteral("ID"), id);
+        r.setValue(QStringLiteral("Status"), status);
+        ASSERT_TRUE(m_bugs->insert(r).ok());
+    }
+    bool idle() const
+    {
+        return eventually([this] { return m_loader->state() == LoadingStates(Loading::Idle); });
+    }
+    // The IDs of every row, as the list reads them now.
+    std::vector<int> listed()
+    {
+        std::vector<int> ids;
+        for (int row = 0; row < m_loader->length(); ++row) {
+            const SourceRow *r = m_loader->row(row);
+            ids.push_back(r ? r->values.value(m_source->fieldIndex(QStringLiteral("BUG:ID"))).toInt() : -1);
+        }
+        return ids;
+    }
+    // The IDs of every issue in the order, read apart from the list.
+    std::vector<int> expected(const std::vector<SortKey> &order)
+    {
+        ViewRowSource own(*m_bugs, QStringLiteral("BUG:KeyID"));
+        EXPECT_TRUE(own.setOrder(order).ok());
+        std::vector<int> ids;
+        auto reader = readAllRows(own, 50);
+        SourceRow row;
+        for (auto more = reader->next(row); more.ok() && *more; more = reader->next(row))
+            ids.push_back(row.values.value(own.fieldIndex(QStringLiteral("BUG:ID"))).toInt());
+        return ids;
+    }
+    int idAt(int row)
+    {
+        const SourceRow *r = m_loader->row(row);
+        return r ? r->values.value(m_source->fieldIndex(QStringLiteral("BUG:ID"))).toInt() : -1;
+    }
+
+    const qint64 m_longRows = ListLoader::longListRows();
+    test::TempDir m_dir;
+    test::SilentReporter m_reporter;
+    std::unique_ptr<data::Dictionary> m_dictionary;
+    std::unique_ptr<data::Session> m_session;
+    data::FileManager *m_bugs = nullptr;
+    std::unique_ptr<ViewRowSource> m_source;
+    std::unique_ptr<ListLoader> m_loader;
+};
+
+const std::vector<SortKey> byStatus{{QStringLiteral("BUG:Status"), false, true}};
+
+// The list is brought into a state with its worker held there; a reload, a refresh or a Cancel
+// arrives; the worker goes on. Whatever the held read brings after that is of no use: the list
+// ends idle, in the order and at the row the last request asked for, and nothing asked of it in
+// between waited for the worker.
+TEST_P(ListLoading, ARequestArrivingWhileAWorkerReadsOvertakesIt)
+{
+    const Case c = std::get<1>(GetParam());
+    if (c.held == Loading::Estimated && std::get<0>(GetParam()) == data::StoreKind::Sqlite)
+        GTEST_SKIP() << "SQLite's counts are quick enough to wait for: it guesses none";
+    QSignalSpy placed(m_loader.get(), &ListLoader::placed);
+    QSignalSpy cancelled(m_loader.get(), &ListLoader::readCancelled);
+    QSignalSpy orderKept(m_loader.get(), &ListLoader::orderCancelled);
+    std::vector<SortKey> order; // the list's order once it is idle again
+    if (c.held == Loading::Placing) {
+        // Sorted, then a row added before the one a refresh keeps beyond the first page.
+        ASSERT_TRUE(m_loader->setOrder(byStatus).ok());
+        ASSERT_TRUE(idle());
+        ASSERT_GT(idAt(60), 0); // the row the user looks at
+        ASSERT_NO_FATAL_FAILURE(add(1000, QStringLiteral("0")));
+    }
+    int keptId = -1; // the issue a refresh keeps
+    {
+        WorkerGate gate(c.held == Loading::Placing ? Loading::AwaitingIds : c.held);
+        switch (c.held) {
+        case Loading::Counting:
+        case Loading::Estimated:
+            ASSERT_TRUE(m_loader->reload().ok());
+            break;
+        case Loading::Placing: {
+            order = byStatus;
+            auto at = m_loader->refresh(60);
+            ASSERT_TRUE(at.ok());
+            ASSERT_EQ(at.value(), ListLoader::PlaceFollows);
+            break;
+        }
+        default:
+            ASSERT_TRUE(m_loader->setOrder(byStatus).ok());
+            order = byStatus;
+            break;
+        }
+        ASSERT_TRUE(gate.reached());
+        if (c.held == Loading::AwaitingIds) {
+            ASSERT_TRUE(eventually([&] { return !(m_loader->state() & Loading::Sorting); }));
+            EXPECT_EQ(m_loader->row(m_loader->length() - 1), nullptr);
+            EXPECT_TRUE(m_loader->state() & Loading::RowsAwaited);
+        }
+        if (c.held == Loading::Estimated) {
+            ASSERT_TRUE(eventually([&] { return bool(m_loader->state() & Loading::Estimated); }));
+        }
+        EXPECT_TRUE(m_loader->state() & c.held);
+        // Nothing asked of the list waits for the held worker.
+        EXPECT_GE(m_loader->length(), 0);
+        (void)m_loader->row(0);
+        (void)m_loader->row(m_loader->length() - 1);
+
+        switch (c.arrives) {
+        case Arrives::Reload:
+            ASSERT_TRUE(m_loader->reload().ok());
+            break;
+        case Arrives::Refresh: {
+            keptId = idAt(3);
+            ASSERT_GT(keptId, 0);
+            auto at = m_loader->refresh(3);
+            ASSERT_TRUE(at.ok()) << at.error().message.toStdString();
+            if (at.value() != ListLoader::PlaceFollows)
+                Q_EMIT m_loader->placed(at.value()); // as the list would take it
+            break;
+        }
+        case Arrives::Cancel:
+            m_loader->cancelRead();
+            break;
+        }
+        gate.open();
+    }
+    ASSERT_TRUE(idle());
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(idle());
+
+    if (c.arrives == Arrives::Cancel && c.held == Loading::Sorting) {
+        // A sort cancelled before its page came keeps the order the list had.
+        EXPECT_EQ(orderKept.count(), 1);
+        EXPECT_EQ(listed(), expected({}));
+        return;
+    }
+    if (c.arrives == Arrives::Cancel && c.held == Loading::Placing) {
+        // A read anew cancelled while it waited: the list has no rows until it is read again.
+        EXPECT_EQ(cancelled.count(), 1);
+        EXPECT_EQ(m_loader->length(), 0);
+        return;
+    }
+    EXPECT_EQ(cancelled.count(), 0);
+    EXPECT_EQ(orderKept.count(), 0);
+    EXPECT_EQ(listed(), expected(order));
+    if (keptId > 0) {
+        ASSERT_FALSE(placed.isEmpty());
+        EXPECT_EQ(idAt(placed.back().front().toInt()), keptId);
+    }
+}
+
+// A search runs on a worker of its own beside the list: reads anew go on meanwhile, and its Cancel
+// stops it with what it found until then, which still comes; a newer search drops an older one's.
+class ListSearching : public ListLoading {};
+
+TEST_P(ListSearching, RunsBesideTheListAndItsCancelKeepsWhatItFound)
+{
+    struct Searched {
+        size_t found = 0;
+        bool stopped = false;
+    };
+    std::vector<Searched> searched;
+    QObject::connect(m_loader.get(), &ListLoader::searched, m_loader.get(),
+                     [&searched](const Result<std::vector<TagQueue::Tag>> &found, bool stopped) {
+                         EXPECT_TRUE(found.ok());
+                         searched.push_back({found.ok() ? found->size() : 0, stopped});
+                     });
+    std::atomic<bool> holding{false};
+    // Finds issue 7 at once, then waits for a stop before it would find more.
+    const ListLoader::Search search =
+        [&holding](WorkerStop &,
+                   const std::function<bool(qint64)> &progress) -> Result<std::vector<TagQueue::Tag>> {
+        std::vector<TagQueue::Tag> found{{7}};
+        holding = true;
+        while (progress(1))
+            QThread::msleep(1);
+        return found;
+    };
+    m_loader->search(search, 10);
+    ASSERT_TRUE(eventually([&] { return holding.load(); }));
+    EXPECT_TRUE(m_loader->state() & Loading::Searching);
+    ASSERT_TRUE(m_loader->reload().ok());
+    ASSERT_TRUE(m_loader->setOrder(byStatus).ok());
+    ASSERT_TRUE(eventually([&] { return !(m_loader->state() & (Loading::Sorting | Loading::AwaitingIds)); }));
+    EXPECT_TRUE(m_loader->state() & Loading::Searching);
+    EXPECT_EQ(listed(), expected(byStatus));
+
+    m_loader->cancelSearch();
+    ASSERT_TRUE(eventually([&] { return searched.size() == 1; }));
+    EXPECT_EQ(searched.front().found, 1u);
+    EXPECT_TRUE(searched.front().stopped);
+    EXPECT_FALSE(m_loader->state() & Loading::Searching);
+
+    // A search started while another runs: only the newer one answers.
+    holding = false;
+    m_loader->search(search, 10);
+    ASSERT_TRUE(eventually([&] { return holding.load(); }));
+    m_loader->search(
+        [](WorkerStop &, const std::function<bool(qint64)> &) -> Result<std::vector<TagQueue::Tag>> {
+            return std::vector<TagQueue::Tag>{{8}, {9}};
+        },
+        10);
+    ASSERT_TRUE(eventually([&] { return searched.size() == 2; }));
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    ASSERT_EQ(searched.size(), 2u);
+    EXPECT_EQ(searched.back().found, 2u);
+    EXPECT_FALSE(searched.back().stopped);
+}
+
+// A Cancel stops the statement a search runs on its worker's connection, one that would never end
+// by itself (SQLite interrupts it, the server cancels it); the search ends with what it found.
+TEST_P(ListSearching, ACancelStopsTheStatementUnderWay)
+{
+    bool stopped = false, ended = false;
+    QObject::connect(m_loader.get(), &ListLoader::searched, m_loader.get(),
+                     [&](const Result<std::vector<TagQueue::Tag>> &found, bool wasStopped) {
+                         EXPECT_TRUE(found.ok());
+                         stopped = wasStopped;
+                         ended = true;
+                     });
+    std::atomic<bool> running{false};
+    data::Store *store = &m_session->store();
+    m_loader->search(
+        [store, &running](WorkerStop &stop,
+                          const std::function<bool(qint64)> &) -> Result<std::vector<TagQueue::Tag>> {
+            auto conn = store->connection();
+            if (!conn)
+                return conn.error();
+            const data::StatementStop stops(stop, **conn);
+            running = true;
+            std::vector<qint64> none;
+            (void)data::RecordReader::readIntegers(
+                **conn,
+                QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) "
+                               "SELECT x FROM n WHERE x < 0"),
+                {}, none);
+            return std::vector<TagQueue::Tag>{{5}};
+        },
+        10);
+    ASSERT_TRUE(eventually([&] { return running.load(); }));
+    QThread::msleep(50); // the statement runs
+    m_loader->cancelSearch();
+    ASSERT_TRUE(eventually([&] { return ended; }));
+    EXPECT_TRUE(stopped);
+}
+
+const Case cases[] = {
+    {"counting_reload", Loading::Counting, Arrives::Reload},
+    {"counting_refresh", Loading::Counting, Arrives::Refresh},
+    {"counting_cancel", Loading::Counting, Arrives::Cancel},
+    {"estimated_reload", Loading::Estimated, Arrives::Reload},
+    {"estimated_refresh", Loading::Estimated, Arrives::Refresh},
+    {"estimated_cancel", Loading::Estimated, Arrives::Cancel},
+    {"sorting_reload", Loading::Sorting, Arrives::Reload},
+    {"sorting_refresh", Loading::Sorting, Arrives::Refresh},
+    {"sorting_cancel", Loading::Sorting, Arrives::Cancel},
+    {"awaitingids_reload", Loading::AwaitingIds, Arrives::Reload},
+    {"awaitingids_refresh", Loading::AwaitingIds, Arrives::Refresh},
+    {"awaitingids_cancel", Loading::AwaitingIds, Arrives::Cancel},
+    {"placing_reload", Loading::Placing, Arrives::Reload},
+    {"placing_refresh", Loading::Placing, Arrives::Refresh},
+    {"placing_cancel", Loading::Placing, Arrives::Cancel},
+};
+
+INSTANTIATE_TEST_SUITE_P(Stores, ListLoading,
+                         ::testing::Combine(::testing::Values(data::StoreKind::Sqlite,
+                                                              data::StoreKind::Postgres),
+                                            ::testing::ValuesIn(cases)),
+                         nameOf);
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, ListSearching,
+    ::testing::Combine(::testing::Values(data::StoreKind::Sqlite, data::StoreKind::Postgres),
+                       ::testing::Values(Case{"search", Loading::Searching, Arrives::Cancel})),
+    nameOf);
+
+} // namespace

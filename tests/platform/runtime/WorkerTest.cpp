@@ -1,0 +1,180 @@
+#include "platform/runtime/Worker.h"
+
+#include "support/Eventually.h"
+
+#include <QThread>
+
+#include <atomic>
+#include <gtest/gtest.h>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+using namespace tarvo;
+using tarvo::test::eventually;
+
+namespace {
+
+// A task that holds the worker until the test lets it go (or a stop comes).
+struct Gate {
+    std::atomic<bool> entered{false};
+    std::atomic<bool> open{false};
+    std::atomic<bool> interrupted{false};
+
+    void pass(WorkerStop &stop)
+    {
+        const auto interruptible = stop.interruptWith([this] { interrupted = true; });
+        entered = true;
+        while (!open && !stop.requested())
+            QThread::msleep(1);
+    }
+};
+
+} // namespace
+
+// Tasks run one after another on the worker's own thread; their results come back on the thread
+// that made it, in the order posted.
+TEST(Worker, RunsTasksInOrderOffTheCallersThreadAndHandsTheResultsBack)
+{
+    Worker worker(QStringLiteral("Test"));
+    QObject receiver;
+    std::vector<int> results;
+    std::atomic<bool> elsewhere{true};
+    QThread *caller = QThread::currentThread();
+    for (int i = 0; i < 5; ++i)
+        worker.run(
+            &receiver,
+            [i, caller, &elsewhere](WorkerStop &) {
+                elsewhere = elsewhere && QThread::currentThread() != caller && Worker::onWorker();
+                return i;
+            },
+            [&results, caller](int r) {
+                EXPECT_EQ(QThread::currentThread(), caller);
+                results.push_back(r);
+            });
+    EXPECT_FALSE(Worker::onWorker());
+    ASSERT_TRUE(eventually([&] { return results.size() == 5; }));
+    EXPECT_EQ(results, (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_TRUE(elsewhere);
+}
+
+// cancel() stops the running task through the interrupt it left, drops the tasks not begun, and
+// no result of either comes back; a receiver gone takes no result either. A stop of one task stops
+// that task alone.
+TEST(Worker, CancelStopsTheRunningTaskDropsTheRestAndTheirResults)
+{
+    Worker worker(QStringLiteral("Test"));
+    QObject receiver;
+    Gate gate;
+    std::atomic<int> ran{0};
+    int results = 0;
+    worker.run(
+        &receiver,
+        [&](WorkerStop &stop) {
+            gate.pass(stop);
+            return 1;
+        },
+        [&](int) { ++results; });
+    worker.run(
+        &receiver,
+        [&](WorkerStop &) {
+            ++ran;
+            return 2;
+        },
+        [&](int) { ++results; });
+    ASSERT_TRUE(eventually([&] { return gate.entered.load(); }));
+    worker.cancel();
+    EXPECT_TRUE(gate.interrupted);
+    worker.finish();
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(ran, 0);
+    EXPECT_EQ(results, 0);
+
+    // Posted after the cancel: it runs and answers.
+    worker.run(
+        &receiver, [](WorkerStop &) { return 3; }, [&](int r) { results += r; });
+    ASSERT_TRUE(eventually([&] { return results == 3; }));
+
+    // One task stopped alone: it still comes back, having seen the stop; the next runs as posted.
+    Gate second;
+    bool stopped = false;
+    auto stop = worker.run(
+        &receiver,
+        [&](WorkerStop &s) {
+            second.pass(s);
+            return s.requested();
+        },
+        [&](bool r) { stopped = r; });
+    ASSERT_TRUE(eventually([&] { return second.entered.load(); }));
+    stop->request();
+    EXPECT_TRUE(second.interrupted);
+    ASSERT_TRUE(eventually([&] { return stopped; }));
+
+    // The receiver went before the answer.
+    auto gone = std::make_unique<QObject>();
+    std::atomic<bool> done{false};
+    worker.run(
+        gone.get(),
+        [&](WorkerStop &) {
+            done = true;
+            return 4;
+        },
+        [&](int r) { results += r; });
+    gone.reset();
+    ASSERT_TRUE(eventually([&] { return done.load(); }));
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(results, 3);
+}
+
+// What a task opens on the worker's thread is closed there when the worker ends, once per key, the
+// last opened first; finish() waits for every task posted.
+TEST(Worker, ClosesWhatItsTasksOpenedOnItsOwnThreadWhenItEnds)
+{
+    std::mutex mutex;
+    std::vector<int> closed;
+    QThread *workerThread = nullptr;
+    QThread *closedOn = nullptr;
+    EXPECT_FALSE(Worker::atEnd(1, [] {}));
+    {
+        Worker worker(QStringLiteral("Test"));
+        std::atomic<int> written{0};
+        for (int key : {1, 2, 1}) {
+            worker.post([&, key](WorkerStop &) {
+                QThread::msleep(5);
+                ++written;
+                workerThread = QThread::currentThread();
+                EXPECT_TRUE(Worker::atEnd(quintptr(key), [&, key] {
+                    std::lock_guard lock(mutex);
+                    closed.push_back(key);
+                    closedOn = QThread::currentThread();
+                }));
+            });
+        }
+        worker.finish();
+        EXPECT_EQ(written, 3);
+        std::lock_guard lock(mutex);
+        EXPECT_TRUE(closed.empty());
+    }
+    EXPECT_EQ(closed, (std::vector<int>{2, 1}));
+    EXPECT_EQ(closedOn, workerThread);
+}
+
+// A finish with a deadline gives up on a task that does not end, without stopping it or the
+// tasks behind it; once they ran it answers at once.
+TEST(Worker, FinishWithADeadlineGivesUpOnATaskThatHangs)
+{
+    Worker worker(QStringLiteral("Test"));
+    Gate gate;
+    std::atomic<bool> after{false};
+    worker.post([&](WorkerStop &stop) { gate.pass(stop); });
+    worker.post([&](WorkerStop &) { after = true; });
+    ASSERT_TRUE(eventually([&] { return gate.entered.load(); }));
+    EXPECT_FALSE(worker.finish(QDeadlineTimer(20)));
+    EXPECT_FALSE(gate.interrupted);
+    EXPECT_FALSE(after);
+    gate.open = true;
+    EXPECT_TRUE(worker.finish(QDeadlineTimer(QDeadlineTimer::Forever)));
+    EXPECT_TRUE(after);
+}

@@ -1,0 +1,61 @@
+#!/usr/bin/env python3
+"""The thread check on a small planted tree: each way of running work off the window's thread by
+hand fails it, in any file but Worker.cpp and the kinds its allow-list keeps; Worker and what only
+looks like a thread start pass."""
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "check-threads")
+
+# (file below src/, its text, passes)
+CASES = [
+    # Threads started by hand.
+    ("mail/A.cpp", "auto *t = QThread::create([] {});", False),
+    ("mail/A.cpp", "std::thread t([] {});", False),
+    ("report/A.cpp", "std::vector<std::jthread> readers;", False),
+    ("issues/ui/A.cpp", "auto f = std::async(std::launch::async, [] {});", False),
+    ("platform/data/A.cpp", "QThreadPool::globalInstance()->start([] {});", False),
+    ("listext/A.cpp", "QtConcurrent::run([] {});", False),
+    ("core/A.h", "class Reader : public QThread {", False),
+    ("mail/A.h", "    QThread m_thread;", False),
+    ("platform/runtime/Other.cpp", "m_thread = new QThread;", False),
+    # Objects moved, waits and closes made by hand.
+    ("mail/A.cpp", "m_worker->moveToThread(&m_thread);", False),
+    ("report/A.cpp", "std::condition_variable m_changed;", False),
+    ("mail/A.h", "QWaitCondition m_idle;", False),
+    ("mail/A.cpp", "m_dictionary.store().releaseConnection();", False),
+    ("platform/query/A.cpp", "data::Store::releaseConnectionOf(id);", False),
+    # The one way, and the allow-list, which keeps its file only for the kind it names.
+    ("platform/runtime/Worker.cpp", "m_thread = new QThread;", True),
+    ("platform/data/ViewCountJob.cpp", "store->releaseConnection();", True),
+    ("platform/data/ViewCountJob.cpp", "std::thread t([] {});", False),
+    # What uses a Worker, or only looks like a thread start.
+    ("mail/A.cpp", 'Worker worker(QStringLiteral("Mail"));', True),
+    ("platform/net/A.cpp", "m_reader->moveToThread(m_worker.thread());", True),
+    ("mail/A.cpp", "line->moveToThread(app->thread());", True),
+    ("mail/A.cpp", "const unsigned n = std::thread::hardware_concurrency();", True),
+    ("mail/A.cpp", "std::this_thread::yield();", True),
+    ("mail/A.h", "QThread *thread() const;", True),
+    ("mail/A.cpp", "if (QThread::currentThread() == thread()) {}", True),
+    ("mail/A.cpp", "int x = 0; // not a std::thread, a comment", True),
+    ("mail/A.cpp", "/* std::async\n   and QThreadPool */", True),
+    ("mail/A.cpp", 'const char *name = "std::async";', True),
+]
+
+
+class CheckThreads(unittest.TestCase):
+    def test_cases(self):
+        for where, text, passes in CASES:
+            with self.subTest(where=where, text=text), tempfile.TemporaryDirectory() as src:
+                os.makedirs(os.path.join(src, os.path.dirname(where)), exist_ok=True)
+                with open(os.path.join(src, where), "w") as f:
+                    f.write(text + "\n")
+                run = subprocess.run([sys.executable, SCRIPT, src], capture_output=True, text=True)
+                self.assertEqual(run.returncode == 0, passes, run.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()
