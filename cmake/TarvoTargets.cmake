@@ -16,10 +16,23 @@ if(TARVO_SANITIZE)
   target_link_options(tarvo_options INTERFACE -fsanitize=address,undefined)
 endif()
 
-# tarvo_unity(TARGET [TEST]): compiles the target's sources in batches when TARVO_UNITY asks for it
-# (TESTS: test and benchmark targets only).
+# tarvo_unity(TARGET [TEST] [WIDGETS]): compiles the target's sources in batches when TARVO_UNITY
+# asks for it (TESTS: test and benchmark targets only). The program's own code is compiled a file
+# at a time, and most of a file's time goes into parsing the same Qt and standard headers: those are
+# parsed once per target, the widget headers only for targets that may use them (WIDGETS), unless
+# TARVO_PCH is off (a compiler cache does not keep precompiled headers).
 function(tarvo_unity target)
-  cmake_parse_arguments(ARG "TEST" "" "" ${ARGN})
+  cmake_parse_arguments(ARG "TEST;WIDGETS" "" "" ${ARGN})
+  if(TARVO_PCH AND NOT ARG_TEST)
+    target_precompile_headers(${target} PRIVATE <algorithm> <functional> <map> <memory> <optional>
+      <utility> <vector> <QByteArray> <QDir> <QFile> <QFileInfo> <QHash> <QObject> <QPointer>
+      <QString> <QStringList> <QVariant>)
+    if(ARG_WIDGETS)
+      target_precompile_headers(${target} PRIVATE <QApplication> <QCheckBox> <QComboBox> <QDialog>
+        <QFormLayout> <QGroupBox> <QHBoxLayout> <QLabel> <QLineEdit> <QPlainTextEdit>
+        <QPushButton> <QTabWidget> <QVBoxLayout> <QWidget>)
+    endif()
+  endif()
   if(TARVO_UNITY STREQUAL "ALL" OR (ARG_TEST AND TARVO_UNITY STREQUAL "TESTS"))
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
     # In a batch every source counts as an included file, and GCC then warns about each type of
@@ -66,7 +79,11 @@ function(tarvo_folder_library name dir)
     return()
   endif()
   add_library(${name} STATIC ${sources})
-  tarvo_unity(${name})
+  if(ARG_WITH_UI_FOLDER)
+    tarvo_unity(${name} WIDGETS)
+  else()
+    tarvo_unity(${name})
+  endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC tarvo_options ${ARG_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
 endfunction()
