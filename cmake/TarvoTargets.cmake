@@ -16,15 +16,34 @@ if(TARVO_SANITIZE)
   target_link_options(tarvo_options INTERFACE -fsanitize=address,undefined)
 endif()
 
-# tarvo_unity(TARGET [TEST]): compiles the target's sources in batches when TARVO_UNITY asks for it
-# (TESTS: test and benchmark targets only).
+# tarvo_unity(TARGET [TEST] [WIDGETS]): compiles the target's sources in batches when TARVO_UNITY
+# asks for it (TESTS: test and benchmark targets only). The program's own code is compiled a file
+# at a time, and most of a file's time goes into parsing the same Qt and standard headers: those are
+# parsed once per target, the widget headers only for targets that may use them (WIDGETS), unless
+# TARVO_PCH is off (a compiler cache does not keep precompiled headers).
 function(tarvo_unity target)
-  cmake_parse_arguments(ARG "TEST" "" "" ${ARGN})
+  cmake_parse_arguments(ARG "TEST;WIDGETS" "" "" ${ARGN})
+  if(TARVO_PCH AND NOT ARG_TEST)
+    target_precompile_headers(${target} PRIVATE <algorithm> <functional> <map> <memory> <optional>
+      <utility> <vector> <QByteArray> <QDir> <QFile> <QFileInfo> <QHash> <QObject> <QPointer>
+      <QString> <QStringList> <QVariant>)
+    if(ARG_WIDGETS)
+      target_precompile_headers(${target} PRIVATE <QApplication> <QCheckBox> <QComboBox> <QDialog>
+        <QFormLayout> <QGroupBox> <QHBoxLayout> <QLabel> <QLineEdit> <QPlainTextEdit>
+        <QPushButton> <QTabWidget> <QVBoxLayout> <QWidget>)
+    endif()
+  endif()
   if(TARVO_UNITY STREQUAL "ALL" OR (ARG_TEST AND TARVO_UNITY STREQUAL "TESTS"))
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
     # In a batch every source counts as an included file, and GCC then warns about each type of
     # an anonymous namespace that a test fixture or a member uses: right for headers, not here.
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+  if(ARG_TEST AND TARVO_SANITIZE)
+    # Instrumented test code takes three times as long to optimize as to parse, and the tests spend
+    # their time in the program's code, which keeps its optimization. The plain pass compiles the
+    # tests optimized, with the warnings that need it.
+    target_compile_options(${target} PRIVATE -O0)
   endif()
 endfunction()
 
@@ -60,16 +79,23 @@ function(tarvo_folder_library name dir)
     return()
   endif()
   add_library(${name} STATIC ${sources})
-  tarvo_unity(${name})
+  if(ARG_WITH_UI_FOLDER)
+    tarvo_unity(${name} WIDGETS)
+  else()
+    tarvo_unity(${name})
+  endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC tarvo_options ${ARG_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
 endfunction()
 
-# tarvo_folder_tests(NAME DIR [WIDGETS] [EXCLUDE REGEX] LINKS ...): one GoogleTest executable from
-# every .cpp below DIR, less those below DIR/EXCLUDE (a regular expression); WIDGETS gives it a
-# QApplication main instead of a QCoreApplication one.
+# tarvo_folder_tests(NAME DIR [WIDGETS] [EXCLUDE REGEX] [SECONDS N] LINKS ...): one GoogleTest
+# executable from every .cpp below DIR, less those below DIR/EXCLUDE (a regular expression); WIDGETS
+# gives it a QApplication main instead of a QCoreApplication one. SECONDS is about how long the
+# program runs in the sanitizer pass on one core: CTest starts the long programs first, and runs one
+# of more than a minute as shards of about a minute each (GTEST_TOTAL_SHARDS, GTEST_SHARD_INDEX),
+# so that every core stays busy to the end of the run.
 function(tarvo_folder_tests name dir)
-  cmake_parse_arguments(ARG "WIDGETS;ALL" "EXCLUDE" "LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "WIDGETS;ALL" "EXCLUDE;SECONDS" "LINKS" ${ARGN})
   if(ARG_WIDGETS OR ARG_ALL)
     tarvo_folder_sources(sources ${dir} WITH_UI)
   else()
@@ -90,15 +116,34 @@ function(tarvo_folder_tests name dir)
   endif()
   target_link_libraries(${name} PRIVATE tarvo_options tarvo_test_support ${test_main} ${ARG_LINKS}
     GTest::gtest GTest::gmock)
-  add_test(NAME ${name} COMMAND ${name})
-  # The one time limit of a test program; the test command passes none of its own.
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TARVO_SOURCE_DIR=${PROJECT_SOURCE_DIR};TARVO_BINARY_DIR=${PROJECT_BINARY_DIR}"
-    TIMEOUT ${TARVO_TEST_TIMEOUT})
+
+  if(NOT ARG_SECONDS)
+    set(ARG_SECONDS 10)
+  endif()
+  math(EXPR shards "(${ARG_SECONDS} + 59) / 60")
+  math(EXPR cost "${ARG_SECONDS} / ${shards}")
+  set(environment "QT_QPA_PLATFORM=offscreen;TARVO_SOURCE_DIR=${PROJECT_SOURCE_DIR};TARVO_BINARY_DIR=${PROJECT_BINARY_DIR}")
   if(TARVO_SANITIZE)
-    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
+    list(APPEND environment
       "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/qt-leaks.supp:print_suppressions=0"
       "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
       "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0")
   endif()
+  if(shards EQUAL 1)
+    set(tests ${name})
+    add_test(NAME ${name} COMMAND ${name})
+  else()
+    set(tests)
+    math(EXPR last "${shards} - 1")
+    foreach(shard RANGE ${last})
+      math(EXPR number "${shard} + 1")
+      add_test(NAME ${name}.${number} COMMAND ${name})
+      set_property(TEST ${name}.${number} PROPERTY ENVIRONMENT
+        "GTEST_TOTAL_SHARDS=${shards}" "GTEST_SHARD_INDEX=${shard}")
+      list(APPEND tests ${name}.${number})
+    endforeach()
+  endif()
+  # The one time limit of a test program; the test command passes none of its own.
+  set_property(TEST ${tests} APPEND PROPERTY ENVIRONMENT ${environment})
+  set_tests_properties(${tests} PROPERTIES COST ${cost} TIMEOUT ${TARVO_TEST_TIMEOUT})
 endfunction()

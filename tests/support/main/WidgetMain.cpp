@@ -1,3 +1,4 @@
+#include "PeersRunWhole.h"
 #include "PrivateHome.h"
 #include "platform/data/Record.h"
 #include "platform/data/Session.h"
@@ -21,5 +22,6 @@ int main(int argc, char **argv)
     // So is a file name that the dictionary does not declare.
     tarvo::data::Session::setUnknownFileHandler(
         [](const QString &label) { ADD_FAILURE() << "no file " << label.toStdString(); });
+    ::testing::AddGlobalTestEnvironment(new PeersRunWhole);
     return RUN_ALL_TESTS();
 }
