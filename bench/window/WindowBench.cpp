@@ -261,12 +261,14 @@ int WindowBench::run()
         xplore.applyColumnStates(columns);
         settle();
     };
+    // The waits below sleep until the next event (the millisecond tick at the latest), so that the
+    // window thread's time is its own work, not the wait's.
     // The ids of every row of a list sorted on the worker are in.
     const auto waitForSort = [&] {
         const auto &model = browse->issueList().model();
         const QDeadlineTimer deadline(60000);
         while ((model.sortPending() || model.rowsAwaited()) && !deadline.hasExpired())
-            QApplication::processEvents(QEventLoop::AllEvents, 1);
+            QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         settle();
     };
     // The rows a worker reads for the list are shown: the first page of a new order or of a read
@@ -280,7 +282,7 @@ int WindowBench::run()
                                            listext::Loading::RowsAwaited);
         const QDeadlineTimer deadline(60000);
         while ((loader.state() & shown) && !deadline.hasExpired())
-            QApplication::processEvents(QEventLoop::AllEvents, 1);
+            QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         settle();
     };
     // The search's hits are all in: tagged, and the list shows only them.
@@ -289,7 +291,7 @@ int WindowBench::run()
         const QDeadlineTimer deadline(120000);
         while ((loader.state() & (listext::Loading::Searching | listext::Loading::Sorting)) &&
                !deadline.hasExpired())
-            QApplication::processEvents(QEventLoop::AllEvents, 1);
+            QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         settle();
     };
     std::vector<Move> moves = {
@@ -478,7 +480,7 @@ int WindowBench::run()
         const auto &model = browse->issueList().model();
         const QDeadlineTimer deadline(60000);
         while (model.countPending() && !deadline.hasExpired())
-            QApplication::processEvents(QEventLoop::AllEvents, 1);
+            QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     };
 
     // The pixels the window painted, as they stand in its backing store once the move is settled.
