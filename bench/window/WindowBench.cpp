@@ -428,8 +428,10 @@ int WindowBench::run()
          },
          "", Shown::First, true,
          [&] {
-             // The filter of the move before (Reported by) is voided: the search reads every issue.
+             // The filter and the sort of the moves before (Reported by, Status) are voided: the
+             // search reads every issue, and its hits show newest first.
              browse->issueList().xplore().takeEvent(listext::ui::XploreEvent::VoidFilters);
+             browse->issueList().xplore().removeSort(QStringLiteral("BUG:Status"));
              QTreeView *tree = browse->programTreeView();
              tree->setCurrentIndex(tree->model()->index(0, 0));
              browse->selectCategory(5);
