@@ -301,6 +301,8 @@ Result<std::vector<SourceRow>> ViewRowSource::rowsFromAnchor(const SourceRow *an
             anchor ? sortedIndex(*ids, rowKey(*anchor)) : (forward ? -1 : qint64(ids->ids.size()));
         if (at >= 0 || !anchor)
             return forward ? sortedRows(ids->ids, at + 1, at + 1 + n) : sortedRows(ids->ids, at - n, at);
+        if (m_largeSets)
+            return std::vector<SourceRow>{};
     }
     std::optional<data::Record> storage;
     const data::Record *place = nullptr;
@@ -369,9 +371,14 @@ Result<std::vector<SourceRow>> ViewRowSource::rowsAt(qint64 key, int n)
     auto sorted = sortedIds();
     if (!sorted)
         return sorted.error();
-    if (const SortedIds *ids = sorted.value())
+    if (const SortedIds *ids = sorted.value()) {
         if (const qint64 at = sortedIndex(*ids, key); at >= 0)
             return sortedRows(ids->ids, at, at + n);
+        // Under a filter too large to use here the ids are the list: a row not among them is not
+        // in it, and its place is not looked for by the filter.
+        if (m_largeSets)
+            return makeError(RowGone, QStringLiteral("The row is not in the list."));
+    }
     // The row is read again: its sort values may have changed, and with them its place.
     data::Record place = m_file.newRecord();
     if (auto r = m_file.fetchRow(key, place); !r) {

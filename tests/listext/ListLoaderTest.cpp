@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
@@ -382,6 +383,18 @@ TEST_P(ListSearching, TaggedRowsAreReadByTheirIdsWithoutTheSetOnTheWindowsConnec
     ASSERT_TRUE(m_loader->reload().ok());
     ASSERT_TRUE(idle());
     EXPECT_EQ(listed(), every);
+
+    // The list read anew at a row that is not tagged: it is not looked for by the filter here.
+    auto fewer = std::make_shared<std::vector<qint64>>(*numbers);
+    fewer->erase(std::remove(fewer->begin(), fewer->end(), qint64(every.front())), fewer->end());
+    tagged.numbers = fewer;
+    m_source->names().bind(QStringLiteral("TaggedIDs"), QVariant::fromValue(tagged),
+                           data::expr::ValueType::Text);
+    ASSERT_TRUE(m_source->setFilter(QStringLiteral("INSTRING('|' & BUG:ID & '|',TaggedIDs,1,1)")).ok());
+    const qint64 untagged = m_source->rowKey(*m_loader->row(0));
+    ASSERT_TRUE(m_loader->reloadAt(untagged).ok());
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(listed(), std::vector<int>(every.begin() + 1, every.end()));
 
     auto conn = m_session->store().connection();
     ASSERT_TRUE(conn.ok());
