@@ -449,7 +449,7 @@ std::optional<SqlCompiler::Fragment> SqlCompiler::boundSetMembership(const std::
         parts.size() != size_t(numbers.width) * 2 + 1)
         return std::nullopt;
     const auto text = [this](const Node *p) { return semantics::asText(Evaluator(m_bound).evaluate(*p)); };
-    QStringList row, read;
+    QStringList row;
     for (size_t i = 0; i < parts.size(); ++i) {
         const Node *p = parts[i];
         if (i % 2 == 0) {
@@ -463,24 +463,36 @@ std::optional<SqlCompiler::Fragment> SqlCompiler::boundSetMembership(const std::
             p->type != Type::Number)
             return std::nullopt;
         row << p->info.sqlColumn;
-        read << RecordLayout::quote(ValueSets::column(int(i / 2)));
     }
     ValueSet set;
     set.kind = ValueSet::Kind::Integer;
     set.width = numbers.width;
     set.numbers = numbers.numbers;
     nameSet(set);
+    return inSet(row, member, std::move(set), numbers.members());
+}
+
+SqlCompiler::Fragment SqlCompiler::inSet(QStringList columns, bool member, ValueSet set,
+                                         qsizetype members) const
+{
     const QString schema =
         m_dialect == Dialect::PostgreSql ? QStringLiteral("pg_temp.") : QStringLiteral("temp.");
-    // As for the sets read from a text (see listMembership): on SQLite a large set is a test on the
-    // rows the rest of the query reads.
-    const bool test = m_dialect == Dialect::Sqlite && numbers.members() >= kManyListValues;
-    for (QString &column : row)
-        column.prepend(test ? QStringLiteral("+") : QString());
-    Fragment out = sql(QStringLiteral("(%1%2 (SELECT %3 FROM %4%5))")
-                           .arg(row.size() == 1 ? row.front() : u'(' + row.join(QStringLiteral(", ")) + u')',
-                                member ? QStringLiteral(" IN") : QStringLiteral(" NOT IN"),
-                                read.join(QStringLiteral(", ")), schema, RecordLayout::quote(set.table)));
+    // SQLite looks every value of a set up in an index on the column, times each value of any
+    // other IN on the index: 40 programs times 50 000 tags took 0.4 s for a count. A set that
+    // large is rather a test on the rows the rest of the query reads (unary plus keeps the
+    // column's index out of it); a smaller one still finds its rows through the index.
+    const bool test = m_dialect == Dialect::Sqlite && members >= kManyListValues;
+    QStringList read;
+    for (qsizetype c = 0; c < columns.size(); ++c) {
+        if (test)
+            columns[c].prepend(u'+');
+        read << RecordLayout::quote(ValueSets::column(int(c)));
+    }
+    Fragment out =
+        sql(QStringLiteral("(%1%2 (SELECT %3 FROM %4%5))")
+                .arg(columns.size() == 1 ? columns.front() : u'(' + columns.join(QStringLiteral(", ")) + u')',
+                     member ? QStringLiteral(" IN") : QStringLiteral(" NOT IN"),
+                     read.join(QStringLiteral(", ")), schema, RecordLayout::quote(set.table)));
     out.sets.push_back(std::move(set));
     return out;
 }
@@ -554,20 +566,7 @@ std::optional<SqlCompiler::Fragment> SqlCompiler::listMembership(const Node &nod
         return sql(member ? QStringLiteral("(1 = 0)") : QStringLiteral("(1 = 1)"));
     if (values.size() > kMaxListValues) {
         // The tagged rows of a search can be half a million: a set the database looks rows up in.
-        ValueSet set = valueSet(values, numeric);
-        const QString schema =
-            m_dialect == Dialect::PostgreSql ? QStringLiteral("pg_temp.") : QStringLiteral("temp.");
-        // SQLite looks every value of a set up in an index on the column, times each value of any
-        // other IN on the index: 40 programs times 50 000 tags took 0.4 s for a count. A set that
-        // large is rather a test on the rows the rest of the query reads (unary plus keeps the
-        // column's index out of it); a smaller one still finds its rows through the index.
-        const bool test = m_dialect == Dialect::Sqlite && values.size() >= kManyListValues;
-        Fragment out = sql(QStringLiteral("(%1%2 (SELECT \"v\" FROM %3%4))")
-                               .arg((test ? QStringLiteral("+") : QString()) + (*column)->info.sqlColumn,
-                                    member ? QStringLiteral(" IN") : QStringLiteral(" NOT IN"), schema,
-                                    RecordLayout::quote(set.table)));
-        out.sets.push_back(std::move(set));
-        return out;
+        return inSet({(*column)->info.sqlColumn}, member, valueSet(values, numeric), values.size());
     }
     Fragment out = join({sql(QStringLiteral("(")), sql((*column)->info.sqlColumn),
                          sql(member ? QStringLiteral(" IN (") : QStringLiteral(" NOT IN ("))});
@@ -634,21 +633,10 @@ std::optional<SqlCompiler::Fragment> SqlCompiler::tupleMembership(const std::vec
         return sql(member ? QStringLiteral("(1 = 0)") : QStringLiteral("(1 = 1)"));
 
     // The row's values as one, tested against the tuples: a set the database looks rows up in.
-    ValueSet set = tupleSet(tuples);
-    const QString schema =
-        m_dialect == Dialect::PostgreSql ? QStringLiteral("pg_temp.") : QStringLiteral("temp.");
-    const bool test = m_dialect == Dialect::Sqlite && qsizetype(tuples.size()) >= kManyListValues;
-    QStringList row, read;
-    for (size_t c = 0; c < columns.size(); ++c) {
-        row << (test ? QStringLiteral("+") : QString()) + columns[c]->info.sqlColumn;
-        read << RecordLayout::quote(ValueSets::column(int(c)));
-    }
-    Fragment out = sql(QStringLiteral("((%1)%2 (SELECT %3 FROM %4%5))")
-                           .arg(row.join(QStringLiteral(", ")),
-                                member ? QStringLiteral(" IN") : QStringLiteral(" NOT IN"),
-                                read.join(QStringLiteral(", ")), schema, RecordLayout::quote(set.table)));
-    out.sets.push_back(std::move(set));
-    return out;
+    QStringList row;
+    for (const Node *column : columns)
+        row << column->info.sqlColumn;
+    return inSet(row, member, tupleSet(tuples), qsizetype(tuples.size()));
 }
 
 // INSTRING(needle, haystack[, 1[, start]]) as instr() or strpos() on the haystack from `start`.

@@ -43,6 +43,9 @@ class SqlCompiler final {
     // and further values): the columns together IN the tuples of the list, held as a set.
     std::optional<Fragment> tupleMembership(const std::vector<const Node *> &parts, const Node &list,
                                             bool member);
+    // The columns, together, IN (or NOT IN) the set, which the store makes a temporary table of;
+    // `members`: how many rows the set holds.
+    Fragment inSet(QStringList columns, bool member, ValueSet set, qsizetype members) const;
 
     semantics::CompareMode resolvedMode(const Node &node, const Node *&constText) const;
     void collectFixed(const Node &node, QStringList &columns) const;
