@@ -156,8 +156,14 @@ TEST_F(HtmlEditorTest, AfterAToolbarButtonTheKeysGoToTheEditorAgain)
     // The click on the floating toolbar made another window the active one.
     QWidget elsewhere;
     elsewhere.show();
-    elsewhere.activateWindow();
-    ASSERT_TRUE(test::eventually([&] { return QApplication::activeWindow() == &elsewhere; }));
+    // The toolbar's own first show may still hand the keys back to the editor's window after this
+    // request: asked again until it holds.
+    ASSERT_TRUE(test::eventually([&] {
+        if (QApplication::activeWindow() == &elsewhere)
+            return true;
+        elsewhere.activateWindow();
+        return false;
+    }));
 
     e->selectAll();
     press("Bold");
