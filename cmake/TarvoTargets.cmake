@@ -11,19 +11,24 @@ endif()
 if(TARVO_SANITIZE)
   # GCC's flow analysis reports false "maybe uninitialized" warnings in sanitized code.
   # A report must fail its test, not scroll past in the output of a passing one.
-  target_compile_options(tarvo_options INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=all
+  # The program's code is instrumented; the tests' own code (TARVO_TEST_CODE) is not: it drives the
+  # program, and instrumented it would take twice as long to compile for no finding of its own.
+  set(instrumented "$<NOT:$<BOOL:$<TARGET_PROPERTY:TARVO_TEST_CODE>>>")
+  target_compile_options(tarvo_options INTERFACE
+    "$<${instrumented}:-fsanitize=address$<COMMA>undefined;-fno-sanitize-recover=all>"
     -fno-omit-frame-pointer -Wno-maybe-uninitialized)
   target_link_options(tarvo_options INTERFACE -fsanitize=address,undefined)
 endif()
 
 # tarvo_unity(TARGET [TEST] [WIDGETS]): compiles the target's sources in batches when TARVO_UNITY
-# asks for it (TESTS: test and benchmark targets only). The program's own code is compiled a file
-# at a time, and most of a file's time goes into parsing the same Qt and standard headers: those are
-# parsed once per target, the widget headers only for targets that may use them (WIDGETS), unless
-# TARVO_PCH is off (a compiler cache does not keep precompiled headers).
+# asks for it (TESTS: test and benchmark targets only). Compiled a file at a time, most of a file's
+# time goes into parsing the same Qt and standard headers: those are parsed once per target, the
+# widget headers only for targets that may use them (WIDGETS), unless TARVO_PCH is off (a compiler
+# cache does not keep precompiled headers). A batch parses them once anyway: there, making the
+# precompiled header costs more than it saves.
 function(tarvo_unity target)
   cmake_parse_arguments(ARG "TEST;WIDGETS" "" "" ${ARGN})
-  if(TARVO_PCH AND NOT ARG_TEST)
+  if(TARVO_PCH AND NOT ARG_TEST AND NOT TARVO_UNITY STREQUAL "ALL")
     target_precompile_headers(${target} PRIVATE <algorithm> <functional> <map> <memory> <optional>
       <utility> <vector> <QByteArray> <QDir> <QFile> <QFileInfo> <QHash> <QObject> <QPointer>
       <QString> <QStringList> <QVariant>)
@@ -40,9 +45,9 @@ function(tarvo_unity target)
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
   if(ARG_TEST AND TARVO_SANITIZE)
-    # Instrumented test code takes three times as long to optimize as to parse, and the tests spend
-    # their time in the program's code, which keeps its optimization. The plain pass compiles the
-    # tests optimized, with the warnings that need it.
+    # The tests spend their time in the program's code, which keeps its optimization and its
+    # instrumentation; their own code is compiled as fast as it can be.
+    set_property(TARGET ${target} PROPERTY TARVO_TEST_CODE ON)
     target_compile_options(${target} PRIVATE -O0)
   endif()
 endfunction()
