@@ -147,7 +147,9 @@ TEST(CascadeDeleteKillTest, KilledDeleteLeavesEverythingOrNothing)
         peer.start(QCoreApplication::applicationFilePath(),
                    {QStringLiteral("--gtest_filter=CascadeDeleteKillPeer.Run")});
         ASSERT_TRUE(peer.waitForStarted());
-        QDeadlineTimer deadline(30000);
+        // The held attempt writes its marker after the whole cascade, which on a busy machine
+        // under the sanitizers takes most of a minute.
+        QDeadlineTimer deadline(180000);
         while (!QFile::exists(marker(dir.path())) && !deadline.hasExpired() &&
                peer.state() == QProcess::Running)
             QThread::msleep(1);
