@@ -19,6 +19,14 @@ if(TARVO_SANITIZE)
     -fno-omit-frame-pointer -Wno-maybe-uninitialized)
   target_link_options(tarvo_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(TARVO_SANITIZE_THREAD)
+  # Unlike the address sanitizer, the thread sanitizer needs the tests' own code instrumented too:
+  # an inline function of the standard library (a shared pointer's release) is linked once, and a
+  # copy from uninstrumented test code would hide the order that it makes.
+  target_compile_options(tarvo_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer
+    -Wno-maybe-uninitialized)
+  target_link_options(tarvo_options INTERFACE -fsanitize=thread)
+endif()
 
 # tarvo_unity(TARGET [TEST] [WIDGETS]): compiles the target's sources in batches when TARVO_UNITY
 # asks for it (TESTS: test and benchmark targets only). Compiled a file at a time, most of a file's
@@ -44,7 +52,7 @@ function(tarvo_unity target)
     # an anonymous namespace that a test fixture or a member uses: right for headers, not here.
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
-  if(ARG_TEST AND TARVO_SANITIZE)
+  if(ARG_TEST AND (TARVO_SANITIZE OR TARVO_SANITIZE_THREAD))
     # The tests spend their time in the program's code, which keeps its optimization and its
     # instrumentation; their own code is compiled as fast as it can be.
     set_property(TARGET ${target} PROPERTY TARVO_TEST_CODE ON)
@@ -133,6 +141,12 @@ function(tarvo_folder_tests name dir)
       "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/qt-leaks.supp:print_suppressions=0"
       "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
       "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0")
+  endif()
+  if(TARVO_SANITIZE_THREAD)
+    # A race ends the program at once, so that its test fails; Qt's own hand-offs, which the
+    # runtime cannot see, are listed in the suppressions file, each with why.
+    list(APPEND environment
+      "TSAN_OPTIONS=halt_on_error=1:abort_on_error=0:exitcode=66:second_deadlock_stack=1:suppressions=${PROJECT_SOURCE_DIR}/tests/support/qt-races.supp")
   endif()
   if(shards EQUAL 1)
     set(tests ${name})

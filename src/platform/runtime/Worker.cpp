@@ -1,18 +1,82 @@
 #include "platform/runtime/Worker.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLoggingCategory>
 #include <QSemaphore>
 #include <QThread>
 
 #include <algorithm>
 #include <climits>
 
+#if defined(__SANITIZE_THREAD__)
+extern "C" void __tsan_acquire(void *address);
+extern "C" void __tsan_release(void *address);
+#endif
+
 namespace tarvo {
 
 namespace {
 
+Q_LOGGING_CATEGORY(workerLog, "tarvo.worker")
+
 thread_local Worker::Shared *t_worker = nullptr;
 
+// Qt's event queue hands an event from one thread to another under locks of its own, which the
+// thread sanitizer does not see in a Qt built without it: what the sending thread wrote before it
+// posted would look unordered with what the receiving thread reads. The sender releases the event,
+// and whoever runs or deletes it acquires it first.
+void handOver(void *address)
+{
+#if defined(__SANITIZE_THREAD__)
+    __tsan_release(address);
+#else
+    Q_UNUSED(address);
+#endif
+}
+
+void takeOver(void *address)
+{
+#if defined(__SANITIZE_THREAD__)
+    __tsan_acquire(address);
+#else
+    Q_UNUSED(address);
+#endif
+}
+
+const QEvent::Type CallEvent = QEvent::Type(QEvent::registerEventType());
+
+class Call final : public QEvent {
+  public:
+    explicit Call(std::function<void()> call) : QEvent(CallEvent), m_call(std::move(call)) {}
+    ~Call() override { takeOver(this); }
+    void run() { m_call(); }
+
+  private:
+    std::function<void()> m_call;
+};
+
+// The objects whose events are the worker's tasks and its answers.
+class Port final : public QObject {
+  public:
+    bool event(QEvent *event) override
+    {
+        takeOver(event);
+        if (event->type() != CallEvent)
+            return QObject::event(event);
+        static_cast<Call *>(event)->run();
+        return true;
+    }
+};
+
 } // namespace
+
+void Worker::deliver(QObject *target, std::function<void()> call)
+{
+    auto *event = new Call(std::move(call));
+    handOver(event);
+    QCoreApplication::postEvent(target, event);
+}
 
 void WorkerStop::request()
 {
@@ -44,20 +108,31 @@ Worker::Worker(const QString &name) : m_shared(std::make_shared<Shared>())
 {
     m_thread = new QThread;
     m_thread->setObjectName(name);
-    m_context = new QObject;
+    m_context = new Port;
     m_context->moveToThread(m_thread);
-    m_relay = new QObject;
-    Shared *shared = m_shared.get();
+    m_relay = new Port;
+    // The thread holds what it shares: a thread left to end by itself outlives the worker.
     QObject::connect(
-        m_thread, &QThread::started, m_thread, [shared] { t_worker = shared; }, Qt::DirectConnection);
+        m_thread, &QThread::started, m_thread, [shared = m_shared.get()] { t_worker = shared; },
+        Qt::DirectConnection);
     QObject::connect(
         m_thread, &QThread::finished, m_thread,
-        [shared] {
+        [shared = m_shared, context = m_context, relay = m_relay, thread = m_thread] {
             // The last registered is closed first: a later one may stand on an earlier one.
             for (auto it = shared->endHooks.rbegin(); it != shared->endHooks.rend(); ++it)
                 it->second();
             shared->endHooks.clear();
             t_worker = nullptr;
+            std::lock_guard lock(shared->mutex);
+            shared->ended = true;
+            if (shared->detached) {
+                // The worker is gone: the thread takes its own with it.
+                context->deleteLater();
+                relay->deleteLater();
+                thread->deleteLater();
+                qCInfo(workerLog, "worker %s: the task left running has ended",
+                       qPrintable(thread->objectName()));
+            }
         },
         Qt::DirectConnection);
     m_thread->start();
@@ -67,6 +142,22 @@ Worker::~Worker()
 {
     cancel();
     m_thread->quit();
+    m_thread->wait(QDeadlineTimer(m_endWaitMs));
+    {
+        // The thread's end hooks take the lock last: taking it here also orders what they did
+        // before the frees below.
+        std::lock_guard lock(m_shared->mutex);
+        if (!m_shared->ended) {
+            // A task that does not heed its stop may still use the thread, the objects whose
+            // events it posts and what it shares with the worker: they go when it ends, not
+            // before. Its results are not taken (the cancel above).
+            m_shared->detached = true;
+            qCWarning(workerLog, "worker %s: a task still runs %d ms after its stop; left to end by itself",
+                      qPrintable(m_thread->objectName()), m_endWaitMs);
+            return;
+        }
+    }
+    // What is left of the thread's end is Qt's own.
     m_thread->wait();
     // The tasks still queued go with the object whose events they are, unrun; results not yet
     // taken go with theirs.
@@ -80,24 +171,21 @@ std::shared_ptr<WorkerStop> Worker::post(std::function<void(WorkerStop &stop)> t
     ++m_shared->pending;
     const quint64 round = m_shared->round.load();
     auto stop = std::make_shared<WorkerStop>();
-    QMetaObject::invokeMethod(
-        m_context,
-        [shared = m_shared, round, stop, task = std::move(task)] {
-            if (shared->round.load() == round) {
-                {
-                    std::lock_guard lock(shared->mutex);
-                    shared->running = stop;
-                }
-                // A cancel between the check above and the task's start stops it here.
-                if (shared->round.load() != round)
-                    stop->request();
-                task(*stop);
+    deliver(m_context, [shared = m_shared, round, stop, task = std::move(task)] {
+        if (shared->round.load() == round) {
+            {
                 std::lock_guard lock(shared->mutex);
-                shared->running.reset();
+                shared->running = stop;
             }
-            --shared->pending;
-        },
-        Qt::QueuedConnection);
+            // A cancel between the check above and the task's start stops it here.
+            if (shared->round.load() != round)
+                stop->request();
+            task(*stop);
+            std::lock_guard lock(shared->mutex);
+            shared->running.reset();
+        }
+        --shared->pending;
+    });
     return stop;
 }
 
@@ -113,13 +201,10 @@ Worker::Reporter Worker::reporter(QObject *receiver) const
 
 void Worker::Reporter::operator()(std::function<void()> call) const
 {
-    QMetaObject::invokeMethod(
-        m_relay,
-        [shared = m_shared, alive = m_alive, round = m_round, call = std::move(call)] {
-            if (alive && shared->round.load() == round)
-                call();
-        },
-        Qt::QueuedConnection);
+    deliver(m_relay, [shared = m_shared, alive = m_alive, round = m_round, call = std::move(call)] {
+        if (alive && shared->round.load() == round)
+            call();
+    });
 }
 
 void Worker::cancel()
@@ -138,20 +223,26 @@ void Worker::finish()
 {
     if (t_worker == m_shared.get())
         return;
-    // The thread takes its events in order: once this one ran, every task posted before it did.
-    QMetaObject::invokeMethod(
-        m_context, [] {}, Qt::BlockingQueuedConnection);
+    finish(QDeadlineTimer(QDeadlineTimer::Forever));
 }
 
 bool Worker::finish(QDeadlineTimer deadline)
 {
     if (t_worker == m_shared.get())
         return true;
+    // The thread takes its events in order: once this one ran, every task posted before it did.
     // The semaphore outlives a wait that gave up: the event still comes, later.
     auto ran = std::make_shared<QSemaphore>();
-    QMetaObject::invokeMethod(
-        m_context, [ran] { ran->release(); }, Qt::QueuedConnection);
-    return ran->tryAcquire(1, int(std::min<qint64>(deadline.remainingTime(), INT_MAX)));
+    deliver(m_context, [ran] {
+        handOver(ran.get());
+        ran->release();
+    });
+    const bool done = deadline.isForever()
+                          ? (ran->acquire(), true)
+                          : ran->tryAcquire(1, int(std::min<qint64>(deadline.remainingTime(), INT_MAX)));
+    if (done)
+        takeOver(ran.get());
+    return done;
 }
 
 QThread *Worker::thread() const

@@ -66,10 +66,15 @@ class Worker final {
         std::mutex mutex;
         std::shared_ptr<WorkerStop> running;
         std::vector<std::pair<quintptr, std::function<void()>>> endHooks;
+        // Under the mutex: the thread has ended; the worker went before it and left it to end.
+        bool ended = false;
+        bool detached = false;
     };
 
     explicit Worker(const QString &name);
-    // Cancels what is posted and running, then ends the thread; the end hooks run on it.
+    // Cancels what is posted and running, then ends the thread; the end hooks run on it. A task
+    // that does not end within the end wait after its stop is left to end by itself: the thread
+    // and what it shares with the worker then go when it ends, and the end is logged.
     ~Worker();
     Worker(const Worker &) = delete;
     Worker &operator=(const Worker &) = delete;
@@ -85,16 +90,14 @@ class Worker final {
     {
         using R = std::invoke_result_t<Task &, WorkerStop &>;
         const quint64 round = m_shared->round.load();
+        auto answer = std::make_shared<Done>(std::move(done));
         return post([shared = m_shared, relay = m_relay, alive = QPointer<QObject>(receiver), round,
-                     task = std::move(task), done = std::move(done)](WorkerStop &stop) mutable {
+                     task = std::move(task), answer](WorkerStop &stop) mutable {
             auto result = std::make_shared<R>(task(stop));
-            QMetaObject::invokeMethod(
-                relay,
-                [shared, alive, round, result, done = std::move(done)]() mutable {
-                    if (alive && shared->round.load() == round)
-                        done(std::move(*result));
-                },
-                Qt::QueuedConnection);
+            deliver(relay, [shared, alive, round, result, answer] {
+                if (alive && shared->round.load() == round)
+                    (*answer)(std::move(*result));
+            });
         });
     }
     // What a task hands to the thread that made the worker besides its result (its progress): made
@@ -123,6 +126,9 @@ class Worker final {
     // Whether a task runs or waits.
     bool busy() const { return m_shared->pending.load() > 0; }
     QThread *thread() const;
+    // How long the end waits for the running task after its stop (setEndWait: for tests).
+    static constexpr int DefaultEndWaitMs = 3000;
+    void setEndWait(int milliseconds) { m_endWaitMs = milliseconds; }
 
     // On a worker's thread: `cleanup` runs on it when the worker ends, once per key (the first
     // registration of a key counts). Elsewhere nothing is registered: false.
@@ -131,7 +137,13 @@ class Worker final {
     static bool onWorker();
 
   private:
+    // Runs `call` on the thread of `target` when it next takes its events; nothing runs when the
+    // target is gone by then. The hand-over is one the thread sanitizer sees, unlike Qt's own
+    // queue, which it cannot look into.
+    static void deliver(QObject *target, std::function<void()> call);
+
     std::shared_ptr<Shared> m_shared;
+    int m_endWaitMs = DefaultEndWaitMs;
     QThread *m_thread = nullptr;
     QObject *m_context = nullptr; // lives on the thread; the tasks are its posted events
     QObject *m_relay = nullptr;   // lives on the thread that made the worker; results are its events

@@ -2,6 +2,8 @@
 
 #include "support/Eventually.h"
 
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QThread>
 
 #include <atomic>
@@ -177,4 +179,52 @@ TEST(Worker, FinishWithADeadlineGivesUpOnATaskThatHangs)
     gate.open = true;
     EXPECT_TRUE(worker.finish(QDeadlineTimer(QDeadlineTimer::Forever)));
     EXPECT_TRUE(after);
+}
+
+// The end asks the running task to stop and waits for it a bounded time only: a task that does not
+// heed its stop is left to end by itself, with the thread and what it shares, which go when it ends
+// (its end hooks run then, on it); its result never comes back.
+TEST(Worker, EndLeavesATaskThatIgnoresItsStopToEndByItself)
+{
+    struct State {
+        std::atomic<bool> entered{false};
+        std::atomic<bool> open{false};
+        std::atomic<bool> interrupted{false};
+        std::atomic<bool> closed{false};
+    };
+    auto state = std::make_shared<State>();
+    auto worker = std::make_unique<Worker>(QStringLiteral("Test"));
+    worker->setEndWait(100);
+    QPointer<QThread> thread = worker->thread();
+    QObject receiver;
+    bool answered = false;
+    worker->run(
+        &receiver,
+        [state](WorkerStop &stop) {
+            EXPECT_TRUE(Worker::atEnd(1, [state] { state->closed = true; }));
+            const auto interruptible = stop.interruptWith([state] { state->interrupted = true; });
+            state->entered = true;
+            while (!state->open)
+                QThread::msleep(1);
+            return 1;
+        },
+        [&](int) { answered = true; });
+    ASSERT_TRUE(eventually([&] { return state->entered.load(); }));
+
+    QElapsedTimer ending;
+    ending.start();
+    worker.reset();
+    EXPECT_GE(ending.elapsed(), 100);
+    EXPECT_LT(ending.elapsed(), 5000);
+    EXPECT_TRUE(state->interrupted);
+    EXPECT_FALSE(state->closed);
+    ASSERT_FALSE(thread.isNull());
+
+    state->open = true;
+    ASSERT_TRUE(eventually([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return thread.isNull();
+    }));
+    EXPECT_TRUE(state->closed);
+    EXPECT_FALSE(answered);
 }
