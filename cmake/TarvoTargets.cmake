@@ -143,10 +143,11 @@ function(tarvo_folder_tests name dir)
       "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0")
   endif()
   if(TARVO_SANITIZE_THREAD)
-    # A race ends the program at once, so that its test fails; Qt's own hand-offs, which the
-    # runtime cannot see, are listed in the suppressions file, each with why.
+    # A race ends the program at once, so that its test fails. Qt and GLib are not instrumented:
+    # what their own code touches is not checked (see the suppressions file, which says why and
+    # passes over nothing else).
     list(APPEND environment
-      "TSAN_OPTIONS=halt_on_error=1:abort_on_error=0:exitcode=66:second_deadlock_stack=1:suppressions=${PROJECT_SOURCE_DIR}/tests/support/qt-races.supp")
+      "TSAN_OPTIONS=halt_on_error=1:exitcode=66:second_deadlock_stack=1:ignore_noninstrumented_modules=1:suppressions=${PROJECT_SOURCE_DIR}/tests/support/qt-races.supp")
   endif()
   if(shards EQUAL 1)
     set(tests ${name})

@@ -117,21 +117,33 @@ Worker::Worker(const QString &name) : m_shared(std::make_shared<Shared>())
         Qt::DirectConnection);
     QObject::connect(
         m_thread, &QThread::finished, m_thread,
-        [shared = m_shared, context = m_context, relay = m_relay, thread = m_thread] {
+        [shared = m_shared, context = m_context, relay = m_relay, thread = m_thread]() mutable {
             // The last registered is closed first: a later one may stand on an earlier one.
             for (auto it = shared->endHooks.rbegin(); it != shared->endHooks.rend(); ++it)
                 it->second();
             shared->endHooks.clear();
             t_worker = nullptr;
-            std::lock_guard lock(shared->mutex);
-            shared->ended = true;
-            if (shared->detached) {
-                // The worker is gone: the thread takes its own with it.
+            bool detached = false;
+            {
+                std::lock_guard lock(shared->mutex);
+                shared->ended = true;
+                detached = shared->detached;
+            }
+            // The connection outlives the thread's end: what the thread shares goes with its
+            // last holder from here on, after all the thread did with it.
+            shared.reset();
+            if (detached) {
+                // The worker is gone: the thread takes its own with it, each on its own thread.
                 context->deleteLater();
-                relay->deleteLater();
-                thread->deleteLater();
-                qCInfo(workerLog, "worker %s: the task left running has ended",
-                       qPrintable(thread->objectName()));
+                deliver(relay, [relay, thread] {
+                    qCInfo(workerLog, "worker %s: the task left running has ended",
+                           qPrintable(thread->objectName()));
+                    thread->deleteLater();
+                    relay->deleteLater();
+                });
+            } else {
+                // For the worker's end, which frees what the thread used once Qt says it ended.
+                handOver(thread);
             }
         },
         Qt::DirectConnection);
@@ -159,6 +171,7 @@ Worker::~Worker()
     }
     // What is left of the thread's end is Qt's own.
     m_thread->wait();
+    takeOver(m_thread);
     // The tasks still queued go with the object whose events they are, unrun; results not yet
     // taken go with theirs.
     delete m_context;
