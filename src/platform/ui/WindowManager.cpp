@@ -3,6 +3,7 @@
 #include "platform/desktop/HelpPages.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/RunOnce.h"
+#include "platform/runtime/Translator.h"
 #include "platform/ui/HelpKey.h"
 #include "platform/ui/WindowPositionStore.h"
 
@@ -380,13 +381,14 @@ bool WindowManager::showHelp(const QString &topic)
     switch (HelpPages::open(path)) {
     case HelpPages::Outcome::Opened:
         return true;
+    // Said like the frame's help contents: under "Help", as information.
     case HelpPages::Outcome::NotFound:
-        Messages::show(QStringLiteral("The help page \"%1\" could not be found!").arg(path),
-                       QStringLiteral("Help"), MessageIcon::Exclamation);
+        Messages::show(translated("The help page \"%1\" could not be found!").arg(path), translated("Help"),
+                       MessageIcon::Information);
         return false;
     case HelpPages::Outcome::NotOpened:
-        Messages::show(QStringLiteral("The help page \"%1\" could not be opened!").arg(path),
-                       QStringLiteral("Help"), MessageIcon::Exclamation);
+        Messages::show(translated("The help page \"%1\" could not be opened!").arg(path), translated("Help"),
+                       MessageIcon::Information);
         return false;
     }
     return false;
