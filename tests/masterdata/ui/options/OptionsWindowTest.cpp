@@ -222,12 +222,14 @@ TEST_F(OptionsWindowTest, TheLocationShowsItsCountryInTheUsersLanguageAndKeepsWh
     const QString table =
         data::RecordLayout::quote(session().file(QStringLiteral("Parameter"))->layout().table());
     for (const Case &c : cases) {
-        window->close();
+        if (window)
+            window->close();
         QApplication::processEvents();
         Translator::instance().clear();
         if (c.german)
             Translator::instance().addTable();
         exec(QStringLiteral("UPDATE %1 SET LOCATION = '%2'").arg(table, QLatin1String(c.stored)));
+        core::SettingsRecord::instance().set(records("Parameter").front());
         window = new masterdata::ui::OptionsWindow(registry.openFirst(), session());
         ASSERT_TRUE(window->open());
         auto *location = control<QLineEdit>("LOCATION");
