@@ -27,6 +27,7 @@
 #include "platform/runtime/Events.h"
 #include "platform/runtime/Messages.h"
 #include "platform/ui/MessageBoxHandler.h"
+#include "platform/ui/ProgressLook.h"
 #include "reports/ui/ReportService.h"
 
 #include <QApplication>
@@ -70,6 +71,7 @@ int main(int argc, char *argv[])
     ui::MessageBoxHandler messageBoxes;
     if (windows)
         Messages::setHandler(&messageBoxes);
+    ui::ProgressLook::install();
 
     app::VuvuzuAccess access;
     masterdata::MasterDataService masterData(

@@ -28,4 +28,12 @@ std::vector<CountryQueueEntry> countryList();
 // Fills the country list the first time a window needs it; later calls leave it as it is.
 void FillCountryQueue(CountryQueue &queue = CountryQueue::global());
 
+// A stored country (its English name or its two-letter code) as the user reads it: the country's
+// name in German or English; a value that names no country as it is.
+QString countryShown(const QString &stored, bool german);
+// What to store for a country as the user left it: the stored value itself while the user left its
+// name as shown (a code stays a code), the English name of a country named in the interface's
+// language, else what was typed.
+QString countryToStore(const QString &shown, const QString &stored, bool german);
+
 } // namespace tarvo::core

@@ -667,6 +667,8 @@ constexpr TranslationPair kOwnTexts[] = {
     {"Error", "Fehler"},
     {"The picture of the graph is on the clipboard.", "Das Bild der Grafik liegt in der Zwischenablage."},
     {"\"%1\" not found!", "\"%1\" nicht gefunden!"},
+    {"The help page \"%1\" could not be found!", "Die Hilfeseite \"%1\" wurde nicht gefunden!"},
+    {"The help page \"%1\" could not be opened!", "Die Hilfeseite \"%1\" konnte nicht geöffnet werden!"},
     {"INI file \"Tarvo.ini\" deleted!", "INI-Datei \"Tarvo.ini\" gelöscht!"},
     {"INI file \"Tarvo.ini\" could not be deleted!", "INI-Datei \"Tarvo.ini\" konnte nicht gelöscht werden!"},
     {"Note: Only 20 attachments are supported!", "Hinweis: Es werden nur 20 Anhänge unterstützt!"},

@@ -153,6 +153,7 @@ constexpr TranslationPair kWindowTexts[] = {
     {"Tarvo closes for maintenance at %1. Finish your entries with OK before then.",
      "Tarvo wird um %1 zur Wartung beendet. Schließen Sie Ihre Eingaben bis dahin mit OK ab."},
     {"Start the program for customer programs", "Programm für Kundenprogramme starten"},
+    {"Run...", "Ausführen..."},
     // Options.
     {"Select color...", "Farbe wählen..."},
     {"Workflow", "Workflow"},

@@ -3,6 +3,7 @@
 #include "platform/desktop/HelpPages.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/RunOnce.h"
+#include "platform/runtime/Translator.h"
 #include "platform/ui/HelpKey.h"
 #include "platform/ui/WindowPositionStore.h"
 
@@ -11,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QLayout>
 #include <QTimer>
 
 #include <algorithm>
@@ -45,6 +47,18 @@ void forgetOpen(WindowManager *window)
     std::vector<WindowManager *> &windows = openWindows();
     windows.erase(std::remove(windows.begin(), windows.end(), window), windows.end());
 }
+
+void keepContentSize(QWidget *shown)
+{
+    // A window of its own whose contents gain nothing from more height (no list, no text area,
+    // no sheet of tabs) keeps the size they need, as they change. Resizable, it would only take
+    // empty room, and the window manager draws its resize handle under it: the strip of a few
+    // pixels along the bottom of every dialog.
+    QLayout *layout = shown->isWindow() ? shown->layout() : nullptr;
+    if (layout && !(layout->expandingDirections() & Qt::Vertical))
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
 } // namespace
 
 WindowManager::WindowManager(Context &context, QString procedureName, QObject *parent)
@@ -161,6 +175,7 @@ bool WindowManager::open()
             shown->setParent(m_caller->window(), shown->windowFlags() | Qt::Dialog);
             shown->setWindowModality(Qt::WindowModal);
         }
+        keepContentSize(shown);
         shown->installEventFilter(this);
         m_watchedFrame = shown;
         m_lastShownPosition.reset();
@@ -380,13 +395,14 @@ bool WindowManager::showHelp(const QString &topic)
     switch (HelpPages::open(path)) {
     case HelpPages::Outcome::Opened:
         return true;
+    // Said like the frame's help contents: under "Help", as information.
     case HelpPages::Outcome::NotFound:
-        Messages::show(QStringLiteral("The help page \"%1\" could not be found!").arg(path),
-                       QStringLiteral("Help"), MessageIcon::Exclamation);
+        Messages::show(translated("The help page \"%1\" could not be found!").arg(path), translated("Help"),
+                       MessageIcon::Information);
         return false;
     case HelpPages::Outcome::NotOpened:
-        Messages::show(QStringLiteral("The help page \"%1\" could not be opened!").arg(path),
-                       QStringLiteral("Help"), MessageIcon::Exclamation);
+        Messages::show(translated("The help page \"%1\" could not be opened!").arg(path), translated("Help"),
+                       MessageIcon::Information);
         return false;
     }
     return false;

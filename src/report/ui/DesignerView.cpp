@@ -1,10 +1,13 @@
 #include "report/ui/DesignerView.h"
 
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QScrollBar>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tarvo::report::ui {
 
@@ -68,6 +71,49 @@ double DesignerView::pixelsPerMm() const
 QRectF DesignerView::visibleRect() const
 {
     return mapToScene(viewport()->rect()).boundingRect();
+}
+
+void DesignerView::placeNext(std::function<void(QPointF)> place, std::function<void()> done)
+{
+    stopPlacing();
+    m_place = std::move(place);
+    m_placed = std::move(done);
+    viewport()->setCursor(Qt::CrossCursor);
+    setFocus(Qt::OtherFocusReason);
+}
+
+void DesignerView::stopPlacing()
+{
+    if (!m_place)
+        return;
+    m_place = nullptr;
+    viewport()->unsetCursor();
+    if (const auto done = std::exchange(m_placed, nullptr))
+        done();
+}
+
+void DesignerView::mousePressEvent(QMouseEvent *event)
+{
+    // The click that places a new object selects or drags nothing under it.
+    if (m_place && event->button() == Qt::LeftButton) {
+        const auto place = m_place;
+        const QPointF at = mapToScene(event->position().toPoint());
+        stopPlacing();
+        place(at);
+        event->accept();
+        return;
+    }
+    QGraphicsView::mousePressEvent(event);
+}
+
+void DesignerView::keyPressEvent(QKeyEvent *event)
+{
+    if (m_place && event->key() == Qt::Key_Escape) {
+        stopPlacing();
+        event->accept();
+        return;
+    }
+    QGraphicsView::keyPressEvent(event);
 }
 
 void DesignerView::resizeEvent(QResizeEvent *event)

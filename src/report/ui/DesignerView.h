@@ -4,6 +4,7 @@
 #include <QRectF>
 #include <QSizeF>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -29,14 +30,24 @@ class DesignerView final : public QGraphicsView {
     // The part of the scene the view shows now.
     QRectF visibleRect() const;
 
+    // A new object waits for its place: the next click on the page hands its point (scene
+    // millimetres) to `place`, under a cross cursor; Escape gives up. Either way `done` follows.
+    void placeNext(std::function<void(QPointF)> place, std::function<void()> done);
+    void stopPlacing();
+    bool isPlacing() const { return bool(m_place); }
+
   protected:
     void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
   private:
     void apply();
 
     QRectF m_page;
     DesignerZoom m_zoom = DesignerZoom::FitWidth;
+    std::function<void(QPointF)> m_place;
+    std::function<void()> m_placed;
 };
 
 // A place of `size` on the 1 mm grid inside `area` that overlaps none of `taken` (with a gap of a

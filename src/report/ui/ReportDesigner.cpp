@@ -29,6 +29,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tarvo::report::ui {
@@ -98,13 +99,18 @@ void ReportDesigner::build(const QStringList &names)
     for (const auto &[name, caption, icon, kind] : kinds) {
         QAction *action = tools->addAction(QIcon::fromTheme(QLatin1String(icon)), translated(caption));
         action->setObjectName(QLatin1String(name));
-        connect(action, &QAction::triggered, this, [this, kind = kind] { addObject(kind); });
+        action->setCheckable(true);
+        connect(action, &QAction::triggered, this, [this, action, kind = kind] {
+            takeTool(action, [this, kind](std::optional<QPointF> at) { return addObject(kind, {}, at); });
+        });
     }
     QAction *field = tools->addAction(QIcon::fromTheme(QStringLiteral("insert-object")), translated("Field"));
     field->setObjectName(QStringLiteral("NewField"));
-    connect(field, &QAction::triggered, this, [this] {
+    field->setCheckable(true);
+    connect(field, &QAction::triggered, this, [this, field] {
         const QListWidgetItem *current = m_names->currentItem();
-        addField(current ? current->text() : translated("Field"));
+        const QString name = current ? current->text() : translated("Field");
+        takeTool(field, [this, name](std::optional<QPointF> at) { return addField(name, at); });
     });
     tools->addSeparator();
     QAction *remove = tools->addAction(QIcon::fromTheme(QStringLiteral("edit-delete")), translated("Delete"));
@@ -339,7 +345,23 @@ QString ReportDesigner::freeName(const QString &stem) const
     }
 }
 
-int ReportDesigner::addObject(ObjectKind kind, const QString &text)
+void ReportDesigner::takeTool(QAction *tool, std::function<int(std::optional<QPointF>)> add)
+{
+    const bool waiting = m_view->isPlacing() && !tool->isChecked();
+    m_view->stopPlacing();
+    if (waiting) {
+        (void)add(std::nullopt);
+        return;
+    }
+    tool->setChecked(true);
+    m_view->placeNext([add](QPointF at) { (void)add(at); },
+                      [tool = QPointer<QAction>(tool)] {
+                          if (tool)
+                              tool->setChecked(false);
+                      });
+}
+
+int ReportDesigner::addObject(ObjectKind kind, const QString &text, std::optional<QPointF> at)
 {
     const QSizeF paper = paperSize(m_layout.page);
     const PageSetup &page = m_layout.page;
@@ -380,7 +402,7 @@ int ReportDesigner::addObject(ObjectKind kind, const QString &text)
         object.cells = {text};
         break;
     }
-    object.rect = placeFree(object.rect.size());
+    object.rect = at ? placeAt(*at, object.rect.size()) : placeFree(object.rect.size());
     if (object.isTable())
         object.widths = {object.rect.width()};
     m_layout.objects.push_back(object);
@@ -422,9 +444,24 @@ QRectF ReportDesigner::placeFree(QSizeF size) const
     return snapped(QRectF(corner, fitting));
 }
 
-int ReportDesigner::addField(const QString &name)
+QRectF ReportDesigner::placeAt(QPointF at, QSizeF size) const
 {
-    const int index = addObject(ObjectKind::Text, QLatin1Char('{') + name + QLatin1Char('}'));
+    // A label's objects are in the label's own coordinates, the first label's corner at the margins.
+    const PageSetup &page = m_layout.page;
+    const QPointF offset =
+        m_layout.type == ProjectType::Label ? QPointF(page.marginLeft, page.marginTop) : QPointF();
+    const QRectF area = m_layout.printableArea();
+    const QSizeF fitting(std::max(1.0, std::min(size.width(), std::floor(area.width()))),
+                         std::max(1.0, std::min(size.height(), std::floor(area.height()))));
+    const QPointF wanted = at - offset;
+    const QPointF corner(std::clamp(wanted.x(), area.left(), area.right() - fitting.width()),
+                         std::clamp(wanted.y(), area.top(), area.bottom() - fitting.height()));
+    return snapped(QRectF(corner, fitting));
+}
+
+int ReportDesigner::addField(const QString &name, std::optional<QPointF> at)
+{
+    const int index = addObject(ObjectKind::Text, QLatin1Char('{') + name + QLatin1Char('}'), at);
     m_layout.objects[size_t(index)].name = freeName(QStringLiteral("Field"));
     m_items[size_t(index)]->show(m_layout.objects[size_t(index)]);
     m_properties->showObject(&m_layout.objects[size_t(index)]);

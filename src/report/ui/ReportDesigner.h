@@ -4,9 +4,12 @@
 #include "report/ReportDocument.h"
 #include "report/ReportLayout.h"
 
+#include <QPointF>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -51,11 +54,12 @@ class ReportDesigner final : public tarvo::ui::WindowManager {
     const ReportLayout &layout() const { return m_layout; }
     bool isModified() const { return m_modified; }
 
-    // Adds an object of that kind at a free place of the page, in view where there is room, and
-    // selects it; its index.
-    int addObject(ObjectKind kind, const QString &text = {});
+    // Adds an object of that kind and selects it; its index. It goes where `at` is on the page
+    // (scene millimetres, as far in as the printable area needs), else at a free place of the
+    // page, in view where there is room.
+    int addObject(ObjectKind kind, const QString &text = {}, std::optional<QPointF> at = {});
     // A field object showing "{name}".
-    int addField(const QString &name);
+    int addField(const QString &name, std::optional<QPointF> at = {});
     void removeSelected();
     void select(int index);
     int selected() const { return m_selected; }
@@ -96,6 +100,10 @@ class ReportDesigner final : public tarvo::ui::WindowManager {
     void sceneSelectionChanged();
     QString freeName(const QString &stem) const;
     QRectF placeFree(QSizeF size) const;
+    QRectF placeAt(QPointF at, QSizeF size) const;
+    // A tool of the toolbar pressed: the object it adds goes where the page is clicked next; the
+    // tool pressed again while it waits adds it at a free place.
+    void takeTool(QAction *tool, std::function<int(std::optional<QPointF>)> add);
     void fitToScreen();
     void setModified(bool modified);
 

@@ -13,6 +13,7 @@
 #include "mail/ui/UpdateMassEMails.h"
 #include "masterdata/ui/customers/BrowseCustomer.h"
 #include "masterdata/ui/customers/UpdateCustomer.h"
+#include "masterdata/ui/customers/UpdateCustomerPrograms.h"
 #include "masterdata/ui/options/OptionsWindow.h"
 #include "masterdata/ui/programs/UpdatePrograms.h"
 #include "masterdata/ui/releasenotes/BrowseReleaseNotes.h"
@@ -169,6 +170,33 @@ TEST_P(GermanWindowsTest, TheCustomerFormShowsEveryTranslatedTextInGermanAndWhol
         c.setThreadRequest(Request::Insert);
         return new masterdata::ui::UpdateCustomer(c, session());
     }));
+}
+
+// The customer's program: its button that starts the program for customer programs speaks German
+// too, a word no other window has.
+TEST_P(GermanWindowsTest, TheCustomerProgramFormShowsEveryTranslatedTextInGermanAndWhole)
+{
+    const auto make = [&](Context &c) {
+        c.setThreadRequest(Request::Insert);
+        return new masterdata::ui::UpdateCustomerPrograms(c, session());
+    };
+    expectNoFaults(check(make));
+    speak(true);
+    QPointer<ui::WindowManager> form;
+    ASSERT_TRUE(m_registry
+                    .start([&](Context &c) {
+                        form = make(c);
+                        if (!form->open())
+                            form = nullptr;
+                    })
+                    .ok());
+    drainEvents();
+    ASSERT_TRUE(form);
+    auto *run = form->window()->findChild<QPushButton *>(QStringLiteral("BUTTON9"));
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->text(), QStringLiteral("Ausführen..."));
+    m_registry.post(form->context().number(), Events::CloseWindow);
+    drainEvents();
 }
 
 TEST_P(GermanWindowsTest, TheProgramFormShowsEveryTranslatedTextInGermanAndWhole)

@@ -105,6 +105,9 @@ TEST_F(HelpWindows, AMissingPageIsSaidWithItsPathAndAWindowWithoutATopicOpensThe
     EXPECT_TRUE(desktop.opened.isEmpty());
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("The help page \"") + folder +
                                             QStringLiteral("No such page.htm\" could not be found!")});
+    ASSERT_EQ(messages.requests().size(), 1u);
+    EXPECT_EQ(messages.requests()[0].title, QStringLiteral("Help"));
+    EXPECT_EQ(messages.requests()[0].icon, MessageIcon::Information);
     EXPECT_TRUE(help->property(WindowManager::KeepInViewMode).toBool());
 
     const QString contentsPage = writePage(QStringLiteral("Tarvo.html"));

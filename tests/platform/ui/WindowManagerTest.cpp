@@ -6,11 +6,18 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
 #include <QWidget>
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <vector>
@@ -394,3 +401,54 @@ TEST_F(Windows, AWindowWithoutAPlaceOfItsOwnOpensAtItsSizeOrMaximizedAmongMaximi
             w->close();
     drain();
 }
+
+namespace {
+
+// A form of entries keeps the size its contents need, also where the user left it larger: the
+// window manager draws no resize handle along its bottom, the strip under every dialog. A window
+// with a list, a text area or tabs is the user's to resize.
+TEST_F(Windows, AFormOfEntriesKeepsItsContentsSizeAndOneWithAListIsResizable)
+{
+    struct Case {
+        const char *name;
+        std::function<QWidget *()> grows; // nullptr: entries only
+        bool fixed;
+    };
+    const Case cases[] = {
+        {"UpdateRelease", nullptr, true},
+        {"UpdateNotes", [] { return new QPlainTextEdit; }, false},
+        {"BrowseRelease", [] { return new QListWidget; }, false},
+        {"UpdateCustomer", [] { return new QTabWidget; }, false},
+    };
+    for (const Case &c : cases) {
+        const QString name = QString::fromLatin1(c.name);
+        positions.save(name, WindowPosition{QRect(40, 40, 700, 500), false});
+        QPointer<WindowManager> opened;
+        ASSERT_TRUE(registry
+                        .start([&](Context &context) {
+                            auto *form = new TestWindow(context, name);
+                            QWidget *window = form->window();
+                            auto *layout = new QVBoxLayout(window);
+                            layout->addWidget(new QLabel(QStringLiteral("Release:")));
+                            layout->addWidget(new QLineEdit);
+                            if (c.grows)
+                                layout->addWidget(c.grows(), 1);
+                            layout->addWidget(form->m_ok);
+                            if (form->open())
+                                opened = form;
+                        })
+                        .ok());
+        drain();
+        ASSERT_TRUE(opened) << c.name;
+        QWidget *window = opened->window();
+        EXPECT_EQ(window->minimumSize() == window->maximumSize(), c.fixed) << c.name;
+        if (c.fixed)
+            EXPECT_EQ(window->size(), window->sizeHint()) << c.name;
+        else
+            EXPECT_EQ(window->size(), QSize(700, 500)) << c.name;
+        opened->close();
+        drain();
+    }
+}
+
+} // namespace

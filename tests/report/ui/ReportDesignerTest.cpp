@@ -61,6 +61,20 @@ class ReportDesignerTest : public ::testing::Test {
         ASSERT_TRUE(found) << action;
         found->trigger();
     }
+    // A click on the page at a point of the page (millimetres), as the user's hand makes it.
+    static void clickPage(ReportDesigner *designer, QPointF at)
+    {
+        QWidget *viewport = designer->view()->viewport();
+        const QPoint there = designer->view()->mapFromScene(at);
+        mouse(viewport, QEvent::MouseButtonPress, there, Qt::LeftButton);
+        mouse(viewport, QEvent::MouseButtonRelease, there, Qt::NoButton);
+    }
+    // A tool of the toolbar pressed and the page clicked where its object goes.
+    static void place(ReportDesigner *designer, const char *tool, QPointF at)
+    {
+        press(designer, tool);
+        clickPage(designer, at);
+    }
     // A line of the property form, typed into.
     static void type(ReportDesigner *designer, const char *edit, const QString &text)
     {
@@ -290,24 +304,26 @@ TEST_F(ReportDesignerTest, EveryObjectKindAddedInTheDesignerPrintsToEachTarget)
     QPointer<ReportDesigner> designer = openDesigner(file, ProjectType::List);
     ASSERT_TRUE(designer);
     designer->window()->show();
-    press(designer, "NewText");
+    press(designer, "ZoomFitPage");
+    test::drainEvents();
+    place(designer, "NewText", {20, 20});
     designer->properties()->textEdit()->setPlainText(QStringLiteral("Heading text"));
     designer->names()->setCurrentRow(1);
-    press(designer, "NewField");
-    press(designer, "NewTable");
+    place(designer, "NewField", {20, 32});
+    place(designer, "NewTable", {20, 45});
     const int table = designer->selected();
     type(designer, "Header", QStringLiteral("Number|Title"));
     type(designer, "Cells", QStringLiteral("Row {Issues.ID}|{Issues.Title}"));
-    press(designer, "NewPicture");
+    place(designer, "NewPicture", {20, 112});
     const int picture = designer->selected();
     designer->properties()->textEdit()->setPlainText(QStringLiteral("logo.png"));
-    press(designer, "NewHtml");
+    place(designer, "NewHtml", {70, 112});
     designer->properties()->textEdit()->setPlainText(QStringLiteral("<i>Html words</i>"));
-    press(designer, "NewLine");
+    place(designer, "NewLine", {20, 146});
     const int line = designer->selected();
-    press(designer, "NewRect");
+    place(designer, "NewRect", {20, 150});
     const int box = designer->selected();
-    press(designer, "NewText");
+    place(designer, "NewText", {20, 175});
     designer->properties()->textEdit()->setPlainText(QStringLiteral("Team {@Team}"));
     const int variable = designer->variables()->addVariable();
     designer->variables()->table()->item(variable, 0)->setText(QStringLiteral("@Team"));
@@ -588,6 +604,49 @@ TEST_F(ReportDesignerTest, ANewObjectOnAFullPageLandsInViewToBeDragged)
             before = rect;
         }
     }
+    m_messages.answer(Button::No);
+}
+
+// A new object goes where the user clicks on the page after pressing its tool, not at the page's
+// corner over what is there; Escape gives the tool up, and the tool pressed twice (the keyboard's
+// way) puts the object at a free place.
+TEST_F(ReportDesignerTest, ANewTextGoesWhereThePageIsClicked)
+{
+    QPointer<ReportDesigner> designer =
+        openDesigner(m_dir.file(QStringLiteral("placed.rpt")), ProjectType::List);
+    ASSERT_TRUE(designer);
+    designer->window()->show();
+    press(designer, "ZoomFitPage");
+    test::drainEvents();
+    const int title = designer->addObject(ObjectKind::Text, QStringLiteral("Issue List"));
+    const QRectF titleRect = designer->layout().objects[size_t(title)].rect;
+
+    place(designer, "NewText", {60, 120});
+    ASSERT_EQ(designer->layout().objects.size(), 2u);
+    const QRectF added = designer->layout().objects.back().rect;
+    EXPECT_EQ(added.topLeft(), QPointF(60, 120));
+    EXPECT_FALSE(added.intersects(titleRect));
+    EXPECT_EQ(designer->selected(), 1);
+    EXPECT_FALSE(designer->window()->findChild<QAction *>(QStringLiteral("NewText"))->isChecked());
+
+    // Near the page's edge it stays on the printable area.
+    const QRectF area = designer->layout().printableArea();
+    place(designer, "NewText", {area.right() - 2, area.bottom() - 1});
+    ASSERT_EQ(designer->layout().objects.size(), 3u);
+    EXPECT_TRUE(area.contains(designer->layout().objects.back().rect));
+
+    // Escape gives up: the next click adds nothing.
+    press(designer, "NewRect");
+    QTest::keyClick(designer->view(), Qt::Key_Escape);
+    clickPage(designer, {100, 200});
+    EXPECT_EQ(designer->layout().objects.size(), 3u);
+
+    press(designer, "NewText");
+    press(designer, "NewText");
+    ASSERT_EQ(designer->layout().objects.size(), 4u);
+    for (size_t i = 0; i + 1 < designer->layout().objects.size(); ++i)
+        EXPECT_FALSE(designer->layout().objects.back().rect.intersects(designer->layout().objects[i].rect))
+            << i;
     m_messages.answer(Button::No);
 }
 

@@ -104,6 +104,8 @@ void FrameCommands::startOwn(const QString &procedure, bool onFrame)
 }
 
 // A missing file, or one the desktop cannot open, is named to the user rather than left unanswered.
+// The documents are the Help menu's, and a page not there is news about the help, not a fault of
+// the user's work: said under "Help" as information.
 void FrameCommands::openDocument(const QString &path)
 {
     const Translator &translator = Translator::instance();
@@ -111,7 +113,7 @@ void FrameCommands::openDocument(const QString &path)
         // The whole name, so that the user sees the folder it was looked for in.
         Messages::show(
             translator.translate(QStringLiteral("\"%1\" not found!")).arg(QDir::toNativeSeparators(path)),
-            translator.translate(QStringLiteral("Error")), MessageIcon::Information);
+            translator.translate(QStringLiteral("Help")), MessageIcon::Information);
         return;
     }
     openAddress(QUrl::fromLocalFile(path));

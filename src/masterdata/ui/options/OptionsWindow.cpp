@@ -1,6 +1,7 @@
 #include "masterdata/ui/options/OptionsWindow.h"
 
 #include "core/frame/FrameGlobals.h"
+#include "core/lists/CountryQueue.h"
 #include "core/startup/SettingsRecord.h"
 #include "listext/ui/BrowseList.h"
 #include "masterdata/ui/options/FieldRuleList.h"
@@ -143,8 +144,21 @@ QWidget *OptionsWindow::generalTab()
     auto *versionInsert = flag(QStringLiteral("Disable question to insert unknown version"));
     bind(QStringLiteral("DISABLEVERSIONINSERT"), versionInsert);
     form->addRow(versionInsert);
+    // The country is stored by its English name (or a code); the user reads it in the interface's
+    // language, and a name left as shown keeps what was stored.
     auto *location = new QLineEdit;
     bind(QStringLiteral("LOCATION"), location);
+    m_fields.back()->accessors(
+        [location](QWidget *, const QVariant &value) {
+            const QString stored = value.toString().trimmed();
+            location->setProperty("storedCountry", stored);
+            location->setText(core::countryShown(stored, Translator::instance().hasTable()));
+        },
+        [location](const QWidget *) {
+            return QVariant(core::countryToStore(location->text(),
+                                                 location->property("storedCountry").toString(),
+                                                 Translator::instance().hasTable()));
+        });
     form->addRow(QStringLiteral("Location:"), location);
     return tab;
 }

@@ -159,7 +159,7 @@ void BrowseReleaseNotes::generate()
     }
     if (run) {
         Messages::beep(MessageIcon::Asterisk);
-        Messages::show(translated("Release Notes Generation successful.|") + QStringLiteral("|") +
+        Messages::show(translated("Release Notes Generation successful.") + QStringLiteral("||") +
                            QString::number(*run) + QLatin1Char(' ') + translated("records written."),
                        QStringLiteral("Tarvo"), MessageIcon::Information);
         return;

@@ -382,6 +382,10 @@ TEST_P(FrameDocuments, AMissingDocumentIsNamedAndAPresentOneOpens)
                               : QDir::current().filePath(file);
     EXPECT_EQ(m_messages.texts(),
               QStringList{QStringLiteral("\"%1\" not found!").arg(QDir::toNativeSeparators(where))});
+    // What F1 and the Help menu show is about the help: its title and its icon say so alike.
+    ASSERT_EQ(m_messages.requests().size(), 1u);
+    EXPECT_EQ(m_messages.requests()[0].title, QStringLiteral("Help"));
+    EXPECT_EQ(m_messages.requests()[0].icon, MessageIcon::Information);
 
     if (!file.startsWith(QLatin1String("help/"))) { // the program's own folder is not the test's to fill
         QFile made(m_dir.file(file));

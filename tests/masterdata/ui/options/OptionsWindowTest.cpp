@@ -199,6 +199,50 @@ TEST_F(OptionsWindowTest, AGermanWindowShowsStoredWordsInGermanAndStoresThemInEn
     EXPECT_EQ(storedText("UpdateBugFirstField"), "Radio button");
 }
 
+// The location is a country: the user reads it in the interface's language, and what is stored
+// stays as it was unless the user names another country (stored by its English name).
+TEST_F(OptionsWindowTest, TheLocationShowsItsCountryInTheUsersLanguageAndKeepsWhatIsStored)
+{
+    struct Case {
+        bool german;
+        const char *stored;
+        const char *shown;
+        const char *typed; // nullptr: left as shown
+        const char *storedAfter;
+    };
+    const Case cases[] = {
+        {true, "Germany", "Deutschland", nullptr, "Germany"},
+        {true, "DE", "Deutschland", nullptr, "DE"},
+        {true, "Germany", "Deutschland", "Frankreich", "France"},
+        {true, "Germany", "Deutschland", "Atlantis", "Atlantis"},
+        {true, "Springfield", "Springfield", nullptr, "Springfield"},
+        {false, "Germany", "Germany", nullptr, "Germany"},
+        {false, "de", "Germany", "Austria", "Austria"},
+    };
+    const QString table =
+        data::RecordLayout::quote(session().file(QStringLiteral("Parameter"))->layout().table());
+    for (const Case &c : cases) {
+        if (window)
+            window->close();
+        QApplication::processEvents();
+        Translator::instance().clear();
+        if (c.german)
+            Translator::instance().addTable();
+        exec(QStringLiteral("UPDATE %1 SET LOCATION = '%2'").arg(table, QLatin1String(c.stored)));
+        core::SettingsRecord::instance().set(records("Parameter").front());
+        window = new masterdata::ui::OptionsWindow(registry.openFirst(), session());
+        ASSERT_TRUE(window->open());
+        auto *location = control<QLineEdit>("LOCATION");
+        ASSERT_TRUE(location);
+        EXPECT_EQ(location->text(), QString::fromUtf8(c.shown)) << c.stored;
+        if (c.typed)
+            location->setText(QString::fromUtf8(c.typed));
+        EXPECT_TRUE(window->ok());
+        EXPECT_EQ(storedText("LOCATION"), QString::fromUtf8(c.storedAfter)) << c.stored;
+    }
+    Translator::instance().clear();
+}
+
 } // namespace tarvo::test
 
 namespace tarvo::test {
@@ -245,7 +289,6 @@ TEST_F(OptionsWindowTest, AGermanWindowListsTheWorkflowStatusesInGerman)
                                 "Fehlgeschlagen|Geschlossen")
                   .split(u'|'));
 }
-
 } // namespace tarvo::test
 
 namespace tarvo::test {

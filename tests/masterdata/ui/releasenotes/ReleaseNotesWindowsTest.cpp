@@ -3,6 +3,7 @@
 #include "masterdata/ui/releasenotes/BrowseReleaseNotes.h"
 #include "masterdata/ui/releasenotes/UpdateReleaseNotes.h"
 #include "platform/runtime/ContextRegistry.h"
+#include "platform/runtime/Translator.h"
 #include "support/RecordingDesktop.h"
 #include "support/TestFolder.h"
 
@@ -113,6 +114,16 @@ TEST_F(ReleaseNotesWindowsTest, ADefinitionWrittenThroughTheFormIsListedAndGener
     ASSERT_EQ(m_messages.texts().size(), 2);
     EXPECT_EQ(m_messages.texts().at(1),
               QStringLiteral("Release Notes Generation successful.||1 records written."));
+
+    // The same run in a German session says so in German, all of it.
+    m_messages.clear();
+    m_messages.answer(Button::Yes);
+    Translator::instance().addTable();
+    browse->generate();
+    Translator::instance().clear();
+    ASSERT_EQ(m_messages.texts().size(), 2);
+    EXPECT_EQ(m_messages.texts().at(1),
+              QStringLiteral("Die Release Notes wurden erfolgreich erzeugt.||1 Datensätze geschrieben."));
 }
 
 TEST_F(ReleaseNotesWindowsTest, ARunThatFindsNoIssueSaysSoInsteadOfSuccess)
