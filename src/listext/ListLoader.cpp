@@ -90,9 +90,9 @@ void ListLoader::publish()
     }
     if (m_waitState == WaitState::RowsAwaited)
         state |= Loading::RowsAwaited;
-    if (m_countState != CountState::Counted)
+    if (countPending())
         state |= Loading::Counting;
-    if (m_countState == CountState::Estimated)
+    if (m_countState == CountState::Estimated || m_countState == CountState::Replacing)
         state |= Loading::Estimated;
     if (m_searchState == SearchState::Searching)
         state |= Loading::Searching;
@@ -223,7 +223,7 @@ bool ListLoader::waitsForWorker()
         return false;
     const bool wanted = rowsAwaitIds() || m_source.idsWanted();
     // A short list reads them here; so does one whose order the worker cannot read.
-    if (!wanted || (!rowsAwaitIds() && m_length < longListRows() && m_countState == CountState::Counted))
+    if (!wanted || (!rowsAwaitIds() && m_length < longListRows() && !countPending()))
         return false;
     // Rows wait only for a read of the ids that is under way: where none is, keepUp() starts one
     // when the events are next processed (a move of the user's may start it sooner), or, where
@@ -299,7 +299,7 @@ bool ListLoader::holdBackward(int row)
 bool ListLoader::jumpTo(int row)
 {
     // From a guessed end the rows would stand at wrong places: the count comes first.
-    if (m_countState == CountState::Estimated)
+    if (m_countState == CountState::Estimated || m_countState == CountState::Replacing)
         return false;
     const int count = length();
     if (row >= count - m_pageSize) {

@@ -154,7 +154,8 @@ class ListLoader final : public QObject {
     void orderCancelled();
     // A read anew was cancelled while it waited for the worker: the list has no rows.
     void readCancelled();
-    // A read that the worker finished failed; the list keeps what it had.
+    // A read or count that the worker finished failed, and is not made here instead: a new order
+    // leaves the list as it was, a read anew leaves it empty, a count leaves the rows read.
     void readFailed(const tarvo::Error &error);
     void stateChanged(tarvo::listext::LoadingStates state);
     void searchProgress(int percent);
@@ -235,13 +236,14 @@ class ListLoader final : public QObject {
     void startCount(quint64 request, data::CountJob job);
     void takeCount(quint64 request, const Result<qint64> &rows);
     void takeGuess(quint64 request, const Result<qint64> &rows);
-    bool counting(quint64 request) const
+    // Whether the rows beyond those read are still to be counted (guessed meanwhile or not).
+    bool countPending() const
     {
-        return request == m_countRequest && m_countState != CountState::Counted;
+        return m_countState == CountState::Counting || m_countState == CountState::Estimated;
     }
+    bool counting(quint64 request) const { return request == m_countRequest && countPending(); }
     void stopCount();
-    // `estimated`: the length was a guess (the count's region has left it already).
-    void applyCount(qint64 rows, bool beforePaint, bool estimated = false);
+    void applyCount(qint64 rows, bool beforePaint);
     void resizeTo(qint64 total, bool beforePaint);
 
     RowSource &m_source;

@@ -139,29 +139,33 @@ void ListLoader::takeCount(quint64 request, const Result<qint64> &rows)
 
 Result<void> ListLoader::completeCount()
 {
-    if (m_countState == CountState::Counted)
+    if (!countPending())
         return {};
-    // What was guessed gives way to the count made here; the worker's is of no use any more.
-    const bool estimated = m_countState == CountState::Estimated;
-    stopCount();
+    // The count made here overtakes the worker's: its answer is dropped by its id.
+    for (const auto &lane : m_counters)
+        if (lane && lane->busy())
+            lane->cancel();
+    m_countRequest = 0;
     auto n = m_source.count();
     if (!n) {
+        stopCount();
         m_lastError = n.error();
         return n.error();
     }
-    applyCount(n.value(), true, estimated);
+    applyCount(n.value(), true);
     return {};
 }
 
-void ListLoader::applyCount(qint64 rows, bool beforePaint, bool estimated)
+void ListLoader::applyCount(qint64 rows, bool beforePaint)
 {
     // At least the rows read: the count is of the same rows, unless another copy removed some
     // since, which the next read shows. A guess shown until now gives way, up or down; its rows
     // are read as a guess's (none beyond those read) until they are added or taken.
-    estimated = estimated || m_countState == CountState::Estimated;
+    const bool estimated = m_countState == CountState::Estimated;
     const qint64 least = estimated ? m_first + qint64(m_rows.size()) : m_length;
     move(CountEvent::Counted);
     resizeTo(std::clamp<qint64>(rows, least, std::numeric_limits<int>::max()), beforePaint);
+    move(CountEvent::Resized);
 }
 
 void ListLoader::resizeTo(qint64 total, bool beforePaint)
@@ -184,8 +188,7 @@ Result<void> ListLoader::reorder()
 {
     // An empty or failed list has nothing to keep; a page read another way once counted waits for
     // the count that is still to come.
-    if (m_length == 0 || m_lastError.code != 0 ||
-        (m_countState != CountState::Counted && m_source.countsBeforePage()))
+    if (m_length == 0 || m_lastError.code != 0 || (countPending() && m_source.countsBeforePage()))
         return reload();
     const qint64 counted = m_length;
     // The source's new order dropped what it kept for the old one; what it was given for the new

@@ -74,7 +74,7 @@ RowSource::SortJob ListLoader::workerJob()
     if (!m_workerReads || !m_source.idsWanted())
         return {};
     // The list's length as known; a list that was short is counted now (its range, not sorted).
-    if (m_length < longListRows() && m_countState == CountState::Counted && !m_source.idsAlways()) {
+    if (m_length < longListRows() && !countPending() && !m_source.idsAlways()) {
         auto rows = m_source.count();
         if (!rows || rows.value() < longListRows())
             return {};
@@ -191,11 +191,11 @@ void ListLoader::takeAllIds(const Pending &pending, Result<std::vector<qint64>> 
     const bool placing = m_rowsState == RowsState::Placing;
     const bool waited = m_waitState == WaitState::RowsAwaited;
     move(RowsEvent::AllIn);
-    // A failed read leaves the list to read them itself when it moves on; so do ids the source
-    // did not take (stale already): rows never wait for a read that is not under way.
+    // A failed read leaves the list to read them itself when it moves on. Ids the source did not
+    // take (another writer made them stale meanwhile) are read again when rows ask for them.
     if (ids)
         m_source.sorted(std::move(ids).value());
-    if (!ids || m_source.idsWanted())
+    else
         m_idsFailed = true;
     if (placing) {
         if (auto r = placeNow(pending.key, pending.from, pending.fallbackRow, !m_source.idsWanted()); r)
@@ -205,7 +205,7 @@ void ListLoader::takeAllIds(const Pending &pending, Result<std::vector<qint64>> 
         return;
     }
     // The count still to come is the number of ids now, known here at once.
-    if (m_countState != CountState::Counted)
+    if (countPending())
         (void)completeCount();
     if (waited)
         Q_EMIT rowsIn();
@@ -358,7 +358,7 @@ Result<void> ListLoader::setOrder(const std::vector<SortKey> &keys)
     stopSorted();
     m_idsFailed = false;
     // The list's length as known: a count still to come is of a list longer than a page.
-    if (m_workerReads && (m_length >= longListRows() || m_countState != CountState::Counted))
+    if (m_workerReads && (m_length >= longListRows() || countPending()))
         if (RowSource::SortJob job = m_source.sortJob(keys)) {
             Pending pending(Purpose::Order);
             pending.keys = keys;

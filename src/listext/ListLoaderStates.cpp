@@ -31,7 +31,9 @@ constexpr Transition<CountState, CountEvent> CountMoves[] = {
     {CountState::Counted, CountEvent::Count, CountState::Counting},
     {CountState::Counting, CountEvent::Guess, CountState::Estimated},
     {CountState::Counting, CountEvent::Counted, CountState::Counted},
-    {CountState::Estimated, CountEvent::Counted, CountState::Counted},
+    {CountState::Estimated, CountEvent::Counted, CountState::Replacing},
+    {CountState::Replacing, CountEvent::Resized, CountState::Counted},
+    {CountState::Replacing, CountEvent::Stop, CountState::Counted},
     {CountState::Counting, CountEvent::Stop, CountState::Counted},
     {CountState::Estimated, CountEvent::Stop, CountState::Counted},
 };

@@ -38,11 +38,13 @@ enum class CountState : quint8 {
     Counted,   // the length is the list's
     Counting,  // the rows beyond the first page are counted
     Estimated, // the length is the database's guess until the count comes
+    Replacing, // the count came: the guess gives way to it (no row is read from the guessed end)
 };
 enum class CountEvent : quint8 {
     Count,   // a count starts
     Guess,   // the guess is shown
     Counted, // the count came, or was made here
+    Resized, // the list's length is the count's
     Stop,    // the list was read anew or emptied: a count under way is of no use
 };
 

@@ -448,6 +448,32 @@ TEST_P(ListReordering, ASortWhileAReadAnewWaitsForTheWorkerTakesTheNewListsLengt
     }
 }
 
+// The last row of a list sorted on the worker, asked for before the ids of every row are in, waits
+// for them; another writer adds an issue meanwhile, so the ids come stale. Once they are in, the
+// row is read and no row is left waiting: nothing raised stays raised with nothing under way.
+TEST_P(ListReordering, RowsNeverStayAwaitedWithNoReadOfIdsUnderWay)
+{
+    {
+        WorkerGate gate(Loading::AwaitingIds);
+        ASSERT_TRUE(m_loader->setOrder(byStatus).ok());
+        ASSERT_TRUE(gate.reached());
+        ASSERT_TRUE(eventually([&] { return !(m_loader->state() & Loading::Sorting); }));
+        EXPECT_EQ(m_loader->row(m_loader->length() - 1), nullptr);
+        EXPECT_TRUE(m_loader->state() & Loading::RowsAwaited);
+        ASSERT_NO_FATAL_FAILURE(add(1000, QStringLiteral("0")));
+        gate.open();
+    }
+    ASSERT_TRUE(eventually([&] { return !(m_loader->state() & Loading::AwaitingIds); }));
+    const auto settled = [&] {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        (void)m_loader->row(m_loader->length() - 1);
+        return m_loader->state() == LoadingStates(Loading::Idle);
+    };
+    EXPECT_TRUE(eventually(settled)) << "still " << int(m_loader->state());
+    EXPECT_NE(m_loader->row(m_loader->length() - 1), nullptr);
+}
+
 const Case cases[] = {
     {"counting_reload", Loading::Counting, Arrives::Reload},
     {"counting_refresh", Loading::Counting, Arrives::Refresh},
