@@ -42,8 +42,60 @@ void ListLoader::setWindowPages(int pages)
     m_windowPages = std::max(pages, 2);
 }
 
+// The search's region moves by its flag: Searching or not.
 void ListLoader::setState(LoadingStates state)
 {
+    m_searchState = (state & Loading::Searching) ? SearchState::Searching : SearchState::Idle;
+    publish();
+}
+
+void ListLoader::move(RowsEvent event)
+{
+    m_rowsState = nextState(m_rowsState, event);
+    // Rows wait only for ids under way: once they came, or the read stopped, none waits.
+    if (event == RowsEvent::AllIn || event == RowsEvent::Stop)
+        m_waitState = nextState(m_waitState, WaitEvent::RowsIn);
+    publish();
+}
+
+void ListLoader::move(WaitEvent event)
+{
+    m_waitState = nextState(m_waitState, event);
+    publish();
+}
+
+void ListLoader::move(CountEvent event)
+{
+    m_countState = nextState(m_countState, event);
+    if (m_countState == CountState::Counted)
+        m_countRequest = 0;
+    publish();
+}
+
+void ListLoader::publish()
+{
+    LoadingStates state = Loading::Idle;
+    switch (m_rowsState) {
+    case RowsState::Held:
+        break;
+    case RowsState::Sorting:
+        state |= Loading::Sorting;
+        break;
+    case RowsState::ReadingIds:
+        state |= Loading::AwaitingIds;
+        break;
+    case RowsState::Placing:
+        state |= Loading::AwaitingIds | Loading::Placing;
+        break;
+    }
+    if (m_waitState == WaitState::RowsAwaited)
+        state |= Loading::RowsAwaited;
+    if (countPending())
+        state |= Loading::Counting;
+    if (m_countState == CountState::Estimated || m_countState == CountState::Replacing)
+        state |= Loading::Estimated;
+    if (m_searchState == SearchState::Searching)
+        state |= Loading::Searching;
     if (state == m_state)
         return;
     m_state = state;
@@ -56,7 +108,7 @@ bool ListLoader::failed(const Error &error)
     return false;
 }
 
-void ListLoader::beginClearing()
+void ListLoader::beginClearing(bool keepCount)
 {
     Q_EMIT aboutToReset();
     ++m_heldRound;
@@ -64,7 +116,11 @@ void ListLoader::beginClearing()
     m_first = 0;
     m_length = 0;
     m_lastError = {};
-    setState(m_state & ~LoadingStates(Loading::Counting | Loading::Estimated | Loading::RowsAwaited));
+    // No row asked for waits any more: the model is reset.
+    m_waitState = nextState(m_waitState, WaitEvent::RowsIn);
+    if (!keepCount)
+        stopCount();
+    publish();
 }
 
 void ListLoader::endClearing()
@@ -161,17 +217,20 @@ bool ListLoader::waitsForWorker()
 {
     // While a read anew waits for its sorted first page, the source already reads the new rows:
     // the rows held are the old ones, and no other is read until the page comes.
-    if (m_state & Loading::Sorting)
+    if (m_rowsState == RowsState::Sorting)
         return true;
     if (!m_workerReads || m_idsFailed)
         return false;
-    const bool wanted = (m_state & Loading::AwaitingIds) || m_source.idsWanted();
+    const bool wanted = rowsAwaitIds() || m_source.idsWanted();
     // A short list reads them here; so does one whose order the worker cannot read.
-    if (!wanted ||
-        (!(m_state & Loading::AwaitingIds) && m_length < longListRows() && !(m_state & Loading::Counting)))
+    if (!wanted || (!rowsAwaitIds() && m_length < longListRows() && !countPending()))
         return false;
-    // keepUp() starts their read where none is under way.
-    raise(Loading::RowsAwaited);
+    // Rows wait only for a read of the ids that is under way: where none is, keepUp() starts one
+    // when the events are next processed (a move of the user's may start it sooner), or, where
+    // none can start, lets the rows be read here.
+    if (m_waitState == WaitState::None && !rowsAwaitIds())
+        QMetaObject::invokeMethod(this, &ListLoader::keepUp, Qt::QueuedConnection);
+    move(WaitEvent::RowsWanted);
     return true;
 }
 
@@ -240,7 +299,7 @@ bool ListLoader::holdBackward(int row)
 bool ListLoader::jumpTo(int row)
 {
     // From a guessed end the rows would stand at wrong places: the count comes first.
-    if (m_state & Loading::Estimated)
+    if (m_countState == CountState::Estimated || m_countState == CountState::Replacing)
         return false;
     const int count = length();
     if (row >= count - m_pageSize) {

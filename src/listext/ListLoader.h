@@ -1,5 +1,6 @@
 #pragma once
 
+#include "listext/ListLoaderStates.h"
 #include "listext/RowSource.h"
 #include "listext/TagQueue.h"
 #include "platform/runtime/Result.h"
@@ -18,8 +19,9 @@
 
 namespace tarvo::listext {
 
-// What a list is waiting for while it loads. Several may hold at once (a sorted list whose count
-// and ids of every row both come from the worker).
+// What a list is waiting for while it loads, as its state machine's regions (ListLoaderStates.h)
+// stand. Several may hold at once (a sorted list whose count and ids of every row both come from
+// the worker).
 enum class Loading : unsigned {
     Idle = 0,
     Counting = 1u << 0,    // the rows beyond the first page are still counted
@@ -39,8 +41,9 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(LoadingStates)
 // the rows asked for; the rows of a page are read where they are asked for (on the calling thread's
 // connection, a keyset page at a time), but nothing asked of it ever waits for a worker: what a
 // worker brings is announced by signal, and rows that wait for it are null until then. A list is
-// read anew by reload(), reloadAt() and the other requests; a newer request overtakes one whose
-// worker has not answered yet.
+// read anew by reload(), reloadAt() and the other requests; a newer request (a sort, a filter, a
+// read anew) overtakes one whose worker has not answered yet, in whatever state: each request to a
+// worker has an id, and an answer that is not the one its region waits for is dropped.
 class ListLoader final : public QObject {
     Q_OBJECT
   public:
@@ -151,7 +154,8 @@ class ListLoader final : public QObject {
     void orderCancelled();
     // A read anew was cancelled while it waited for the worker: the list has no rows.
     void readCancelled();
-    // A read that the worker finished failed; the list keeps what it had.
+    // A read or count that the worker finished failed, and is not made here instead: a new order
+    // leaves the list as it was, a read anew leaves it empty, a count leaves the rows read.
     void readFailed(const tarvo::Error &error);
     void stateChanged(tarvo::listext::LoadingStates state);
     void searchProgress(int percent);
@@ -172,8 +176,20 @@ class ListLoader final : public QObject {
     void setState(LoadingStates state);
     void raise(Loading flag) { setState(m_state | flag); }
     void lower(Loading flag) { setState(m_state & ~LoadingStates(flag)); }
-    // A reset of the list with no rows, no count and no error.
-    void beginClearing();
+    // The moves of the state machine's regions (the search's: setState() with its flag); each
+    // publishes the state, told by stateChanged() when it changed.
+    void move(RowsEvent event);
+    void move(WaitEvent event);
+    void move(CountEvent event);
+    void publish();
+    bool rowsAwaitIds() const
+    {
+        return m_rowsState == RowsState::ReadingIds || m_rowsState == RowsState::Placing;
+    }
+    // A new request's id: the answer to it carries it.
+    quint64 newRequest() { return ++m_lastRequest; }
+    // A reset of the list with no rows, no count (unless kept: a count under way goes on) and no error.
+    void beginClearing(bool keepCount = false);
     void endClearing();
     // Counts the list and holds the rows read from the first of them, announced as a reset; the
     // position of the first row read (-1: none). Rows read from the list's start stand at its start.
@@ -197,9 +213,9 @@ class ListLoader final : public QObject {
     // What a read anew on the worker is for, when its first page and its ids come.
     enum class Purpose { Reload, Order, Place };
     struct Pending {
-        Pending(Purpose purpose, quint64 round) : purpose(purpose), round(round) {}
+        explicit Pending(Purpose purpose) : purpose(purpose) {}
         Purpose purpose;
-        quint64 round;
+        quint64 request = 0;           // the id its answers carry, given as it starts
         std::vector<SortKey> keys;     // Order
         qint64 key = -1;               // Place: the row kept
         std::optional<SourceRow> from; // Place: where it stood
@@ -207,21 +223,37 @@ class ListLoader final : public QObject {
     };
     // Starts the job on the reader: its first page (pageRows > 0), then the ids of every row.
     void startSorted(RowSource::SortJob job, int pageRows, Pending pending);
+    // The reader's answers: dropped unless the rows region waits for that request.
     void takeFirstPage(const Pending &pending, Result<std::vector<qint64>> ids);
     void takeAllIds(const Pending &pending, Result<std::vector<qint64>> ids);
+    bool awaited(const Pending &pending) const { return m_awaited && m_awaited->request == pending.request; }
     Worker &reader();
     using Watch = std::function<void(Loading what)>;
     static Watch watching();
 
-    // Counts: started when the events are next processed; the guess shown after the hold.
-    void startCount(quint64 round, data::CountJob job);
-    void takeCount(quint64 round, const Result<qint64> &rows);
-    void takeGuess(quint64 round, const Result<qint64> &rows);
+    // Counts: started when the events are next processed; the guess shown after the hold. Each
+    // answer carries its count's request id, dropped unless the count region waits for it.
+    void startCount(quint64 request, data::CountJob job);
+    void takeCount(quint64 request, const Result<qint64> &rows);
+    void takeGuess(quint64 request, const Result<qint64> &rows);
+    // Whether the rows beyond those read are still to be counted (guessed meanwhile or not).
+    bool countPending() const
+    {
+        return m_countState == CountState::Counting || m_countState == CountState::Estimated;
+    }
+    bool counting(quint64 request) const { return request == m_countRequest && countPending(); }
+    void stopCount();
     void applyCount(qint64 rows, bool beforePaint);
     void resizeTo(qint64 total, bool beforePaint);
 
     RowSource &m_source;
-    LoadingStates m_state = Loading::Idle;
+    LoadingStates m_state = Loading::Idle; // the regions' states as published
+    RowsState m_rowsState = RowsState::Held;
+    WaitState m_waitState = WaitState::None;
+    CountState m_countState = CountState::Counted;
+    SearchState m_searchState = SearchState::Idle;
+    quint64 m_lastRequest = 0;    // the id of the newest request to a worker
+    quint64 m_countRequest = 0;   // the count the count region waits for
     std::deque<SourceRow> m_rows; // the rows held, from m_first on
     int m_first = 0;
     quint64 m_heldRound = 0;
@@ -233,8 +265,6 @@ class ListLoader final : public QObject {
     bool m_workerReads = false;
     bool m_idsFailed = false; // the worker's read of the ids failed: the list reads them here
     int m_guessHold = 100;
-    quint64 m_readRound = 0;  // counts the reads anew: a newer one overtakes an older one's worker
-    quint64 m_countRound = 0; // the read whose count is under way
     QElapsedTimer m_pageShown;
     std::unique_ptr<Worker> m_reader;   // sorts and ids
     std::unique_ptr<Worker> m_searcher; // searches

@@ -25,8 +25,10 @@ Result<void> ListLoader::reloadPageFirst()
     } else {
         m_lastError = rows.error();
     }
-    if (pending)
-        raise(Loading::Counting);
+    if (pending) {
+        m_countRequest = newRequest();
+        move(CountEvent::Count);
+    }
     endClearing();
     if (!rows)
         return rows.error();
@@ -34,16 +36,16 @@ Result<void> ListLoader::reloadPageFirst()
         return {};
     // Counted when the window's thread next takes its events, before it paints: of changes made
     // together (one click that changes two things) only the last is counted.
-    const quint64 round = ++m_countRound;
+    const quint64 request = m_countRequest;
     m_pageShown.start();
     QMetaObject::invokeMethod(
         this,
-        [this, round, job = std::move(job)] {
-            if (round != m_countRound || !(m_state & Loading::Counting))
+        [this, request, job = std::move(job)] {
+            if (!counting(request))
                 return;
             if (job)
-                startCount(round, job);
-            else if (!(m_source.idsAlways() && (m_state & Loading::AwaitingIds)))
+                startCount(request, job);
+            else if (!(m_source.idsAlways() && rowsAwaitIds()))
                 (void)completeCount();
             // Otherwise the ids the worker reads give the count when they come.
         },
@@ -51,7 +53,18 @@ Result<void> ListLoader::reloadPageFirst()
     return {};
 }
 
-void ListLoader::startCount(quint64 round, data::CountJob job)
+void ListLoader::stopCount()
+{
+    // A count under way is of no use: its lane stops it, and its answer is dropped by its id.
+    if (m_countState == CountState::Counted)
+        return;
+    for (const auto &lane : m_counters)
+        if (lane && lane->busy())
+            lane->cancel();
+    move(CountEvent::Stop);
+}
+
+void ListLoader::startCount(quint64 request, data::CountJob job)
 {
     // The counts under way need not run out: the newer one is what the list waits for, and starts
     // on a lane that is free rather than after another's stop.
@@ -71,27 +84,27 @@ void ListLoader::startCount(quint64 round, data::CountJob job)
     const Worker::Reporter report = lane.reporter(this);
     lane.run(
         this,
-        [this, job = std::move(job), report, round, watch = watching()](WorkerStop &stop) -> Result<qint64> {
+        [this, job = std::move(job), report, request,
+         watch = watching()](WorkerStop &stop) -> Result<qint64> {
             watch(Loading::Counting);
             // The guess is made on the count's thread and connection, before the count.
             if (job.estimate) {
                 Result<qint64> guess = job.estimate(stop);
-                report([this, round, guess] { takeGuess(round, guess); });
+                report([this, request, guess] { takeGuess(request, guess); });
                 watch(Loading::Estimated);
             }
             if (stop.requested())
                 return makeError(Cancelled, QStringLiteral("The count was cancelled."));
             return job.run(stop);
         },
-        [this, round](const Result<qint64> &rows) { takeCount(round, rows); });
+        [this, request](const Result<qint64> &rows) { takeCount(request, rows); });
 }
 
-void ListLoader::takeGuess(quint64 round, const Result<qint64> &rows)
+void ListLoader::takeGuess(quint64 request, const Result<qint64> &rows)
 {
     // One of no more rows than are read adds nothing, and one that a newer read or the count
     // overtook is dropped.
-    if (round != m_countRound || !(m_state & Loading::Counting) || (m_state & Loading::Estimated) || !rows ||
-        rows.value() <= m_length)
+    if (!counting(request) || m_countState == CountState::Estimated || !rows || rows.value() <= m_length)
         return;
     // Each change of the list's length costs the window's thread time in proportion to the rows (the
     // table's vertical header keeps an entry per row: 4-8 ms for 650 000 rows): a guess that came with
@@ -99,40 +112,43 @@ void ListLoader::takeGuess(quint64 round, const Result<qint64> &rows)
     // by then makes it needless, and the length changes once.
     const qint64 guess = std::min<qint64>(rows.value(), std::numeric_limits<int>::max());
     const qint64 shown = m_pageShown.isValid() ? m_pageShown.elapsed() : m_guessHold;
-    QTimer::singleShot(int(std::max<qint64>(m_guessHold - shown, 0)), this, [this, round, guess] {
-        if (round != m_countRound || !(m_state & Loading::Counting) || (m_state & Loading::Estimated) ||
-            guess <= m_length)
+    QTimer::singleShot(int(std::max<qint64>(m_guessHold - shown, 0)), this, [this, request, guess] {
+        if (!counting(request) || m_countState == CountState::Estimated || guess <= m_length)
             return;
-        raise(Loading::Estimated);
+        move(CountEvent::Guess);
         resizeTo(guess, false);
         Q_EMIT estimateShown();
     });
 }
 
-void ListLoader::takeCount(quint64 round, const Result<qint64> &rows)
+void ListLoader::takeCount(quint64 request, const Result<qint64> &rows)
 {
-    if (round != m_countRound || !(m_state & Loading::Counting))
+    if (!counting(request))
         return;
     if (!rows) {
-        // The list's own connection tries, and reports what fails there.
-        (void)completeCount();
+        // The list keeps the rows read and says why the rest were not counted; a read anew
+        // counts them again. The count is not made here instead.
+        stopCount();
+        m_lastError = rows.error();
+        Q_EMIT readFailed(rows.error());
         return;
     }
-    lower(Loading::Counting);
     m_source.counted(rows.value());
     applyCount(rows.value(), false);
 }
 
 Result<void> ListLoader::completeCount()
 {
-    if (!(m_state & Loading::Counting))
+    if (!countPending())
         return {};
-    lower(Loading::Counting);
+    // The count made here overtakes the worker's: its answer is dropped by its id.
     for (const auto &lane : m_counters)
         if (lane && lane->busy())
             lane->cancel();
+    m_countRequest = 0;
     auto n = m_source.count();
     if (!n) {
+        stopCount();
         m_lastError = n.error();
         return n.error();
     }
@@ -145,9 +161,11 @@ void ListLoader::applyCount(qint64 rows, bool beforePaint)
     // At least the rows read: the count is of the same rows, unless another copy removed some
     // since, which the next read shows. A guess shown until now gives way, up or down; its rows
     // are read as a guess's (none beyond those read) until they are added or taken.
-    const qint64 least = (m_state & Loading::Estimated) ? m_first + qint64(m_rows.size()) : m_length;
+    const bool estimated = m_countState == CountState::Estimated;
+    const qint64 least = estimated ? m_first + qint64(m_rows.size()) : m_length;
+    move(CountEvent::Counted);
     resizeTo(std::clamp<qint64>(rows, least, std::numeric_limits<int>::max()), beforePaint);
-    lower(Loading::Estimated);
+    move(CountEvent::Resized);
 }
 
 void ListLoader::resizeTo(qint64 total, bool beforePaint)
@@ -170,23 +188,22 @@ Result<void> ListLoader::reorder()
 {
     // An empty or failed list has nothing to keep; a page read another way once counted waits for
     // the count that is still to come.
-    if (m_length == 0 || m_lastError.code != 0 ||
-        ((m_state & Loading::Counting) && m_source.countsBeforePage()))
+    if (m_length == 0 || m_lastError.code != 0 || (countPending() && m_source.countsBeforePage()))
         return reload();
     const qint64 counted = m_length;
-    const LoadingStates kept = m_state & (Loading::Counting | Loading::Estimated);
     // The source's new order dropped what it kept for the old one; what it was given for the new
-    // one (a sort's ids) stays.
-    beginClearing();
+    // one (a sort's ids) stays. The rows are the same: a count under way goes on.
+    beginClearing(true);
     auto rows = m_source.rowsAfter(nullptr, m_pageSize);
     if (rows) {
         // A page that is not full is the whole list, whatever was counted before.
         const bool whole = qint64(rows->size()) < m_pageSize;
         m_length = whole ? qint64(rows->size()) : counted;
-        if (!whole)
-            setState(m_state | kept);
+        if (whole)
+            stopCount();
         setHeld(std::move(rows.value()), 0);
     } else {
+        stopCount();
         m_lastError = rows.error();
     }
     endClearing();

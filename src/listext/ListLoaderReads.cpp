@@ -48,7 +48,7 @@ void ListLoader::overtake()
 {
     // A header sort not yet shown is what the user asked for: the read that overtakes it reads
     // in that order.
-    if (m_awaited && m_awaited->purpose == Purpose::Order && (m_state & Loading::Sorting)) {
+    if (m_awaited && m_awaited->purpose == Purpose::Order && m_rowsState == RowsState::Sorting) {
         const std::vector<SortKey> keys = m_awaited->keys;
         stopSorted();
         if (m_source.setOrder(keys))
@@ -65,8 +65,7 @@ void ListLoader::stopSorted()
     if (m_reader)
         m_reader->cancel();
     m_awaited.reset();
-    setState(m_state & ~LoadingStates(Loading::Sorting | Loading::AwaitingIds | Loading::Placing |
-                                      Loading::RowsAwaited));
+    move(RowsEvent::Stop);
 }
 
 RowSource::SortJob ListLoader::workerJob()
@@ -75,7 +74,7 @@ RowSource::SortJob ListLoader::workerJob()
     if (!m_workerReads || !m_source.idsWanted())
         return {};
     // The list's length as known; a list that was short is counted now (its range, not sorted).
-    if (m_length < longListRows() && !(m_state & Loading::Counting) && !m_source.idsAlways()) {
+    if (m_length < longListRows() && !countPending() && !m_source.idsAlways()) {
         auto rows = m_source.count();
         if (!rows || rows.value() < longListRows())
             return {};
@@ -85,11 +84,13 @@ RowSource::SortJob ListLoader::workerJob()
 
 void ListLoader::startSorted(RowSource::SortJob job, int pageRows, Pending pending)
 {
+    // Its answers carry its id: any other's are dropped from here on.
+    pending.request = newRequest();
     m_awaited = pending;
-    LoadingStates state = m_state | (pageRows > 0 ? Loading::Sorting : Loading::AwaitingIds);
-    if (pending.purpose == Purpose::Place && pageRows == 0)
-        state |= Loading::Placing;
-    setState(state);
+    if (pageRows > 0)
+        move(RowsEvent::Sort);
+    else
+        move(pending.purpose == Purpose::Place ? RowsEvent::ReadIdsToPlace : RowsEvent::ReadIds);
     const Worker::Reporter report = reader().reporter(this);
     reader().run(
         this,
@@ -114,33 +115,27 @@ void ListLoader::startSorted(RowSource::SortJob job, int pageRows, Pending pendi
 
 void ListLoader::takeFirstPage(const Pending &pending, Result<std::vector<qint64>> ids)
 {
-    if (!m_awaited || m_awaited->round != pending.round)
+    if (!awaited(pending))
         return;
-    lower(Loading::Sorting);
     const bool more = ids && qint64(ids->size()) >= m_pageSize;
-    if (more)
-        raise(Loading::AwaitingIds);
-    else
+    // A row kept that is not on the first page is found by the ids of every row.
+    const bool toPlace = more && pending.purpose == Purpose::Place &&
+                         std::find(ids->begin(), ids->end(), pending.key) == ids->end();
+    move(!more ? RowsEvent::AllIn : toPlace ? RowsEvent::PageInToPlace : RowsEvent::PageIn);
+    if (!more)
         m_awaited.reset();
     if (!ids) {
-        // The worker could not sort: a new order keeps the old one and says why; a read anew is
-        // made here.
+        // The worker could not sort: a new order keeps the old one and says why. A read anew
+        // says why and shows no rows (those held are of the list as it was), until it is read
+        // again; it is not read here instead.
+        Q_EMIT readFailed(ids.error());
         if (pending.purpose == Purpose::Order) {
-            Q_EMIT readFailed(ids.error());
             Q_EMIT orderCancelled();
             return;
         }
-        if (pending.purpose == Purpose::Place) {
-            if (auto r = placeNow(pending.key, pending.from, pending.fallbackRow, false); r)
-                Q_EMIT placed(r.value());
-            else
-                Q_EMIT readFailed(r.error());
-            return;
-        }
-        if (auto r = readFirstPage(); !r)
-            Q_EMIT readFailed(r.error());
-        else
-            Q_EMIT placed(m_length > 0 ? 0 : -1);
+        beginClearing();
+        m_lastError = ids.error();
+        endClearing();
         return;
     }
     switch (pending.purpose) {
@@ -161,10 +156,8 @@ void ListLoader::takeFirstPage(const Pending &pending, Result<std::vector<qint64
         const auto it = std::find(ids->begin(), ids->end(), pending.key);
         const int inFirstPage = it == ids->end() ? -1 : int(it - ids->begin());
         m_source.sortedFirstPage(std::move(ids).value());
-        if (inFirstPage < 0 && more) {
-            raise(Loading::Placing);
+        if (toPlace)
             return;
-        }
         if (inFirstPage < 0) {
             if (auto r = placeNow(pending.key, pending.from, pending.fallbackRow, true); r)
                 Q_EMIT placed(r.value());
@@ -192,17 +185,19 @@ void ListLoader::takeFirstPage(const Pending &pending, Result<std::vector<qint64
 
 void ListLoader::takeAllIds(const Pending &pending, Result<std::vector<qint64>> ids)
 {
-    if (!m_awaited || m_awaited->round != pending.round)
+    if (!awaited(pending))
         return;
     m_awaited.reset();
-    lower(Loading::AwaitingIds);
-    // A failed read leaves the list to read them itself when it moves on.
+    const bool placing = m_rowsState == RowsState::Placing;
+    const bool waited = m_waitState == WaitState::RowsAwaited;
+    move(RowsEvent::AllIn);
+    // A failed read leaves the list to read them itself when it moves on. Ids the source did not
+    // take (another writer made them stale meanwhile) are read again when rows ask for them.
     if (ids)
         m_source.sorted(std::move(ids).value());
     else
         m_idsFailed = true;
-    if (m_state & Loading::Placing) {
-        lower(Loading::Placing);
+    if (placing) {
         if (auto r = placeNow(pending.key, pending.from, pending.fallbackRow, !m_source.idsWanted()); r)
             Q_EMIT placed(r.value());
         else
@@ -210,20 +205,17 @@ void ListLoader::takeAllIds(const Pending &pending, Result<std::vector<qint64>> 
         return;
     }
     // The count still to come is the number of ids now, known here at once.
-    if (m_state & Loading::Counting)
+    if (countPending())
         (void)completeCount();
-    if (m_state & Loading::RowsAwaited) {
-        lower(Loading::RowsAwaited);
+    if (waited)
         Q_EMIT rowsIn();
-    }
 }
 
 void ListLoader::cancelRead()
 {
-    if (!m_awaited || !(m_state & (Loading::Sorting | Loading::Placing)))
+    if (!m_awaited || (m_rowsState != RowsState::Sorting && m_rowsState != RowsState::Placing))
         return;
     const Purpose purpose = m_awaited->purpose;
-    ++m_readRound;
     stopSorted();
     // A new order not yet shown leaves the list as it was.
     if (purpose == Purpose::Order) {
@@ -238,21 +230,24 @@ void ListLoader::cancelRead()
 
 void ListLoader::keepUp()
 {
-    if (!(m_state & Loading::RowsAwaited) || (m_state & (Loading::AwaitingIds | Loading::Sorting)))
+    if (m_waitState != WaitState::RowsAwaited || m_rowsState != RowsState::Held)
         return;
-    if (RowSource::SortJob job = m_source.idsJob())
-        startSorted(std::move(job), 0, Pending(Purpose::Reload, m_readRound));
-    else
-        m_idsFailed = true;
+    if (RowSource::SortJob job = m_source.idsJob()) {
+        startSorted(std::move(job), 0, Pending(Purpose::Reload));
+        return;
+    }
+    // No read of them can start: the rows that waited are read here as they are painted again.
+    m_idsFailed = true;
+    move(WaitEvent::RowsIn);
+    Q_EMIT rowsIn();
 }
 
 Result<void> ListLoader::reload()
 {
     overtake();
     m_source.dropKept();
-    const quint64 round = ++m_readRound;
     if (RowSource::SortJob job = workerJob()) {
-        startSorted(std::move(job), m_pageSize, Pending(Purpose::Reload, round));
+        startSorted(std::move(job), m_pageSize, Pending(Purpose::Reload));
         return {};
     }
     return readFirstPage();
@@ -311,12 +306,11 @@ Result<int> ListLoader::reloadAt(qint64 key, const SourceRow *fallback, int fall
         before = fallbackRow;
     overtake();
     m_source.dropKept();
-    const quint64 round = ++m_readRound;
     if (RowSource::SortJob job = workerJob()) {
         // A row on the first page is likely to stay there: the first page is sorted first, the ids
         // of every row follow. Elsewhere the ids of every row are what finds its place.
         const bool onFirstPage = before >= 0 && before < m_pageSize;
-        Pending pending(Purpose::Place, round);
+        Pending pending(Purpose::Place);
         pending.key = key;
         pending.from = std::move(from);
         pending.fallbackRow = fallbackRow;
@@ -344,14 +338,29 @@ Result<int> ListLoader::refresh(int at)
 
 Result<void> ListLoader::setOrder(const std::vector<SortKey> &keys)
 {
+    // A read anew still waiting for its first page (a new filter, a tab, a refresh) is of a list
+    // whose rows and length are not those held: the new order overtakes it and reads that list
+    // anew, in the new order and counted again, rather than reordering the rows held.
+    if (m_awaited && m_awaited->purpose != Purpose::Order &&
+        (m_rowsState == RowsState::Sorting || m_rowsState == RowsState::Placing)) {
+        stopSorted();
+        if (auto r = m_source.setOrder(keys); !r)
+            return r;
+        if (auto r = reload(); !r)
+            return r;
+        Q_EMIT reordered();
+        // The read overtaken told its row when it came: this one tells its first row.
+        if (m_rowsState != RowsState::Sorting)
+            Q_EMIT placed(m_length > 0 ? 0 : -1);
+        return {};
+    }
     // The ids of a sort before this one are of no use any more.
     stopSorted();
-    const quint64 round = ++m_readRound;
     m_idsFailed = false;
     // The list's length as known: a count still to come is of a list longer than a page.
-    if (m_workerReads && (m_length >= longListRows() || (m_state & Loading::Counting)))
+    if (m_workerReads && (m_length >= longListRows() || countPending()))
         if (RowSource::SortJob job = m_source.sortJob(keys)) {
-            Pending pending(Purpose::Order, round);
+            Pending pending(Purpose::Order);
             pending.keys = keys;
             startSorted(std::move(job), m_pageSize, std::move(pending));
             return {};

@@ -138,11 +138,12 @@ class ListLoading : public ::testing::TestWithParam<std::tuple<data::StoreKind, 
         }
         return ids;
     }
-    // The IDs of every issue in the order, read apart from the list.
-    std::vector<int> expected(const std::vector<SortKey> &order)
+    // The IDs of every issue in the order (and under the filter), read apart from the list.
+    std::vector<int> expected(const std::vector<SortKey> &order, const QString &filter = {})
     {
         ViewRowSource own(*m_bugs, QStringLiteral("BUG:KeyID"));
         EXPECT_TRUE(own.setOrder(order).ok());
+        EXPECT_TRUE(own.setFilter(filter).ok());
         std::vector<int> ids;
         auto reader = readAllRows(own, 50);
         SourceRow row;
@@ -271,6 +272,7 @@ TEST_P(ListLoading, ARequestArrivingWhileAWorkerReadsOvertakesIt)
 // A search runs on a worker of its own beside the list: reads anew go on meanwhile, and its Cancel
 // stops it with what it found until then, which still comes; a newer search drops an older one's.
 class ListSearching : public ListLoading {};
+class ListReordering : public ListLoading {};
 
 TEST_P(ListSearching, RunsBesideTheListAndItsCancelKeepsWhatItFound)
 {
@@ -404,6 +406,74 @@ TEST_P(ListSearching, TaggedRowsAreReadByTheirIdsWithoutTheSetOnTheWindowsConnec
     EXPECT_FALSE(sets.value()->next()) << "a set made on the window's connection";
 }
 
+// A list sorted on the worker is read anew under another filter (a tab) and, while the worker
+// sorts that read's first page, the user sorts again (the same column, the other way, or no sort).
+// The sort overtakes the read: the list ends with the new filter's rows and length, its last row
+// read, and nothing left waiting.
+TEST_P(ListReordering, ASortWhileAReadAnewWaitsForTheWorkerTakesTheNewListsLength)
+{
+    const QString fewer = QStringLiteral("BUG:Status <> 'a'");
+    ListLoader::setLongListRows(50); // the filtered list sorts on the worker too
+    const struct {
+        const char *what;
+        std::vector<SortKey> order;
+    } sorts[] = {
+        {"again", byStatus},
+        {"descending", {{QStringLiteral("BUG:Status"), true, true}}},
+        {"none", {}},
+    };
+    for (const auto &c : sorts) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(m_loader->setFilter({}).ok());
+        ASSERT_TRUE(m_loader->setOrder(byStatus).ok());
+        ASSERT_TRUE(idle());
+        ASSERT_EQ(m_loader->length(), 120);
+        {
+            WorkerGate gate(Loading::Sorting);
+            ASSERT_TRUE(m_loader->setFilter(fewer).ok());
+            ASSERT_TRUE(gate.reached());
+            ASSERT_TRUE(m_loader->setOrder(c.order).ok());
+            gate.open();
+        }
+        ASSERT_TRUE(idle());
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        ASSERT_TRUE(idle());
+        const std::vector<int> want = expected(c.order, fewer);
+        ASSERT_EQ(want.size(), 80u);
+        EXPECT_EQ(m_loader->length(), 80);
+        EXPECT_NE(m_loader->row(m_loader->length() - 1), nullptr);
+        EXPECT_EQ(listed(), want);
+        EXPECT_EQ(m_loader->state(), LoadingStates(Loading::Idle));
+    }
+}
+
+// The last row of a list sorted on the worker, asked for before the ids of every row are in, waits
+// for them; another writer adds an issue meanwhile, so the ids come stale. Once they are in, the
+// row is read and no row is left waiting: nothing raised stays raised with nothing under way.
+TEST_P(ListReordering, RowsNeverStayAwaitedWithNoReadOfIdsUnderWay)
+{
+    {
+        WorkerGate gate(Loading::AwaitingIds);
+        ASSERT_TRUE(m_loader->setOrder(byStatus).ok());
+        ASSERT_TRUE(gate.reached());
+        ASSERT_TRUE(eventually([&] { return !(m_loader->state() & Loading::Sorting); }));
+        EXPECT_EQ(m_loader->row(m_loader->length() - 1), nullptr);
+        EXPECT_TRUE(m_loader->state() & Loading::RowsAwaited);
+        ASSERT_NO_FATAL_FAILURE(add(1000, QStringLiteral("0")));
+        gate.open();
+    }
+    ASSERT_TRUE(eventually([&] { return !(m_loader->state() & Loading::AwaitingIds); }));
+    const auto settled = [&] {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        (void)m_loader->row(m_loader->length() - 1);
+        return m_loader->state() == LoadingStates(Loading::Idle);
+    };
+    EXPECT_TRUE(eventually(settled)) << "still " << int(m_loader->state());
+    EXPECT_NE(m_loader->row(m_loader->length() - 1), nullptr);
+}
+
 const Case cases[] = {
     {"counting_reload", Loading::Counting, Arrives::Reload},
     {"counting_refresh", Loading::Counting, Arrives::Refresh},
@@ -432,6 +502,12 @@ INSTANTIATE_TEST_SUITE_P(
     Stores, ListSearching,
     ::testing::Combine(::testing::Values(data::StoreKind::Sqlite, data::StoreKind::Postgres),
                        ::testing::Values(Case{"search", Loading::Searching, Arrives::Cancel})),
+    nameOf);
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, ListReordering,
+    ::testing::Combine(::testing::Values(data::StoreKind::Sqlite, data::StoreKind::Postgres),
+                       ::testing::Values(Case{"sort", Loading::Sorting, Arrives::Reload})),
     nameOf);
 
 } // namespace

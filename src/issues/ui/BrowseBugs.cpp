@@ -256,14 +256,14 @@ bool BrowseBugs::open()
     if (QPushButton *change = issueList().button(Request::Change))
         m_detail->setEditable(!isDenied(change->objectName()));
     connect(issueList().view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, showCurrent);
-    // The issue the user is on; a row of a sorted list still to be read names it once it is read
-    // (the list is not held up for it).
+    // The issue the user is on; a row of a sorted list still to be read names none until it is
+    // read (the list is not held up for it), never the issue of a row the user left.
     const auto noteCurrent = [this]() {
         const listext::ui::BrowseListModel &model = issueList().model();
         const int row = issueList().currentRow();
         if (const listext::SourceRow *read = row >= 0 ? model.sourceRow(row) : nullptr)
             m_lastIssueKey = model.source().rowKey(*read);
-        else if (row >= 0 && !model.rowsAwaited())
+        else if (row >= 0)
             m_lastIssueKey = -1;
     };
     connect(issueList().view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,

@@ -8,6 +8,10 @@ using namespace browse;
 
 void BrowseBugs::sendEMail(const QString &responsible, const QPoint &below)
 {
+    // The mail is of the current row's issue: a row still to be read sends none.
+    const data::Record issue = currentIssue();
+    if (!issue.isValid())
+        return;
     core::AccessServices *access = core::Services::access();
     const QString address =
         responsible.trimmed().isEmpty() || !access
@@ -18,23 +22,17 @@ void BrowseBugs::sendEMail(const QString &responsible, const QPoint &below)
         Messages::show(translated("No address specified!"), translated("Error"), MessageIcon::Exclamation);
         return;
     }
-    mail->sendEMail(context().number(), address,
-                    core::PlaceholderSources::forIssue(m_session, currentIssue()), below.x(), below.y());
+    mail->sendEMail(context().number(), address, core::PlaceholderSources::forIssue(m_session, issue),
+                    below.x(), below.y());
 }
 
 data::Record BrowseBugs::currentIssue() const
 {
     const listext::ui::BrowseListModel &model = issueList().model();
     const int row = issueList().currentRow();
+    // A row still to be read (its ids still to come) is no issue yet: nothing acts on another.
     const listext::SourceRow *read = row >= 0 ? model.sourceRow(row) : nullptr;
     data::FileManager &bugs = *m_session.file(QStringLiteral("Bugs"));
-    if (!read && row >= 0 && m_lastIssueKey > 0) {
-        // A row of a sorted list whose ids are still to come: the issue it was when the user chose it.
-        data::Record issue = bugs.newRecord();
-        if (!bugs.fetchRow(m_lastIssueKey, issue))
-            return {};
-        return issue;
-    }
     const qint64 id = read ? model.fieldValue(*read, QStringLiteral("BUG:ID")).toLongLong() : 0;
     if (id <= 0)
         return {};

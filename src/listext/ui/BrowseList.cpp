@@ -330,9 +330,10 @@ void BrowseList::step(int buttonNumber)
 
 void BrowseList::greyRowButtons()
 {
-    // Change and Delete act on the current row: without one they are greyed, and only what was
-    // greyed here is given back (a form opened to view keeps its buttons off).
-    const bool row = currentRow() >= 0;
+    // Change and Delete act on the current row's record: without one (no current row, or one
+    // still to be read) they are greyed, and only what was greyed here is given back (a form
+    // opened to view keeps its buttons off).
+    const bool row = currentKey() >= 0;
     for (const auto &[request, button] : m_buttons) {
         if (request != Request::Change && request != Request::Delete)
             continue;

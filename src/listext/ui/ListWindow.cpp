@@ -227,7 +227,8 @@ core::RecordButtonStates ListWindow::recordButtonStates(const BrowseList &l) con
 {
     core::RecordButtonStates disabled{};
     const bool rows = l.model().rowCount() > 0;
-    const bool current = l.currentRow() >= 0;
+    // A current row still to be read has no record to change or delete yet.
+    const bool current = l.currentKey() >= 0;
     const bool updates = l.declaration().updateProcedure != 0 && request() != Request::View && !m_formRunning;
     for (size_t i = 0; i < core::RecordButtons.size(); ++i) {
         const int number = core::RecordButtons[i].number;
@@ -383,7 +384,9 @@ void ListWindow::callForm(BrowseList &list, Request request)
     // The toolbars, the menu and a double-click all end here: a denied button's request stays denied.
     if (m_formRunning || list.declaration().updateProcedure == 0 || isRequestDenied(list, request))
         return;
-    if (request != Request::Insert && list.currentRow() < 0)
+    // A change, a view or a delete is of the current row's record: a row still to be read (its
+    // ids still to come) has none yet.
+    if (request != Request::Insert && list.currentKey() < 0)
         return;
     m_formRunning = true;
     m_followKey.reset();

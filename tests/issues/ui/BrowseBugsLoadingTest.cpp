@@ -1,0 +1,201 @@
+#include "issues/ui/BrowseBugs.h"
+#include "issues/ui/IssueBrowseFixture.h"
+#include "issues/ui/IssueDetailPanel.h"
+#include "listext/ui/IssueFolder.h"
+#include "listext/ui/ListsIdle.h"
+#include "listext/ui/XploreClass.h"
+#include "support/Eventually.h"
+#include "support/ShownWindows.h"
+#include "support/TestFolder.h"
+
+#include <QDeadlineTimer>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QThread>
+
+#include <atomic>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace tarvo;
+using tarvo::listext::ListLoader;
+using tarvo::listext::Loading;
+
+namespace {
+
+// Holds the issue list's workers where they start a read of one kind until the test lets them
+// go: the list stands in that state meanwhile.
+class HeldReads final {
+  public:
+    explicit HeldReads(Loading held)
+    {
+        auto state = m_state;
+        ListLoader::setWatcher([state, held](Loading what) {
+            if (what != held)
+                return;
+            state->waiting = true;
+            const QDeadlineTimer deadline(30000);
+            while (!state->open && !deadline.hasExpired())
+                QThread::msleep(1);
+            state->waiting = false;
+        });
+    }
+    ~HeldReads()
+    {
+        open();
+        ListLoader::setWatcher({});
+    }
+    bool reached() const
+    {
+        return tarvo::test::eventually([this] { return m_state->waiting.load(); });
+    }
+    void open() { m_state->open = true; }
+
+  private:
+    struct State {
+        std::atomic<bool> waiting{false};
+        std::atomic<bool> open{false};
+    };
+    std::shared_ptr<State> m_state = std::make_shared<State>();
+};
+
+// The issue browse with its list sorted on the worker from ten rows on (as a long list is), on
+// SQLite and on the PostgreSQL test server.
+class BrowseBugsLoading : public tarvo::test::IssueBrowseFixture,
+                          public ::testing::WithParamInterface<data::StoreKind> {
+  protected:
+    void SetUp() override
+    {
+        ListLoader::setLongListRows(10);
+        setUpFolder(GetParam());
+        if (!issues)
+            return;
+        // Some issues are fixed, so that the tabs without them leave rows out.
+        issues->column(QStringLiteral("UPDATE \"Bugs\" SET \"Gray\"=1 WHERE \"ID\" % 5 = 0"));
+        openBrowse();
+        ASSERT_TRUE(browse);
+        browse->setShowFixed(true);
+        browse->selectCategory(5);
+        ASSERT_TRUE(tarvo::test::listsIdle());
+        tarvo::test::drainEvents();
+    }
+    void TearDown() override
+    {
+        IssueBrowseFixture::TearDown();
+        ListLoader::setWatcher({});
+        ListLoader::setLongListRows(m_longRows);
+    }
+    listext::ui::BrowseList &list() { return browse->issueList(); }
+    listext::ui::BrowseListModel &model() { return browse->issueList().model(); }
+    // A click on the Description header: a sort no index serves, made on the worker.
+    void sortByDescription()
+    {
+        list().xplore().headerClicked(model().columnOf(QStringLiteral("BUG:Description")));
+    }
+    qint64 count(const QString &where)
+    {
+        return issues->column(QStringLiteral("SELECT COUNT(*) FROM \"Bugs\" WHERE %1").arg(where))
+            .value(0)
+            .toLongLong();
+    }
+
+    const qint64 m_longRows = ListLoader::longListRows();
+};
+
+// Tab All sorted on the worker; a change of tab and, while the worker sorts that tab's first page,
+// a header sort again: the sort overtakes the tab's read. The list has the tab's length, the last
+// row (Ctrl+End) is the tab's last issue, and no row is left waiting.
+TEST_P(BrowseBugsLoading, ASortWhileATabIsReadShowsTheTabsLength)
+{
+    sortByDescription();
+    ASSERT_TRUE(tarvo::test::listsIdle());
+    tarvo::test::drainEvents();
+    ASSERT_EQ(model().rowCount(), count(QStringLiteral("1=1")));
+    {
+        HeldReads held(Loading::Sorting);
+        browse->selectCategory(1);
+        ASSERT_TRUE(held.reached());
+        sortByDescription(); // the other way
+        held.open();
+    }
+    ASSERT_TRUE(tarvo::test::listsIdle());
+    tarvo::test::drainEvents();
+    const qint64 tab = count(QStringLiteral("\"Category\"=1"));
+    EXPECT_EQ(model().rowCount(), tab);
+    list().step(3005); // Ctrl+End
+    ASSERT_TRUE(tarvo::test::listsIdle());
+    tarvo::test::drainEvents();
+    EXPECT_EQ(model().rowCount(), tab);
+    EXPECT_EQ(list().currentRow(), tab - 1);
+    const qint64 last = model().rawValue(list().currentRow(), QStringLiteral("BUG:ID")).toLongLong();
+    EXPECT_EQ(issues->column(QStringLiteral("SELECT \"Category\" FROM \"Bugs\" WHERE \"ID\"=%1").arg(last))
+                  .value(0)
+                  .toInt(),
+              1);
+    EXPECT_FALSE(model().rowsAwaited());
+}
+
+// Ctrl+End in a list sorted on the worker: once the rows are shown nothing is left waiting.
+TEST_P(BrowseBugsLoading, NoRowWaitsOnceTheLastRowsAreShown)
+{
+    sortByDescription();
+    ASSERT_TRUE(tarvo::test::listsIdle());
+    tarvo::test::drainEvents();
+    list().step(3005);
+    ASSERT_TRUE(tarvo::test::listsIdle());
+    tarvo::test::drainEvents();
+    ASSERT_EQ(list().currentRow(), model().rowCount() - 1);
+    EXPECT_GT(list().currentKey(), 0);
+    EXPECT_FALSE(model().rowsAwaited());
+}
+
+// A row whose ids are still to come is no issue yet: Change is greyed and opens nothing, Send
+// EMail sends nothing and the panel shows none; once the ids are in, they take that row's issue.
+TEST_P(BrowseBugsLoading, TheRowActionsTakeOnlyTheCurrentRowsIssue)
+{
+    QPushButton *change = list().button(Request::Change);
+    ASSERT_TRUE(change);
+    ASSERT_TRUE(change->isEnabled());
+    {
+        HeldReads held(Loading::AwaitingIds);
+        sortByDescription();
+        ASSERT_TRUE(held.reached());
+        ASSERT_TRUE(tarvo::test::eventually([&] { return !(model().loader().state() & Loading::Sorting); }));
+        tarvo::test::drainEvents();
+        ASSERT_EQ(list().currentRow(), 0);
+        ASSERT_GT(browse->detailPanel()->shownId(), 0);
+        list().goToRow(model().rowCount() - 1);
+        tarvo::test::drainEvents();
+        ASSERT_EQ(list().currentRow(), model().rowCount() - 1);
+        ASSERT_EQ(model().sourceRow(list().currentRow()), nullptr) << "the row waits for its ids";
+        EXPECT_EQ(list().currentKey(), -1);
+        EXPECT_FALSE(browse->currentIssue().isValid());
+        EXPECT_FALSE(change->isEnabled());
+        EXPECT_EQ(browse->detailPanel()->shownId(), 0);
+        Q_EMIT list().rowActivated();
+        tarvo::test::drainEvents();
+        EXPECT_EQ(tarvo::test::shownWindow(QStringLiteral("UpdateBugs")), nullptr);
+        browse->sendEMail(QString(), QPoint());
+        EXPECT_TRUE(messages.texts().isEmpty()) << "a mail for another issue";
+        held.open();
+    }
+    ASSERT_TRUE(tarvo::test::listsIdle());
+    tarvo::test::drainEvents();
+    const int row = list().currentRow();
+    ASSERT_EQ(row, model().rowCount() - 1);
+    const qint64 id = model().rawValue(row, QStringLiteral("BUG:ID")).toLongLong();
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(browse->currentIssue().integer(QStringLiteral("ID")), id);
+    EXPECT_EQ(browse->detailPanel()->shownId(), id);
+    EXPECT_TRUE(change->isEnabled());
+    EXPECT_FALSE(model().rowsAwaited());
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, BrowseBugsLoading,
+                         ::testing::Values(data::StoreKind::Sqlite, data::StoreKind::Postgres),
+                         [](const ::testing::TestParamInfo<data::StoreKind> &info) {
+                             return info.param == data::StoreKind::Postgres ? std::string("PostgreSQL")
+                                                                            : std::string("SQLite");
+                         });
+
+} // namespace
