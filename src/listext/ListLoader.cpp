@@ -167,8 +167,8 @@ bool ListLoader::waitsForWorker()
         return false;
     const bool wanted = (m_state & Loading::AwaitingIds) || m_source.idsWanted();
     // A short list reads them here; so does one whose order the worker cannot read.
-    if (!wanted ||
-        (!(m_state & Loading::AwaitingIds) && m_length < longListRows() && !(m_state & Loading::Counting)))
+    if (!wanted || (!(m_state & Loading::AwaitingIds) && m_length < longListRows() &&
+                    !(m_state & Loading::Counting) && !m_source.idsAlways()))
         return false;
     // keepUp() starts their read where none is under way.
     raise(Loading::RowsAwaited);

@@ -4,6 +4,7 @@
 #include "listext/ListLoader.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace tarvo::listext {
 
@@ -209,6 +210,10 @@ void ListLoader::takeAllIds(const Pending &pending, Result<std::vector<qint64>> 
             Q_EMIT readFailed(r.error());
         return;
     }
+    if (pending.purpose == Purpose::KeepUp && ids) {
+        keptUp();
+        return;
+    }
     // The count still to come is the number of ids now, known here at once.
     if (m_state & Loading::Counting)
         (void)completeCount();
@@ -238,12 +243,53 @@ void ListLoader::cancelRead()
 
 void ListLoader::keepUp()
 {
-    if (!(m_state & Loading::RowsAwaited) || (m_state & (Loading::AwaitingIds | Loading::Sorting)))
+    if (m_state & (Loading::AwaitingIds | Loading::Sorting | Loading::Placing))
+        return;
+    // Rows held were read by ids that another writer's change has made out of date: the ids are
+    // read again, and the rows with them.
+    if (!(m_state & Loading::RowsAwaited) &&
+        (!m_workerReads || m_idsFailed || m_length == 0 ||
+         (m_length < longListRows() && !m_source.idsAlways()) || !m_source.idsWanted()))
         return;
     if (RowSource::SortJob job = m_source.idsJob())
-        startSorted(std::move(job), 0, Pending(Purpose::Reload, m_readRound));
+        startSorted(std::move(job), 0, Pending(Purpose::KeepUp, m_readRound));
     else
         m_idsFailed = true;
+}
+
+void ListLoader::keptUp()
+{
+    lower(Loading::RowsAwaited);
+    // The ids are in: counting and reading the held rows again reads by them alone.
+    auto n = m_source.count();
+    if (!n) {
+        Q_EMIT readFailed(n.error());
+        return;
+    }
+    const int to = int(std::min<qint64>(n.value(), std::numeric_limits<int>::max()));
+    const int first = std::clamp(m_first, 0, std::max(to - 1, 0));
+    const int held = std::max(int(m_rows.size()), m_pageSize);
+    std::vector<SourceRow> rows;
+    if (to > 0) {
+        auto at = m_source.skip(nullptr, first + 1, true);
+        if (!at) {
+            Q_EMIT readFailed(at.error());
+            return;
+        }
+        if (at->has_value()) {
+            rows.push_back(std::move(**at));
+            auto more = m_source.rowsAfter(&rows.back(), held - 1);
+            if (!more) {
+                Q_EMIT readFailed(more.error());
+                return;
+            }
+            for (auto &r : *more)
+                rows.push_back(std::move(r));
+        }
+    }
+    setHeld(std::move(rows), first);
+    resizeTo(to, false);
+    Q_EMIT rowsIn();
 }
 
 Result<void> ListLoader::reload()
