@@ -223,7 +223,7 @@ bool ListLoader::waitsForWorker()
         return false;
     const bool wanted = rowsAwaitIds() || m_source.idsWanted();
     // A short list reads them here; so does one whose order the worker cannot read.
-    if (!wanted || (!rowsAwaitIds() && m_length < longListRows() && !countPending()))
+    if (!wanted || (!rowsAwaitIds() && m_length < longListRows() && !countPending() && !m_source.idsAlways()))
         return false;
     // Rows wait only for a read of the ids that is under way: where none is, keepUp() starts one
     // when the events are next processed (a move of the user's may start it sooner), or, where

@@ -111,8 +111,8 @@ class ListLoader final : public QObject {
     // A read anew that waits for the worker stops: the list is emptied (readCancelled()); a sort
     // not yet shown keeps the order the list had (orderCancelled()).
     void cancelRead();
-    // After a move of the user's: starts the read of the ids that rows wait for, where none is
-    // under way (another copy wrote since they were read).
+    // After a move of the user's: starts the read of the ids that rows wait for, or of ids that
+    // another writer's change made out of date, where none is under way.
     void keepUp();
 
     // The list's text search, run on the worker: what it finds until a stop stays found.
@@ -211,7 +211,8 @@ class ListLoader final : public QObject {
     // The sort job of a read anew that reads on the worker; empty when the list reads here.
     RowSource::SortJob workerJob();
     // What a read anew on the worker is for, when its first page and its ids come.
-    enum class Purpose { Reload, Order, Place };
+    // KeepUp: the ids read again after another writer's change; the held rows and the length follow.
+    enum class Purpose { Reload, Order, Place, KeepUp };
     struct Pending {
         explicit Pending(Purpose purpose) : purpose(purpose) {}
         Purpose purpose;
@@ -227,6 +228,9 @@ class ListLoader final : public QObject {
     void takeFirstPage(const Pending &pending, Result<std::vector<qint64>> ids);
     void takeAllIds(const Pending &pending, Result<std::vector<qint64>> ids);
     bool awaited(const Pending &pending) const { return m_awaited && m_awaited->request == pending.request; }
+    // The list after its ids were read again: its length is theirs, the rows held are read again by
+    // them at the same positions, and those waiting are announced.
+    void keptUp();
     Worker &reader();
     using Watch = std::function<void(Loading what)>;
     static Watch watching();

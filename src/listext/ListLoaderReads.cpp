@@ -4,6 +4,7 @@
 #include "listext/ListLoader.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace tarvo::listext {
 
@@ -204,6 +205,10 @@ void ListLoader::takeAllIds(const Pending &pending, Result<std::vector<qint64>> 
             Q_EMIT readFailed(r.error());
         return;
     }
+    if (pending.purpose == Purpose::KeepUp && ids) {
+        keptUp();
+        return;
+    }
     // The count still to come is the number of ids now, known here at once.
     if (countPending())
         (void)completeCount();
@@ -230,15 +235,57 @@ void ListLoader::cancelRead()
 
 void ListLoader::keepUp()
 {
-    if (m_waitState != WaitState::RowsAwaited || m_rowsState != RowsState::Held)
+    if (m_rowsState != RowsState::Held)
+        return;
+    // Rows wait for the ids, or the rows held were read by ids that another writer's change has
+    // made out of date: the ids are read again, and the rows with them.
+    const bool waiting = m_waitState == WaitState::RowsAwaited;
+    if (!waiting && (!m_workerReads || m_idsFailed || m_length == 0 ||
+                     (m_length < longListRows() && !m_source.idsAlways()) || !m_source.idsWanted()))
         return;
     if (RowSource::SortJob job = m_source.idsJob()) {
-        startSorted(std::move(job), 0, Pending(Purpose::Reload));
+        startSorted(std::move(job), 0, Pending(Purpose::KeepUp));
         return;
     }
     // No read of them can start: the rows that waited are read here as they are painted again.
     m_idsFailed = true;
-    move(WaitEvent::RowsIn);
+    if (waiting) {
+        move(WaitEvent::RowsIn);
+        Q_EMIT rowsIn();
+    }
+}
+
+void ListLoader::keptUp()
+{
+    // The ids are in: counting and reading the held rows again reads by them alone.
+    auto n = m_source.count();
+    if (!n) {
+        Q_EMIT readFailed(n.error());
+        return;
+    }
+    const int to = int(std::min<qint64>(n.value(), std::numeric_limits<int>::max()));
+    const int first = std::clamp(m_first, 0, std::max(to - 1, 0));
+    const int held = std::max(int(m_rows.size()), m_pageSize);
+    std::vector<SourceRow> rows;
+    if (to > 0) {
+        auto at = m_source.skip(nullptr, first + 1, true);
+        if (!at) {
+            Q_EMIT readFailed(at.error());
+            return;
+        }
+        if (at->has_value()) {
+            rows.push_back(std::move(**at));
+            auto more = m_source.rowsAfter(&rows.back(), held - 1);
+            if (!more) {
+                Q_EMIT readFailed(more.error());
+                return;
+            }
+            for (auto &r : *more)
+                rows.push_back(std::move(r));
+        }
+    }
+    setHeld(std::move(rows), first);
+    resizeTo(to, false);
     Q_EMIT rowsIn();
 }
 

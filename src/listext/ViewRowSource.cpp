@@ -125,7 +125,8 @@ Result<const ViewRowSource::SortedIds *> ViewRowSource::sortedIds()
     if (!mark)
         return mark.error();
     QVariantList selection = m_view->selectionKey();
-    if (m_sorted && m_sorted->mark == mark.value() && m_sorted->selection == selection)
+    if (m_sorted && m_sorted->selection == selection &&
+        (m_sorted->mark == mark.value() || (m_idsFromWorker && idsAlways())))
         return m_sorted.get();
     // The mark is taken before the read, so that a write during it shows at the next look.
     m_sorted.reset();

@@ -8,6 +8,7 @@
 
 #include <QHash>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -153,6 +154,14 @@ class ViewRowSource final : public RowSource {
     // The rows and order a sort job reads, and the write mark before it: sorted() keeps its ids
     // when the view reads those rows in that order then.
     std::optional<std::pair<QVariantList, std::pair<qint64, qint64>>> m_sortJobPlace;
+    // The store's commit mark as that job read the ids (0: none told; the mark above holds).
+    std::shared_ptr<std::atomic<qint64>> m_sortJobCommits;
+    // The write mark the ids of that job stand for.
+    std::pair<qint64, qint64> markOfJob() const;
+    // A worker reads the ids of this list and reads them again when another writer changed it
+    // (the loader's keepUp): ids found out of date are not read again here meanwhile, where a
+    // filter too large for this connection would run whole.
+    bool m_idsFromWorker = false;
 };
 
 } // namespace tarvo::listext

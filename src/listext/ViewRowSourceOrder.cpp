@@ -93,7 +93,18 @@ RowSource::SortJob ViewRowSource::jobOf(const data::View &view)
     if (!mark)
         return {};
     m_sortJobPlace = std::pair{view.selectionKey(), mark.value()};
-    return SortJob{view.rowIdsJob().run};
+    data::View::IdsJob job = view.rowIdsJob();
+    m_sortJobCommits = job.commits;
+    return SortJob{std::move(job.run)};
+}
+
+std::pair<qint64, qint64> ViewRowSource::markOfJob() const
+{
+    // On a server, the store's mark as the worker read: the sets it made first committed.
+    std::pair<qint64, qint64> mark = m_sortJobPlace ? m_sortJobPlace->second : std::pair<qint64, qint64>();
+    if (const qint64 seen = m_sortJobCommits ? m_sortJobCommits->load() : 0; seen != 0)
+        mark.first = seen;
+    return mark;
 }
 
 bool ViewRowSource::idsWanted()
@@ -112,14 +123,17 @@ void ViewRowSource::sortedFirstPage(std::vector<qint64> ids)
     if (!m_sortJobPlace || !byIds() || m_inMemory || m_sortJobPlace->first != m_view->selectionKey())
         return;
     m_givenFirstPage = std::move(ids);
-    m_givenFirstPageMark = m_sortJobPlace->second;
+    m_givenFirstPageMark = markOfJob();
 }
 
 void ViewRowSource::sorted(std::vector<qint64> ids)
 {
+    const std::pair<qint64, qint64> jobMark = markOfJob();
     const auto place = std::exchange(m_sortJobPlace, std::nullopt);
+    m_sortJobCommits.reset();
     if (!place || !byIds() || m_inMemory || place->first != m_view->selectionKey())
         return;
+    m_idsFromWorker = true;
     // Ids the list read itself meanwhile (it moved on from the first page) are as new, while
     // nothing was written since.
     if (m_sorted && m_sorted->selection == place->first)
@@ -128,7 +142,7 @@ void ViewRowSource::sorted(std::vector<qint64> ids)
     auto kept = std::make_shared<SortedIds>();
     kept->ids = std::move(ids);
     kept->selection = place->first;
-    kept->mark = place->second;
+    kept->mark = jobMark;
     m_sorted = std::move(kept);
     m_firstPage.clear();
     m_givenFirstPage.clear();

@@ -21,6 +21,7 @@
 #include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
+#include <numeric>
 
 using namespace tarvo;
 using namespace tarvo::listext;
@@ -472,6 +473,66 @@ TEST_P(ListReordering, RowsNeverStayAwaitedWithNoReadOfIdsUnderWay)
     };
     EXPECT_TRUE(eventually(settled)) << "still " << int(m_loader->state());
     EXPECT_NE(m_loader->row(m_loader->length() - 1), nullptr);
+}
+
+// "Only tagged" with many tags on a list of one range (here: priority 0, as a program's issues),
+// and another writer, on a connection of its own as another copy is, moves a tagged issue out of
+// that range. The list's ids are read again as the user moves on: the issue is left out (not shown
+// with its new value, nor a row left empty at the end) and the list is one row shorter; the set is
+// still never made on the window's connection.
+TEST_P(ListSearching, AnotherWritersChangeLeavesARowReadByIdOutOfTheList)
+{
+    m_loader->setWindowPages(2); // 50 of the 120 rows held at once
+    auto numbers = std::make_shared<std::vector<qint64>>();
+    for (qint64 id = 1; id < 20000; ++id)
+        numbers->push_back(id);
+    data::expr::NumberSet tagged;
+    tagged.numbers = numbers;
+    m_source->names().bind(QStringLiteral("TaggedIDs"), QVariant::fromValue(tagged),
+                           data::expr::ValueType::Text);
+    ASSERT_TRUE(m_source->setBaseFilter(QStringLiteral("BUG:Priority = 0")).ok());
+    ASSERT_TRUE(m_source->setFilter(QStringLiteral("INSTRING('|' & BUG:ID & '|',TaggedIDs,1,1)")).ok());
+    ASSERT_TRUE(m_loader->reload().ok());
+    ASSERT_TRUE(idle());
+    // The rows as the user sees them once every move has been kept up with.
+    auto shown = [this] {
+        std::vector<int> ids;
+        for (int tries = 0; tries < 5; ++tries) {
+            m_loader->keepUp();
+            EXPECT_TRUE(idle());
+            ids = listed();
+            if (std::find(ids.begin(), ids.end(), -1) == ids.end())
+                break;
+        }
+        return ids;
+    };
+    std::vector<int> every(120);
+    std::iota(every.begin(), every.end(), 1);
+    ASSERT_EQ(shown(), every);
+    ASSERT_GE(m_loader->firstHeld(), 60); // the issue moved is among the rows held
+
+    auto other = data::Dictionary::open(test::smallBugDictionary(), m_dir.path());
+    ASSERT_TRUE(other.ok()) << other.error().message.toStdString();
+    auto session = other.value()->createSession(2, &m_reporter);
+    data::FileManager *bugs = session->file(QStringLiteral("Bugs"));
+    ASSERT_TRUE(bugs->open().ok());
+    data::Record issue = bugs->newRecord();
+    issue.setValue(QStringLiteral("ID"), 100);
+    ASSERT_TRUE(bugs->fetch(QStringLiteral("BUG:KeyID"), issue).ok());
+    const data::Record stored = issue;
+    issue.setValue(QStringLiteral("Priority"), 7);
+    ASSERT_TRUE(bugs->update(issue, stored).ok());
+
+    every.erase(std::find(every.begin(), every.end(), 100));
+    EXPECT_EQ(shown(), every);
+    EXPECT_EQ(m_loader->length(), 119);
+
+    auto conn = m_session->store().connection();
+    ASSERT_TRUE(conn.ok());
+    const data::SqlDialect &dialect = (*conn)->store().dialect();
+    auto sets = (*conn)->exec(dialect.temporaryTablesNewestFirst(QStringLiteral("\\_tarvo\\_set\\_%")));
+    ASSERT_TRUE(sets.ok()) << sets.error().message.toStdString();
+    EXPECT_FALSE(sets.value()->next()) << "a set made on the window's connection";
 }
 
 const Case cases[] = {

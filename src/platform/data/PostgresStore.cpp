@@ -3,6 +3,7 @@
 #include "platform/data/ErrorCode.h"
 #include "platform/data/RecordLayout.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -271,6 +272,20 @@ Result<void> PostgresStore::lockNumbering(Connection &connection, const QString 
     if (!q)
         return q.error();
     return {};
+}
+
+Result<qint64> PostgresStore::commitMark(Connection &connection)
+{
+    // Each statement reads under a snapshot of its own (read committed), so this is the server's
+    // state now, also inside an open transaction. Finished: the highest number below xmax; still
+    // running: the list after it. Either changes when a writing transaction ends.
+    auto q = connection.exec(QStringLiteral("SELECT CAST(txid_current_snapshot() AS TEXT)"));
+    if (!q)
+        return q.error();
+    if (!(*q)->next())
+        return makeError(ErrorCode::FileSystemError, QStringLiteral("The server told no snapshot."));
+    const QByteArray snapshot = (*q)->value(0).toString().toLatin1();
+    return qint64(qHash(snapshot, 0x7a7a) & 0x7fffffffffffffff) + 1;
 }
 
 Result<QSqlDatabase> PostgresStore::openDatabase(const QString &connectionName)

@@ -43,6 +43,9 @@ class PostgresStore final : public Store {
     // The libpq connection under a connection of Qt's PostgreSQL driver; null for any other.
     static PGconn *handle(const QSqlDatabase &db);
     Result<void> lockNumbering(Connection &connection, const QString &table) override;
+    // The server's snapshot of running and finished transactions, hashed: a transaction that wrote
+    // and ended anywhere on the server moves it (transactions that only read take no number).
+    Result<qint64> commitMark(Connection &connection) override;
     // The server's estimate of the table's rows.
     Result<qint64> analysedRows(Connection &connection, const QString &table) override;
     Result<void> analyse(Connection &connection, const QString &table) override;

@@ -142,6 +142,11 @@ Result<void> Store::lockNumbering(Connection &, const QString &)
     return {};
 }
 
+Result<qint64> Store::commitMark(Connection &)
+{
+    return qint64(0);
+}
+
 Result<std::pair<qint64, std::optional<qint64>>> Store::lastRow(Connection &connection, const QString &table)
 {
     auto q = connection.exec(QStringLiteral("SELECT MAX(\"_rid\") FROM %1").arg(RecordLayout::quote(table)));

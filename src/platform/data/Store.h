@@ -97,6 +97,11 @@ class Store {
     // number of `table` until the transaction ends, so that "highest + 1" read next is free.
     // SQLite's write transactions already hold the whole file (BEGIN IMMEDIATE).
     virtual Result<void> lockNumbering(Connection &connection, const QString &table);
+    // A number that moves whenever any connection to the store's server, this one or another
+    // process's, ends a transaction that wrote, read on any connection of this store: what a list
+    // read earlier is checked against. 0 where the store tells it only per connection (SQLite's
+    // data version, which the connection's own statements read).
+    virtual Result<qint64> commitMark(Connection &connection);
 
     // Tables already checked against their declaration by some thread of this process.
     bool isTableReady(const QString &table) const;

@@ -5,7 +5,9 @@
 #include "platform/data/FileManager.h"
 #include "platform/data/OrderIndex.h"
 #include "platform/data/RecordReader.h"
+#include "platform/data/Session.h"
 #include "platform/data/SqliteStatements.h"
+#include "platform/data/Store.h"
 #include "platform/data/TableSchema.h"
 #include "platform/data/ValueSets.h"
 
@@ -578,9 +580,14 @@ Result<std::pair<qint64, qint64>> View::writeMark()
     if (!conn)
         return conn.error();
     SqliteStatements *statements = (*conn)->sqlite();
-    if (!statements)
-        return std::pair<qint64, qint64>(0, qint64(m_file.writeCount()));
-    return statements->writeMark();
+    if (statements)
+        return statements->writeMark();
+    // Another connection's commits move the store's mark; this file manager's writes move the
+    // count, also before its transaction ends.
+    auto commits = m_file.session().store().commitMark(**conn);
+    if (!commits)
+        return commits.error();
+    return std::pair<qint64, qint64>(commits.value(), qint64(m_file.writeCount()));
 }
 
 } // namespace tarvo::data

@@ -7,7 +7,9 @@
 #include "platform/data/SqlCondition.h"
 #include "platform/runtime/Result.h"
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -114,8 +116,12 @@ class View final {
     // rowIds() of a copy of the view as a job for a worker, on that thread's connection of the
     // store, which stays open for the job's next read (the worker closes it when it ends); a stop of
     // the worker's task stops the read under way (run then fails). Empty where countJob() is.
+    // `commits`: the store's commit mark (Store::commitMark) as the job's first read began, once
+    // the value sets it makes on its connection were made (making them commits too); 0 until then
+    // and where the store tells none but per connection.
     struct IdsJob {
         std::function<Result<std::vector<qint64>>(WorkerStop &stop, qint64 limit)> run;
+        std::shared_ptr<std::atomic<qint64>> commits;
         explicit operator bool() const { return bool(run); }
     };
     IdsJob rowIdsJob() const;
@@ -129,8 +135,8 @@ class View final {
     // What decides which rows the view reads and in which order: equal as long as it reads the
     // same rows in the same order.
     QVariantList selectionKey() const;
-    // A mark that moves whenever this connection writes to the database or another connection
-    // commits a write; on PostgreSQL only with the writes through this file manager.
+    // A mark that moves whenever this connection writes to the database or another connection,
+    // of this process or another, commits a write (Store::commitMark on a server).
     Result<std::pair<qint64, qint64>> writeMark();
 
     // The SQL of a forward page without anchor, for checks and benchmarks.

@@ -86,7 +86,9 @@ View::IdsJob View::rowIdsJob() const
     // The copy makes the filter's value sets on the job's connection as it reads.
     auto view = std::make_shared<View>(*this);
     IdsJob job;
-    job.run = [store, view](WorkerStop &stop, qint64 limit) -> Result<std::vector<qint64>> {
+    job.commits = std::make_shared<std::atomic<qint64>>(0);
+    job.run = [store, view, commits = job.commits](WorkerStop &stop,
+                                                   qint64 limit) -> Result<std::vector<qint64>> {
         // A stop before the read began finds nothing to stop: the read is not started then.
         if (stop.requested())
             return makeError(ErrorCode::FileSystemError, QStringLiteral("The read was cancelled."));
@@ -97,7 +99,19 @@ View::IdsJob View::rowIdsJob() const
         bool stopped = false;
         {
             const StatementStop stops(stop, **conn);
-            ids = view->rowIds(limit);
+            // The mark is taken once the sets are made and before the ids are read, so that a
+            // write during the read shows at the next look.
+            if (auto made = view->opened(); !made) {
+                ids = made.error();
+            } else if (auto mark = store->commitMark(**conn); !mark) {
+                ids = mark.error();
+            } else {
+                // The first read's (a first page's, before the ids of every row): the earlier mark
+                // stands for both reads.
+                qint64 none = 0;
+                commits->compare_exchange_strong(none, mark.value());
+                ids = view->rowIds(limit);
+            }
             stopped = stops.stopped();
         }
         // A connection the server dropped would fail the next read: that one opens anew.
