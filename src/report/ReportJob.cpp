@@ -73,7 +73,7 @@ Result<void> ReportJob::printStart(const ReportLayout &layout)
     m_pageCount = 0;
     dropTarget();
     m_askAt = 0;
-    m_replaceGranted = false;
+    m_replaceGrantedFor.clear();
     m_printedAlong = false;
     m_printing = true;
     return {};

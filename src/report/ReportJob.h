@@ -112,6 +112,11 @@ class ReportJob final {
     // Never. A quiet export ("Export.Quiet" 1) and the printer file ("FILE") replace without a
     // word.
     void setReplaceExisting(ReplaceExisting policy, ReplaceQuestion question = {});
+    // Asks now, after printStart and before the records go out, about the export's file or a
+    // page's file that is there already: the answer holds for the whole export, so that no
+    // question comes while the print runs (behind its progress box). -99 when the user keeps the
+    // file; nothing to ask for a target that writes no export or replaces without asking.
+    Result<void> askReplace();
 
     // A printer that takes the printer target's pages as they are made (ui::ReportPrinter::open),
     // for the next print; without one the printer's pages are spooled and printed after printEnd.
@@ -216,7 +221,8 @@ class ReportJob final {
     // The pages of an export held until its page m_askAt, whose file is there, is asked about.
     std::shared_ptr<PageSpool> m_held;
     int m_askAt = 0;
-    bool m_replaceGranted = false;
+    // The target whose files the user allowed to replace in this print; empty before the answer.
+    QString m_replaceGrantedFor;
     QString m_streamTarget;
     std::unique_ptr<PageSink> m_printer;
     bool m_printedAlong = false;

@@ -50,7 +50,8 @@ Result<void> ReportJob::openStream()
     // Nothing of the export is made in its folder before the user has answered for a file that is
     // there: the export's file is asked about now; a later page's file when its page comes, the
     // pages before it kept in a spool of the user's until then.
-    m_askAt = replacesWithoutAsking() ? 0 : exporter.firstPageThere(m_target);
+    m_askAt =
+        replacesWithoutAsking() || m_replaceGrantedFor == m_target ? 0 : exporter.firstPageThere(m_target);
     if (m_askAt == 1) {
         if (auto asked = mayReplace({exporter.exportFile()}); !asked.ok()) {
             return asked;
@@ -148,10 +149,10 @@ Result<void> ReportJob::sendPages()
         return {};
     }
     // The target opens with the first page, so that one that cannot be written says so before the
-    // records go out. A target changed during the print starts anew.
+    // records go out. A target changed during the print starts anew (and the user's answer was
+    // about another target's files).
     if (m_streamTarget != m_target) {
         dropTarget();
-        m_replaceGranted = false;
     }
     if (!m_stream && !m_spool && !m_held) {
         m_streamTarget = m_target;
@@ -197,7 +198,7 @@ bool ReportJob::replacesWithoutAsking() const
 
 Result<void> ReportJob::mayReplace(const QStringList &files)
 {
-    if (replacesWithoutAsking() || m_replaceGranted) {
+    if (replacesWithoutAsking() || m_replaceGrantedFor == m_target) {
         return {};
     }
     for (const QString &file : files) {
@@ -206,12 +207,29 @@ Result<void> ReportJob::mayReplace(const QStringList &files)
         }
         if (m_replace == ReplaceExisting::Ask && m_replaceQuestion && m_replaceQuestion(file)) {
             // Once for the whole export.
-            m_replaceGranted = true;
+            m_replaceGrantedFor = m_target;
             break;
         }
         return fail(ResultCode::Cancelled);
     }
     return {};
+}
+
+Result<void> ReportJob::askReplace()
+{
+    // Only an export asks: the printer, the preview and the printer file write no file of the
+    // user's that is there.
+    const bool exports = streamsPages() && m_target != Target::Printer && m_target != Target::Preview &&
+                         m_target != Target::File;
+    if (!exports || replacesWithoutAsking() || m_replaceGrantedFor == m_target) {
+        return {};
+    }
+    ReportExport exporter(m_document, m_parameters);
+    const int page = exporter.firstPageThere(m_target);
+    if (page == 0) {
+        return {};
+    }
+    return mayReplace({ReportExport::pageFileName(exporter.exportFile(), page)});
 }
 
 Result<void> ReportJob::writeStream()

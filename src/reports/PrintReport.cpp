@@ -108,19 +108,37 @@ bool PrintReport::test(const Result<void> &result)
 
 bool PrintReport::fails(const Error &error, bool shown)
 {
-    if (!m_error) {
+    const bool first = !m_error;
+    if (first) {
         m_error = error;
     }
     if (m_job->printing()) {
         // Nothing is written or printed for a print that stops: the file that was there stays.
         m_job->abandon();
     }
-    if (shown || error.code == ResultCode::Cancelled) {
+    if (shown) {
+        return false;
+    }
+    if (error.code == ResultCode::Cancelled) {
+        // A print the user stopped says so, so that it is not taken for printed.
+        if (first && !m_request.designer) {
+            Messages::show(cancelled(), QStringLiteral("Tarvo"), MessageIcon::Information, Button::Ok);
+        }
         return false;
     }
     Messages::beep(MessageIcon::Exclamation);
     Messages::show(error.message, QStringLiteral("Tarvo"), MessageIcon::Exclamation, Button::Ok);
     return false;
+}
+
+QString PrintReport::cancelled() const
+{
+    if (!m_keptFile.isEmpty()) {
+        return translated("The report \"%1\" was not printed: the file %2 stays as it was.")
+            .arg(reportTitle(), QDir::toNativeSeparators(m_keptFile));
+    }
+    return translated("The print of the report \"%1\" was cancelled: nothing was printed or written.")
+        .arg(reportTitle());
 }
 
 bool PrintReport::unreadable(const QString &label, const Error &error)
@@ -165,9 +183,15 @@ Result<void> PrintReport::run(const data::Record &definition, const PrintRequest
     m_inPage = 0;
     m_taggedOrder.reset();
     m_mailSources = core::PlaceholderSources::forIssue(m_session, {});
+    m_keptFile.clear();
     // An export asks the user before it replaces a file that is there.
-    m_job->setReplaceExisting(report::ReplaceExisting::Ask,
-                              [this](const QString &file) { return m_outputs.replaceFile(file); });
+    m_job->setReplaceExisting(report::ReplaceExisting::Ask, [this](const QString &file) {
+        const bool replace = m_outputs.replaceFile(file);
+        if (!replace) {
+            m_keptFile = file;
+        }
+        return replace;
+    });
     const QString layout = layoutPath();
     const auto headerType = report::LayoutFile::projectType(layout);
     if (headerType) {
@@ -236,6 +260,11 @@ bool PrintReport::print(ProjectType type, const QString &title)
         if (toPreview) {
             m_job->setTarget(report::Target::Preview);
         }
+    }
+    // The question about a file that is there is answered before the progress box opens: the
+    // box is modal and would sit over it.
+    if (!test(m_job->askReplace())) {
+        return false;
     }
     if (m_job->target() == report::Target::Printer) {
         m_job->setPrinter(m_outputs.printer(m_job->document().pageSize, title));

@@ -36,7 +36,8 @@ class PrintReport final {
     ~PrintReport();
 
     // Runs the job. An error when it stopped: the user was told why (a failed open by the data
-    // files themselves), except for a cancel, whose code is report::ResultCode::Cancelled.
+    // files themselves); a cancel, whose code is report::ResultCode::Cancelled, that nothing was
+    // printed (a file the user kept named).
     Result<void> run(const data::Record &definition, const PrintRequest &request);
 
     const report::ReportJob &job() const { return *m_job; }
@@ -51,6 +52,8 @@ class PrintReport final {
     bool fails(const Error &error, bool shown = false);
     // The records of that file could not be read: the print stops and says which.
     bool unreadable(const QString &label, const Error &error);
+    // What the user is told of a print that was cancelled.
+    QString cancelled() const;
     Result<void> knownNames() const;
     // The steps of a print: false when it stopped, m_error then says why.
     bool openFiles();
@@ -104,6 +107,8 @@ class PrintReport final {
     qint64 m_records = 0;
     qint64 m_printed = 0;
     QString m_attachmentCopy;
+    // The file the user chose to keep when asked whether the export replaces it.
+    QString m_keptFile;
     QString m_fileField;
 };
 

@@ -22,9 +22,9 @@ namespace tarvo::reports {
 class PrintReportCall final {
   public:
     enum class Mode { Print, Design };
-    // An error when the job stopped: the user was told already, or cancelled it (the code
-    // report::ResultCode::Cancelled, with no message). Either way nothing was printed, and the
-    // caller goes on as after no print.
+    // An error when the job stopped: the user was told already, also of a cancel (the code
+    // report::ResultCode::Cancelled). Either way nothing was printed, and the caller goes on as
+    // after no print.
     using Job = std::function<Result<void>(Context &context, data::Session &session, Mode mode,
                                            const core::ReportRequest &request)>;
 

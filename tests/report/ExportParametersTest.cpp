@@ -355,3 +355,38 @@ TEST(ExportParametersTest, TheQuestionComesBeforeTheExportMakesAnythingInTheFold
         }
     }
 }
+
+// Asked before the print, about whichever file of the export is there (here a later page's): the
+// answer holds for the whole export, so that nothing is asked while the pages go out.
+TEST(ExportParametersTest, AQuestionAskedBeforeThePrintHoldsForEveryPage)
+{
+    for (const bool answer : {false, true}) {
+        SCOPED_TRACE(answer ? "replace" : "keep");
+        TempDir dir;
+        tarvo::test::ScriptedMessages messages;
+        const QString layout = dir.file(QStringLiteral("list.rpt"));
+        tarvo::test::writeFile(layout, "[List description]\n[Table:]\nRect=10,10,100,10\nRowHeight=5\n"
+                                       "Widths=100\nCells={Row}\n");
+        const QString there = dir.file(QStringLiteral("list3.bmp"));
+        tarvo::test::writeFile(there, "old");
+        const std::string before = listing(dir);
+        ReportJob job;
+        ASSERT_EQ(codeOf(job.printStart(layout, ProjectType::List)), 0);
+        job.setTarget(QStringLiteral("PICTURE_BMP"));
+        job.setParameter(QStringLiteral("Export.File"), dir.file(QStringLiteral("list.bmp")));
+        job.setParameter(QStringLiteral("Resolution"), QStringLiteral("30"));
+        QStringList asked;
+        job.setReplaceExisting(ReplaceExisting::Ask, [&](const QString &file) {
+            asked.append(file);
+            return answer;
+        });
+        EXPECT_EQ(codeOf(job.askReplace()), answer ? 0 : ResultCode::Cancelled);
+        EXPECT_EQ(asked, QStringList{there});
+        EXPECT_EQ(listing(dir), before) << "nothing is made in the folder before the answer";
+        if (!answer)
+            continue;
+        EXPECT_EQ(tarvo::test::printRows(job, QStringLiteral("Row"), {"1", "2", "3", "4", "5", "6"}), 0);
+        EXPECT_EQ(asked.size(), 1) << "nothing more is asked while the pages go out";
+        EXPECT_NE(tarvo::test::readFile(there), "old");
+    }
+}

@@ -543,7 +543,10 @@ TEST_F(PrintReportTest, APrinterThatTakesPagesGetsThemAsTheyAreMadeAndNoneOfAnAb
     EXPECT_EQ(m_outputs.pagesAlong, 1);
     EXPECT_FALSE(m_outputs.printerCommitted);
     EXPECT_TRUE(m_outputs.printerDropped) << "the printer's job is aborted, not printed";
-    EXPECT_TRUE(m_messages.texts().isEmpty());
+    EXPECT_EQ(
+        m_messages.texts(),
+        QStringList{QStringLiteral(
+            "The print of the report \"Customer Labels\" was cancelled: nothing was printed or written.")});
 }
 
 TEST_F(PrintReportTest, AMailedPictureExportArrivesWithItsPagesAsNamed)
@@ -840,7 +843,7 @@ TEST_F(PrintReportTest, ExportParametersComeFromTheDefinitionInEitherLanguage)
     }
 }
 
-TEST_F(PrintReportTest, AnAbortedPrintEndsWithoutAMessageAndLeavesNoPreview)
+TEST_F(PrintReportTest, AnAbortedPrintSaysSoAndLeavesNoPreview)
 {
     class Aborting final : public reports::ReportOutputs {
       public:
@@ -867,7 +870,10 @@ TEST_F(PrintReportTest, AnAbortedPrintEndsWithoutAMessageAndLeavesNoPreview)
         test::resultCode(job.run(definition(QStringLiteral("Customer List"), QStringLiteral("Preview")), r)),
         -99);
     EXPECT_FALSE(aborting.previewed);
-    EXPECT_TRUE(m_messages.texts().isEmpty());
+    EXPECT_EQ(
+        m_messages.texts(),
+        QStringList{QStringLiteral(
+            "The print of the report \"Customer List\" was cancelled: nothing was printed or written.")});
     EXPECT_TRUE(job.job().previewFile().isEmpty());
 }
 
@@ -916,7 +922,9 @@ TEST_F(PrintReportTest, APrinterFileGoesWhereTheUserChoseOrNowhere)
         EXPECT_EQ(
             test::resultCode(job.run(definition(QStringLiteral("Customer List"), QStringLiteral("File")), r)),
             -99);
+        EXPECT_EQ(m_messages.texts().size(), 1) << "the cancel is told";
     }
+    m_messages.clear();
     m_outputs.chosenFile = m_dir.file(QStringLiteral("chosen.pdf"));
     PrintReport job(session(), m_outputs, nullptr);
     ASSERT_TRUE(job.run(definition(QStringLiteral("Customer List"), QStringLiteral("File")), r).ok());
@@ -935,8 +943,9 @@ TEST_F(PrintReportTest, AnExportWithoutAFileAsksForOneUnlessItIsQuiet)
         PrintReport job(session(), m_outputs, nullptr);
         EXPECT_EQ(test::resultCode(job.run(d, r)), -99) << "the user cancelled the file dialog";
         EXPECT_EQ(m_outputs.exportAsked, QStringList{QStringLiteral("PDF")});
-        EXPECT_TRUE(m_messages.texts().isEmpty());
+        EXPECT_EQ(m_messages.texts().size(), 1) << "the cancel is told";
     }
+    m_messages.clear();
     m_outputs.chosenExport = m_dir.file(QStringLiteral("chosen.pdf"));
     {
         PrintReport job(session(), m_outputs, nullptr);
@@ -965,8 +974,14 @@ TEST_F(PrintReportTest, AnExportOverAFileThatIsThereAsksTheUserThroughTheWindows
         EXPECT_EQ(test::resultCode(job.run(d, r)), -99) << "the user keeps the file";
         EXPECT_EQ(readFile(m_outputs.chosenExport), "old");
         EXPECT_EQ(m_outputs.replaceAsked, QStringList{m_outputs.chosenExport});
-        EXPECT_TRUE(m_messages.texts().isEmpty()) << m_messages.texts().join('\n').toStdString();
+        EXPECT_TRUE(m_outputs.percents.isEmpty()) << "asked before the records go out";
+        EXPECT_EQ(
+            m_messages.texts(),
+            QStringList{QStringLiteral("The report \"Customer List\" was not printed: the file %1 stays "
+                                       "as it was.")
+                            .arg(QDir::toNativeSeparators(m_outputs.chosenExport))});
     }
+    m_messages.clear();
     m_outputs.replaceAnswer = true;
     PrintReport job(session(), m_outputs, nullptr);
     ASSERT_TRUE(job.run(d, r).ok()) << m_messages.texts().join('\n').toStdString();

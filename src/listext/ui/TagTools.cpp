@@ -536,7 +536,8 @@ void TagTools::askImport()
     if (!report)
         showError(report.error());
     else
-        Messages::show(report->text(), m_declaration.importCaption, MessageIcon::Information);
+        Messages::show(report->text(), m_declaration.importCaption,
+                       report->refused.empty() ? MessageIcon::Information : MessageIcon::Exclamation);
 }
 
 void TagTools::massUpdate(

@@ -1,12 +1,14 @@
 #include "platform/query/CsvReader.h"
 
+#include "platform/runtime/Translator.h"
+
 namespace tarvo::query {
 
 namespace {
 
 Error malformed(int line, const QString &what)
 {
-    return makeError(1, QStringLiteral("Line %1: %2").arg(line).arg(what));
+    return makeError(1, translated("Row %1: %2").arg(line).arg(what));
 }
 
 } // namespace
@@ -48,13 +50,13 @@ Result<std::vector<CsvRow>> CsvReader::parse(const QString &text)
                     ++i;
                 }
                 if (!closed)
-                    return malformed(startLine, QStringLiteral("a quoted field is not closed"));
+                    return malformed(startLine, translated("a quoted field is not closed"));
                 if (i < n && text.at(i) != u',' && text.at(i) != u'\r' && text.at(i) != u'\n')
-                    return malformed(line, QStringLiteral("text follows the closing quote of a field"));
+                    return malformed(line, translated("text follows the closing quote of a field"));
             } else {
                 while (i < n && text.at(i) != u',' && text.at(i) != u'\r' && text.at(i) != u'\n') {
                     if (text.at(i) == u'"')
-                        return malformed(line, QStringLiteral("a quote inside a field that is not quoted"));
+                        return malformed(line, translated("a quote inside a field that is not quoted"));
                     field += text.at(i);
                     ++i;
                 }

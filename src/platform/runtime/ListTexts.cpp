@@ -53,6 +53,37 @@ constexpr TranslationPair kListTexts[] = {
     {"Specify the font here to be used in the Graphs", "Geben Sie hier die Schrift für die Grafiken an"},
     {"Font", "Schrift"},
     {"Select a Font for Vertical Legend on Graphs", "Schrift für die senkrechte Legende der Grafiken wählen"},
+    // A failure of the data store that no message of the error table fits.
+    {"The data could not be read or stored.", "Die Daten konnten nicht gelesen oder gespeichert werden."},
+    {"The data in %1 could not be read or stored.",
+     "Die Daten in %1 konnten nicht gelesen oder gespeichert werden."},
+    // A CSV import of a list: what it imported, which rows it did not and why.
+    {"%1 of %2 rows imported.", "%1 von %2 Zeilen importiert."},
+    {"Not imported:", "Nicht importiert:"},
+    {"Row %1: %2", "Zeile %1: %2"},
+    {"%1 already exists", "%1 ist bereits vorhanden"},
+    {"another record holds the same values already", "ein anderer Datensatz hat bereits dieselben Werte"},
+    {"a related record does not allow it", "ein verknüpfter Datensatz lässt es nicht zu"},
+    {"%1 must lie within %2", "%1 muss im Bereich %2 liegen"},
+    {"%1 values where the header names %2", "%1 Werte, wo die Kopfzeile %2 nennt"},
+    {"a quoted field is not closed", "ein Feld in Anführungszeichen ist nicht geschlossen"},
+    {"text follows the closing quote of a field",
+     "auf das schließende Anführungszeichen eines Felds folgt Text"},
+    {"a quote inside a field that is not quoted",
+     "ein Anführungszeichen in einem Feld ohne Anführungszeichen"},
+    {"Nothing was imported.", "Es wurde nichts importiert."},
+    {"The import file holds no header line. Nothing was imported.",
+     "Die Importdatei hat keine Kopfzeile. Es wurde nichts importiert."},
+    {"The header names %1, which is not a field to import. Nothing was imported.",
+     "Die Kopfzeile nennt %1, das kein Feld zum Importieren ist. Es wurde nichts importiert."},
+    {"an empty field", "ein leeres Feld"},
+    {"The header names %1 twice. Nothing was imported.",
+     "Die Kopfzeile nennt %1 zweimal. Es wurde nichts importiert."},
+    {"The import cannot write to %1. Nothing was imported.",
+     "Der Import kann nicht in %1 schreiben. Es wurde nichts importiert."},
+    {"The import stopped at row %1: the record cannot be written to %2. Nothing was imported.",
+     "Der Import wurde in Zeile %1 angehalten: Der Datensatz kann nicht in %2 geschrieben werden. Es wurde "
+     "nichts importiert."},
 };
 
 } // namespace

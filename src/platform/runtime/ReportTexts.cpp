@@ -145,6 +145,11 @@ constexpr TranslationPair kReportTexts[] = {
      "Der Bericht %1 kann nicht gedruckt werden: Die %2 können nicht aus %3 gelesen werden.|%4"},
     {"The report %1 cannot be printed: the attachment %2 cannot be copied to %3.|%4",
      "Der Bericht %1 kann nicht gedruckt werden: Der Anhang %2 kann nicht nach %3 kopiert werden.|%4"},
+    // A print the user stopped.
+    {"The report \"%1\" was not printed: the file %2 stays as it was.",
+     "Der Bericht \"%1\" wurde nicht gedruckt: Die Datei %2 bleibt unverändert."},
+    {"The print of the report \"%1\" was cancelled: nothing was printed or written.",
+     "Der Druck des Berichts \"%1\" wurde abgebrochen: Es wurde nichts gedruckt oder geschrieben."},
     // The records it names there; "attachments", "notes", "contacts" and "records" have rows of
     // their own.
     {"Print\x04"

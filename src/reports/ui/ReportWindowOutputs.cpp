@@ -163,6 +163,16 @@ QString ReportWindowOutputs::exportFile(const QString &title, const QString &tar
 
 bool ReportWindowOutputs::replaceFile(const QString &file)
 {
+    // The print asks before its progress box opens; a file that came while it ran is asked about
+    // at its end. A box still there goes first: being modal, it would sit over the question and
+    // leave it unanswerable. A Cancel pressed in it is the answer.
+    if (m_progress) {
+        const bool cancelled = m_progress->wasCanceled();
+        delete m_progress.data();
+        if (cancelled) {
+            return false;
+        }
+    }
     const QString question = translated("The file %1 already exists.").arg(QDir::toNativeSeparators(file)) +
                              QLatin1Char('|') + translated("Do you want to replace it?");
     return Messages::show(question, ProgramInfo::productName(), MessageIcon::Question,

@@ -28,6 +28,7 @@
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/Events.h"
 #include "platform/runtime/IniFile.h"
+#include "platform/runtime/Translator.h"
 #include "support/EnabledChanges.h"
 #include "support/FileWrites.h"
 #include "support/ShownWindows.h"
@@ -1208,6 +1209,63 @@ TEST_P(BrowseBugsWindow, ImportReportsRefusedLinesAndPrintHandsTheListOver)
     browse->window()->findChild<QPushButton *>(QStringLiteral("?PRINTTREE"))->click();
     core::Services::setReports(nullptr);
     EXPECT_EQ(reports.calls, (QStringList{QStringLiteral("1 Bugs "), QStringLiteral("3 none ")}));
+}
+
+// A row whose issue number is taken is not imported: the message names that row and the number
+// in the user's language, says how many rows went in and which did not, and shows no text of the
+// store; the other rows are imported.
+TEST_P(BrowseBugsWindow, AnImportNamesTheRowWhoseNumberIsTakenAndWhatItImported)
+{
+    openBrowse();
+    ASSERT_TRUE(browse);
+    const qint64 beta = issues->programId(QStringLiteral("Beta"));
+    const qint64 taken =
+        issues->column(QStringLiteral("SELECT MIN(\"ID\") FROM \"Bugs\"")).value(0).toLongLong();
+    const qint64 top =
+        issues->column(QStringLiteral("SELECT MAX(\"ID\") FROM \"Bugs\"")).value(0).toLongLong();
+    const QString csv = dir.file(QStringLiteral("numbered.csv"));
+    browse->setImportPathAsker([&csv](QWidget *) { return csv; });
+    for (const bool german : {false, true}) {
+        SCOPED_TRACE(german ? "German" : "English");
+        if (german)
+            Translator::instance().addTable();
+        const qint64 first = top + (german ? 3 : 1);
+        QFile out(csv);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(QStringLiteral("BUG:ID,BUG:Description,BUG:PrgID\r\n"
+                                 "%1,Imported first,%3\r\n"
+                                 "%2,Number taken,%3\r\n"
+                                 "%4,Imported last,%3\r\n")
+                      .arg(first)
+                      .arg(taken)
+                      .arg(beta)
+                      .arg(first + 1)
+                      .toUtf8());
+        out.close();
+        messages.clear();
+        browse->takeAccepted(QStringLiteral("?IMPORTS"));
+        ASSERT_EQ(messages.texts().size(), 1);
+        const QString expected = german ? QStringLiteral("2 von 3 Zeilen importiert.\nNicht importiert:\n"
+                                                         "Zeile 3: %1 %2 ist bereits vorhanden")
+                                        : QStringLiteral("2 of 3 rows imported.\nNot imported:\n"
+                                                         "Row 3: %1 %2 already exists");
+        EXPECT_EQ(messages.texts().front(), expected.arg(QStringLiteral("ID")).arg(taken));
+        EXPECT_EQ(issues
+                      ->column(QStringLiteral("SELECT COUNT(*) FROM \"Bugs\" WHERE \"ID\" IN (%1, %2)")
+                                   .arg(first)
+                                   .arg(first + 1))
+                      .value(0)
+                      .toLongLong(),
+                  2);
+        EXPECT_EQ(issues
+                      ->column(QStringLiteral("SELECT COUNT(*) FROM \"Bugs\" WHERE \"Description\" = "
+                                              "'Number taken'"))
+                      .value(0)
+                      .toLongLong(),
+                  0);
+    }
+    browse->setImportPathAsker({});
+    Translator::instance().clear();
 }
 
 // Settings changed elsewhere (1024) take effect at once: captions, field rules entered meanwhile,

@@ -61,7 +61,9 @@ TEST_F(ErrorClassReporterTest, QuestionReturnsTheUsersButton)
     EXPECT_EQ(m_messages.requests().front().buttons, Button::Yes | Button::No);
 }
 
-TEST_F(ErrorClassReporterTest, NoEntryShowsTheErrorText)
+// Without an entry of the table the message says in the user's words what failed and where; the
+// store's own text comes only as a detail on the line after.
+TEST_F(ErrorClassReporterTest, NoEntrySaysWhatFailedWithTheStoresTextAsADetail)
 {
     FileError error;
     error.file = QStringLiteral("Bugs");
@@ -69,7 +71,8 @@ TEST_F(ErrorClassReporterTest, NoEntryShowsTheErrorText)
     error.errorCode = 90;
     EXPECT_EQ(m_reporter.report(error), Button::Ok);
     ASSERT_EQ(m_messages.requests().size(), 1u);
-    EXPECT_EQ(m_messages.requests().front().text, QStringLiteral("disk I/O error (90)"));
+    EXPECT_EQ(m_messages.requests().front().text,
+              QStringLiteral("The data in Bugs could not be read or stored.|Details: disk I/O error (90)"));
     EXPECT_EQ(m_messages.requests().front().title, QStringLiteral("Error"));
 }
 

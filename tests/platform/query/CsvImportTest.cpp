@@ -1,11 +1,15 @@
 #include "platform/query/CsvImport.h"
 
 #include "QueryFileSupport.h"
+#include "platform/data/Connection.h"
+#include "platform/data/Session.h"
+#include "platform/data/Store.h"
 #include "platform/data/View.h"
 #include "platform/query/CsvExport.h"
 #include "platform/query/CsvReader.h"
 
 #include <QBuffer>
+#include <QDir>
 
 namespace tarvo::test {
 
@@ -116,14 +120,14 @@ TEST_P(CsvImportTest, RefusedLinesAreReportedAndTheOthersImported)
     for (const auto &r : report->refused)
         lines.push_back(r.line);
     EXPECT_EQ(lines, (std::vector<int>{3, 4, 6, 7, 9}));
-    const QString text = report->text();
-    EXPECT_TRUE(text.startsWith(QStringLiteral("2 records imported, 5 refused:"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("Line 9: Title holds at most 40 characters")))
-        << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("Line 4: \"high\" is not a valid value of Priority")))
-        << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("Line 7: 4 values where the header names 3")))
-        << text.toStdString();
+    // Each row named with its cause in the user's words: no store's text.
+    EXPECT_EQ(report->text(), QStringLiteral("2 of 7 rows imported.\n"
+                                             "Not imported:\n"
+                                             "Row 3: ID 7 already exists\n"
+                                             "Row 4: \"high\" is not a valid value of Priority\n"
+                                             "Row 6: Priority must lie within 1 .. 5\n"
+                                             "Row 7: 4 values where the header names 3\n"
+                                             "Row 9: Title holds at most 40 characters"));
     EXPECT_TRUE(m_reporter.errors.empty()) << "a refused line showed a message";
 
     std::vector<QString> titles;
@@ -131,6 +135,44 @@ TEST_P(CsvImportTest, RefusedLinesAreReportedAndTheOthersImported)
         titles.push_back(r.text(QStringLiteral("Title")));
     EXPECT_EQ(titles, (std::vector<QString>{QStringLiteral("Existing"), QStringLiteral("Numbered"),
                                             QStringLiteral("Own number")}));
+}
+
+// A failure of the store itself stops the import: it names the row and the store in the user's
+// words, the store's own text only on the line after, and nothing of the file is imported.
+TEST_P(CsvImportTest, AStoreFailureStopsTheImportNamingTheRowAndImportsNothing)
+{
+    addTask(7, QStringLiteral("Existing"), 0, 1, QString());
+    auto conn = m_session->connection();
+    ASSERT_TRUE(conn.ok());
+    const bool postgres = GetParam() == data::StoreKind::Postgres;
+    for (const QString &sql :
+         postgres ? QStringList{QStringLiteral("CREATE FUNCTION refuse() RETURNS trigger AS $$ BEGIN IF "
+                                               "rtrim(NEW.\"Title\") = 'Disk full' THEN RAISE EXCEPTION "
+                                               "'no space left on device'; END IF; RETURN NEW; END $$ "
+                                               "LANGUAGE plpgsql"),
+                                QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON \"Task\" FOR EACH ROW "
+                                               "EXECUTE FUNCTION refuse()")}
+                  : QStringList{QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON \"Task\" WHEN "
+                                               "NEW.\"Title\" = 'Disk full' BEGIN SELECT RAISE(ABORT, "
+                                               "'no space left on device'); END")}) {
+        const auto done = (*conn)->execDirect(sql);
+        ASSERT_TRUE(done.ok()) << done.error().message.toStdString();
+    }
+    query::RegisteredFile file = registered();
+    query::CsvImport import(tasks(), file);
+    auto report = import.run(QStringLiteral("ID,Title,Priority\r\n"
+                                            "0,First,2\r\n"
+                                            "0,Disk full,2\r\n"
+                                            "0,Third,2\r\n"));
+    ASSERT_FALSE(report.ok());
+    const QStringList lines = report.error().message.split(u'|');
+    ASSERT_EQ(lines.size(), 2) << report.error().message.toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("The import stopped at row 3: the record cannot be written to %1. "
+                                       "Nothing was imported.")
+                            .arg(QDir::toNativeSeparators(m_session->store().location())));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Details: "))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("no space left on device"))) << lines[1].toStdString();
+    ASSERT_EQ(all().size(), 1u) << "the rows before the failure were not imported either";
 }
 
 TEST_P(CsvImportTest, AHeaderItCannotUseImportsNothing)

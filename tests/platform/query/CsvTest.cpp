@@ -67,9 +67,9 @@ TEST(CsvReaderTest, ReadsWhatSpreadsheetsWrite)
 TEST(CsvReaderTest, RefusesMalformedQuotingNamingItsLine)
 {
     const std::pair<QString, QString> cases[] = {
-        {QStringLiteral("a,b\r\n\"open,c\r\nmore"), QStringLiteral("Line 2:")},
-        {QStringLiteral("a\r\nb\r\n\"x\"y,z"), QStringLiteral("Line 3:")},
-        {QStringLiteral("a\r\nb\"c"), QStringLiteral("Line 2:")},
+        {QStringLiteral("a,b\r\n\"open,c\r\nmore"), QStringLiteral("Row 2:")},
+        {QStringLiteral("a\r\nb\r\n\"x\"y,z"), QStringLiteral("Row 3:")},
+        {QStringLiteral("a\r\nb\"c"), QStringLiteral("Row 2:")},
     };
     for (const auto &[text, line] : cases) {
         auto rows = CsvReader::parse(text);
