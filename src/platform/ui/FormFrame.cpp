@@ -165,7 +165,9 @@ class KeyGuide final : public QObject {
     KeyGuide(const KeyGuide &) = delete;
     KeyGuide &operator=(const KeyGuide &) = delete;
 
-    bool keyedTo(const QWidget *button) const { return button && button == m_keyed; }
+    // True for a button that has the focus only because it was clicked or because its window
+    // became active again (a window it opened has closed).
+    bool holdsFocusPassively(const QWidget *button) const { return button && button == m_passive; }
 
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -178,9 +180,8 @@ class KeyGuide final : public QObject {
             return false;
         if (type == QEvent::FocusIn) {
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-            const bool keyed = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
-                               reason == Qt::ShortcutFocusReason;
-            m_keyed = keyed && isPressable(widget) ? widget : nullptr;
+            const bool passive = reason == Qt::MouseFocusReason || reason == Qt::ActiveWindowFocusReason;
+            m_passive = passive && isPressable(widget) ? widget : nullptr;
             return false;
         }
         const auto *key = static_cast<QKeyEvent *>(event);
@@ -192,7 +193,7 @@ class KeyGuide final : public QObject {
         // The window's own default button presses itself.
         const auto *push = qobject_cast<const QPushButton *>(widget);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier &&
-            isPressable(widget) && widget != m_keyed && !(push && push->isDefault()) && m_enter) {
+            widget == m_passive && !(push && push->isDefault()) && m_enter) {
             m_enter();
             return true;
         }
@@ -224,7 +225,7 @@ class KeyGuide final : public QObject {
 
     QPointer<QWidget> m_window;
     std::function<void()> m_enter;
-    QPointer<QWidget> m_keyed;
+    QPointer<QWidget> m_passive;
 };
 
 // The frame's guide: the one child of that name (the guide has no meta-object of its own).
@@ -446,7 +447,7 @@ bool FormFrame::eventFilter(QObject *watched, QEvent *event)
     // A button the keyboard went to; one that was clicked, or that held the focus while a window
     // it opened was up, leaves Enter to the window.
     const KeyGuide *guide = keyGuideOf(this);
-    if (isPressable(focus) && (!guide || guide->keyedTo(focus))) {
+    if (isPressable(focus) && !(guide && guide->holdsFocusPassively(focus))) {
         static_cast<QAbstractButton *>(focus)->click();
         return true;
     }
