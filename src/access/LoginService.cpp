@@ -182,6 +182,14 @@ bool LoginService::attempt(const QString &code, const QString &password)
     return userLogin(typedCode, typedPassword);
 }
 
+bool LoginService::refuseDisabled(const QString &storedCode)
+{
+    // Counted like a wrong password, without a lock: the account is locked already.
+    if (const auto counted = AccessSession::repository()->countFailedLogin(storedCode, 0); !counted)
+        AccessMessages::error(counted.error().message);
+    return refuse(Field::Code, {QStringLiteral("Ihr Benutzerkonto ist deaktiviert!")});
+}
+
 void LoginService::demandNewPassword(const QString &code, bool master)
 {
     if (m_beforeRefusal)
@@ -230,6 +238,16 @@ bool LoginService::userLogin(const QString &code, const QString &password)
     const QString storedCode = Text::clip(user.mak);
     AccessSession::change([&](SessionState &s) { s.mak = storedCode; });
 
+    // A disabled account is refused before its password is looked at, so that guessing after the
+    // lockout learns nothing: the typed password is still hashed (the refusal takes as long
+    // either way) and the attempt is counted, but the answer, the focus and the count are the
+    // same whether it was right or wrong.
+    if (user.inaktiv) {
+        if (passwordRequired())
+            (void)PasswordHash::verify(user.passwort, password);
+        return refuseDisabled(storedCode);
+    }
+
     if (passwordRequired() && !PasswordHash::verify(user.passwort, password)) {
         // Counted in the user's row, so that neither a new dialog nor a restart resets it, and in
         // one step of the store, so that wrong logins at the same moment cannot count as one.
@@ -252,8 +270,6 @@ bool LoginService::userLogin(const QString &code, const QString &password)
         return refuse(Field::Code, {QStringLiteral("Ihr Benutzerkonto ist am"), QStringLiteral(" "),
                                     DayClock::formatDate(user.gueltigBis), QStringLiteral(" "),
                                     QStringLiteral("abgelaufen!")});
-    if (user.inaktiv)
-        return refuse(Field::Code, {QStringLiteral("Ihr Benutzerkonto ist deaktiviert!")});
     const QString boundTo = Text::clip(user.computerName).toUpper();
     if (!boundTo.isEmpty() && boundTo != Text::clip(AccessSession::state().computerName).toUpper())
         return refuse(Field::Code, {QStringLiteral("Ihr Benutzerkonto erlaubt die Anmeldung nur am Computer"),
@@ -283,7 +299,7 @@ bool LoginService::userLogin(const QString &code, const QString &password)
     if (!recorded)
         AccessMessages::error(recorded.error().message);
     else if (!*recorded)
-        return refuse(Field::Code, {QStringLiteral("Ihr Benutzerkonto ist deaktiviert!")});
+        return refuseDisabled(storedCode);
     if (newExpiry)
         user.passwortAblauf = *newExpiry;
     else if (user.typ == 3)

@@ -47,6 +47,8 @@ class LoginService final {
 
   private:
     bool refuse(Field focus, const QStringList &pieces);
+    // The one refusal of a disabled account, whatever password was typed; the attempt is counted.
+    bool refuseDisabled(const QString &storedCode);
     // Tells that the password has expired and runs the change of it.
     void demandNewPassword(const QString &code, bool master);
     bool masterLogin(const QString &code, const QString &password);

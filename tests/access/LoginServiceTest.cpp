@@ -166,8 +166,46 @@ TEST_F(LoginRules, AGoodLoginKeepsWhatAnAdministratorChangedMeanwhile)
         const UserRecord stored = storedUser(code);
         EXPECT_EQ(stored.name, QStringLiteral("Edited")) << qPrintable(code);
         EXPECT_EQ(stored.inaktiv, deactivate ? 1 : 0) << qPrintable(code);
-        EXPECT_EQ(stored.fehlversuche, deactivate ? 1 : 0) << qPrintable(code);
+        // The refusal of the account disabled meanwhile counts as a failed attempt too.
+        EXPECT_EQ(stored.fehlversuche, deactivate ? 2 : 0) << qPrintable(code);
     }
+}
+
+// After the lockout, guessing learns nothing: the right and a wrong password get the same answer
+// with the focus in the same field, each attempt is counted, and nobody is logged in or audited.
+TEST_F(LoginRules, ADisabledAccountAnswersAnyPasswordAlikeAndCountsEachAttempt)
+{
+    setOptions([](OptionsRecord &o) {
+        o.disableUser = 1;
+        o.noLogins = 2;
+        o.auditLogin = 1;
+    });
+    addUser(QStringLiteral("ab"), QStringLiteral("right"));
+    EXPECT_FALSE(login(QStringLiteral("ab"), QStringLiteral("wrong1")));
+    EXPECT_FALSE(login(QStringLiteral("ab"), QStringLiteral("wrong2")));
+    ASSERT_EQ(storedUser(QStringLiteral("ab")).inaktiv, 1);
+
+    const QStringList disabled{QStringLiteral("Your User account is disabled!")};
+    qint32 count = storedUser(QStringLiteral("ab")).fehlversuche;
+    for (const QString &password :
+         {QStringLiteral("right"), QStringLiteral("wrong3"), QStringLiteral("right")}) {
+        m_messages.clear();
+        m_focus = LoginService::Field::Password;
+        EXPECT_FALSE(login(QStringLiteral("ab"), password)) << qPrintable(password);
+        EXPECT_EQ(m_messages.texts(), disabled) << qPrintable(password);
+        EXPECT_EQ(m_focus, LoginService::Field::Code) << qPrintable(password);
+        EXPECT_TRUE(MAK().isEmpty()) << qPrintable(password);
+        EXPECT_EQ(storedUser(QStringLiteral("ab")).fehlversuche, ++count) << qPrintable(password);
+    }
+    auto logins = AccessSession::repository()->logins();
+    ASSERT_TRUE(logins.ok());
+    EXPECT_TRUE(logins->empty());
+    // Enabled again by an administrator, the right password gets in and the count starts anew.
+    UserRecord user = storedUser(QStringLiteral("ab"));
+    user.inaktiv = 0;
+    ASSERT_TRUE(AccessSession::repository()->updateUser(QStringLiteral("ab"), user).ok());
+    EXPECT_TRUE(login(QStringLiteral("ab"), QStringLiteral("right")));
+    EXPECT_EQ(storedUser(QStringLiteral("ab")).fehlversuche, 0);
 }
 
 TEST_F(LoginRules, CodesThatCannotNameAFolderAreRefused)

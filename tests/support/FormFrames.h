@@ -13,8 +13,11 @@
 #include "platform/data/Session.h"
 #include "platform/runtime/Context.h"
 #include "platform/runtime/ErrorClass.h"
+#include "platform/runtime/Translator.h"
+#include "platform/ui/TranslateWindow.h"
 #include "platform/ui/UpdateForm.h"
 #include "support/ScriptedMessages.h"
+#include "support/TabWalk.h"
 #include "support/TempDir.h"
 #include "support/TestFolder.h"
 
@@ -273,6 +276,27 @@ TEST_P(FormFrames, AnUntouchedInsertClosesOnEscapeWithoutAQuestion)
     expectEscapeWithoutQuestion(form->window(), m_messages);
     EXPECT_FALSE(m_form && m_form->isOpen());
     EXPECT_EQ(m_response, Response::Cancelled);
+}
+
+// Tab reaches every control of a stored record's form, on every tab, in reading order, in English
+// and in German (whose longer texts move the controls).
+TEST_P(FormFrames, TabReachesEveryControlInReadingOrderInBothLanguages)
+{
+    for (const bool german : {false, true}) {
+        Translator::instance().clear();
+        if (german)
+            Translator::instance().addTable();
+        ui::UpdateForm *form = open(Request::Change);
+        ASSERT_TRUE(form->isOpen());
+        if (german)
+            ui::translateWindow(form->window());
+        const QStringList faults = tabWalkFaults(form->window());
+        EXPECT_TRUE(faults.isEmpty())
+            << (german ? "German:\n" : "English:\n") << faults.join(QLatin1Char('\n')).toStdString();
+        form->close();
+        drainEvents();
+    }
+    Translator::instance().clear();
 }
 
 class WindowKeys : public FormFixture<KeysCase> {

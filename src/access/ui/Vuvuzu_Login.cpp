@@ -114,7 +114,9 @@ void Vuvuzu_Login::pressOk()
     }
     QLineEdit *field = m_service.focus() == LoginService::Field::Code ? codeField() : passwordField();
     setFields({field}, Escape::Closes);
-    field->setFocus();
+    // What was refused is typed again: selected, the first key replaces it.
+    field->setFocus(Qt::OtherFocusReason);
+    field->selectAll();
 }
 
 bool Vuvuzu_Login::run()

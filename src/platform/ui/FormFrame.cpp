@@ -8,11 +8,15 @@
 #include <QAbstractSpinBox>
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QToolButton>
@@ -79,6 +83,158 @@ std::vector<QWidget *> entriesOf(const QWidget *window)
     return entries;
 }
 
+// A control that keeps the keys among its own parts (a choice's entry, a number's arrows, a list's
+// cells, the tab headers): it has one place in the window's Tab order.
+bool isWholeControl(const QWidget *w)
+{
+    return qobject_cast<const QComboBox *>(w) || qobject_cast<const QAbstractSpinBox *>(w) ||
+           qobject_cast<const QTabBar *>(w) ||
+           (qobject_cast<const QAbstractScrollArea *>(w) && !qobject_cast<const QScrollArea *>(w));
+}
+
+// The widgets side by side in a container as one reads them: row by row from the top, each row from
+// the left. A widget starting above the middle of a row's first (and tallest) one belongs to that
+// row, so that the fields beside a tall list or text follow it or come before it as a column.
+std::vector<QWidget *> inReadingOrder(std::vector<QWidget *> widgets)
+{
+    std::stable_sort(widgets.begin(), widgets.end(), [](const QWidget *a, const QWidget *b) {
+        const QRect ra = a->geometry(), rb = b->geometry();
+        return ra.top() != rb.top() ? ra.top() < rb.top() : ra.height() > rb.height();
+    });
+    std::vector<QWidget *> ordered;
+    for (size_t start = 0; start < widgets.size();) {
+        const QRect first = widgets[start]->geometry();
+        size_t end = start + 1;
+        while (end < widgets.size() && widgets[end]->geometry().top() < first.top() + first.height() / 2)
+            ++end;
+        std::stable_sort(
+            widgets.begin() + qsizetype(start), widgets.begin() + qsizetype(end),
+            [](const QWidget *a, const QWidget *b) { return a->geometry().left() < b->geometry().left(); });
+        ordered.insert(ordered.end(), widgets.begin() + qsizetype(start), widgets.begin() + qsizetype(end));
+        start = end;
+    }
+    return ordered;
+}
+
+// The controls under `parent` that Tab reaches, in reading order: a group's controls together, a
+// stack's pages one after the other.
+void collectTabStops(QWidget *parent, std::vector<QWidget *> &stops)
+{
+    std::vector<QWidget *> children;
+    if (auto *stack = qobject_cast<QStackedWidget *>(parent)) {
+        for (int i = 0; i < stack->count(); ++i)
+            children.push_back(stack->widget(i));
+    } else {
+        for (QObject *child : parent->children())
+            if (auto *w = qobject_cast<QWidget *>(child); w && !w->isWindow())
+                children.push_back(w);
+        children = inReadingOrder(std::move(children));
+    }
+    for (QWidget *w : children) {
+        const bool whole = isWholeControl(w);
+        if ((w->focusPolicy() & Qt::TabFocus) && (whole || !w->focusProxy()))
+            stops.push_back(w);
+        if (!whole)
+            collectTabStops(w, stops);
+    }
+}
+
+bool isPressable(const QObject *o)
+{
+    return qobject_cast<const QPushButton *>(o) || qobject_cast<const QToolButton *>(o);
+}
+
+// Takes a window's Tab and Shift+Tab to the next control in reading order, however its controls
+// were made (a page built before the header above it, a field shown later), and tells a button
+// the keyboard went to from one that only holds the focus because it was clicked or because a
+// window it opened has closed: Enter on the first presses it, on the second is the window's Enter.
+// It watches the application's events, as the keys reach whichever control has the focus.
+class KeyGuide final : public QObject {
+  public:
+    KeyGuide(QWidget *window, std::function<void()> enter, QObject *parent)
+        : QObject(parent), m_window(window), m_enter(std::move(enter))
+    {
+        setObjectName(QStringLiteral("KeyGuide"));
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~KeyGuide() override
+    {
+        if (QCoreApplication *app = QCoreApplication::instance())
+            app->removeEventFilter(this);
+    }
+    KeyGuide(const KeyGuide &) = delete;
+    KeyGuide &operator=(const KeyGuide &) = delete;
+
+    // True for a button that has the focus only because it was clicked or because its window
+    // became active again (a window it opened has closed).
+    bool holdsFocusPassively(const QWidget *button) const { return button && button == m_passive; }
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if ((type != QEvent::KeyPress && type != QEvent::FocusIn) || !m_window || !watched->isWidgetType())
+            return false;
+        auto *widget = static_cast<QWidget *>(watched);
+        if (!m_window->isAncestorOf(widget))
+            return false;
+        if (type == QEvent::FocusIn) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            const bool passive = reason == Qt::MouseFocusReason || reason == Qt::ActiveWindowFocusReason;
+            m_passive = passive && isPressable(widget) ? widget : nullptr;
+            return false;
+        }
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if (key->key() == Qt::Key_Tab && modifiers == Qt::NoModifier)
+            return moveFocus(widget, true);
+        if (key->key() == Qt::Key_Backtab || (key->key() == Qt::Key_Tab && modifiers == Qt::ShiftModifier))
+            return moveFocus(widget, false);
+        // The window's own default button presses itself.
+        const auto *push = qobject_cast<const QPushButton *>(widget);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier &&
+            widget == m_passive && !(push && push->isDefault()) && m_enter) {
+            m_enter();
+            return true;
+        }
+        return false;
+    }
+
+  private:
+    bool moveFocus(QWidget *from, bool forward)
+    {
+        std::vector<QWidget *> stops;
+        collectTabStops(m_window, stops);
+        // The control that holds the focus: the widget itself, or the control it is a part of.
+        auto at = std::find(stops.begin(), stops.end(), from);
+        for (QWidget *w = from; at == stops.end() && w && w != m_window; w = w->parentWidget())
+            at = std::find(stops.begin(), stops.end(), w);
+        if (at == stops.end())
+            return false;
+        const qsizetype count = qsizetype(stops.size());
+        const qsizetype here = at - stops.begin();
+        for (qsizetype step = 1; step < count; ++step) {
+            QWidget *next = stops[size_t((here + (forward ? step : count - step)) % count)];
+            if (next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus)) {
+                next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    QPointer<QWidget> m_window;
+    std::function<void()> m_enter;
+    QPointer<QWidget> m_passive;
+};
+
+// The frame's guide: the one child of that name (the guide has no meta-object of its own).
+KeyGuide *keyGuideOf(const QObject *frame)
+{
+    return static_cast<KeyGuide *>(
+        frame->findChild<QObject *>(QStringLiteral("KeyGuide"), Qt::FindDirectChildrenOnly));
+}
+
 } // namespace
 
 FormFrame::FormFrame(QObject *parent) : QObject(parent) {}
@@ -139,9 +295,18 @@ void FormFrame::watchKeys(QWidget *window, std::function<void()> enter, std::fun
         return;
     if (m_window)
         m_window->removeEventFilter(this);
+    delete keyGuideOf(this);
     m_window = window;
     if (window)
         window->installEventFilter(this);
+    if (window && m_enter)
+        new KeyGuide(
+            window,
+            [this] {
+                if (m_enter)
+                    m_enter();
+            },
+            this);
 }
 
 void FormFrame::watchButtons(QWidget *window, QAbstractButton *ok, QAbstractButton *cancel)
@@ -279,7 +444,10 @@ bool FormFrame::eventFilter(QObject *watched, QEvent *event)
     for (QWidget *w = focus; w && w != m_window; w = w->parentWidget())
         if (qobject_cast<QAbstractItemView *>(w))
             return QObject::eventFilter(watched, event);
-    if (qobject_cast<QPushButton *>(focus) || qobject_cast<QToolButton *>(focus)) {
+    // A button the keyboard went to; one that was clicked, or that held the focus while a window
+    // it opened was up, leaves Enter to the window.
+    const KeyGuide *guide = keyGuideOf(this);
+    if (isPressable(focus) && !(guide && guide->holdsFocusPassively(focus))) {
         static_cast<QAbstractButton *>(focus)->click();
         return true;
     }

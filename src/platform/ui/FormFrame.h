@@ -60,9 +60,9 @@ class FormFrame final : public QObject {
     // A further button of the row, between OK and Cancel (a second way to finish the window).
     static QPushButton *addButton(const Buttons &row, const QString &name, const QString &text);
 
-    // Enter and Escape in the window run these (once per window, however often it is called).
-    // Enter on a focused push button other than OK presses that button; a multi-line entry and
-    // a list keep their Enter. Without an Enter action the window's Enter is left as it is.
+    // Enter and Escape in the window run these (once per window); with Enter, Tab goes in reading
+    // order and Enter on a button the keyboard (not a click, not a closed sub-window) went to presses
+    // it. A multi-line entry and a list keep their Enter; without Enter, Enter and Tab are as they are.
     void watchKeys(QWidget *window, std::function<void()> enter, std::function<void()> escape);
 
     // The keys of a window that is no update form (a dialog of settings or choices): Enter presses

@@ -18,6 +18,8 @@
 #include "platform/desktop/Desktop.h"
 #include "platform/runtime/IniFile.h"
 #include "platform/runtime/Translator.h"
+#include "support/Mnemonics.h"
+#include "support/TabWalk.h"
 #include "support/WindowTextFaults.h"
 
 #include <QCheckBox>
@@ -27,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabBar>
@@ -645,6 +648,34 @@ TEST_F(Administration, TheUserFormAndItsRightsSpeakTheSessionsLanguageAndShowWho
         EXPECT_EQ(lines, expected);
         Translator::instance().clear();
         form.reject();
+    }
+}
+
+// The administration's menu is opened with its Alt key, which no button of the window takes, and
+// Tab goes through the user form's controls, tab by tab, in reading order; in either language.
+TEST_F(Administration, NoButtonTakesTheMenusAltKeyAndTabReadsTheUserFormInOrder)
+{
+    for (const bool english : {true, false}) {
+        AccessSession::change([english](SessionState &s) { s.english = english; });
+        if (!english)
+            Translator::instance().addTable();
+        const char *language = english ? "English: " : "German: ";
+        {
+            VuvuzuAdministration administration;
+            administration.show();
+            QApplication::processEvents();
+            const auto *menus = administration.findChild<QMenuBar *>();
+            ASSERT_NE(menus, nullptr);
+            const QStringList clashes = tarvo::test::mnemonicClashes(&administration, menus, true);
+            EXPECT_TRUE(clashes.isEmpty()) << language << clashes.join(u'\n').toStdString();
+            administration.reject();
+        }
+        UpdateBenutzer form(Request::Change, QStringLiteral("anna"));
+        form.show();
+        const QStringList faults = tarvo::test::tabWalkFaults(&form);
+        EXPECT_TRUE(faults.isEmpty()) << language << faults.join(u'\n').toStdString();
+        form.reject();
+        Translator::instance().clear();
     }
 }
 

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <tuple>
@@ -218,6 +219,65 @@ TEST_F(LoginWindow, OneEnterIsOneAttempt)
         EXPECT_EQ(m_messages.texts().value(1), QStringLiteral("Your login failed for 2 times!"));
         EXPECT_EQ(storedUser(QLatin1String(code)).fehlversuche, 2) << securityFile;
     }
+}
+
+// Typed into the window, the right and a wrong password of a disabled account get the same
+// answer and are both counted; after each refusal the keys are back in the field to retype, with
+// its text selected so that the next key replaces it.
+TEST_F(LoginWindow, ARefusalSelectsWhatIsRetypedAndADisabledAccountAnswersAlike)
+{
+    setOptions([](OptionsRecord &o) {
+        o.disableUser = 1;
+        o.noLogins = 5;
+    });
+    addUser(QStringLiteral("ab"), QStringLiteral("right"), [](UserRecord &u) { u.inaktiv = 1; });
+    const qint32 counted = storedUser(QStringLiteral("ab")).fehlversuche;
+    struct Attempt {
+        const char *code;
+        const char *password;
+        const char *message;
+        const char *field; // where the keys are, its text selected
+    };
+    const Attempt attempts[] = {
+        {"anna", "wrong", "Invalid Password for User anna.", "Passwort2"},
+        {"ab", "right", "Your User account is disabled!", "MAK2"},
+        {"ab", "wrong", "Your User account is disabled!", "MAK2"},
+        {"nobody", "x", "nobody is not a valid User!", "MAK2"},
+    };
+    QStringList faults;
+    later([&] {
+        QWidget *window = activeDialog("Vuvuzu_Login");
+        ASSERT_NE(window, nullptr);
+        auto *code = window->findChild<QLineEdit *>(QStringLiteral("MAK2"));
+        auto *password = window->findChild<QLineEdit *>(QStringLiteral("Passwort2"));
+        for (const Attempt &a : attempts) {
+            m_messages.clear();
+            code->setText(QLatin1String(a.code));
+            password->setText(QLatin1String(a.password));
+            password->setFocus();
+            QTest::keyClick(password, Qt::Key_Return);
+            const QString what =
+                QLatin1String(a.code) + u'/' + QLatin1String(a.password) + QStringLiteral(": ");
+            if (m_messages.texts() != QStringList{QLatin1String(a.message)})
+                faults << what + m_messages.texts().join(u'|');
+            auto *focus = qobject_cast<QLineEdit *>(window->focusWidget());
+            if (!focus || focus->objectName() != QLatin1String(a.field) || focus->text().isEmpty() ||
+                focus->selectedText() != focus->text())
+                faults << what + QStringLiteral("the keys are in ") +
+                              (focus ? focus->objectName() + QStringLiteral(" selecting \"") +
+                                           focus->selectedText() + u'"'
+                                     : QStringLiteral("no entry"));
+        }
+        // The next key replaces the code rather than adding to it.
+        QTest::keyClicks(window->focusWidget(), QStringLiteral("ab"));
+        if (code->text() != QStringLiteral("ab"))
+            faults << QStringLiteral("retyped: ") + code->text();
+        window->findChild<QPushButton *>(QStringLiteral("Cancel2"))->click();
+    });
+    EXPECT_EQ(VUVUZU_LOGIN(QStringLiteral("Tarvo.sec"), QStringLiteral("English"), QStringLiteral("4.1")), 0);
+    EXPECT_TRUE(faults.isEmpty()) << qPrintable(faults.join(u'\n'));
+    EXPECT_EQ(storedUser(QStringLiteral("ab")).fehlversuche, counted + 2);
+    EXPECT_EQ(storedUser(QStringLiteral("anna")).fehlversuche, 1);
 }
 
 TEST_F(LoginWindow, ForcedChangeCannotBeCancelled)

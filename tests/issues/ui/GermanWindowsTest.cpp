@@ -6,6 +6,7 @@
 #include "issues/ui/BrowseBugs.h"
 #include "issues/ui/form/UpdateBugs.h"
 #include "mail/ui/BrowseEMailEvents.h"
+#include "mail/ui/BrowseEMailTemplates.h"
 #include "mail/ui/BrowseMassEMails.h"
 #include "mail/ui/EMailPreview.h"
 #include "mail/ui/UpdateEMailEvents.h"
@@ -35,6 +36,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
@@ -80,11 +82,13 @@ class GermanWindowsTest : public IssueStoreTest {
         core::SettingsRecord::instance().set(m_settings);
     }
 
+    // What is found in a window shown in one language, with the frame's menu bar in that language.
+    using Inspect = std::function<QStringList(ui::WindowManager &window, bool german, const QMenuBar &menus)>;
+
     // Opens a window on a context of its own in each language, shows it at its own size and
-    // returns its faults.
-    // A window shown inside the frame takes no Alt key of the frame's menus.
-    QStringList check(const std::function<ui::WindowManager *(Context &context)> &make,
-                      bool insideFrame = false)
+    // returns what `inspect` found, each fault named with its language.
+    QStringList inBothLanguages(const std::function<ui::WindowManager *(Context &context)> &make,
+                                const Inspect &inspect)
     {
         QStringList faults;
         for (const bool german : {true, false}) {
@@ -105,19 +109,29 @@ class GermanWindowsTest : public IssueStoreTest {
             QWidget *shown = window->frame();
             shown->show();
             drainEvents();
-            for (const QString &fault :
-                 windowTextFaults(window->window(), german ? WrongLanguage(untranslated) : germanIn()))
-                faults << language + fault;
             core::ui::FrameWindow frame;
             if (german)
                 ui::translateWindow(&frame);
-            if (insideFrame)
-                for (const QString &clash : mnemonicClashes(window->window(), frame.menuBar(), true))
-                    faults << language + clash;
+            for (const QString &fault : inspect(*window, german, *frame.menuBar()))
+                faults << language + fault;
             m_registry.post(window->context().number(), Events::CloseWindow);
             drainEvents();
         }
         return faults;
+    }
+
+    // Each window shows its texts whole and none in the other language; a window shown inside the
+    // frame takes no Alt key of the frame's menus.
+    QStringList check(const std::function<ui::WindowManager *(Context &context)> &make,
+                      bool insideFrame = false)
+    {
+        return inBothLanguages(make, [&](ui::WindowManager &window, bool german, const QMenuBar &menus) {
+            QStringList faults =
+                windowTextFaults(window.window(), german ? WrongLanguage(untranslated) : germanIn());
+            if (insideFrame)
+                faults << mnemonicClashes(window.window(), &menus, true);
+            return faults;
+        });
     }
 
     static void expectNoFaults(const QStringList &faults)
@@ -256,6 +270,36 @@ TEST_P(GermanWindowsTest, TheReportListShowsEveryTranslatedTextInGermanAndWhole)
         return new reports::ui::BrowseReports(c, session(), core::ReportRequest(core::ReportType::Issues),
                                               m_dir.file(QStringLiteral("User.ini")));
     }));
+}
+
+// An Alt key of the frame's menus opens its menu: no button of a window shown inside the frame
+// (the lists with their panes and the program tree) takes it, in either language.
+TEST_P(GermanWindowsTest, NoButtonOfAWindowInTheFrameTakesAnAltKeyOfTheMenus)
+{
+    issues::ui::BrowseBugsUser bugsUser;
+    bugsUser.mak = QStringLiteral("JDO");
+    bugsUser.userIniPath = m_dir.file(QStringLiteral("User.ini"));
+    bugsUser.programIniPath = m_dir.file(QStringLiteral("Tarvo.INI"));
+    masterdata::ui::BrowseCustomerUser customerUser;
+    customerUser.mak = QStringLiteral("JDO");
+    customerUser.userIniPath = m_dir.file(QStringLiteral("User.ini"));
+    const std::vector<std::pair<const char *, std::function<ui::WindowManager *(Context &)>>> windows = {
+        {"issues", [&](Context &c) { return new issues::ui::BrowseBugs(c, session(), bugsUser); }},
+        {"customers",
+         [&](Context &c) { return new masterdata::ui::BrowseCustomer(c, session(), customerUser); }},
+        {"release notes", [&](Context &c) { return new masterdata::ui::BrowseReleaseNotes(c, session()); }},
+        {"mail events", [&](Context &c) { return new mail::ui::BrowseEMailEvents(c, session()); }},
+        {"mail templates", [&](Context &c) { return new mail::ui::BrowseEMailTemplates(c, session()); }},
+        {"mass mails", [&](Context &c) { return new mail::ui::BrowseMassEMails(c, session()); }},
+    };
+    QStringList clashes;
+    for (const auto &[name, make] : windows)
+        for (const QString &clash :
+             inBothLanguages(make, [](ui::WindowManager &window, bool, const QMenuBar &menus) {
+                 return mnemonicClashes(window.window(), &menus, true);
+             }))
+            clashes << QString::fromLatin1(name) + QStringLiteral(", ") + clash;
+    expectNoFaults(clashes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, GermanWindowsTest, ::testing::Values(data::StoreKind::Sqlite),

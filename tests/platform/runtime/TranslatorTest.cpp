@@ -228,7 +228,7 @@ TEST(Translator, TranslatesExactKeysOnly)
         {"Show Tips on Start-Up", "Bei jedem Starten anzeigen"},
         {"&Insert", "&Einfügen"},
         {"&Change", "&Ändern"},
-        {"&Delete", "&Löschen"},
+        {"&Delete", "Lös&chen"},
         {"&Cancel", "&Abbruch"},
         {"Severity", "Art"},
         {"Add Severity...", "Art · Neuanlage"},

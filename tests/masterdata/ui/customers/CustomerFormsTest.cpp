@@ -26,6 +26,7 @@
 #include <QProcessEnvironment>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -311,6 +312,63 @@ TEST_F(CustomerForms, AReportedIssueOpensInTheIssueFormWhichIsTheListsOnlyButton
     drain();
     core::Services::setIssues(nullptr);
     EXPECT_EQ(issues.called, (std::vector<std::pair<qint64, Request>>{{issueId, Request::Change}}));
+}
+
+// After a contact's form has closed, the keys are back on the contact list's Insert, and Enter is
+// the customer form's OK rather than Insert again: whether Insert was clicked or reached with the
+// keyboard and pressed with Enter.
+TEST_F(CustomerForms, EnterAfterAContactsFormClosedIsTheCustomerFormsOk)
+{
+    const auto shownWindows = [] {
+        std::vector<QWidget *> shown;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                shown.push_back(w);
+        return shown;
+    };
+    for (const bool keyboard : {false, true}) {
+        auto *customer = open<UpdateCustomer>(Request::Change);
+        ASSERT_TRUE(customer->isOpen());
+        QWidget *window = customer->window();
+        window->activateWindow();
+        drain();
+        QPushButton *insert = nullptr;
+        for (QPushButton *b :
+             window->findChild<QWidget *>(QStringLiteral("TAB8"))->findChildren<QPushButton *>())
+            if (b->objectName().startsWith(QLatin1String("Insert")))
+                insert = b;
+        ASSERT_NE(insert, nullptr);
+        const size_t before = shownWindows().size();
+        if (keyboard) {
+            insert->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(insert, Qt::Key_Return);
+        } else {
+            QTest::mouseClick(insert, Qt::LeftButton);
+        }
+        drain();
+        const std::vector<QWidget *> shown = shownWindows();
+        ASSERT_EQ(shown.size(), before + 1) << "keyboard " << keyboard << ": the contact's form opens";
+        QWidget *contact = nullptr;
+        for (QWidget *w : shown)
+            if (w != window->window())
+                contact = w;
+        ASSERT_NE(contact, nullptr);
+        QTest::keyClick(contact->focusWidget() ? contact->focusWidget() : contact, Qt::Key_Escape);
+        drain();
+        ASSERT_EQ(shownWindows().size(), before) << "keyboard " << keyboard;
+        // The window manager gives the customer form back the keys.
+        window->activateWindow();
+        drain();
+        ASSERT_EQ(window->focusWidget(), insert) << "keyboard " << keyboard;
+        QTest::keyClick(insert, Qt::Key_Return);
+        drain();
+        EXPECT_FALSE(form && form->isOpen()) << "keyboard " << keyboard;
+        EXPECT_EQ(shownWindows().size(), before - 1) << "keyboard " << keyboard << ": no other form opened";
+        for (QWidget *w : shownWindows())
+            if (w != window->window())
+                w->close();
+        drain();
+    }
 }
 
 // The widths the user gave the contacts' and programs' columns are there when the next customer
