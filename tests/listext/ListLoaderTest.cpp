@@ -280,7 +280,7 @@ TEST_P(ListSearching, RunsBesideTheListAndItsCancelKeepsWhatItFound)
     };
     std::vector<Searched> searched;
     QObject::connect(m_loader.get(), &ListLoader::searched, m_loader.get(),
-                     [&searched](const Result<std::vector<TagQueue::Tag>> &found, bool stopped) {
+                     [&searched](const Result<std::vector<TagQueue::Tag>> &found, bool stopped, quint64) {
                          EXPECT_TRUE(found.ok());
                          searched.push_back({found.ok() ? found->size() : 0, stopped});
                      });
@@ -333,7 +333,7 @@ TEST_P(ListSearching, ACancelStopsTheStatementUnderWay)
 {
     bool stopped = false, ended = false;
     QObject::connect(m_loader.get(), &ListLoader::searched, m_loader.get(),
-                     [&](const Result<std::vector<TagQueue::Tag>> &found, bool wasStopped) {
+                     [&](const Result<std::vector<TagQueue::Tag>> &found, bool wasStopped, quint64) {
                          EXPECT_TRUE(found.ok());
                          stopped = wasStopped;
                          ended = true;
