@@ -312,6 +312,8 @@ bool BrowseBugs::close()
 {
     if (!isOpen())
         return false;
+    // A search under way stops: its answer would come to a window that is gone.
+    m_tools->endSearch();
     // The choices of the last clicks are in User.ini before the window is gone, and before the
     // close holds the file for its one write.
     waitForChoice();
