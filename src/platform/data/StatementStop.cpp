@@ -13,17 +13,26 @@ namespace tarvo::data {
 
 namespace {
 
-// The thread that sends the servers' cancel requests: each is a connection of its own to the
-// server, which the thread that asks for the stop must not wait for.
-Worker &serverCancels()
+// The threads that send the servers' cancel requests: each request is a connection of its own to
+// the server, which the thread that asks for the stop must not wait for. A stop that covers the
+// readers of a search beside its own statement sends one per reader: on threads side by side, so
+// that the last is not sent only after the others' connections were made.
+constexpr size_t kCancelLanes = 4;
+
+Worker &serverCancels(size_t lane)
 {
-    static Worker *worker = [] {
-        auto *w = new Worker(QStringLiteral("ServerCancel"));
+    static Worker **workers = [] {
+        auto **w = new Worker *[kCancelLanes];
+        for (size_t i = 0; i < kCancelLanes; ++i)
+            w[i] = new Worker(QStringLiteral("ServerCancel"));
         if (QCoreApplication::instance())
-            qAddPostRoutine([] { delete &serverCancels(); });
+            qAddPostRoutine([] {
+                for (size_t i = 0; i < kCancelLanes; ++i)
+                    delete workers[i];
+            });
         return w;
     }();
-    return *worker;
+    return *workers[lane % kCancelLanes];
 }
 
 thread_local StatementStop *t_current = nullptr;
@@ -63,7 +72,7 @@ struct StatementStopState : std::enable_shared_from_this<StatementStopState> {
         if (c->onItsWay)
             return;
         c->onItsWay = true;
-        serverCancels().post([self = shared_from_this(), c](WorkerStop &) {
+        serverCancels(size_t(c->id)).post([self = shared_from_this(), c](WorkerStop &) {
             c->stopper->stop();
             std::lock_guard lock(self->mutex);
             c->onItsWay = false;
