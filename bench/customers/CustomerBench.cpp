@@ -175,8 +175,9 @@ int CustomerBench::run()
         cases.push_back({QStringLiteral("search \"%1\"%2")
                              .arg(text, s.ignoreCase ? QStringLiteral(", any case") : QString()),
                          [&tasks, &customers, text, s]() -> qint64 {
-                             auto found = tasks.search(data::View(customers, QStringLiteral("CUS:KeyID")),
-                                                       text, s.ignoreCase);
+                             auto found = masterdata::CustomerTasks::search(
+                                 tasks.customers(), data::View(customers, QStringLiteral("CUS:KeyID")), text,
+                                 s.ignoreCase);
                              if (!found)
                                  throw std::runtime_error(found.error().message.toStdString());
                              return qint64(found->size());

@@ -115,15 +115,20 @@ class ListLoader final : public QObject {
     // another writer's change made out of date, where none is under way.
     void keepUp();
 
-    // The list's text search, run on the worker: what it finds until a stop stays found.
+    // The list's text search, run on the worker: what it finds until a stop stays found. It is a
+    // request: it holds every value it reads, made on the window's thread before it starts (the
+    // view's copy, the text, the registered file), and touches nothing of the window's.
     using Search = std::function<Result<std::vector<TagQueue::Tag>>(
         WorkerStop &stop, const std::function<bool(qint64)> &progress)>;
-    // `total`: what the progress is told against.
-    void search(Search run, qint64 total);
+    // `total`: what the progress is told against. The search's request id: searched() tells it.
+    quint64 search(Search run, qint64 total);
     void cancelSearch();
+    // How long a close waits for a stopped search: its statement stops within a fraction of this.
+    static constexpr int EndSearchMs = 2000;
     // Stops a search under way and waits until it has let go of what it reads (the window that
-    // declared it closes); its answer never comes.
-    void endSearch();
+    // declared it closes), no longer than `withinMs`; its answer never comes. False when it had
+    // not ended by then: its worker is handed on and ends by itself, with the values it holds.
+    bool endSearch(int withinMs = EndSearchMs);
 
     // Lists of at least this many rows sort on the worker (tests change it).
     static qint64 longListRows();
@@ -160,7 +165,8 @@ class ListLoader final : public QObject {
     void stateChanged(tarvo::listext::LoadingStates state);
     void searchProgress(int percent);
     // The search ended: what it found, all of it or (stopped) what it found until the stop.
-    void searched(const tarvo::Result<std::vector<tarvo::listext::TagQueue::Tag>> &found, bool stopped);
+    void searched(const tarvo::Result<std::vector<tarvo::listext::TagQueue::Tag>> &found, bool stopped,
+                  quint64 request);
 
   private:
     // Reading held rows: they change no row of the list, only what is held of it.
@@ -276,8 +282,10 @@ class ListLoader final : public QObject {
         m_counters; // counts; a newer one need not wait for an older's stop
     size_t m_lastLane = 0;
     std::optional<Pending> m_awaited; // the read anew whose first page or ids are still to come
+    // Hands on the worker of a search that did not end when asked.
+    static void retire(std::unique_ptr<Worker> worker);
     std::shared_ptr<WorkerStop> m_searchStop;
-    quint64 m_searchRound = 0;
+    quint64 m_searchRequest = 0; // the id of the last search: an answer of an earlier one is dropped
 };
 
 } // namespace tarvo::listext

@@ -2,6 +2,11 @@
 // it goes, and a stop ends the statement under way; what was found until then stays found.
 #include "listext/ListLoader.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QPointer>
+#include <QTimer>
+
 #include <algorithm>
 
 namespace tarvo::listext {
@@ -14,6 +19,38 @@ std::function<void(qint64)> &searchWatcher()
     return w;
 }
 
+// Workers of searches that a close stopped but did not see end: each is deleted once its task is
+// done (its thread then ends at once), on the thread that made it; the program's end waits for
+// the rest, whose statements were stopped.
+class Retired final : public QObject {
+  public:
+    static void take(std::unique_ptr<Worker> worker)
+    {
+        static QPointer<Retired> retired;
+        if (!retired) {
+            retired = new Retired;
+            if (QCoreApplication::instance())
+                qAddPostRoutine([] { delete retired.data(); });
+        }
+        retired->m_workers.push_back(std::move(worker));
+        if (!retired->m_timer.isActive())
+            retired->m_timer.start();
+    }
+
+  private:
+    Retired()
+    {
+        m_timer.setInterval(50);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            std::erase_if(m_workers, [](const std::unique_ptr<Worker> &w) { return !w->busy(); });
+            if (m_workers.empty())
+                m_timer.stop();
+        });
+    }
+    std::vector<std::unique_ptr<Worker>> m_workers;
+    QTimer m_timer;
+};
+
 // What a search brings back: what it found, and whether it was stopped before its end.
 struct Searched {
     Result<std::vector<TagQueue::Tag>> found = std::vector<TagQueue::Tag>{};
@@ -22,23 +59,31 @@ struct Searched {
 
 } // namespace
 
+void ListLoader::retire(std::unique_ptr<Worker> worker)
+{
+    Retired::take(std::move(worker));
+}
+
 void ListLoader::setSearchWatcher(std::function<void(qint64 read)> watcher)
 {
     searchWatcher() = std::move(watcher);
 }
 
-void ListLoader::search(Search run, qint64 total)
+quint64 ListLoader::search(Search run, qint64 total)
 {
     // A search under way is of no use now: it stops, and its answer is dropped.
     cancelSearch();
-    const quint64 round = ++m_searchRound;
+    const quint64 request = ++m_searchRequest;
     if (!m_searcher)
         m_searcher = std::make_unique<Worker>(QStringLiteral("ListSearch"));
     raise(Loading::Searching);
     const Worker::Reporter report = m_searcher->reporter(this);
+    // The task holds what it reads: the search's own values, the reporter and the watcher; the
+    // loader is reached only through what the worker hands back to its thread.
     m_searchStop = m_searcher->run(
         this,
-        [this, run = std::move(run), report, total, watch = searchWatcher()](WorkerStop &stop) {
+        [run = std::move(run), report, total, watch = searchWatcher(), self = QPointer<ListLoader>(this),
+         request](WorkerStop &stop) {
             int shown = -1;
             const auto progress = [&](qint64 read) {
                 if (watch)
@@ -46,7 +91,10 @@ void ListLoader::search(Search run, qint64 total)
                 const int percent = total > 0 ? int(std::clamp<qint64>(read * 100 / total, 0, 100)) : 0;
                 if (percent != shown) {
                     shown = percent;
-                    report([this, percent] { Q_EMIT searchProgress(percent); });
+                    report([self, percent, request] {
+                        if (self && self->m_searchRequest == request)
+                            Q_EMIT self->searchProgress(percent);
+                    });
                 }
                 return !stop.requested();
             };
@@ -55,13 +103,14 @@ void ListLoader::search(Search run, qint64 total)
             out.stopped = stop.requested();
             return out;
         },
-        [this, round](Searched out) {
-            if (round != m_searchRound)
+        [this, request](Searched out) {
+            if (request != m_searchRequest)
                 return;
             m_searchStop.reset();
             lower(Loading::Searching);
-            Q_EMIT searched(out.found, out.stopped);
+            Q_EMIT searched(out.found, out.stopped, request);
         });
+    return request;
 }
 
 void ListLoader::cancelSearch()
@@ -71,14 +120,21 @@ void ListLoader::cancelSearch()
         m_searchStop->request();
 }
 
-void ListLoader::endSearch()
+bool ListLoader::endSearch(int withinMs)
 {
-    ++m_searchRound;
+    ++m_searchRequest;
     cancelSearch();
     m_searchStop.reset();
-    if (m_searcher)
-        m_searcher->finish();
     lower(Loading::Searching);
+    if (!m_searcher)
+        return true;
+    // A stopped statement ends within a fraction of the wait; one that does not (a server that
+    // no longer answers) keeps its worker, which is handed on rather than waited for here.
+    if (m_searcher->finish(QDeadlineTimer(withinMs)))
+        return true;
+    qWarning("A stopped list search did not end within %d ms: its worker ends by itself", withinMs);
+    retire(std::move(m_searcher));
+    return false;
 }
 
 } // namespace tarvo::listext

@@ -14,6 +14,7 @@
 #include "support/TempDir.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QThread>
 
@@ -283,7 +284,7 @@ TEST_P(ListSearching, RunsBesideTheListAndItsCancelKeepsWhatItFound)
     };
     std::vector<Searched> searched;
     QObject::connect(m_loader.get(), &ListLoader::searched, m_loader.get(),
-                     [&searched](const Result<std::vector<TagQueue::Tag>> &found, bool stopped) {
+                     [&searched](const Result<std::vector<TagQueue::Tag>> &found, bool stopped, quint64) {
                          EXPECT_TRUE(found.ok());
                          searched.push_back({found.ok() ? found->size() : 0, stopped});
                      });
@@ -336,7 +337,7 @@ TEST_P(ListSearching, ACancelStopsTheStatementUnderWay)
 {
     bool stopped = false, ended = false;
     QObject::connect(m_loader.get(), &ListLoader::searched, m_loader.get(),
-                     [&](const Result<std::vector<TagQueue::Tag>> &found, bool wasStopped) {
+                     [&](const Result<std::vector<TagQueue::Tag>> &found, bool wasStopped, quint64) {
                          EXPECT_TRUE(found.ok());
                          stopped = wasStopped;
                          ended = true;
@@ -365,6 +366,33 @@ TEST_P(ListSearching, ACancelStopsTheStatementUnderWay)
     m_loader->cancelSearch();
     ASSERT_TRUE(eventually([&] { return ended; }));
     EXPECT_TRUE(stopped);
+}
+
+// Ending a search (its window closes) waits for it within a bound only: a search that does not
+// stop (a server that no longer answers) is handed on, the window's thread goes on, the loader
+// goes without waiting, and the search ends later with the values it holds.
+TEST_P(ListSearching, EndingASearchThatDoesNotStopWaitsOnlyWithinItsBound)
+{
+    const auto release = std::make_shared<std::atomic<bool>>(false);
+    const auto ended = std::make_shared<std::atomic<bool>>(false);
+    const auto held = std::make_shared<QString>(QStringLiteral("its own value"));
+    m_loader->search(
+        [release, ended, held](WorkerStop &,
+                               const std::function<bool(qint64)> &) -> Result<std::vector<TagQueue::Tag>> {
+            while (!*release)
+                QThread::msleep(1);
+            *ended = *held == QStringLiteral("its own value");
+            return std::vector<TagQueue::Tag>{};
+        },
+        10);
+    QElapsedTimer took;
+    took.start();
+    EXPECT_FALSE(m_loader->endSearch(100));
+    EXPECT_FALSE(m_loader->state() & Loading::Searching);
+    m_loader.reset();
+    EXPECT_LT(took.elapsed(), 1000);
+    *release = true;
+    EXPECT_TRUE(eventually([&] { return ended->load(); }));
 }
 
 // "Only tagged" with many tags: the worker reads the list's ids with the tags' set, and the list

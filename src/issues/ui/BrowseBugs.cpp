@@ -44,15 +44,19 @@ BrowseBugs::BrowseBugs(Context &context, data::Session &session, BrowseBugsUser 
     };
     tools.applyFilter = [this] { return applyIssueFilter(); };
     tools.reload = [this] { reloadIssues(); };
-    tools.search = [this](const data::View &view, const QString &text, bool ignoreCase,
-                          const query::TextSearch::Progress &progress) -> Result<std::vector<qint64>> {
+    tools.searcher = [this]() -> Result<listext::ui::TagToolsDeclaration::Finder> {
+        // Made here, on the window's thread, and held by the search, which reads it on its worker.
         auto file = searchFile();
         if (!file)
             return file.error();
-        // The hits are tagged, a set: the list need not be read in its order to find them.
-        query::TextSearch search(**file, QStringLiteral("BUG:ID"));
-        search.setAnyOrder(true);
-        return search.search(view, text, ignoreCase, progress);
+        return listext::ui::TagToolsDeclaration::byIds(
+            [file = *file](const data::View &view, const QString &text, bool ignoreCase,
+                           const query::TextSearch::Progress &progress) -> Result<std::vector<qint64>> {
+                // The hits are tagged, a set: the list need not be read in its order to find them.
+                query::TextSearch search(*file, QStringLiteral("BUG:ID"));
+                search.setAnyOrder(true);
+                return search.search(view, text, ignoreCase, progress);
+            });
     };
     tools.writeCsv = [this](const std::vector<qint64> &ids, QIODevice &out) -> Result<int> {
         auto file = searchFile();
@@ -135,6 +139,8 @@ BrowseBugs::BrowseBugs(Context &context, data::Session &session, BrowseBugsUser 
 
 BrowseBugs::~BrowseBugs()
 {
+    // A search still under way ends before the window's lists and files go.
+    m_tools->endSearch();
     waitForChoice();
     m_programTree->stopWatching();
 }
@@ -306,6 +312,8 @@ bool BrowseBugs::close()
 {
     if (!isOpen())
         return false;
+    // A search under way stops: its answer would come to a window that is gone.
+    m_tools->endSearch();
     // The choices of the last clicks are in User.ini before the window is gone, and before the
     // close holds the file for its one write.
     waitForChoice();

@@ -242,7 +242,8 @@ class BrowseBugs final : public listext::ui::ListWindow {
     // Reads the list of the sheet's page that shows, when its program changed since it was read.
     void readShownProgramList();
     void readRowLook();
-    Result<const query::RegisteredFile *> searchFile();
+    // The issues as the search, the export and the import read them; made on the window's thread.
+    Result<std::shared_ptr<const query::RegisteredFile>> searchFile();
     listext::ui::RowLook lookOf(const listext::SourceRow &row) const;
     void fitFrame();
     void chooseAttachment(qint64 bugId);
@@ -278,7 +279,7 @@ class BrowseBugs final : public listext::ui::ListWindow {
     QPointer<QLabel> m_filterActive;
     QPointer<QPushButton> m_voidFilter;
     listext::ui::TagTools *m_tools = nullptr;
-    std::unique_ptr<query::RegisteredFile> m_searchFile;
+    std::shared_ptr<const query::RegisteredFile> m_searchFile;
     IssueRowLook m_look;
     QPointer<QSplitter> m_hsplit;
     QPointer<QSplitter> m_vsplit;

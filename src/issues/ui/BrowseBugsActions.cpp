@@ -173,15 +173,16 @@ void BrowseBugs::massUpdate()
     }
 }
 
-Result<const query::RegisteredFile *> BrowseBugs::searchFile()
+Result<std::shared_ptr<const query::RegisteredFile>> BrowseBugs::searchFile()
 {
+    // Only ever made and replaced here, on the window's thread: a search holds its own share.
     if (!m_searchFile) {
         auto file = registeredIssues(m_session.file(QStringLiteral("Bugs"))->layoutPtr());
         if (!file)
             return file.error();
-        m_searchFile = std::make_unique<query::RegisteredFile>(std::move(file).value());
+        m_searchFile = std::make_shared<const query::RegisteredFile>(std::move(file).value());
     }
-    return m_searchFile.get();
+    return m_searchFile;
 }
 
 void BrowseBugs::printIssues()

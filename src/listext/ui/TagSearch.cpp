@@ -5,6 +5,8 @@
 #include <QProgressBar>
 #include <QProgressDialog>
 
+#include <utility>
+
 namespace tarvo::listext::ui {
 
 TagSearch::TagSearch(ListLoader &loader, QWidget *window) : m_loader(&loader), m_window(window)
@@ -18,9 +20,15 @@ TagSearch::TagSearch(ListLoader &loader, QWidget *window) : m_loader(&loader), m
 
 TagSearch::~TagSearch()
 {
-    if (m_loader && m_done)
+    end();
+}
+
+void TagSearch::end()
+{
+    if (m_loader && std::exchange(m_done, nullptr))
         m_loader->endSearch();
     delete m_dialog;
+    m_bar = nullptr;
 }
 
 void TagSearch::start(ListLoader::Search run, qint64 total, const QString &why, bool whyShown, Done done)
@@ -44,11 +52,13 @@ void TagSearch::start(ListLoader::Search run, qint64 total, const QString &why, 
     dialog->setValue(0);
     connect(dialog, &QProgressDialog::canceled, m_loader.data(), &ListLoader::cancelSearch);
     m_dialog = dialog;
-    m_loader->search(std::move(run), total);
+    m_request = m_loader->search(std::move(run), total);
 }
 
-void TagSearch::ended(const Result<std::vector<TagQueue::Tag>> &found, bool stopped)
+void TagSearch::ended(const Result<std::vector<TagQueue::Tag>> &found, bool stopped, quint64 request)
 {
+    if (request != m_request)
+        return;
     if (m_dialog)
         m_dialog->deleteLater();
     m_dialog = nullptr;

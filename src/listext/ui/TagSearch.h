@@ -23,22 +23,26 @@ class TagSearch final : public QObject {
     using Done = std::function<void(const Result<std::vector<TagQueue::Tag>> &found, bool stopped)>;
 
     TagSearch(ListLoader &loader, QWidget *window);
-    // A search still under way is stopped and waited for: what it reads belongs to the window.
+    // A search still under way is stopped and waited for (end()).
     ~TagSearch() override;
 
     // Runs the search over a list of `total` rows. `why`: the progress window's text; it shows at
     // once with `whyShown`, else after half a second.
     void start(ListLoader::Search run, qint64 total, const QString &why, bool whyShown, Done done);
     bool running() const { return bool(m_done); }
+    // Stops the search under way and waits for it, within the loader's bound; its answer never
+    // comes (the window closes).
+    void end();
 
   private:
-    void ended(const Result<std::vector<TagQueue::Tag>> &found, bool stopped);
+    void ended(const Result<std::vector<TagQueue::Tag>> &found, bool stopped, quint64 request);
 
     QPointer<ListLoader> m_loader;
     QPointer<QWidget> m_window;
     QPointer<QProgressDialog> m_dialog;
     QProgressBar *m_bar = nullptr;
     Done m_done;
+    quint64 m_request = 0; // the loader's id of the search under way
 };
 
 } // namespace tarvo::listext::ui

@@ -282,47 +282,83 @@ void TagTools::searchText(const QString &text, bool ignoreCase)
         tagsChanged();
         return;
     }
-    // The search runs on the list's worker, on a copy of the list's view, while the window answers;
-    // what it found until a Cancel stays tagged.
+    // The search runs on the list's worker while the window answers, as a request of its own: the
+    // copy of the list's view, the text and the finder are made here, before it starts, and it
+    // holds them; what it found until a Cancel stays tagged.
+    auto finder = m_declaration.searcher();
+    if (!finder) {
+        showError(finder.error());
+        tagsChanged();
+        return;
+    }
     auto view = std::make_shared<const data::View>(m_declaration.source->view());
     auto total = query::TextSearch::progressTotal(*view);
     ListLoader::Search run =
-        [view, text, ignoreCase, search = m_declaration.search, searchTagged = m_declaration.searchTagged](
+        [view, text, ignoreCase, find = std::move(finder).value()](
             WorkerStop &stop,
             const query::TextSearch::Progress &progress) -> Result<std::vector<TagQueue::Tag>> {
-        // A Cancel stops the statement the search runs on the worker's connection at once.
+        // A Cancel stops the statement the search runs on the worker's connection at once, and
+        // those of the readers it starts beside it.
         auto conn = view->file().session().store().connection();
         if (!conn)
             return conn.error();
         const data::StatementStop stops(stop, **conn);
-        if (searchTagged)
-            return searchTagged(*view, text, ignoreCase, progress);
-        auto ids = search(*view, text, ignoreCase, progress);
-        if (!ids)
-            return ids.error();
-        std::vector<TagQueue::Tag> found;
-        found.reserve(ids->size());
-        for (qint64 id : *ids)
-            found.push_back(TagQueue::Tag{id});
-        return found;
+        return find(*view, text, ignoreCase, progress);
     };
     const bool everyRecord = query::TextSearch::readsEveryRecord(text);
     // No index serves so short a text: the window says why it takes longer.
     const QString why = everyRecord ? translated("Texts of fewer than three characters are not in the search "
                                                  "index: every record is read, which takes longer.")
                                     : translated("Searching...");
-    search().start(std::move(run), total ? *total : 0, why, everyRecord,
-                   [this](const Result<std::vector<TagQueue::Tag>> &found, bool) { searched(found); });
+    search().start(
+        std::move(run), total ? *total : 0, why, everyRecord,
+        [this](const Result<std::vector<TagQueue::Tag>> &found, bool stopped) { searched(found, stopped); });
 }
 
-void TagTools::searched(const Result<std::vector<TagQueue::Tag>> &found)
+void TagTools::endSearch()
+{
+    if (m_search)
+        m_search->end();
+}
+
+TagToolsDeclaration::Finder TagToolsDeclaration::byIds(IdFinder ids)
+{
+    return [ids = std::move(ids)](
+               const data::View &view, const QString &text, bool ignoreCase,
+               const query::TextSearch::Progress &progress) -> Result<std::vector<TagQueue::Tag>> {
+        auto found = ids(view, text, ignoreCase, progress);
+        if (!found)
+            return found.error();
+        std::vector<TagQueue::Tag> tags;
+        tags.reserve(found->size());
+        for (qint64 id : *found)
+            tags.push_back(TagQueue::Tag{id});
+        return tags;
+    };
+}
+
+void TagTools::searched(const Result<std::vector<TagQueue::Tag>> &found, bool stopped)
 {
     TagQueue &tags = *m_declaration.tags;
     if (!found)
         showError(found.error());
     else
         tags.addAll(*found);
-    if (tags.isEmpty()) {
+    if (stopped) {
+        // What was found until the Cancel stays tagged and shown; the user learns that the search
+        // did not read every record, not that nothing holds the text.
+        Messages::show(tags.isEmpty() ? translated("The search was cancelled.")
+                                      : translated("The search was cancelled: the %1 records found until "
+                                                   "then are tagged.")
+                                            .arg(tags.size()),
+                       translated("Textsearch"), MessageIcon::Information);
+        if (tags.isEmpty())
+            m_declaration.reload();
+        else if (m_onlyTagged) {
+            const QSignalBlocker blocker(m_onlyTagged);
+            m_onlyTagged->setChecked(true);
+        }
+    } else if (tags.isEmpty()) {
         Messages::beep(m_declaration.noMatchIcon);
         Messages::show(translated("No matching records found!"), translated("Textsearch"),
                        m_declaration.noMatchIcon);

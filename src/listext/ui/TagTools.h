@@ -64,15 +64,21 @@ struct TagToolsDeclaration final {
     std::function<Result<void>()> applyFilter;
     // Reads the list again under its filter.
     std::function<void()> reload;
-    // The ids of the rows of the view that hold the text.
-    std::function<Result<std::vector<qint64>>(const data::View &view, const QString &text, bool ignoreCase,
-                                              const query::TextSearch::Progress &progress)>
-        search;
-    // In place of search for a list tagged by further fields: the tags of the rows that hold it.
-    std::function<Result<std::vector<TagQueue::Tag>>(const data::View &view, const QString &text,
-                                                     bool ignoreCase,
-                                                     const query::TextSearch::Progress &progress)>
-        searchTagged;
+    // What a text search runs on the worker: the tags of the rows of the view (the search's own
+    // copy) that hold the text.
+    using Finder = std::function<Result<std::vector<TagQueue::Tag>>(
+        const data::View &view, const QString &text, bool ignoreCase,
+        const query::TextSearch::Progress &progress)>;
+    using IdFinder = std::function<Result<std::vector<qint64>>(const data::View &view, const QString &text,
+                                                               bool ignoreCase,
+                                                               const query::TextSearch::Progress &progress)>;
+    // Makes the finder of a search as it starts, on the window's thread, from what the window holds:
+    // what it reads (the registered file) it holds as values of its own, so that it touches nothing
+    // the window, its session or a form owns while the window goes on (an export, the issue form)
+    // or closes.
+    std::function<Result<Finder>()> searcher;
+    // A finder of a list tagged by the ID alone, from the finder of the IDs.
+    static Finder byIds(IdFinder ids);
     // Writes the records of the ids as CSV; the number written.
     std::function<Result<int>(const std::vector<qint64> &ids, QIODevice &out)> writeCsv;
     // In place of writeCsv for a list tagged by further fields: writes the tagged rows.
@@ -116,6 +122,8 @@ class TagTools final {
     // Tags the rows that hold the text and shows only them; none found untags all, shows the
     // whole list and says so.
     void searchText(const QString &text, bool ignoreCase);
+    // Stops a search or tagging under way and waits for it, within a bound: the window closes.
+    void endSearch();
 
     // The list's filter parts of the tools: the tagged rows while only they are shown (a set the
     // store joins, of IDs or of the tags' values), the query.
@@ -149,8 +157,9 @@ class TagTools final {
 
   private:
     void showError(const Error &error) const;
-    // The search's hits tagged, the list shown with them only; none found says so.
-    void searched(const Result<std::vector<TagQueue::Tag>> &found);
+    // The search's hits tagged, the list shown with them only; none found says so, and a search
+    // cancelled says that, keeping what it found until then.
+    void searched(const Result<std::vector<TagQueue::Tag>> &found, bool stopped);
     TagSearch &search();
     // The tag of a row whose fields `valueOf` reads.
     TagQueue::Tag tagFrom(const std::function<QVariant(const QString &)> &valueOf) const;

@@ -113,17 +113,21 @@ SentMassMails::SentMassMails(tarvo::ui::WindowManager &form, data::Session &sess
     tools.noMatchIcon = MessageIcon::Information;
     tools.applyFilter = [this] { return applyFilter(); };
     tools.reload = [this] { (void)reload(); };
-    tools.searchTagged =
-        [](const data::View &view, const QString &text, bool ignoreCase,
-           const query::TextSearch::Progress &progress) -> Result<std::vector<listext::TagQueue::Tag>> {
-        auto keys = MassMailLog::search(view, text, ignoreCase, progress);
-        if (!keys)
-            return keys.error();
-        std::vector<listext::TagQueue::Tag> tags;
-        tags.reserve(keys->size());
-        for (const query::TextSearch::Key &key : *keys)
-            tags.push_back({key[0], key[1], key[2]});
-        return tags;
+    // The search makes its registered file from the view's layout, on its worker: it holds
+    // nothing of the window's.
+    tools.searcher = []() -> Result<listext::ui::TagToolsDeclaration::Finder> {
+        return listext::ui::TagToolsDeclaration::Finder(
+            [](const data::View &view, const QString &text, bool ignoreCase,
+               const query::TextSearch::Progress &progress) -> Result<std::vector<listext::TagQueue::Tag>> {
+                auto keys = MassMailLog::search(view, text, ignoreCase, progress);
+                if (!keys)
+                    return keys.error();
+                std::vector<listext::TagQueue::Tag> tags;
+                tags.reserve(keys->size());
+                for (const query::TextSearch::Key &key : *keys)
+                    tags.push_back({key[0], key[1], key[2]});
+                return tags;
+            });
     };
     m_tools = form.keep(std::make_unique<listext::ui::TagTools>(form, *m_list, std::move(tools)));
 

@@ -97,11 +97,12 @@ query::FieldChoices CustomerTasks::updateChoices()
     return choices;
 }
 
-Result<std::vector<qint64>> CustomerTasks::search(const data::View &view, const QString &text,
+Result<std::vector<qint64>> CustomerTasks::search(const query::RegisteredFile &customers,
+                                                  const data::View &view, const QString &text,
                                                   bool ignoreCase,
-                                                  const query::TextSearch::Progress &progress) const
+                                                  const query::TextSearch::Progress &progress)
 {
-    return query::TextSearch(m_customers, QStringLiteral("CUS:ID")).search(view, text, ignoreCase, progress);
+    return query::TextSearch(customers, QStringLiteral("CUS:ID")).search(view, text, ignoreCase, progress);
 }
 
 Result<int> CustomerTasks::exportCustomers(const std::vector<qint64> &ids, QIODevice &out) const

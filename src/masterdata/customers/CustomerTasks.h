@@ -36,9 +36,10 @@ class CustomerTasks final {
     static query::FieldChoices updateChoices();
 
     // The IDs of the customers of the list's view that hold the text, compared in the text form
-    // of each field.
-    Result<std::vector<qint64>> search(const data::View &view, const QString &text, bool ignoreCase,
-                                       const query::TextSearch::Progress &progress = {}) const;
+    // of each field of `customers` (a search's own copy of customers()).
+    static Result<std::vector<qint64>> search(const query::RegisteredFile &customers, const data::View &view,
+                                              const QString &text, bool ignoreCase,
+                                              const query::TextSearch::Progress &progress = {});
     // The customers of the ids as CSV; the number written.
     Result<int> exportCustomers(const std::vector<qint64> &ids, QIODevice &out) const;
     Result<query::ImportReport> importCustomers(const QString &csvText) const;

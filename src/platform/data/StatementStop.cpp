@@ -4,72 +4,144 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <vector>
 
 namespace tarvo::data {
 
 namespace {
 
-// The thread that sends the servers' cancel requests: each is a connection of its own to the
-// server, which the thread that asks for the stop must not wait for.
-Worker &serverCancels()
+// The threads that send the servers' cancel requests: each request is a connection of its own to
+// the server, which the thread that asks for the stop must not wait for. A stop that covers the
+// readers of a search beside its own statement sends one per reader: on threads side by side, so
+// that the last is not sent only after the others' connections were made.
+constexpr size_t kCancelLanes = 4;
+
+Worker &serverCancels(size_t lane)
 {
-    static Worker *worker = [] {
-        auto *w = new Worker(QStringLiteral("ServerCancel"));
+    static Worker **workers = [] {
+        auto **w = new Worker *[kCancelLanes];
+        for (size_t i = 0; i < kCancelLanes; ++i)
+            w[i] = new Worker(QStringLiteral("ServerCancel"));
         if (QCoreApplication::instance())
-            qAddPostRoutine([] { delete &serverCancels(); });
+            qAddPostRoutine([] {
+                for (size_t i = 0; i < kCancelLanes; ++i)
+                    delete workers[i];
+            });
         return w;
     }();
-    return *worker;
+    return *workers[lane % kCancelLanes];
 }
+
+thread_local StatementStop *t_current = nullptr;
 
 } // namespace
 
-struct StatementStop::State : std::enable_shared_from_this<StatementStop::State> {
+// The connections a stop covers: its own and those of the readers beside it.
+struct StatementStopState : std::enable_shared_from_this<StatementStopState> {
+    struct Covered {
+        quint64 id = 0;
+        std::shared_ptr<Connection::Stopper> stopper;
+        bool onItsWay = false;
+    };
     std::mutex mutex;
     std::condition_variable sent;
-    std::unique_ptr<Connection::Stopper> stopper;
-    bool onItsWay = false;
+    std::vector<std::shared_ptr<Covered>> covered;
+    quint64 lastId = 0;
     bool stopped = false;
 
     void interrupt()
     {
         std::lock_guard lock(mutex);
         stopped = true;
-        if (stopper && !stopper->onServer())
-            stopper->stop();
-        if (!stopper || !stopper->onServer() || onItsWay)
+        for (const auto &c : covered)
+            stop(c);
+    }
+
+    // Under the lock.
+    void stop(const std::shared_ptr<Covered> &c)
+    {
+        if (!c->stopper)
             return;
-        onItsWay = true;
-        serverCancels().post([self = shared_from_this()](WorkerStop &) {
-            self->stopper->stop();
+        if (!c->stopper->onServer()) {
+            c->stopper->stop();
+            return;
+        }
+        if (c->onItsWay)
+            return;
+        c->onItsWay = true;
+        serverCancels(size_t(c->id)).post([self = shared_from_this(), c](WorkerStop &) {
+            c->stopper->stop();
             std::lock_guard lock(self->mutex);
-            self->onItsWay = false;
+            c->onItsWay = false;
             self->sent.notify_all();
         });
     }
+
+    quint64 add(Connection &connection)
+    {
+        auto c = std::make_shared<Covered>();
+        c->stopper = connection.stopper();
+        std::lock_guard lock(mutex);
+        c->id = ++lastId;
+        covered.push_back(c);
+        if (stopped)
+            stop(c);
+        return c->id;
+    }
+
+    // No stop reaches the connection from here on; one under way is waited for.
+    void remove(quint64 id)
+    {
+        std::unique_lock lock(mutex);
+        const auto at =
+            std::find_if(covered.begin(), covered.end(), [id](const auto &c) { return c->id == id; });
+        if (at == covered.end())
+            return;
+        const std::shared_ptr<Covered> c = *at;
+        covered.erase(at);
+        sent.wait(lock, [&c] { return !c->onItsWay; });
+    }
 };
 
-StatementStop::StatementStop(WorkerStop &stop, Connection &connection) : m_state(std::make_shared<State>())
+StatementStop::StatementStop(WorkerStop &stop, Connection &connection)
+    : m_state(std::make_shared<StatementStopState>()), m_previous(t_current)
 {
-    m_state->stopper = connection.stopper();
+    m_ownId = m_state->add(connection);
     m_guard.emplace(stop.interruptWith([state = m_state] { state->interrupt(); }));
+    t_current = this;
 }
 
 StatementStop::~StatementStop()
 {
+    t_current = m_previous;
     // No stop reaches the statement from here on; one under way is waited for.
     m_guard.reset();
-    std::unique_lock lock(m_state->mutex);
-    m_state->sent.wait(lock, [this] { return !m_state->onItsWay; });
-    m_state->stopper.reset();
+    m_state->remove(m_ownId);
 }
 
 bool StatementStop::stopped() const
 {
     std::lock_guard lock(m_state->mutex);
     return m_state->stopped;
+}
+
+StatementStop *StatementStop::current()
+{
+    return t_current;
+}
+
+StatementStop::Cover StatementStop::cover(Connection &connection)
+{
+    return Cover(m_state, m_state->add(connection));
+}
+
+StatementStop::Cover::~Cover()
+{
+    if (m_state)
+        m_state->remove(m_id);
 }
 
 } // namespace tarvo::data

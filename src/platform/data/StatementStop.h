@@ -8,6 +8,7 @@
 namespace tarvo::data {
 
 class Connection;
+struct StatementStopState;
 
 // While it lives, a stop of the worker's task stops the statement that runs on the connection:
 // SQLite at its next step, a server through a cancel request sent from a thread of its own, so
@@ -23,11 +24,34 @@ class StatementStop final {
     // Whether the stop came while it lived (a statement that failed then was stopped, not broken).
     bool stopped() const;
 
-    struct State;
+    // The stop that covers the calling thread's connection now, null where none does: a task that
+    // starts readers on connections of their own (side by side) has them covered by it too.
+    static StatementStop *current();
+
+    // While it lives, the stop stops the statement on that connection as well (a reader's own, on
+    // another thread): at once when it came before. Its end waits as the stop's own end does.
+    class [[nodiscard]] Cover final {
+      public:
+        Cover(Cover &&other) noexcept = default;
+        Cover(const Cover &) = delete;
+        Cover &operator=(const Cover &) = delete;
+        Cover &operator=(Cover &&) = delete;
+        ~Cover();
+
+      private:
+        friend class StatementStop;
+        Cover(std::shared_ptr<StatementStopState> state, quint64 id) : m_state(std::move(state)), m_id(id) {}
+        std::shared_ptr<StatementStopState> m_state;
+        quint64 m_id = 0;
+    };
+    // From any thread.
+    Cover cover(Connection &connection);
 
   private:
-    std::shared_ptr<State> m_state;
+    std::shared_ptr<StatementStopState> m_state;
     std::optional<WorkerStop::Interruptible> m_guard;
+    quint64 m_ownId = 0;
+    StatementStop *m_previous = nullptr;
 };
 
 } // namespace tarvo::data

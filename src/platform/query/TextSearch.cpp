@@ -3,6 +3,7 @@
 #include "platform/data/Connection.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/RecordReader.h"
+#include "platform/data/StatementStop.h"
 #include "platform/data/Store.h"
 #include "platform/data/TextIndex.h"
 #include "platform/runtime/Worker.h"
@@ -37,10 +38,19 @@ class SideBySide final {
     SideBySide &operator=(const SideBySide &) = delete;
     ~SideBySide() { join(); }
 
-    void start(std::function<void()> read)
+    // `connection` opens the reader's connection on its thread; while the read runs, the stop that
+    // covers the search's own statement (on the thread that starts the readers) stops the
+    // reader's statement too, inside a part, not only between parts.
+    void start(const std::function<Result<data::Connection *>()> &connection, std::function<void()> read)
     {
         m_readers.push_back(std::make_unique<Worker>(QStringLiteral("TextSearchReader")));
-        m_readers.back()->post([read = std::move(read)](WorkerStop &) { read(); });
+        m_readers.back()->post(
+            [stops = data::StatementStop::current(), connection, read = std::move(read)](WorkerStop &) {
+                std::optional<data::StatementStop::Cover> covered;
+                if (auto conn = stops ? connection() : Result<data::Connection *>(nullptr); conn && *conn)
+                    covered.emplace(stops->cover(**conn));
+                read();
+            });
     }
     void join()
     {
@@ -264,13 +274,16 @@ Result<std::vector<TextSearch::Key>> TextSearch::idsInParts(data::View &view,
     std::atomic<bool> stop{false};
     std::mutex failure;
     std::optional<Error> failed;
+    // The stop of the search's statements, which covers the readers' too.
+    const data::StatementStop *stops = data::StatementStop::current();
+    const auto stopped = [&] { return stop || (stops && stops->stopped()); };
     // Takes parts until none is left or the search stops; true while it may go on.
     const auto readParts = [&](data::View &own, bool tells) {
-        for (qint64 i = next++; i < parts && !stop; i = next++) {
+        for (qint64 i = next++; i < parts && !stopped(); i = next++) {
             auto some = idsWhere(own, listFilter, within(i), {});
             // A part stopped on the search's stop ends it with the parts read.
             if (!some &&
-                (stop || (tells && progress && !progress(total * std::min(done * part, top) / top)))) {
+                (stopped() || (tells && progress && !progress(total * std::min(done * part, top) / top)))) {
                 stop = true;
                 return;
             }
@@ -291,7 +304,8 @@ Result<std::vector<TextSearch::Key>> TextSearch::idsInParts(data::View &view,
         std::vector<data::View> copies(size_t(readers - 1), view);
         SideBySide aside;
         for (data::View &copy : copies)
-            aside.start([&readParts, &copy] { readParts(copy, false); });
+            aside.start([&copy] { return copy.file().connection(); },
+                        [&readParts, &copy] { readParts(copy, false); });
         readParts(view, true);
     } // joins them
     if (failed)
@@ -360,18 +374,24 @@ Result<std::vector<TextSearch::Key>> TextSearch::idsFound(data::View &view,
     SideBySide readers;
     if (aside)
         for (Part &part : parts)
-            readers.start([&store = (*conn)->store(), &part] {
-                auto own = store.connection();
-                part.read =
-                    own ? data::RecordReader::readIntegers(**own, part.rows.sql, part.rows.params, part.found)
-                        : Result<void>(own.error());
-            });
+            readers.start([&store = (*conn)->store()] { return store.connection(); },
+                          [&store = (*conn)->store(), &part] {
+                              auto own = store.connection();
+                              part.read = own ? data::RecordReader::readIntegers(**own, part.rows.sql,
+                                                                                 part.rows.params, part.found)
+                                              : Result<void>(own.error());
+                          });
     std::vector<qint64> listed;
     auto ids = idsWhere(view, listFilter, {}, {}, [&](qint64 rowId) {
         listed.push_back(rowId);
         return true;
     });
     readers.join();
+    // A stopped search reads nothing more: the parts that failed on its stop are not read again.
+    if (!ids)
+        return ids.error();
+    if (const data::StatementStop *stops = data::StatementStop::current(); stops && stops->stopped())
+        return std::vector<Key>{};
     for (Part &part : parts) {
         if (!aside || !part.read) {
             part.found.clear();
@@ -382,8 +402,6 @@ Result<std::vector<TextSearch::Key>> TextSearch::idsFound(data::View &view,
         }
         rows.insert(rows.end(), part.found.begin(), part.found.end());
     }
-    if (!ids)
-        return ids.error();
     std::vector<bool> found(size_t(rows.back()) + 1);
     for (qint64 id : rows)
         found[size_t(id)] = true;

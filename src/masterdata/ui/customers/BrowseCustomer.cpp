@@ -89,9 +89,14 @@ BrowseCustomer::BrowseCustomer(Context &context, data::Session &session, BrowseC
     };
     tools.applyFilter = [this] { return applyCustomerFilter(); };
     tools.reload = [this] { reloadCustomers(); };
-    tools.search = [this](const data::View &view, const QString &text, bool ignoreCase,
-                          const query::TextSearch::Progress &progress) {
-        return m_tasks.search(view, text, ignoreCase, progress);
+    tools.searcher = [this]() -> Result<listext::ui::TagToolsDeclaration::Finder> {
+        // The search holds a copy of the registered file, made here on the window's thread.
+        auto file = std::make_shared<const query::RegisteredFile>(m_tasks.customers());
+        return listext::ui::TagToolsDeclaration::byIds([file](const data::View &view, const QString &text,
+                                                              bool ignoreCase,
+                                                              const query::TextSearch::Progress &progress) {
+            return CustomerTasks::search(*file, view, text, ignoreCase, progress);
+        });
     };
     tools.writeCsv = [this](const std::vector<qint64> &ids, QIODevice &out) {
         return m_tasks.exportCustomers(ids, out);
@@ -139,6 +144,8 @@ BrowseCustomer::BrowseCustomer(Context &context, data::Session &session, BrowseC
 
 BrowseCustomer::~BrowseCustomer()
 {
+    // A search still under way ends before the window's lists go.
+    m_tools->endSearch();
     for (QWidget *viewport : {m_customerViewport.data(), m_contactViewport.data()})
         if (viewport)
             viewport->removeEventFilter(this);

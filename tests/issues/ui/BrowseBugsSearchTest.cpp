@@ -1,0 +1,183 @@
+#include "issues/BugTagQueue.h"
+#include "issues/ui/BrowseBugs.h"
+#include "issues/ui/IssueBrowseFixture.h"
+#include "listext/ListLoader.h"
+#include "listext/ui/ListsIdle.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDeadlineTimer>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QPushButton>
+
+#include <atomic>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <memory>
+#include <thread>
+
+using namespace tarvo;
+
+namespace {
+
+// The issue browse's text search while the user goes on: the window closes, exports or cancels
+// while the search reads on its worker. On SQLite and on the PostgreSQL test server.
+class BrowseBugsSearch : public tarvo::test::IssueBrowseFixture,
+                         public ::testing::WithParamInterface<data::StoreKind> {
+  protected:
+    void SetUp() override { setUpFolder(GetParam()); }
+    void TearDown() override
+    {
+        listext::ListLoader::setSearchWatcher({});
+        IssueBrowseFixture::TearDown();
+    }
+    void openOnAllIssues()
+    {
+        openBrowse();
+        ASSERT_TRUE(browse);
+        browse->selectCategory(5);
+        ASSERT_TRUE(tarvo::test::listsIdle());
+    }
+};
+
+// Holds the search's worker after a part until it is let go (or half a minute went by).
+struct Hold {
+    std::atomic<int> parts{0};
+    std::atomic<bool> go{false};
+    void wait()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!go && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+};
+
+// The window closes while its search reads: the close stops the search and waits for it before the
+// window's lists and files go, and the search reads only what it holds of its own. The worker is
+// held after its first part until the window is on its way: until its widgets go (where the
+// search's file was gone before) or the search was stopped.
+TEST_P(BrowseBugsSearch, ClosingTheWindowDuringASearchIsClean)
+{
+    if (!issues)
+        return;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        openOnAllIssues();
+        const auto hold = std::make_shared<Hold>();
+        listext::ListLoader::setSearchWatcher([hold](qint64) {
+            if (hold->parts++ == 0)
+                hold->wait();
+        });
+        browse->searchText(QStringLiteral("mi"), true);
+        listext::ListLoader &loader = browse->issueList().model().loader();
+        ASSERT_TRUE(loader.state() & listext::Loading::Searching);
+        QObject::connect(browse->frame(), &QObject::destroyed, [hold] { hold->go = true; });
+        QObject::connect(
+            &loader, &listext::ListLoader::stateChanged, &loader,
+            [hold](listext::LoadingStates state) {
+                if (!(state & listext::Loading::Searching))
+                    hold->go = true;
+            },
+            Qt::DirectConnection);
+        ASSERT_TRUE(tarvo::test::eventually([&] { return hold->parts > 0; }));
+        closeBrowse();
+        EXPECT_TRUE(tarvo::test::eventually([&] { return browse.isNull(); }));
+        EXPECT_TRUE(hold->go);
+        EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+// The export right after the window's first search, while the search reads, writes the issues
+// tagged then; once the search ended, those it tagged.
+TEST_P(BrowseBugsSearch, ExportDuringTheFirstSearchWorks)
+{
+    if (!issues)
+        return;
+    const QString path = dir.file(QStringLiteral("Output.csv"));
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        openOnAllIssues();
+        browse->searchText(QStringLiteral("mb"), true);
+        auto during = browse->exportTagged(path);
+        ASSERT_TRUE(during.ok()) << during.error().message.toStdString();
+        ASSERT_TRUE(tarvo::test::listsIdle());
+        tarvo::test::drainEvents();
+        const auto tagged = int(issues::BugTagQueue::global().size());
+        EXPECT_GT(tagged, listext::test::IssueFolder::Issues / 2);
+        auto after = browse->exportTagged(path);
+        ASSERT_TRUE(after.ok()) << after.error().message.toStdString();
+        EXPECT_EQ(*after, tagged);
+        closeBrowse();
+        ASSERT_TRUE(tarvo::test::eventually([&] { return browse.isNull(); }));
+        issues::BugTagQueue::global().clear();
+    }
+}
+
+struct CancelCase {
+    const char *name;
+    const char *text;
+    int cancelAtPart; // the worker's part after which the user cancels
+    bool findsSome;   // before the Cancel
+};
+
+const CancelCase cancelCases[] = {
+    {"NothingFoundYet", "zq", 1, false},
+    {"SomeFound", "mb", 5, true},
+};
+
+// A Cancel says that the search was cancelled, never that nothing holds the text; what the search
+// found until then stays tagged and shown.
+TEST_P(BrowseBugsSearch, ACancelSaysSoAndKeepsWhatWasFound)
+{
+    if (!issues)
+        return;
+    openOnAllIssues();
+    auto *onlyTagged = browse->frame()->findChild<QCheckBox *>(QStringLiteral("?SFLFILTER"));
+    ASSERT_TRUE(onlyTagged);
+    for (const CancelCase &c : cancelCases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        const auto hold = std::make_shared<Hold>();
+        QPointer<QWidget> frame = browse->frame();
+        const int at = c.cancelAtPart;
+        listext::ListLoader::setSearchWatcher([hold, frame, at](qint64) {
+            if (++hold->parts != at)
+                return;
+            QMetaObject::invokeMethod(
+                frame,
+                [hold] {
+                    for (QWidget *w : QApplication::allWidgets())
+                        if (auto *progress = qobject_cast<QProgressDialog *>(w);
+                            progress && progress->objectName() == QStringLiteral("SFLWINDOW"))
+                            if (auto *cancel = progress->findChild<QPushButton *>())
+                                cancel->click();
+                    hold->go = true;
+                },
+                Qt::QueuedConnection);
+            hold->wait();
+        });
+        browse->searchText(QString::fromLatin1(c.text), true);
+        ASSERT_TRUE(tarvo::test::listsIdle());
+        tarvo::test::drainEvents();
+        listext::ListLoader::setSearchWatcher({});
+        EXPECT_TRUE(hold->go);
+        const QString said = messages.texts().join(QLatin1Char('\n'));
+        EXPECT_TRUE(said.contains(QStringLiteral("The search was cancelled"))) << said.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral("No matching records found!"))) << said.toStdString();
+        const auto tagged = int(issues::BugTagQueue::global().size());
+        EXPECT_EQ(tagged > 0, c.findsSome);
+        // On PostgreSQL the readers beside the search may have read every other part by then.
+        EXPECT_LE(tagged, listext::test::IssueFolder::Issues);
+        EXPECT_EQ(onlyTagged->isChecked(), c.findsSome);
+        issues::BugTagQueue::global().clear();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, BrowseBugsSearch,
+                         ::testing::Values(data::StoreKind::Sqlite, data::StoreKind::Postgres),
+                         [](const ::testing::TestParamInfo<data::StoreKind> &info) {
+                             return info.param == data::StoreKind::Sqlite ? "Sqlite" : "Postgres";
+                         });
+
+} // namespace
