@@ -35,8 +35,14 @@ struct Move {
     // The rows a jump passes, where the planner's own choice is not the best: one arm per value
     // of a column list of the filter, each "_rid" and the order's columns of its range.
     std::vector<std::string> passedArms{};
+    // The best query by hand for everything the move must read before it can show its rows (the
+    // IDs of every hit of a search), timed on the raw side beside its page; empty where the page
+    // is all the move reads.
+    std::string rawBest{};
     std::vector<double> window{}, raw{}, idle{}, paint{};
-    std::vector<double> rawCount{};   // the raw side's count, timed apart from its page
+    std::vector<double> rawCount{};    // the raw side's count, timed apart from its page
+    std::vector<double> rawBestTime{}; // the raw side's best query, where the move has one
+    qint64 rawBestRows = -1;
     std::vector<double> held{};       // the longest the window's thread went without taking its events
     std::vector<double> cpu{};        // the window thread's own time during the move
     std::vector<double> tablePaint{}; // the issue table's own paint events, the thread's time

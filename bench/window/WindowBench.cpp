@@ -179,6 +179,11 @@ int WindowBench::run()
     // case), PostgreSQL's trigram index over the folded texts narrowing the rows that each text
     // field is then compared in.
     std::string hitsWhere;
+    // The best query by hand for every hit, which the search must read before it shows any: on
+    // PostgreSQL each text field compared with `strpos`, which the server scans in parallel (the
+    // text index's route, narrowed by the program key, takes four times as long for a common word);
+    // on SQLite the trigram index asked for the word as a phrase.
+    std::string hitsBest;
     {
         const data::RecordLayout &layout = folder.file(QStringLiteral("Bugs")).layout();
         QStringList exact;
@@ -193,9 +198,11 @@ int WindowBench::run()
                 throw std::runtime_error("the folder's issues have no text index");
             hitsWhere = "(" + folded.front() + ") LIKE '%freeze%' AND (" +
                         exact.join(QStringLiteral(" OR ")).toStdString() + ")";
+            hitsBest = "(" + exact.join(QStringLiteral(" OR ")).toStdString() + ")";
         } else {
             hitsWhere =
                 "\"_rid\" IN (SELECT rowid FROM \"Bugs_text\" WHERE \"Bugs_text\" MATCH '\"freeze\"')";
+            hitsBest = hitsWhere;
         }
     }
 
@@ -443,6 +450,10 @@ int WindowBench::run()
         {"nothing (the wait for idle alone)", "0 = 1", "\"ID\"", [] { settle(); }},
     };
 
+    for (Move &m : moves)
+        if (std::string(m.label).rfind("search", 0) == 0)
+            m.rawBest = "SELECT \"ID\" FROM \"Bugs\" WHERE " + hitsBest + programs;
+
     if (!m_options.only.isEmpty())
         moves.erase(std::remove_if(
                         moves.begin() + 1, moves.end(),
@@ -590,6 +601,11 @@ int WindowBench::run()
                     m.rows = number(counting);
                     if (m.rawCounts)
                         m.rawCount.push_back(counted.micros() / 1000.0);
+                    if (!m.rawBest.empty()) {
+                        Stopwatch best;
+                        m.rawBestRows = qint64(column(m.rawBest).size());
+                        m.rawBestTime.push_back(best.micros() / 1000.0);
+                    }
                 }
             }
         }
@@ -655,6 +671,13 @@ int WindowBench::run()
             std::printf("  %-44s | %6.2f ms | cpu %6.2f ms | held %7.2f ms, at most %7.2f ms\n", m.label,
                         median(m.tablePaint), median(m.cpu), median(m.held),
                         *std::max_element(m.held.begin(), m.held.end()));
+    std::printf("\nThe moves that must read more than their page before they show it, against the best "
+                "query by hand for all they read (window / best):\n");
+    for (const Move &m : moves)
+        if (!m.rawBestTime.empty())
+            std::printf("  %-44s | window %8.2f ms | best %8.2f ms (%lld rows) | %5.2fx | %s\n", m.label,
+                        median(m.window), median(m.rawBestTime), static_cast<long long>(m.rawBestRows),
+                        median(m.window) / median(m.rawBestTime), m.rawBest.c_str());
     std::printf("\nThe raw side of each move (the page; its count, timed apart, where the list counts):\n");
     for (const Move &m : moves)
         if (m.rawWhere != "0 = 1")
@@ -665,6 +688,11 @@ int WindowBench::run()
     for (const Move &m : moves) {
         if (m.rawWhere == "0 = 1")
             continue;
+        if (m.rawBestRows >= 0 && m.rawBestRows != m.rows) {
+            std::printf("  %s: the best query by hand finds %lld rows, the raw side counts %lld\n", m.label,
+                        static_cast<long long>(m.rawBestRows), static_cast<long long>(m.rows));
+            ++differing;
+        }
         if (m.shown != m.rows) {
             std::printf("  %s: the window shows %lld rows, the raw side counts %lld\n", m.label,
                         static_cast<long long>(m.shown), static_cast<long long>(m.rows));

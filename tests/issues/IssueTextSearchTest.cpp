@@ -5,6 +5,7 @@
 #include "platform/data/Transaction.h"
 #include "platform/data/View.h"
 #include "platform/query/TextSearch.h"
+#include "platform/runtime/Worker.h"
 #include "support/StatementTrace.h"
 
 #include <QSqlDatabase>
@@ -247,6 +248,74 @@ TEST_P(IssueTextSearchTest, IndexFollowsChangesAndNeverSeesStoredNumberBytes)
     }
     for (bool index : {true, false})
         EXPECT_EQ(search(QStringLiteral("once more"), false, index), (std::vector<qint64>{3, 8})) << index;
+}
+
+// A text in most issues of a large file: on PostgreSQL a sample of the file's pages tells that
+// the index would name too many rows, and the search goes straight to comparing every row (one
+// statement the server scans in parallel) without asking the index first. It finds what the plain
+// scan finds, with the list's filter too; a rare text is still looked up through the index.
+TEST_P(IssueTextSearchTest, ACommonTextInALargeFileIsComparedInEveryRow)
+{
+    auto conn = session().connection();
+    ASSERT_TRUE(conn.ok());
+    // 30 000 issues written in one statement (the file manager would take minutes): "freeze" in
+    // nine of ten, "glacier" in one of a thousand.
+    ASSERT_TRUE((*conn)
+                    ->execDirect(QStringLiteral(
+                        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30000) "
+                        "INSERT INTO \"Bugs\" (\"ID\", \"Gray\", \"Description\") SELECT 100 + i, i % 2, "
+                        "CASE WHEN i % 1000 = 0 THEN 'a glacier' WHEN i % 10 = 0 THEN 'plain' "
+                        "ELSE 'may freeze' END FROM n"))
+                    .ok());
+    const data::SqlDialect &dialect = (*conn)->store().dialect();
+    const bool postgres = (*conn)->store().kind() == data::StoreKind::Postgres;
+    const data::RecordLayout &layout = fm(QStringLiteral("Bugs")).layout();
+    const QString description = layout.column(layout.fieldIndex(QStringLiteral("BUG:Description")));
+    const struct {
+        QString text;
+        qint64 many;
+        bool expected;
+    } samples[] = {
+        {QStringLiteral("freeze"), 20000, postgres}, // in 27 000 rows
+        {QStringLiteral("freeze"), 29000, false},
+        {QStringLiteral("glacier"), 1000, false}, // in 30
+    };
+    for (const auto &c : samples) {
+        auto many = data::TextIndex::likelyHeldByMore(
+            **conn, layout, data::SqlCondition{dialect.holdsText(description), {c.text}}, c.many);
+        ASSERT_TRUE(many.ok()) << many.error().message.toStdString();
+        EXPECT_EQ(*many, c.expected) << c.text.toStdString() << " " << c.many;
+    }
+
+    const QString open = QStringLiteral("\"Gray\" = 0");
+    for (const QString &text : {QStringLiteral("freeze"), QStringLiteral("glacier")}) {
+        const std::vector<qint64> scanned = search(text, false, false),
+                                  filtered = search(text, false, false, open);
+        EXPECT_EQ(scanned.size(), text == QStringLiteral("freeze") ? 27001u : 30u); // and "Antifreeze!"
+        EXPECT_EQ(search(text, false, true), scanned) << text.toStdString();
+        EXPECT_EQ(search(text, false, true, open), filtered) << text.toStdString();
+    }
+    if (!postgres)
+        return;
+
+    // The statements of a search on a connection of its own (a worker's, as the window's search).
+    const auto statementsOf = [&](const QString &text) {
+        return test::postgresStatementsOf([&] {
+            Worker worker(QStringLiteral("SearchTest"));
+            worker.post([&](WorkerStop &) { search(text, false, true); });
+            worker.finish();
+        });
+    };
+    // The index's rows for the text, asked up to one more than are worth looking up.
+    const auto asksIndex = [](const QStringList &statements) {
+        return std::any_of(statements.begin(), statements.end(), [](const QString &sql) {
+            return sql.contains(QStringLiteral(" LIKE lower(")) && sql.contains(QStringLiteral("LIMIT"));
+        });
+    };
+    const QStringList common = statementsOf(QStringLiteral("freeze"));
+    ASSERT_FALSE(common.isEmpty());
+    EXPECT_FALSE(asksIndex(common)) << common.join(u'\n').toStdString();
+    EXPECT_TRUE(asksIndex(statementsOf(QStringLiteral("glacier"))));
 }
 
 TEST_P(IssueTextSearchTest, AnIndexMadeOtherwiseIsMadeAgain)

@@ -183,6 +183,33 @@ Result<qint64> TextIndex::lastRowId(Connection &connection, const RecordLayout &
     return last.empty() ? qint64(0) : last.front();
 }
 
+Result<bool> TextIndex::likelyHeldByMore(Connection &connection, const RecordLayout &layout,
+                                         const SqlCondition &holding, qint64 many)
+{
+    constexpr qint64 kSampleRows = 2000;
+    if (connection.store().dialect().textIndexIsTable())
+        return false;
+    auto last = lastRowId(connection, layout);
+    if (!last)
+        return last.error();
+    if (*last <= kSampleRows)
+        return false;
+    // The same pages each time while the file is unchanged, so that one text takes one way.
+    const double percent = 100.0 * double(kSampleRows) / double(*last);
+    auto q = connection.exec(
+        QStringLiteral(
+            "SELECT count(*), count(*) FILTER (WHERE %1) FROM %2 TABLESAMPLE SYSTEM (%3) REPEATABLE (0)")
+            .arg(holding.sql, RecordLayout::quote(layout.table()))
+            .arg(percent, 0, 'f', 6),
+        holding.params);
+    if (!q)
+        return q.error();
+    if (!q.value()->next())
+        return false;
+    const qint64 sampled = q.value()->value(0).toLongLong(), held = q.value()->value(1).toLongLong();
+    return sampled > 0 && held * *last > many * sampled;
+}
+
 SqlCondition TextIndex::rowIdsIn(const std::vector<qint64> &rows)
 {
     // One parameter however many rows: a JSON array that SQLite reads as a table.

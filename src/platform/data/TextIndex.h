@@ -52,6 +52,15 @@ class TextIndex final {
 
     static QString tableName(const RecordLayout &layout);
 
+    // On PostgreSQL, whether more than `many` of the file's rows likely meet `holding` (a text
+    // search's comparison of every field), told by the share of a sample of about 2 000 rows, a
+    // few of the file's pages read as they lie; false on SQLite and for a file of fewer rows, where
+    // the index names the rows at once. The index narrows such a search to more rows than are
+    // worth looking up one by one, and finding that out takes it longer than the server takes to
+    // compare every row (in parallel).
+    static Result<bool> likelyHeldByMore(Connection &connection, const RecordLayout &layout,
+                                         const SqlCondition &holding, qint64 many);
+
     // The highest row id of the file: how many rows it has had, which tells few found from many.
     static Result<qint64> lastRowId(Connection &connection, const RecordLayout &layout);
     // On SQLite, the rows with these ids.

@@ -548,14 +548,23 @@ Result<std::vector<TextSearch::Key>> TextSearch::keysOf(const data::View &listVi
             return (*lookup)->foundRows.isEmpty()
                        ? idsWhere(view, listView.filter(), (*lookup)->rows, progress)
                        : idsFound(view, listView.filter(), (*lookup)->foundRows, progress);
+        const auto scan = scanCondition((*conn)->store().dialect(), wanted, ignoreCase);
         if (lookup->has_value()) {
-            auto rows = candidateRows(**conn, layout, (*lookup)->rows);
-            if (!rows)
-                return rows.error();
-            if (rows->size() <= size_t(kMaxCandidates))
-                return searchRows(view, listView.filter(), *rows, foldedWanted, ignoreCase, progress);
+            // A text in many rows goes straight to the scan: the index would only tell, after
+            // longer than the scan takes, that it names too many rows.
+            auto many = scan ? data::TextIndex::likelyHeldByMore(**conn, layout, *scan, kMaxCandidates)
+                             : Result<bool>(false);
+            if (!many)
+                return many.error();
+            if (!*many) {
+                auto rows = candidateRows(**conn, layout, (*lookup)->rows);
+                if (!rows)
+                    return rows.error();
+                if (rows->size() <= size_t(kMaxCandidates))
+                    return searchRows(view, listView.filter(), *rows, foldedWanted, ignoreCase, progress);
+            }
         }
-        if (auto scan = scanCondition((*conn)->store().dialect(), wanted, ignoreCase))
+        if (scan)
             return readsEveryRecord(wanted) ? idsInParts(view, listView.filter(), *scan, progress)
                                             : idsWhere(view, listView.filter(), *scan, progress);
     }
