@@ -1,6 +1,7 @@
 #include "listext/ListLoader.h"
 
 #include "listext/ViewRowSource.h"
+#include "listext/WorkerGate.h"
 #include "platform/data/Dictionary.h"
 #include "platform/data/RecordReader.h"
 #include "platform/data/Session.h"
@@ -27,46 +28,9 @@
 using namespace tarvo;
 using namespace tarvo::listext;
 using tarvo::test::eventually;
+using tarvo::test::WorkerGate;
 
 namespace {
-
-// Holds the loader's workers where they start a read of one kind, until the test lets them go:
-// the list stands in that state meanwhile.
-class WorkerGate final {
-  public:
-    explicit WorkerGate(Loading held)
-    {
-        auto state = m_state;
-        state->held = held;
-        ListLoader::setWatcher([state](Loading what) {
-            if (what != state->held.load())
-                return;
-            state->waiting = true;
-            const QDeadlineTimer deadline(30000);
-            while (!state->open && !deadline.hasExpired())
-                QThread::msleep(1);
-            state->waiting = false;
-        });
-    }
-    ~WorkerGate()
-    {
-        open();
-        ListLoader::setWatcher({});
-    }
-    bool reached() const
-    {
-        return eventually([this] { return m_state->waiting.load(); });
-    }
-    void open() { m_state->open = true; }
-
-  private:
-    struct State {
-        std::atomic<Loading> held{Loading::Idle};
-        std::atomic<bool> waiting{false};
-        std::atomic<bool> open{false};
-    };
-    std::shared_ptr<State> m_state = std::make_shared<State>();
-};
 
 // What arrives while the list waits for a worker.
 enum class Arrives { Reload, Refresh, Cancel };

@@ -1,6 +1,7 @@
 #include "issues/ui/BrowseBugs.h"
 #include "issues/ui/IssueBrowseFixture.h"
 #include "issues/ui/IssueDetailPanel.h"
+#include "listext/WorkerGate.h"
 #include "listext/ui/IssueFolder.h"
 #include "listext/ui/ListsIdle.h"
 #include "listext/ui/XploreClass.h"
@@ -22,42 +23,6 @@ using tarvo::listext::ListLoader;
 using tarvo::listext::Loading;
 
 namespace {
-
-// Holds the issue list's workers where they start a read of one kind until the test lets them
-// go: the list stands in that state meanwhile.
-class HeldReads final {
-  public:
-    explicit HeldReads(Loading held)
-    {
-        auto state = m_state;
-        ListLoader::setWatcher([state, held](Loading what) {
-            if (what != held)
-                return;
-            state->waiting = true;
-            const QDeadlineTimer deadline(30000);
-            while (!state->open && !deadline.hasExpired())
-                QThread::msleep(1);
-            state->waiting = false;
-        });
-    }
-    ~HeldReads()
-    {
-        open();
-        ListLoader::setWatcher({});
-    }
-    bool reached() const
-    {
-        return tarvo::test::eventually([this] { return m_state->waiting.load(); });
-    }
-    void open() { m_state->open = true; }
-
-  private:
-    struct State {
-        std::atomic<bool> waiting{false};
-        std::atomic<bool> open{false};
-    };
-    std::shared_ptr<State> m_state = std::make_shared<State>();
-};
 
 // The issue browse with its list sorted on the worker from ten rows on (as a long list is), on
 // SQLite and on the PostgreSQL test server.
@@ -112,7 +77,7 @@ TEST_P(BrowseBugsLoading, ASortWhileATabIsReadShowsTheTabsLength)
     tarvo::test::drainEvents();
     ASSERT_EQ(model().rowCount(), count(QStringLiteral("1=1")));
     {
-        HeldReads held(Loading::Sorting);
+        tarvo::test::WorkerGate held(Loading::Sorting);
         browse->selectCategory(1);
         ASSERT_TRUE(held.reached());
         sortByDescription(); // the other way
@@ -157,7 +122,7 @@ TEST_P(BrowseBugsLoading, TheRowActionsTakeOnlyTheCurrentRowsIssue)
     ASSERT_TRUE(change);
     ASSERT_TRUE(change->isEnabled());
     {
-        HeldReads held(Loading::AwaitingIds);
+        tarvo::test::WorkerGate held(Loading::AwaitingIds);
         sortByDescription();
         ASSERT_TRUE(held.reached());
         ASSERT_TRUE(tarvo::test::eventually([&] { return !(model().loader().state() & Loading::Sorting); }));

@@ -33,7 +33,7 @@ class CustomerTasksTest : public test::TarvoStoreTest {
     std::vector<qint64> search(const QString &text, bool ignoreCase)
     {
         data::View view(fm(QStringLiteral("Customer")), QStringLiteral("CUS:KeyID"));
-        auto found = m_tasks->search(view, text, ignoreCase);
+        auto found = CustomerTasks::search(m_tasks->customers(), view, text, ignoreCase);
         EXPECT_TRUE(found.ok()) << found.error().message.toStdString();
         // The store's own search finds what reading and comparing every customer finds.
         auto scanned = query::TextSearch(m_tasks->customers(), QStringLiteral("CUS:ID"))
