@@ -11,6 +11,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QStringList>
@@ -49,13 +50,27 @@ inline bool insideWholeControl(const QWidget *w, const QWidget *window)
     return false;
 }
 
+// A choice of one among radio buttons is one stop of Tab, at the button chosen: the arrows move
+// within it.
+inline bool unchosenRadio(const QWidget *w)
+{
+    const auto *radio = qobject_cast<const QRadioButton *>(w);
+    if (!radio || radio->isChecked() || !radio->autoExclusive() || !radio->parentWidget())
+        return false;
+    for (const QRadioButton *other :
+         radio->parentWidget()->findChildren<QRadioButton *>(Qt::FindDirectChildrenOnly))
+        if (other != radio && other->autoExclusive() && other->isChecked())
+            return true;
+    return false;
+}
+
 // The controls a user can put the keys in right now.
 inline std::vector<QWidget *> reachable(QWidget *window)
 {
     std::vector<QWidget *> controls;
     for (QWidget *w : window->findChildren<QWidget *>())
         if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() &&
-            !insideWholeControl(w, window))
+            !insideWholeControl(w, window) && !unchosenRadio(w))
             controls.push_back(w);
     return controls;
 }
