@@ -181,6 +181,9 @@ void ListLoader::takeFirstPage(const Pending &pending, Result<std::vector<qint64
         }
         Q_EMIT placed(m_length > 0 ? 0 : -1);
         return;
+    case Purpose::KeepUp:
+        // Its ids alone are read again: no first page comes for it.
+        return;
     }
 }
 
