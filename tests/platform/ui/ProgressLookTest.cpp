@@ -74,10 +74,12 @@ TEST(ProgressLookTest, TheBarsTextIsReadableOverItsFillAndBesideIt)
         ASSERT_TRUE(bar);
         const TextContrast found = textContrast(bar);
         EXPECT_TRUE(found.overFill >= 0 || found.besideFill >= 0) << value << "%: no text drawn";
-        if (found.overFill >= 0)
+        if (found.overFill >= 0) {
             EXPECT_GE(found.overFill, 4.5) << value << "%: the text over the fill";
-        if (found.besideFill >= 0)
+        }
+        if (found.besideFill >= 0) {
             EXPECT_GE(found.besideFill, 4.5) << value << "%: the text beside the fill";
+        }
     }
     QApplication::setPalette(before, "QProgressBar");
 }
