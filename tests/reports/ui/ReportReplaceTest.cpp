@@ -7,6 +7,7 @@
 #include "platform/ui/MessageBoxHandler.h"
 #include "reports/ShippedReportsFixture.h"
 #include "reports/ui/BrowseReports.h"
+#include "reports/ui/PrintedIssues.h"
 #include "reports/ui/ReportService.h"
 #include "support/TestFolder.h"
 
@@ -26,11 +27,8 @@
 namespace tarvo::reports::ui {
 namespace {
 
-class TaggedIssues final : public core::IssueStandIn {
-  public:
-    std::vector<qint64> taggedIssues() const override { return tagged; }
-    std::vector<qint64> tagged;
-};
+using tarvo::test::pdfPlainText;
+using tarvo::test::TaggedIssues;
 
 // What the user does with the windows of the print.
 enum class Answer { No, Yes, YesThenCancel };
@@ -204,13 +202,6 @@ class ReportReplaceTest : public test::ShippedReportsFixture {
     QString m_pdf;
 };
 
-QString pdfText(const QString &pdf)
-{
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    return text.waitForFinished(60000) ? QString::fromUtf8(text.readAllStandardOutput()) : QString();
-}
-
 // The question about the file comes before the progress box and stays answerable while the user
 // reads it; No keeps the file and says so, Yes replaces it whole, and a cancel after Yes keeps it
 // and says that nothing was written; in the user's language.
@@ -260,7 +251,7 @@ TEST_F(ReportReplaceTest, TheReplaceQuestionIsAnsweredBeforeTheProgressAndEveryE
             const QByteArray written = stored();
             EXPECT_TRUE(written.startsWith("%PDF-")) << "the file was replaced whole";
             EXPECT_FALSE(written.contains("an older report"));
-            const QString text = pdfText(m_pdf);
+            const QString text = pdfPlainText(m_pdf);
             EXPECT_TRUE(text.contains("Printed issue 1") && text.contains("Printed issue 600"));
         } else {
             EXPECT_EQ(seen.messages, QStringList{c.told});

@@ -16,6 +16,7 @@
 #include "reports/ReportGlobals.h"
 #include "reports/ui/BrowseReports.h"
 #include "reports/ui/DuplicateReport.h"
+#include "reports/ui/PrintedIssues.h"
 #include "reports/ui/ReportService.h"
 #include "reports/ui/ReportWindowOutputs.h"
 #include "reports/ui/UpdateReport.h"
@@ -43,11 +44,8 @@
 namespace tarvo::reports::ui {
 namespace {
 
-class TaggedIssues final : public core::IssueStandIn {
-  public:
-    std::vector<qint64> taggedIssues() const override { return tagged; }
-    std::vector<qint64> tagged;
-};
+using tarvo::test::pdfPlainText;
+using tarvo::test::TaggedIssues;
 
 struct PrintCall {
     PrintReportCall::Mode mode = PrintReportCall::Mode::Print;
@@ -491,13 +489,6 @@ class ReportListPrintTest : public test::TarvoDataFixture {
     ContextRegistry registry;
 };
 
-QString pdfText(const QString &pdf)
-{
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    return text.waitForFinished(30000) ? QString::fromUtf8(text.readAllStandardOutput()) : QString();
-}
-
 TEST_F(ReportListPrintTest, AProgramListWithoutACallersViewPrintsEveryProgram)
 {
     const QString pdf = m_dir.path() + QStringLiteral("/programs.pdf");
@@ -516,7 +507,7 @@ TEST_F(ReportListPrintTest, AProgramListWithoutACallersViewPrintsEveryProgram)
     ASSERT_TRUE(browse);
     browse->list().goToRow(0);
     browse->button("DRUCKE")->click();
-    const QString printed = pdfText(pdf);
+    const QString printed = pdfPlainText(pdf);
     EXPECT_TRUE(printed.contains("Tarvo") && printed.contains("Vuvuzu")) << printed.toStdString();
 }
 
@@ -543,7 +534,7 @@ TEST_F(ReportListPrintTest, TheCurrentIssuesCardPrintsThroughTheJobWithWhatTheLi
             browse->list().goToRow(row);
     browse->button("DRUCKE")->click();
     ASSERT_TRUE(QFile::exists(pdf)) << m_messages.texts().join(" / ").toStdString();
-    const QString printed = pdfText(pdf);
+    const QString printed = pdfPlainText(pdf);
     EXPECT_TRUE(printed.contains(QStringLiteral("Issue 7: Printer jams daily"))) << printed.toStdString();
     EXPECT_FALSE(printed.contains(QStringLiteral("Another issue"))) << printed.toStdString();
 }
