@@ -237,7 +237,28 @@ TEST_P(ListLoading, ARequestArrivingWhileAWorkerReadsOvertakesIt)
 
 // A search runs on a worker of its own beside the list: reads anew go on meanwhile, and its Cancel
 // stops it with what it found until then, which still comes; a newer search drops an older one's.
-class ListSearching : public ListLoading {};
+class ListSearching : public ListLoading {
+  protected:
+    // "Only tagged" with these tags: a set large enough to be read by ids on the worker.
+    void filterByTags(std::shared_ptr<std::vector<qint64>> numbers)
+    {
+        data::expr::NumberSet tagged;
+        tagged.numbers = std::move(numbers);
+        m_source->names().bind(QStringLiteral("TaggedIDs"), QVariant::fromValue(tagged),
+                               data::expr::ValueType::Text);
+        ASSERT_TRUE(m_source->setFilter(QStringLiteral("INSTRING('|' & BUG:ID & '|',TaggedIDs,1,1)")).ok());
+    }
+    // The window's own connection never makes the set of tags.
+    void expectNoSetOnTheWindowsConnection()
+    {
+        auto conn = m_session->store().connection();
+        ASSERT_TRUE(conn.ok());
+        const data::SqlDialect &dialect = (*conn)->store().dialect();
+        auto sets = (*conn)->exec(dialect.temporaryTablesNewestFirst(QStringLiteral("\\_tarvo\\_set\\_%")));
+        ASSERT_TRUE(sets.ok()) << sets.error().message.toStdString();
+        EXPECT_FALSE(sets.value()->next()) << "a set made on the window's connection";
+    }
+};
 class ListReordering : public ListLoading {};
 
 TEST_P(ListSearching, RunsBesideTheListAndItsCancelKeepsWhatItFound)
@@ -370,11 +391,7 @@ TEST_P(ListSearching, TaggedRowsAreReadByTheirIdsWithoutTheSetOnTheWindowsConnec
         numbers->push_back(id);
     for (qint64 id = 100000; id < 120000; ++id)
         numbers->push_back(id);
-    data::expr::NumberSet tagged;
-    tagged.numbers = numbers;
-    m_source->names().bind(QStringLiteral("TaggedIDs"), QVariant::fromValue(tagged),
-                           data::expr::ValueType::Text);
-    ASSERT_TRUE(m_source->setFilter(QStringLiteral("INSTRING('|' & BUG:ID & '|',TaggedIDs,1,1)")).ok());
+    ASSERT_NO_FATAL_FAILURE(filterByTags(numbers));
     ASSERT_TRUE(m_loader->reload().ok());
     ASSERT_TRUE(idle());
     EXPECT_EQ(listed(), every);
@@ -382,21 +399,13 @@ TEST_P(ListSearching, TaggedRowsAreReadByTheirIdsWithoutTheSetOnTheWindowsConnec
     // The list read anew at a row that is not tagged: it is not looked for by the filter here.
     auto fewer = std::make_shared<std::vector<qint64>>(*numbers);
     fewer->erase(std::remove(fewer->begin(), fewer->end(), qint64(every.front())), fewer->end());
-    tagged.numbers = fewer;
-    m_source->names().bind(QStringLiteral("TaggedIDs"), QVariant::fromValue(tagged),
-                           data::expr::ValueType::Text);
-    ASSERT_TRUE(m_source->setFilter(QStringLiteral("INSTRING('|' & BUG:ID & '|',TaggedIDs,1,1)")).ok());
+    ASSERT_NO_FATAL_FAILURE(filterByTags(fewer));
     const qint64 untagged = m_source->rowKey(*m_loader->row(0));
     ASSERT_TRUE(m_loader->reloadAt(untagged).ok());
     ASSERT_TRUE(idle());
     EXPECT_EQ(listed(), std::vector<int>(every.begin() + 1, every.end()));
 
-    auto conn = m_session->store().connection();
-    ASSERT_TRUE(conn.ok());
-    const data::SqlDialect &dialect = (*conn)->store().dialect();
-    auto sets = (*conn)->exec(dialect.temporaryTablesNewestFirst(QStringLiteral("\\_tarvo\\_set\\_%")));
-    ASSERT_TRUE(sets.ok()) << sets.error().message.toStdString();
-    EXPECT_FALSE(sets.value()->next()) << "a set made on the window's connection";
+    expectNoSetOnTheWindowsConnection();
 }
 
 // A list sorted on the worker is read anew under another filter (a tab) and, while the worker
@@ -478,12 +487,8 @@ TEST_P(ListSearching, AnotherWritersChangeLeavesARowReadByIdOutOfTheList)
     auto numbers = std::make_shared<std::vector<qint64>>();
     for (qint64 id = 1; id < 20000; ++id)
         numbers->push_back(id);
-    data::expr::NumberSet tagged;
-    tagged.numbers = numbers;
-    m_source->names().bind(QStringLiteral("TaggedIDs"), QVariant::fromValue(tagged),
-                           data::expr::ValueType::Text);
     ASSERT_TRUE(m_source->setBaseFilter(QStringLiteral("BUG:Priority = 0")).ok());
-    ASSERT_TRUE(m_source->setFilter(QStringLiteral("INSTRING('|' & BUG:ID & '|',TaggedIDs,1,1)")).ok());
+    ASSERT_NO_FATAL_FAILURE(filterByTags(numbers));
     ASSERT_TRUE(m_loader->reload().ok());
     ASSERT_TRUE(idle());
     // The rows as the user sees them once every move has been kept up with.
@@ -519,12 +524,7 @@ TEST_P(ListSearching, AnotherWritersChangeLeavesARowReadByIdOutOfTheList)
     EXPECT_EQ(shown(), every);
     EXPECT_EQ(m_loader->length(), 119);
 
-    auto conn = m_session->store().connection();
-    ASSERT_TRUE(conn.ok());
-    const data::SqlDialect &dialect = (*conn)->store().dialect();
-    auto sets = (*conn)->exec(dialect.temporaryTablesNewestFirst(QStringLiteral("\\_tarvo\\_set\\_%")));
-    ASSERT_TRUE(sets.ok()) << sets.error().message.toStdString();
-    EXPECT_FALSE(sets.value()->next()) << "a set made on the window's connection";
+    expectNoSetOnTheWindowsConnection();
 }
 
 const Case cases[] = {
