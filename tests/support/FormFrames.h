@@ -282,10 +282,6 @@ TEST_P(FormFrames, AnUntouchedInsertClosesOnEscapeWithoutAQuestion)
 // and in German (whose longer texts move the controls).
 TEST_P(FormFrames, TabReachesEveryControlInReadingOrderInBothLanguages)
 {
-    // Known fault, still open: Tab from the responsible person's combo box turns back before the
-    // lookup button, the function and the buttons.
-    if (QLatin1String(GetParam().form) == QLatin1String("Responsible"))
-        GTEST_SKIP() << "Tab does not yet leave the responsible person's first row";
     for (const bool german : {false, true}) {
         Translator::instance().clear();
         if (german)

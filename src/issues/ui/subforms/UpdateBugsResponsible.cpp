@@ -65,8 +65,13 @@ void UpdateBugsResponsible::build()
     setCaptions(QStringLiteral("Add Responsible..."), QStringLiteral("Change Responsible..."));
     field(QStringLiteral("BUR:RESPONSIBLE"), m_responsible);
     field(QStringLiteral("BUR:RESPONSIBLEFUNCTION"), m_function);
-    connect(m_responsible->lineEdit(), &QLineEdit::editingFinished, this,
-            &UpdateBugsResponsible::acceptResponsible);
+    // Initials are checked as the user leaves what he typed; passing through the field checks
+    // nothing, so that the stored initials of a user no longer known neither hold the keys in the
+    // field nor are blanked by a Tab.
+    connect(m_responsible->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        if (m_responsible->lineEdit()->isModified())
+            acceptResponsible();
+    });
     connect(m_responsible, &QComboBox::activated, this, [this](int) { acceptResponsible(); });
     connect(m_pick, &QPushButton::clicked, this, &UpdateBugsResponsible::pickUser);
 }

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
 
 namespace tarvo::issues::test {
 
@@ -164,6 +166,48 @@ TEST_P(ResponsibleForm, KnownUsersAreSavedUnknownInitialsBlankedAndASecondEntryR
     EXPECT_TRUE(twice->isOpen());
     EXPECT_EQ(count(QStringLiteral("BugsResponsible"), QStringLiteral("\"ID\" = 42")), 1);
     ASSERT_TRUE(twice->cancel());
+    core::UserQueue::global().clear();
+}
+
+// Tab checks only initials the user typed: typed and unknown, they are blanked with a beep and the
+// keys stay in the field; the stored initials of a user no longer known are passed and kept.
+TEST_P(ResponsibleForm, TabChecksTypedInitialsAndPassesTheStoredOnes)
+{
+    core::UserQueue::global().replace({{QStringLiteral("ANN"), QStringLiteral("Ann Archer"), {}}});
+    data::Record stored = file(QStringLiteral("BugsResponsible")).newRecord();
+    stored.setValue(QStringLiteral("BUR:ID"), 42);
+    stored.setValue(QStringLiteral("BUR:RESPONSIBLE"), QStringLiteral("OLD"));
+    ASSERT_TRUE(file(QStringLiteral("BugsResponsible")).insert(stored).ok());
+    pointAt(QStringLiteral("BugsResponsible"), QStringLiteral("RESPONSIBLE"), QStringLiteral("OLD"));
+    auto form = run<UpdateBugsResponsible>(Request::Change, qint64(42));
+    ASSERT_TRUE(form && form->isOpen());
+    form->window()->activateWindow();
+    drain();
+    QLineEdit *entry = form->responsibleBox()->lineEdit();
+    const auto tabFrom = [&](const QString &typed) {
+        entry->setFocus(Qt::TabFocusReason);
+        if (!typed.isNull()) {
+            entry->selectAll();
+            QTest::keyClicks(entry, typed);
+        }
+        QTest::keyClick(entry, Qt::Key_Tab);
+        QWidget *focus = form->window()->focusWidget();
+        return focus == entry ? form->responsibleBox() : focus;
+    };
+
+    EXPECT_EQ(tabFrom(QString()), form->pickButton());
+    EXPECT_EQ(form->responsibleBox()->currentText(), QStringLiteral("OLD"));
+    EXPECT_TRUE(messages.beeps().empty());
+
+    EXPECT_EQ(tabFrom(QStringLiteral("XYZ")), form->responsibleBox());
+    EXPECT_EQ(form->responsibleBox()->currentText(), QString());
+    EXPECT_EQ(messages.beeps().size(), 1u);
+
+    EXPECT_EQ(tabFrom(QStringLiteral("ANN")), form->pickButton());
+    EXPECT_EQ(form->nameDisplay()->text(), QStringLiteral("Ann Archer"));
+    EXPECT_EQ(messages.beeps().size(), 1u);
+    messages.answer(Button::Yes);
+    ASSERT_TRUE(form->cancel());
     core::UserQueue::global().clear();
 }
 
