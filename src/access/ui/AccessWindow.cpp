@@ -5,6 +5,7 @@
 #include "access/ui/AccessHelp.h"
 #include "access/ui/VuvuzuPositions.h"
 #include "platform/runtime/Context.h"
+#include "platform/ui/ContentSize.h"
 
 #include <QAbstractButton>
 #include <QBoxLayout>
@@ -41,9 +42,12 @@ void translateTexts(QWidget *window)
         if (QTreeWidgetItem *header = tree->headerItem())
             for (int i = 0; i < tree->columnCount(); ++i)
                 header->setText(i, AccessSession::tr(header->text(i)));
-    // Room for the caption beside the title bar's buttons, so that a small dialog's title is whole.
-    const int captionRoom = window->fontMetrics().horizontalAdvance(window->windowTitle()) + 140;
-    window->setMinimumWidth(qMax(window->minimumWidth(), captionRoom));
+}
+
+// Room for the caption beside the title bar's buttons, so that a small dialog's title is whole.
+int captionRoom(const QWidget *window)
+{
+    return window->fontMetrics().horizontalAdvance(window->windowTitle()) + 140;
 }
 
 } // namespace
@@ -83,6 +87,10 @@ void AccessWindow::setFields(std::vector<QWidget *> fields, Escape escape)
 void AccessWindow::frameWindow(Place place)
 {
     translateTexts(this);
+    // Sized as the program's own windows are: a dialog of entries only is as large as its
+    // contents, with no resize handle under it.
+    setMinimumWidth(qMax(minimumWidth(), captionRoom(this)));
+    ui::keepContentSize(this, captionRoom(this));
     m_frame.watchKeys(
         this,
         [this] {

@@ -3,6 +3,7 @@
 #include "platform/runtime/Context.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Translator.h"
+#include "platform/ui/ContentSize.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -15,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSpacerItem>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
@@ -405,6 +407,25 @@ QString FormFrame::contentOf(const QWidget *entry)
     if (auto *button = qobject_cast<const QAbstractButton *>(entry))
         return button->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
     return {};
+}
+
+void keepContentSize(QWidget *window, int minimumWidth)
+{
+    QLayout *layout = window && window->isWindow() ? window->layout() : nullptr;
+    if (!layout)
+        return;
+    // What gains from height says so by its size policy (lists, text areas, sheets of tabs,
+    // splitters), on any page of a stack; an empty stretch and a stack of entries do not.
+    for (const QWidget *w : window->findChildren<QWidget *>())
+        if (w->window() == window && (w->sizePolicy().verticalPolicy() & QSizePolicy::ExpandFlag))
+            return;
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    // The layout now sets the window's size; a width the window needs beyond its contents (room
+    // for a long caption) is an empty item of the layout's.
+    const QMargins margins = layout->contentsMargins();
+    const int room = minimumWidth - margins.left() - margins.right();
+    if (room > layout->sizeHint().width() - margins.left() - margins.right())
+        layout->addItem(new QSpacerItem(room, 0, QSizePolicy::Fixed, QSizePolicy::Fixed));
 }
 
 bool FormFrame::askCancel(const QString &title)

@@ -4,6 +4,7 @@
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/RunOnce.h"
 #include "platform/runtime/Translator.h"
+#include "platform/ui/ContentSize.h"
 #include "platform/ui/HelpKey.h"
 #include "platform/ui/WindowPositionStore.h"
 
@@ -46,17 +47,6 @@ void forgetOpen(WindowManager *window)
 {
     std::vector<WindowManager *> &windows = openWindows();
     windows.erase(std::remove(windows.begin(), windows.end(), window), windows.end());
-}
-
-void keepContentSize(QWidget *shown)
-{
-    // A window of its own whose contents gain nothing from more height (no list, no text area,
-    // no sheet of tabs) keeps the size they need, as they change. Resizable, it would only take
-    // empty room, and the window manager draws its resize handle under it: the strip of a few
-    // pixels along the bottom of every dialog.
-    QLayout *layout = shown->isWindow() ? shown->layout() : nullptr;
-    if (layout && !(layout->expandingDirections() & Qt::Vertical))
-        layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 } // namespace

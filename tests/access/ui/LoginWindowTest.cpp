@@ -159,6 +159,39 @@ TEST_F(LoginWindow, TypingAndPressingLogin)
     EXPECT_EQ(MAK(), QStringLiteral("anna"));
 }
 
+// The login and the password dialogs hold entries only: they keep the size their contents need,
+// so that the window manager draws no resize handle under them, and still show their caption whole.
+// A window with a list stays the user's to resize.
+TEST_F(LoginWindow, DialogsOfEntriesKeepTheirSizeWithTheirCaptionWhole)
+{
+    const auto fixedWithCaption = [](QWidget *window) {
+        QStringList faults;
+        if (window->minimumSize() != window->maximumSize())
+            faults << window->objectName() + QStringLiteral(" can be resized");
+        const int caption = window->fontMetrics().horizontalAdvance(window->windowTitle());
+        if (window->width() < caption + 100)
+            faults << window->objectName() + QStringLiteral(" is too narrow for its caption");
+        return faults;
+    };
+    QStringList faults;
+    later([&] {
+        QWidget *window = activeDialog("Vuvuzu_Login");
+        ASSERT_NE(window, nullptr);
+        faults << fixedWithCaption(window);
+        window->findChild<QPushButton *>(QStringLiteral("Cancel2"))->click();
+    });
+    EXPECT_EQ(VUVUZU_LOGIN(QStringLiteral("Tarvo.sec"), QStringLiteral("English"), QStringLiteral("4.1")), 0);
+    Vuvuzu_ChangePassword change(QStringLiteral("anna"), false, false);
+    change.show();
+    QApplication::processEvents();
+    faults << fixedWithCaption(&change);
+    Vuvuzu_BrowseUsers users(QStringLiteral("anna"));
+    users.show();
+    QApplication::processEvents();
+    EXPECT_NE(users.minimumSize(), users.maximumSize());
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}
+
 // The login window's group is named in the session's language.
 TEST_F(LoginWindow, TheLoginGroupSpeaksTheSessionsLanguage)
 {
