@@ -3,6 +3,10 @@
 #include "issues/ui/BrowseBugs.h"
 #include "issues/ui/BrowseBugsParts.h"
 
+#include <QHeaderView>
+#include <QLayout>
+#include <QTreeView>
+
 namespace tarvo::issues::ui {
 
 using namespace browse;
@@ -194,10 +198,29 @@ void BrowseBugs::fitFrame()
     top->setMinimumSize(frameMinimumSize());
 }
 
+namespace {
+
+// The height of the program tree's pane that shows this many rows: the tree's header and rows as
+// its font and style draw them, with the buttons under it.
+int treePaneHeight(const QTreeView *tree, int rows)
+{
+    const QWidget *panel = tree ? tree->parentWidget() : nullptr;
+    if (!panel || !panel->layout())
+        return 0;
+    const int row = qMax(tree->sizeHintForRow(0), tree->fontMetrics().height() + 4);
+    const int treeHeight = tree->header()->sizeHint().height() + rows * row + 2 * tree->frameWidth();
+    return panel->layout()->sizeHint().height() - tree->sizeHint().height() + treeHeight;
+}
+
+} // namespace
+
 void BrowseBugs::restoreBars()
 {
-    m_bars->restore(
-        {{"HSplit Pos", "106", m_hsplit}, {"VSplitA Pos", "331", m_vsplitA}, {"VSplit Pos", "0", m_vsplit}});
+    // Without a place kept, the top pane shows a dozen rows of the program tree whole.
+    const QByteArray top = QByteArray::number(treePaneHeight(m_programTree->view(), 12));
+    m_bars->restore({{"HSplit Pos", top.constData(), m_hsplit},
+                     {"VSplitA Pos", "331", m_vsplitA},
+                     {"VSplit Pos", "0", m_vsplit}});
 }
 
 } // namespace tarvo::issues::ui

@@ -365,6 +365,34 @@ TEST_P(BrowseBugsWindow, OpensWithTreeSheetTabsAndListAndKeepsTheBars)
               QStringLiteral("420"));
 }
 
+// A first start shows at least ten rows of the program tree above its buttons; the height the user
+// left comes back.
+TEST_P(BrowseBugsWindow, TheProgramTreeShowsTenRowsAtFirstAndTheKeptHeightLater)
+{
+    openBrowse();
+    ASSERT_TRUE(browse);
+    auto *tree = browse->frame()->findChild<QTreeView *>(QStringLiteral("?ULTRATREE"));
+    auto *hsplit = browse->frame()->findChild<QSplitter *>(QStringLiteral("?HSPLIT"));
+    ASSERT_TRUE(tree && hsplit);
+    tree->expandAll();
+    const int row = tree->visualRect(tree->model()->index(0, 0)).height();
+    ASSERT_GT(row, 0);
+    EXPECT_GE(tree->viewport()->height(), 10 * row);
+    for (const char *button : {"?INSERT:4", "?TREEDOWN"}) {
+        auto *pressable = browse->frame()->findChild<QWidget *>(QLatin1String(button));
+        EXPECT_GE(pressable->height(), pressable->sizeHint().height()) << button;
+    }
+    closeBrowse();
+
+    IniFile tarvoIni(user.programIniPath);
+    ASSERT_TRUE(
+        tarvoIni.setValue(QStringLiteral("BrowseBugs"), QStringLiteral("HSplit Pos"), QStringLiteral("200"))
+            .ok());
+    openBrowse();
+    ASSERT_TRUE(browse);
+    EXPECT_EQ(browse->frame()->findChild<QSplitter *>(QStringLiteral("?HSPLIT"))->sizes().front(), 200);
+}
+
 // Tagging marks the row, counts the tags, tags exactly the issues the list shows and untags all.
 TEST_P(BrowseBugsWindow, TagsTheCurrentRowAndEveryShownIssue)
 {
@@ -1369,8 +1397,9 @@ TEST_P(BrowseBugsWindow, FrameMinimumFollowsTheBarAndTheChangeButton)
     const int change = browse->issueList().button(Request::Change)->mapTo(browse->window(), QPoint(0, 0)).x();
     EXPECT_EQ(before.width(), change + 196);
     const QList<int> sizes = hsplit->sizes();
-    hsplit->setSizes({sizes[0] + 50, sizes[1] - 50});
-    EXPECT_EQ(browse->frameMinimumSize().height(), before.height() + 50);
+    // Up, as the panes below take what the tree's pane leaves them.
+    hsplit->setSizes({sizes[0] - 50, sizes[1] + 50});
+    EXPECT_EQ(browse->frameMinimumSize().height(), before.height() - 50);
 }
 
 // The attachments of an issue are offered each by its own number, so that two of one description
