@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpacerItem>
@@ -411,9 +412,15 @@ QString FormFrame::contentOf(const QWidget *entry)
 
 void keepContentSize(QWidget *window, int minimumWidth)
 {
-    QLayout *layout = window && window->isWindow() ? window->layout() : nullptr;
-    if (!layout)
+    if (!window || !window->isWindow())
         return;
+    QLayout *layout = window->layout();
+    if (!layout) {
+        // A progress box places its parts itself, at the size it asks for.
+        if (qobject_cast<QProgressDialog *>(window))
+            window->setFixedSize(window->sizeHint());
+        return;
+    }
     // What gains from height says so by its size policy (lists, text areas, sheets of tabs,
     // splitters), on any page of a stack; an empty stretch and a stack of entries do not.
     for (const QWidget *w : window->findChildren<QWidget *>())

@@ -5,6 +5,7 @@
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/ProgramInfo.h"
 #include "platform/runtime/Translator.h"
+#include "platform/ui/ContentSize.h"
 #include "report/ResultCode.h"
 #include "report/ui/ReportDesigner.h"
 #include "report/ui/ReportPreviewWindow.h"
@@ -82,6 +83,7 @@ bool ReportWindowOutputs::progress(const QString &text, int percent)
         m_progress->setWindowTitle(QStringLiteral("Tarvo"));
         m_progress->setWindowModality(Qt::ApplicationModal);
         m_progress->setMinimumDuration(500);
+        tarvo::ui::keepContentSize(m_progress);
     }
     if (m_progress->wasCanceled())
         return false;

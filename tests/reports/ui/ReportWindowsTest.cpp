@@ -551,6 +551,9 @@ TEST_F(ReportListPrintTest, TheProgressBoxShowsThePrintAndItsCancelStopsIt)
         ASSERT_TRUE(box);
         EXPECT_EQ(box->labelText(), QStringLiteral("Printing Customer List..."));
         EXPECT_EQ(box->value(), 10);
+        // Its text whole and no resize strip under it.
+        EXPECT_EQ(box->minimumSize(), box->maximumSize());
+        EXPECT_GE(box->width(), box->sizeHint().width());
         box->cancel();
         EXPECT_FALSE(outputs.progress(QStringLiteral("Printing Customer List..."), 20));
     });
