@@ -3,10 +3,15 @@
 #include "issues/ui/IssueBrowseFixture.h"
 #include "listext/ListLoader.h"
 #include "listext/ui/ListsIdle.h"
+#include "platform/net/NetCloseAppServer.h"
+#include "platform/net/NetNode.h"
+#include "support/ShownWindows.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDeadlineTimer>
+#include <QLineEdit>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -112,6 +117,85 @@ TEST_P(BrowseBugsSearch, ExportDuringTheFirstSearchWorks)
         ASSERT_TRUE(tarvo::test::eventually([&] { return browse.isNull(); }));
         issues::BugTagQueue::global().clear();
     }
+}
+
+// The issue form opens on the current issue while the window's first search reads, and saves: the
+// search reads only what it was given, not the session whose files the form opens meanwhile.
+TEST_P(BrowseBugsSearch, TheIssueFormOpensAndSavesDuringTheFirstSearch)
+{
+    if (!issues)
+        return;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        openOnAllIssues();
+        const qint64 id = browse->issueList().currentKey();
+        ASSERT_GT(id, 0);
+        browse->searchText(QStringLiteral("mb"), true);
+        ASSERT_TRUE(browse->issueList().model().loader().state() & listext::Loading::Searching);
+        browse->issueList().button(Request::Change)->click();
+        tarvo::test::drainEvents();
+        QWidget *form = tarvo::test::shownWindow(QStringLiteral("UpdateBugs"));
+        ASSERT_TRUE(form) << "the issue form did not open";
+        auto *description = form->findChild<QComboBox *>(QStringLiteral("BUG:Description"));
+        ASSERT_TRUE(description && description->lineEdit());
+        const QString text = QStringLiteral("Changed while searching %1").arg(round);
+        description->lineEdit()->setText(text);
+        Q_EMIT description->lineEdit()->editingFinished();
+        form->findChild<QPushButton *>(QStringLiteral("OK"))->click();
+        ASSERT_TRUE(tarvo::test::listsIdle());
+        tarvo::test::drainEvents();
+        EXPECT_EQ(tarvo::test::shownWindow(QStringLiteral("UpdateBugs")), nullptr);
+        EXPECT_EQ(
+            issues->column(QStringLiteral("SELECT \"Description\" FROM \"Bugs\" WHERE \"ID\"=%1").arg(id))
+                .value(0)
+                .toString(),
+            text);
+        EXPECT_GT(issues::BugTagQueue::global().size(), 0u);
+        closeBrowse();
+        ASSERT_TRUE(tarvo::test::eventually([&] { return browse.isNull(); }));
+        issues::BugTagQueue::global().clear();
+    }
+}
+
+// An administrator closes the copies down while the user's search reads: the close-down's close
+// reaches the window through its normal path, which stops the search and waits for it before the
+// window goes. The worker is held after its first part until the window is on its way.
+TEST_P(BrowseBugsSearch, ACloseDownDuringASearchIsClean)
+{
+    if (!issues)
+        return;
+    net::NetNode::Settings settings;
+    settings.dataFolder = dir.path();
+    settings.keys = net::NetKeys::generate();
+    settings.computer = QStringLiteral("pc");
+    settings.bindAddress = QHostAddress(QHostAddress::LocalHost);
+    net::NetNode node(settings);
+    ASSERT_TRUE(node.start().ok());
+    net::NetCloseAppServer closeDown(node);
+    closeDown.setThreadPoster([this](int thread, int event) { registry.post(thread, event); });
+    closeDown.init(QStringLiteral("NetCloseAppTarvo"));
+
+    openOnAllIssues();
+    const auto hold = std::make_shared<Hold>();
+    listext::ListLoader::setSearchWatcher([hold](qint64) {
+        if (hold->parts++ == 0)
+            hold->wait();
+    });
+    browse->searchText(QStringLiteral("mi"), true);
+    QObject::connect(browse->frame(), &QObject::destroyed, [hold] { hold->go = true; });
+    listext::ListLoader &loader = browse->issueList().model().loader();
+    QObject::connect(
+        &loader, &listext::ListLoader::stateChanged, &loader,
+        [hold](listext::LoadingStates state) {
+            if (!(state & listext::Loading::Searching))
+                hold->go = true;
+        },
+        Qt::DirectConnection);
+    ASSERT_TRUE(tarvo::test::eventually([&] { return hold->parts > 0; }));
+    closeDown.closeApp();
+    EXPECT_TRUE(tarvo::test::eventually([&] { return browse.isNull(); }));
+    EXPECT_TRUE(hold->go);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(QLatin1Char('\n')).toStdString();
 }
 
 struct CancelCase {
