@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
 
 #include <atomic>
 #include <chrono>
@@ -223,24 +224,26 @@ TEST_P(BrowseBugsSearch, ACancelSaysSoAndKeepsWhatWasFound)
         SCOPED_TRACE(c.name);
         messages.clear();
         const auto hold = std::make_shared<Hold>();
-        QPointer<QWidget> frame = browse->frame();
         const int at = c.cancelAtPart;
-        listext::ListLoader::setSearchWatcher([hold, frame, at](qint64) {
-            if (++hold->parts != at)
-                return;
-            QMetaObject::invokeMethod(
-                frame,
-                [hold] {
-                    for (QWidget *w : QApplication::allWidgets())
-                        if (auto *progress = qobject_cast<QProgressDialog *>(w);
-                            progress && progress->objectName() == QStringLiteral("SFLWINDOW"))
-                            if (auto *cancel = progress->findChild<QPushButton *>())
-                                cancel->click();
-                    hold->go = true;
-                },
-                Qt::QueuedConnection);
-            hold->wait();
+        listext::ListLoader::setSearchWatcher([hold, at](qint64) {
+            if (++hold->parts == at)
+                hold->wait();
         });
+        // The user's Cancel, on the window's thread once the worker waits after that part.
+        QTimer user;
+        user.setInterval(1);
+        QObject::connect(&user, &QTimer::timeout, [&user, hold, at] {
+            if (hold->parts < at)
+                return;
+            user.stop();
+            for (QWidget *w : QApplication::allWidgets())
+                if (auto *progress = qobject_cast<QProgressDialog *>(w);
+                    progress && progress->objectName() == QStringLiteral("SFLWINDOW"))
+                    if (auto *cancel = progress->findChild<QPushButton *>())
+                        cancel->click();
+            hold->go = true;
+        });
+        user.start();
         browse->searchText(QString::fromLatin1(c.text), true);
         ASSERT_TRUE(tarvo::test::listsIdle());
         tarvo::test::drainEvents();
