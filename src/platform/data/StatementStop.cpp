@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
-#include <condition_variable>
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -40,14 +40,17 @@ thread_local StatementStop *t_current = nullptr;
 } // namespace
 
 // The connections a stop covers: its own and those of the readers beside it.
-struct StatementStopState : std::enable_shared_from_this<StatementStopState> {
+struct StatementStopState {
     struct Covered {
         quint64 id = 0;
         std::shared_ptr<Connection::Stopper> stopper;
-        bool onItsWay = false;
+        // A cancel request of it is on its way; set under the mutex, cleared by the request's
+        // thread once sent. Waited for on the atomic itself, not with a condition variable:
+        // that one's wait lies in the C++ library's own code, where the thread sanitizer does not
+        // see it let go of the mutex and take it again, and so loses the mutex's order.
+        std::atomic<bool> onItsWay{false};
     };
     std::mutex mutex;
-    std::condition_variable sent;
     std::vector<std::shared_ptr<Covered>> covered;
     quint64 lastId = 0;
     bool stopped = false;
@@ -69,14 +72,13 @@ struct StatementStopState : std::enable_shared_from_this<StatementStopState> {
             c->stopper->stop();
             return;
         }
-        if (c->onItsWay)
+        if (c->onItsWay.load())
             return;
-        c->onItsWay = true;
-        serverCancels(size_t(c->id)).post([self = shared_from_this(), c](WorkerStop &) {
+        c->onItsWay.store(true);
+        serverCancels(size_t(c->id)).post([c](WorkerStop &) {
             c->stopper->stop();
-            std::lock_guard lock(self->mutex);
-            c->onItsWay = false;
-            self->sent.notify_all();
+            c->onItsWay.store(false, std::memory_order_release);
+            c->onItsWay.notify_all();
         });
     }
 
@@ -95,14 +97,19 @@ struct StatementStopState : std::enable_shared_from_this<StatementStopState> {
     // No stop reaches the connection from here on; one under way is waited for.
     void remove(quint64 id)
     {
-        std::unique_lock lock(mutex);
-        const auto at =
-            std::find_if(covered.begin(), covered.end(), [id](const auto &c) { return c->id == id; });
-        if (at == covered.end())
-            return;
-        const std::shared_ptr<Covered> c = *at;
-        covered.erase(at);
-        sent.wait(lock, [&c] { return !c->onItsWay; });
+        std::shared_ptr<Covered> c;
+        {
+            std::lock_guard lock(mutex);
+            const auto at =
+                std::find_if(covered.begin(), covered.end(), [id](const auto &c) { return c->id == id; });
+            if (at == covered.end())
+                return;
+            c = *at;
+            covered.erase(at);
+        }
+        // Out of the list no new request is sent; one on its way is waited for.
+        while (c->onItsWay.load(std::memory_order_acquire))
+            c->onItsWay.wait(true, std::memory_order_acquire);
     }
 };
 

@@ -2,8 +2,6 @@
 
 #include "platform/net/PeerDirectoryWorker.h"
 
-#include <QMetaObject>
-
 namespace tarvo::net {
 
 PeerDirectory::PeerDirectory(QString dataFolder, Timing timing, QObject *parent) : QObject(parent)
@@ -15,10 +13,26 @@ PeerDirectory::PeerDirectory(QString dataFolder, Timing timing, QObject *parent)
         new PeerDirectoryWorker(std::move(dataFolder), timing.beatMs, timing.silentMs, timing.changesMs);
     // Its timer, its store and the store's connection are the thread's own.
     m_worker->moveToThread(m_thread.thread());
-    connect(m_worker, &PeerDirectoryWorker::read, this, &PeerDirectory::take);
-    connect(m_worker, &PeerDirectoryWorker::failed, this, &PeerDirectory::failed);
-    connect(m_worker, &PeerDirectoryWorker::changed, this, &PeerDirectory::dataChanged);
-    QMetaObject::invokeMethod(m_worker, &PeerDirectoryWorker::start, Qt::QueuedConnection);
+    // What it reads comes back through the worker's own hand-over, as calls to it go through its
+    // tasks: Qt's event queue orders them under locks the thread sanitizer cannot see.
+    const Worker::Reporter report = m_thread.reporter(this);
+    connect(
+        m_worker, &PeerDirectoryWorker::read, m_worker,
+        [this, report](const PeerList &peers, bool changed) {
+            report([this, peers, changed] { take(peers, changed); });
+        },
+        Qt::DirectConnection);
+    connect(
+        m_worker, &PeerDirectoryWorker::failed, m_worker,
+        [this, report](const QString &message) { report([this, message] { failed(message); }); },
+        Qt::DirectConnection);
+    connect(
+        m_worker, &PeerDirectoryWorker::changed, m_worker,
+        [this, report](const data::ChangeMarkList &marks) {
+            report([this, marks] { Q_EMIT dataChanged(marks); });
+        },
+        Qt::DirectConnection);
+    m_thread.post([w = m_worker](WorkerStop &) { w->start(); });
 }
 
 PeerDirectory::~PeerDirectory()
@@ -33,19 +47,17 @@ PeerDirectory::~PeerDirectory()
 
 void PeerDirectory::announce(const PeerEntry &self)
 {
-    QMetaObject::invokeMethod(
-        m_worker, [w = m_worker, self] { w->announce(self); }, Qt::QueuedConnection);
+    m_thread.post([w = m_worker, self](WorkerStop &) { w->announce(self); });
 }
 
 void PeerDirectory::withdraw(const QByteArray &runId, const QString &service)
 {
-    QMetaObject::invokeMethod(
-        m_worker, [w = m_worker, runId, service] { w->withdraw(runId, service); }, Qt::QueuedConnection);
+    m_thread.post([w = m_worker, runId, service](WorkerStop &) { w->withdraw(runId, service); });
 }
 
 void PeerDirectory::refreshNow()
 {
-    QMetaObject::invokeMethod(m_worker, &PeerDirectoryWorker::beat, Qt::QueuedConnection);
+    m_thread.post([w = m_worker](WorkerStop &) { w->beat(); });
 }
 
 void PeerDirectory::take(const PeerList &peers, bool changed)

@@ -3,13 +3,19 @@
 #include "issues/ui/IssueBrowseFixture.h"
 #include "listext/ListLoader.h"
 #include "listext/ui/ListsIdle.h"
+#include "platform/net/NetCloseAppServer.h"
+#include "platform/net/NetNode.h"
+#include "support/ShownWindows.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDeadlineTimer>
+#include <QLineEdit>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
 
 #include <atomic>
 #include <chrono>
@@ -114,6 +120,85 @@ TEST_P(BrowseBugsSearch, ExportDuringTheFirstSearchWorks)
     }
 }
 
+// The issue form opens on the current issue while the window's first search reads, and saves: the
+// search reads only what it was given, not the session whose files the form opens meanwhile.
+TEST_P(BrowseBugsSearch, TheIssueFormOpensAndSavesDuringTheFirstSearch)
+{
+    if (!issues)
+        return;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        openOnAllIssues();
+        const qint64 id = browse->issueList().currentKey();
+        ASSERT_GT(id, 0);
+        browse->searchText(QStringLiteral("mb"), true);
+        ASSERT_TRUE(browse->issueList().model().loader().state() & listext::Loading::Searching);
+        browse->issueList().button(Request::Change)->click();
+        tarvo::test::drainEvents();
+        QWidget *form = tarvo::test::shownWindow(QStringLiteral("UpdateBugs"));
+        ASSERT_TRUE(form) << "the issue form did not open";
+        auto *description = form->findChild<QComboBox *>(QStringLiteral("BUG:Description"));
+        ASSERT_TRUE(description && description->lineEdit());
+        const QString text = QStringLiteral("Changed while searching %1").arg(round);
+        description->lineEdit()->setText(text);
+        Q_EMIT description->lineEdit()->editingFinished();
+        form->findChild<QPushButton *>(QStringLiteral("OK"))->click();
+        ASSERT_TRUE(tarvo::test::listsIdle());
+        tarvo::test::drainEvents();
+        EXPECT_EQ(tarvo::test::shownWindow(QStringLiteral("UpdateBugs")), nullptr);
+        EXPECT_EQ(
+            issues->column(QStringLiteral("SELECT \"Description\" FROM \"Bugs\" WHERE \"ID\"=%1").arg(id))
+                .value(0)
+                .toString(),
+            text);
+        EXPECT_GT(issues::BugTagQueue::global().size(), 0u);
+        closeBrowse();
+        ASSERT_TRUE(tarvo::test::eventually([&] { return browse.isNull(); }));
+        issues::BugTagQueue::global().clear();
+    }
+}
+
+// An administrator closes the copies down while the user's search reads: the close-down's close
+// reaches the window through its normal path, which stops the search and waits for it before the
+// window goes. The worker is held after its first part until the window is on its way.
+TEST_P(BrowseBugsSearch, ACloseDownDuringASearchIsClean)
+{
+    if (!issues)
+        return;
+    net::NetNode::Settings settings;
+    settings.dataFolder = dir.path();
+    settings.keys = net::NetKeys::generate();
+    settings.computer = QStringLiteral("pc");
+    settings.bindAddress = QHostAddress(QHostAddress::LocalHost);
+    net::NetNode node(settings);
+    ASSERT_TRUE(node.start().ok());
+    net::NetCloseAppServer closeDown(node);
+    closeDown.setThreadPoster([this](int thread, int event) { registry.post(thread, event); });
+    closeDown.init(QStringLiteral("NetCloseAppTarvo"));
+
+    openOnAllIssues();
+    const auto hold = std::make_shared<Hold>();
+    listext::ListLoader::setSearchWatcher([hold](qint64) {
+        if (hold->parts++ == 0)
+            hold->wait();
+    });
+    browse->searchText(QStringLiteral("mi"), true);
+    QObject::connect(browse->frame(), &QObject::destroyed, [hold] { hold->go = true; });
+    listext::ListLoader &loader = browse->issueList().model().loader();
+    QObject::connect(
+        &loader, &listext::ListLoader::stateChanged, &loader,
+        [hold](listext::LoadingStates state) {
+            if (!(state & listext::Loading::Searching))
+                hold->go = true;
+        },
+        Qt::DirectConnection);
+    ASSERT_TRUE(tarvo::test::eventually([&] { return hold->parts > 0; }));
+    closeDown.closeApp();
+    EXPECT_TRUE(tarvo::test::eventually([&] { return browse.isNull(); }));
+    EXPECT_TRUE(hold->go);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(QLatin1Char('\n')).toStdString();
+}
+
 struct CancelCase {
     const char *name;
     const char *text;
@@ -139,24 +224,26 @@ TEST_P(BrowseBugsSearch, ACancelSaysSoAndKeepsWhatWasFound)
         SCOPED_TRACE(c.name);
         messages.clear();
         const auto hold = std::make_shared<Hold>();
-        QPointer<QWidget> frame = browse->frame();
         const int at = c.cancelAtPart;
-        listext::ListLoader::setSearchWatcher([hold, frame, at](qint64) {
-            if (++hold->parts != at)
-                return;
-            QMetaObject::invokeMethod(
-                frame,
-                [hold] {
-                    for (QWidget *w : QApplication::allWidgets())
-                        if (auto *progress = qobject_cast<QProgressDialog *>(w);
-                            progress && progress->objectName() == QStringLiteral("SFLWINDOW"))
-                            if (auto *cancel = progress->findChild<QPushButton *>())
-                                cancel->click();
-                    hold->go = true;
-                },
-                Qt::QueuedConnection);
-            hold->wait();
+        listext::ListLoader::setSearchWatcher([hold, at](qint64) {
+            if (++hold->parts == at)
+                hold->wait();
         });
+        // The user's Cancel, on the window's thread once the worker waits after that part.
+        QTimer user;
+        user.setInterval(1);
+        QObject::connect(&user, &QTimer::timeout, [&user, hold, at] {
+            if (hold->parts < at)
+                return;
+            user.stop();
+            for (QWidget *w : QApplication::allWidgets())
+                if (auto *progress = qobject_cast<QProgressDialog *>(w);
+                    progress && progress->objectName() == QStringLiteral("SFLWINDOW"))
+                    if (auto *cancel = progress->findChild<QPushButton *>())
+                        cancel->click();
+            hold->go = true;
+        });
+        user.start();
         browse->searchText(QString::fromLatin1(c.text), true);
         ASSERT_TRUE(tarvo::test::listsIdle());
         tarvo::test::drainEvents();

@@ -50,6 +50,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTabBar>
+#include <QTimer>
 #include <QTreeView>
 
 #include <atomic>
@@ -503,27 +504,30 @@ TEST_P(BrowseBugsWindow, AShortTextIsSearchedOnAWorkerThatCancelStops)
         QString shown;
     };
     const auto seen = std::make_shared<Seen>();
-    QPointer<QWidget> frame = browse->frame();
-    listext::ListLoader::setSearchWatcher([seen, frame](qint64) {
+    listext::ListLoader::setSearchWatcher([seen](qint64) {
         if (seen->parts++ > 0)
             return;
-        QMetaObject::invokeMethod(
-            frame,
-            [seen] {
-                for (QWidget *w : QApplication::allWidgets())
-                    if (auto *progress = qobject_cast<QProgressDialog *>(w);
-                        progress && progress->objectName() == QStringLiteral("SFLWINDOW")) {
-                        seen->shown = progress->labelText();
-                        if (auto *cancel = progress->findChild<QPushButton *>())
-                            cancel->click();
-                    }
-                seen->answered = true;
-            },
-            Qt::QueuedConnection);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!seen->answered && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     });
+    // The user, on the window's thread once the worker waits after its first part.
+    QTimer user;
+    user.setInterval(1);
+    QObject::connect(&user, &QTimer::timeout, [&user, seen] {
+        if (seen->parts == 0)
+            return;
+        user.stop();
+        for (QWidget *w : QApplication::allWidgets())
+            if (auto *progress = qobject_cast<QProgressDialog *>(w);
+                progress && progress->objectName() == QStringLiteral("SFLWINDOW")) {
+                seen->shown = progress->labelText();
+                if (auto *cancel = progress->findChild<QPushButton *>())
+                    cancel->click();
+            }
+        seen->answered = true;
+    });
+    user.start();
     browse->searchText(QStringLiteral("mi"), true);
     ASSERT_TRUE(tarvo::test::listsIdle());
     listext::ListLoader::setSearchWatcher({});

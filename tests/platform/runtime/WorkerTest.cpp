@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QProcess>
 #include <QThread>
 
 #include <atomic>
@@ -128,6 +129,27 @@ TEST(Worker, CancelStopsTheRunningTaskDropsTheRestAndTheirResults)
     for (int i = 0; i < 10; ++i)
         QCoreApplication::processEvents();
     EXPECT_EQ(results, 3);
+}
+
+// A process started on the thread that cancels (QProcess starts it as vfork does) leaves that
+// thread's hand-overs with the worker as they were: cancel() reads the running task under the
+// worker's lock while the task's end clears it under the same lock. Under the thread sanitizer
+// the start once left the starting thread's locks unseen, and each cancel after it was reported.
+TEST(Worker, CancelAfterAProcessStartedOnTheCallersThreadIsOrdered)
+{
+    QProcess process;
+    process.start(QStringLiteral("/bin/true"), {});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), 0);
+    Worker worker(QStringLiteral("Test"));
+    for (int round = 0; round < 3; ++round) {
+        Gate gate;
+        worker.post([&gate](WorkerStop &stop) { gate.pass(stop); });
+        ASSERT_TRUE(eventually([&] { return gate.entered.load(); }));
+        worker.cancel();
+        EXPECT_TRUE(gate.interrupted);
+        worker.finish();
+    }
 }
 
 // What a task opens on the worker's thread is closed there when the worker ends, once per key, the

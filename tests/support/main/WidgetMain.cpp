@@ -1,3 +1,4 @@
+#include "ForkUnderThreadSanitizer.h"
 #include "PeersRunWhole.h"
 #include "PrivateHome.h"
 #include "platform/data/Record.h"
