@@ -224,6 +224,10 @@ void ListLoader::sendAsked()
     const auto [from, to] = pageSpan(*ask);
     const quint64 request = newRequest();
     m_page = PageOnItsWay{request, from, to, row, m_heldRound};
+    // Ids of the order that another writer made out of date are not what a page is read by: the
+    // reader reads them again itself (a list whose ids a worker keeps up waited for them above).
+    if (m_source.idsWanted())
+        m_source.dropKept();
     std::shared_ptr<RowSource> reader = m_source.pageReader();
     if (!reader) {
         // Only this thread reads the source: here, now that the paint is over.
