@@ -116,6 +116,10 @@ void ListLoader::beginClearing(bool keepCount)
     m_first = 0;
     m_length = 0;
     m_lastError = {};
+    // A page on its way is of the rows as they were; none is asked for until the rows are shown.
+    m_page.reset();
+    m_asked = -1;
+    m_pageFailed = false;
     // No row asked for waits any more: the model is reset.
     m_waitState = nextState(m_waitState, WaitEvent::RowsIn);
     if (!keepCount)
@@ -243,110 +247,13 @@ bool ListLoader::hold(int row)
         return true;
     if (waitsForWorker())
         return false;
-    // The rows held change.
-    ++m_heldRound;
-    const int window = m_pageSize * m_windowPages;
-    if (!m_rows.empty() && row >= end && row < end + window / 2)
-        return holdForward(row);
-    if (!m_rows.empty() && row < m_first && row >= m_first - window / 2)
-        return holdBackward(row);
-    return jumpTo(row);
-}
-
-bool ListLoader::holdForward(int row)
-{
-    const size_t window = size_t(m_pageSize) * size_t(m_windowPages);
-    while (row >= m_first + int(m_rows.size())) {
-        auto page = m_source.rowsAfter(&m_rows.back(), m_pageSize);
-        if (!page)
-            return failed(page.error());
-        if (page->empty())
-            return false; // the list is shorter than it was counted
-        for (auto &r : page.value())
-            m_rows.push_back(std::move(r));
-        while (m_rows.size() > window && m_first < row) {
-            m_rows.pop_front();
-            ++m_first;
-        }
-    }
-    return true;
-}
-
-bool ListLoader::holdBackward(int row)
-{
-    const size_t window = size_t(m_pageSize) * size_t(m_windowPages);
-    while (row < m_first) {
-        auto page = m_source.rowsBefore(&m_rows.front(), m_pageSize);
-        if (!page)
-            return failed(page.error());
-        if (page->empty())
-            return false;
-        for (auto it = page->rbegin(); it != page->rend(); ++it)
-            m_rows.push_front(std::move(*it));
-        m_first -= int(page->size());
-        while (m_rows.size() > window && m_first + int(m_rows.size()) - 1 > row)
-            m_rows.pop_back();
-    }
-    if (m_first < 0) {
-        // Rows were added above since the list was counted: the positions are off until the
-        // next reload; keep them inside the list.
-        for (; m_first < 0 && !m_rows.empty(); ++m_first)
-            m_rows.pop_front();
-    }
-    return row >= m_first;
-}
-
-bool ListLoader::jumpTo(int row)
-{
-    // From a guessed end the rows would stand at wrong places: the count comes first.
-    if (m_countState == CountState::Estimated || m_countState == CountState::Replacing)
+    const std::optional<PageAsk> ask = pageAsk(row);
+    if (!ask)
         return false;
-    const int count = length();
-    if (row >= count - m_pageSize) {
-        // The last page is read from the end, so that the last row is the true last row.
-        auto page = m_source.rowsBefore(nullptr, m_pageSize);
-        if (!page)
-            return failed(page.error());
-        const int first = count - int(page->size());
-        setHeld(std::move(page.value()), first);
-        return row >= m_first;
-    }
-    if (row < m_pageSize) {
-        auto page = m_source.rowsAfter(nullptr, m_pageSize);
-        if (!page)
-            return failed(page.error());
-        setHeld(std::move(page.value()), 0);
-        return row < m_first + int(m_rows.size());
-    }
-    // The row before the one asked for is reached from the nearest known place: the start, the
-    // end or either end of the rows held, skipping the rows between without keeping them.
-    const qint64 target = row - 1;
-    struct Start {
-        const SourceRow *anchor;
-        qint64 index;
-        bool forward;
-    };
-    std::vector<Start> starts{{nullptr, -1, true}, {nullptr, count, false}};
-    if (!m_rows.empty()) {
-        const qint64 last = m_first + qint64(m_rows.size()) - 1;
-        if (target > last)
-            starts.push_back({&m_rows.back(), last, true});
-        if (target < m_first)
-            starts.push_back({&m_rows.front(), m_first, false});
-    }
-    const Start best = *std::min_element(starts.begin(), starts.end(), [&](const Start &a, const Start &b) {
-        return std::abs(target - a.index) < std::abs(target - b.index);
-    });
-    auto place = m_source.skip(best.anchor, std::abs(target - best.index), best.forward);
-    if (!place)
-        return failed(place.error());
-    if (!place.value())
-        return false;
-    auto page = m_source.rowsAfter(&*place.value(), m_pageSize);
-    if (!page)
-        return failed(page.error());
-    setHeld(std::move(page.value()), row);
-    return !m_rows.empty();
+    auto run = readPage(m_source, *ask);
+    if (!run)
+        return failed(run.error());
+    return holdRun(std::move(run.value()), *ask);
 }
 
 } // namespace tarvo::listext

@@ -38,9 +38,11 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(LoadingStates)
 // Loads the rows of a list from its source: the first page, the count (and the database's guess of
 // it) and, for a long list in an order no index serves, the first page sorted and the ids of every
 // row, all on workers of its own, and the list's text search. It holds a window of pages around
-// the rows asked for; the rows of a page are read where they are asked for (on the calling thread's
-// connection, a keyset page at a time), but nothing asked of it ever waits for a worker: what a
-// worker brings is announced by signal, and rows that wait for it are null until then. A list is
+// the rows asked for. A row shown that is not held is asked for: its page is read on a worker of its
+// own with a copy of the source (RowSource::pageReader), and announced by rowsArrived() when it is
+// held; row() reads it there and then, for a caller that needs the row itself. Nothing asked of it
+// ever waits for a worker: what a worker brings is announced by signal, and rows that wait for it
+// are null until then. A list is
 // read anew by reload(), reloadAt() and the other requests; a newer request (a sort, a filter, a
 // read anew) overtakes one whose worker has not answered yet, in whatever state: each request to a
 // worker has an id, and an answer that is not the one its region waits for is dropped.
@@ -86,6 +88,17 @@ class ListLoader final : public QObject {
     const SourceRow *row(int row);
     // The row when it is held; never reads.
     const SourceRow *heldRow(int row) const;
+    // The row when it is held; otherwise null, and its page is asked for: read on the page
+    // reader's worker (where the source has no page reader, here once the events are next
+    // processed), it is held and announced by rowsArrived(), or its failure by readFailed(). Rows
+    // asked for while their page is on its way ask nothing more; after a failure, rows are asked
+    // for again from the user's next move on (keepUp). Never reads: for a view's paint.
+    const SourceRow *rowShown(int row);
+    // Whether a page asked for is on its way.
+    bool pageAwaited() const { return m_page.has_value(); }
+    // Whether a row asked for by rowShown() is still to be read: its page is on its way or about
+    // to be asked for.
+    bool asking() const { return m_page.has_value() || m_asked >= 0; }
     // Moves whenever the rows held change: a row's address stands for the same row while it stands.
     quint64 heldRound() const { return m_heldRound; }
 
@@ -151,6 +164,8 @@ class ListLoader final : public QObject {
     void estimateShown();
     // Rows that waited for the worker's ids can be read now.
     void rowsIn();
+    // The rows from first to last (inclusive) asked for by rowShown() are held now.
+    void rowsArrived(int first, int last);
     // A read anew that waited for the worker is in: the row it keeps is here, or its first row for
     // reload() (-1: the list is empty).
     void placed(int row);
@@ -171,9 +186,33 @@ class ListLoader final : public QObject {
   private:
     // Reading held rows: they change no row of the list, only what is held of it.
     bool hold(int row);
-    bool holdForward(int row);
-    bool holdBackward(int row);
-    bool jumpTo(int row);
+    // How the rows around a row not held are read: on from the last row held, back from the first,
+    // or from the nearest known place; with copies of what it reads from, so that it reads anywhere.
+    enum class Way : quint8 { Forward, Backward, Jump };
+    struct PageAsk {
+        int row = 0;
+        Way way = Way::Jump;
+        qint64 length = 0;
+        int pageSize = 0;
+        int first = 0; // the rows held then: from first up to end
+        int end = 0;
+        std::optional<SourceRow> front, back; // the first and the last row held
+    };
+    struct PageRun {
+        std::vector<SourceRow> rows;
+        int first = 0; // the position of the first row read
+    };
+    // The ask for the row's page; none while the rows beyond those read wait for the count.
+    std::optional<PageAsk> pageAsk(int row) const;
+    // The rows the ask reads (from its row's page on): [from, to).
+    std::pair<int, int> pageSpan(const PageAsk &ask) const;
+    static Result<PageRun> readPage(RowSource &source, const PageAsk &ask);
+    // Holds the rows read for the ask; whether its row is held then.
+    bool holdRun(PageRun run, const PageAsk &ask);
+    void ask(int row);
+    void sendAsked();
+    void takePage(quint64 request, const PageAsk &ask, Result<PageRun> run);
+    Worker &pager();
     void setHeld(std::vector<SourceRow> rows, int first);
     bool failed(const Error &error);
     // Whether rows beyond those held wait for the worker: not read here now.
@@ -276,7 +315,19 @@ class ListLoader final : public QObject {
     bool m_idsFailed = false; // the worker's read of the ids failed: the list reads them here
     int m_guessHold = 100;
     QElapsedTimer m_pageShown;
-    std::unique_ptr<Worker> m_reader;   // sorts and ids
+    std::unique_ptr<Worker> m_reader; // sorts and ids
+    std::unique_ptr<Worker> m_pager;  // pages asked for
+    // The page on its way: its request, the rows it reads, the row asked for and the rows held then.
+    struct PageOnItsWay {
+        quint64 request = 0;
+        int from = 0, to = 0;
+        int row = 0;
+        quint64 round = 0;
+    };
+    std::optional<PageOnItsWay> m_page;
+    int m_asked = -1;                   // the first row asked for since a page was last asked for
+    bool m_pageFailed = false;          // a page did not come: nothing is asked for until the next move
+    bool m_announcing = false;          // rowsArrived() is being told
     std::unique_ptr<Worker> m_searcher; // searches
     std::array<std::unique_ptr<Worker>, 2>
         m_counters; // counts; a newer one need not wait for an older's stop

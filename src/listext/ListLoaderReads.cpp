@@ -88,6 +88,9 @@ void ListLoader::startSorted(RowSource::SortJob job, int pageRows, Pending pendi
     // Its answers carry its id: any other's are dropped from here on.
     pending.request = newRequest();
     m_awaited = pending;
+    // A page asked for of the list as it is read until now is of no use either.
+    m_page.reset();
+    m_asked = -1;
     if (pageRows > 0)
         move(RowsEvent::Sort);
     else
@@ -238,6 +241,8 @@ void ListLoader::cancelRead()
 
 void ListLoader::keepUp()
 {
+    // A page that failed to come is asked for again as the rows are shown after this move.
+    m_pageFailed = false;
     if (m_rowsState != RowsState::Held)
         return;
     // Rows wait for the ids, or the rows held were read by ids that another writer's change has

@@ -97,6 +97,12 @@ class RowSource {
     virtual Result<void> setFilter(const QString &expression) = 0;
     virtual QString filter() const = 0;
 
+    // A copy of the source as it reads now (its file, order and filter, and the ids it keeps of
+    // them) that reads on another thread's connection of the same store and touches nothing of
+    // this source: a worker reads the pages of a list with it. Null where only the calling thread
+    // can read the list (rows held in memory, a filter that runs in memory).
+    virtual std::shared_ptr<RowSource> pageReader() const { return nullptr; }
+
     // Forgets what the source keeps of the list between reads: the rows may have changed (a
     // list reads again after a refresh notice or a write).
     virtual void dropKept() {}

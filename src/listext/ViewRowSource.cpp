@@ -121,7 +121,10 @@ Result<const ViewRowSource::SortedIds *> ViewRowSource::sortedIds()
 {
     if (!byIds() || m_inMemory)
         return nullptr;
-    auto mark = m_view->writeMark();
+    if (m_pageReader && m_sorted)
+        return m_sorted.get();
+    auto mark =
+        m_pageReader ? Result<std::pair<qint64, qint64>>(std::pair<qint64, qint64>()) : m_view->writeMark();
     if (!mark)
         return mark.error();
     QVariantList selection = m_view->selectionKey();
@@ -316,7 +319,7 @@ Result<std::vector<SourceRow>> ViewRowSource::rowsFromAnchor(const SourceRow *an
     // The mark is taken before the read, so that a write during it shows at the next look.
     m_firstPage.clear();
     std::optional<std::pair<qint64, qint64>> mark;
-    if (firstPage)
+    if (firstPage && !m_pageReader)
         if (auto m = m_view->writeMark(); m)
             mark = m.value();
     // A sort job's first page is read by its ids, while nothing was written since it read them.

@@ -64,6 +64,7 @@ class ViewRowSource final : public RowSource {
     // A copy whose view reads only these fields and those of its order (and every field while a
     // filter runs in memory): its records are partial, for reading only.
     std::unique_ptr<RowSource> narrowed(const QStringList &fields) const override;
+    std::shared_ptr<RowSource> pageReader() const override;
     void dropKept() override
     {
         m_sorted.reset();
@@ -162,6 +163,9 @@ class ViewRowSource final : public RowSource {
     // (the loader's keepUp): ids found out of date are not read again here meanwhile, where a
     // filter too large for this connection would run whole.
     bool m_idsFromWorker = false;
+    // A page reader on a worker: the ids it was given are the list's as the window asked for the
+    // page (their write mark is the window's connection's, not its own), and it takes no mark.
+    bool m_pageReader = false;
 };
 
 } // namespace tarvo::listext

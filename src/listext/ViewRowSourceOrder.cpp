@@ -261,4 +261,27 @@ std::unique_ptr<RowSource> ViewRowSource::narrowed(const QStringList &fields) co
     return copy;
 }
 
+std::shared_ptr<RowSource> ViewRowSource::pageReader() const
+{
+    if (m_inMemory || !m_view->readsElsewhere())
+        return nullptr;
+    // The view is copied as it is (its filter's value sets are made again on the reader's
+    // connection as it reads); the ids kept are shared, never changed.
+    auto copy = std::make_shared<ViewRowSource>(m_file, m_keyName);
+    copy->m_view = std::make_unique<data::View>(*m_view);
+    copy->m_fields = m_fields;
+    copy->m_fieldIndexes = m_fieldIndexes;
+    copy->m_names = m_names;
+    copy->m_orderFields = m_orderFields;
+    copy->m_baseFilter = m_baseFilter;
+    copy->m_filter = m_filter;
+    copy->m_keepSorted = m_keepSorted;
+    copy->m_largeSets = m_largeSets;
+    copy->m_sorted = m_sorted;
+    copy->m_sortedHint = m_sortedHint;
+    copy->m_idsFromWorker = m_idsFromWorker;
+    copy->m_pageReader = true;
+    return copy;
+}
+
 } // namespace tarvo::listext

@@ -50,4 +50,38 @@ QStringList postgresStatementsOf(const std::function<void()> &work)
     return texts;
 }
 
+QStringList postgresStatementsOn(data::Connection &connection, const std::function<void()> &work)
+{
+    QStringList texts;
+    qint64 pid = 0;
+    if (auto q = connection.exec(QStringLiteral("SELECT pg_backend_pid()")); q && (*q)->next())
+        pid = (*q)->value(0).toLongLong();
+    QFile log(PostgresServer::instance().logFile());
+    const qint64 from = log.size();
+    if (pid == 0 || !connection.execDirect(QStringLiteral("SET log_statement = 'all'"))) {
+        work();
+        return texts << QStringLiteral("(the connection's statements could not be traced)");
+    }
+    work();
+    (void)connection.execDirect(QStringLiteral("RESET log_statement"));
+    if (!log.open(QIODevice::ReadOnly) || !log.seek(from))
+        return texts << QStringLiteral("(the server's log could not be read)");
+    // The server's lines start with the time and the process that serves the connection.
+    const QByteArray process = "[" + QByteArray::number(pid) + "]";
+    static const QRegularExpression logged(QStringLiteral("LOG:  (statement|execute [^:]*): (.*)$"));
+    for (const QByteArray &line : log.readAll().split('\n'))
+        if (line.contains(process))
+            if (const auto m = logged.match(QString::fromUtf8(line)); m.hasMatch())
+                if (!m.captured(2).startsWith(QStringLiteral("RESET log_statement")))
+                    texts << m.captured(2);
+    return texts;
+}
+
+QStringList statementsOn(data::Connection &connection, const std::function<void()> &work)
+{
+    if (connection.sqlite())
+        return sqliteStatementsOf(connection, work);
+    return postgresStatementsOn(connection, work);
+}
+
 } // namespace tarvo::test

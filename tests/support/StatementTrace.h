@@ -19,4 +19,11 @@ QStringList sqliteStatementsOf(data::Connection &connection, const std::function
 // query and each run of a prepared statement as the server logs it.
 QStringList postgresStatementsOf(const std::function<void()> &work);
 
+// The texts of the statements the test's PostgreSQL server runs on this connection (of the calling
+// thread, open before) while `work` runs, in their order; those of other connections go unseen.
+QStringList postgresStatementsOn(data::Connection &connection, const std::function<void()> &work);
+
+// The statements run on the connection while `work` runs, on either store.
+QStringList statementsOn(data::Connection &connection, const std::function<void()> &work);
+
 } // namespace tarvo::test

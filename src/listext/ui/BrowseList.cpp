@@ -118,6 +118,11 @@ BrowseList::BrowseList(ListDeclaration declaration, RowSource &source, const QSt
             &BrowseList::stateChanged);
     // The current row, shown empty until the ids of the sorted list were in, is read now.
     connect(&model(), &BrowseListModel::sortedRowsIn, this, &BrowseList::stateChanged);
+    // So is a current row whose page was asked for as it was shown.
+    connect(&model(), &BrowseListModel::rowsArrived, this, [this](int first, int last) {
+        if (const int row = currentRow(); row >= first && row <= last)
+            Q_EMIT stateChanged();
+    });
     // A read anew that waited for the list's worker: its row is made current as it comes in.
     ListLoader &loader = model().loader();
     connect(&loader, &ListLoader::placed, this, &BrowseList::placed);

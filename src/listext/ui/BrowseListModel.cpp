@@ -58,6 +58,13 @@ BrowseListModel::BrowseListModel(RowSource &source, ColumnDefinitions columns, Q
             Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
         Q_EMIT sortedRowsIn();
     });
+    connect(loader, &ListLoader::rowsArrived, this, [this](int first, int last) {
+        // As rows fetched in: the view paints them again (and asks for any still missing).
+        m_lookedRow = nullptr;
+        if (columnCount() > 0 && last < rowCount())
+            Q_EMIT dataChanged(index(first, 0), index(last, columnCount() - 1));
+        Q_EMIT rowsArrived(first, last);
+    });
     connect(loader, &ListLoader::readCancelled, this, &BrowseListModel::sortCancelled);
     QStringList shown;
     for (const auto &d : m_definitions)
@@ -208,7 +215,7 @@ QString BrowseListModel::cellText(int row, const QString &field) const
 // The cells a view paints reach their values by column, without looking the field up by name.
 QVariant BrowseListModel::shownValue(int row, int column) const
 {
-    const SourceRow *r = sourceRow(row);
+    const SourceRow *r = m_loader->rowShown(row);
     const int i = m_sourceColumns[size_t(column)];
     if (r && m_decorator) {
         // A window may also show a stored value in other words (a stored English word in the
@@ -279,20 +286,21 @@ QVariant BrowseListModel::data(const QModelIndex &index, int role) const
         return QVariant::fromValue(alignmentOf(shownDefinition(index.column()).justification));
     case Qt::ForegroundRole:
     case Qt::BackgroundRole:
-        if (const QColor c = colour(m_decorator ? sourceRow(index.row()) : nullptr, index.column(),
+        if (const QColor c = colour(m_decorator ? m_loader->rowShown(index.row()) : nullptr, index.column(),
                                     role == Qt::ForegroundRole ? 0 : 1);
             c.isValid())
             return c;
         return {};
     case Qt::FontRole:
-        if (const SourceRow *r = m_decorator ? sourceRow(index.row()) : nullptr; r && lookOf(*r).bold) {
+        if (const SourceRow *r = m_decorator ? m_loader->rowShown(index.row()) : nullptr;
+            r && lookOf(*r).bold) {
             QFont font;
             font.setBold(true);
             return font;
         }
         return {};
     case Qt::DecorationRole:
-        if (const SourceRow *r = m_decorator ? sourceRow(index.row()) : nullptr) {
+        if (const SourceRow *r = m_decorator ? m_loader->rowShown(index.row()) : nullptr) {
             const RowLook &look = lookOf(*r);
             if (const auto it = look.icons.find(m_shown.at(index.column())); it != look.icons.end())
                 return it->second;
@@ -309,7 +317,7 @@ bool BrowseListModel::cellLook(int row, int column, CellLook &look) const
         return false;
     look.text = displayText(row, column);
     look.alignment = alignmentOf(m_shownDefinitions[size_t(column)]->justification);
-    const SourceRow *r = m_decorator ? sourceRow(row) : nullptr;
+    const SourceRow *r = m_decorator ? m_loader->rowShown(row) : nullptr;
     look.foreground = colour(r, column, 0);
     look.background = colour(r, column, 1);
     look.bold = false;

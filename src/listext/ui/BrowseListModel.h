@@ -48,8 +48,9 @@ struct CellLook final {
 // The rows of a browse list for a view, shown in the columns the user chose. The row count is
 // the whole list's (so that the scroll bar and the last row are true); the rows come from the
 // list's loader (ListLoader), which holds a window of pages around the rows asked for and reads
-// what takes long on workers of its own. No call of the model starts a worker or waits for one:
-// rows still to come are shown empty and announced when they arrive.
+// what takes long on workers of its own. No call of the model waits for a worker, and what a view
+// asks of it (data(), rowCount(), cellLook()) never reads: rows not held are shown empty, asked
+// for, and announced when they arrive.
 class BrowseListModel final : public QAbstractTableModel {
     Q_OBJECT
   public:
@@ -128,7 +129,9 @@ class BrowseListModel final : public QAbstractTableModel {
     bool rowsAwaited() const { return bool(m_loader->state() & Loading::RowsAwaited); }
 
     // The row, read when it is not held; null when it cannot be read, or is yet to come from the
-    // worker (sortedRowsIn() follows). Valid until other rows are read.
+    // worker (sortedRowsIn() follows). Valid until other rows are read. For a caller that needs
+    // the row itself (an action on it, a print): what the view shows (data(), cellLook()) is
+    // only what is held, and a row not held is asked for (rowsArrived() follows).
     const SourceRow *sourceRow(int row) const { return m_loader->row(row); }
     // Of the row as sourceRow() reads it; -1 for none.
     qint64 rowKey(int row) const;
@@ -162,6 +165,8 @@ class BrowseListModel final : public QAbstractTableModel {
     void sortedRowsIn();
     // A read anew was cancelled while it sorted on the worker: the list has no rows.
     void sortCancelled();
+    // Rows shown empty while their page was read are here (dataChanged() tells the view).
+    void rowsArrived(int first, int last);
 
   private:
     struct Decoration {

@@ -2,6 +2,7 @@
 #include "listext/ui/GraphWindow.h"
 #include "listext/ui/IssueFolder.h"
 #include "listext/ui/ListPrinter.h"
+#include "listext/ui/ListsIdle.h"
 #include "listext/ui/ModelCheck.h"
 #include "listext/ui/XploreClass.h"
 #include "platform/data/Connection.h"
@@ -170,7 +171,7 @@ TEST_F(DataFolderList, ScrollingToTheEndShowsTheLastIssuesHoldingOnlyAWindowOfPa
     view.show();
     QScrollBar *bar = view.verticalScrollBar();
     bar->setValue(bar->maximum());
-    QApplication::processEvents();
+    ASSERT_TRUE(tarvo::test::listsIdle());
     EXPECT_EQ(model().firstHeld() + model().heldCount(), IssueFolder::Issues);
     EXPECT_EQ(model().rawValue(IssueFolder::Issues - 1, QStringLiteral("BUG:ID")).toInt(), 1);
     EXPECT_LE(model().heldCount(), 40 * 2);

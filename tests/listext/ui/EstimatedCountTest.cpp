@@ -1,6 +1,7 @@
 #include "listext/ui/BrowseList.h"
 #include "listext/ui/BrowseListModel.h"
 #include "listext/ui/CountedRowsLayout.h"
+#include "listext/ui/ListsIdle.h"
 #include "listext/ui/MemoryBackedSource.h"
 #include "listext/ui/ModelCheck.h"
 #include "support/Eventually.h"
@@ -93,7 +94,7 @@ class EstimatedCount : public ::testing::TestWithParam<qint64> {
         ASSERT_NE(source.guessedOn.load(), QThread::currentThread());
         ASSERT_TRUE(model.countPending());
     }
-    int idAt(int row) const { return model.data(model.index(row, 0)).toInt(); }
+    int idAt(int row) const { return tarvo::test::shownData(model, row).toInt(); }
 
     GuessingSource source{GetParam()};
     BrowseListModel model{source, columns()};

@@ -5,23 +5,52 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QThread>
 
 namespace tarvo::test {
 
 // Runs the events until no list of the application waits for its loader's worker: a search, a
-// sort, the ids of a sorted list, a read anew (false after half a minute).
+// sort, the ids of a sorted list, a read anew, the rows its view asked for, and its view asked for
+// no more as it painted what came (false after half a minute).
 inline bool listsIdle()
 {
     using tarvo::listext::Loading;
-    return eventually([] {
+    int quiet = 0;
+    return eventually([&quiet] {
         for (QWidget *w : QApplication::allWidgets())
             if (auto *view = qobject_cast<QAbstractItemView *>(w))
                 if (auto *model = qobject_cast<tarvo::listext::ui::BrowseListModel *>(view->model()))
-                    if (model->loader().state() &
-                        (Loading::Searching | Loading::Sorting | Loading::Placing | Loading::AwaitingIds))
+                    if ((model->loader().state() &
+                         (Loading::Searching | Loading::Sorting | Loading::Placing | Loading::AwaitingIds)) ||
+                        model->loader().asking()) {
+                        quiet = 0;
                         return false;
-        return true;
+                    }
+        // Rows that came are painted at the next round of events, which may ask for more.
+        return ++quiet >= 3;
     });
+}
+
+// What a view shows in the cell once the row came: the model only asks for a row it does not
+// hold, and the row comes later (from the loader's pager, or read as the events are next taken).
+inline QVariant shownData(const tarvo::listext::ui::BrowseListModel &model, int row, int column = 0,
+                          int role = Qt::DisplayRole)
+{
+    const QModelIndex index = model.index(row, column);
+    // A pass of the events at a time, asked again as a view paints again: what others ask for
+    // meanwhile (a model tester asks for the first row) may take the rows' place.
+    QDeadlineTimer deadline(30000);
+    const tarvo::listext::ListLoader &loader = model.loader();
+    while (!loader.heldRow(row) && !deadline.hasExpired()) {
+        (void)model.data(index, role);
+        if (!loader.asking())
+            break;
+        QCoreApplication::sendPostedEvents();
+        if (!loader.heldRow(row))
+            QThread::msleep(1);
+    }
+    return model.data(index, role);
 }
 
 } // namespace tarvo::test

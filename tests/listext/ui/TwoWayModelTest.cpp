@@ -1,4 +1,5 @@
 #include "listext/ui/BrowseListModel.h"
+#include "listext/ui/ListsIdle.h"
 #include "listext/ui/MemoryBackedSource.h"
 #include "listext/ui/ModelCheck.h"
 
@@ -35,7 +36,7 @@ class TwoWayModel : public ::testing::Test {
         model.setWindowPages(3);
         ASSERT_TRUE(model.reload().ok());
     }
-    int idAt(int row) const { return model.data(model.index(row, 0)).toInt(); }
+    int idAt(int row) const { return tarvo::test::shownData(model, row).toInt(); }
 
     MemoryRowSource source{{QStringLiteral("BUG:ID"), QStringLiteral("BUG:Description")}};
     BrowseListModel model{source, columns()};
@@ -130,7 +131,7 @@ TEST(CountAfterPage, ShowsThePageFirstAndCountsOnceForChangesMadeTogether)
     EXPECT_EQ(source.counts, 1);
     EXPECT_FALSE(model.countPending());
     EXPECT_EQ(model.rowCount(), Rows - 100);
-    EXPECT_EQ(model.data(model.index(Rows - 101, 0)).toInt(), Rows);
+    EXPECT_EQ(tarvo::test::shownData(model, Rows - 101).toInt(), Rows);
 
     // Asked for before the events: counted at once, and not again.
     ASSERT_TRUE(model.reload().ok());
@@ -169,7 +170,7 @@ TEST(CountAfterPage, AnOrderChangeKeepsTheCount)
     EXPECT_EQ(source.counts, 1);
     EXPECT_EQ(model.rowCount(), Rows);
     EXPECT_EQ(model.data(model.index(0, 0)).toInt(), Rows);
-    EXPECT_EQ(model.data(model.index(Rows - 1, 0)).toInt(), 1);
+    EXPECT_EQ(tarvo::test::shownData(model, Rows - 1).toInt(), 1);
 
     // Sorted again before the count came in: it comes, once.
     ASSERT_TRUE(model.reload().ok());

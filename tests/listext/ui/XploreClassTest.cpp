@@ -7,6 +7,7 @@
 #include "listext/ui/GraphWindow.h"
 #include "listext/ui/ListPrinter.h"
 #include "listext/ui/ListPropertiesWindow.h"
+#include "listext/ui/ListsIdle.h"
 #include "listext/ui/ModelCheck.h"
 #include "platform/runtime/Translator.h"
 #include "support/ScriptedMessages.h"
@@ -106,9 +107,9 @@ TEST_F(XploreClassTest, PagesRowsAsTheListScrolls)
     EXPECT_EQ(model->columnCount(), 3); // the hidden column is not shown
     EXPECT_EQ(source.pagesRead() - pagesBefore, 1);
     // Reading on holds the pages next to the ones held, a page at a time.
-    EXPECT_EQ(model->data(model->index(120, 2)).toString(), QStringLiteral("Issue 121"));
+    EXPECT_EQ(tarvo::test::shownData(*model, 120, 2).toString(), QStringLiteral("Issue 121"));
     EXPECT_EQ(source.pagesRead() - pagesBefore, 3);
-    EXPECT_EQ(model->data(model->index(0, 2)).toString(), QStringLiteral("Issue 1"));
+    EXPECT_EQ(tarvo::test::shownData(*model, 0, 2).toString(), QStringLiteral("Issue 1"));
 }
 
 TEST_F(XploreClassTest, HeaderClicksSortNumbersAsNumbersAndCarryTokens)

@@ -1,0 +1,285 @@
+// The rows around a row not held: read here for row(), or asked for by rowShown() and read on the
+// pager, a worker of the loader's own that reads with a copy of the source.
+#include "listext/ListLoader.h"
+
+#include <QScopedValueRollback>
+
+#include <algorithm>
+
+namespace tarvo::listext {
+
+Worker &ListLoader::pager()
+{
+    if (!m_pager)
+        m_pager = std::make_unique<Worker>(QStringLiteral("ListPager"));
+    return *m_pager;
+}
+
+std::optional<ListLoader::PageAsk> ListLoader::pageAsk(int row) const
+{
+    PageAsk ask;
+    ask.row = row;
+    ask.length = m_length;
+    ask.pageSize = m_pageSize;
+    ask.first = m_first;
+    ask.end = m_first + int(m_rows.size());
+    const int window = m_pageSize * m_windowPages;
+    if (!m_rows.empty() && row >= ask.end && row < ask.end + window / 2) {
+        ask.way = Way::Forward;
+        ask.back = m_rows.back();
+        return ask;
+    }
+    if (!m_rows.empty() && row < m_first && row >= m_first - window / 2) {
+        ask.way = Way::Backward;
+        ask.front = m_rows.front();
+        return ask;
+    }
+    // From a guessed end the rows would stand at wrong places: the count comes first.
+    if (m_countState == CountState::Estimated || m_countState == CountState::Replacing)
+        return std::nullopt;
+    ask.way = Way::Jump;
+    if (!m_rows.empty()) {
+        ask.front = m_rows.front();
+        ask.back = m_rows.back();
+    }
+    return ask;
+}
+
+std::pair<int, int> ListLoader::pageSpan(const PageAsk &ask) const
+{
+    const int n = ask.pageSize;
+    switch (ask.way) {
+    case Way::Forward:
+        return {ask.end, ask.end + ((ask.row - ask.end) / n + 1) * n};
+    case Way::Backward:
+        return {ask.first - ((ask.first - 1 - ask.row) / n + 1) * n, ask.first};
+    case Way::Jump:
+        break;
+    }
+    if (ask.row >= ask.length - n)
+        return {int(std::max<qint64>(ask.length - n, 0)), int(ask.length)};
+    if (ask.row < n)
+        return {0, n};
+    return {ask.row, ask.row + n};
+}
+
+Result<ListLoader::PageRun> ListLoader::readPage(RowSource &source, const PageAsk &ask)
+{
+    PageRun run;
+    const int n = ask.pageSize;
+    if (ask.way == Way::Forward) {
+        // Page after page from the last row held, until the row asked for is read.
+        run.first = ask.end;
+        const SourceRow *after = &*ask.back;
+        while (run.first + int(run.rows.size()) <= ask.row) {
+            auto page = source.rowsAfter(after, n);
+            if (!page)
+                return page.error();
+            if (page->empty())
+                break; // the list is shorter than it was counted
+            for (auto &r : page.value())
+                run.rows.push_back(std::move(r));
+            after = &run.rows.back();
+        }
+        return run;
+    }
+    if (ask.way == Way::Backward) {
+        std::vector<std::vector<SourceRow>> pages;
+        int read = 0;
+        SourceRow before = *ask.front;
+        while (ask.first - read > ask.row) {
+            auto page = source.rowsBefore(&before, n);
+            if (!page)
+                return page.error();
+            if (page->empty())
+                break;
+            read += int(page->size());
+            before = page->front();
+            pages.push_back(std::move(page.value()));
+        }
+        for (auto p = pages.rbegin(); p != pages.rend(); ++p)
+            for (auto &r : *p)
+                run.rows.push_back(std::move(r));
+        run.first = ask.first - read;
+        return run;
+    }
+    const qint64 count = ask.length;
+    if (ask.row >= count - n) {
+        // The last page is read from the end, so that the last row is the true last row.
+        auto page = source.rowsBefore(nullptr, n);
+        if (!page)
+            return page.error();
+        run.first = int(count - qint64(page->size()));
+        run.rows = std::move(page.value());
+        return run;
+    }
+    if (ask.row < n) {
+        auto page = source.rowsAfter(nullptr, n);
+        if (!page)
+            return page.error();
+        run.rows = std::move(page.value());
+        return run;
+    }
+    // The row before the one asked for is reached from the nearest known place: the start, the
+    // end or either end of the rows held, skipping the rows between without keeping them.
+    const qint64 target = ask.row - 1;
+    struct Start {
+        const SourceRow *anchor;
+        qint64 index;
+        bool forward;
+    };
+    std::vector<Start> starts{{nullptr, -1, true}, {nullptr, count, false}};
+    if (ask.back && target > ask.end - 1)
+        starts.push_back({&*ask.back, ask.end - 1, true});
+    if (ask.front && target < ask.first)
+        starts.push_back({&*ask.front, ask.first, false});
+    const Start best = *std::min_element(starts.begin(), starts.end(), [&](const Start &a, const Start &b) {
+        return std::abs(target - a.index) < std::abs(target - b.index);
+    });
+    auto place = source.skip(best.anchor, std::abs(target - best.index), best.forward);
+    if (!place)
+        return place.error();
+    run.first = ask.row;
+    if (!place.value())
+        return run;
+    auto page = source.rowsAfter(&*place.value(), n);
+    if (!page)
+        return page.error();
+    run.rows = std::move(page.value());
+    return run;
+}
+
+bool ListLoader::holdRun(PageRun run, const PageAsk &ask)
+{
+    const size_t window = size_t(m_pageSize) * size_t(m_windowPages);
+    const int row = ask.row;
+    if (ask.way == Way::Jump) {
+        if (run.rows.empty())
+            return false;
+        setHeld(std::move(run.rows), run.first);
+        return row >= m_first && row < m_first + int(m_rows.size());
+    }
+    // The rows held change.
+    ++m_heldRound;
+    if (ask.way == Way::Forward) {
+        for (auto &r : run.rows)
+            m_rows.push_back(std::move(r));
+        while (m_rows.size() > window && m_first < row) {
+            m_rows.pop_front();
+            ++m_first;
+        }
+        return row < m_first + int(m_rows.size());
+    }
+    for (auto it = run.rows.rbegin(); it != run.rows.rend(); ++it)
+        m_rows.push_front(std::move(*it));
+    m_first -= int(run.rows.size());
+    while (m_rows.size() > window && m_first + int(m_rows.size()) - 1 > row)
+        m_rows.pop_back();
+    if (m_first < 0) {
+        // Rows were added above since the list was counted: the positions are off until the
+        // next reload; keep them inside the list.
+        for (; m_first < 0 && !m_rows.empty(); ++m_first)
+            m_rows.pop_front();
+    }
+    return row >= m_first && row < m_first + int(m_rows.size());
+}
+
+const SourceRow *ListLoader::rowShown(int row)
+{
+    if (const SourceRow *held = heldRow(row))
+        return held;
+    if (row >= 0 && row < length())
+        ask(row);
+    return nullptr;
+}
+
+void ListLoader::ask(int row)
+{
+    // What a listener asks for as rows that came are announced is no view's paint (that follows
+    // the announcement): taking its place, it would push out the rows the view waits for.
+    if (m_pageFailed || m_announcing)
+        return;
+    if (m_page && row >= m_page->from && row < m_page->to)
+        return;
+    // The first row a paint asks for is the top of what it shows: its page is asked for once the
+    // paint is over (or the page on its way came).
+    if (m_asked >= 0)
+        return;
+    m_asked = row;
+    if (!m_page)
+        QMetaObject::invokeMethod(this, &ListLoader::sendAsked, Qt::QueuedConnection);
+}
+
+void ListLoader::sendAsked()
+{
+    const int row = std::exchange(m_asked, -1);
+    if (row < 0 || m_page || m_pageFailed || row >= length() || heldRow(row))
+        return;
+    // Rows that wait for the worker's ids, or for a sort's first page, come with rowsIn() or a reset.
+    if (waitsForWorker())
+        return;
+    const std::optional<PageAsk> ask = pageAsk(row);
+    if (!ask)
+        return;
+    const auto [from, to] = pageSpan(*ask);
+    const quint64 request = newRequest();
+    m_page = PageOnItsWay{request, from, to, row, m_heldRound};
+    // Ids of the order that another writer made out of date are not what a page is read by: the
+    // reader reads them again itself (a list whose ids a worker keeps up waited for them above).
+    if (m_source.idsWanted())
+        m_source.dropKept();
+    std::shared_ptr<RowSource> reader = m_source.pageReader();
+    if (!reader) {
+        // Only this thread reads the source: here, now that the paint is over.
+        takePage(request, *ask, readPage(m_source, *ask));
+        return;
+    }
+    pager().run(
+        this, [reader = std::move(reader), ask = *ask](WorkerStop &) { return readPage(*reader, ask); },
+        [this, request, ask = *ask](Result<PageRun> run) { takePage(request, ask, std::move(run)); });
+}
+
+void ListLoader::takePage(quint64 request, const PageAsk &ask, Result<PageRun> run)
+{
+    // A page asked for before a read anew, another order or filter is dropped.
+    if (!m_page || m_page->request != request)
+        return;
+    const PageOnItsWay page = *std::exchange(m_page, std::nullopt);
+    const auto askAgain = [this] {
+        if (m_asked >= 0)
+            QMetaObject::invokeMethod(this, &ListLoader::sendAsked, Qt::QueuedConnection);
+    };
+    if (!run) {
+        // Shown as the list's error; the rows are asked for again at the user's next move.
+        m_lastError = run.error();
+        m_pageFailed = true;
+        m_asked = -1;
+        Q_EMIT readFailed(run.error());
+        return;
+    }
+    if (page.round != m_heldRound) {
+        // Other rows were read meanwhile (a row read here, a locate): the page read from those
+        // held then no longer joins them; it is asked for again from those held now.
+        if (m_asked < 0 && !heldRow(page.row))
+            m_asked = page.row;
+        askAgain();
+        return;
+    }
+    if (run->rows.empty()) {
+        askAgain();
+        return;
+    }
+    const int first = run->first;
+    const int last = first + int(run->rows.size()) - 1;
+    (void)holdRun(std::move(run.value()), ask);
+    m_lastError = {};
+    const int from = std::max(first, m_first);
+    const int to = std::min(last, m_first + int(m_rows.size()) - 1);
+    if (from <= to) {
+        const QScopedValueRollback<bool> announcing(m_announcing, true);
+        Q_EMIT rowsArrived(from, to);
+    }
+    askAgain();
+}
+
+} // namespace tarvo::listext

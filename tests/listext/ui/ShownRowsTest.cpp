@@ -1,0 +1,181 @@
+#include "listext/ViewRowSource.h"
+#include "listext/ui/BrowseListModel.h"
+#include "listext/ui/IssueFolder.h"
+#include "listext/ui/ListsIdle.h"
+#include "listext/ui/StatusIssues.h"
+#include "platform/data/Connection.h"
+#include "support/Eventually.h"
+#include "support/StatementTrace.h"
+#include "support/TempDir.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace tarvo;
+using namespace tarvo::listext;
+using namespace tarvo::listext::ui;
+using tarvo::listext::test::IssueFolder;
+using tarvo::test::eventually;
+using tarvo::test::shownData;
+
+namespace {
+
+// The issues of a real data folder in a list that holds three pages of twenty, on SQLite and on
+// the PostgreSQL test server: what a view asks of the model for rows not held is only asked for,
+// and read on the loader's pager.
+class ShownRows : public ::testing::TestWithParam<data::StoreKind> {
+  protected:
+    void SetUp() override
+    {
+        issues = IssueFolder::forTest(dir, GetParam());
+        if (!issues)
+            return;
+        source = std::make_unique<ViewRowSource>(issues->file(QStringLiteral("Bugs")),
+                                                 QStringLiteral("BUG:KeyID"));
+        model = std::make_unique<BrowseListModel>(*source, tarvo::listext::test::statusColumns());
+        model->setPageSize(20);
+        model->setWindowPages(3);
+        ASSERT_TRUE(model->reload().ok());
+        ASSERT_EQ(model->rowCount(), IssueFolder::Issues);
+    }
+    bool ready() const { return issues != nullptr; }
+    data::Connection &windowsConnection() { return *issues->session().store().connection().value(); }
+    // The ids of the list in the source's order and filter now, read by a source of their own.
+    std::vector<int> listedIds(const std::vector<SortKey> &order = {})
+    {
+        ViewRowSource other(issues->file(QStringLiteral("Bugs")), QStringLiteral("BUG:KeyID"));
+        EXPECT_TRUE(other.setFilter(source->filter()).ok());
+        EXPECT_TRUE(other.setOrder(order).ok());
+        std::vector<int> ids;
+        auto reader = readAllRows(other);
+        for (SourceRow row; reader->next(row).value();)
+            ids.push_back(row.values.at(other.fieldIndex(QStringLiteral("BUG:ID"))).toInt());
+        return ids;
+    }
+    // What a view's paint asks of the rows from `row` on.
+    void paint(int row)
+    {
+        for (int r = row; r < std::min(row + 12, model->rowCount()); ++r)
+            for (int column = 0; column < model->columnCount(); ++column) {
+                (void)model->data(model->index(r, column));
+                CellLook look;
+                (void)model->cellLook(r, column, look);
+            }
+        (void)model->rowCount();
+    }
+
+    tarvo::test::TempDir dir;
+    std::unique_ptr<IssueFolder> issues;
+    std::unique_ptr<ViewRowSource> source;
+    std::unique_ptr<BrowseListModel> model;
+};
+
+// A jump to the middle, the last row, and scrolling back and forward past the rows held: the
+// accessors run no statement on the window's connection, the rows come, and are announced.
+TEST_P(ShownRows, AccessorsReadNothingAndTheRowsAskedForComeAnnounced)
+{
+    if (!ready())
+        GTEST_SKIP();
+    const std::vector<int> ids = listedIds();
+    const struct {
+        const char *what;
+        int row;
+    } moves[] = {{"middle", 150},
+                 {"back", 135},
+                 {"last", IssueFolder::Issues - 12},
+                 {"back past the window", 20},
+                 {"forward", 45},
+                 {"forward past the window", 200}};
+    for (const auto &move : moves) {
+        SCOPED_TRACE(move.what);
+        ASSERT_EQ(model->loader().heldRow(move.row), nullptr);
+        QSignalSpy changed(model.get(), &QAbstractItemModel::dataChanged);
+        const QStringList statements =
+            tarvo::test::statementsOn(windowsConnection(), [&] { paint(move.row); });
+        EXPECT_TRUE(statements.isEmpty()) << statements.join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(model->data(model->index(move.row, 0), BrowseListModel::RawValueRole).isValid());
+        ASSERT_TRUE(eventually([&] { return !model->loader().asking(); }));
+        for (int r = move.row; r < move.row + 12; ++r)
+            EXPECT_EQ(model->data(model->index(r, 0)).toInt(), ids[size_t(r)]) << r;
+        const bool announced = std::any_of(changed.begin(), changed.end(), [&](const QList<QVariant> &c) {
+            return c.at(0).toModelIndex().row() <= move.row && c.at(1).toModelIndex().row() >= move.row + 11;
+        });
+        EXPECT_TRUE(announced);
+        EXPECT_LE(model->heldCount(), 60);
+    }
+}
+
+// A page on its way when the list's filter or order changes is of the list as it was: dropped,
+// the list shows the new one's length and rows.
+TEST_P(ShownRows, APageOfTheListAsItWasIsDropped)
+{
+    if (!ready())
+        GTEST_SKIP();
+    const std::vector<SortKey> byId{{QStringLiteral("BUG:ID"), false, false}};
+    const struct {
+        const char *what;
+        std::function<Result<void>(BrowseListModel &)> change;
+        std::vector<SortKey> order;
+    } changes[] = {
+        {"filter", [](BrowseListModel &m) { return m.setFilter(QStringLiteral("BUG:ID <= 50")); }, {}},
+        {"order", [&](BrowseListModel &m) { return m.setOrder(byId); }, byId},
+    };
+
+    for (const auto &c : changes) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(model->setFilter({}).ok());
+        ASSERT_TRUE(model->setOrder({}).ok());
+        (void)model->data(model->index(150, 0));
+        // The page is asked for; its answer is still to come.
+        QCoreApplication::sendPostedEvents(&model->loader(), QEvent::MetaCall);
+        ASSERT_TRUE(model->loader().pageAwaited());
+        ASSERT_TRUE(c.change(*model).ok());
+        ASSERT_TRUE(eventually([&] { return !model->loader().asking(); }));
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        const std::vector<int> ids = listedIds(c.order);
+        ASSERT_EQ(model->rowCount(), int(ids.size()));
+        const int held = model->firstHeld() + model->heldCount();
+        for (int r = model->firstHeld(); r < held; ++r)
+            EXPECT_EQ(model->data(model->index(r, 0)).toInt(), ids[size_t(r)]) << r;
+        EXPECT_EQ(shownData(*model, int(ids.size()) - 1).toInt(), ids.back());
+    }
+}
+
+// A page that cannot be read is told, not read again here; the user's next move asks again.
+TEST_P(ShownRows, AFailedPageIsToldAndAskedForAgainAtTheNextMove)
+{
+    if (!ready())
+        GTEST_SKIP();
+    const std::vector<int> ids = listedIds();
+    QSignalSpy failed(&model->loader(), &ListLoader::readFailed);
+    ASSERT_TRUE(
+        windowsConnection().execDirect(QStringLiteral("ALTER TABLE \"Bugs\" RENAME TO \"Gone\"")).ok());
+    const QStringList statements = tarvo::test::statementsOn(windowsConnection(), [&] {
+        (void)model->data(model->index(150, 0));
+        ASSERT_TRUE(eventually([&] { return !model->loader().asking(); }));
+        paint(150);
+        EXPECT_FALSE(model->loader().asking()) << "asked again at once";
+    });
+    EXPECT_TRUE(statements.isEmpty()) << statements.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(failed.count(), 1);
+    EXPECT_NE(model->lastError().code, 0);
+    EXPECT_FALSE(model->data(model->index(150, 0), BrowseListModel::RawValueRole).isValid());
+
+    ASSERT_TRUE(
+        windowsConnection().execDirect(QStringLiteral("ALTER TABLE \"Gone\" RENAME TO \"Bugs\"")).ok());
+    model->loader().keepUp();
+    EXPECT_EQ(shownData(*model, 150).toInt(), ids[150]);
+    EXPECT_EQ(failed.count(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, ShownRows,
+                         ::testing::Values(data::StoreKind::Sqlite, data::StoreKind::Postgres),
+                         [](const ::testing::TestParamInfo<data::StoreKind> &info) {
+                             return info.param == data::StoreKind::Postgres ? std::string("PostgreSQL")
+                                                                            : std::string("SQLite");
+                         });
+
+} // namespace
