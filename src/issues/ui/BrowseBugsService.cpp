@@ -11,6 +11,7 @@
 #include "issues/ui/subforms/IssueSubForms.h"
 #include "issues/ui/subforms/UpdateAttachments.h"
 #include "issues/ui/subforms/UpdateNotes.h"
+#include "platform/data/ErrorClassReporter.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
 #include "platform/runtime/ContextRegistry.h"
@@ -51,7 +52,7 @@ int BrowseBugsService::browseBugs()
             browse->deleteLater();
     });
     if (!started) {
-        Messages::show(started.error().message, QStringLiteral("BrowseBugs"), MessageIcon::Exclamation);
+        tarvo::data::showError(started.error());
         return 0;
     }
     return *started;

@@ -13,6 +13,7 @@
 #include "mail/ui/EMailPreview.h"
 #include "mail/ui/SendEMail.h"
 #include "mail/ui/UpdateEMails.h"
+#include "platform/data/ErrorClassReporter.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
 #include "platform/runtime/ContextRegistry.h"
@@ -217,8 +218,7 @@ void MailService::browseEMailTemplates()
             list->deleteLater();
     });
     if (!started)
-        Messages::show(started.error().message, QStringLiteral("BrowseEMailTemplates"),
-                       MessageIcon::Exclamation);
+        tarvo::data::showError(started.error());
 }
 
 } // namespace tarvo::mail

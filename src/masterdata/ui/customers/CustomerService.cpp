@@ -4,6 +4,7 @@
 #include "core/startup/TarvoData.h"
 #include "masterdata/ui/MasterDataService.h"
 #include "masterdata/ui/customers/BrowseCustomer.h"
+#include "platform/data/ErrorClassReporter.h"
 #include "platform/data/Session.h"
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/Messages.h"
@@ -55,7 +56,7 @@ void MasterDataService::browseCustomer()
             browse->deleteLater();
     });
     if (!started)
-        Messages::show(started.error().message, QStringLiteral("BrowseCustomer"), MessageIcon::Exclamation);
+        tarvo::data::showError(started.error());
 }
 
 core::CustomerPick MasterDataService::pickCustomer(int contextNumber, qint64 programId)

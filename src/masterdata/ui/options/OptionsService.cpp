@@ -1,6 +1,7 @@
 #include "core/startup/TarvoData.h"
 #include "masterdata/ui/MasterDataService.h"
 #include "masterdata/ui/options/OptionsWindow.h"
+#include "platform/data/ErrorClassReporter.h"
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Translator.h"
@@ -21,7 +22,7 @@ void MasterDataService::options()
             window->deleteLater();
     });
     if (!started)
-        Messages::show(started.error().message, QStringLiteral("Options"), MessageIcon::Exclamation);
+        tarvo::data::showError(started.error());
 }
 
 } // namespace tarvo::masterdata

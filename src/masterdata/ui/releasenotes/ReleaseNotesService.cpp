@@ -1,6 +1,7 @@
 #include "core/startup/TarvoData.h"
 #include "masterdata/ui/MasterDataService.h"
 #include "masterdata/ui/releasenotes/BrowseReleaseNotes.h"
+#include "platform/data/ErrorClassReporter.h"
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/Events.h"
 #include "platform/runtime/Messages.h"
@@ -31,8 +32,7 @@ void MasterDataService::browseReleaseNotes()
             window->deleteLater();
     });
     if (!started)
-        Messages::show(started.error().message, QStringLiteral("BrowseReleaseNotes"),
-                       MessageIcon::Exclamation);
+        tarvo::data::showError(started.error());
 }
 
 } // namespace tarvo::masterdata
