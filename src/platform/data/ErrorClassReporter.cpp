@@ -80,19 +80,23 @@ int ErrorClassReporter::report(const FileError &error)
     m_errors.setKey(error.key);
     m_errors.setErrorText(error.errorText, error.errorCode);
     m_errors.setMessage(error.message);
+    const EngineCause cause = engineCauseOf(error.errorText);
     if (error.messageNumber == 0) {
         // No table entry fits: what failed, in the user's words, the cause when the engine told
         // one, and the store's own text on a line after it.
         const QString what = error.file.isEmpty() ? translated("The data could not be read or stored.")
                                                   : translated("The data in %1 could not be read or stored.")
                                                         .arg(QDir::toNativeSeparators(error.file));
-        const EngineCause cause = engineCauseOf(error.errorText);
         const bool told = cause != EngineCause::None && cause != EngineCause::Unknown;
         Messages::show(joined(what, told ? engineCauseText(cause) : QString()) + QLatin1Char('|') +
                            details(m_errors.errorText()),
                        m_errors.messageTitle(0), MessageIcon::Exclamation);
         return Button::Ok;
     }
+    // A table entry quotes the error's text: the engine's cause in the user's words comes first.
+    if (cause != EngineCause::None)
+        m_errors.setErrorText(engineCauseText(cause) + QLatin1Char(' ') + details(error.errorText),
+                              error.errorCode);
     if (!error.message.isEmpty())
         return m_errors.throwMessage(error.messageNumber, error.message);
     return m_errors.throwFile(error.messageNumber, error.file);

@@ -195,6 +195,27 @@ TEST(UserMessage, TheTestsMessagesRefuseAnEnginesTextOnALineOfItsOwn)
     EXPECT_EQ(messages.requests().size(), 1u);
 }
 
+// A table entry that quotes the error's text quotes the engine's cause in the user's words first.
+TEST_F(ErrorClassReporterTest, AnEntryQuotesTheEnginesCauseBeforeItsText)
+{
+    FileError error;
+    error.messageNumber = 12;
+    error.file = QStringLiteral("Tarvo.db (table Print)");
+    error.errorText = QStringLiteral("database is locked");
+    error.errorCode = 5;
+    (void)engineError(5, error.errorText, EngineCause::Busy);
+    int ended = -1;
+    Messages::setExitHook([&ended](int code) { ended = code; }); // the entry ends the program
+    m_reporter.report(error);
+    Messages::setExitHook({});
+    EXPECT_NE(ended, -1);
+    ASSERT_EQ(m_messages.requests().size(), 1u);
+    const QString shown = m_messages.requests().front().text;
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Error: (Another user or program is using the data just now. "
+                                                "Please try again in a moment. Details: database is locked")))
+        << shown.toStdString();
+}
+
 // A file error of the engine without an entry of the table names the cause too.
 TEST_F(ErrorClassReporterTest, NoEntryNamesTheEnginesCause)
 {
