@@ -17,6 +17,7 @@
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/ProgramFolder.h"
+#include "platform/runtime/ProgramInfo.h"
 #include "platform/runtime/Translator.h"
 
 #include <QApplication>
@@ -44,7 +45,7 @@ int BrowseBugsService::browseBugs()
         data::Session *session = core::TarvoData::session(context);
         if (!session) {
             Messages::show(translated(QStringLiteral("The data files are not open.")),
-                           QStringLiteral("BrowseBugs"), MessageIcon::Exclamation);
+                           ProgramInfo::productName(), MessageIcon::Exclamation);
             return;
         }
         auto *browse = new BrowseBugs(context, *session, currentUser());

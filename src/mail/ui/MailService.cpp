@@ -18,6 +18,7 @@
 #include "platform/data/Session.h"
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/Messages.h"
+#include "platform/runtime/ProgramInfo.h"
 #include "platform/runtime/RunOnce.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Translator.h"
@@ -207,7 +208,7 @@ void MailService::browseEMailTemplates()
     Result<int> started = ContextRegistry::instance().start([](Context &context) {
         data::Session *session = core::TarvoData::session(context);
         if (!session) {
-            Messages::show(translated("The data files are not open."), QStringLiteral("BrowseEMailTemplates"),
+            Messages::show(translated("The data files are not open."), ProgramInfo::productName(),
                            MessageIcon::Exclamation);
             return;
         }

@@ -9,6 +9,7 @@
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/ProgramFolder.h"
+#include "platform/runtime/ProgramInfo.h"
 #include "platform/runtime/RunOnce.h"
 #include "platform/runtime/Translator.h"
 
@@ -34,8 +35,8 @@ data::Session *sessionOf(Context &context)
 {
     data::Session *session = core::TarvoData::session(context);
     if (!session)
-        Messages::show(translated(QStringLiteral("The data files are not open.")),
-                       QStringLiteral("BrowseCustomer"), MessageIcon::Exclamation);
+        Messages::show(translated(QStringLiteral("The data files are not open.")), ProgramInfo::productName(),
+                       MessageIcon::Exclamation);
     return session;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/data/ErrorClassReporter.h"
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/Messages.h"
+#include "platform/runtime/ProgramInfo.h"
 #include "platform/runtime/Translator.h"
 
 namespace tarvo::masterdata {
@@ -14,7 +15,7 @@ void MasterDataService::options()
         data::Session *session = core::TarvoData::session(context);
         if (!session) {
             Messages::show(translated(QStringLiteral("The data files are not open.")),
-                           QStringLiteral("Options"), MessageIcon::Exclamation);
+                           ProgramInfo::productName(), MessageIcon::Exclamation);
             return;
         }
         auto *window = new ui::OptionsWindow(context, *session);

@@ -5,6 +5,7 @@
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/Events.h"
 #include "platform/runtime/Messages.h"
+#include "platform/runtime/ProgramInfo.h"
 #include "platform/runtime/RunOnce.h"
 #include "platform/runtime/Translator.h"
 
@@ -23,7 +24,7 @@ void MasterDataService::browseReleaseNotes()
         data::Session *session = core::TarvoData::session(context);
         if (!session) {
             Messages::show(translated(QStringLiteral("The data files are not open.")),
-                           QStringLiteral("BrowseReleaseNotes"), MessageIcon::Exclamation);
+                           ProgramInfo::productName(), MessageIcon::Exclamation);
             return;
         }
         auto *window = new ui::BrowseReleaseNotes(context, *session);
