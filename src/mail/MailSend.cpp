@@ -2,6 +2,7 @@
 
 #include "mail/MailDelivery.h"
 #include "mail/MailLog.h"
+#include "platform/data/ErrorClassReporter.h"
 #include "platform/runtime/DayDate.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Translator.h"
@@ -16,7 +17,7 @@ Result<qint64> MailSend::begin(data::Session *logSession, const core::MailMessag
     auto begun = MailLog::begin(*logSession, message, settings.sendBy, qint32(DayDate::today()),
                                 qint32(DayDate::clock()));
     if (!begun && message.showErrors)
-        Messages::show(begun.error().message, QStringLiteral("Tarvo"), MessageIcon::Exclamation);
+        tarvo::data::showError(begun.error());
     return begun;
 }
 
@@ -29,14 +30,14 @@ int MailSend::finish(data::Session *logSession, const core::MailMessage &message
                                 : MailLog::write(*logSession, message, status, settings.sendBy,
                                                  qint32(DayDate::today()), qint32(DayDate::clock()));
         if (!logged && message.showErrors)
-            Messages::show(logged.error().message, QStringLiteral("Tarvo"), MessageIcon::Exclamation);
+            tarvo::data::showError(logged.error());
     }
     if (!outcome && message.showErrors) {
         // The failure speaks the user's words already: which server or program, and why; the title
         // says what did not happen, whichever way the mail was to leave.
         if (settings.transport == MailSettings::MailCommand)
             Messages::beep(MessageIcon::Exclamation);
-        Messages::show(outcome.error().message, translated("EMail not sent"), MessageIcon::Exclamation);
+        tarvo::data::showError(outcome.error(), {}, translated("EMail not sent"));
     }
     return outcome ? Sent : NotSent;
 }

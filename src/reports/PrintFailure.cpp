@@ -1,5 +1,6 @@
 #include "reports/PrintFailure.h"
 
+#include "platform/data/ErrorClassReporter.h"
 #include "platform/data/ErrorCode.h"
 #include "platform/data/Session.h"
 #include "platform/data/Store.h"
@@ -44,10 +45,10 @@ QString PrintFailure::recordsOf(const QString &label)
 Error PrintFailure::unreadable(data::Session &session, const QString &report, const QString &label,
                                const Error &cause)
 {
-    return makeError(cause.code,
-                     translated("The report %1 cannot be printed: the %2 cannot be read from %3.|%4")
-                         .arg(quoted(report), recordsOf(label),
-                              QDir::toNativeSeparators(session.store().location()), cause.message.trimmed()));
+    return makeError(
+        cause.code, translated("The report %1 cannot be printed: the %2 cannot be read from %3.|%4")
+                        .arg(quoted(report), recordsOf(label),
+                             QDir::toNativeSeparators(session.store().location()), data::userMessage(cause)));
 }
 
 Error PrintFailure::uncopied(const QString &report, const QString &attachment, const QString &copy,

@@ -1,10 +1,12 @@
 #include "reports/PrintReport.h"
 
 #include "core/services/MailServices.h"
+#include "platform/data/ErrorClassReporter.h"
 #include "platform/data/ErrorCode.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
 #include "platform/runtime/Messages.h"
+#include "platform/runtime/ProgramInfo.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Translator.h"
 #include "report/LayoutFile.h"
@@ -122,12 +124,12 @@ bool PrintReport::fails(const Error &error, bool shown)
     if (error.code == ResultCode::Cancelled) {
         // A print the user stopped says so, so that it is not taken for printed.
         if (first && !m_request.designer) {
-            Messages::show(cancelled(), QStringLiteral("Tarvo"), MessageIcon::Information, Button::Ok);
+            Messages::show(cancelled(), ProgramInfo::productName(), MessageIcon::Information, Button::Ok);
         }
         return false;
     }
     Messages::beep(MessageIcon::Exclamation);
-    Messages::show(error.message, QStringLiteral("Tarvo"), MessageIcon::Exclamation, Button::Ok);
+    data::showError(error);
     return false;
 }
 
@@ -376,6 +378,9 @@ bool PrintReport::printRecords()
         if (!m_outputs.progress(progressText,
                                 int(std::min<qint64>(100, v * 100 / std::max<qint64>(1, m_records))))) {
             return test(ResultCode::Cancelled);
+        }
+        if (recordHook()) {
+            recordHook()(v);
         }
         int page = 1;
         for (;;) {

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -44,7 +45,13 @@ class PrintReport final {
     // The records sent (main records, not sub-rows).
     qint64 printed() const { return m_printed; }
 
+    // Called with the number of each record (from 1) once the progress box has taken its step
+    // and before the record goes out, on the print's thread; tests stop a print there at a known
+    // record. Empty: none.
+    static void setRecordHook(std::function<void(qint64 record)> hook);
+
   private:
+    static std::function<void(qint64 record)> &recordHook();
     // Goes on after a success; keeps the error, shows it (all but a cancel and one the data files
     // showed) and ends the print.
     bool test(int result);

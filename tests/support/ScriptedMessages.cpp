@@ -1,5 +1,9 @@
 #include "support/ScriptedMessages.h"
 
+#include "platform/data/EngineErrors.h"
+
+#include <gtest/gtest.h>
+
 namespace tarvo::test {
 
 ScriptedMessages::ScriptedMessages() : m_previous(Messages::handler())
@@ -63,6 +67,12 @@ void ScriptedMessages::clear()
 
 int ScriptedMessages::show(const MessageRequest &request)
 {
+    // A database engine's text is never a line of its own: the user reads the cause in their words
+    // and the engine's text only after "Details:" (data::userMessage).
+    for (const QString &line : request.text.split(u'|'))
+        if (data::engineCauseOf(line) != data::EngineCause::None)
+            ADD_FAILURE() << "a message shows the database engine's text as a line of its own: "
+                          << request.text.toStdString();
     std::lock_guard guard(m_lock);
     m_requests.push_back(request);
     if (m_answers.empty())

@@ -2,10 +2,12 @@
 
 #include "core/startup/LoadDataPath.h"
 #include "core/startup/PathFile.h"
+#include "platform/data/ErrorClassReporter.h"
 #include "platform/runtime/CommandLine.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/ProgramInfo.h"
 #include "platform/runtime/Text.h"
+#include "platform/runtime/Translator.h"
 
 namespace tarvo::core {
 
@@ -34,14 +36,12 @@ int InstallerMode::run(const CommandLine &commandLine, PathFile &file, const Ger
     if (stored) {
         if (auto written = file.update(folder); !written) {
             Messages::beep(MessageIcon::Information);
-            Messages::show(QStringLiteral("Path not updated!|Error: ") + written.error().message,
-                           QStringLiteral("ERROR updating path"), MessageIcon::Information);
+            tarvo::data::showError(written.error(), translated("The path was not updated."));
             exitCode = 1;
         }
     } else if (auto added = file.add(folder); !added) {
         Messages::beep(MessageIcon::Information);
-        Messages::show(QStringLiteral("Path not set!|Error: ") + added.error().message,
-                       QStringLiteral("ERROR setting path"), MessageIcon::Information);
+        tarvo::data::showError(added.error(), translated("The path was not set."));
         exitCode = 1;
     }
     file.close();
@@ -49,7 +49,7 @@ int InstallerMode::run(const CommandLine &commandLine, PathFile &file, const Ger
     if (commandLine.hasSwitch(u"/Language") && commandLine.parameter(4) == QLatin1String("German") &&
         switchToGerman) {
         if (Result<void> switched = switchToGerman(dataFolderOf(Text::clip(folder))); !switched) {
-            Messages::show(switched.error().message, ProgramInfo::productName(), MessageIcon::Information);
+            tarvo::data::showError(switched.error());
             exitCode = 1;
         }
     }

@@ -6,6 +6,7 @@
 #include "core/tips/ShippedTips.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Dictionary.h"
+#include "platform/data/ErrorClassReporter.h"
 #include "platform/data/ErrorCode.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
@@ -99,7 +100,7 @@ void StoreSettingsFile::addTips(bool german)
     }
     if (!added)
         Messages::show(QStringLiteral("The tips could not be added to \"%1\".|Error: %2")
-                           .arg(tips->storedName(), added.error().message),
+                           .arg(tips->storedName(), tarvo::data::userMessage(added.error())),
                        ProgramInfo::productName(), MessageIcon::Exclamation);
 }
 
@@ -110,7 +111,7 @@ void StoreSettingsFile::addLists(bool german)
     if (Result<void> added = ShippedLists::fill(*m_session, german); !added)
         Messages::show(QStringLiteral("The lists of statuses, severities, priorities and classifications "
                                       "could not be filled.|Error: %1")
-                           .arg(added.error().message),
+                           .arg(tarvo::data::userMessage(added.error())),
                        ProgramInfo::productName(), MessageIcon::Exclamation);
 }
 

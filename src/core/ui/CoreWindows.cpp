@@ -14,6 +14,7 @@
 #include "core/ui/usersettings/UserSettingsWindow.h"
 #include "core/usersettings/MailProfiles.h"
 #include "core/usersettings/UserIni.h"
+#include "platform/data/ErrorClassReporter.h"
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/ProgramInfo.h"
@@ -29,7 +30,7 @@ template <class Make> void startOwn(Context &caller, Make make)
     if (ContextRegistry *registry = caller.registry())
         if (Result<int> started = registry->start([make](Context &context) { make(context)->open(); });
             !started)
-            Messages::show(started.error().message, ProgramInfo::productName(), MessageIcon::Exclamation);
+            tarvo::data::showError(started.error());
 }
 
 void resortStatusSort(Context &context)
@@ -39,7 +40,7 @@ void resortStatusSort(Context &context)
         return;
     ConversionWindows windows(context);
     if (Result<void> done = HotKeysFortschritt(*session, kStatusSortCorrection, &windows); !done)
-        Messages::show(done.error().message, ProgramInfo::productName(), MessageIcon::Exclamation);
+        tarvo::data::showError(done.error());
 }
 
 void tipOfTheDay(Context &context)

@@ -11,11 +11,13 @@
 #include "issues/ui/subforms/IssueSubForms.h"
 #include "issues/ui/subforms/UpdateAttachments.h"
 #include "issues/ui/subforms/UpdateNotes.h"
+#include "platform/data/ErrorClassReporter.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/ProgramFolder.h"
+#include "platform/runtime/ProgramInfo.h"
 #include "platform/runtime/Translator.h"
 
 #include <QApplication>
@@ -43,7 +45,7 @@ int BrowseBugsService::browseBugs()
         data::Session *session = core::TarvoData::session(context);
         if (!session) {
             Messages::show(translated(QStringLiteral("The data files are not open.")),
-                           QStringLiteral("BrowseBugs"), MessageIcon::Exclamation);
+                           ProgramInfo::productName(), MessageIcon::Exclamation);
             return;
         }
         auto *browse = new BrowseBugs(context, *session, currentUser());
@@ -51,7 +53,7 @@ int BrowseBugsService::browseBugs()
             browse->deleteLater();
     });
     if (!started) {
-        Messages::show(started.error().message, QStringLiteral("BrowseBugs"), MessageIcon::Exclamation);
+        tarvo::data::showError(started.error());
         return 0;
     }
     return *started;

@@ -5,6 +5,7 @@
 #include "issues/IssueDetailEdit.h"
 #include "issues/IssueFormTexts.h"
 #include "issues/ui/PlainTextShow.h"
+#include "platform/data/ErrorClassReporter.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
 #include "platform/runtime/Messages.h"
@@ -149,7 +150,7 @@ std::optional<DetailChange> IssueDetailPanel::write(const QString &field, const 
     auto done = edit.change(m_shown, field, value, m_read.isValid() ? m_read.value(field) : QVariant(),
                             core::UserQueue::global().rows());
     if (!done) {
-        Messages::show(done.error().message, QStringLiteral("BrowseBugs"), MessageIcon::Exclamation);
+        tarvo::data::showError(done.error());
         return std::nullopt;
     }
     if (!done->written && !done->reloaded)

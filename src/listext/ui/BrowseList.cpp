@@ -2,6 +2,7 @@
 
 #include "core/frame/RecordButtons.h"
 #include "listext/ui/CountedRowsLayout.h"
+#include "platform/data/ErrorClassReporter.h"
 #include "platform/runtime/Context.h"
 #include "platform/runtime/Messages.h"
 
@@ -187,7 +188,7 @@ Result<void> BrowseList::saveLayout()
 
 void BrowseList::showError(const Error &error) const
 {
-    Messages::show(error.message, m_view->window()->windowTitle());
+    tarvo::data::showError(error, {}, m_view->window()->windowTitle());
 }
 
 int BrowseList::currentRow() const

@@ -3,6 +3,7 @@
 #include "listext/ColourNames.h"
 #include "listext/ui/ColourValue.h"
 #include "listext/ui/FontStyle.h"
+#include "platform/data/ErrorClassReporter.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Translator.h"
 #include "platform/ui/TranslateWindow.h"
@@ -147,7 +148,7 @@ void GraphOptionsWindow::takeOrder()
 void GraphOptionsWindow::done(int result)
 {
     if (auto r = m_options.write(m_ini); !r)
-        Messages::show(r.error().message, QStringLiteral("Xplore"));
+        tarvo::data::showError(r.error());
     QDialog::done(result);
 }
 

@@ -7,7 +7,9 @@
 #include "listext/ui/ProgressPacer.h"
 #include "listext/ui/TextContrast.h"
 #include "listext/ui/XploreClass.h"
+#include "platform/data/ErrorClassReporter.h"
 #include "platform/runtime/Messages.h"
+#include "platform/runtime/ProgramInfo.h"
 #include "platform/runtime/Translator.h"
 #include "platform/ui/TranslateWindow.h"
 
@@ -172,7 +174,7 @@ void GraphWindow::copyToClipboard()
             b->show();
     });
     // Nothing on the screen changes, so the user is told where the picture went.
-    Messages::show(translated("The picture of the graph is on the clipboard."), QStringLiteral("Xplore"),
+    Messages::show(translated("The picture of the graph is on the clipboard."), ProgramInfo::productName(),
                    MessageIcon::Information);
 }
 
@@ -203,7 +205,7 @@ GraphWindow *GraphWindow::run(XploreClass &list, const QString &field)
             cancelAsked = false;
             Messages::beep();
             if (Messages::show(translated("Are you sure you want to quit this Graphing Procedure?"),
-                               QStringLiteral("Xplore"), MessageIcon::Question,
+                               ProgramInfo::productName(), MessageIcon::Question,
                                Button::Yes | Button::No) == Button::Yes)
                 return false;
             progress.show();
@@ -213,7 +215,7 @@ GraphWindow *GraphWindow::run(XploreClass &list, const QString &field)
     progress.reset();
     if (!counted) {
         if (counted.error().code != GraphData::ErrorCancelled)
-            Messages::show(counted.error().message, QStringLiteral("Xplore"));
+            tarvo::data::showError(counted.error(), translated("The graph could not be drawn."));
         return nullptr;
     }
     std::unique_ptr<IniFile> ini = list.iniFile() ? std::make_unique<IniFile>(*list.iniFile()) : nullptr;

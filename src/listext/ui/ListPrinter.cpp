@@ -1,5 +1,6 @@
 #include "listext/ui/ListPrinter.h"
 
+#include "platform/data/ErrorClassReporter.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Picture.h"
 #include "platform/runtime/Translator.h"
@@ -220,7 +221,7 @@ void ListPrinter::preview()
     QPrintPreviewDialog dialog(&printer, m_list.list());
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this](QPrinter *target) {
         if (auto r = render(*target); !r)
-            Messages::show(r.error().message, QStringLiteral("Xplore"));
+            tarvo::data::showError(r.error(), translated("The list could not be printed."));
     });
     dialog.exec();
 }

@@ -6,6 +6,7 @@
 #include "core/startup/SettingsRecord.h"
 #include "core/ui/RecordButtonCaptions.h"
 #include "core/ui/frame/FrameMdi.h"
+#include "platform/data/ErrorClassReporter.h"
 #include "platform/data/FileManager.h"
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/DayDate.h"
@@ -139,7 +140,7 @@ bool ListWindow::open()
         if (!later(&list(0)))
             chooseTab(tab);
         else if (auto r = list(0).source().setOrder(m_orders[size_t(tab)].keys); !r)
-            Messages::show(r.error().message, tarvo::ui::messageTitle(*this));
+            tarvo::data::showError(r.error(), {}, tarvo::ui::messageTitle(*this));
     } else {
         for (const auto &l : m_lists)
             if (!later(l))
@@ -177,12 +178,12 @@ bool ListWindow::close()
         saveSettings();
         for (const auto &l : m_lists)
             if (auto r = l->saveLayout(); !r)
-                Messages::show(r.error().message, tarvo::ui::messageTitle(*this));
+                tarvo::data::showError(r.error(), {}, tarvo::ui::messageTitle(*this));
         if (m_tabs && m_userIni)
             (void)m_userIni->setValue(procedureName(), TabKey, QString::number(m_tabs->currentIndex()));
         if (batch)
             if (auto r = batch->commit(); !r)
-                Messages::show(r.error().message, tarvo::ui::messageTitle(*this));
+                tarvo::data::showError(r.error(), {}, tarvo::ui::messageTitle(*this));
     }
     // The toolbars' record buttons had this window to act on; now they have none.
     const bool active = frame() && frame()->isActiveWindow();
@@ -204,7 +205,7 @@ void ListWindow::chooseTab(int index)
     BrowseList &first = list(0);
     const qint64 key = first.currentKey();
     if (auto r = first.source().setOrder(m_orders[size_t(index)].keys); !r) {
-        Messages::show(r.error().message, tarvo::ui::messageTitle(*this));
+        tarvo::data::showError(r.error(), {}, tarvo::ui::messageTitle(*this));
         return;
     }
     if (key >= 0)
@@ -373,7 +374,7 @@ bool ListWindow::readSelected(data::FileManager *file) const
         return false;
     auto read = file->fetchRow(key, file->buffer());
     if (!read) {
-        Messages::show(read.error().message, QStringLiteral("Tarvo"), MessageIcon::Exclamation);
+        tarvo::data::showError(read.error());
         return false;
     }
     return true;
@@ -410,7 +411,7 @@ void ListWindow::afterForm(BrowseList &list, Request request, int response)
 
 void ListWindow::showError(const Error &error) const
 {
-    Messages::show(error.message, tarvo::ui::messageTitle(*this), MessageIcon::Exclamation);
+    tarvo::data::showError(error, {}, tarvo::ui::messageTitle(*this));
 }
 
 QHBoxLayout *ListWindow::closeHelpRow(QWidget *content, std::initializer_list<QPushButton *> own)

@@ -1,5 +1,6 @@
 #include "listext/ui/MassUpdateWindow.h"
 
+#include "platform/data/ErrorClassReporter.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Translator.h"
 #include "platform/ui/FormFrame.h"
@@ -78,7 +79,7 @@ bool MassUpdateWindow::ask(QWidget *parent, query::MassUpdate &update, int tagge
             if (value.isEmpty()) {
                 update.clearValue(name);
             } else if (Result<void> set = update.setValue(name, value); !set) {
-                Messages::show(set.error().message, dialog.windowTitle(), MessageIcon::Exclamation);
+                tarvo::data::showError(set.error(), {}, dialog.windowTitle());
                 return;
             }
         }

@@ -6,6 +6,7 @@
 #include "listext/ui/MassUpdateWindow.h"
 #include "listext/ui/SflSuchen.h"
 #include "listext/ui/TagSearch.h"
+#include "platform/data/ErrorClassReporter.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
 #include "platform/data/StatementStop.h"
@@ -135,7 +136,7 @@ bool TagTools::takeAccepted(const QString &upperName)
 
 void TagTools::showError(const Error &error) const
 {
-    Messages::show(error.message, tarvo::ui::messageTitle(m_window), MessageIcon::Exclamation);
+    tarvo::data::showError(error, {}, tarvo::ui::messageTitle(m_window));
 }
 
 TagQueue::Tag TagTools::tagFrom(const std::function<QVariant(const QString &)> &valueOf) const
@@ -588,7 +589,9 @@ void TagTools::massUpdate(
         return run(ids, update);
     }();
     if (!done)
-        showError(done.error());
+        tarvo::data::showError(done.error(),
+                               translated("The mass update was not carried out: no record was changed."),
+                               tarvo::ui::messageTitle(m_window));
     m_declaration.reload();
 }
 

@@ -8,7 +8,9 @@
 #include "listext/ui/ListPropertiesWindow.h"
 #include "listext/ui/PopupOnRelease.h"
 #include "listext/ui/ProgressPacer.h"
+#include "platform/data/ErrorClassReporter.h"
 #include "platform/runtime/Messages.h"
+#include "platform/runtime/ProgramInfo.h"
 #include "platform/runtime/Translator.h"
 
 #include <QAction>
@@ -26,7 +28,7 @@ namespace tarvo::listext::ui {
 
 namespace {
 
-const QString XploreTitle = QStringLiteral("Xplore");
+const QString XploreTitle = ProgramInfo::productName();
 
 QAction *addItem(QMenu *menu, const QString &text, const QString &name, XploreClass *x, int event)
 {
@@ -131,7 +133,7 @@ QString XploreClass::currentField() const
 
 void XploreClass::showError(const Error &error) const
 {
-    Messages::show(error.message, XploreTitle);
+    tarvo::data::showError(error);
 }
 
 // ---- popup and events ----
@@ -348,7 +350,7 @@ void XploreClass::exportTo(bool html)
                         : ListExport::exportTextFile(path, *rows, step);
     progress.reset();
     if (!written && written.error().code != ListExport::ErrorCancelled)
-        showError(written.error());
+        tarvo::data::showError(written.error(), translated("The list could not be exported."));
     if (!QFileInfo::exists(path))
         return;
     if (!m_openFile(path))

@@ -10,6 +10,7 @@
 #include "mail/MailSettings.h"
 #include "mail/ui/SendMassEMails.h"
 #include "mail/ui/UpdateMassEMails.h"
+#include "platform/data/ErrorClassReporter.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
 #include "platform/runtime/ContextRegistry.h"
@@ -50,7 +51,7 @@ void startRun(qint32 massMailId)
 {
     auto settings = MailSettings::read(core::SettingsRecord::instance().values(), core::Services::access());
     if (!settings) {
-        Messages::show(settings.error().message, QStringLiteral("Tarvo"), MessageIcon::Exclamation);
+        tarvo::data::showError(settings.error());
         return;
     }
     const data::Dictionary *dictionary = core::TarvoData::dictionary();
@@ -63,7 +64,7 @@ void startRun(qint32 massMailId)
                 window->deleteLater();
         });
     if (!started)
-        Messages::show(started.error().message, QStringLiteral("SendMassEMails"), MessageIcon::Exclamation);
+        tarvo::data::showError(started.error());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "mail/ui/BrowseEMailEvents.h"
 #include "mail/ui/BrowseMassEMails.h"
 #include "mail/ui/MailService.h"
+#include "platform/data/ErrorClassReporter.h"
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/Events.h"
 #include "platform/runtime/Messages.h"
@@ -33,7 +34,7 @@ template <typename Window> void browseOnce(RunOnce &slot, const QString &procedu
             window->deleteLater();
     });
     if (!started)
-        Messages::show(started.error().message, procedure, MessageIcon::Exclamation);
+        tarvo::data::showError(started.error(), {}, procedure);
 }
 
 } // namespace

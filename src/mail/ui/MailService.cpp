@@ -13,10 +13,12 @@
 #include "mail/ui/EMailPreview.h"
 #include "mail/ui/SendEMail.h"
 #include "mail/ui/UpdateEMails.h"
+#include "platform/data/ErrorClassReporter.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/Messages.h"
+#include "platform/runtime/ProgramInfo.h"
 #include "platform/runtime/RunOnce.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Translator.h"
@@ -206,7 +208,7 @@ void MailService::browseEMailTemplates()
     Result<int> started = ContextRegistry::instance().start([](Context &context) {
         data::Session *session = core::TarvoData::session(context);
         if (!session) {
-            Messages::show(translated("The data files are not open."), QStringLiteral("BrowseEMailTemplates"),
+            Messages::show(translated("The data files are not open."), ProgramInfo::productName(),
                            MessageIcon::Exclamation);
             return;
         }
@@ -217,8 +219,7 @@ void MailService::browseEMailTemplates()
             list->deleteLater();
     });
     if (!started)
-        Messages::show(started.error().message, QStringLiteral("BrowseEMailTemplates"),
-                       MessageIcon::Exclamation);
+        tarvo::data::showError(started.error());
 }
 
 } // namespace tarvo::mail

@@ -14,6 +14,7 @@
 #include "mail/ui/MailFormLook.h"
 #include "mail/ui/UpdateEMails.h"
 #include "platform/data/Dictionary.h"
+#include "platform/data/ErrorClassReporter.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
 #include "platform/runtime/Context.h"
@@ -213,7 +214,7 @@ void SentMassMails::open(qint32 massMail)
     m_rows->names().bind(MassMailLog::numberName(), qint64(massMail));
     m_tags->clear();
     if (auto r = applyFilter(); !r)
-        Messages::show(r.error().message, tarvo::ui::messageTitle(m_form), MessageIcon::Exclamation);
+        tarvo::data::showError(r.error(), {}, tarvo::ui::messageTitle(m_form));
     m_list->bindLayout(IniFile(core::FrameUserSettings::currentUserIniPath()), Procedure);
     (void)m_list->reload();
     m_tools->tagsChanged();
@@ -243,7 +244,7 @@ void SentMassMails::saveLayout()
     if (!m_list->panel())
         return;
     if (auto r = m_list->saveLayout(); !r)
-        Messages::show(r.error().message, tarvo::ui::messageTitle(m_form), MessageIcon::Exclamation);
+        tarvo::data::showError(r.error(), {}, tarvo::ui::messageTitle(m_form));
 }
 
 void SentMassMails::updateButtons()
@@ -281,7 +282,7 @@ void SentMassMails::resend()
         return;
     auto settings = currentSettings();
     if (!settings) {
-        Messages::show(settings.error().message, QStringLiteral("Tarvo"), MessageIcon::Exclamation);
+        tarvo::data::showError(settings.error());
         return;
     }
     // The list may have closed when the server answers: the outcome is then logged in the
@@ -295,11 +296,11 @@ void SentMassMails::resend()
     };
     MailResend::resend(session, key, *settings, [self](const Result<int> &sent) {
         if (!sent)
-            Messages::show(sent.error().message, QStringLiteral("Tarvo"), MessageIcon::Exclamation);
+            tarvo::data::showError(sent.error());
         if (!self)
             return;
         if (auto loaded = self->reload(); !loaded)
-            Messages::show(loaded.error().message, QStringLiteral("Tarvo"), MessageIcon::Exclamation);
+            tarvo::data::showError(loaded.error());
     });
 }
 
@@ -310,7 +311,7 @@ void SentMassMails::remove()
     if (key <= 0 || !emails || !m_delete->isEnabled())
         return;
     if (auto read = emails->fetchRow(key, emails->buffer()); !read) {
-        Messages::show(read.error().message, QStringLiteral("Tarvo"), MessageIcon::Exclamation);
+        tarvo::data::showError(read.error());
         return;
     }
     Context &context = m_form.context();

@@ -14,6 +14,7 @@
 #include "mail/ui/MailTextArea.h"
 #include "mail/ui/SelectFields.h"
 #include "mail/ui/SentMassMails.h"
+#include "platform/data/ErrorClassReporter.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
 #include "platform/runtime/DayDate.h"
@@ -226,7 +227,7 @@ bool UpdateMassEMails::open()
             m_program->addItem(QString(depth * 3, QLatin1Char(' ')) + row.prgName);
         }
         if (!filled)
-            Messages::show(filled.error().message, QStringLiteral("Tarvo"), MessageIcon::Exclamation);
+            tarvo::data::showError(filled.error());
     }
     if (!UpdateForm::open())
         return false;
@@ -264,7 +265,7 @@ bool UpdateMassEMails::takeEvent(int event, const QVariant &data)
     if (notices && isOpen() &&
         notices->needsRefresh(event, m_refreshDate, m_refreshTime, QStringLiteral("|EMails|")))
         if (auto r = m_sent->reload(); !r)
-            Messages::show(r.error().message, QStringLiteral("Tarvo"), MessageIcon::Exclamation);
+            tarvo::data::showError(r.error());
     return true;
 }
 
@@ -304,7 +305,7 @@ void UpdateMassEMails::buildCandidates()
                                           snapshot().text(QStringLiteral("MEM:RECEIPIENTS")),
                                           translated(QStringLiteral("Company")));
     if (!rows) {
-        Messages::show(rows.error().message, QStringLiteral("Tarvo"), MessageIcon::Exclamation);
+        tarvo::data::showError(rows.error());
         return;
     }
     m_rows = std::move(*rows);

@@ -5,6 +5,7 @@
 #include "core/services/Services.h"
 #include "core/startup/SettingsRecord.h"
 #include "masterdata/programs/AccessButtonCaptions.h"
+#include "platform/data/ErrorClassReporter.h"
 #include "platform/runtime/IniFile.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/ProgramFolder.h"
@@ -25,7 +26,7 @@ void MasterDataService::accessAdministration(int)
     IniFile vuvuzuIni(ProgramFolder::filePath(QStringLiteral("Vuvuzu.ini")));
     if (auto written = writeAccessButtonCaptions(vuvuzuIni, core::SettingsRecord::instance().record());
         !written)
-        Messages::show(written.error().message, QStringLiteral("Tarvo"), MessageIcon::Exclamation);
+        tarvo::data::showError(written.error());
     core::AccessServices &access = *core::Services::access();
     access.administration();
     core::refillUserList(access);

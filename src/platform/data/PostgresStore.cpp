@@ -1,5 +1,6 @@
 #include "platform/data/PostgresStore.h"
 
+#include "platform/data/EngineErrors.h"
 #include "platform/data/ErrorCode.h"
 #include "platform/data/RecordLayout.h"
 
@@ -238,16 +239,27 @@ Error PostgresStore::classify(const QSqlQuery &query) const
 Error PostgresStore::classifyNative(const QString &state, const QString &text)
 {
     if (state == QLatin1String("23505"))
-        return makeError(ErrorCode::DuplicateKey, text);
+        return engineError(ErrorCode::DuplicateKey, text, EngineCause::Duplicate);
     if (state == QLatin1String("40P01") || state == QLatin1String("40001"))
-        return makeError(ErrorCode::Collision, text);
-    if (state == QLatin1String("42501") || state == QLatin1String("55P03"))
-        return makeError(ErrorCode::AccessDenied, text);
+        return engineError(ErrorCode::Collision, text, EngineCause::Collision);
+    if (state == QLatin1String("55P03"))
+        return engineError(ErrorCode::AccessDenied, text, EngineCause::Busy);
+    if (state == QLatin1String("42501") || state == QLatin1String("25006"))
+        return engineError(ErrorCode::AccessDenied, text, EngineCause::ReadOnly);
     if (state == QLatin1String("XX001") || state == QLatin1String("XX002"))
-        return makeError(state == QLatin1String("XX002") ? ErrorCode::KeysNeedRebuilding
-                                                         : ErrorCode::InvalidDataFile,
-                         text);
-    return makeError(ErrorCode::FileSystemError, text.isEmpty() ? errorCodeText(90) : text);
+        return engineError(state == QLatin1String("XX002") ? ErrorCode::KeysNeedRebuilding
+                                                           : ErrorCode::InvalidDataFile,
+                           text, EngineCause::Damaged);
+    if (state == QLatin1String("53100"))
+        return engineError(ErrorCode::FileSystemError, text, EngineCause::DiskFull);
+    // Class 08 is the connection's; 57P01-57P03 a server going down or not up. A connection that
+    // broke under a statement leaves no state at all, only the client library's text.
+    if (state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P")) ||
+        (state.isEmpty() && (text.contains(QLatin1String("connection"), Qt::CaseInsensitive) ||
+                             text.contains(QLatin1String("server closed"), Qt::CaseInsensitive))))
+        return engineError(ErrorCode::FileSystemError, text, EngineCause::ConnectionLost);
+    return engineError(ErrorCode::FileSystemError, text.isEmpty() ? errorCodeText(90) : text,
+                       EngineCause::Unknown);
 }
 
 PGconn *PostgresStore::handle(const QSqlDatabase &db)
@@ -307,7 +319,7 @@ Result<QSqlDatabase> PostgresStore::openDatabase(const QString &connectionName)
         db.setConnectOptions(QStringLiteral("options='%1'").arg(options.trimmed()));
     }
     if (!db.open())
-        return makeError(ErrorCode::FileSystemError, db.lastError().text());
+        return engineError(ErrorCode::FileSystemError, db.lastError().text(), EngineCause::ConnectionLost);
     if (inRequest)
         return db;
     QSqlQuery q(db);

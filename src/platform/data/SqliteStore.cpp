@@ -1,5 +1,6 @@
 #include "platform/data/SqliteStore.h"
 
+#include "platform/data/EngineErrors.h"
 #include "platform/data/ErrorCode.h"
 #include "platform/data/RecordLayout.h"
 #include "platform/data/SqliteFunctions.h"
@@ -188,25 +189,29 @@ Error SqliteStore::classifyNative(int native, const QString &text, const QString
     switch (native & 0xff) {
     case SQLITE_CONSTRAINT:
         if (text.contains(QLatin1String("UNIQUE"), Qt::CaseInsensitive))
-            return makeError(ErrorCode::DuplicateKey, text);
+            return engineError(ErrorCode::DuplicateKey, text, EngineCause::Duplicate);
         break;
     case SQLITE_CORRUPT:
         if (text.contains(QLatin1String("index"), Qt::CaseInsensitive))
-            return makeError(ErrorCode::KeysNeedRebuilding, named);
-        return makeError(ErrorCode::InvalidDataFile, named);
+            return engineError(ErrorCode::KeysNeedRebuilding, named, EngineCause::Damaged);
+        return engineError(ErrorCode::InvalidDataFile, named, EngineCause::Damaged);
     case SQLITE_NOTADB:
-        return makeError(ErrorCode::InvalidDataFile, named);
+        return engineError(ErrorCode::InvalidDataFile, named, EngineCause::Damaged);
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
+        return engineError(ErrorCode::AccessDenied, text, EngineCause::Busy);
     case SQLITE_READONLY:
     case SQLITE_PERM:
-        return makeError(ErrorCode::AccessDenied, text);
+        return engineError(ErrorCode::AccessDenied, text, EngineCause::ReadOnly);
+    case SQLITE_FULL:
+        return engineError(ErrorCode::FileSystemError, named, EngineCause::DiskFull);
     case SQLITE_CANTOPEN:
-        return makeError(ErrorCode::FileSystemError, text);
+        return engineError(ErrorCode::FileSystemError, text, EngineCause::Unknown);
     default:
         break;
     }
-    return makeError(ErrorCode::FileSystemError, text.isEmpty() ? errorCodeText(90) : text);
+    return engineError(ErrorCode::FileSystemError, text.isEmpty() ? errorCodeText(90) : text,
+                       EngineCause::Unknown);
 }
 
 Result<void> SqliteStore::reindex(Connection &connection, const QString &table)
@@ -287,7 +292,8 @@ Result<QSqlDatabase> SqliteStore::openDatabase(const QString &connectionName)
     db.setDatabaseName(m_path);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
     if (!db.open()) {
-        return makeError(ErrorCode::FileSystemError, m_path + QStringLiteral(": ") + db.lastError().text());
+        return engineError(ErrorCode::FileSystemError, m_path + QStringLiteral(": ") + db.lastError().text(),
+                           EngineCause::Unknown);
     }
     sqlite3 *native = handle(db);
     if (!native || !SqliteFunctions::install(native))
@@ -345,8 +351,8 @@ Result<QStringList> SqliteStore::tablesOnDisk() const
         if (db.open())
             tables = ownTables(db);
         else
-            tables =
-                makeError(ErrorCode::FileSystemError, m_path + QStringLiteral(": ") + db.lastError().text());
+            tables = engineError(ErrorCode::FileSystemError,
+                                 m_path + QStringLiteral(": ") + db.lastError().text(), EngineCause::Unknown);
         db.close();
     }
     QSqlDatabase::removeDatabase(name);

@@ -38,5 +38,8 @@ std::span<const TranslationPair> reportTextTable();
 // The English/German pairs of the lists' own popups and small windows (filter, sort, properties,
 // colours, graph).
 std::span<const TranslationPair> listTextTable();
+// The English/German pairs of the errors as the user reads them: why the data could not be read or
+// stored, and what could not be done.
+std::span<const TranslationPair> errorTextTable();
 
 } // namespace tarvo

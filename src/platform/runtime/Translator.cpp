@@ -25,6 +25,7 @@ void Translator::addTable()
     addTable(mailSendTextTable());
     addTable(reportTextTable());
     addTable(listTextTable());
+    addTable(errorTextTable());
 }
 
 void Translator::addTable(std::span<const TranslationPair> pairs)

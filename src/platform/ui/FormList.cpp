@@ -1,5 +1,6 @@
 #include "platform/ui/FormList.h"
 
+#include "platform/data/ErrorClassReporter.h"
 #include "platform/runtime/Context.h"
 #include "platform/runtime/Messages.h"
 
@@ -74,7 +75,7 @@ void FormList::press(Request request)
             return;
         if (m_fetch) {
             if (auto fetched = m_fetch(key); !fetched) {
-                Messages::show(fetched.error().message, window()->windowTitle());
+                tarvo::data::showError(fetched.error(), {}, window()->windowTitle());
                 return;
             }
         }
@@ -137,7 +138,7 @@ void FormList::showEvent(QShowEvent *event)
     // A list is read the first time its tab is shown, not while the form opens.
     if (!m_loaded) {
         if (auto loaded = reload(); !loaded)
-            Messages::show(loaded.error().message, window()->windowTitle());
+            tarvo::data::showError(loaded.error(), {}, window()->windowTitle());
     }
 }
 

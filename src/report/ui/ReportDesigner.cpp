@@ -1,5 +1,6 @@
 #include "report/ui/ReportDesigner.h"
 
+#include "platform/data/ErrorClassReporter.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Translator.h"
 #include "report/LayoutFile.h"
@@ -208,7 +209,7 @@ bool ReportDesigner::open()
         auto read = LayoutFile::read(m_layoutFile, m_type);
         if (!read) {
             m_openResult = read.error().code;
-            Messages::show(read.error().message, translated("Report Designer"), MessageIcon::Exclamation);
+            tarvo::data::showError(read.error(), {}, translated("Report Designer"));
             return false;
         }
         m_layout = std::move(read).value();

@@ -1,3 +1,4 @@
+#include "platform/data/ErrorClassReporter.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Translator.h"
 #include "report/LayoutCheck.h"
@@ -155,7 +156,7 @@ bool ReportDesigner::save()
         return false;
     }
     if (auto written = LayoutFile::write(m_layoutFile, m_layout); !written) {
-        Messages::show(written.error().message, translated("Report Designer"), MessageIcon::Exclamation);
+        tarvo::data::showError(written.error(), {}, translated("Report Designer"));
         return false;
     }
     // The designer goes on with the layout as the file now holds it, so that what it shows is

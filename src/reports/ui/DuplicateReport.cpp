@@ -3,6 +3,7 @@
 #include "core/startup/SettingsRecord.h"
 #include "listext/ui/ColourValue.h"
 #include "listext/ui/TextContrast.h"
+#include "platform/data/ErrorClassReporter.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
 #include "platform/runtime/Messages.h"
@@ -115,7 +116,7 @@ void DuplicateReport::ok()
     if (auto copied = ReportFiles::copyLayout(m_current->text(), target); !copied) {
         // Nothing was copied and no definition is added. A name that is taken can be typed again;
         // a layout that cannot be copied stays so, and the dialog closes.
-        Messages::show(copied.error().message, translated("Duplicate report..."), MessageIcon::Exclamation);
+        tarvo::data::showError(copied.error(), {}, translated("Duplicate report..."));
         if (copied.error().code == ReportFiles::TargetExists) {
             m_newName->selectAll();
             m_newName->setFocus(Qt::OtherFocusReason);

@@ -12,6 +12,7 @@
 #include "platform/runtime/IniFile.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/ProgramFolder.h"
+#include "platform/runtime/ProgramInfo.h"
 #include "platform/runtime/Translator.h"
 #include "reports/PrintReport.h"
 #include "reports/PrintReportCall.h"
@@ -79,7 +80,7 @@ void ReportService::browseReports(int contextNumber, const core::ReportRequest &
     Context *context = ContextRegistry::instance().context(contextNumber);
     data::Session *session = context ? core::TarvoData::session(*context) : nullptr;
     if (!session) {
-        Messages::show(translated("The data files are not open."), QStringLiteral("BrowseReports"),
+        Messages::show(translated("The data files are not open."), ProgramInfo::productName(),
                        MessageIcon::Exclamation);
         return;
     }

@@ -1,9 +1,15 @@
 #include "platform/data/ErrorClassReporter.h"
 
 #include "DataTestSupport.h"
+#include "platform/data/PostgresStore.h"
+#include "platform/data/SqliteStore.h"
 #include "platform/runtime/ErrorClass.h"
 #include "platform/runtime/Messages.h"
+#include "platform/runtime/Translator.h"
 #include "support/ScriptedMessages.h"
+
+#include <gtest/gtest-spi.h>
+#include <sqlite3.h>
 
 using namespace tarvo::data;
 
@@ -74,6 +80,156 @@ TEST_F(ErrorClassReporterTest, NoEntrySaysWhatFailedWithTheStoresTextAsADetail)
     EXPECT_EQ(m_messages.requests().front().text,
               QStringLiteral("The data in Bugs could not be read or stored.|Details: disk I/O error (90)"));
     EXPECT_EQ(m_messages.requests().front().title, QStringLiteral("Error"));
+}
+
+// What each engine's refusal tells the user, in both languages: the cause in their words after
+// what could not be done, the engine's own text only after "Details:", and an error the program
+// made itself as it is.
+TEST(UserMessage, TellsTheEnginesCauseInTheUsersWordsAndItsTextOnlyAsADetail)
+{
+    const QString unique = QStringLiteral("UNIQUE constraint failed: Customer.Name");
+    const QString locked = QStringLiteral("database is locked");
+    const QString lost = QStringLiteral("server closed the connection unexpectedly");
+    const struct {
+        const char *name;
+        Error error;
+        QString english;
+        QString german;
+    } cases[] = {
+        {"unique constraint", SqliteStore::classifyNative(SQLITE_CONSTRAINT_UNIQUE, unique),
+         "Another record holds the same values already.",
+         "Ein anderer Datensatz enthält bereits dieselben Werte."},
+        {"unique key on the server", PostgresStore::classifyNative("23505", "duplicate key value"),
+         "Another record holds the same values already.",
+         "Ein anderer Datensatz enthält bereits dieselben Werte."},
+        {"busy", SqliteStore::classifyNative(SQLITE_BUSY, locked),
+         "Another user or program is using the data just now. Please try again in a moment.",
+         "Ein anderer Benutzer oder ein anderes Programm verwendet die Daten gerade. Bitte versuchen Sie es "
+         "gleich noch einmal."},
+        {"locked table", SqliteStore::classifyNative(SQLITE_LOCKED, locked),
+         "Another user or program is using the data just now. Please try again in a moment.",
+         "Ein anderer Benutzer oder ein anderes Programm verwendet die Daten gerade. Bitte versuchen Sie es "
+         "gleich noch einmal."},
+        {"row lock on the server", PostgresStore::classifyNative("55P03", "could not obtain lock"),
+         "Another user or program is using the data just now. Please try again in a moment.",
+         "Ein anderer Benutzer oder ein anderes Programm verwendet die Daten gerade. Bitte versuchen Sie es "
+         "gleich noch einmal."},
+        {"connection lost", PostgresStore::classifyNative("", lost),
+         "The database server cannot be reached or the connection to it broke. Please check the network and "
+         "try again.",
+         "Der Datenbankserver ist nicht erreichbar oder die Verbindung zu ihm ist abgebrochen. Bitte prüfen "
+         "Sie das Netzwerk und versuchen Sie es erneut."},
+        {"server shut down", PostgresStore::classifyNative("57P01", "terminating connection"),
+         "The database server cannot be reached or the connection to it broke. Please check the network and "
+         "try again.",
+         "Der Datenbankserver ist nicht erreichbar oder die Verbindung zu ihm ist abgebrochen. Bitte prüfen "
+         "Sie das Netzwerk und versuchen Sie es erneut."},
+        {"disk full", SqliteStore::classifyNative(SQLITE_FULL, "database or disk is full"),
+         "The disk that holds the data is full. Please free some space and try again.",
+         "Der Datenträger, auf dem die Daten liegen, ist voll. Bitte schaffen Sie Platz und versuchen Sie es "
+         "erneut."},
+        {"read-only", SqliteStore::classifyNative(SQLITE_READONLY, "attempt to write a readonly database"),
+         "The data can be read but not changed: the file or its folder is read-only, or you lack the right "
+         "to change it.",
+         "Die Daten können gelesen, aber nicht geändert werden: Die Datei oder ihr Ordner ist "
+         "schreibgeschützt, oder Ihnen fehlt das Recht, sie zu ändern."},
+        {"collision", PostgresStore::classifyNative("40P01", "deadlock detected"),
+         "Another user changed the same data at the same time. Nothing was stored; please try again.",
+         "Ein anderer Benutzer hat dieselben Daten zur selben Zeit geändert. Es wurde nichts gespeichert; "
+         "bitte versuchen Sie es erneut."},
+        {"unknown", SqliteStore::classifyNative(SQLITE_ERROR, "no such column: Nme"),
+         "The data could not be read or stored.", "Die Daten konnten nicht gelesen oder gespeichert werden."},
+        {"unknown on the server", PostgresStore::classifyNative("42703", "column \"nme\" does not exist"),
+         "The data could not be read or stored.", "Die Daten konnten nicht gelesen oder gespeichert werden."},
+    };
+    for (const bool german : {false, true}) {
+        Translator::instance().clear();
+        if (german)
+            Translator::instance().addTable();
+        const QString context = german ? QStringLiteral("Die Liste konnte nicht gedruckt werden.")
+                                       : QStringLiteral("The list could not be printed.");
+        for (const auto &c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << (german ? " German" : ""));
+            EXPECT_NE(engineCauseOf(c.error.message), EngineCause::None);
+            const QString details = QStringLiteral("Details: ") + c.error.message;
+            EXPECT_EQ(userMessage(c.error), (german ? c.german : c.english) + u'|' + details);
+            EXPECT_EQ(userMessage(c.error, context),
+                      context + u'|' + (german ? c.german : c.english) + u'|' + details);
+        }
+        // The program's own errors are in the user's words already.
+        const Error own = makeError(2, QStringLiteral("The file x.pdf cannot be written."));
+        EXPECT_EQ(userMessage(own), own.message);
+        EXPECT_EQ(userMessage(own, context), context + u'|' + own.message);
+    }
+    Translator::instance().clear();
+}
+
+// The message box of an error bears the title it is given, else the program's name.
+TEST(UserMessage, ShowsTheMessageUnderTheWindowsTitleOrTheProgramsName)
+{
+    ScriptedMessages messages;
+    const Error busy = SqliteStore::classifyNative(SQLITE_BUSY, QStringLiteral("database is locked"));
+    showError(busy, QStringLiteral("The list could not be printed."));
+    showError(busy, {}, QStringLiteral("Issues"));
+    ASSERT_EQ(messages.requests().size(), 2u);
+    EXPECT_EQ(messages.requests()[0].title, QStringLiteral("Tarvo"));
+    EXPECT_EQ(messages.requests()[0].icon, MessageIcon::Exclamation);
+    EXPECT_TRUE(
+        messages.requests()[0].text.startsWith(QStringLiteral("The list could not be printed.|Another")));
+    EXPECT_EQ(messages.requests()[1].title, QStringLiteral("Issues"));
+}
+
+// The tests' message handler fails a message that puts an engine's text on a line of its own, so
+// that a window showing an error's raw text is caught wherever a test provokes it.
+TEST(UserMessage, TheTestsMessagesRefuseAnEnginesTextOnALineOfItsOwn)
+{
+    const Error locked = SqliteStore::classifyNative(SQLITE_BUSY, QStringLiteral("database is locked"));
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ScriptedMessages messages;
+            Messages::show(locked.message, QStringLiteral("Tarvo"));
+        },
+        "engine's text");
+    ScriptedMessages messages;
+    showError(locked, QStringLiteral("The list could not be printed."));
+    EXPECT_EQ(messages.requests().size(), 1u);
+}
+
+// A table entry that quotes the error's text quotes the engine's cause in the user's words first.
+TEST_F(ErrorClassReporterTest, AnEntryQuotesTheEnginesCauseBeforeItsText)
+{
+    FileError error;
+    error.messageNumber = 12;
+    error.file = QStringLiteral("Tarvo.db (table Print)");
+    error.errorText = QStringLiteral("database is locked");
+    error.errorCode = 5;
+    (void)engineError(5, error.errorText, EngineCause::Busy);
+    int ended = -1;
+    Messages::setExitHook([&ended](int code) { ended = code; }); // the entry ends the program
+    m_reporter.report(error);
+    Messages::setExitHook({});
+    EXPECT_NE(ended, -1);
+    ASSERT_EQ(m_messages.requests().size(), 1u);
+    const QString shown = m_messages.requests().front().text;
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Error: (Another user or program is using the data just now. "
+                                                "Please try again in a moment. Details: database is locked")))
+        << shown.toStdString();
+}
+
+// A file error of the engine without an entry of the table names the cause too.
+TEST_F(ErrorClassReporterTest, NoEntryNamesTheEnginesCause)
+{
+    FileError error;
+    error.file = QStringLiteral("Bugs");
+    error.errorText = QStringLiteral("database is locked");
+    error.errorCode = 5;
+    (void)engineError(5, error.errorText, EngineCause::Busy);
+    m_reporter.report(error);
+    ASSERT_EQ(m_messages.requests().size(), 1u);
+    EXPECT_EQ(
+        m_messages.requests().front().text,
+        QStringLiteral("The data in Bugs could not be read or stored.|Another user or program is using "
+                       "the data just now. Please try again in a moment.|Details: database is locked (5)"));
 }
 
 } // namespace tarvo::test

@@ -218,7 +218,7 @@ TEST_P(EveryTable, EveryRowHasAGermanTextThatFitsItsKey)
 INSTANTIATE_TEST_SUITE_P(Tables, EveryTable,
                          testing::Values(&translationTable, &ownTextTable, &windowTextTable,
                                          &mailWindowTextTable, &mailEditTextTable, &mailSendTextTable,
-                                         &reportTextTable, &listTextTable));
+                                         &reportTextTable, &listTextTable, &errorTextTable));
 
 TEST(Translator, TranslatesExactKeysOnly)
 {

@@ -73,10 +73,11 @@ TEST_F(ReportListFailureTest, APrintWhoseRecordsCannotBeReadSaysSoAndKeepsTheLis
         const QString expected =
             (german ? QStringLiteral(
                           "Der Bericht \"%1\" kann nicht gedruckt werden: Die Kunden können nicht aus %2 "
-                          "gelesen werden.|no such table")
+                          "gelesen werden.|Die Daten konnten nicht gelesen oder gespeichert werden.|"
+                          "Details: no such table")
                     : QStringLiteral(
                           "The report \"%1\" cannot be printed: the customers cannot be read from %2.|"
-                          "no such table"))
+                          "The data could not be read or stored.|Details: no such table"))
                 .arg(report, session().store().location());
         ASSERT_EQ(m_messages.texts().size(), 1) << m_messages.texts().join('\n').toStdString();
         EXPECT_TRUE(m_messages.texts().constFirst().startsWith(expected))

@@ -5,6 +5,7 @@
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/Translator.h"
 #include "platform/ui/MessageBoxHandler.h"
+#include "reports/PrintReport.h"
 #include "reports/ShippedReportsFixture.h"
 #include "reports/ui/BrowseReports.h"
 #include "reports/ui/PrintedIssues.h"
@@ -12,9 +13,11 @@
 #include "support/TestFolder.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
@@ -257,6 +260,78 @@ TEST_F(ReportReplaceTest, TheReplaceQuestionIsAnsweredBeforeTheProgressAndEveryE
         if (c.answer == Answer::No) {
             EXPECT_FALSE(seen.progressShown) << "no progress for a print that does not start";
         }
+    }
+}
+
+// A Cancel pressed in the progress box, before the first record goes out or halfway, stops the
+// print: it says that nothing was written, and the file that was there keeps its bytes and its
+// time (a print to a new file leaves none). The record loop presses it at a known record, so the
+// print cannot end first.
+TEST_F(ReportReplaceTest, ACancelledPrintSaysSoAndLeavesTheFileAsItWas)
+{
+    const QByteArray older = QByteArrayLiteral("%PDF-1.4 an older report of the issues");
+    const QDateTime olderTime = QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5));
+    const struct {
+        qint64 cancelAt;
+        bool german;
+        bool fileThere;
+        QString told;
+    } cases[] = {
+        {1, false, true,
+         QStringLiteral(
+             "The print of the report \"Issue List\" was cancelled: nothing was printed or written.")},
+        {300, false, true,
+         QStringLiteral(
+             "The print of the report \"Issue List\" was cancelled: nothing was printed or written.")},
+        {300, true, true,
+         QStringLiteral("Der Druck des Berichts \"Issue List\" wurde abgebrochen: Es wurde nichts gedruckt "
+                        "oder geschrieben.")},
+        {300, false, false,
+         QStringLiteral(
+             "The print of the report \"Issue List\" was cancelled: nothing was printed or written.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "cancel at record " << c.cancelAt << (c.german ? " German" : "")
+                                        << (c.fileThere ? "" : " new file"));
+        Translator::instance().clear();
+        if (c.german)
+            Translator::instance().addTable();
+        QFile::remove(m_pdf);
+        if (c.fileThere) {
+            QFile file(m_pdf);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(older);
+            file.close();
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(olderTime, QFileDevice::FileModificationTime));
+        }
+        qint64 reached = 0;
+        bool pressed = false;
+        PrintReport::setRecordHook([&](qint64 record) {
+            reached = record;
+            if (record != c.cancelAt)
+                return;
+            if (QProgressDialog *progress = madeProgress()) {
+                progress->findChild<QPushButton *>()->click();
+                pressed = true;
+            }
+        });
+        const Seen seen = print(Answer::Yes);
+        PrintReport::setRecordHook({});
+        EXPECT_TRUE(pressed) << "the print had no progress box at record " << c.cancelAt;
+        EXPECT_LE(reached, c.cancelAt + 1) << "the print went on after its Cancel";
+        EXPECT_EQ(seen.messages, QStringList{c.told});
+        if (c.fileThere) {
+            EXPECT_EQ(stored(), older) << "the file stays as it was";
+            EXPECT_EQ(QFileInfo(m_pdf).lastModified(), olderTime)
+                << QFileInfo(m_pdf).lastModified().toString(Qt::ISODateWithMs).toStdString() << " "
+                << QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden).join(' ').toStdString();
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(m_pdf)) << "no file is left of a cancelled print";
+        }
+        EXPECT_TRUE(QDir(m_dir.path()).entryList({QStringLiteral("*.pdf*")}, QDir::Files).size() ==
+                    (c.fileThere ? 1 : 0))
+            << "no part of the print is left beside the file";
     }
 }
 

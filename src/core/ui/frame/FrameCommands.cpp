@@ -8,6 +8,7 @@
 #include "core/services/NotAvailable.h"
 #include "core/services/Services.h"
 #include "core/ui/frame/FrameDesktop.h"
+#include "platform/data/ErrorClassReporter.h"
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/ProgramInfo.h"
@@ -99,7 +100,7 @@ void FrameCommands::startOwn(const QString &procedure, bool onFrame)
         own(m_frame);
     } else if (ContextRegistry *registry = m_frame.registry()) {
         if (Result<int> started = registry->start(own); !started)
-            Messages::show(started.error().message, ProgramInfo::productName(), MessageIcon::Exclamation);
+            tarvo::data::showError(started.error());
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/frame/FrameGlobals.h"
 #include "core/frame/FrameUserSettings.h"
+#include "platform/data/ErrorClassReporter.h"
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/IniFile.h"
 #include "platform/runtime/Messages.h"
@@ -40,7 +41,7 @@ void FrameToolbars::start(ToolbarKind kind)
         });
     if (!started) {
         globals.setToolbarOn(kind, false);
-        Messages::show(started.error().message, QStringLiteral("Tarvo"), MessageIcon::Exclamation);
+        tarvo::data::showError(started.error());
         return;
     }
     globals.setToolbarContext(kind, registry->ref(*started));

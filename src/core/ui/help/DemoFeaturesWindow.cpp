@@ -4,6 +4,7 @@
 #include "core/help/FeedbackMail.h"
 #include "core/ui/frame/FrameDialog.h"
 #include "core/ui/frame/FrameMdi.h"
+#include "platform/data/ErrorClassReporter.h"
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/Events.h"
 #include "platform/runtime/IniFile.h"
@@ -167,7 +168,7 @@ DemoFeaturesWindow::DemoFeaturesWindow(Context &context, QString userIniPath, bo
         if (Result<void> written =
                 ini.setValue(Section, ShowKey, on ? QStringLiteral("1") : QStringLiteral("0"));
             !written)
-            Messages::show(written.error().message, ProgramInfo::productName(), MessageIcon::Exclamation);
+            tarvo::data::showError(written.error());
     });
 }
 

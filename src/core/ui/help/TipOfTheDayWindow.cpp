@@ -1,6 +1,7 @@
 #include "core/ui/help/TipOfTheDayWindow.h"
 
 #include "core/ui/frame/FrameDialog.h"
+#include "platform/data/ErrorClassReporter.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
 #include "platform/runtime/IniFile.h"
@@ -194,7 +195,7 @@ bool TipOfTheDayWindow::close()
 
 void TipOfTheDayWindow::showError(const Error &error)
 {
-    Messages::show(error.message, ProgramInfo::productName(), MessageIcon::Exclamation);
+    tarvo::data::showError(error);
 }
 
 } // namespace tarvo::core::ui

@@ -2,6 +2,7 @@
 
 #include "core/frame/FrameGlobals.h"
 #include "core/ui/frame/FrameDialog.h"
+#include "platform/data/ErrorClassReporter.h"
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/Events.h"
 #include "platform/runtime/IniFile.h"
@@ -364,7 +365,7 @@ bool UserSettingsWindow::ok()
     const UserSettingsValues chosen = values();
     IniFile ini(m_userIniPath);
     if (Result<void> written = chosen.write(ini); !written) {
-        Messages::show(written.error().message, ProgramInfo::productName(), MessageIcon::Exclamation);
+        tarvo::data::showError(written.error());
         return false;
     }
     FrameGlobals &globals = FrameGlobals::instance();

@@ -2,6 +2,7 @@
 #include "issues/ui/form/UpdateBugs.h"
 
 #include "issues/ui/form/UpdateBugsParts.h"
+#include "platform/data/ErrorClassReporter.h"
 
 namespace tarvo::issues::ui {
 
@@ -150,7 +151,7 @@ Request UpdateBugs::open(Request request)
 {
     auto opened = m_save.open(request, m_values);
     if (!opened) {
-        Messages::show(opened.error().message, QStringLiteral("Tarvo"), MessageIcon::Exclamation);
+        tarvo::data::showError(opened.error());
         return Request::None;
     }
     return *opened;
@@ -162,7 +163,7 @@ bool UpdateBugs::open()
         return true;
     auto rules = IssueStatusChange::loadRules(m_session);
     if (!rules) {
-        Messages::show(rules.error().message, QStringLiteral("Tarvo"), MessageIcon::Exclamation);
+        tarvo::data::showError(rules.error());
         if (deletesOnClose())
             deleteLater();
         return false;
@@ -294,7 +295,7 @@ bool UpdateBugs::save()
     // The persons of the issue are read whole, or the issue is not saved.
     const auto also = alsoResponsible();
     if (!also) {
-        Messages::show(also.error().message, QStringLiteral("Tarvo"), MessageIcon::Exclamation);
+        tarvo::data::showError(also.error());
         return false;
     }
     const SaveResult r = m_save.ok(*m_rules, *also, core::PriorityQueue::global().rows(), m_values.release);
@@ -312,7 +313,7 @@ bool UpdateBugs::save()
         break;
     case SaveResult::Outcome::Held:
     case SaveResult::Outcome::Failed:
-        Messages::show(r.error.message, QStringLiteral("Tarvo"), MessageIcon::Exclamation);
+        tarvo::data::showError(r.error);
         break;
     }
     if (window()->testAttribute(Qt::WA_DontShowOnScreen)) {
@@ -325,7 +326,7 @@ bool UpdateBugs::save()
 bool UpdateBugs::undo()
 {
     if (auto cancelled = m_save.cancel(); !cancelled) {
-        Messages::show(cancelled.error().message, QStringLiteral("Tarvo"), MessageIcon::Exclamation);
+        tarvo::data::showError(cancelled.error());
         return false;
     }
     return true;
@@ -343,7 +344,7 @@ bool UpdateBugs::remove()
         Messages::show(translated("This record is locked because someone else is editing it!"),
                        QStringLiteral("Tarvo"), MessageIcon::Application);
     } else if (r.outcome == SaveResult::Outcome::Failed) {
-        Messages::show(r.error.message, QStringLiteral("Tarvo"), MessageIcon::Exclamation);
+        tarvo::data::showError(r.error);
     }
     return r.outcome == SaveResult::Outcome::Saved;
 }

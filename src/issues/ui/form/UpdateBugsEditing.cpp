@@ -1,6 +1,7 @@
 // The issue form's reactions to what the user types and presses.
 #include "issues/ui/form/UpdateBugs.h"
 #include "issues/ui/form/UpdateBugsParts.h"
+#include "platform/data/ErrorClassReporter.h"
 
 namespace tarvo::issues::ui {
 
@@ -16,7 +17,7 @@ void UpdateBugs::takeChange(const tarvo::ui::FormField &f, const QVariant &befor
     auto written = m_rules->applyChange(bug, label, f.pictureText(), before.toString(), after.toString(),
                                         request() == Request::Change, m_save.history());
     if (!written)
-        Messages::show(written.error().message, QStringLiteral("Tarvo"), MessageIcon::Exclamation);
+        tarvo::data::showError(written.error());
     else if (m_history->isLoaded())
         reload(m_history);
     const QString upper = label.toUpper();

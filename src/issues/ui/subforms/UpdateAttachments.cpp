@@ -6,6 +6,7 @@
 #include "issues/attachments/PreviewKind.h"
 #include "issues/ui/subforms/AttachmentPreview.h"
 #include "issues/ui/subforms/SubFormTexts.h"
+#include "platform/data/ErrorClassReporter.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
 #include "platform/desktop/Desktop.h"
@@ -385,8 +386,7 @@ void UpdateAttachments::pasteFromClipboard()
             Messages::show(translated(AttachmentContent::tooLargeText().toUtf8().constData()),
                            QStringLiteral("Tarvo"), MessageIcon::Exclamation);
         } else {
-            Messages::show(QStringLiteral("Error: ") + png.error().message,
-                           QStringLiteral("ISWritePNG Error"), MessageIcon::Exclamation);
+            tarvo::data::showError(png.error(), translated("The picture could not be stored."));
         }
     }
     showRecord();

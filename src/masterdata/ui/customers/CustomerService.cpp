@@ -4,10 +4,12 @@
 #include "core/startup/TarvoData.h"
 #include "masterdata/ui/MasterDataService.h"
 #include "masterdata/ui/customers/BrowseCustomer.h"
+#include "platform/data/ErrorClassReporter.h"
 #include "platform/data/Session.h"
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/ProgramFolder.h"
+#include "platform/runtime/ProgramInfo.h"
 #include "platform/runtime/RunOnce.h"
 #include "platform/runtime/Translator.h"
 
@@ -33,8 +35,8 @@ data::Session *sessionOf(Context &context)
 {
     data::Session *session = core::TarvoData::session(context);
     if (!session)
-        Messages::show(translated(QStringLiteral("The data files are not open.")),
-                       QStringLiteral("BrowseCustomer"), MessageIcon::Exclamation);
+        Messages::show(translated(QStringLiteral("The data files are not open.")), ProgramInfo::productName(),
+                       MessageIcon::Exclamation);
     return session;
 }
 
@@ -55,7 +57,7 @@ void MasterDataService::browseCustomer()
             browse->deleteLater();
     });
     if (!started)
-        Messages::show(started.error().message, QStringLiteral("BrowseCustomer"), MessageIcon::Exclamation);
+        tarvo::data::showError(started.error());
 }
 
 core::CustomerPick MasterDataService::pickCustomer(int contextNumber, qint64 programId)

@@ -12,6 +12,7 @@
 #include "masterdata/ui/customers/CustomerForms.h"
 #include "masterdata/ui/customers/OpenedFile.h"
 #include "masterdata/ui/customers/UpdateCustomerContacts.h"
+#include "platform/data/ErrorClassReporter.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
 #include "platform/data/View.h"
@@ -115,7 +116,7 @@ UpdateCustomer::UpdateCustomer(Context &context, data::Session &session, QObject
         if (!isOpen())
             return;
         if (auto r = filterIssues(); !r)
-            Messages::show(r.error().message, tarvo::ui::messageTitle(*this), MessageIcon::Exclamation);
+            tarvo::data::showError(r.error(), {}, tarvo::ui::messageTitle(*this));
         (void)m_issues->refresh(std::nullopt);
     });
     m_sheet->addTab(m_pages->notes(), translated("Notes"));
@@ -266,7 +267,7 @@ bool UpdateCustomer::open()
     const QString userIni = access.makOrdner().isEmpty() ? ProgramFolder::filePath(QStringLiteral("User.ini"))
                                                          : core::FrameUserSettings::userIniPath(access);
     if (auto r = core::IssueRowLook::read(m_look, userIni, 0, true, session(), access); !r)
-        Messages::show(r.error().message, tarvo::ui::messageTitle(*this), MessageIcon::Exclamation);
+        tarvo::data::showError(r.error(), {}, tarvo::ui::messageTitle(*this));
     {
         // The state is set before the lists are bound, which read it.
         const QSignalBlocker quiet(m_onlyMine);
@@ -287,7 +288,7 @@ bool UpdateCustomer::close()
         return UpdateForm::close();
     for (BrowseList *list : {m_contacts, m_programs})
         if (auto saved = list->saveLayout(); !saved)
-            Messages::show(saved.error().message, tarvo::ui::messageTitle(*this), MessageIcon::Exclamation);
+            tarvo::data::showError(saved.error(), {}, tarvo::ui::messageTitle(*this));
     return UpdateForm::close();
 }
 
@@ -304,7 +305,7 @@ void UpdateCustomer::bindLists()
         source->names().bind(QStringLiteral("SecP"), secP);
         source->names().bind(QStringLiteral("mak"), core::Services::access()->initials());
         if (auto r = filter.isEmpty() ? filterIssues() : source->setBaseFilter(filter); !r)
-            Messages::show(r.error().message, tarvo::ui::messageTitle(*this), MessageIcon::Exclamation);
+            tarvo::data::showError(r.error(), {}, tarvo::ui::messageTitle(*this));
     }
     m_issues->model().setRowDecorator([this](const listext::SourceRow &row) {
         listext::ui::RowLook look;

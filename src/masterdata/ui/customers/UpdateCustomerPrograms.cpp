@@ -6,6 +6,7 @@
 #include "core/ui/PickDate.h"
 #include "masterdata/customers/CustomerProgramCommand.h"
 #include "masterdata/ui/customers/PersonPages.h"
+#include "platform/data/ErrorClassReporter.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
 #include "platform/data/View.h"
@@ -151,7 +152,7 @@ void UpdateCustomerPrograms::fillChoices()
     core::ProgramTreeQueue tree;
     const auto translate = [](const QString &text) { return translated(text); };
     if (auto r = core::FillProgramTree(session(), core::FrameGlobals::instance().secP(), translate, tree); !r)
-        Messages::show(r.error().message, tarvo::ui::messageTitle(*this), MessageIcon::Exclamation);
+        tarvo::data::showError(r.error(), {}, tarvo::ui::messageTitle(*this));
     for (const core::ProgramTreeQueueEntry &row : tree.rows())
         m_program->addItem(QString(std::abs(row.level) * 2, QLatin1Char(' ')) + row.prgName, row.id);
 
@@ -192,7 +193,7 @@ void UpdateCustomerPrograms::runCommand()
                                          qint32(DayDate::today()), qint32(DayDate::clock()));
     if (auto started = command.start(); !started) {
         Messages::beep(MessageIcon::Exclamation);
-        Messages::show(started.error().message, translated("Error"), MessageIcon::Exclamation);
+        tarvo::data::showError(started.error());
     }
 }
 

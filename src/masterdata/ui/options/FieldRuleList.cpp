@@ -2,6 +2,7 @@
 
 #include "masterdata/ui/options/FieldRuleFormKit.h"
 #include "masterdata/ui/options/UpdateFieldConfig.h"
+#include "platform/data/ErrorClassReporter.h"
 #include "platform/data/Session.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Text.h"
@@ -41,7 +42,7 @@ void FieldRuleList::run(Request request)
         if (!list)
             return;
         if (auto read = list->reload(); !read)
-            Messages::show(read.error().message, list->window()->windowTitle(), MessageIcon::Exclamation);
+            tarvo::data::showError(read.error(), {}, list->window()->windowTitle());
     });
 }
 

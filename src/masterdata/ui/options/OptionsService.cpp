@@ -1,8 +1,10 @@
 #include "core/startup/TarvoData.h"
 #include "masterdata/ui/MasterDataService.h"
 #include "masterdata/ui/options/OptionsWindow.h"
+#include "platform/data/ErrorClassReporter.h"
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/Messages.h"
+#include "platform/runtime/ProgramInfo.h"
 #include "platform/runtime/Translator.h"
 
 namespace tarvo::masterdata {
@@ -13,7 +15,7 @@ void MasterDataService::options()
         data::Session *session = core::TarvoData::session(context);
         if (!session) {
             Messages::show(translated(QStringLiteral("The data files are not open.")),
-                           QStringLiteral("Options"), MessageIcon::Exclamation);
+                           ProgramInfo::productName(), MessageIcon::Exclamation);
             return;
         }
         auto *window = new ui::OptionsWindow(context, *session);
@@ -21,7 +23,7 @@ void MasterDataService::options()
             window->deleteLater();
     });
     if (!started)
-        Messages::show(started.error().message, QStringLiteral("Options"), MessageIcon::Exclamation);
+        tarvo::data::showError(started.error());
 }
 
 } // namespace tarvo::masterdata

@@ -7,6 +7,7 @@
 #include "masterdata/ui/options/FieldRuleList.h"
 #include "masterdata/ui/options/OptionsChoices.h"
 #include "masterdata/ui/options/ReferenceLists.h"
+#include "platform/data/ErrorClassReporter.h"
 #include "platform/data/ErrorCode.h"
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/Events.h"
@@ -562,7 +563,7 @@ bool OptionsWindow::ok()
     const QString typed = m_password->text();
     if (!m_storePassword->isChecked() || !typed.isEmpty()) {
         if (auto sealed = m_settings.setSmtpPassword(typed, m_storePassword->isChecked()); !sealed) {
-            Messages::show(sealed.error().message, Title, MessageIcon::Exclamation);
+            tarvo::data::showError(sealed.error(), {}, Title);
             return false;
         }
     }

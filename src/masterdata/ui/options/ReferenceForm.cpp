@@ -1,6 +1,7 @@
 #include "masterdata/ui/options/ReferenceForm.h"
 
 #include "platform/data/ChangeCheck.h"
+#include "platform/data/ErrorClassReporter.h"
 #include "platform/data/ErrorCode.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/RelationManager.h"
@@ -294,7 +295,7 @@ bool ReferenceForm::report(const Result<void> &result)
     }
     // The data layer has told the user of a failed read or write; only the list's refusals are told here.
     if (SortedList::isOwnError(result.error()))
-        Messages::show(result.error().message, translated(QStringLiteral("Tarvo")), MessageIcon::Exclamation);
+        tarvo::data::showError(result.error());
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "masterdata/ui/programs/ProgramEntryForm.h"
 
 #include "core/startup/SettingsRecord.h"
+#include "platform/data/ErrorClassReporter.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
 #include "platform/runtime/Messages.h"
@@ -89,7 +90,7 @@ void ProgramEntryForm::offerIssueDeletion()
     const Result<int> removed = m_removeIssues(record());
     QApplication::restoreOverrideCursor();
     if (!removed)
-        Messages::show(removed.error().message, QStringLiteral("Tarvo"), MessageIcon::Exclamation);
+        tarvo::data::showError(removed.error());
 }
 
 void ProgramEntryForm::refuse(const QString &text, QWidget *control)

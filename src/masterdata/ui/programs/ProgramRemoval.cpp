@@ -1,6 +1,7 @@
 #include "masterdata/ui/programs/ProgramRemoval.h"
 
 #include "masterdata/programs/ProgramDeletion.h"
+#include "platform/data/ErrorClassReporter.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
 #include "platform/runtime/Context.h"
@@ -35,7 +36,7 @@ int ProgramRemoval::run()
     ProgramDeletion deletion(m_session);
     auto below = deletion.hasSubPrograms(id);
     if (!below) {
-        Messages::show(below.error().message, QStringLiteral("Tarvo"), MessageIcon::Exclamation);
+        tarvo::data::showError(below.error());
         return Response::Cancelled;
     }
     auto subPrograms = ProgramDeletion::SubPrograms::Delete;
@@ -52,7 +53,7 @@ int ProgramRemoval::run()
     const Result<void> removed = deletion.remove(id, subPrograms);
     QApplication::restoreOverrideCursor();
     if (!removed) {
-        Messages::show(removed.error().message, QStringLiteral("Tarvo"), MessageIcon::Exclamation);
+        tarvo::data::showError(removed.error());
         return Response::Cancelled;
     }
     return Response::Completed;

@@ -16,6 +16,7 @@
 #include "masterdata/ui/options/ReferenceForm.h"
 #include "masterdata/ui/programs/UpdateProgramFiles.h"
 #include "masterdata/ui/programs/UpdateProgramRelease.h"
+#include "platform/data/ErrorClassReporter.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
 #include "platform/runtime/Messages.h"
@@ -298,7 +299,7 @@ bool UpdatePrograms::open()
         // The filter takes the bound value when it is set.
         entry.source->names().bind(QStringLiteral("PrgID"), programId);
         if (auto filtered = entry.source->setBaseFilter(entry.filter); !filtered)
-            Messages::show(filtered.error().message, QStringLiteral("Tarvo"), MessageIcon::Exclamation);
+            tarvo::data::showError(filtered.error());
         (void)entry.list->reload();
     }
     core::ui::applyRecordButtonCaptions(window(), core::SettingsRecord::instance().record());
@@ -450,7 +451,7 @@ void UpdatePrograms::moveEntry(const Move &move, int step)
     auto moved = SortedList(session(), move.order, programId).move(entry, step);
     QApplication::restoreOverrideCursor();
     if (!moved)
-        Messages::show(moved.error().message, QStringLiteral("Tarvo"), MessageIcon::Exclamation);
+        tarvo::data::showError(moved.error());
     else if (!*moved)
         Messages::beep(MessageIcon::Exclamation);
     (void)browse->refresh(row);

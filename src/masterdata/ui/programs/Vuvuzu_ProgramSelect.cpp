@@ -2,6 +2,7 @@
 
 #include "core/frame/FrameGlobals.h"
 #include "core/lists/FillProgramTree.h"
+#include "platform/data/ErrorClassReporter.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Translator.h"
 #include "platform/ui/AcceptedControls.h"
@@ -105,7 +106,7 @@ void Vuvuzu_ProgramSelect::fillTree()
             m_session, core::FrameGlobals::instance().secP(),
             [](const QString &text) { return translated(text); }, queue);
         !filled)
-        Messages::show(filled.error().message, QStringLiteral("Tarvo"), MessageIcon::Exclamation);
+        tarvo::data::showError(filled.error());
     std::vector<QTreeWidgetItem *> parents;
     for (const core::ProgramTreeQueueEntry &entry : queue.rows()) {
         const int level = std::abs(entry.level);

@@ -7,6 +7,7 @@
 #include "core/ui/frame/FrameMdi.h"
 #include "masterdata/releasenotes/ReleaseNotesGenerator.h"
 #include "masterdata/ui/releasenotes/UpdateReleaseNotes.h"
+#include "platform/data/ErrorClassReporter.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
 #include "platform/runtime/Messages.h"
@@ -165,9 +166,9 @@ void BrowseReleaseNotes::generate()
         return;
     }
     Messages::beep(MessageIcon::Exclamation);
-    Messages::show(translated("Release Notes Generation stopped due to an error.") + QStringLiteral(" (") +
-                       QString::number(run.error().code) + QStringLiteral(")|") + run.error().message,
-                   QStringLiteral("Tarvo"), MessageIcon::Exclamation);
+    tarvo::data::showError(run.error(), translated("Release Notes Generation stopped due to an error.") +
+                                            QStringLiteral(" (") + QString::number(run.error().code) +
+                                            QLatin1Char(')'));
 }
 
 } // namespace tarvo::masterdata::ui

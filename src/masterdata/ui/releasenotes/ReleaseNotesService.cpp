@@ -1,9 +1,11 @@
 #include "core/startup/TarvoData.h"
 #include "masterdata/ui/MasterDataService.h"
 #include "masterdata/ui/releasenotes/BrowseReleaseNotes.h"
+#include "platform/data/ErrorClassReporter.h"
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/Events.h"
 #include "platform/runtime/Messages.h"
+#include "platform/runtime/ProgramInfo.h"
 #include "platform/runtime/RunOnce.h"
 #include "platform/runtime/Translator.h"
 
@@ -22,7 +24,7 @@ void MasterDataService::browseReleaseNotes()
         data::Session *session = core::TarvoData::session(context);
         if (!session) {
             Messages::show(translated(QStringLiteral("The data files are not open.")),
-                           QStringLiteral("BrowseReleaseNotes"), MessageIcon::Exclamation);
+                           ProgramInfo::productName(), MessageIcon::Exclamation);
             return;
         }
         auto *window = new ui::BrowseReleaseNotes(context, *session);
@@ -31,8 +33,7 @@ void MasterDataService::browseReleaseNotes()
             window->deleteLater();
     });
     if (!started)
-        Messages::show(started.error().message, QStringLiteral("BrowseReleaseNotes"),
-                       MessageIcon::Exclamation);
+        tarvo::data::showError(started.error());
 }
 
 } // namespace tarvo::masterdata

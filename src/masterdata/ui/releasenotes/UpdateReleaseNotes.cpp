@@ -4,6 +4,7 @@
 #include "core/lists/FillProgramTree.h"
 #include "core/lists/FillReleaseList.h"
 #include "core/placeholders/TemplateVariables.h"
+#include "platform/data/ErrorClassReporter.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/Session.h"
 #include "platform/runtime/Messages.h"
@@ -258,7 +259,7 @@ bool UpdateReleaseNotes::open()
             m_program->addItem(QString(depth * 3, QLatin1Char(' ')) + row.prgName);
         }
         if (!filled)
-            Messages::show(filled.error().message, QStringLiteral("Tarvo"), MessageIcon::Exclamation);
+            tarvo::data::showError(filled.error());
     }
     if (!UpdateForm::open())
         return false;
