@@ -12,6 +12,7 @@ namespace tarvo {
 namespace {
 
 const char *const kFatalSuffix = "  Press OK to end this application";
+const char *const kFatalSuffixGerman = "  Drücken Sie OK, um das Programm zu beenden";
 
 } // namespace
 
@@ -118,7 +119,7 @@ QString ErrorClass::messageText(int number) const
         return genericText(number);
     QString text = fillPlaceholders(QString::fromUtf8(entry->text));
     if (entry->severity == ErrorSeverity::Fatal)
-        text += QLatin1String(kFatalSuffix);
+        text += QString::fromUtf8(m_german ? kFatalSuffixGerman : kFatalSuffix);
     return text;
 }
 

@@ -221,6 +221,13 @@ TEST_F(ErrorClassMessages, FatalErrorEndsTheProgram)
               QStringLiteral("File Customer could not be opened.  Error: Access Denied (5)."
                              "  Press OK to end this application"));
     EXPECT_EQ(m_exitCodes, std::vector<int>{1});
+    // A German interface asks in German too.
+    m_errors.init(QStringLiteral("Deutsch"));
+    m_errors.throwFile(26, QStringLiteral("Customer"));
+    ASSERT_EQ(m_handler.requests().size(), 2u);
+    EXPECT_TRUE(m_handler.requests().back().text.endsWith(
+        QStringLiteral("  Drücken Sie OK, um das Programm zu beenden")))
+        << m_handler.requests().back().text.toStdString();
 }
 
 TEST_F(ErrorClassMessages, UnknownNumberShowsAGenericMessage)
