@@ -1,6 +1,7 @@
 #include "access/AccessMessages.h"
 
 #include "access/AccessSession.h"
+#include "platform/data/ErrorClassReporter.h"
 
 namespace tarvo::access {
 
@@ -45,7 +46,8 @@ bool AccessMessages::ask(const QStringList &pieces, bool defaultYes)
 
 void AccessMessages::error(const QString &message)
 {
-    Messages::show(message, title(), MessageIcon::Error);
+    // An error of the access store's engine says its cause in the user's words first.
+    Messages::show(data::userMessage(Error{0, message}), title(), MessageIcon::Error);
 }
 
 } // namespace tarvo::access
