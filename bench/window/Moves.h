@@ -48,6 +48,7 @@ struct Move {
     std::vector<double> tablePaint{}; // the issue table's own paint events, the thread's time
     std::vector<double> countIn{};    // from the click until the count from its own thread is shown
     std::vector<double> estimateIn{}; // from the click until the list showed a guess of its length
+    std::vector<double> rowsIn{};     // from the click until every row on screen is held and painted
     std::vector<int> statements{};
     std::map<std::string, int> texts{};
     qint64 rows = 0;

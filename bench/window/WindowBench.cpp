@@ -487,6 +487,17 @@ int WindowBench::run()
         return ids;
     };
 
+    const auto waitForShown = [&] {
+        const listext::ListLoader &loader = browse->issueList().model().loader();
+        const QDeadlineTimer deadline(60000);
+        while (!deadline.hasExpired()) {
+            settle();
+            if (!loader.asking() && !(loader.state() & listext::Loading::RowsAwaited))
+                break;
+            QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        }
+    };
+
     const auto waitForCount = [&] {
         if (!browse)
             return;
@@ -566,6 +577,12 @@ int WindowBench::run()
                     m.held.push_back(longestGap);
                     CALLGRIND_DUMP_STATS_AT(m.label);
                     m.idle.push_back(settled);
+                    if (browse) {
+                        // The move's rows are on screen once no page the view asked for is on its
+                        // way: a jump's page comes from its worker after the move let go.
+                        waitForShown();
+                        m.rowsIn.push_back(clock.micros() / 1000.0);
+                    }
                     m.paint.push_back(PaintClock::painted());
                     m.tablePaint.push_back(PaintClock::paintedBy());
                     m.statements.push_back(count.statements);
@@ -665,12 +682,14 @@ int WindowBench::run()
         "\nThe issue table's own paint events, median of the window thread's own time (the time the "
         "machine gave other processes left out); cpu: the window thread's own time for the whole move; "
         "the longest the window's thread went without taking its events during the move, median and "
-        "highest of the runs:\n");
+        "highest of the runs; rows in: from the click until every row on screen was held and painted "
+        "(a page the view asked for comes from its worker after the move let go of the thread):\n");
     for (const Move &m : moves)
         if (m.rawWhere != "0 = 1")
-            std::printf("  %-44s | %6.2f ms | cpu %6.2f ms | held %7.2f ms, at most %7.2f ms\n", m.label,
-                        median(m.tablePaint), median(m.cpu), median(m.held),
-                        *std::max_element(m.held.begin(), m.held.end()));
+            std::printf(
+                "  %-44s | %6.2f ms | cpu %6.2f ms | held %7.2f ms, at most %7.2f ms | rows in %8.2f ms\n",
+                m.label, median(m.tablePaint), median(m.cpu), median(m.held),
+                *std::max_element(m.held.begin(), m.held.end()), median(m.rowsIn));
     std::printf("\nThe moves that must read more than their page before they show it, against the best "
                 "query by hand for all they read (window / best):\n");
     for (const Move &m : moves)
