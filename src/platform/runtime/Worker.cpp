@@ -12,6 +12,8 @@
 #if defined(__SANITIZE_THREAD__)
 extern "C" void __tsan_acquire(void *address);
 extern "C" void __tsan_release(void *address);
+extern "C" void __tsan_ignore_thread_begin();
+extern "C" void __tsan_ignore_thread_end();
 #endif
 
 namespace tarvo {
@@ -41,6 +43,21 @@ void takeOver(void *address)
     __tsan_acquire(address);
 #else
     Q_UNUSED(address);
+#endif
+}
+
+// The receiving thread's list of posted events is shared by every thread that posts to it and
+// kept under a lock of Qt's own, which the thread sanitizer does not see either: what posting
+// touches inside Qt (that list, the receiving loop's wake-up) is left unchecked. The event itself
+// is handed over as above.
+void postUnchecked(QObject *target, QEvent *event)
+{
+#if defined(__SANITIZE_THREAD__)
+    __tsan_ignore_thread_begin();
+#endif
+    QCoreApplication::postEvent(target, event);
+#if defined(__SANITIZE_THREAD__)
+    __tsan_ignore_thread_end();
 #endif
 }
 
@@ -75,7 +92,7 @@ void Worker::deliver(QObject *target, std::function<void()> call)
 {
     auto *event = new Call(std::move(call));
     handOver(event);
-    QCoreApplication::postEvent(target, event);
+    postUnchecked(target, event);
 }
 
 void WorkerStop::request()
