@@ -46,16 +46,17 @@ void takeOver(void *address)
 #endif
 }
 
-// The receiving thread's list of posted events is shared by every thread that posts to it and
-// kept under a lock of Qt's own, which the thread sanitizer does not see either: what posting
-// touches inside Qt (that list, the receiving loop's wake-up) is left unchecked. The event itself
-// is handed over as above.
-void postUnchecked(QObject *target, QEvent *event)
+// Unchecked: what the calling thread reads and writes until uncheckedEnd(); its locks and
+// hand-overs still count.
+void uncheckedBegin()
 {
 #if defined(__SANITIZE_THREAD__)
     __tsan_ignore_thread_begin();
 #endif
-    QCoreApplication::postEvent(target, event);
+}
+
+void uncheckedEnd()
+{
 #if defined(__SANITIZE_THREAD__)
     __tsan_ignore_thread_end();
 #endif
@@ -90,9 +91,16 @@ class Port final : public QObject {
 
 void Worker::deliver(QObject *target, std::function<void()> call)
 {
+    // The event itself is read on the receiving thread before it reaches the port, which takes it
+    // over: by Qt and by any filter of the application's events. And the receiving thread's list
+    // of posted events, which posting writes, is shared by every thread that posts to it under a
+    // lock of Qt's own, as is that thread's wake-up. So the event's own making and its posting go
+    // unchecked; what its call carries was made before and is handed over with it.
+    uncheckedBegin();
     auto *event = new Call(std::move(call));
     handOver(event);
-    postUnchecked(target, event);
+    QCoreApplication::postEvent(target, event);
+    uncheckedEnd();
 }
 
 void WorkerStop::request()

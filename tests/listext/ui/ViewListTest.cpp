@@ -362,11 +362,11 @@ TEST_F(ViewList, AListSortedOnTheWorkerIsReadAnewAndMovedWithoutSortingOnTheWind
     // On the worker, as each read starts: the window cancels it when told to.
     struct Seen {
         std::atomic<int> reads{0};
-        std::atomic<bool> cancel{false}, wanted{false};
+        std::atomic<bool> cancel{false}, wanted{false}, answered{false};
     };
     const auto seen = std::make_shared<Seen>();
-    // On the window's thread: the Cancel the worker asked for, through an atomic the thread
-    // sanitizer sees.
+    // On the window's thread: the Cancel the worker asked for. The request and its answer pass
+    // through atomics, which the thread sanitizer sees, unlike Qt's event queue.
     QTimer canceller;
     QObject::connect(&canceller, &QTimer::timeout, [seen, &view] {
         if (!seen->wanted.exchange(false))
@@ -374,14 +374,22 @@ TEST_F(ViewList, AListSortedOnTheWorkerIsReadAnewAndMovedWithoutSortingOnTheWind
         if (auto *progress = view.findChild<QProgressDialog *>(QStringLiteral("SORTWINDOW")))
             if (auto *button = progress->findChild<QPushButton *>())
                 button->click();
+        seen->answered = true;
     });
     canceller.start(5);
+    // On the worker, as each read starts: the window cancels it when told to, and the worker waits
+    // for that before it reads.
     ListLoader::setWatcher([seen](Loading what) {
         if (what != Loading::Sorting && what != Loading::AwaitingIds)
             return;
         ++seen->reads;
-        if (seen->cancel)
-            seen->wanted = true;
+        if (!seen->cancel)
+            return;
+        seen->answered = false;
+        seen->wanted = true;
+        const QDeadlineTimer deadline(30000);
+        while (!seen->answered && !deadline.hasExpired())
+            QThread::msleep(5);
     });
     const auto id = [&](int row) { return model.rawValue(row, QStringLiteral("BUG:ID")).toInt(); };
     const auto expectOrder = [&](int rows) { expectStatusOrder(model, rows); };
