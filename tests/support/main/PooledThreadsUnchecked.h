@@ -28,8 +28,11 @@ class PooledThreadsUnchecked final {
         QThreadPool::globalInstance()->setExpiryTimeout(-1);
         onEachPooledThread([] { __tsan_ignore_thread_begin(); });
     }
-    // A thread must not end unchecked: the pool's threads end after main.
-    ~PooledThreadsUnchecked() { onEachPooledThread([] { __tsan_ignore_thread_end(); }); }
+    // The sanitizer stops a program whose thread ends unchecked; the pool's threads end after main.
+    ~PooledThreadsUnchecked()
+    {
+        onEachPooledThread([] { __tsan_ignore_thread_end(); });
+    }
     PooledThreadsUnchecked(const PooledThreadsUnchecked &) = delete;
     PooledThreadsUnchecked &operator=(const PooledThreadsUnchecked &) = delete;
 
