@@ -143,11 +143,12 @@ function(tarvo_folder_tests name dir)
       "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0")
   endif()
   if(TARVO_SANITIZE_THREAD)
-    # A race ends the program at once, so that its test fails. Qt and GLib are not instrumented:
-    # what their own code touches is not checked (see the suppressions file, which says why and
-    # passes over nothing else).
+    # A race ends the program at once, so that its test fails. Qt and GLib are not instrumented,
+    # but what their code reads, writes and frees through the C library is checked like the
+    # program's own; the suppressions file passes over the few hand-overs made wholly inside
+    # them, each named with why, and nothing else.
     list(APPEND environment
-      "TSAN_OPTIONS=halt_on_error=1:exitcode=66:second_deadlock_stack=1:ignore_noninstrumented_modules=1:suppressions=${PROJECT_SOURCE_DIR}/tests/support/qt-races.supp")
+      "TSAN_OPTIONS=halt_on_error=1:exitcode=66:second_deadlock_stack=1:suppressions=${PROJECT_SOURCE_DIR}/tests/support/qt-races.supp")
   endif()
   if(shards EQUAL 1)
     set(tests ${name})

@@ -12,6 +12,8 @@
 #if defined(__SANITIZE_THREAD__)
 extern "C" void __tsan_acquire(void *address);
 extern "C" void __tsan_release(void *address);
+extern "C" void __tsan_ignore_thread_begin();
+extern "C" void __tsan_ignore_thread_end();
 #endif
 
 namespace tarvo {
@@ -44,6 +46,22 @@ void takeOver(void *address)
 #endif
 }
 
+// Unchecked: what the calling thread reads and writes until uncheckedEnd(); its locks and
+// hand-overs still count.
+void uncheckedBegin()
+{
+#if defined(__SANITIZE_THREAD__)
+    __tsan_ignore_thread_begin();
+#endif
+}
+
+void uncheckedEnd()
+{
+#if defined(__SANITIZE_THREAD__)
+    __tsan_ignore_thread_end();
+#endif
+}
+
 const QEvent::Type CallEvent = QEvent::Type(QEvent::registerEventType());
 
 class Call final : public QEvent {
@@ -73,9 +91,16 @@ class Port final : public QObject {
 
 void Worker::deliver(QObject *target, std::function<void()> call)
 {
+    // The event itself is read on the receiving thread before it reaches the port, which takes it
+    // over: by Qt and by any filter of the application's events. And the receiving thread's list
+    // of posted events, which posting writes, is shared by every thread that posts to it under a
+    // lock of Qt's own, as is that thread's wake-up. So the event's own making and its posting go
+    // unchecked; what its call carries was made before and is handed over with it.
+    uncheckedBegin();
     auto *event = new Call(std::move(call));
     handOver(event);
     QCoreApplication::postEvent(target, event);
+    uncheckedEnd();
 }
 
 void WorkerStop::request()

@@ -19,6 +19,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -235,33 +236,36 @@ TEST_F(ViewList, ALongSortNoIndexServesRunsOnAWorkerThatCancelKeepsFromIt)
     ASSERT_NO_FATAL_FAILURE(addIssues(120, {QStringLiteral("b"), QStringLiteral("C"), QStringLiteral("a")}));
     WorkerSortedList list(bugs);
     ASSERT_TRUE(list.start());
-    QTableView &view = list.view;
     XploreClass &xplore = list.xplore;
     struct Seen {
         std::atomic<int> sorts{0};
-        std::atomic<bool> cancel{false}, answered{false};
+        std::atomic<bool> cancel{false}, wanted{false}, answered{false};
     };
     const auto seen = std::make_shared<Seen>();
+    // On the window's thread: the Cancel the worker asked for. The request and its answer pass
+    // through atomics, which the thread sanitizer sees, unlike Qt's event queue.
+    QTimer canceller;
+    QObject::connect(&canceller, &QTimer::timeout, [seen] {
+        if (!seen->wanted.exchange(false))
+            return;
+        for (QWidget *w : QApplication::allWidgets())
+            if (auto *progress = qobject_cast<QProgressDialog *>(w);
+                progress && progress->objectName() == QStringLiteral("SORTWINDOW"))
+                if (auto *button = progress->findChild<QPushButton *>())
+                    button->click();
+        seen->answered = true;
+    });
+    canceller.start(5);
     // On the worker, as the sort starts: the window cancels it when told to, and the worker waits
     // for that before it reads.
-    ListLoader::setWatcher([seen, &view](Loading what) {
+    ListLoader::setWatcher([seen](Loading what) {
         if (what != Loading::Sorting)
             return;
         ++seen->sorts;
         if (!seen->cancel)
             return;
         seen->answered = false;
-        QMetaObject::invokeMethod(
-            &view,
-            [seen] {
-                for (QWidget *w : QApplication::allWidgets())
-                    if (auto *progress = qobject_cast<QProgressDialog *>(w);
-                        progress && progress->objectName() == QStringLiteral("SORTWINDOW"))
-                        if (auto *button = progress->findChild<QPushButton *>())
-                            button->click();
-                seen->answered = true;
-            },
-            Qt::QueuedConnection);
+        seen->wanted = true;
         const QDeadlineTimer deadline(30000);
         while (!seen->answered && !deadline.hasExpired())
             QThread::msleep(5);
@@ -358,22 +362,34 @@ TEST_F(ViewList, AListSortedOnTheWorkerIsReadAnewAndMovedWithoutSortingOnTheWind
     // On the worker, as each read starts: the window cancels it when told to.
     struct Seen {
         std::atomic<int> reads{0};
-        std::atomic<bool> cancel{false};
+        std::atomic<bool> cancel{false}, wanted{false}, answered{false};
     };
     const auto seen = std::make_shared<Seen>();
-    ListLoader::setWatcher([seen, &view](Loading what) {
+    // On the window's thread: the Cancel the worker asked for. The request and its answer pass
+    // through atomics, which the thread sanitizer sees, unlike Qt's event queue.
+    QTimer canceller;
+    QObject::connect(&canceller, &QTimer::timeout, [seen, &view] {
+        if (!seen->wanted.exchange(false))
+            return;
+        if (auto *progress = view.findChild<QProgressDialog *>(QStringLiteral("SORTWINDOW")))
+            if (auto *button = progress->findChild<QPushButton *>())
+                button->click();
+        seen->answered = true;
+    });
+    canceller.start(5);
+    // On the worker, as each read starts: the window cancels it when told to, and the worker waits
+    // for that before it reads.
+    ListLoader::setWatcher([seen](Loading what) {
         if (what != Loading::Sorting && what != Loading::AwaitingIds)
             return;
         ++seen->reads;
-        if (seen->cancel)
-            QMetaObject::invokeMethod(
-                &view,
-                [&view] {
-                    if (auto *progress = view.findChild<QProgressDialog *>(QStringLiteral("SORTWINDOW")))
-                        if (auto *button = progress->findChild<QPushButton *>())
-                            button->click();
-                },
-                Qt::QueuedConnection);
+        if (!seen->cancel)
+            return;
+        seen->answered = false;
+        seen->wanted = true;
+        const QDeadlineTimer deadline(30000);
+        while (!seen->answered && !deadline.hasExpired())
+            QThread::msleep(5);
     });
     const auto id = [&](int row) { return model.rawValue(row, QStringLiteral("BUG:ID")).toInt(); };
     const auto expectOrder = [&](int rows) { expectStatusOrder(model, rows); };

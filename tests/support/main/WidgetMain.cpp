@@ -1,5 +1,6 @@
 #include "ForkUnderThreadSanitizer.h"
 #include "PeersRunWhole.h"
+#include "PooledThreadsUnchecked.h"
 #include "PrivateHome.h"
 #include "platform/data/Record.h"
 #include "platform/data/Session.h"
@@ -15,6 +16,9 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     usePrivateHome();
     QApplication app(argc, argv);
+#if defined(__SANITIZE_THREAD__)
+    PooledThreadsUnchecked pooled;
+#endif
     ::testing::InitGoogleTest(&argc, argv);
     // A field name that its file does not have is a fault wherever a test meets it.
     tarvo::data::Record::setUnknownNameHandler([](const QString &layout, const QString &name) {
