@@ -149,6 +149,10 @@ TEST_P(BrowseBugsLoading, TheRowActionsTakeOnlyTheCurrentRowsIssue)
         tarvo::test::drainEvents();
         ASSERT_EQ(list().currentRow(), 0);
         ASSERT_GT(browse->detailPanel()->shownId(), 0);
+        // The user scrolls to the end, where the rows wait for their ids, and takes the last one.
+        list().view()->scrollToBottom();
+        ASSERT_TRUE(tarvo::test::eventually([&] { return model().rowsAwaited(); }));
+        tarvo::test::drainEvents();
         list().goToRow(length() - 1);
         tarvo::test::drainEvents();
         ASSERT_EQ(list().currentRow(), length() - 1);
