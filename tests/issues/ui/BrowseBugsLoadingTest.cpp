@@ -149,10 +149,12 @@ TEST_P(BrowseBugsLoading, TheRowActionsTakeOnlyTheCurrentRowsIssue)
         tarvo::test::drainEvents();
         ASSERT_EQ(list().currentRow(), 0);
         ASSERT_GT(browse->detailPanel()->shownId(), 0);
-        // The user scrolls to the end, where the rows wait for their ids, and takes the last one.
+        // The user scrolls to the end, where the rows shown wait for their ids (as the paint asks
+        // for them), and takes the last one.
         list().view()->scrollToBottom();
-        ASSERT_TRUE(tarvo::test::eventually([&] { return model().rowsAwaited(); }));
+        (void)model().data(model().index(int(length()) - 1, 0));
         tarvo::test::drainEvents();
+        ASSERT_TRUE(model().rowsAwaited());
         list().goToRow(length() - 1);
         tarvo::test::drainEvents();
         ASSERT_EQ(list().currentRow(), length() - 1);
