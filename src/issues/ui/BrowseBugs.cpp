@@ -263,11 +263,12 @@ bool BrowseBugs::open()
         m_detail->setEditable(!isDenied(change->objectName()));
     connect(issueList().view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, showCurrent);
     // The issue the user is on; a row of a sorted list still to be read names none until it is
-    // read (the list is not held up for it), never the issue of a row the user left.
+    // read (the list is not held up for it), never the issue of a row the user left. A row not
+    // held names none until its page comes.
     const auto noteCurrent = [this]() {
         const listext::ui::BrowseListModel &model = issueList().model();
         const int row = issueList().currentRow();
-        if (const listext::SourceRow *read = row >= 0 ? model.sourceRow(row) : nullptr)
+        if (const listext::SourceRow *read = row >= 0 ? model.loader().rowShown(row) : nullptr)
             m_lastIssueKey = model.source().rowKey(*read);
         else if (row >= 0)
             m_lastIssueKey = -1;
@@ -278,6 +279,11 @@ bool BrowseBugs::open()
                     noteCurrent();
             });
     connect(&issueList().model(), &listext::ui::BrowseListModel::sortedRowsIn, this, noteCurrent);
+    connect(&issueList().model(), &listext::ui::BrowseListModel::rowsArrived, this,
+            [this, noteCurrent](int first, int last) {
+                if (const int row = issueList().currentRow(); row >= first && row <= last)
+                    noteCurrent();
+            });
     // Whatever read the list anew (a sort, a search) and left no row current, the first row is;
     // after the reader's own positioning, so that one that keeps a row wins.
     // A window closed meanwhile (its lists may be gone before this object is) does nothing.

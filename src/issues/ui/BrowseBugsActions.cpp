@@ -30,8 +30,9 @@ data::Record BrowseBugs::currentIssue() const
 {
     const listext::ui::BrowseListModel &model = issueList().model();
     const int row = issueList().currentRow();
-    // A row still to be read (its ids still to come) is no issue yet: nothing acts on another.
-    const listext::SourceRow *read = row >= 0 ? model.sourceRow(row) : nullptr;
+    // A row still to be read (its ids or its page still to come) is no issue yet: nothing acts
+    // on another.
+    const listext::SourceRow *read = row >= 0 ? model.loader().rowShown(row) : nullptr;
     data::FileManager &bugs = *m_session.file(QStringLiteral("Bugs"));
     const qint64 id = read ? model.fieldValue(*read, QStringLiteral("BUG:ID")).toLongLong() : 0;
     if (id <= 0)

@@ -302,7 +302,8 @@ void BrowseBugs::showCurrentIssue()
             m_detail->showIssue(qint64(0));
         return;
     }
-    const listext::SourceRow *read = model.sourceRow(row);
+    // A row not held shows no issue until its page comes: the list tells its state again then.
+    const listext::SourceRow *read = model.loader().rowShown(row);
     const qint64 id = read ? model.fieldValue(*read, QStringLiteral("BUG:ID")).toLongLong() : 0;
     if (id <= 0 || id == m_detail->shownId()) {
         m_detail->showIssue(id);

@@ -156,7 +156,12 @@ BrowseList::BrowseList(ListDeclaration declaration, RowSource &source, const QSt
     }
 }
 
-BrowseList::~BrowseList() = default;
+BrowseList::~BrowseList()
+{
+    // A panel that no window took goes with the list, its view before the model it shows.
+    if (m_panel && !m_panel->parent())
+        delete m_panel.data();
+}
 
 QPushButton *BrowseList::button(Request request) const
 {

@@ -165,7 +165,7 @@ void BrowseListModel::setSortWindow(QWidget *window)
 
 qint64 BrowseListModel::rowKey(int row) const
 {
-    const SourceRow *r = sourceRow(row);
+    const SourceRow *r = m_loader->rowShown(row);
     return r ? m_source.rowKey(*r) : -1;
 }
 

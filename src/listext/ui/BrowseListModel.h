@@ -133,7 +133,8 @@ class BrowseListModel final : public QAbstractTableModel {
     // the row itself (an action on it, a print): what the view shows (data(), cellLook()) is
     // only what is held, and a row not held is asked for (rowsArrived() follows).
     const SourceRow *sourceRow(int row) const { return m_loader->row(row); }
-    // Of the row as sourceRow() reads it; -1 for none.
+    // The key of the row when it is held; -1 for none, and for a row not held yet: its page is
+    // asked for (rowsArrived() follows). Never reads: a user's move reaches it (the current key).
     qint64 rowKey(int row) const;
     // The first row held and how many are held.
     int firstHeld() const { return m_loader->firstHeld(); }

@@ -9,7 +9,7 @@
 namespace tarvo::listext::ui {
 
 CountedRowsLayout::CountedRowsLayout(BrowseListModel &model, QTableView *view)
-    : QObject(view), m_model(model), m_view(view)
+    : QObject(view), m_model(&model), m_view(view)
 {
     connect(&model, &BrowseListModel::countArriving, this, &CountedRowsLayout::arriving);
     connect(&model, &BrowseListModel::countCompleted, this, &CountedRowsLayout::completed);
@@ -20,7 +20,7 @@ CountedRowsLayout::CountedRowsLayout(BrowseListModel &model, QTableView *view)
 void CountedRowsLayout::scrolled()
 {
     // A hidden table shows no row.
-    if (!m_model.countEstimated() || !m_view->isVisible())
+    if (!m_model || m_view->model() != m_model || !m_model->countEstimated() || !m_view->isVisible())
         return;
     // The rows on screen, once the table is laid out for them (not while the list is read anew);
     // below the last row, the viewport shows the list's end.
@@ -28,11 +28,11 @@ void CountedRowsLayout::scrolled()
     const int bottom = m_view->rowAt(m_view->viewport()->height() - 1);
     if (top < 0)
         return;
-    const int lastShown = bottom < 0 ? m_model.rowCount() - 1 : bottom;
-    if (lastShown < m_model.firstHeld() + m_model.heldCount())
+    const int lastShown = bottom < 0 ? m_model->rowCount() - 1 : bottom;
+    if (lastShown < m_model->firstHeld() + m_model->heldCount())
         return;
     // A failed count leaves the list as read; the next read reports it.
-    (void)m_model.completeCount();
+    (void)m_model->completeCount();
 }
 
 void CountedRowsLayout::arriving(int firstAdded, bool beforePaint)

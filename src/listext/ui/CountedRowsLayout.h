@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 
 class QTableView;
 
@@ -16,7 +17,7 @@ class BrowseListModel;
 // so that the rows it shows stand at their true places.
 class CountedRowsLayout final : public QObject {
   public:
-    // Lives as long as the view.
+    // Lives as long as the view; does nothing once the model is gone or the view shows another.
     CountedRowsLayout(BrowseListModel &model, QTableView *view);
 
   private:
@@ -24,7 +25,8 @@ class CountedRowsLayout final : public QObject {
     void completed(bool beforePaint);
     void scrolled();
 
-    BrowseListModel &m_model;
+    // The view's scroll bar signals for as long as the view lives, which may be after the model.
+    QPointer<BrowseListModel> m_model;
     QTableView *m_view;
     bool m_rangeOnly = false;
     bool m_headerBlocked = false; // the vertical header's signals were blocked before

@@ -25,7 +25,7 @@ using tarvo::listext::Loading;
 namespace {
 
 // The issue browse with its list sorted on the worker from ten rows on (as a long list is), on
-// SQLite and on the PostgreSQL test server.
+// SQLite and on the PostgreSQL test server; the program it opens on holds several pages of issues.
 class BrowseBugsLoading : public tarvo::test::IssueBrowseFixture,
                           public ::testing::WithParamInterface<data::StoreKind> {
   protected:
@@ -39,6 +39,7 @@ class BrowseBugsLoading : public tarvo::test::IssueBrowseFixture,
         issues->column(QStringLiteral("UPDATE \"Bugs\" SET \"Gray\"=1 WHERE \"ID\" % 5 = 0"));
         openBrowse();
         ASSERT_TRUE(browse);
+        ASSERT_NO_FATAL_FAILURE(addIssues(300));
         browse->setShowFixed(true);
         browse->selectCategory(5);
         ASSERT_TRUE(tarvo::test::listsIdle());
@@ -52,11 +53,26 @@ class BrowseBugsLoading : public tarvo::test::IssueBrowseFixture,
     }
     listext::ui::BrowseList &list() { return browse->issueList(); }
     listext::ui::BrowseListModel &model() { return browse->issueList().model(); }
-    // A click on the Description header: a sort no index serves, made on the worker.
-    void sortByDescription()
+    // More issues of the program the browse shows, over every category.
+    void addIssues(int n)
     {
-        list().xplore().headerClicked(model().columnOf(QStringLiteral("BUG:Description")));
+        data::FileManager &bugs = issues->file(QStringLiteral("Bugs"));
+        data::Record bug = bugs.newRecord();
+        for (int i = 0; i < n; ++i) {
+            bug.clear();
+            bug.setValue(QStringLiteral("PrgID"), browse->filter().prgId);
+            bug.setValue(QStringLiteral("Category"), 1 + i % 4);
+            bug.setValue(QStringLiteral("Priority"), QStringLiteral("Low"));
+            bug.setValue(QStringLiteral("PrioritySort"), 1 + (i * 7) % 3);
+            bug.setValue(QStringLiteral("Description"), QStringLiteral("Added issue %1").arg(i + 1));
+            ASSERT_TRUE(bugs.insert(bug).ok());
+        }
     }
+    // A click on the priority icons' header: an order (the priority, then the id) that neither a
+    // key nor a list index serves, made on the worker.
+    void sortByPriority() { list().xplore().headerClicked(model().columnOf(QStringLiteral("PriorityIcon"))); }
+    // The list's length as its loader knows it: the model shows the rows a page at a time.
+    qint64 length() { return model().loader().length(); }
     qint64 count(const QString &where)
     {
         // The browse shows the issues of the program it opened on.
@@ -74,29 +90,27 @@ class BrowseBugsLoading : public tarvo::test::IssueBrowseFixture,
 // Tab All sorted on the worker; a change of tab and, while the worker sorts that tab's first page,
 // a header sort again: the sort overtakes the tab's read. The list has the tab's length, the last
 // row (Ctrl+End) is the tab's last issue, and no row is left waiting.
-// Disabled: the tab the browse opens on is read before the gate holds its sort; the same sequence
-// is covered on the loader by its own test.
-TEST_P(BrowseBugsLoading, DISABLED_ASortWhileATabIsReadShowsTheTabsLength)
+TEST_P(BrowseBugsLoading, ASortWhileATabIsReadShowsTheTabsLength)
 {
-    sortByDescription();
+    sortByPriority();
     ASSERT_TRUE(tarvo::test::listsIdle());
     tarvo::test::drainEvents();
-    ASSERT_EQ(model().rowCount(), count(QStringLiteral("1=1")));
+    ASSERT_EQ(length(), count(QStringLiteral("1=1")));
     {
         tarvo::test::WorkerGate held(Loading::Sorting);
         browse->selectCategory(1);
         ASSERT_TRUE(held.reached());
-        sortByDescription(); // the other way
+        sortByPriority(); // the other way
         held.open();
     }
     ASSERT_TRUE(tarvo::test::listsIdle());
     tarvo::test::drainEvents();
     const qint64 tab = count(QStringLiteral("\"Category\"=1"));
-    EXPECT_EQ(model().rowCount(), tab);
+    EXPECT_EQ(length(), tab);
     list().step(3005); // Ctrl+End
     ASSERT_TRUE(tarvo::test::listsIdle());
     tarvo::test::drainEvents();
-    EXPECT_EQ(model().rowCount(), tab);
+    EXPECT_EQ(length(), tab);
     EXPECT_EQ(list().currentRow(), tab - 1);
     const qint64 last = model().rawValue(list().currentRow(), QStringLiteral("BUG:ID")).toLongLong();
     EXPECT_EQ(issues->column(QStringLiteral("SELECT \"Category\" FROM \"Bugs\" WHERE \"ID\"=%1").arg(last))
@@ -109,37 +123,41 @@ TEST_P(BrowseBugsLoading, DISABLED_ASortWhileATabIsReadShowsTheTabsLength)
 // Ctrl+End in a list sorted on the worker: once the rows are shown nothing is left waiting.
 TEST_P(BrowseBugsLoading, NoRowWaitsOnceTheLastRowsAreShown)
 {
-    sortByDescription();
+    sortByPriority();
     ASSERT_TRUE(tarvo::test::listsIdle());
     tarvo::test::drainEvents();
     list().step(3005);
     ASSERT_TRUE(tarvo::test::listsIdle());
     tarvo::test::drainEvents();
-    ASSERT_EQ(list().currentRow(), model().rowCount() - 1);
+    ASSERT_EQ(list().currentRow(), length() - 1);
     EXPECT_GT(list().currentKey(), 0);
     EXPECT_FALSE(model().rowsAwaited());
 }
 
 // A row whose ids are still to come is no issue yet: Change is greyed and opens nothing, Send
 // EMail sends nothing and the panel shows none; once the ids are in, they take that row's issue.
-// Disabled: the program the browse opens on holds fewer issues than a page, so no read of ids
-// starts; the test needs a longer list.
-TEST_P(BrowseBugsLoading, DISABLED_TheRowActionsTakeOnlyTheCurrentRowsIssue)
+TEST_P(BrowseBugsLoading, TheRowActionsTakeOnlyTheCurrentRowsIssue)
 {
     QPushButton *change = list().button(Request::Change);
     ASSERT_TRUE(change);
     ASSERT_TRUE(change->isEnabled());
     {
         tarvo::test::WorkerGate held(Loading::AwaitingIds);
-        sortByDescription();
+        sortByPriority();
         ASSERT_TRUE(held.reached());
         ASSERT_TRUE(tarvo::test::eventually([&] { return !(model().loader().state() & Loading::Sorting); }));
         tarvo::test::drainEvents();
         ASSERT_EQ(list().currentRow(), 0);
         ASSERT_GT(browse->detailPanel()->shownId(), 0);
-        list().goToRow(model().rowCount() - 1);
+        // The user scrolls to the end, where the rows shown wait for their ids (as the paint asks
+        // for them), and takes the last one.
+        list().view()->scrollToBottom();
+        (void)model().data(model().index(int(length()) - 1, 0));
         tarvo::test::drainEvents();
-        ASSERT_EQ(list().currentRow(), model().rowCount() - 1);
+        ASSERT_TRUE(model().rowsAwaited());
+        list().goToRow(length() - 1);
+        tarvo::test::drainEvents();
+        ASSERT_EQ(list().currentRow(), length() - 1);
         ASSERT_EQ(model().sourceRow(list().currentRow()), nullptr) << "the row waits for its ids";
         EXPECT_EQ(list().currentKey(), -1);
         EXPECT_FALSE(browse->currentIssue().isValid());
@@ -155,7 +173,7 @@ TEST_P(BrowseBugsLoading, DISABLED_TheRowActionsTakeOnlyTheCurrentRowsIssue)
     ASSERT_TRUE(tarvo::test::listsIdle());
     tarvo::test::drainEvents();
     const int row = list().currentRow();
-    ASSERT_EQ(row, model().rowCount() - 1);
+    ASSERT_EQ(row, length() - 1);
     const qint64 id = model().rawValue(row, QStringLiteral("BUG:ID")).toLongLong();
     ASSERT_GT(id, 0);
     EXPECT_EQ(browse->currentIssue().integer(QStringLiteral("ID")), id);

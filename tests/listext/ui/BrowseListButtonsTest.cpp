@@ -3,10 +3,16 @@
 #include "platform/runtime/Context.h"
 #include "support/EnabledChanges.h"
 
+#include <QApplication>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 namespace tarvo::listext::ui {
 namespace {
@@ -86,6 +92,38 @@ TEST_F(BrowseListButtons, ReadingAListAnewChangesItsStateOnce)
     ASSERT_TRUE(list.reload().ok());
     EXPECT_EQ(states, 2);
     EXPECT_FALSE(list.button(Request::Change)->isEnabled());
+}
+
+// The panel's lifetime is its owner's, the model's the list's. A host that outlives the list keeps
+// a view scrolled down the list; the list goes, and the view, shown the empty list it is left with,
+// scrolls back to the top without reaching the model that went. A panel that no one took goes
+// with its list.
+TEST_F(BrowseListButtons, AViewLeftByItsListAndAPanelNoOneTook)
+{
+    std::vector<QVariantList> rows;
+    for (int id = 1; id <= 300; ++id)
+        rows.push_back({id});
+    source.setRows(std::move(rows));
+    QWidget shown;
+    shown.resize(400, 300);
+    auto gone = std::make_unique<BrowseList>(numbers(), source, QString());
+    gone->panel()->setParent(&shown);
+    shown.show();
+    ASSERT_TRUE(gone->reload().ok());
+    gone->goToRow(299);
+    QPointer<QTableView> view = gone->view();
+    QApplication::processEvents();
+    ASSERT_GT(view->verticalScrollBar()->value(), 0);
+    gone.reset();
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->verticalScrollBar()->value(), 0);
+
+    auto unplaced = std::make_unique<BrowseList>(numbers(), source, QString());
+    const QPointer<QWidget> panel = unplaced->panel();
+    unplaced.reset();
+    EXPECT_TRUE(panel.isNull());
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "platform/data/RecordLayout.h"
 #include "platform/data/Store.h"
 #include "platform/runtime/ContextRegistry.h"
+#include "support/Eventually.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempDir.h"
 #include "support/TestFolder.h"
@@ -249,6 +250,8 @@ TEST_P(SampleListWindow, RecordButtonsCallTheFormAndTheListFollowsIt)
                      [&](const core::RecordButtonStates &disabled) { announced.push_back(disabled); });
     window->tabs()->setCurrentIndex(1); // by status
     list().goToRow(100);
+    // A row beyond those held has its record, and Change, once its page comes.
+    ASSERT_TRUE(tarvo::test::eventually([&] { return list().currentKey() >= 0; }));
     const int id = currentId();
 
     // Change: the issue moves to its new place in the order and stays current.
@@ -276,6 +279,7 @@ TEST_P(SampleListWindow, RecordButtonsCallTheFormAndTheListFollowsIt)
 
     // Delete: the row that took its place is current.
     list().goToRow(40);
+    ASSERT_TRUE(tarvo::test::eventually([&] { return list().currentKey() >= 0; }));
     const QVariant next = model().rawValue(41, QStringLiteral("BUG:ID"));
     press(QStringLiteral("TOOLBAR:DELETE"));
     ASSERT_TRUE(window->form);

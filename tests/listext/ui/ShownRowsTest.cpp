@@ -1,4 +1,5 @@
 #include "listext/ViewRowSource.h"
+#include "listext/ui/BrowseList.h"
 #include "listext/ui/BrowseListModel.h"
 #include "listext/ui/IssueFolder.h"
 #include "listext/ui/ListsIdle.h"
@@ -8,7 +9,9 @@
 #include "support/StatementTrace.h"
 #include "support/TempDir.h"
 
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTableView>
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -169,6 +172,60 @@ TEST_P(ShownRows, AFailedPageIsToldAndAskedForAgainAtTheNextMove)
     model->loader().keepUp();
     EXPECT_EQ(shownData(*model, 150).toInt(), ids[150]);
     EXPECT_EQ(failed.count(), 1);
+}
+
+// A move of the user's to a row not held (Ctrl+End, a far row): the current row's key and the
+// Change and Delete buttons ask only for what is held, so the move runs no statement on the
+// window's connection; the row has no key until its page comes, and then the list tells its
+// state again with the row's key.
+TEST_P(ShownRows, AMoveToARowNotHeldReadsNothingAndTheKeyComesWithItsPage)
+{
+    if (!ready())
+        GTEST_SKIP();
+    const std::vector<int> ids = listedIds();
+    ViewRowSource rows(issues->file(QStringLiteral("Bugs")), QStringLiteral("BUG:KeyID"));
+    ListDeclaration declaration;
+    declaration.columns = tarvo::listext::test::statusColumns();
+    declaration.updateProcedure = 1;
+    declaration.pageSize = 20;
+    BrowseList list(std::move(declaration), rows, QString());
+    list.model().setWindowPages(3);
+    ASSERT_TRUE(list.reload().ok());
+    QPushButton *change = list.button(Request::Change);
+    ASSERT_NE(change, nullptr);
+    const int idColumn = rows.fieldIndex(QStringLiteral("BUG:ID"));
+
+    const struct {
+        const char *what;
+        std::function<void()> move;
+        int row;
+    } moves[] = {
+        {"last row", [&] { list.goToRow(IssueFolder::Issues - 1); }, IssueFolder::Issues - 1},
+        {"far row", [&] { list.view()->setCurrentIndex(list.model().index(90, 0)); }, 90},
+    };
+    for (const auto &m : moves) {
+        SCOPED_TRACE(m.what);
+        ASSERT_TRUE(eventually([&] { return !list.model().loader().asking(); }));
+        ASSERT_EQ(list.model().loader().heldRow(m.row), nullptr);
+        QSignalSpy told(&list, &BrowseList::stateChanged);
+        qint64 key = 0;
+        const QStringList statements = tarvo::test::statementsOn(windowsConnection(), [&] {
+            m.move();
+            key = list.currentKey();
+        });
+        EXPECT_TRUE(statements.isEmpty()) << statements.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(list.currentRow(), m.row);
+        EXPECT_EQ(key, -1) << "a row not held has no key yet";
+        EXPECT_FALSE(change->isEnabled());
+        told.clear();
+        ASSERT_TRUE(eventually([&] { return list.currentKey() >= 0; }));
+        EXPECT_GE(told.count(), 1) << "the state is told again when the row's page comes";
+        const SourceRow *held = list.model().loader().heldRow(m.row);
+        ASSERT_NE(held, nullptr);
+        EXPECT_EQ(held->values.at(idColumn).toInt(), ids[size_t(m.row)]);
+        EXPECT_EQ(list.currentKey(), rows.rowKey(*held));
+        EXPECT_TRUE(change->isEnabled());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ShownRows,
