@@ -199,6 +199,7 @@ TEST_P(ShownRows, PagesInAnOrderNoIndexServesReadTheOrdersIdsOnce)
         return statements.filter(QRegularExpression(QStringLiteral("SELECT \"_rid\" FROM"))).size();
     };
     const auto visit = [&](int row, const std::vector<int> &ids) {
+        SCOPED_TRACE(row);
         paint(row);
         ASSERT_TRUE(eventually([&] { return !model->loader().asking(); }));
         for (int r = row; r < row + 12; ++r)
@@ -213,14 +214,15 @@ TEST_P(ShownRows, PagesInAnOrderNoIndexServesReadTheOrdersIdsOnce)
     EXPECT_EQ(idReads(onPager), 1) << onPager.join(QLatin1Char('\n')).toStdString();
 
     // Another session moves an issue to the top: the ids held are stale, read again once.
-    const SourceRow *last = model->loader().heldRow(model->firstHeld() + model->heldCount() - 1);
-    ASSERT_NE(last, nullptr);
+    // (One inside the rows held: the rows at either end are where the next pages start from.)
+    const SourceRow *moved = model->loader().heldRow(model->firstHeld() + model->heldCount() / 2);
+    ASSERT_NE(moved, nullptr);
     tarvo::test::SilentReporter reporter;
     auto other = issues->session().dictionary().createSession(2, &reporter);
     data::FileManager *bugs = other->file(QStringLiteral("Bugs"));
     ASSERT_TRUE(bugs->open().ok());
     data::Record r = bugs->newRecord();
-    ASSERT_TRUE(bugs->fetchRow(source->rowKey(*last), r).ok());
+    ASSERT_TRUE(bugs->fetchRow(source->rowKey(*moved), r).ok());
     r.setValue(QStringLiteral("Description"), QStringLiteral("zzz on top"));
     ASSERT_TRUE(bugs->update(r).ok());
     ids = listedIds(byDescription);
