@@ -23,7 +23,8 @@ void ListLoader::setLongListRows(qint64 rows)
     g_longListRows = rows;
 }
 
-ListLoader::ListLoader(RowSource &source, QObject *parent) : QObject(parent), m_source(source)
+ListLoader::ListLoader(RowSource &source, QObject *parent)
+    : QObject(parent), m_source(source), m_reads(source)
 {
     qRegisterMetaType<tarvo::listext::LoadingStates>();
 }
@@ -137,7 +138,7 @@ Result<int> ListLoader::resetTo(const std::function<Result<std::vector<SourceRow
     int firstRead = -1;
     beginClearing();
     Result<void> result;
-    if (auto n = m_source.count(); !n) {
+    if (auto n = m_reads.count(); !n) {
         result = n.error();
     } else if (m_length = std::min<qint64>(n.value(), std::numeric_limits<int>::max()); m_length > 0) {
         auto rows = read();
@@ -147,7 +148,7 @@ Result<int> ListLoader::resetTo(const std::function<Result<std::vector<SourceRow
         } else if (!rows->empty()) {
             int first = 0;
             if (!fromStart) {
-                if (auto p = m_source.position(rows->front()); p)
+                if (auto p = m_reads.position(rows->front()); p)
                     first = int(p.value());
                 else
                     result = p.error();
@@ -186,7 +187,7 @@ Result<int> ListLoader::locate(const QVariantList &leading)
             return m_lastError;
         return last;
     }
-    auto p = m_source.position(rows->front());
+    auto p = m_reads.position(rows->front());
     if (!p)
         return p.error();
     // The rows of the list did not change, only which of them are held.
@@ -225,7 +226,7 @@ bool ListLoader::waitsForWorker()
         return true;
     if (!m_workerReads || m_idsFailed)
         return false;
-    const bool wanted = rowsAwaitIds() || m_source.idsWanted();
+    const bool wanted = rowsAwaitIds() || m_reads.idsWanted();
     // A short list reads them here; so does one whose order the worker cannot read.
     if (!wanted || (!rowsAwaitIds() && m_length < longListRows() && !countPending() && !m_source.idsAlways()))
         return false;
@@ -250,7 +251,7 @@ bool ListLoader::hold(int row)
     const std::optional<PageAsk> ask = pageAsk(row);
     if (!ask)
         return false;
-    auto run = readPage(m_source, *ask);
+    auto run = readPage(m_reads, *ask);
     if (!run)
         return failed(run.error());
     return holdRun(std::move(run.value()), *ask);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "listext/ListLoaderStates.h"
+#include "listext/ListReads.h"
 #include "listext/RowSource.h"
 #include "listext/TagQueue.h"
 #include "platform/runtime/Result.h"
@@ -152,6 +153,9 @@ class ListLoader final : public QObject {
     // search, before it asks whether to go on.
     static void setWatcher(std::function<void(Loading what)> watcher);
     static void setSearchWatcher(std::function<void(qint64 read)> watcher);
+    // Called on the pager around each page it reads (`read` reads it).
+    using PageWatch = std::function<void(const std::function<void()> &read)>;
+    static void setPageWatcher(PageWatch watcher);
 
   Q_SIGNALS:
     // Around a change of every row: the model resets.
@@ -200,19 +204,21 @@ class ListLoader final : public QObject {
     };
     struct PageRun {
         std::vector<SourceRow> rows;
-        int first = 0; // the position of the first row read
+        int first = 0;                       // the position of the first row read
+        std::shared_ptr<const OrderIds> ids; // the ids of the order, when the reader read them
     };
     // The ask for the row's page; none while the rows beyond those read wait for the count.
     std::optional<PageAsk> pageAsk(int row) const;
     // The rows the ask reads (from its row's page on): [from, to).
     std::pair<int, int> pageSpan(const PageAsk &ask) const;
-    static Result<PageRun> readPage(RowSource &source, const PageAsk &ask);
+    static Result<PageRun> readPage(ListReads &reads, const PageAsk &ask);
     // Holds the rows read for the ask; whether its row is held then.
     bool holdRun(PageRun run, const PageAsk &ask);
     void ask(int row);
     void sendAsked();
     void takePage(quint64 request, const PageAsk &ask, Result<PageRun> run);
     Worker &pager();
+    static PageWatch pageWatching();
     void setHeld(std::vector<SourceRow> rows, int first);
     bool failed(const Error &error);
     // Whether rows beyond those held wait for the worker: not read here now.
@@ -266,6 +272,7 @@ class ListLoader final : public QObject {
         qint64 key = -1;               // Place: the row kept
         std::optional<SourceRow> from; // Place: where it stood
         int fallbackRow = 0;
+        RowSource::SortJob job; // what its job reads, and the write mark its ids stand for
     };
     // Starts the job on the reader: its first page (pageRows > 0), then the ids of every row.
     void startSorted(RowSource::SortJob job, int pageRows, Pending pending);
@@ -296,6 +303,8 @@ class ListLoader final : public QObject {
     void resizeTo(qint64 total, bool beforePaint);
 
     RowSource &m_source;
+    // The reads of the list, and the ids of its order they hold.
+    ListReads m_reads;
     LoadingStates m_state = Loading::Idle; // the regions' states as published
     RowsState m_rowsState = RowsState::Held;
     WaitState m_waitState = WaitState::None;

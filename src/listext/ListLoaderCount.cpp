@@ -12,7 +12,7 @@ namespace tarvo::listext {
 Result<void> ListLoader::reloadPageFirst()
 {
     beginClearing();
-    auto rows = m_source.rowsAfter(nullptr, m_pageSize);
+    auto rows = m_reads.rowsAfter(nullptr, m_pageSize);
     data::CountJob job;
     bool pending = false;
     if (rows) {
@@ -146,7 +146,7 @@ Result<void> ListLoader::completeCount()
         if (lane && lane->busy())
             lane->cancel();
     m_countRequest = 0;
-    auto n = m_source.count();
+    auto n = m_reads.count();
     if (!n) {
         stopCount();
         m_lastError = n.error();
@@ -188,13 +188,13 @@ Result<void> ListLoader::reorder()
 {
     // An empty or failed list has nothing to keep; a page read another way once counted waits for
     // the count that is still to come.
-    if (m_length == 0 || m_lastError.code != 0 || (countPending() && m_source.countsBeforePage()))
+    if (m_length == 0 || m_lastError.code != 0 || (countPending() && m_reads.countsBeforePage()))
         return reload();
     const qint64 counted = m_length;
     // The source's new order dropped what it kept for the old one; what it was given for the new
     // one (a sort's ids) stays. The rows are the same: a count under way goes on.
     beginClearing(true);
-    auto rows = m_source.rowsAfter(nullptr, m_pageSize);
+    auto rows = m_reads.rowsAfter(nullptr, m_pageSize);
     if (rows) {
         // A page that is not full is the whole list, whatever was counted before.
         const bool whole = qint64(rows->size()) < m_pageSize;

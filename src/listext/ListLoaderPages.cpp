@@ -8,6 +8,33 @@
 
 namespace tarvo::listext {
 
+namespace {
+
+ListLoader::PageWatch &pageWatcher()
+{
+    static ListLoader::PageWatch w;
+    return w;
+}
+
+} // namespace
+
+void ListLoader::setPageWatcher(PageWatch watcher)
+{
+    pageWatcher() = std::move(watcher);
+}
+
+ListLoader::PageWatch ListLoader::pageWatching()
+{
+    // Taken as a page is asked for: a test that sets another meanwhile does not reach a read under way.
+    const PageWatch w = pageWatcher();
+    return [w](const std::function<void()> &read) {
+        if (w)
+            w(read);
+        else
+            read();
+    };
+}
+
 Worker &ListLoader::pager()
 {
     if (!m_pager)
@@ -63,7 +90,7 @@ std::pair<int, int> ListLoader::pageSpan(const PageAsk &ask) const
     return {ask.row, ask.row + n};
 }
 
-Result<ListLoader::PageRun> ListLoader::readPage(RowSource &source, const PageAsk &ask)
+Result<ListLoader::PageRun> ListLoader::readPage(ListReads &source, const PageAsk &ask)
 {
     PageRun run;
     const int n = ask.pageSize;
@@ -225,17 +252,32 @@ void ListLoader::sendAsked()
     const quint64 request = newRequest();
     m_page = PageOnItsWay{request, from, to, row, m_heldRound};
     // Ids of the order that another writer made out of date are not what a page is read by: the
-    // reader reads them again itself (a list whose ids a worker keeps up waited for them above).
-    if (m_source.idsWanted())
-        m_source.dropKept();
+    // reader reads them again (a list whose ids a worker keeps up waited for them above).
+    if (m_reads.idsWanted())
+        m_reads.drop();
     std::shared_ptr<RowSource> reader = m_source.pageReader();
     if (!reader) {
         // Only this thread reads the source: here, now that the paint is over.
-        takePage(request, *ask, readPage(m_source, *ask));
+        takePage(request, *ask, readPage(m_reads, *ask));
         return;
     }
+    // The reader pages by the ids held; where the list pages by ids and none are held, it reads
+    // them once on its connection and hands them back, as new as the window's mark now.
+    std::optional<WriteMark> mark;
+    if (!m_reads.ids() && m_source.readsByIds())
+        if (auto m = m_source.writeMark(); m)
+            mark = m.value();
+    ListReads reads = m_reads.forWorker(*reader, mark);
     pager().run(
-        this, [reader = std::move(reader), ask = *ask](WorkerStop &) { return readPage(*reader, ask); },
+        this,
+        [reader = std::move(reader), reads = std::move(reads), ask = *ask,
+         watch = pageWatching()](WorkerStop &) mutable {
+            std::optional<Result<PageRun>> run;
+            watch([&] { run = readPage(reads, ask); });
+            if (*run)
+                run->value().ids = reads.readIds();
+            return std::move(*run);
+        },
         [this, request, ask = *ask](Result<PageRun> run) { takePage(request, ask, std::move(run)); });
 }
 
@@ -245,6 +287,8 @@ void ListLoader::takePage(quint64 request, const PageAsk &ask, Result<PageRun> r
     if (!m_page || m_page->request != request)
         return;
     const PageOnItsWay page = *std::exchange(m_page, std::nullopt);
+    if (run && run->ids)
+        m_reads.adopt(std::move(run->ids));
     const auto askAgain = [this] {
         if (m_asked >= 0)
             QMetaObject::invokeMethod(this, &ListLoader::sendAsked, Qt::QueuedConnection);

@@ -52,7 +52,9 @@ void ListLoader::overtake()
     if (m_awaited && m_awaited->purpose == Purpose::Order && m_rowsState == RowsState::Sorting) {
         const std::vector<SortKey> keys = m_awaited->keys;
         stopSorted();
-        if (m_source.setOrder(keys))
+        const bool ordered = bool(m_source.setOrder(keys));
+        m_reads.drop();
+        if (ordered)
             Q_EMIT reordered();
         else
             Q_EMIT orderCancelled();
@@ -72,7 +74,7 @@ void ListLoader::stopSorted()
 RowSource::SortJob ListLoader::workerJob()
 {
     m_idsFailed = false;
-    if (!m_workerReads || !m_source.idsWanted())
+    if (!m_workerReads || !m_reads.idsWanted())
         return {};
     // The list's length as known; a list that was short is counted now (its range, not sorted).
     if (m_length < longListRows() && !countPending() && !m_source.idsAlways()) {
@@ -85,8 +87,11 @@ RowSource::SortJob ListLoader::workerJob()
 
 void ListLoader::startSorted(RowSource::SortJob job, int pageRows, Pending pending)
 {
-    // Its answers carry its id: any other's are dropped from here on.
+    // Its answers carry its id: any other's are dropped from here on. What the job reads and the
+    // mark its ids stand for go with them.
     pending.request = newRequest();
+    pending.job = job;
+    pending.job.run = nullptr;
     m_awaited = pending;
     // A page asked for of the list as it is read until now is of no use either.
     m_page.reset();
@@ -143,23 +148,26 @@ void ListLoader::takeFirstPage(const Pending &pending, Result<std::vector<qint64
         return;
     }
     switch (pending.purpose) {
-    case Purpose::Order:
-        if (auto r = m_source.setOrder(pending.keys); !r) {
+    case Purpose::Order: {
+        auto ordered = m_source.setOrder(pending.keys);
+        m_reads.drop();
+        if (!ordered) {
             stopSorted();
-            Q_EMIT readFailed(r.error());
+            Q_EMIT readFailed(ordered.error());
             Q_EMIT orderCancelled();
             return;
         }
-        m_source.sortedFirstPage(std::move(ids).value());
+        m_reads.takeFirstPage(std::move(ids).value(), pending.job);
         if (auto r = reorder(); !r)
             Q_EMIT readFailed(r.error());
         Q_EMIT reordered();
         return;
+    }
     case Purpose::Place: {
         // A row on the first page is likely to stay there; elsewhere the ids of every row find it.
         const auto it = std::find(ids->begin(), ids->end(), pending.key);
         const int inFirstPage = it == ids->end() ? -1 : int(it - ids->begin());
-        m_source.sortedFirstPage(std::move(ids).value());
+        m_reads.takeFirstPage(std::move(ids).value(), pending.job);
         if (toPlace)
             return;
         if (inFirstPage < 0) {
@@ -177,7 +185,7 @@ void ListLoader::takeFirstPage(const Pending &pending, Result<std::vector<qint64
         return;
     }
     case Purpose::Reload:
-        m_source.sortedFirstPage(std::move(ids).value());
+        m_reads.takeFirstPage(std::move(ids).value(), pending.job);
         if (auto r = readFirstPage(); !r) {
             Q_EMIT readFailed(r.error());
             return;
@@ -201,11 +209,11 @@ void ListLoader::takeAllIds(const Pending &pending, Result<std::vector<qint64>> 
     // A failed read leaves the list to read them itself when it moves on. Ids the source did not
     // take (another writer made them stale meanwhile) are read again when rows ask for them.
     if (ids)
-        m_source.sorted(std::move(ids).value());
+        m_reads.takeIds(std::move(ids).value(), pending.job);
     else
         m_idsFailed = true;
     if (placing) {
-        if (auto r = placeNow(pending.key, pending.from, pending.fallbackRow, !m_source.idsWanted()); r)
+        if (auto r = placeNow(pending.key, pending.from, pending.fallbackRow, !m_reads.idsWanted()); r)
             Q_EMIT placed(r.value());
         else
             Q_EMIT readFailed(r.error());
@@ -249,7 +257,7 @@ void ListLoader::keepUp()
     // made out of date: the ids are read again, and the rows with them.
     const bool waiting = m_waitState == WaitState::RowsAwaited;
     if (!waiting && (!m_workerReads || m_idsFailed || m_length == 0 ||
-                     (m_length < longListRows() && !m_source.idsAlways()) || !m_source.idsWanted()))
+                     (m_length < longListRows() && !m_source.idsAlways()) || !m_reads.idsWanted()))
         return;
     if (RowSource::SortJob job = m_source.idsJob()) {
         startSorted(std::move(job), 0, Pending(Purpose::KeepUp));
@@ -266,7 +274,7 @@ void ListLoader::keepUp()
 void ListLoader::keptUp()
 {
     // The ids are in: counting and reading the held rows again reads by them alone.
-    auto n = m_source.count();
+    auto n = m_reads.count();
     if (!n) {
         Q_EMIT readFailed(n.error());
         return;
@@ -276,14 +284,14 @@ void ListLoader::keptUp()
     const int held = std::max(int(m_rows.size()), m_pageSize);
     std::vector<SourceRow> rows;
     if (to > 0) {
-        auto at = m_source.skip(nullptr, first + 1, true);
+        auto at = m_reads.skip(nullptr, first + 1, true);
         if (!at) {
             Q_EMIT readFailed(at.error());
             return;
         }
         if (at->has_value()) {
             rows.push_back(std::move(**at));
-            auto more = m_source.rowsAfter(&rows.back(), held - 1);
+            auto more = m_reads.rowsAfter(&rows.back(), held - 1);
             if (!more) {
                 Q_EMIT readFailed(more.error());
                 return;
@@ -300,7 +308,7 @@ void ListLoader::keptUp()
 Result<void> ListLoader::reload()
 {
     overtake();
-    m_source.dropKept();
+    m_reads.drop();
     if (RowSource::SortJob job = workerJob()) {
         startSorted(std::move(job), m_pageSize, Pending(Purpose::Reload));
         return {};
@@ -310,9 +318,9 @@ Result<void> ListLoader::reload()
 
 Result<void> ListLoader::readFirstPage()
 {
-    if (m_countAfterPage && !m_source.countsBeforePage())
+    if (m_countAfterPage && !m_reads.countsBeforePage())
         return reloadPageFirst();
-    if (auto r = resetTo([this]() { return m_source.rowsAfter(nullptr, m_pageSize); }, true); !r)
+    if (auto r = resetTo([this]() { return m_reads.rowsAfter(nullptr, m_pageSize); }, true); !r)
         return r.error();
     return {};
 }
@@ -322,14 +330,14 @@ Result<int> ListLoader::placeNow(qint64 key, const std::optional<SourceRow> &fro
 {
     bool gone = false;
     auto r = resetTo([&]() -> Result<std::vector<SourceRow>> {
-        auto rows = m_source.rowsAt(key, m_pageSize);
+        auto rows = m_reads.rowsAt(key, m_pageSize);
         if (rows || rows.error().code != RowGone)
             return rows;
         gone = true;
         // Read by the ids of every row, the row that took the place of one gone is the one now at
         // its position.
         if (from && !byIds)
-            if (auto after = m_source.rowsAfter(&*from, m_pageSize); after)
+            if (auto after = m_reads.rowsAfter(&*from, m_pageSize); after)
                 return after;
         return std::vector<SourceRow>{};
     });
@@ -360,7 +368,7 @@ Result<int> ListLoader::reloadAt(qint64 key, const SourceRow *fallback, int fall
     if (before < 0 && fallback)
         before = fallbackRow;
     overtake();
-    m_source.dropKept();
+    m_reads.drop();
     if (RowSource::SortJob job = workerJob()) {
         // A row on the first page is likely to stay there: the first page is sorted first, the ids
         // of every row follow. Elsewhere the ids of every row are what finds its place.
@@ -399,8 +407,10 @@ Result<void> ListLoader::setOrder(const std::vector<SortKey> &keys)
     if (m_awaited && m_awaited->purpose != Purpose::Order &&
         (m_rowsState == RowsState::Sorting || m_rowsState == RowsState::Placing)) {
         stopSorted();
-        if (auto r = m_source.setOrder(keys); !r)
-            return r;
+        auto ordered = m_source.setOrder(keys);
+        m_reads.drop();
+        if (!ordered)
+            return ordered;
         if (auto r = reload(); !r)
             return r;
         Q_EMIT reordered();
@@ -420,16 +430,20 @@ Result<void> ListLoader::setOrder(const std::vector<SortKey> &keys)
             startSorted(std::move(job), m_pageSize, std::move(pending));
             return {};
         }
-    if (auto r = m_source.setOrder(keys); !r)
-        return r;
+    auto ordered = m_source.setOrder(keys);
+    m_reads.drop();
+    if (!ordered)
+        return ordered;
     return reorder();
 }
 
 Result<void> ListLoader::setFilter(const QString &expression)
 {
     overtake();
-    if (auto r = m_source.setFilter(expression); !r)
-        return r;
+    auto filtered = m_source.setFilter(expression);
+    m_reads.drop();
+    if (!filtered)
+        return filtered;
     return reload();
 }
 

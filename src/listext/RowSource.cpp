@@ -1,5 +1,7 @@
 #include "listext/RowSource.h"
 
+#include "listext/ListReads.h"
+
 #include <algorithm>
 #include <deque>
 
@@ -12,6 +14,19 @@ int RowSource::fieldIndex(const QString &field) const
         if (all.at(i).compare(field.trimmed(), Qt::CaseInsensitive) == 0)
             return i;
     return -1;
+}
+
+Result<std::vector<qint64>> RowSource::orderIds()
+{
+    return makeError(1, QStringLiteral("The list is not read by the ids of its rows."));
+}
+
+Result<std::vector<SourceRow>> RowSource::rowsByIds(const std::vector<qint64> &ids, qint64 from, qint64 to)
+{
+    (void)ids;
+    (void)from;
+    (void)to;
+    return makeError(1, QStringLiteral("The list is not read by the ids of its rows."));
 }
 
 Result<std::optional<SourceRow>> RowSource::skip(const SourceRow *anchor, qint64 distance, bool forward)
@@ -37,14 +52,14 @@ namespace {
 
 class PagedReader final : public RowReader {
   public:
-    PagedReader(RowSource &source, int pageSize) : m_source(source), m_pageSize(std::max(1, pageSize)) {}
+    PagedReader(RowSource &source, int pageSize) : m_reads(source), m_pageSize(std::max(1, pageSize)) {}
 
     Result<bool> next(SourceRow &row) override
     {
         if (m_buffer.empty()) {
             if (m_done)
                 return false;
-            auto page = m_source.rowsAfter(m_started ? &m_last : nullptr, m_pageSize);
+            auto page = m_reads.rowsAfter(m_started ? &m_last : nullptr, m_pageSize);
             if (!page)
                 return page.error();
             m_started = true;
@@ -63,7 +78,8 @@ class PagedReader final : public RowReader {
     }
 
   private:
-    RowSource &m_source;
+    // A list in an order no index serves is read by the ids of its order, read once.
+    ListReads m_reads;
     int m_pageSize;
     bool m_started = false;
     bool m_done = false;

@@ -8,12 +8,17 @@
 #include <QVariant>
 
 #include <any>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace tarvo::listext {
+
+// A mark of the database that moves whenever any writer changes it.
+using WriteMark = std::pair<qint64, qint64>;
 
 // One row of a row source: its values in the order of the source's fields, and what the source
 // needs to go on reading after it (a record, a key, an index: the source's own business).
@@ -71,41 +76,59 @@ class RowSource {
     // top-N sort, for the first page) or of every row (limit < 0). The worker keeps its connection
     // of the store between its reads and closes it when it ends; a stop of its task stops the read
     // under way (run then fails). Empty where an index serves the order or only the calling thread
-    // can read the list. setOrder() with the same keys and then sortedFirstPage() with the ids of
-    // the first page lets that page be read by them; sorted() with the ids of every row lets every
-    // page be read from them, without sorting the list again here.
+    // can read the list. The job says which rows and order it reads (selection()) and the write
+    // mark its ids stand for: the caller keeps them and hands them back to rowsByIds().
     struct SortJob {
         std::function<Result<std::vector<qint64>>(WorkerStop &stop, qint64 limit)> run;
+        QVariantList selection;
+        WriteMark before; // the write mark as the job was made
+        // The store's commit mark as the job read (0: none told; the mark before holds).
+        std::shared_ptr<std::atomic<qint64>> commits;
         explicit operator bool() const { return bool(run); }
+        // The write mark the job's ids stand for: on a server, the store's as the worker read.
+        WriteMark mark() const
+        {
+            WriteMark m = before;
+            if (const qint64 seen = commits ? commits->load() : 0; seen != 0)
+                m.first = seen;
+            return m;
+        }
     };
     virtual SortJob sortJob(const std::vector<SortKey> &keys)
     {
         (void)keys;
         return {};
     }
-    virtual void sortedFirstPage(std::vector<qint64> ids) { (void)ids; }
-    virtual void sorted(std::vector<qint64> ids) { (void)ids; }
-    // Whether the list in its order now pages by the ids of every row and does not hold them as
-    // they stand in the database: any row but those of a first page given (sortedFirstPage) is
-    // read only once they are read. idsJob() is sortJob() for the order set now.
-    virtual bool idsWanted() { return false; }
+    // sortJob() for the order set now.
+    virtual SortJob idsJob() { return {}; }
+    // Whether the list in its order pages by the ids of every row (a header sort no index serves,
+    // a filter too large for this thread): its reader holds them and reads by rowsByIds().
+    virtual bool readsByIds() const { return false; }
+    // Whether it does, and another thread can read those ids (idsJob()).
+    virtual bool idsReadElsewhere() const { return false; }
     // Whether the rows are read only by the ids a worker reads, even of a short list: the filter
     // is too costly to use on the window's thread.
     virtual bool idsAlways() const { return false; }
-    virtual SortJob idsJob() { return {}; }
+    // Whether the ids are the list itself: a row not among them is not in it.
+    virtual bool idsAreTheList() const { return false; }
+    // What decides which rows are read, and in which order: the same while the ids read stand.
+    virtual QVariantList selection() const { return {}; }
+    // A mark that moves with any writer's change of the database.
+    virtual Result<WriteMark> writeMark() { return WriteMark{}; }
+    // The ids of every row in the current order and filter, read here.
+    virtual Result<std::vector<qint64>> orderIds();
+    // The rows of ids[from, to) in that order; the ids are the list's as they stand (their write
+    // mark checked by the caller), so that they are read by id alone.
+    virtual Result<std::vector<SourceRow>> rowsByIds(const std::vector<qint64> &ids, qint64 from, qint64 to);
     // A filter expression in the runtime's expression language; empty means no filter.
     virtual Result<void> setFilter(const QString &expression) = 0;
     virtual QString filter() const = 0;
 
-    // A copy of the source as it reads now (its file, order and filter, and the ids it keeps of
-    // them) that reads on another thread's connection of the same store and touches nothing of
-    // this source: a worker reads the pages of a list with it. Null where only the calling thread
-    // can read the list (rows held in memory, a filter that runs in memory).
+    // A copy of the source as it reads now (its file, order and filter) that reads on another
+    // thread's connection of the same store and touches nothing of this source: a worker reads the
+    // pages of a list with it. Null where only the calling thread can read the list (rows held in
+    // memory, a filter that runs in memory).
     virtual std::shared_ptr<RowSource> pageReader() const { return nullptr; }
-
-    // Forgets what the source keeps of the list between reads: the rows may have changed (a
-    // list reads again after a refresh notice or a write).
-    virtual void dropKept() {}
 
     int fieldIndex(const QString &field) const;
 

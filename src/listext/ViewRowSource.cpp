@@ -117,56 +117,20 @@ void ViewRowSource::valuePositions(std::vector<size_t> &positions, std::vector<b
     }
 }
 
-Result<const ViewRowSource::SortedIds *> ViewRowSource::sortedIds()
+Result<std::vector<qint64>> ViewRowSource::orderIds()
 {
-    if (!byIds() || m_inMemory)
-        return nullptr;
-    if (m_pageReader && m_sorted)
-        return m_sorted.get();
-    auto mark =
-        m_pageReader ? Result<std::pair<qint64, qint64>>(std::pair<qint64, qint64>()) : m_view->writeMark();
-    if (!mark)
-        return mark.error();
-    QVariantList selection = m_view->selectionKey();
-    if (m_sorted && m_sorted->selection == selection &&
-        (m_sorted->mark == mark.value() || (m_idsFromWorker && idsAlways())))
-        return m_sorted.get();
-    // The mark is taken before the read, so that a write during it shows at the next look.
-    m_sorted.reset();
-    m_firstPage.clear();
-    m_givenFirstPage.clear();
-    auto ids = m_view->rowIds();
-    if (!ids)
-        return ids.error();
-    auto sorted = std::make_shared<SortedIds>();
-    sorted->ids = std::move(ids.value());
-    sorted->selection = std::move(selection);
-    sorted->mark = mark.value();
-    m_sorted = std::move(sorted);
-    m_sortedHint = 0;
-    return m_sorted.get();
+    if (!readsByIds())
+        return RowSource::orderIds();
+    return m_view->rowIds();
 }
 
-qint64 ViewRowSource::sortedIndex(const SortedIds &sorted, qint64 rowId) const
-{
-    // Paging asks for the rows next to the last ones read: look there first.
-    const std::vector<qint64> &ids = sorted.ids;
-    const qint64 size = qint64(ids.size());
-    for (qint64 i = std::max<qint64>(m_sortedHint - 1000, 0); i < std::min(m_sortedHint + 1000, size); ++i)
-        if (ids[size_t(i)] == rowId)
-            return i;
-    const auto it = std::find(ids.begin(), ids.end(), rowId);
-    return it == ids.end() ? -1 : qint64(it - ids.begin());
-}
-
-Result<std::vector<SourceRow>> ViewRowSource::sortedRows(const std::vector<qint64> &sorted, qint64 from,
-                                                         qint64 to)
+Result<std::vector<SourceRow>> ViewRowSource::rowsByIds(const std::vector<qint64> &sorted, qint64 from,
+                                                        qint64 to)
 {
     from = std::clamp<qint64>(from, 0, qint64(sorted.size()));
     to = std::clamp<qint64>(to, from, qint64(sorted.size()));
     if (from == to)
         return std::vector<SourceRow>{};
-    m_sortedHint = from;
     const std::vector<qint64> ids(sorted.begin() + from, sorted.begin() + to);
     if (!readsValuesOnly()) {
         auto records = m_view->rowsOfIds(ids, true);
@@ -293,21 +257,6 @@ Result<const data::Record *> ViewRowSource::placeOfAnchor(const SourceRow &ancho
 
 Result<std::vector<SourceRow>> ViewRowSource::rowsFromAnchor(const SourceRow *anchor, int n, bool forward)
 {
-    // A header sort's first or last page, while no sorted ids are kept, by keyset.
-    const bool endPage = !anchor && byIds() && !m_inMemory && !m_sorted;
-    const bool firstPage = endPage && forward;
-    auto sorted = endPage ? Result<const SortedIds *>(nullptr) : sortedIds();
-    if (!sorted)
-        return sorted.error();
-    if (const SortedIds *ids = sorted.value()) {
-        // A row no longer among the ids (gone, or out of the filter since) is read by keyset.
-        const qint64 at =
-            anchor ? sortedIndex(*ids, rowKey(*anchor)) : (forward ? -1 : qint64(ids->ids.size()));
-        if (at >= 0 || !anchor)
-            return forward ? sortedRows(ids->ids, at + 1, at + 1 + n) : sortedRows(ids->ids, at - n, at);
-        if (m_largeSets)
-            return std::vector<SourceRow>{};
-    }
     std::optional<data::Record> storage;
     const data::Record *place = nullptr;
     if (anchor) {
@@ -316,39 +265,12 @@ Result<std::vector<SourceRow>> ViewRowSource::rowsFromAnchor(const SourceRow *an
             return p.error();
         place = p.value();
     }
-    // The mark is taken before the read, so that a write during it shows at the next look.
-    m_firstPage.clear();
-    std::optional<std::pair<qint64, qint64>> mark;
-    if (firstPage && !m_pageReader)
-        if (auto m = m_view->writeMark(); m)
-            mark = m.value();
-    // A sort job's first page is read by its ids, while nothing was written since it read them.
-    if (firstPage && !m_givenFirstPage.empty() && mark && *mark == m_givenFirstPageMark &&
-        qint64(m_givenFirstPage.size()) >= n) {
-        auto rows = sortedRows(m_givenFirstPage, 0, n);
-        if (!rows)
-            return rows.error();
-        if (qint64(rows->size()) == n) {
-            m_firstPageMark = *mark;
-            for (const SourceRow &row : *rows)
-                m_firstPage.push_back(rowKey(row));
-            return rows;
-        }
-    }
-    Result<std::vector<SourceRow>> rows = std::vector<SourceRow>{};
-    if (readsValuesOnly()) {
-        rows = valueRows(forward, place, n, false);
-    } else if (auto records = forward ? m_view->rowsAfter(place, n) : m_view->rowsBefore(place, n); records) {
-        rows = recordRows(std::move(records.value()));
-    } else {
+    if (readsValuesOnly())
+        return valueRows(forward, place, n, false);
+    auto records = forward ? m_view->rowsAfter(place, n) : m_view->rowsBefore(place, n);
+    if (!records)
         return records.error();
-    }
-    if (rows && mark) {
-        m_firstPageMark = *mark;
-        for (const SourceRow &row : *rows)
-            m_firstPage.push_back(rowKey(row));
-    }
-    return rows;
+    return recordRows(std::move(records.value()));
 }
 
 Result<std::vector<SourceRow>> ViewRowSource::rowsAfter(const SourceRow *anchor, int n)
@@ -372,17 +294,6 @@ qint64 ViewRowSource::rowKey(const SourceRow &row) const
 
 Result<std::vector<SourceRow>> ViewRowSource::rowsAt(qint64 key, int n)
 {
-    auto sorted = sortedIds();
-    if (!sorted)
-        return sorted.error();
-    if (const SortedIds *ids = sorted.value()) {
-        if (const qint64 at = sortedIndex(*ids, key); at >= 0)
-            return sortedRows(ids->ids, at, at + n);
-        // Under a filter too large to use here the ids are the list: a row not among them is not
-        // in it, and its place is not looked for by the filter.
-        if (m_largeSets)
-            return makeError(RowGone, QStringLiteral("The row is not in the list."));
-    }
     // The row is read again: its sort values may have changed, and with them its place.
     data::Record place = m_file.newRecord();
     if (auto r = m_file.fetchRow(key, place); !r) {
@@ -408,17 +319,6 @@ Result<std::vector<SourceRow>> ViewRowSource::locate(const QVariantList &leading
 
 Result<qint64> ViewRowSource::position(const SourceRow &row)
 {
-    if (!m_sorted && !m_firstPage.empty())
-        if (const auto it = std::find(m_firstPage.begin(), m_firstPage.end(), rowKey(row));
-            it != m_firstPage.end())
-            if (auto mark = m_view->writeMark(); mark && mark.value() == m_firstPageMark)
-                return qint64(it - m_firstPage.begin());
-    auto sorted = sortedIds();
-    if (!sorted)
-        return sorted.error();
-    if (const SortedIds *ids = sorted.value())
-        if (const qint64 at = sortedIndex(*ids, rowKey(row)); at >= 0)
-            return at;
     std::optional<data::Record> storage;
     auto place = placeOfAnchor(row, storage);
     if (!place)
@@ -428,24 +328,6 @@ Result<qint64> ViewRowSource::position(const SourceRow &row)
 
 Result<std::optional<SourceRow>> ViewRowSource::skip(const SourceRow *anchor, qint64 distance, bool forward)
 {
-    auto sorted = sortedIds();
-    if (!sorted)
-        return sorted.error();
-    if (const SortedIds *ids = sorted.value()) {
-        const qint64 size = qint64(ids->ids.size());
-        const qint64 at = anchor ? sortedIndex(*ids, rowKey(*anchor)) : (forward ? -1 : size);
-        if (at >= 0 || !anchor) {
-            const qint64 target = forward ? at + distance : at - distance;
-            if (target < 0 || target >= size)
-                return std::optional<SourceRow>();
-            auto rows = sortedRows(ids->ids, target, target + 1);
-            if (!rows)
-                return rows.error();
-            if (rows->empty())
-                return std::optional<SourceRow>();
-            return std::optional<SourceRow>(std::move(rows->front()));
-        }
-    }
     std::optional<data::Record> storage;
     const data::Record *place = nullptr;
     if (anchor) {
@@ -477,15 +359,6 @@ Result<std::optional<SourceRow>> ViewRowSource::skip(const SourceRow *anchor, qi
 
 Result<qint64> ViewRowSource::count()
 {
-    // Before a header sort's first page the range is counted, not sorted.
-    if (byIds() && !m_inMemory && !m_sorted)
-        return m_view->count();
-    // The list's length agrees with the positions in it.
-    auto sorted = sortedIds();
-    if (!sorted)
-        return sorted.error();
-    if (const SortedIds *ids = sorted.value())
-        return qint64(ids->ids.size());
     return m_view->count();
 }
 
@@ -505,8 +378,8 @@ void ViewRowSource::counted(qint64 rows)
 
 bool ViewRowSource::countsBeforePage()
 {
-    // Rows sorted in memory or by their ids are counted with the ids read for the page.
-    if (m_inMemory || (byIds() && m_sorted))
+    // Rows sorted in memory are counted with the page.
+    if (m_inMemory)
         return true;
     return m_view->pageWantsCount();
 }

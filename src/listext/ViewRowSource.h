@@ -18,7 +18,8 @@ namespace tarvo::listext {
 // The rows of one data file for a list: a data-layer view in a key's order, read a page at a
 // time after the last row seen. The list's own filter and the column filters are both
 // expressions of the runtime's language, joined by AND and compiled to SQL (rows an expression
-// cannot select in SQL are filtered in memory).
+// cannot select in SQL are filtered in memory). It keeps nothing of the rows between reads: in an
+// order no index serves its reader holds the ids of the order (ListReads) and reads by them.
 class ViewRowSource final : public RowSource {
   public:
     // Every field of the file, named "PRE:Field", in the key's order; without a key name, in the
@@ -54,42 +55,23 @@ class ViewRowSource final : public RowSource {
     void counted(qint64 rows) override;
     Result<void> setOrder(const std::vector<SortKey> &keys) override;
     SortJob sortJob(const std::vector<SortKey> &keys) override;
-    void sortedFirstPage(std::vector<qint64> ids) override;
-    void sorted(std::vector<qint64> ids) override;
-    bool idsWanted() override;
-    bool idsAlways() const override { return m_largeSets && !m_inMemory && m_view->readsElsewhere(); }
     SortJob idsJob() override;
+    bool readsByIds() const override { return byIds() && !m_inMemory; }
+    bool idsReadElsewhere() const override { return readsByIds() && m_view->readsElsewhere(); }
+    bool idsAlways() const override { return m_largeSets && !m_inMemory && m_view->readsElsewhere(); }
+    bool idsAreTheList() const override { return m_largeSets; }
+    QVariantList selection() const override { return m_view->selectionKey(); }
+    Result<WriteMark> writeMark() override { return m_view->writeMark(); }
+    Result<std::vector<qint64>> orderIds() override;
+    Result<std::vector<SourceRow>> rowsByIds(const std::vector<qint64> &ids, qint64 from, qint64 to) override;
     Result<void> setFilter(const QString &expression) override;
     QString filter() const override { return m_filter; }
     // A copy whose view reads only these fields and those of its order (and every field while a
     // filter runs in memory): its records are partial, for reading only.
     std::unique_ptr<RowSource> narrowed(const QStringList &fields) const override;
     std::shared_ptr<RowSource> pageReader() const override;
-    void dropKept() override
-    {
-        m_sorted.reset();
-        m_firstPage.clear();
-        m_givenFirstPage.clear();
-    }
 
   private:
-    // The row ids of the whole list in a header sort's order that no key serves, read once: pages
-    // are read by id from them, so that paging on does not sort the range again for every page.
-    struct SortedIds {
-        std::vector<qint64> ids;
-        QVariantList selection; // the view's rows and order they were read for
-        std::pair<qint64, qint64> mark;
-    };
-    // The sorted ids, read again when the view's rows or order changed or the database was
-    // written since; null when the list is read by keyset (an order a key serves, a filter in
-    // memory).
-    Result<const SortedIds *> sortedIds();
-    // The index of the row in the sorted ids; -1 when it is not among them.
-    qint64 sortedIndex(const SortedIds &sorted, qint64 rowId) const;
-    // The rows from index `from` up to `to` (exclusive) of these ids in order. The ids are the
-    // list's as they stand (their write mark checked), so they are read by id alone: a filter's
-    // large value set (the tagged rows) is then made only where the ids were read, off this thread.
-    Result<std::vector<SourceRow>> sortedRows(const std::vector<qint64> &sorted, qint64 from, qint64 to);
     // The view's order for the keys, ties broken by the list's own key; an error for a field the
     // file does not hold.
     Result<std::pair<std::vector<data::KeyComponent>, bool>> orderOf(const std::vector<SortKey> &keys) const;
@@ -98,8 +80,6 @@ class ViewRowSource final : public RowSource {
     SortJob jobOf(const data::View &view);
     // Whether a declared key's index gives this order.
     bool keyServes(const std::vector<data::KeyComponent> &order, bool caseInsensitive) const;
-    // Whether the list pages by the ids of every row in its order, and another thread may read them.
-    bool idsReadElsewhere() const { return byIds() && !m_inMemory && m_view->readsElsewhere(); }
     // Whether the rows are read by the ids of the list's order: in a header sort no index serves,
     // and under a filter whose value sets are too large to make on the window's connection (the
     // tagged rows of a search): a worker reads the ids with the sets, the rows come by id alone.
@@ -141,31 +121,6 @@ class ViewRowSource final : public RowSource {
     // A filter's value sets of this many values or more are made only where the ids are read.
     static constexpr qint64 kLargeSet = 10000;
     bool m_largeSets = false;
-    std::shared_ptr<const SortedIds> m_sorted;
-    mutable qint64 m_sortedHint = 0; // the index of the row last read from the sorted ids
-    // The row ids of the first page of a header sort, read by keyset before the sorted ids (as is
-    // its last page): the range is read once without sorting all of it. The sorted ids are read
-    // when the list moves on from either.
-    std::vector<qint64> m_firstPage;
-    std::pair<qint64, qint64> m_firstPageMark; // the database's write mark when it was read
-    // The row ids of a header sort's first page as a sort job read them, and the database's write
-    // mark before it: the first page is read by them while the mark stands.
-    std::vector<qint64> m_givenFirstPage;
-    std::pair<qint64, qint64> m_givenFirstPageMark;
-    // The rows and order a sort job reads, and the write mark before it: sorted() keeps its ids
-    // when the view reads those rows in that order then.
-    std::optional<std::pair<QVariantList, std::pair<qint64, qint64>>> m_sortJobPlace;
-    // The store's commit mark as that job read the ids (0: none told; the mark above holds).
-    std::shared_ptr<std::atomic<qint64>> m_sortJobCommits;
-    // The write mark the ids of that job stand for.
-    std::pair<qint64, qint64> markOfJob() const;
-    // A worker reads the ids of this list and reads them again when another writer changed it
-    // (the loader's keepUp): ids found out of date are not read again here meanwhile, where a
-    // filter too large for this connection would run whole.
-    bool m_idsFromWorker = false;
-    // A page reader on a worker: the ids it was given are the list's as the window asked for the
-    // page (their write mark is the window's connection's, not its own), and it takes no mark.
-    bool m_pageReader = false;
 };
 
 } // namespace tarvo::listext

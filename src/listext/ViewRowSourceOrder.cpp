@@ -41,9 +41,6 @@ ViewRowSource::orderOf(const std::vector<SortKey> &keys) const
 Result<void> ViewRowSource::setOrder(const std::vector<SortKey> &keys)
 {
     const data::RecordLayout &l = m_file.layout();
-    m_sorted.reset();
-    m_firstPage.clear();
-    m_givenFirstPage.clear();
     m_keepSorted = false;
     if (keys.empty()) {
         const int k = l.keyIndex(m_keyName);
@@ -61,7 +58,6 @@ Result<void> ViewRowSource::setOrder(const std::vector<SortKey> &keys)
 
 RowSource::SortJob ViewRowSource::sortJob(const std::vector<SortKey> &keys)
 {
-    m_sortJobPlace.reset();
     if (keys.empty() || m_inMemory || !m_view->readsElsewhere())
         return {};
     auto order = orderOf(keys);
@@ -74,7 +70,6 @@ RowSource::SortJob ViewRowSource::sortJob(const std::vector<SortKey> &keys)
 
 RowSource::SortJob ViewRowSource::idsJob()
 {
-    m_sortJobPlace.reset();
     if (!idsReadElsewhere())
         return {};
     return jobOf(*m_view);
@@ -92,60 +87,13 @@ RowSource::SortJob ViewRowSource::jobOf(const data::View &view)
     auto mark = m_view->writeMark();
     if (!mark)
         return {};
-    m_sortJobPlace = std::pair{view.selectionKey(), mark.value()};
     data::View::IdsJob job = view.rowIdsJob();
-    m_sortJobCommits = job.commits;
-    return SortJob{std::move(job.run)};
-}
-
-std::pair<qint64, qint64> ViewRowSource::markOfJob() const
-{
-    // On a server, the store's mark as the worker read: the sets it made first committed.
-    std::pair<qint64, qint64> mark = m_sortJobPlace ? m_sortJobPlace->second : std::pair<qint64, qint64>();
-    if (const qint64 seen = m_sortJobCommits ? m_sortJobCommits->load() : 0; seen != 0)
-        mark.first = seen;
-    return mark;
-}
-
-bool ViewRowSource::idsWanted()
-{
-    if (!idsReadElsewhere())
-        return false;
-    if (!m_sorted)
-        return true;
-    auto mark = m_view->writeMark();
-    return !mark || m_sorted->mark != mark.value() || m_sorted->selection != m_view->selectionKey();
-}
-
-void ViewRowSource::sortedFirstPage(std::vector<qint64> ids)
-{
-    m_givenFirstPage.clear();
-    if (!m_sortJobPlace || !byIds() || m_inMemory || m_sortJobPlace->first != m_view->selectionKey())
-        return;
-    m_givenFirstPage = std::move(ids);
-    m_givenFirstPageMark = markOfJob();
-}
-
-void ViewRowSource::sorted(std::vector<qint64> ids)
-{
-    const std::pair<qint64, qint64> jobMark = markOfJob();
-    const auto place = std::exchange(m_sortJobPlace, std::nullopt);
-    m_sortJobCommits.reset();
-    if (!place || !byIds() || m_inMemory || place->first != m_view->selectionKey())
-        return;
-    m_idsFromWorker = true;
-    // Ids the list read itself meanwhile (it moved on from the first page) are as new, while
-    // nothing was written since.
-    if (m_sorted && m_sorted->selection == place->first)
-        if (auto mark = m_view->writeMark(); mark && m_sorted->mark == mark.value())
-            return;
-    auto kept = std::make_shared<SortedIds>();
-    kept->ids = std::move(ids);
-    kept->selection = place->first;
-    kept->mark = jobMark;
-    m_sorted = std::move(kept);
-    m_firstPage.clear();
-    m_givenFirstPage.clear();
+    SortJob sort;
+    sort.run = std::move(job.run);
+    sort.selection = view.selectionKey();
+    sort.before = mark.value();
+    sort.commits = std::move(job.commits);
+    return sort;
 }
 
 bool ViewRowSource::keyServes(const std::vector<data::KeyComponent> &order, bool caseInsensitive) const
@@ -204,10 +152,7 @@ QString ViewRowSource::joinedFilter() const
 
 Result<void> ViewRowSource::applyFilters()
 {
-    m_firstPage.clear();
-    m_givenFirstPage.clear();
     m_inMemory = false;
-    m_sorted.reset();
     auto inMemory = setViewFilter(*m_view, joinedFilter(), m_names);
     if (!inMemory)
         return inMemory.error();
@@ -255,7 +200,6 @@ std::unique_ptr<RowSource> ViewRowSource::narrowed(const QStringList &fields) co
     if (!copy->applyFilters())
         return nullptr;
     copy->m_keepSorted = m_keepSorted;
-    copy->m_sorted = m_sorted;
     if (!copy->m_inMemory)
         copy->m_view->setColumns(copy->m_fields);
     return copy;
@@ -266,7 +210,7 @@ std::shared_ptr<RowSource> ViewRowSource::pageReader() const
     if (m_inMemory || !m_view->readsElsewhere())
         return nullptr;
     // The view is copied as it is (its filter's value sets are made again on the reader's
-    // connection as it reads); the ids kept are shared, never changed.
+    // connection as it reads).
     auto copy = std::make_shared<ViewRowSource>(m_file, m_keyName);
     copy->m_view = std::make_unique<data::View>(*m_view);
     copy->m_fields = m_fields;
@@ -277,10 +221,6 @@ std::shared_ptr<RowSource> ViewRowSource::pageReader() const
     copy->m_filter = m_filter;
     copy->m_keepSorted = m_keepSorted;
     copy->m_largeSets = m_largeSets;
-    copy->m_sorted = m_sorted;
-    copy->m_sortedHint = m_sortedHint;
-    copy->m_idsFromWorker = m_idsFromWorker;
-    copy->m_pageReader = true;
     return copy;
 }
 

@@ -1,3 +1,4 @@
+#include "listext/ListReads.h"
 #include "listext/ViewRowSource.h"
 #include "platform/data/Dictionary.h"
 #include "platform/data/Session.h"
@@ -24,7 +25,8 @@ std::vector<qint64> keysOf(const RowSource &source, const std::vector<SourceRow>
 }
 
 // Every row of the source from the first, a page at a time.
-std::vector<SourceRow> forwards(RowSource &source, int page)
+// Any reader of a list: a source, or the reads a loader makes of it.
+template <typename Reads> std::vector<SourceRow> forwards(Reads &source, int page)
 {
     std::vector<SourceRow> rows;
     for (;;) {
@@ -38,7 +40,7 @@ std::vector<SourceRow> forwards(RowSource &source, int page)
 }
 
 // Every row from the last, a page at a time, put back in the list's order.
-std::vector<SourceRow> backwards(RowSource &source, int page)
+template <typename Reads> std::vector<SourceRow> backwards(Reads &source, int page)
 {
     std::vector<SourceRow> rows; // last row first
     for (;;) {
@@ -135,34 +137,36 @@ TEST_P(TwoWaySource, ReadsTheSameRowsEitherWayAndKnowsTheirPositions)
         ASSERT_TRUE(whole.setFilter(s.filter).ok());
         std::unique_ptr<RowSource> narrowed = s.narrowedTo.isEmpty() ? nullptr : whole.narrowed(s.narrowedTo);
         RowSource &source = narrowed ? *narrowed : whole;
-        const auto all = forwards(source, 1000);
+        // As a loader reads it: a header sort by the ids of its order.
+        ListReads reads(source);
+        const auto all = forwards(reads, 1000);
         ASSERT_GT(all.size(), 10u);
         ASSERT_EQ(source.count().value(), qint64(all.size()));
         const auto expected = keysOf(source, all);
         for (const int page : {1, 4, 7}) {
-            EXPECT_EQ(keysOf(source, forwards(source, page)), expected) << "forwards by " << page;
-            EXPECT_EQ(keysOf(source, backwards(source, page)), expected) << "backwards by " << page;
+            EXPECT_EQ(keysOf(source, forwards(reads, page)), expected) << "forwards by " << page;
+            EXPECT_EQ(keysOf(source, backwards(reads, page)), expected) << "backwards by " << page;
         }
         // From a row inside a page either way, and the row's place counted and skipped to.
         for (const size_t i : {size_t(1), size_t(5), all.size() / 2, all.size() - 2}) {
             SCOPED_TRACE(i);
-            auto before = source.rowsBefore(&all[i], 3);
+            auto before = reads.rowsBefore(&all[i], 3);
             ASSERT_TRUE(before.ok());
             const std::vector<qint64> three(expected.begin() + qsizetype(std::max<size_t>(i, 3) - 3),
                                             expected.begin() + qsizetype(i));
             EXPECT_EQ(keysOf(source, *before), three);
-            auto after = source.rowsAfter(&all[i], 1);
+            auto after = reads.rowsAfter(&all[i], 1);
             ASSERT_TRUE(after.ok());
             ASSERT_EQ(after->size(), 1u);
             EXPECT_EQ(source.rowKey(after->front()), expected[i + 1]);
-            EXPECT_EQ(source.position(all[i]).value(), qint64(i));
-            auto fromStart = source.skip(nullptr, qint64(i) + 1, true);
+            EXPECT_EQ(reads.position(all[i]).value(), qint64(i));
+            auto fromStart = reads.skip(nullptr, qint64(i) + 1, true);
             ASSERT_TRUE(fromStart.ok() && fromStart->has_value());
             EXPECT_EQ(source.rowKey(**fromStart), expected[i]);
-            auto fromEnd = source.skip(nullptr, qint64(all.size() - i), false);
+            auto fromEnd = reads.skip(nullptr, qint64(all.size() - i), false);
             ASSERT_TRUE(fromEnd.ok() && fromEnd->has_value());
             EXPECT_EQ(source.rowKey(**fromEnd), expected[i]);
-            auto onwards = source.skip(&all[i], 2, true);
+            auto onwards = reads.skip(&all[i], 2, true);
             ASSERT_TRUE(onwards.ok());
             if (i + 2 < all.size()) {
                 ASSERT_TRUE(onwards->has_value());
@@ -171,7 +175,7 @@ TEST_P(TwoWaySource, ReadsTheSameRowsEitherWayAndKnowsTheirPositions)
                 EXPECT_FALSE(onwards->has_value());
             }
         }
-        auto beyond = source.skip(nullptr, qint64(all.size()) + 1, true);
+        auto beyond = reads.skip(nullptr, qint64(all.size()) + 1, true);
         ASSERT_TRUE(beyond.ok());
         EXPECT_FALSE(beyond->has_value());
     }
@@ -435,8 +439,9 @@ TEST_P(TwoWaySource, AHeaderSortSeesWritesOfOtherSessions)
     const std::vector<SortKey> order{{QStringLiteral("BUG:Status"), false, false}};
     ViewRowSource source(*m_bugs, QStringLiteral("BUG:KeyID"));
     ASSERT_TRUE(source.setOrder(order).ok());
+    ListReads reads(source);
     const std::vector<qint64> before = orderedIds(*m_bugs, order, {});
-    ASSERT_EQ(keysOf(source, forwards(source, 10)), before);
+    ASSERT_EQ(keysOf(source, forwards(reads, 10)), before);
 
     auto other = m_dictionary->createSession(2, &m_reporter);
     data::FileManager *bugs = other->file(QStringLiteral("Bugs"));
@@ -449,11 +454,11 @@ TEST_P(TwoWaySource, AHeaderSortSeesWritesOfOtherSessions)
     ASSERT_EQ(after.front(), before.back());
 
     if (GetParam() == data::StoreKind::Sqlite) {
-        EXPECT_EQ(keysOf(source, forwards(source, 10)), after);
+        EXPECT_EQ(keysOf(source, forwards(reads, 10)), after);
     }
-    source.dropKept();
-    EXPECT_EQ(keysOf(source, forwards(source, 10)), after);
-    EXPECT_EQ(keysOf(source, backwards(source, 10)), after);
+    reads.drop();
+    EXPECT_EQ(keysOf(source, forwards(reads, 10)), after);
+    EXPECT_EQ(keysOf(source, backwards(reads, 10)), after);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, TwoWaySource,

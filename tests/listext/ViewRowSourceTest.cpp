@@ -1,5 +1,6 @@
 #include "listext/ViewRowSource.h"
 
+#include "listext/ListReads.h"
 #include "platform/data/Dictionary.h"
 #include "platform/data/Session.h"
 #include "support/SmallBugStore.h"
@@ -133,7 +134,7 @@ TEST_F(NarrowedViewSource, AnyRowGoesOnFromItsPlace)
 }
 
 // A header sort no key serves reads its first and last pages by keyset, counting the range without
-// sorting it; going on reads the ids of the whole order. Rows, positions and count agree either way.
+// sorting it; going on reads the ids of the whole order, once. Rows, positions and count agree either way.
 TEST_F(NarrowedViewSource, AHeaderSortsFirstPageAgreesWithTheWholeOrder)
 {
     const std::vector<SortKey> byStatusThenPriority{{QStringLiteral("BUG:Status"), true, true},
@@ -147,36 +148,38 @@ TEST_F(NarrowedViewSource, AHeaderSortsFirstPageAgreesWithTheWholeOrder)
     ViewRowSource source(*m_bugs, QStringLiteral("BUG:KeyID"));
     ASSERT_TRUE(source.setOrder(byStatusThenPriority).ok());
     ASSERT_TRUE(source.setFilter(QStringLiteral("BUG:Priority > 0")).ok());
+    // As a loader reads it: the ids of the order are held by its reads, not by the source.
+    ListReads reads(source);
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        source.dropKept();
+        reads.drop();
         // The last page first, then the rows before it.
-        auto end = source.rowsBefore(nullptr, 3);
+        auto end = reads.rowsBefore(nullptr, 3);
         ASSERT_TRUE(end.ok());
         ASSERT_EQ(end->size(), 3u);
         for (size_t i = 0; i < 3; ++i)
             EXPECT_EQ(end->at(i).values, expected.at(expected.size() - 3 + i)) << "row " << i;
-        auto before = source.rowsBefore(&end->front(), 2);
+        auto before = reads.rowsBefore(&end->front(), 2);
         ASSERT_TRUE(before.ok());
         ASSERT_EQ(before->size(), 2u);
         EXPECT_EQ(before->back().values, expected.at(expected.size() - 4));
-        source.dropKept();
-        EXPECT_EQ(source.count().value(), qint64(expected.size()));
-        auto first = source.rowsAfter(nullptr, 10);
+        reads.drop();
+        EXPECT_EQ(reads.count().value(), qint64(expected.size()));
+        auto first = reads.rowsAfter(nullptr, 10);
         ASSERT_TRUE(first.ok());
         ASSERT_EQ(first->size(), 10u);
         for (size_t i = 0; i < 10; ++i) {
             EXPECT_EQ(first->at(i).values, expected.at(i)) << "row " << i;
-            EXPECT_EQ(source.position(first->at(i)).value(), qint64(i));
+            EXPECT_EQ(reads.position(first->at(i)).value(), qint64(i));
         }
-        auto next = source.rowsAfter(&first->back(), 10);
+        auto next = reads.rowsAfter(&first->back(), 10);
         ASSERT_TRUE(next.ok());
         ASSERT_EQ(next->size(), 10u);
         for (size_t i = 0; i < 10; ++i)
             EXPECT_EQ(next->at(i).values, expected.at(10 + i)) << "row " << 10 + i;
-        EXPECT_EQ(source.position(next->front()).value(), 10);
-        EXPECT_EQ(source.count().value(), qint64(expected.size()));
-        auto last = source.rowsBefore(nullptr, 1);
+        EXPECT_EQ(reads.position(next->front()).value(), 10);
+        EXPECT_EQ(reads.count().value(), qint64(expected.size()));
+        auto last = reads.rowsBefore(nullptr, 1);
         ASSERT_TRUE(last.ok());
         ASSERT_EQ(last->size(), 1u);
         EXPECT_EQ(last->front().values, expected.back());

@@ -1,5 +1,6 @@
 #include "listext/ui/TagTools.h"
 
+#include "listext/ListReads.h"
 #include "listext/ViewRowSource.h"
 #include "listext/ui/BrowseList.h"
 #include "listext/ui/BrowseListModel.h"
@@ -188,8 +189,10 @@ void TagTools::tagAll()
             WorkerStop &, const std::function<bool(qint64)> &progress) -> Result<std::vector<TagQueue::Tag>> {
         std::vector<TagQueue::Tag> tags;
         std::optional<SourceRow> last;
+        // In an order no index serves, by the ids of the order, read once here.
+        ListReads reads = ListReads(*ids).forWorker(*ids, std::nullopt);
         for (;;) {
-            auto rows = ids->rowsAfter(last ? &*last : nullptr, 1000);
+            auto rows = reads.rowsAfter(last ? &*last : nullptr, 1000);
             if (!rows)
                 return rows.error();
             for (const SourceRow &r : *rows) {

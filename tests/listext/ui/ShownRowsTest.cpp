@@ -5,16 +5,22 @@
 #include "listext/ui/ListsIdle.h"
 #include "listext/ui/StatusIssues.h"
 #include "platform/data/Connection.h"
+#include "platform/data/Dictionary.h"
+#include "platform/data/Session.h"
+#include "platform/data/Store.h"
 #include "support/Eventually.h"
+#include "support/SmallBugStore.h"
 #include "support/StatementTrace.h"
 #include "support/TempDir.h"
 
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableView>
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <mutex>
 
 using namespace tarvo;
 using namespace tarvo::listext;
@@ -226,6 +232,62 @@ TEST_P(ShownRows, AMoveToARowNotHeldReadsNothingAndTheKeyComesWithItsPage)
         EXPECT_EQ(list.currentKey(), rows.rowKey(*held));
         EXPECT_TRUE(change->isEnabled());
     }
+}
+
+// A list in an order no index serves, too short to sort on the worker: the pager reads the ids of
+// the order for the first page it reads and hands them back; the pages after are read by them,
+// with no read of the ids on either connection, until another writer's change makes them stale.
+TEST_P(ShownRows, PagesInAnOrderNoIndexServesReadTheOrdersIdsOnce)
+{
+    if (!ready())
+        GTEST_SKIP();
+    const std::vector<SortKey> byDescription{{QStringLiteral("BUG:Description"), true, false}};
+    ASSERT_TRUE(model->setOrder(byDescription).ok());
+    ASSERT_TRUE(source->readsByIds());
+    std::mutex lock;
+    QStringList onPager;
+    ListLoader::setPageWatcher([&](const std::function<void()> &read) {
+        auto connection = issues->session().store().connection();
+        const QStringList statements = tarvo::test::statementsOn(*connection.value(), read);
+        const std::lock_guard<std::mutex> hold(lock);
+        onPager << statements;
+    });
+    const auto idReads = [&](const QStringList &statements) {
+        return statements.filter(QRegularExpression(QStringLiteral("SELECT \"_rid\" FROM"))).size();
+    };
+    const auto visit = [&](int row, const std::vector<int> &ids) {
+        SCOPED_TRACE(row);
+        paint(row);
+        ASSERT_TRUE(eventually([&] { return !model->loader().asking(); }));
+        for (int r = row; r < row + 12; ++r)
+            EXPECT_EQ(model->data(model->index(r, 0)).toInt(), ids[size_t(r)]) << r;
+    };
+    std::vector<int> ids = listedIds(byDescription);
+    const QStringList onWindow = tarvo::test::statementsOn(windowsConnection(), [&] {
+        for (const int row : {150, 60, 250, 100})
+            visit(row, ids);
+    });
+    EXPECT_EQ(idReads(onWindow), 0) << onWindow.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(idReads(onPager), 1) << onPager.join(QLatin1Char('\n')).toStdString();
+
+    // Another session moves an issue to the top: the ids held are stale, read again once.
+    // (One inside the rows held: the rows at either end are where the next pages start from.)
+    const SourceRow *moved = model->loader().heldRow(model->firstHeld() + model->heldCount() / 2);
+    ASSERT_NE(moved, nullptr);
+    tarvo::test::SilentReporter reporter;
+    auto other = issues->session().dictionary().createSession(2, &reporter);
+    data::FileManager *bugs = other->file(QStringLiteral("Bugs"));
+    ASSERT_TRUE(bugs->open().ok());
+    data::Record r = bugs->newRecord();
+    ASSERT_TRUE(bugs->fetchRow(source->rowKey(*moved), r).ok());
+    r.setValue(QStringLiteral("Description"), QStringLiteral("zzz on top"));
+    ASSERT_TRUE(bugs->update(r).ok());
+    ids = listedIds(byDescription);
+    onPager.clear();
+    for (const int row : {200, 30})
+        visit(row, ids);
+    EXPECT_EQ(idReads(onPager), 1) << onPager.join(QLatin1Char('\n')).toStdString();
+    ListLoader::setPageWatcher({});
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ShownRows,
