@@ -44,10 +44,9 @@ bool AccessMessages::ask(const QStringList &pieces, bool defaultYes)
                           defaultYes ? Button::Yes : Button::No) == Button::Yes;
 }
 
-void AccessMessages::error(const QString &message)
+void AccessMessages::error(const Error &error)
 {
-    // An error of the access store's engine says its cause in the user's words first.
-    Messages::show(data::userMessage(Error{0, message}), title(), MessageIcon::Error);
+    Messages::show(data::userMessage(error), title(), MessageIcon::Error);
 }
 
 } // namespace tarvo::access

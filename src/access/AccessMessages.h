@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/runtime/Messages.h"
+#include "platform/runtime/Result.h"
 
 #include <QStringList>
 
@@ -17,8 +18,9 @@ class AccessMessages final {
     static void inform(const QStringList &pieces);
     // Yes/No question with the exclamation icon; true for Yes.
     static bool ask(const QStringList &pieces, bool defaultYes);
-    // A failure of the store or of the system: error icon, the message as it comes.
-    static void error(const QString &message);
+    // A failure of the store or of the system: error icon; an error of the store's engine says
+    // its cause in the user's words first.
+    static void error(const Error &error);
     static QString text(const QStringList &pieces);
 };
 

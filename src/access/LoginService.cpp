@@ -117,12 +117,12 @@ bool LoginService::createStore()
 {
     auto repository = AccessSession::repository();
     if (auto created = repository->create(); !created) {
-        AccessMessages::error(created.error().message);
+        AccessMessages::error(created.error());
         return false;
     }
     auto stored = repository->options();
     if (!stored) {
-        AccessMessages::error(stored.error().message);
+        AccessMessages::error(stored.error());
         return false;
     }
     OptionsRecord options;
@@ -133,13 +133,13 @@ bool LoginService::createStore()
         // first login with it must choose a password of its own.
         auto hash = PasswordHash::hash(AccessSession::tr(QStringLiteral("pesk")));
         if (!hash) {
-            AccessMessages::error(hash.error().message);
+            AccessMessages::error(hash.error());
             return false;
         }
         options.masterPassword = *hash;
         options.masterAbgelaufen = 1;
         if (auto saved = repository->saveOptions(options); !saved) {
-            AccessMessages::error(saved.error().message);
+            AccessMessages::error(saved.error());
             return false;
         }
         // The import reports its own failures; the login goes on with an empty catalogue.
@@ -186,7 +186,7 @@ bool LoginService::refuseDisabled(const QString &storedCode)
 {
     // Counted like a wrong password, without a lock: the account is locked already.
     if (const auto counted = AccessSession::repository()->countFailedLogin(storedCode, 0); !counted)
-        AccessMessages::error(counted.error().message);
+        AccessMessages::error(counted.error());
     return refuse(Field::Code, {QStringLiteral("Ihr Benutzerkonto ist deaktiviert!")});
 }
 
@@ -228,7 +228,7 @@ bool LoginService::userLogin(const QString &code, const QString &password)
     auto found = repository->user(code);
     if (!found) {
         m_focus = Field::Code;
-        AccessMessages::error(found.error().message);
+        AccessMessages::error(found.error());
         return false;
     }
     if (!found->has_value())
@@ -254,7 +254,7 @@ bool LoginService::userLogin(const QString &code, const QString &password)
         const qint32 lockAfter = options.disableUser ? options.noLogins : 0;
         const auto counted = repository->countFailedLogin(storedCode, lockAfter);
         if (!counted)
-            AccessMessages::error(counted.error().message);
+            AccessMessages::error(counted.error());
         else if (counted->has_value() && (*counted)->lockedNow)
             return refuse(Field::Password, {QStringLiteral("Ihre Anmeldung ist"), QStringLiteral(" "),
                                             QString::number((*counted)->count), QStringLiteral(" "),
@@ -297,7 +297,7 @@ bool LoginService::userLogin(const QString &code, const QString &password)
     // A store that cannot be written (a read-only share) says so and still lets the user in.
     const auto recorded = repository->recordGoodLogin(storedCode, newExpiry);
     if (!recorded)
-        AccessMessages::error(recorded.error().message);
+        AccessMessages::error(recorded.error());
     else if (!*recorded)
         return refuseDisabled(storedCode);
     if (newExpiry)

@@ -93,7 +93,7 @@ void PasswordChanger::resealAdminKey(const QString &oldPassword, const QString &
     if (resealed && !newPassword.isEmpty())
         resealed = AdminKeyring::unlock(folder, holder, newPassword, *AccessSession::repository());
     if (!resealed)
-        AccessMessages::error(resealed.error().message);
+        AccessMessages::error(resealed.error());
 }
 
 PasswordChanger::Outcome PasswordChanger::changeUser(const QString &newPassword)
@@ -103,7 +103,7 @@ PasswordChanger::Outcome PasswordChanger::changeUser(const QString &newPassword)
     if (keep > 0 && !newPassword.isEmpty()) {
         auto used = PasswordHistory::usedBefore(*repository, m_code, newPassword);
         if (!used) {
-            AccessMessages::error(used.error().message);
+            AccessMessages::error(used.error());
             return refuse(Field::NewPassword, false);
         }
         if (*used) {
@@ -133,7 +133,7 @@ PasswordChanger::Outcome PasswordChanger::changeUser(const QString &newPassword)
         });
     }
     if (!saved) {
-        AccessMessages::error(saved.error().message);
+        AccessMessages::error(saved.error());
         return refuse(Field::NewPassword, false);
     }
     AccessMessages::notice({QStringLiteral("Ihr Passwort wurde geändert.")});
@@ -161,7 +161,7 @@ PasswordChanger::Outcome PasswordChanger::changeMaster(const QString &newPasswor
         }
     }
     if (!saved) {
-        AccessMessages::error(saved.error().message);
+        AccessMessages::error(saved.error());
         return refuse(Field::NewPassword, false);
     }
     AccessSession::change([&](SessionState &s) { s.options = options; });

@@ -298,7 +298,7 @@ Result<std::vector<SourceRow>> ViewRowSource::rowsAt(qint64 key, int n)
     data::Record place = m_file.newRecord();
     if (auto r = m_file.fetchRow(key, place); !r) {
         if (r.error().code == data::ErrorCode::RecordNotFound)
-            return makeError(RowGone, r.error().message);
+            return Error{RowGone, r.error().message, r.error().cause};
         return r.error();
     }
     if (readsValuesOnly())

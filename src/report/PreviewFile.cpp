@@ -45,7 +45,7 @@ class PreviewStream final : public PageSink {
         if (result.ok()) {
             return result;
         }
-        return makeError(ResultCode::NoPreviewFiles, result.error().message);
+        return Error{ResultCode::NoPreviewFiles, result.error().message, result.error().cause};
     }
 
     std::unique_ptr<PdfStream> m_pdf;
@@ -68,7 +68,7 @@ Result<std::unique_ptr<PageSink>> PreviewFile::open(const PdfStream::Options &op
     QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     auto pdf = PdfStream::open(folder.filePath(QStringLiteral("report.pdf")), options);
     if (!pdf.ok()) {
-        return makeError(ResultCode::NoPreviewFiles, pdf.error().message);
+        return Error{ResultCode::NoPreviewFiles, pdf.error().message, pdf.error().cause};
     }
     folder.setAutoRemove(false);
     return std::unique_ptr<PageSink>(std::make_unique<PreviewStream>(std::move(pdf).value()));

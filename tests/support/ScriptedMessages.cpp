@@ -2,9 +2,60 @@
 
 #include "platform/data/EngineErrors.h"
 
+#include <QSet>
+
 #include <gtest/gtest.h>
+#include <mutex>
 
 namespace tarvo::test {
+
+namespace {
+
+// The texts the database engines gave their errors in this process, as the stores made them.
+struct EngineTexts final {
+    std::mutex lock;
+    QSet<QString> texts;
+};
+
+EngineTexts &engineTexts()
+{
+    static EngineTexts t;
+    return t;
+}
+
+void noteEngineText(const QString &text)
+{
+    const QString key = text.trimmed();
+    if (key.isEmpty())
+        return;
+    EngineTexts &t = engineTexts();
+    const std::lock_guard guard(t.lock);
+    t.texts.insert(key);
+}
+
+// Whether a line of a message is an engine's text as it came, also without the "location: " a
+// data file's message leaves out before it.
+bool isEngineText(const QString &line)
+{
+    const QString key = line.trimmed();
+    if (key.isEmpty())
+        return false;
+    EngineTexts &t = engineTexts();
+    const std::lock_guard guard(t.lock);
+    if (t.texts.contains(key))
+        return true;
+    const QString tail = QStringLiteral(": ") + key;
+    for (const QString &text : std::as_const(t.texts))
+        if (text.endsWith(tail))
+            return true;
+    return false;
+}
+
+// Watches from before the first test on, so that an error made before a test's messages exist
+// is known too.
+[[maybe_unused]] const bool watching = (data::setEngineTextWitness(&noteEngineText), true);
+
+} // namespace
 
 ScriptedMessages::ScriptedMessages() : m_previous(Messages::handler())
 {
@@ -70,7 +121,7 @@ int ScriptedMessages::show(const MessageRequest &request)
     // A database engine's text is never a line of its own: the user reads the cause in their words
     // and the engine's text only after "Details:" (data::userMessage).
     for (const QString &line : request.text.split(u'|'))
-        if (data::engineCauseOf(line) != data::EngineCause::None)
+        if (isEngineText(line))
             ADD_FAILURE() << "a message shows the database engine's text as a line of its own: "
                           << request.text.toStdString();
     std::lock_guard guard(m_lock);

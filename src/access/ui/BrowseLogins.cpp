@@ -63,7 +63,7 @@ void BrowseLogins::fill()
     const int keep = m_list->currentRow();
     auto rows = AccessSession::repository()->logins();
     if (!rows) {
-        AccessMessages::error(rows.error().message);
+        AccessMessages::error(rows.error());
         return;
     }
     m_rows = std::move(*rows);
@@ -88,7 +88,7 @@ void BrowseLogins::deleteRow()
                              false))
         return;
     if (auto removed = AccessSession::repository()->removeLogin(m_rows[size_t(row)]); !removed)
-        AccessMessages::error(removed.error().message);
+        AccessMessages::error(removed.error());
     fill();
 }
 

@@ -47,7 +47,7 @@ Parameter::Parameter(QWidget *parent)
     setWindowTitle(QStringLiteral("Allgemeine Vuvuzuseinstellungen"));
     auto stored = AccessSession::repository()->options();
     if (!stored) {
-        AccessMessages::error(stored.error().message);
+        AccessMessages::error(stored.error());
         return;
     }
     m_before = *stored;
@@ -161,7 +161,7 @@ void Parameter::accept()
     auto saved = OptionsChange::save(*AccessSession::repository(), m_before, edited, newMaster);
     m_masterPassword->clear();
     if (!saved) {
-        AccessMessages::error(saved.error().message);
+        AccessMessages::error(saved.error());
         return;
     }
     QDialog::accept();

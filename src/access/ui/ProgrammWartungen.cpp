@@ -150,7 +150,7 @@ ProgrammWartungen::ProgrammWartungen(QWidget *parent)
     auto keys = NetKeysStore::read(state.pfad);
     const QByteArray adminKey = AdminKeyring::held();
     if (!keys) {
-        AccessMessages::error(keys.error().message);
+        AccessMessages::error(keys.error());
     } else if (adminKey.isEmpty()) {
         const QString why = AdminKeyring::problem();
         AccessMessages::refuse({why.isEmpty()
@@ -166,7 +166,7 @@ ProgrammWartungen::ProgrammWartungen(QWidget *parent)
         settings.user = state.mak;
         m_node = std::make_unique<net::NetNode>(settings);
         if (auto started = m_node->start(); !started) {
-            AccessMessages::error(started.error().message);
+            AccessMessages::error(started.error());
             m_node.reset();
         } else {
             m_client = std::make_unique<NetCloseAppClient>(*m_node);

@@ -102,7 +102,7 @@ void RightsTree::fill()
     auto resources = repository->resources();
     if (!procs || !resources) {
         QApplication::restoreOverrideCursor();
-        AccessMessages::error(!procs ? procs.error().message : resources.error().message);
+        AccessMessages::error(!procs ? procs.error() : resources.error());
         return;
     }
     std::map<QString, std::vector<ResourceRecord>> byProc;
@@ -170,7 +170,7 @@ void RightsTree::grantAll()
         return;
     auto resources = AccessSession::repository()->resources();
     if (!resources) {
-        AccessMessages::error(resources.error().message);
+        AccessMessages::error(resources.error());
         return;
     }
     m_account.grantAll(*resources);
@@ -194,7 +194,7 @@ void RightsTree::copyFromUser()
     if (code.trimmed().isEmpty())
         return;
     if (auto copied = m_account.copyRightsFrom(*AccessSession::repository(), code); !copied) {
-        AccessMessages::error(copied.error().message);
+        AccessMessages::error(copied.error());
         return;
     }
     fill();

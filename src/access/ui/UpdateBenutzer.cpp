@@ -60,7 +60,7 @@ UpdateBenutzer::UpdateBenutzer(Request request, const QString &userCode, QWidget
     if (request != Request::Insert) {
         auto loaded = UserAccount::load(*AccessSession::repository(), userCode);
         if (!loaded) {
-            AccessMessages::error(loaded.error().message);
+            AccessMessages::error(loaded.error());
             return;
         }
         m_account = std::move(*loaded);
@@ -375,7 +375,7 @@ void UpdateBenutzer::accept()
             m_password->setFocus();
             break;
         default:
-            AccessMessages::error(error.message);
+            AccessMessages::error(error);
         }
         return;
     }
@@ -419,7 +419,7 @@ bool UpdateBenutzer::confirmDelete()
         return false;
     auto removed = m_account.remove(*AccessSession::repository());
     if (!removed) {
-        AccessMessages::error(removed.error().message);
+        AccessMessages::error(removed.error());
         return false;
     }
     return true;

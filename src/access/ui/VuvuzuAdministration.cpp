@@ -143,7 +143,7 @@ void VuvuzuAdministration::fill()
     const QString keep = selectedCode();
     auto users = AccessSession::repository()->users();
     if (!users) {
-        AccessMessages::error(users.error().message);
+        AccessMessages::error(users.error());
         return;
     }
     m_users = std::move(*users);

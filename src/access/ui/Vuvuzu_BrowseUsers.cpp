@@ -68,7 +68,7 @@ Vuvuzu_BrowseUsers::Vuvuzu_BrowseUsers(const QString &userCode, QWidget *parent)
 
     auto users = AccessSession::repository()->users();
     if (!users)
-        AccessMessages::error(users.error().message);
+        AccessMessages::error(users.error());
     else
         m_users = std::move(*users);
     fill();

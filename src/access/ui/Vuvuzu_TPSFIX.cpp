@@ -93,7 +93,7 @@ void Vuvuzu_TPSFIX::start()
         QFileInfo(file).isDir() ? DataFileRepair::checkPostgres(file) : DataFileRepair::repairSqlite(file);
     QApplication::restoreOverrideCursor();
     if (!report) {
-        AccessMessages::error(report.error().message);
+        AccessMessages::error(report.error());
         return;
     }
     m_start->setEnabled(false);

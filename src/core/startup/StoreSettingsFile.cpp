@@ -144,17 +144,15 @@ Result<void> StoreSettingsFile::switchToGerman(const QString &dataFolder)
                              laterStart);
     auto dictionary = data::Dictionary::open(tarvoDictionary(), dataFolder);
     if (!dictionary)
-        return makeError(dictionary.error().code,
-                         notSwitched + QStringLiteral("Error: ") + dictionary.error().message);
+        return dictionary.error().rewrapped(notSwitched + QStringLiteral("Error: ") +
+                                            dictionary.error().message);
     StoreSettingsFile settings(**dictionary, 1);
     if (auto opened = settings.open(); !opened)
-        return makeError(opened.error().code,
-                         notSwitched + QStringLiteral("Error: ") + opened.error().message);
+        return opened.error().rewrapped(notSwitched + QStringLiteral("Error: ") + opened.error().message);
     Result<void> outcome;
     auto first = firstRecord(*settings.m_file);
     if (!first) {
-        outcome =
-            makeError(first.error().code, notSwitched + QStringLiteral("Error: ") + first.error().message);
+        outcome = first.error().rewrapped(notSwitched + QStringLiteral("Error: ") + first.error().message);
     } else if (!first->has_value()) {
         outcome = makeError(
             data::ErrorCode::FileNotFound,
@@ -168,16 +166,17 @@ Result<void> StoreSettingsFile::switchToGerman(const QString &dataFolder)
         record.setValue(QStringLiteral("OVERRIDEINSERT"), 0);
         record.setValue(QStringLiteral("INSERTTEXT"), QString());
         if (auto written = settings.m_file->update(record); !written)
-            outcome = makeError(written.error().code,
-                                notSwitched + QStringLiteral("Error: ") + written.error().message);
+            outcome =
+                written.error().rewrapped(notSwitched + QStringLiteral("Error: ") + written.error().message);
         else
             outcome = settings.switchTips();
         if (outcome)
             if (Result<void> lists = ShippedLists::switchLanguage(*settings.m_session, true); !lists)
-                outcome = makeError(lists.error().code, QStringLiteral("The lists of statuses, severities, "
-                                                                       "priorities and classifications were "
-                                                                       "not switched to German.|Error: ") +
-                                                            lists.error().message);
+                outcome =
+                    lists.error().rewrapped(QStringLiteral("The lists of statuses, severities, priorities "
+                                                           "and classifications were not switched to "
+                                                           "German.|Error: ") +
+                                            lists.error().message);
     }
     (void)settings.close(); // nothing was written that a failed close could lose
     return outcome;
@@ -195,9 +194,8 @@ Result<void> StoreSettingsFile::switchTips()
         tips->close();
     }
     if (!switched)
-        return makeError(switched.error().code,
-                         QStringLiteral("The tips were not switched to German.|Error: ") +
-                             switched.error().message);
+        return switched.error().rewrapped(QStringLiteral("The tips were not switched to German.|Error: ") +
+                                          switched.error().message);
     return {};
 }
 

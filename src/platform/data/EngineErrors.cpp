@@ -1,65 +1,25 @@
 #include "platform/data/EngineErrors.h"
 
-#include <QHash>
-
-#include <deque>
-#include <mutex>
+#include <atomic>
 
 namespace tarvo::data {
 
 namespace {
 
-// The texts noted last, oldest first, and their causes. Enough for the errors that are on their
-// way to a message box; an old one falls out.
-constexpr std::size_t kNoted = 256;
-
-struct Notes final {
-    std::mutex lock;
-    std::deque<QString> order;
-    QHash<QString, EngineCause> causes;
-};
-
-Notes &notes()
-{
-    static Notes n;
-    return n;
-}
+std::atomic<EngineTextWitness> s_witness{nullptr};
 
 } // namespace
 
 Error engineError(int code, const QString &text, EngineCause cause)
 {
-    const QString key = text.trimmed();
-    if (!key.isEmpty()) {
-        Notes &n = notes();
-        const std::lock_guard<std::mutex> hold(n.lock);
-        if (!n.causes.contains(key)) {
-            n.order.push_back(key);
-            if (n.order.size() > kNoted) {
-                n.causes.remove(n.order.front());
-                n.order.pop_front();
-            }
-        }
-        n.causes.insert(key, cause);
-    }
-    return makeError(code, text);
+    if (const EngineTextWitness witness = s_witness.load())
+        witness(text);
+    return Error{code, text, cause};
 }
 
-EngineCause engineCauseOf(const QString &text)
+void setEngineTextWitness(EngineTextWitness witness)
 {
-    const QString key = text.trimmed();
-    if (key.isEmpty())
-        return EngineCause::None;
-    Notes &n = notes();
-    const std::lock_guard<std::mutex> hold(n.lock);
-    if (const auto found = n.causes.constFind(key); found != n.causes.constEnd())
-        return *found;
-    // A data file's message leaves out the store's location before the engine's text.
-    const QString tail = QStringLiteral(": ") + key;
-    for (auto it = n.causes.constBegin(); it != n.causes.constEnd(); ++it)
-        if (it.key().endsWith(tail))
-            return it.value();
-    return EngineCause::None;
+    s_witness.store(witness);
 }
 
 } // namespace tarvo::data

@@ -58,7 +58,7 @@ QString engineCauseText(EngineCause cause)
 
 QString userMessage(const Error &error, const QString &context)
 {
-    const EngineCause cause = engineCauseOf(error.message);
+    const EngineCause cause = error.cause;
     if (cause == EngineCause::None)
         return joined(context, error.message.trimmed());
     QString text = joined(context, engineCauseText(cause));
@@ -80,7 +80,7 @@ int ErrorClassReporter::report(const FileError &error)
     m_errors.setKey(error.key);
     m_errors.setErrorText(error.errorText, error.errorCode);
     m_errors.setMessage(error.message);
-    const EngineCause cause = engineCauseOf(error.errorText);
+    const EngineCause cause = error.cause;
     if (error.messageNumber == 0) {
         // No table entry fits: what failed, in the user's words, the cause when the engine told
         // one, and the store's own text on a line after it.

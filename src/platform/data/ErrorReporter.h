@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/runtime/Result.h"
+
 #include <QString>
 
 namespace tarvo::data {
@@ -14,6 +16,7 @@ struct FileError final {
     QString errorText;
     QString message;
     int errorCode = 0;
+    ErrorCause cause = ErrorCause::None; // why the engine refused, for an error of the engine
 };
 
 // Where the managers send their errors: the thread's error object in the program, a recording

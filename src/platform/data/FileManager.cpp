@@ -63,6 +63,7 @@ int FileManager::report(int messageNumber, const Error &error, const QString &fi
     e.field = field;
     e.key = key;
     e.errorCode = error.code;
+    e.cause = error.cause;
     e.errorText = error.message.isEmpty() ? errorCodeText(error.code) : error.message;
     // The message names the file already.
     const QString location = m_session.store().location() + QStringLiteral(": ");

@@ -124,8 +124,8 @@ Result<ImportReport> CsvImport::run(const QString &csvText)
 {
     auto parsed = CsvReader::parse(csvText);
     if (!parsed)
-        return makeError(parsed.error().code,
-                         parsed.error().message + QLatin1Char(' ') + translated("Nothing was imported."));
+        return parsed.error().rewrapped(parsed.error().message + QLatin1Char(' ') +
+                                        translated("Nothing was imported."));
     const std::vector<CsvRow> &rows = *parsed;
     if (rows.empty())
         return makeError(1, translated("The import file holds no header line. Nothing was imported."));

@@ -23,8 +23,8 @@ Result<void> checkFilter(const QString &filter, const data::expr::NameResolver &
 {
     auto parsed = data::expr::Expression::parse(filter, names);
     if (!parsed)
-        return makeError(parsed.error().code,
-                         QStringLiteral("The query's filter cannot be used: ") + parsed.error().message);
+        return parsed.error().rewrapped(QStringLiteral("The query's filter cannot be used: ") +
+                                        parsed.error().message);
     return {};
 }
 

@@ -165,6 +165,7 @@ int UpdateForm::report(int messageNumber, const Error &error, const QString &fie
     e.field = field;
     e.errorCode = error.code;
     e.errorText = error.message;
+    e.cause = error.cause;
     e.message = message;
     return m_session.report(e);
 }

@@ -8,6 +8,8 @@
 #include "platform/runtime/Translator.h"
 #include "support/ScriptedMessages.h"
 
+#include <QDir>
+
 #include <gtest/gtest-spi.h>
 #include <sqlite3.h>
 
@@ -137,6 +139,16 @@ TEST(UserMessage, TellsTheEnginesCauseInTheUsersWordsAndItsTextOnlyAsADetail)
          "Another user changed the same data at the same time. Nothing was stored; please try again.",
          "Ein anderer Benutzer hat dieselben Daten zur selben Zeit geändert. Es wurde nichts gespeichert; "
          "bitte versuchen Sie es erneut."},
+        {"disk full, the text after the file's location",
+         SqliteStore::classifyNative(SQLITE_FULL, "database or disk is full", "/data/Tarvo.db"),
+         "The disk that holds the data is full. Please free some space and try again.",
+         "Der Datenträger, auf dem die Daten liegen, ist voll. Bitte schaffen Sie Platz und versuchen Sie es "
+         "erneut."},
+        {"locked, worded anew by a later step",
+         SqliteStore::classifyNative(SQLITE_BUSY, locked).rewrapped(QStringLiteral("Tips: ") + locked),
+         "Another user or program is using the data just now. Please try again in a moment.",
+         "Ein anderer Benutzer oder ein anderes Programm verwendet die Daten gerade. Bitte versuchen Sie es "
+         "gleich noch einmal."},
         {"unknown", SqliteStore::classifyNative(SQLITE_ERROR, "no such column: Nme"),
          "The data could not be read or stored.", "Die Daten konnten nicht gelesen oder gespeichert werden."},
         {"unknown on the server", PostgresStore::classifyNative("42703", "column \"nme\" does not exist"),
@@ -150,7 +162,7 @@ TEST(UserMessage, TellsTheEnginesCauseInTheUsersWordsAndItsTextOnlyAsADetail)
                                        : QStringLiteral("The list could not be printed.");
         for (const auto &c : cases) {
             SCOPED_TRACE(testing::Message() << c.name << (german ? " German" : ""));
-            EXPECT_NE(engineCauseOf(c.error.message), EngineCause::None);
+            EXPECT_NE(c.error.cause, EngineCause::None);
             const QString details = QStringLiteral("Details: ") + c.error.message;
             EXPECT_EQ(userMessage(c.error), (german ? c.german : c.english) + u'|' + details);
             EXPECT_EQ(userMessage(c.error, context),
@@ -203,7 +215,7 @@ TEST_F(ErrorClassReporterTest, AnEntryQuotesTheEnginesCauseBeforeItsText)
     error.file = QStringLiteral("Tarvo.db (table Print)");
     error.errorText = QStringLiteral("database is locked");
     error.errorCode = 5;
-    (void)engineError(5, error.errorText, EngineCause::Busy);
+    error.cause = EngineCause::Busy;
     int ended = -1;
     Messages::setExitHook([&ended](int code) { ended = code; }); // the entry ends the program
     m_reporter.report(error);
@@ -223,13 +235,34 @@ TEST_F(ErrorClassReporterTest, NoEntryNamesTheEnginesCause)
     error.file = QStringLiteral("Bugs");
     error.errorText = QStringLiteral("database is locked");
     error.errorCode = 5;
-    (void)engineError(5, error.errorText, EngineCause::Busy);
+    error.cause = EngineCause::Busy;
     m_reporter.report(error);
     ASSERT_EQ(m_messages.requests().size(), 1u);
     EXPECT_EQ(
         m_messages.requests().front().text,
         QStringLiteral("The data in Bugs could not be read or stored.|Another user or program is using "
                        "the data just now. Please try again in a moment.|Details: database is locked (5)"));
+}
+
+// A data file's message names the file and leaves out the location the store put before the
+// engine's text; the cause still comes with the error.
+TEST_F(ErrorClassReporterTest, AFilesErrorTellsItsCauseWithoutTheStoresLocation)
+{
+    TempDir dir;
+    auto dict = Dictionary::open(testDictionary(), dir.path());
+    ASSERT_TRUE(dict.ok());
+    auto session = (*dict)->createSession(1, &m_reporter);
+    FileManager &customers = *session->file(QStringLiteral("Customer"));
+    const Error full = SqliteStore::classifyNative(SQLITE_FULL, QStringLiteral("database or disk is full"),
+                                                   session->store().location());
+    customers.report(0, full);
+    ASSERT_EQ(m_messages.requests().size(), 1u);
+    EXPECT_EQ(
+        m_messages.requests().front().text,
+        QStringLiteral("The data in %1 could not be read or stored.|The disk that holds the data is full. "
+                       "Please free some space and try again.|Details: database or disk is full (%2)")
+            .arg(QDir::toNativeSeparators(customers.storedName()))
+            .arg(full.code));
 }
 
 } // namespace tarvo::test
