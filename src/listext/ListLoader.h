@@ -52,8 +52,6 @@ class ListLoader final : public QObject {
   public:
     // The error code of a read anew that was cancelled while it waited for the worker.
     static constexpr int Cancelled = 4;
-    // What reloadAt() answers when the row's place comes later, by placed().
-    static constexpr int PlaceFollows = -2;
 
     explicit ListLoader(RowSource &source, QObject *parent = nullptr);
     ~ListLoader() override;
@@ -108,11 +106,22 @@ class ListLoader final : public QObject {
     Result<void> reload();
     // Reads the list again at the row of that key (RowSource::rowKey), at its place now; when the
     // row is gone, at the place it had (the fallback row) or else at the same position
-    // (fallbackRow). The row now at the place, -1 when the list is empty, or PlaceFollows when the
-    // list waits for the worker's ids to find it: placed() then tells it.
-    Result<int> reloadAt(qint64 key, const SourceRow *fallback = nullptr, int fallbackRow = 0);
-    // Reads the list again, keeping the row that is at this position (as reloadAt()).
-    Result<int> refresh(int row);
+    // (fallbackRow). A request: its id, whose answer always comes by signal once the events are
+    // next processed or later, never before this returns, also when the place is known here at
+    // once: placed() with the row now at the place (-1: the list is empty), or readFailed() or
+    // readCancelled() when the worker's read failed or was cancelled. An error found here is the
+    // Result's, and no answer comes.
+    Result<quint64> reloadAt(qint64 key, const SourceRow *fallback = nullptr, int fallbackRow = 0);
+    // Reads the list again, keeping the row that is at this position (as reloadAt()); the list's
+    // first row when no row is there.
+    Result<quint64> refresh(int row);
+    // Tells now, by placed(), the answers to reads anew whose places were known at once (else
+    // told once the events are next processed): for a caller that took the request's id and goes
+    // on with its row.
+    void tellKnownPlaces();
+    // The read anew whose first row placed() is still to tell: a reload() whose first page is
+    // sorted on the worker (or the read that took over an earlier one's answer); 0 when none.
+    quint64 placeAwaited() const;
     // The first row whose leading sort values are at or after these; the last row when none is,
     // -1 when the list is empty.
     Result<int> locate(const QVariantList &leading);
@@ -170,9 +179,9 @@ class ListLoader final : public QObject {
     void rowsIn();
     // The rows from first to last (inclusive) asked for by rowShown() are held now.
     void rowsArrived(int first, int last);
-    // A read anew that waited for the worker is in: the row it keeps is here, or its first row for
+    // The answer to a read anew (the request's id): the row it keeps is here, or its first row for
     // reload() (-1: the list is empty).
-    void placed(int row);
+    void placed(quint64 request, int row);
     // A header sort made on the worker is the list's order now; one cancelled left the old.
     void reordered();
     void orderCancelled();
@@ -273,12 +282,20 @@ class ListLoader final : public QObject {
         std::optional<SourceRow> from; // Place: where it stood
         int fallbackRow = 0;
         RowSource::SortJob job; // what its job reads, and the write mark its ids stand for
+        quint64 answers = 0;    // the request whose placed() it tells, when not its own (one it overtook)
     };
     // Starts the job on the reader: its first page (pageRows > 0), then the ids of every row.
     void startSorted(RowSource::SortJob job, int pageRows, Pending pending);
     // The reader's answers: dropped unless the rows region waits for that request.
     void takeFirstPage(const Pending &pending, Result<std::vector<qint64>> ids);
     void takeAllIds(const Pending &pending, Result<std::vector<qint64>> ids);
+    // The request whose place the read anew tells.
+    static quint64 answerOf(const Pending &pending)
+    {
+        return pending.answers != 0 ? pending.answers : pending.request;
+    }
+    // Tells placed() once the events are next processed: never before the request's id is the caller's.
+    void tellPlace(quint64 request, int row);
     bool awaited(const Pending &pending) const { return m_awaited && m_awaited->request == pending.request; }
     // The list after its ids were read again: its length is theirs, the rows held are read again by
     // them at the same positions, and those waiting are announced.
@@ -310,7 +327,7 @@ class ListLoader final : public QObject {
     WaitState m_waitState = WaitState::None;
     CountState m_countState = CountState::Counted;
     SearchState m_searchState = SearchState::Idle;
-    quint64 m_lastRequest = 0;    // the id of the newest request to a worker
+    quint64 m_lastRequest = 0;    // the id of the newest request (to a worker, a read anew)
     quint64 m_countRequest = 0;   // the count the count region waits for
     std::deque<SourceRow> m_rows; // the rows held, from m_first on
     int m_first = 0;
@@ -345,7 +362,8 @@ class ListLoader final : public QObject {
     // Hands on the worker of a search that did not end when asked.
     static void retire(std::unique_ptr<Worker> worker);
     std::shared_ptr<WorkerStop> m_searchStop;
-    quint64 m_searchRequest = 0; // the id of the last search: an answer of an earlier one is dropped
+    QObject m_teller;            // the answers of reads anew known at once wait here for the events
+    quint64 m_searchRequest = 0; // the search awaited (0: none): an answer of another is dropped
 };
 
 } // namespace tarvo::listext

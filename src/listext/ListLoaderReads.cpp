@@ -3,6 +3,8 @@
 // loader's reader.
 #include "listext/ListLoader.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <limits>
 
@@ -126,6 +128,7 @@ void ListLoader::takeFirstPage(const Pending &pending, Result<std::vector<qint64
 {
     if (!awaited(pending))
         return;
+    const quint64 answer = answerOf(*m_awaited);
     const bool more = ids && qint64(ids->size()) >= m_pageSize;
     // A row kept that is not on the first page is found by the ids of every row.
     const bool toPlace = more && pending.purpose == Purpose::Place &&
@@ -172,7 +175,7 @@ void ListLoader::takeFirstPage(const Pending &pending, Result<std::vector<qint64
             return;
         if (inFirstPage < 0) {
             if (auto r = placeNow(pending.key, pending.from, pending.fallbackRow, true); r)
-                Q_EMIT placed(r.value());
+                Q_EMIT placed(answer, r.value());
             else
                 Q_EMIT readFailed(r.error());
             return;
@@ -181,7 +184,7 @@ void ListLoader::takeFirstPage(const Pending &pending, Result<std::vector<qint64
             Q_EMIT readFailed(r.error());
             return;
         }
-        Q_EMIT placed(m_length > 0 ? std::min(inFirstPage, length() - 1) : -1);
+        Q_EMIT placed(answer, m_length > 0 ? std::min(inFirstPage, length() - 1) : -1);
         return;
     }
     case Purpose::Reload:
@@ -190,7 +193,7 @@ void ListLoader::takeFirstPage(const Pending &pending, Result<std::vector<qint64
             Q_EMIT readFailed(r.error());
             return;
         }
-        Q_EMIT placed(m_length > 0 ? 0 : -1);
+        Q_EMIT placed(answer, m_length > 0 ? 0 : -1);
         return;
     case Purpose::KeepUp:
         // Its ids alone are read again: no first page comes for it.
@@ -202,6 +205,7 @@ void ListLoader::takeAllIds(const Pending &pending, Result<std::vector<qint64>> 
 {
     if (!awaited(pending))
         return;
+    const quint64 answer = answerOf(*m_awaited);
     m_awaited.reset();
     const bool placing = m_rowsState == RowsState::Placing;
     const bool waited = m_waitState == WaitState::RowsAwaited;
@@ -214,7 +218,7 @@ void ListLoader::takeAllIds(const Pending &pending, Result<std::vector<qint64>> 
         m_idsFailed = true;
     if (placing) {
         if (auto r = placeNow(pending.key, pending.from, pending.fallbackRow, !m_reads.idsWanted()); r)
-            Q_EMIT placed(r.value());
+            Q_EMIT placed(answer, r.value());
         else
             Q_EMIT readFailed(r.error());
         return;
@@ -355,7 +359,7 @@ Result<int> ListLoader::placeNow(qint64 key, const std::optional<SourceRow> &fro
     return r.value();
 }
 
-Result<int> ListLoader::reloadAt(qint64 key, const SourceRow *fallback, int fallbackRow)
+Result<quint64> ListLoader::reloadAt(qint64 key, const SourceRow *fallback, int fallbackRow)
 {
     std::optional<SourceRow> from;
     if (fallback)
@@ -378,12 +382,35 @@ Result<int> ListLoader::reloadAt(qint64 key, const SourceRow *fallback, int fall
         pending.from = std::move(from);
         pending.fallbackRow = fallbackRow;
         startSorted(std::move(job), onFirstPage ? m_pageSize : 0, std::move(pending));
-        return PlaceFollows;
+        return m_awaited->request;
     }
-    return placeNow(key, from, fallbackRow, false);
+    auto row = placeNow(key, from, fallbackRow, false);
+    if (!row)
+        return row.error();
+    const quint64 request = newRequest();
+    tellPlace(request, row.value());
+    return request;
 }
 
-Result<int> ListLoader::refresh(int at)
+void ListLoader::tellPlace(quint64 request, int row)
+{
+    QMetaObject::invokeMethod(
+        &m_teller, [this, request, row] { Q_EMIT placed(request, row); }, Qt::QueuedConnection);
+}
+
+void ListLoader::tellKnownPlaces()
+{
+    QCoreApplication::sendPostedEvents(&m_teller, QEvent::MetaCall);
+}
+
+quint64 ListLoader::placeAwaited() const
+{
+    if (!m_awaited || m_awaited->purpose == Purpose::Order || m_awaited->purpose == Purpose::KeepUp)
+        return 0;
+    return answerOf(*m_awaited);
+}
+
+Result<quint64> ListLoader::refresh(int at)
 {
     // The row as the user saw it: a write since may have made the list's ids of its order stale,
     // but not the row's own key.
@@ -393,7 +420,11 @@ Result<int> ListLoader::refresh(int at)
     if (!current) {
         if (auto r = reload(); !r)
             return r.error();
-        return m_length > 0 ? 0 : -1;
+        if (const quint64 sorted = placeAwaited())
+            return sorted;
+        const quint64 request = newRequest();
+        tellPlace(request, m_length > 0 ? 0 : -1);
+        return request;
     }
     const SourceRow kept = *current;
     return reloadAt(m_source.rowKey(kept), &kept, at);
@@ -406,6 +437,8 @@ Result<void> ListLoader::setOrder(const std::vector<SortKey> &keys)
     // anew, in the new order and counted again, rather than reordering the rows held.
     if (m_awaited && m_awaited->purpose != Purpose::Order &&
         (m_rowsState == RowsState::Sorting || m_rowsState == RowsState::Placing)) {
+        // The answer its caller waits for is this read's first row.
+        const quint64 overtaken = answerOf(*m_awaited);
         stopSorted();
         auto ordered = m_source.setOrder(keys);
         m_reads.drop();
@@ -414,9 +447,10 @@ Result<void> ListLoader::setOrder(const std::vector<SortKey> &keys)
         if (auto r = reload(); !r)
             return r;
         Q_EMIT reordered();
-        // The read overtaken told its row when it came: this one tells its first row.
-        if (m_rowsState != RowsState::Sorting)
-            Q_EMIT placed(m_length > 0 ? 0 : -1);
+        if (m_awaited && m_rowsState == RowsState::Sorting)
+            m_awaited->answers = overtaken;
+        else
+            tellPlace(overtaken, m_length > 0 ? 0 : -1);
         return {};
     }
     // The ids of a sort before this one are of no use any more.

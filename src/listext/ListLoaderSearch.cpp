@@ -73,7 +73,8 @@ quint64 ListLoader::search(Search run, qint64 total)
 {
     // A search under way is of no use now: it stops, and its answer is dropped.
     cancelSearch();
-    const quint64 request = ++m_searchRequest;
+    const quint64 request = newRequest();
+    m_searchRequest = request;
     if (!m_searcher)
         m_searcher = std::make_unique<Worker>(QStringLiteral("ListSearch"));
     raise(Loading::Searching);
@@ -106,6 +107,7 @@ quint64 ListLoader::search(Search run, qint64 total)
         [this, request](Searched out) {
             if (request != m_searchRequest)
                 return;
+            m_searchRequest = 0;
             m_searchStop.reset();
             lower(Loading::Searching);
             Q_EMIT searched(out.found, out.stopped, request);
@@ -122,7 +124,8 @@ void ListLoader::cancelSearch()
 
 bool ListLoader::endSearch(int withinMs)
 {
-    ++m_searchRequest;
+    // No answer is awaited any more: the one still to come is dropped.
+    m_searchRequest = 0;
     cancelSearch();
     m_searchStop.reset();
     lower(Loading::Searching);

@@ -144,7 +144,9 @@ TEST_P(ListLoading, ARequestArrivingWhileAWorkerReadsOvertakesIt)
     const Case c = std::get<1>(GetParam());
     if (c.held == Loading::Estimated && std::get<0>(GetParam()) == data::StoreKind::Sqlite)
         GTEST_SKIP() << "SQLite's counts are quick enough to wait for: it guesses none";
-    QSignalSpy placed(m_loader.get(), &ListLoader::placed);
+    std::vector<std::pair<quint64, int>> placed; // the answers to reads anew
+    QObject::connect(m_loader.get(), &ListLoader::placed, m_loader.get(),
+                     [&placed](quint64 request, int row) { placed.emplace_back(request, row); });
     QSignalSpy cancelled(m_loader.get(), &ListLoader::readCancelled);
     QSignalSpy orderKept(m_loader.get(), &ListLoader::orderCancelled);
     std::vector<SortKey> order; // the list's order once it is idle again
@@ -155,7 +157,8 @@ TEST_P(ListLoading, ARequestArrivingWhileAWorkerReadsOvertakesIt)
         ASSERT_GT(idAt(60), 0); // the row the user looks at
         ASSERT_NO_FATAL_FAILURE(add(1000, QStringLiteral("0")));
     }
-    int keptId = -1; // the issue a refresh keeps
+    int keptId = -1;       // the issue a refresh keeps
+    quint64 refreshed = 0; // its request
     {
         WorkerGate gate(c.held == Loading::Placing ? Loading::AwaitingIds : c.held);
         switch (c.held) {
@@ -165,9 +168,7 @@ TEST_P(ListLoading, ARequestArrivingWhileAWorkerReadsOvertakesIt)
             break;
         case Loading::Placing: {
             order = byStatus;
-            auto at = m_loader->refresh(60);
-            ASSERT_TRUE(at.ok());
-            ASSERT_EQ(at.value(), ListLoader::PlaceFollows);
+            ASSERT_TRUE(m_loader->refresh(60).ok());
             break;
         }
         default:
@@ -199,8 +200,7 @@ TEST_P(ListLoading, ARequestArrivingWhileAWorkerReadsOvertakesIt)
             ASSERT_GT(keptId, 0);
             auto at = m_loader->refresh(3);
             ASSERT_TRUE(at.ok()) << at.error().message.toStdString();
-            if (at.value() != ListLoader::PlaceFollows)
-                Q_EMIT m_loader->placed(at.value()); // as the list would take it
+            refreshed = at.value();
             break;
         }
         case Arrives::Cancel:
@@ -230,8 +230,12 @@ TEST_P(ListLoading, ARequestArrivingWhileAWorkerReadsOvertakesIt)
     EXPECT_EQ(orderKept.count(), 0);
     EXPECT_EQ(listed(), expected(order));
     if (keptId > 0) {
-        ASSERT_FALSE(placed.isEmpty());
-        EXPECT_EQ(idAt(placed.back().front().toInt()), keptId);
+        // One answer to the refresh, its issue's row; the held read's, if any, carries its own id.
+        const auto isRefresh = [&](const std::pair<quint64, int> &answer) {
+            return answer.first == refreshed;
+        };
+        ASSERT_EQ(std::count_if(placed.begin(), placed.end(), isRefresh), 1);
+        EXPECT_EQ(idAt(std::find_if(placed.begin(), placed.end(), isRefresh)->second), keptId);
     }
 }
 

@@ -124,15 +124,15 @@ BrowseList::BrowseList(ListDeclaration declaration, RowSource &source, const QSt
         if (const int row = currentRow(); row >= first && row <= last)
             Q_EMIT stateChanged();
     });
-    // A read anew that waited for the list's worker: its row is made current as it comes in.
+    // The row of a read anew is made current as its answer comes in.
     ListLoader &loader = model().loader();
     connect(&loader, &ListLoader::placed, this, &BrowseList::placed);
     connect(&loader, &ListLoader::readFailed, this, [this](const Error &error) {
-        m_placeOffset.reset();
+        m_placing.reset();
         showError(error);
         Q_EMIT stateChanged();
     });
-    connect(&loader, &ListLoader::readCancelled, this, [this] { m_placeOffset.reset(); });
+    connect(&loader, &ListLoader::readCancelled, this, [this] { m_placing.reset(); });
     // A move to rows that wait for the worker's ids starts their read where none is under way.
     connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, &loader, &ListLoader::keepUp);
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, &loader, &ListLoader::keepUp);
@@ -234,7 +234,7 @@ Result<void> BrowseList::reload()
 {
     // Buttons greyed and given back, a window's panel emptied and filled again, each painted
     // twice: the list's state changes once, when its first row is current.
-    m_placeOffset.reset();
+    m_placing.reset();
     Result<void> r;
     {
         const QScopedValueRollback<bool> reloading(m_reloading, true);
@@ -245,9 +245,9 @@ Result<void> BrowseList::reload()
         showError(r.error());
         return r;
     }
-    if (model().loader().state() & Loading::Sorting) {
+    if (const quint64 request = model().loader().placeAwaited()) {
         // The first page comes from the list's worker: its first row is made current then.
-        m_placeOffset = 0;
+        m_placing = Placing{request, 0};
         return {};
     }
     goToRow(0);
@@ -262,28 +262,26 @@ Result<void> BrowseList::refresh(std::optional<qint64> key)
     const int row = currentRow();
     const int top = m_view->rowAt(0);
     const int offset = row >= 0 && top >= 0 && row >= top ? std::min(row - top, rowsPerPage() - 1) : 0;
-    m_placeOffset.reset();
-    Result<int> at = key ? model().reloadAt(*key, nullptr) : model().refresh(row);
-    if (!at) {
-        showError(at.error());
-        return at.error();
+    m_placing.reset();
+    Result<quint64> request = key ? model().reloadAt(*key, nullptr) : model().refresh(row);
+    if (!request) {
+        showError(request.error());
+        return request.error();
     }
-    if (at.value() == ListLoader::PlaceFollows) {
-        m_placeOffset = offset;
-        return {};
-    }
-    m_placeOffset = offset;
-    placed(at.value());
+    m_placing = Placing{request.value(), offset};
+    // A place known at once is made current before this returns.
+    model().loader().tellKnownPlaces();
     return {};
 }
 
-void BrowseList::placed(int row)
+void BrowseList::placed(quint64 request, int row)
 {
-    const std::optional<int> offset = std::exchange(m_placeOffset, std::nullopt);
-    if (!offset)
+    // An answer to a read anew that a later one overtook is of no use.
+    if (!m_placing || m_placing->request != request)
         return;
+    const int offset = std::exchange(m_placing, std::nullopt)->offset;
     if (row >= 0) {
-        const int top = std::max(row - *offset, 0);
+        const int top = std::max(row - offset, 0);
         m_view->scrollTo(model().index(top, 0), QAbstractItemView::PositionAtTop);
         goToRow(row);
     }

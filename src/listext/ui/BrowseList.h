@@ -86,9 +86,9 @@ class BrowseList final : public QObject {
 
   private:
     void greyRowButtons();
-    // The row of a read anew made current, kept where it stood on the screen (m_placeOffset rows
-    // below the top).
-    void placed(int row);
+    // The row of the read anew awaited made current, kept where it stood on the screen (its
+    // offset rows below the top); the answer to any other request is dropped.
+    void placed(quint64 request, int row);
     void showError(const Error &error) const;
     int rowsPerPage() const;
 
@@ -103,8 +103,13 @@ class BrowseList final : public QObject {
     // While reload() reads the list anew: the reset's state without a current row is passed over,
     // the first row made current right after it is the state.
     bool m_reloading = false;
-    // While a read anew waits for the list's worker: where its row is to stand on the screen.
-    std::optional<int> m_placeOffset;
+    // The read anew whose answer is awaited, and where its row is to stand on the screen (rows
+    // below the top).
+    struct Placing {
+        quint64 request = 0;
+        int offset = 0;
+    };
+    std::optional<Placing> m_placing;
 };
 
 } // namespace tarvo::listext::ui

@@ -109,12 +109,12 @@ class BrowseListModel final : public QAbstractTableModel {
     bool countEstimated() const { return bool(m_loader->state() & Loading::Estimated); }
     Result<void> completeCount() { return m_loader->completeCount(); }
     Result<void> reload() { return m_loader->reload(); }
-    // See ListLoader::reloadAt: ListLoader::PlaceFollows when placed() tells the row later.
-    Result<int> reloadAt(qint64 key, const SourceRow *fallback = nullptr, int fallbackRow = 0)
+    // See ListLoader::reloadAt: the request's id, whose row ListLoader::placed() tells.
+    Result<quint64> reloadAt(qint64 key, const SourceRow *fallback = nullptr, int fallbackRow = 0)
     {
         return m_loader->reloadAt(key, fallback, fallbackRow);
     }
-    Result<int> refresh(int row) { return m_loader->refresh(row); }
+    Result<quint64> refresh(int row) { return m_loader->refresh(row); }
     Result<int> locate(const QVariantList &leading) { return m_loader->locate(leading); }
     Result<void> setOrder(const std::vector<SortKey> &keys) { return m_loader->setOrder(keys); }
     Result<void> setFilter(const QString &expression) { return m_loader->setFilter(expression); }

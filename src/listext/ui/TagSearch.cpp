@@ -25,7 +25,8 @@ TagSearch::~TagSearch()
 
 void TagSearch::end()
 {
-    if (m_loader && std::exchange(m_done, nullptr))
+    m_done = nullptr;
+    if (m_loader && std::exchange(m_request, 0) != 0)
         m_loader->endSearch();
     delete m_dialog;
     m_bar = nullptr;
@@ -57,8 +58,9 @@ void TagSearch::start(ListLoader::Search run, qint64 total, const QString &why, 
 
 void TagSearch::ended(const Result<std::vector<TagQueue::Tag>> &found, bool stopped, quint64 request)
 {
-    if (request != m_request)
+    if (request == 0 || request != m_request)
         return;
+    m_request = 0;
     if (m_dialog)
         m_dialog->deleteLater();
     m_dialog = nullptr;

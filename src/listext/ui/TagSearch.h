@@ -29,7 +29,7 @@ class TagSearch final : public QObject {
     // Runs the search over a list of `total` rows. `why`: the progress window's text; it shows at
     // once with `whyShown`, else after half a second.
     void start(ListLoader::Search run, qint64 total, const QString &why, bool whyShown, Done done);
-    bool running() const { return bool(m_done); }
+    bool running() const { return m_request != 0; }
     // Stops the search under way and waits for it, within the loader's bound; its answer never
     // comes (the window closes).
     void end();
@@ -42,7 +42,7 @@ class TagSearch final : public QObject {
     QPointer<QProgressDialog> m_dialog;
     QProgressBar *m_bar = nullptr;
     Done m_done;
-    quint64 m_request = 0; // the loader's id of the search under way
+    quint64 m_request = 0; // the loader's id of the search whose answer is awaited; 0: none
 };
 
 } // namespace tarvo::listext::ui

@@ -206,13 +206,17 @@ void TagTools::tagAll()
             last = rows->back();
         }
     };
-    const auto done = [this](const Result<std::vector<TagQueue::Tag>> &found, bool) {
-        m_declaration.tags->clear();
+    const auto done = [this](const Result<std::vector<TagQueue::Tag>> &found, bool stopped) {
+        TagQueue &tags = *m_declaration.tags;
+        tags.clear();
         if (!found)
             showError(found.error());
         else
-            m_declaration.tags->addAll(*found);
+            tags.addAll(*found);
         tagsChanged();
+        if (stopped) // what was read until the Cancel stays tagged: the user learns that not all was
+            Messages::show(translated("Tagging was cancelled: %1 records are tagged.").arg(tags.size()),
+                           translated("Tag all records"), MessageIcon::Information);
     };
     if (!m_declaration.source->view().readsElsewhere()) {
         // The list's filter lives on the window's connection: it is read here.

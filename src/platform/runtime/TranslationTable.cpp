@@ -672,6 +672,8 @@ constexpr TranslationPair kOwnTexts[] = {
     {"The search was cancelled.", "Die Suche wurde abgebrochen."},
     {"The search was cancelled: the %1 records found until then are tagged.",
      "Die Suche wurde abgebrochen: Die %1 bis dahin gefundenen Datensätze sind markiert."},
+    {"Tagging was cancelled: %1 records are tagged.",
+     "Das Markieren wurde abgebrochen: %1 Datensätze sind markiert."},
     {"INI file \"Tarvo.ini\" deleted!", "INI-Datei \"Tarvo.ini\" gelöscht!"},
     {"INI file \"Tarvo.ini\" could not be deleted!", "INI-Datei \"Tarvo.ini\" konnte nicht gelöscht werden!"},
     {"Note: Only 20 attachments are supported!", "Hinweis: Es werden nur 20 Anhänge unterstützt!"},

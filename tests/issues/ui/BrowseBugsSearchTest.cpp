@@ -201,18 +201,21 @@ TEST_P(BrowseBugsSearch, ACloseDownDuringASearchIsClean)
 
 struct CancelCase {
     const char *name;
-    const char *text;
+    const char *text; // the text searched for; none: Tag all
     int cancelAtPart; // the worker's part after which the user cancels
     bool findsSome;   // before the Cancel
+    const char *said;
 };
 
 const CancelCase cancelCases[] = {
-    {"NothingFoundYet", "zq", 1, false},
-    {"SomeFound", "mb", 5, true},
+    // Its first part reads every issue of the folder.
+    {"TagAll", nullptr, 1, true, "Tagging was cancelled"},
+    {"NothingFoundYet", "zq", 1, false, "The search was cancelled"},
+    {"SomeFound", "mb", 5, true, "The search was cancelled"},
 };
 
-// A Cancel says that the search was cancelled, never that nothing holds the text; what the search
-// found until then stays tagged and shown.
+// A Cancel says that the search (or Tag all) was cancelled and how many records it tagged, never
+// that nothing holds the text; what was found until then stays tagged, and a search's shown.
 TEST_P(BrowseBugsSearch, ACancelSaysSoAndKeepsWhatWasFound)
 {
     if (!issues)
@@ -244,19 +247,25 @@ TEST_P(BrowseBugsSearch, ACancelSaysSoAndKeepsWhatWasFound)
             hold->go = true;
         });
         user.start();
-        browse->searchText(QString::fromLatin1(c.text), true);
+        if (c.text)
+            browse->searchText(QString::fromLatin1(c.text), true);
+        else
+            browse->tagAll();
         ASSERT_TRUE(tarvo::test::listsIdle());
         tarvo::test::drainEvents();
         listext::ListLoader::setSearchWatcher({});
         EXPECT_TRUE(hold->go);
         const QString said = messages.texts().join(QLatin1Char('\n'));
-        EXPECT_TRUE(said.contains(QStringLiteral("The search was cancelled"))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QLatin1String(c.said))) << said.toStdString();
         EXPECT_FALSE(said.contains(QStringLiteral("No matching records found!"))) << said.toStdString();
         const auto tagged = int(issues::BugTagQueue::global().size());
         EXPECT_EQ(tagged > 0, c.findsSome);
+        if (c.findsSome)
+            EXPECT_TRUE(said.contains(QStringLiteral(" %1 ").arg(tagged))) << said.toStdString();
         // On PostgreSQL the readers beside the search may have read every other part by then.
         EXPECT_LE(tagged, listext::test::IssueFolder::Issues);
-        EXPECT_EQ(onlyTagged->isChecked(), c.findsSome);
+        if (c.text)
+            EXPECT_EQ(onlyTagged->isChecked(), c.findsSome);
         issues::BugTagQueue::global().clear();
     }
 }

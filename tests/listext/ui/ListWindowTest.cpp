@@ -305,6 +305,14 @@ TEST_P(SampleListWindow, RecordButtonsCallTheFormAndTheListFollowsIt)
     EXPECT_EQ(list().currentRow(), 43);
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(QLatin1Char('\n')).toStdString();
 
+    // A read anew whose answer is still to come, then the list's own at another issue: that issue
+    // is current, not the one of the answer that came first.
+    const qint64 earlier = model().rowKey(10), later = model().rowKey(20);
+    ASSERT_TRUE(model().reloadAt(earlier).ok());
+    ASSERT_TRUE(list().refresh(later).ok());
+    tarvo::test::drainEvents();
+    EXPECT_EQ(list().currentKey(), later);
+
     // Closed, the window takes the toolbars' record buttons no longer.
     ASSERT_TRUE(window->close());
     EXPECT_TRUE(std::all_of(announced.back().begin(), announced.back().end(), [](bool off) { return off; }));

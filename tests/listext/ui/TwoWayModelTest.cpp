@@ -1,3 +1,4 @@
+#include "listext/PlaceOf.h"
 #include "listext/ui/BrowseListModel.h"
 #include "listext/ui/ListsIdle.h"
 #include "listext/ui/MemoryBackedSource.h"
@@ -74,7 +75,7 @@ TEST_F(TwoWayModel, LocatesAndFindsTheRowAgainAfterRowsArrivedOrWentBeforeIt)
         rows.push_back(r);
     EXPECT_EQ(idAt(500), 501);
     source.setRows(rows);
-    auto at = model.refresh(500);
+    auto at = tarvo::test::placeOf(model.loader(), model.refresh(500));
     ASSERT_TRUE(at.ok());
     EXPECT_EQ(at.value(), 510);
     EXPECT_EQ(model.rowCount(), Rows + 10);
@@ -83,7 +84,7 @@ TEST_F(TwoWayModel, LocatesAndFindsTheRowAgainAfterRowsArrivedOrWentBeforeIt)
     // The row goes: the one that took its place is current.
     rows.erase(rows.begin() + 500);
     source.setRows(rows);
-    at = model.refresh(510);
+    at = tarvo::test::placeOf(model.loader(), model.refresh(510));
     ASSERT_TRUE(at.ok());
     EXPECT_EQ(at.value(), 510);
     EXPECT_EQ(idAt(510), 502);

@@ -1,3 +1,4 @@
+#include "listext/PlaceOf.h"
 #include "listext/ViewRowSource.h"
 #include "listext/ui/CountedRowsLayout.h"
 #include "listext/ui/ListsIdle.h"
@@ -60,18 +61,10 @@ struct WorkerSortedList {
         ListLoader::setLongListRows(100);
         return read;
     }
-    // The row a read anew made current: the place it answered, or the one its worker told later.
-    Result<int> placed(Result<int> at)
+    // The row a read anew made current, as its answer told it.
+    Result<int> placed(const Result<quint64> &request)
     {
-        if (!at || at.value() != ListLoader::PlaceFollows)
-            return at;
-        QSignalSpy told(&model.loader(), &ListLoader::placed);
-        QSignalSpy cancelled(&model.loader(), &ListLoader::readCancelled);
-        if (!tarvo::test::eventually([&] { return told.count() > 0 || cancelled.count() > 0; }))
-            return makeError(1, QStringLiteral("no place came"));
-        if (cancelled.count() > 0)
-            return makeError(ListLoader::Cancelled, QStringLiteral("cancelled"));
-        return told.front().front().toInt();
+        return tarvo::test::placeOf(model.loader(), request);
     }
 
     const qint64 longRows = ListLoader::longListRows();
@@ -417,9 +410,10 @@ TEST_F(ViewList, AListSortedOnTheWorkerIsReadAnewAndMovedWithoutSortingOnTheWind
         const int reads = seen->reads;
         Result<int> at = 0;
         const QStringList sorted = sorts([&] {
-            at = model.refresh(kept.row);
-            EXPECT_TRUE(at.ok() && at.value() == ListLoader::PlaceFollows);
-            at = list.placed(at);
+            const Result<quint64> request = model.refresh(kept.row);
+            // The worker finds the row's place.
+            EXPECT_TRUE(model.loader().state() & (Loading::Sorting | Loading::Placing));
+            at = list.placed(request);
         });
         EXPECT_TRUE(sorted.isEmpty()) << sorted.join(QLatin1Char('\n')).toStdString();
         EXPECT_GT(seen->reads, reads);
