@@ -307,7 +307,13 @@ TEST_P(SampleListWindow, RecordButtonsCallTheFormAndTheListFollowsIt)
 
     // A read anew whose answer is still to come, then the list's own at another issue: that issue
     // is current, not the one of the answer that came first.
-    const qint64 earlier = model().rowKey(10), later = model().rowKey(20);
+    // (A row's key is known once its page is held.)
+    const auto keyAt = [&](int row) {
+        list().goToRow(row);
+        EXPECT_TRUE(tarvo::test::eventually([&] { return list().currentKey() >= 0; }));
+        return list().currentKey();
+    };
+    const qint64 later = keyAt(45), earlier = keyAt(40);
     ASSERT_TRUE(model().reloadAt(earlier).ok());
     ASSERT_TRUE(list().refresh(later).ok());
     tarvo::test::drainEvents();
