@@ -260,12 +260,14 @@ TEST_P(BrowseBugsSearch, ACancelSaysSoAndKeepsWhatWasFound)
         EXPECT_FALSE(said.contains(QStringLiteral("No matching records found!"))) << said.toStdString();
         const auto tagged = int(issues::BugTagQueue::global().size());
         EXPECT_EQ(tagged > 0, c.findsSome);
-        if (c.findsSome)
+        if (c.findsSome) {
             EXPECT_TRUE(said.contains(QStringLiteral(" %1 ").arg(tagged))) << said.toStdString();
+        }
         // On PostgreSQL the readers beside the search may have read every other part by then.
         EXPECT_LE(tagged, listext::test::IssueFolder::Issues);
-        if (c.text)
+        if (c.text) {
             EXPECT_EQ(onlyTagged->isChecked(), c.findsSome);
+        }
         issues::BugTagQueue::global().clear();
     }
 }
