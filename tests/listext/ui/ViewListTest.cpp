@@ -22,7 +22,11 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 using namespace tarvo;
 using namespace tarvo::listext;
@@ -74,6 +78,58 @@ struct WorkerSortedList {
     XploreClass &xplore;
     BrowseListModel &model;
     std::unique_ptr<tarvo::listext::test::ModelCheck> check;
+};
+
+// The Cancel of the sort window, asked for on the worker as one of the reads watched starts while
+// cancelling: the worker waits before it reads until the window's thread clicked it. The request
+// and its answer pass through atomics, which the thread sanitizer sees, unlike Qt's event queue.
+// The list's end (WorkerSortedList) takes the watcher away, once its workers ended.
+class CancelOnWorker {
+  public:
+    explicit CancelOnWorker(std::vector<Loading> watched)
+    {
+        // On the window's thread: the Cancel the worker asked for.
+        QObject::connect(&m_canceller, &QTimer::timeout, [seen = m_seen] {
+            if (!seen->wanted.exchange(false))
+                return;
+            for (QWidget *w : QApplication::allWidgets())
+                if (auto *progress = qobject_cast<QProgressDialog *>(w);
+                    progress && progress->objectName() == QStringLiteral("SORTWINDOW"))
+                    if (auto *button = progress->findChild<QPushButton *>())
+                        button->click();
+            seen->answered = true;
+        });
+        m_canceller.start(5);
+        ListLoader::setWatcher([seen = m_seen, watched = std::move(watched)](Loading what) {
+            if (std::find(watched.begin(), watched.end(), what) == watched.end())
+                return;
+            ++seen->reads;
+            if (!seen->cancel)
+                return;
+            seen->answered = false;
+            seen->wanted = true;
+            const QDeadlineTimer deadline(30000);
+            while (!seen->answered && !deadline.hasExpired())
+                QThread::msleep(5);
+        });
+    }
+    CancelOnWorker(const CancelOnWorker &) = delete;
+    CancelOnWorker &operator=(const CancelOnWorker &) = delete;
+
+    // How many reads watched started.
+    int reads() const { return m_seen->reads; }
+    // Whether the reads that start from now on are cancelled.
+    void cancel(bool on) { m_seen->cancel = on; }
+    // Whether the last Cancel asked for was clicked.
+    bool answered() const { return m_seen->answered; }
+
+  private:
+    struct Seen {
+        std::atomic<int> reads{0};
+        std::atomic<bool> cancel{false}, wanted{false}, answered{false};
+    };
+    std::shared_ptr<Seen> m_seen = std::make_shared<Seen>();
+    QTimer m_canceller;
 };
 
 class ViewList : public ::testing::Test {
@@ -230,46 +286,15 @@ TEST_F(ViewList, ALongSortNoIndexServesRunsOnAWorkerThatCancelKeepsFromIt)
     WorkerSortedList list(bugs);
     ASSERT_TRUE(list.start());
     XploreClass &xplore = list.xplore;
-    struct Seen {
-        std::atomic<int> sorts{0};
-        std::atomic<bool> cancel{false}, wanted{false}, answered{false};
-    };
-    const auto seen = std::make_shared<Seen>();
-    // On the window's thread: the Cancel the worker asked for. The request and its answer pass
-    // through atomics, which the thread sanitizer sees, unlike Qt's event queue.
-    QTimer canceller;
-    QObject::connect(&canceller, &QTimer::timeout, [seen] {
-        if (!seen->wanted.exchange(false))
-            return;
-        for (QWidget *w : QApplication::allWidgets())
-            if (auto *progress = qobject_cast<QProgressDialog *>(w);
-                progress && progress->objectName() == QStringLiteral("SORTWINDOW"))
-                if (auto *button = progress->findChild<QPushButton *>())
-                    button->click();
-        seen->answered = true;
-    });
-    canceller.start(5);
-    // On the worker, as the sort starts: the window cancels it when told to, and the worker waits
-    // for that before it reads.
-    ListLoader::setWatcher([seen](Loading what) {
-        if (what != Loading::Sorting)
-            return;
-        ++seen->sorts;
-        if (!seen->cancel)
-            return;
-        seen->answered = false;
-        seen->wanted = true;
-        const QDeadlineTimer deadline(30000);
-        while (!seen->answered && !deadline.hasExpired())
-            QThread::msleep(5);
-    });
+    // As the sort starts on the worker.
+    CancelOnWorker canceller({Loading::Sorting});
     const auto statusAt = [&](int row) {
         return xplore.model()->rawValue(row, QStringLiteral("BUG:Status")).toString();
     };
 
     xplore.headerClicked(1); // Status, a to C without regard to case
     ASSERT_TRUE(tarvo::test::listsIdle());
-    EXPECT_EQ(seen->sorts, 1);
+    EXPECT_EQ(canceller.reads(), 1);
     EXPECT_EQ(xplore.model()->rowCount(), 120);
     EXPECT_EQ(statusAt(0), QStringLiteral("a"));
     EXPECT_EQ(statusAt(40), QStringLiteral("b"));
@@ -278,11 +303,11 @@ TEST_F(ViewList, ALongSortNoIndexServesRunsOnAWorkerThatCancelKeepsFromIt)
     // Reversed, and cancelled: the list and its header keep the ascending order.
     const std::vector<SortKey> before = xplore.sortKeys();
     const QString header = xplore.model()->headerData(1, Qt::Horizontal).toString();
-    seen->cancel = true;
+    canceller.cancel(true);
     xplore.headerClicked(1);
     ASSERT_TRUE(tarvo::test::listsIdle());
-    EXPECT_EQ(seen->sorts, 2);
-    EXPECT_TRUE(seen->answered);
+    EXPECT_EQ(canceller.reads(), 2);
+    EXPECT_TRUE(canceller.answered());
     EXPECT_EQ(xplore.sortKeys().size(), before.size());
     EXPECT_EQ(xplore.sortKeys().front().descending, before.front().descending);
     EXPECT_EQ(xplore.model()->headerData(1, Qt::Horizontal).toString(), header);
@@ -292,9 +317,9 @@ TEST_F(ViewList, ALongSortNoIndexServesRunsOnAWorkerThatCancelKeepsFromIt)
 
     // A short list sorts at once, on the window's thread.
     ListLoader::setLongListRows(1000);
-    seen->cancel = false;
+    canceller.cancel(false);
     xplore.headerClicked(1);
-    EXPECT_EQ(seen->sorts, 2);
+    EXPECT_EQ(canceller.reads(), 2);
     EXPECT_EQ(statusAt(0), QStringLiteral("C"));
 }
 
@@ -352,38 +377,8 @@ TEST_F(ViewList, AListSortedOnTheWorkerIsReadAnewAndMovedWithoutSortingOnTheWind
     XploreClass &xplore = list.xplore;
     BrowseListModel &model = list.model;
     const auto sorts = [this](const std::function<void()> &work) { return sortsOf(work); };
-    // On the worker, as each read starts: the window cancels it when told to.
-    struct Seen {
-        std::atomic<int> reads{0};
-        std::atomic<bool> cancel{false}, wanted{false}, answered{false};
-    };
-    const auto seen = std::make_shared<Seen>();
-    // On the window's thread: the Cancel the worker asked for. The request and its answer pass
-    // through atomics, which the thread sanitizer sees, unlike Qt's event queue.
-    QTimer canceller;
-    QObject::connect(&canceller, &QTimer::timeout, [seen, &view] {
-        if (!seen->wanted.exchange(false))
-            return;
-        if (auto *progress = view.findChild<QProgressDialog *>(QStringLiteral("SORTWINDOW")))
-            if (auto *button = progress->findChild<QPushButton *>())
-                button->click();
-        seen->answered = true;
-    });
-    canceller.start(5);
-    // On the worker, as each read starts: the window cancels it when told to, and the worker waits
-    // for that before it reads.
-    ListLoader::setWatcher([seen](Loading what) {
-        if (what != Loading::Sorting && what != Loading::AwaitingIds)
-            return;
-        ++seen->reads;
-        if (!seen->cancel)
-            return;
-        seen->answered = false;
-        seen->wanted = true;
-        const QDeadlineTimer deadline(30000);
-        while (!seen->answered && !deadline.hasExpired())
-            QThread::msleep(5);
-    });
+    // As each read starts on the worker.
+    CancelOnWorker canceller({Loading::Sorting, Loading::AwaitingIds});
     const auto id = [&](int row) { return model.rawValue(row, QStringLiteral("BUG:ID")).toInt(); };
     const auto expectOrder = [&](int rows) { expectStatusOrder(model, rows); };
     const auto add = [&](int number, const QString &status) {
@@ -407,7 +402,7 @@ TEST_F(ViewList, AListSortedOnTheWorkerIsReadAnewAndMovedWithoutSortingOnTheWind
         SCOPED_TRACE(kept.what);
         const int number = id(kept.row);
         ASSERT_NO_FATAL_FAILURE(add(1000 + kept.row, QStringLiteral("0")));
-        const int reads = seen->reads;
+        const int reads = canceller.reads();
         Result<int> at = 0;
         const QStringList sorted = sorts([&] {
             const Result<quint64> request = model.refresh(kept.row);
@@ -416,7 +411,7 @@ TEST_F(ViewList, AListSortedOnTheWorkerIsReadAnewAndMovedWithoutSortingOnTheWind
             at = list.placed(request);
         });
         EXPECT_TRUE(sorted.isEmpty()) << sorted.join(QLatin1Char('\n')).toStdString();
-        EXPECT_GT(seen->reads, reads);
+        EXPECT_GT(canceller.reads(), reads);
         ASSERT_TRUE(at.ok()) << at.error().message.toStdString();
         EXPECT_EQ(at.value(), kept.row + 1);
         EXPECT_EQ(id(at.value()), number);
@@ -471,7 +466,7 @@ TEST_F(ViewList, AListSortedOnTheWorkerIsReadAnewAndMovedWithoutSortingOnTheWind
 
     // Read anew at a row beyond the first page, cancelled while the worker reads: the list has no
     // rows, then those of its own order, the sort gone from its header.
-    seen->cancel = true;
+    canceller.cancel(true);
     QSignalSpy emptied(&model, &BrowseListModel::sortCancelled);
     const Result<int> cancelled = list.placed(model.refresh(60));
     ASSERT_FALSE(cancelled.ok());
