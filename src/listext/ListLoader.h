@@ -349,6 +349,7 @@ class ListLoader final : public QObject {
         int from = 0, to = 0;
         int row = 0;
         quint64 round = 0;
+        std::shared_ptr<const OrderIds> handed; // the ids of the order held as it was asked for
     };
     std::optional<PageOnItsWay> m_page;
     int m_asked = -1;                   // the first row asked for since a page was last asked for

@@ -250,30 +250,36 @@ void ListLoader::sendAsked()
         return;
     const auto [from, to] = pageSpan(*ask);
     const quint64 request = newRequest();
-    m_page = PageOnItsWay{request, from, to, row, m_heldRound};
-    // Ids of the order that another writer made out of date are not what a page is read by: the
-    // reader reads them again (a list whose ids a worker keeps up waited for them above).
-    if (m_reads.idsWanted())
-        m_reads.drop();
+    m_page = PageOnItsWay{request, from, to, row, m_heldRound, m_reads.ids()};
     std::shared_ptr<RowSource> reader = m_source.pageReader();
     if (!reader) {
         // Only this thread reads the source: here, now that the paint is over.
         takePage(request, *ask, readPage(m_reads, *ask));
         return;
     }
-    // The reader pages by the ids held; where the list pages by ids and none are held, it reads
-    // them once on its connection and hands them back, as new as the window's mark now.
-    std::optional<WriteMark> mark;
-    if (!m_reads.ids() && m_source.readsByIds())
-        if (auto m = m_source.writeMark(); m)
-            mark = m.value();
-    ListReads reads = m_reads.forWorker(*reader, mark);
+    // The reader pages by the ids held while they stand at the write mark it finishes on its
+    // connection before it reads (on a server this thread runs no statement for it); ids another
+    // writer made stale, or none held, it reads there once and hands back. A list whose ids a
+    // worker keeps up waited for them above.
+    std::optional<RowSource::BegunMark> begun;
+    if (m_source.readsByIds()) {
+        if (auto b = m_source.beginMark(); b)
+            begun = b.value();
+        else
+            m_reads.drop();
+    }
+    ListReads reads = m_reads.forWorker(*reader, begun);
     pager().run(
         this,
         [reader = std::move(reader), reads = std::move(reads), ask = *ask,
          watch = pageWatching()](WorkerStop &) mutable {
             std::optional<Result<PageRun>> run;
-            watch([&] { run = readPage(reads, ask); });
+            watch([&] {
+                if (auto settled = reads.settle(); !settled)
+                    run.emplace(settled.error());
+                else
+                    run.emplace(readPage(reads, ask));
+            });
             if (*run)
                 run->value().ids = reads.readIds();
             return std::move(*run);
@@ -288,7 +294,7 @@ void ListLoader::takePage(quint64 request, const PageAsk &ask, Result<PageRun> r
         return;
     const PageOnItsWay page = *std::exchange(m_page, std::nullopt);
     if (run && run->ids)
-        m_reads.adopt(std::move(run->ids));
+        m_reads.adopt(std::move(run->ids), page.handed);
     const auto askAgain = [this] {
         if (m_asked >= 0)
             QMetaObject::invokeMethod(this, &ListLoader::sendAsked, Qt::QueuedConnection);

@@ -4,14 +4,29 @@
 
 namespace tarvo::listext {
 
-ListReads ListReads::forWorker(RowSource &reader, std::optional<WriteMark> mark) const
+ListReads ListReads::forWorker(RowSource &reader, std::optional<RowSource::BegunMark> begun) const
 {
     ListReads copy(*this);
     copy.m_source = &reader;
     copy.m_worker = true;
-    copy.m_workerMark = mark;
+    copy.m_begun = begun;
+    copy.m_workerMark.reset();
     copy.m_read.reset();
     return copy;
+}
+
+Result<void> ListReads::settle()
+{
+    if (!m_worker || !m_begun)
+        return {};
+    // Taken before any id is read here, so that a write during the read shows at the next look.
+    auto mark = m_source->finishMark(*m_begun);
+    if (!mark)
+        return mark.error();
+    m_workerMark = mark.value();
+    if (m_ids && (m_ids->mark != mark.value() || m_ids->selection != m_source->selection()))
+        drop();
+    return {};
 }
 
 Result<const OrderIds *> ListReads::current()
@@ -242,9 +257,9 @@ void ListReads::takeFirstPage(std::vector<qint64> ids, const RowSource::SortJob 
     m_givenMark = job.mark();
 }
 
-void ListReads::adopt(std::shared_ptr<const OrderIds> ids)
+void ListReads::adopt(std::shared_ptr<const OrderIds> ids, const std::shared_ptr<const OrderIds> &handed)
 {
-    if (m_ids || !ids || !m_source->readsByIds() || ids->selection != m_source->selection())
+    if (m_ids != handed || !ids || !m_source->readsByIds() || ids->selection != m_source->selection())
         return;
     m_ids = std::move(ids);
     m_hint = 0;

@@ -19,17 +19,22 @@ struct OrderIds {
 // header sort no index serves) is read by ids held here: read once, and read again when another
 // writer's change or a change of the source's rows or order made them stale. The source keeps
 // nothing between reads; its first and last pages are read by keyset until the ids are wanted.
-// A copy for a worker (forWorker) reads with a copy of the source: by the ids it was handed, or,
-// where none were held, by ids it reads once on its own connection and hands back (readIds).
+// A copy for a worker (forWorker) reads with a copy of the source: by the ids it was handed while
+// they stand, or, where none were held or they went stale, by ids it reads once on its own
+// connection and hands back (readIds).
 class ListReads {
   public:
     explicit ListReads(RowSource &source) : m_source(&source) {}
 
-    // A copy that reads with `reader` on another thread and touches nothing of this one: it never
-    // checks its ids against the database (they are the list's as the window asked for the page).
-    // Ids it reads itself stand for `mark`, taken on the window's thread before; none are handed
-    // back without it.
-    ListReads forWorker(RowSource &reader, std::optional<WriteMark> mark) const;
+    // A copy that reads with `reader` on another thread and touches nothing of this one. `begun`:
+    // the write mark begun on this thread (RowSource::beginMark) where the list pages by ids; the
+    // copy finishes it on its own connection (settle).
+    ListReads forWorker(RowSource &reader, std::optional<RowSource::BegunMark> begun) const;
+    // On the worker, before the copy reads: finishes its write mark, and forgets the ids it was
+    // handed when they do not stand at it (another writer changed the list since, or the rows or
+    // order read differ). Ids it reads itself then stand for that mark, taken before they were
+    // read; none are handed back without a mark, and the ids handed are read by unchecked.
+    Result<void> settle();
     // The ids a copy for a worker read itself; null when it read none.
     std::shared_ptr<const OrderIds> readIds() const { return m_read; }
 
@@ -52,8 +57,9 @@ class ListReads {
     void takeIds(std::vector<qint64> ids, const RowSource::SortJob &job);
     // The ids of the first page a job sorted: that page is read by them while nothing is written.
     void takeFirstPage(std::vector<qint64> ids, const RowSource::SortJob &job);
-    // Ids a copy for a worker read: held when none are and the source reads the same rows.
-    void adopt(std::shared_ptr<const OrderIds> ids);
+    // Ids a copy for a worker read: held when the ids held are still those it was handed (none, or
+    // stale ones) and the source reads the same rows.
+    void adopt(std::shared_ptr<const OrderIds> ids, const std::shared_ptr<const OrderIds> &handed);
     // Forgets every id held: the rows may have changed, or the source's order or filter did.
     void drop();
 
@@ -73,8 +79,9 @@ class ListReads {
     // The ids came from a worker that reads them again when another writer changed the list (the
     // loader's keepUp): under a filter too large for this thread they are not read again here.
     bool m_fromWorker = false;
-    // A copy for a worker: the mark its own ids stand for, and those ids.
+    // A copy for a worker: the mark begun for it, the mark it finished, and the ids it read.
     bool m_worker = false;
+    std::optional<RowSource::BegunMark> m_begun;
     std::optional<WriteMark> m_workerMark;
     std::shared_ptr<const OrderIds> m_read;
     // The row ids of the first page read by keyset before the ids of every row (its positions

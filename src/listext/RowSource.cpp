@@ -16,6 +16,14 @@ int RowSource::fieldIndex(const QString &field) const
     return -1;
 }
 
+Result<RowSource::BegunMark> RowSource::beginMark()
+{
+    auto mark = writeMark();
+    if (!mark)
+        return mark.error();
+    return BegunMark{mark.value(), false};
+}
+
 Result<std::vector<qint64>> RowSource::orderIds()
 {
     return makeError(1, QStringLiteral("The list is not read by the ids of its rows."));

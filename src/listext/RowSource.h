@@ -115,6 +115,15 @@ class RowSource {
     virtual QVariantList selection() const { return {}; }
     // A mark that moves with any writer's change of the database.
     virtual Result<WriteMark> writeMark() { return WriteMark{}; }
+    // writeMark() for a read by a pageReader() on its thread: begun here, and finished by the
+    // reader on its own connection before it reads (finishMark). Where the store tells one mark
+    // for every connection, only this source's own writes are counted here, without a statement.
+    struct BegunMark {
+        WriteMark mark;
+        bool finishedThere = false; // the reader takes the rest of the mark
+    };
+    virtual Result<BegunMark> beginMark();
+    virtual Result<WriteMark> finishMark(const BegunMark &begun) { return begun.mark; }
     // The ids of every row in the current order and filter, read here.
     virtual Result<std::vector<qint64>> orderIds();
     // The rows of ids[from, to) in that order; the ids are the list's as they stand (their write

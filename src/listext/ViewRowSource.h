@@ -62,6 +62,8 @@ class ViewRowSource final : public RowSource {
     bool idsAreTheList() const override { return m_largeSets; }
     QVariantList selection() const override { return m_view->selectionKey(); }
     Result<WriteMark> writeMark() override { return m_view->writeMark(); }
+    Result<BegunMark> beginMark() override;
+    Result<WriteMark> finishMark(const BegunMark &begun) override;
     Result<std::vector<qint64>> orderIds() override;
     Result<std::vector<SourceRow>> rowsByIds(const std::vector<qint64> &ids, qint64 from, qint64 to) override;
     Result<void> setFilter(const QString &expression) override;

@@ -224,4 +224,17 @@ std::shared_ptr<RowSource> ViewRowSource::pageReader() const
     return copy;
 }
 
+Result<RowSource::BegunMark> ViewRowSource::beginMark()
+{
+    auto begun = m_view->beginWriteMark();
+    if (!begun)
+        return begun.error();
+    return BegunMark{begun->mark, begun->commitsThere};
+}
+
+Result<WriteMark> ViewRowSource::finishMark(const BegunMark &begun)
+{
+    return m_view->finishWriteMark({begun.mark, begun.finishedThere});
+}
+
 } // namespace tarvo::listext

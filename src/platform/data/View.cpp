@@ -571,23 +571,4 @@ QVariantList View::selectionKey() const
     return key;
 }
 
-Result<std::pair<qint64, qint64>> View::writeMark()
-{
-    // The sets are made before the mark is taken, so that making them does not move it.
-    if (auto o = m_setsElsewhere ? m_file.open() : opened(); !o)
-        return o.error();
-    auto conn = m_file.connection();
-    if (!conn)
-        return conn.error();
-    SqliteStatements *statements = (*conn)->sqlite();
-    if (statements)
-        return statements->writeMark();
-    // Another connection's commits move the store's mark; this file manager's writes move the
-    // count, also before its transaction ends.
-    auto commits = m_file.session().store().commitMark(**conn);
-    if (!commits)
-        return commits.error();
-    return std::pair<qint64, qint64>(commits.value(), qint64(m_file.writeCount()));
-}
-
 } // namespace tarvo::data

@@ -138,6 +138,17 @@ class View final {
     // A mark that moves whenever this connection writes to the database or another connection,
     // of this process or another, commits a write (Store::commitMark on a server).
     Result<std::pair<qint64, qint64>> writeMark();
+    // writeMark() for a read of a copy of the view on another thread's connection, begun here and
+    // finished by the copy there before it reads (finishWriteMark). On a server only this file
+    // manager's write count is taken here, and the store's commit mark, the same on every
+    // connection, there; SQLite tells its data version per connection, so there all of it is
+    // taken here.
+    struct BegunMark {
+        std::pair<qint64, qint64> mark;
+        bool commitsThere = false; // the commit mark is still to be taken
+    };
+    Result<BegunMark> beginWriteMark();
+    Result<std::pair<qint64, qint64>> finishWriteMark(const BegunMark &begun);
 
     // The SQL of a forward page without anchor, for checks and benchmarks.
     QString pageSql(int n) const;

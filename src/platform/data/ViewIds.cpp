@@ -3,7 +3,9 @@
 #include "platform/data/FileManager.h"
 #include "platform/data/OrderIndex.h"
 #include "platform/data/RecordReader.h"
+#include "platform/data/Session.h"
 #include "platform/data/SqliteStatements.h"
+#include "platform/data/Store.h"
 #include "platform/data/TableSchema.h"
 #include "platform/data/ValueSets.h"
 #include "platform/data/View.h"
@@ -16,8 +18,8 @@
 #include <limits>
 #include <unordered_map>
 
-// The rows of a view named by their row ids: the ids in the view's order, and the rows or values
-// of a list of ids.
+// The rows of a view named by their row ids: the ids in the view's order, the rows or values of a
+// list of ids, and the write mark that ids read are checked against.
 namespace tarvo::data {
 
 Result<std::vector<qint64>> View::rowIds(qint64 limit)
@@ -121,6 +123,56 @@ Result<qint64> View::valuesOfIds(const std::vector<qint64> &ids, const RecordRea
             row(slots[i], ids[i]);
         }
     return count;
+}
+
+Result<std::pair<qint64, qint64>> View::writeMark()
+{
+    // The sets are made before the mark is taken, so that making them does not move it.
+    if (auto o = m_setsElsewhere ? m_file.open() : opened(); !o)
+        return o.error();
+    auto conn = m_file.connection();
+    if (!conn)
+        return conn.error();
+    SqliteStatements *statements = (*conn)->sqlite();
+    if (statements)
+        return statements->writeMark();
+    // Another connection's commits move the store's mark; this file manager's writes move the
+    // count, also before its transaction ends.
+    auto commits = m_file.session().store().commitMark(**conn);
+    if (!commits)
+        return commits.error();
+    return std::pair<qint64, qint64>(commits.value(), qint64(m_file.writeCount()));
+}
+
+Result<View::BegunMark> View::beginWriteMark()
+{
+    auto conn = m_file.connection();
+    if (!conn)
+        return conn.error();
+    if ((*conn)->sqlite()) {
+        auto mark = writeMark();
+        if (!mark)
+            return mark.error();
+        return BegunMark{mark.value(), false};
+    }
+    return BegunMark{{0, qint64(m_file.writeCount())}, true};
+}
+
+Result<std::pair<qint64, qint64>> View::finishWriteMark(const BegunMark &begun)
+{
+    if (!begun.commitsThere)
+        return begun.mark;
+    // The copy reads with the sets it makes on its connection: they are made before the mark is
+    // taken, so that making them does not move it.
+    if (auto o = opened(); !o)
+        return o.error();
+    auto conn = m_file.connection();
+    if (!conn)
+        return conn.error();
+    auto commits = m_file.session().store().commitMark(**conn);
+    if (!commits)
+        return commits.error();
+    return std::pair<qint64, qint64>(commits.value(), begun.mark.second);
 }
 
 } // namespace tarvo::data

@@ -237,6 +237,9 @@ TEST_P(ShownRows, AMoveToARowNotHeldReadsNothingAndTheKeyComesWithItsPage)
 // A list in an order no index serves, too short to sort on the worker: the pager reads the ids of
 // the order for the first page it reads and hands them back; the pages after are read by them,
 // with no read of the ids on either connection, until another writer's change makes them stale.
+// The write mark the ids are checked against is taken on the pager's connection on a server, so
+// the window's connection runs nothing for these pages; SQLite tells its mark per connection, so
+// there the window's is taken, and nothing else.
 TEST_P(ShownRows, PagesInAnOrderNoIndexServesReadTheOrdersIdsOnce)
 {
     if (!ready())
@@ -262,12 +265,19 @@ TEST_P(ShownRows, PagesInAnOrderNoIndexServesReadTheOrdersIdsOnce)
         for (int r = row; r < row + 12; ++r)
             EXPECT_EQ(model->data(model->index(r, 0)).toInt(), ids[size_t(r)]) << r;
     };
+    const auto readsNothingButTheMark = [&](const QStringList &onWindow) {
+        const QStringList others =
+            GetParam() == data::StoreKind::Sqlite
+                ? onWindow.filter(QRegularExpression(QStringLiteral("^(?!PRAGMA data_version)")))
+                : onWindow;
+        EXPECT_TRUE(others.isEmpty()) << onWindow.join(QLatin1Char('\n')).toStdString();
+    };
     std::vector<int> ids = listedIds(byDescription);
     const QStringList onWindow = tarvo::test::statementsOn(windowsConnection(), [&] {
         for (const int row : {150, 60, 250, 100})
             visit(row, ids);
     });
-    EXPECT_EQ(idReads(onWindow), 0) << onWindow.join(QLatin1Char('\n')).toStdString();
+    readsNothingButTheMark(onWindow);
     EXPECT_EQ(idReads(onPager), 1) << onPager.join(QLatin1Char('\n')).toStdString();
 
     // Another session moves an issue to the top: the ids held are stale, read again once.
@@ -284,8 +294,10 @@ TEST_P(ShownRows, PagesInAnOrderNoIndexServesReadTheOrdersIdsOnce)
     ASSERT_TRUE(bugs->update(r).ok());
     ids = listedIds(byDescription);
     onPager.clear();
-    for (const int row : {200, 30})
-        visit(row, ids);
+    readsNothingButTheMark(tarvo::test::statementsOn(windowsConnection(), [&] {
+        for (const int row : {200, 30})
+            visit(row, ids);
+    }));
     EXPECT_EQ(idReads(onPager), 1) << onPager.join(QLatin1Char('\n')).toStdString();
     ListLoader::setPageWatcher({});
 }
