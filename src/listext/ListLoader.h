@@ -110,15 +110,15 @@ class ListLoader final : public QObject {
     // next processed or later, never before this returns, also when the place is known here at
     // once: placed() with the row now at the place (-1: the list is empty), or readFailed() or
     // readCancelled() when the worker's read failed or was cancelled. An error found here is the
-    // Result's, and no answer comes.
+    // Result's, and no answer comes; nor does one for a request that a later read anew overtook.
     Result<quint64> reloadAt(qint64 key, const SourceRow *fallback = nullptr, int fallbackRow = 0);
     // Reads the list again, keeping the row that is at this position (as reloadAt()); the list's
     // first row when no row is there.
     Result<quint64> refresh(int row);
-    // Tells now, by placed(), the answers to reads anew whose places were known at once (else
-    // told once the events are next processed): for a caller that took the request's id and goes
-    // on with its row.
-    void tellKnownPlaces();
+    // The row placed() is still to tell for the request, when its place was known at once: for a
+    // caller that took the request's id and goes on with its row now. None once it was told, or
+    // when a later read anew overtook the request (its answer is then dropped).
+    std::optional<int> knownPlace(quint64 request) const;
     // The read anew whose first row placed() is still to tell: a reload() whose first page is
     // sorted on the worker (or the read that took over an earlier one's answer); 0 when none.
     quint64 placeAwaited() const;
@@ -294,7 +294,8 @@ class ListLoader final : public QObject {
     {
         return pending.answers != 0 ? pending.answers : pending.request;
     }
-    // Tells placed() once the events are next processed: never before the request's id is the caller's.
+    // Tells placed() once the events are next processed: never before the request's id is the
+    // caller's, and not when a later read anew overtook the request meanwhile.
     void tellPlace(quint64 request, int row);
     bool awaited(const Pending &pending) const { return m_awaited && m_awaited->request == pending.request; }
     // The list after its ids were read again: its length is theirs, the rows held are read again by
@@ -363,7 +364,12 @@ class ListLoader final : public QObject {
     // Hands on the worker of a search that did not end when asked.
     static void retire(std::unique_ptr<Worker> worker);
     std::shared_ptr<WorkerStop> m_searchStop;
-    QObject m_teller;            // the answers of reads anew known at once wait here for the events
+    // A read anew whose place was known at once, and its row, until placed() told it.
+    struct KnownPlace {
+        quint64 request = 0;
+        int row = -1;
+    };
+    std::optional<KnownPlace> m_known;
     quint64 m_searchRequest = 0; // the search awaited (0: none): an answer of another is dropped
 };
 

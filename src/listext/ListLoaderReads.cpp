@@ -3,10 +3,9 @@
 // loader's reader.
 #include "listext/ListLoader.h"
 
-#include <QCoreApplication>
-
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace tarvo::listext {
 
@@ -49,6 +48,8 @@ Worker &ListLoader::reader()
 
 void ListLoader::overtake()
 {
+    // A place known at once is of the list as it was read then.
+    m_known.reset();
     // A header sort not yet shown is what the user asked for: the read that overtakes it reads
     // in that order.
     if (m_awaited && m_awaited->purpose == Purpose::Order && m_rowsState == RowsState::Sorting) {
@@ -394,13 +395,23 @@ Result<quint64> ListLoader::reloadAt(qint64 key, const SourceRow *fallback, int 
 
 void ListLoader::tellPlace(quint64 request, int row)
 {
+    m_known = KnownPlace{request, row};
     QMetaObject::invokeMethod(
-        &m_teller, [this, request, row] { Q_EMIT placed(request, row); }, Qt::QueuedConnection);
+        this,
+        [this, request] {
+            if (!m_known || m_known->request != request)
+                return;
+            const int row = std::exchange(m_known, std::nullopt)->row;
+            Q_EMIT placed(request, row);
+        },
+        Qt::QueuedConnection);
 }
 
-void ListLoader::tellKnownPlaces()
+std::optional<int> ListLoader::knownPlace(quint64 request) const
 {
-    QCoreApplication::sendPostedEvents(&m_teller, QEvent::MetaCall);
+    if (!m_known || m_known->request != request)
+        return std::nullopt;
+    return m_known->row;
 }
 
 quint64 ListLoader::placeAwaited() const
@@ -432,6 +443,7 @@ Result<quint64> ListLoader::refresh(int at)
 
 Result<void> ListLoader::setOrder(const std::vector<SortKey> &keys)
 {
+    m_known.reset();
     // A read anew still waiting for its first page (a new filter, a tab, a refresh) is of a list
     // whose rows and length are not those held: the new order overtakes it and reads that list
     // anew, in the new order and counted again, rather than reordering the rows held.

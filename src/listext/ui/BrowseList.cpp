@@ -269,8 +269,10 @@ Result<void> BrowseList::refresh(std::optional<qint64> key)
         return request.error();
     }
     m_placing = Placing{request.value(), offset};
-    // A place known at once is made current before this returns.
-    model().loader().tellKnownPlaces();
+    // A place known at once is made current before this returns (the form that asked goes on
+    // with the list's current row); its answer, when it comes, is of a request answered.
+    if (const std::optional<int> row = model().loader().knownPlace(request.value()))
+        placed(request.value(), *row);
     return {};
 }
 
