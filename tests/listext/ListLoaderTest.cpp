@@ -454,6 +454,30 @@ TEST_P(ListReordering, ASortWhileAReadAnewWaitsForTheWorkerTakesTheNewListsLengt
     }
 }
 
+// Reads anew whose place is known at once (an index serves the order): the row is told by placed()
+// once the events are next processed, never before the call returned, and once; knownPlace()
+// tells it meanwhile. A read anew before then overtakes the one before it, which is not answered.
+TEST_P(ListReordering, APlaceKnownAtOnceIsToldOnceUnlessOvertaken)
+{
+    std::vector<std::pair<quint64, int>> placed;
+    QObject::connect(m_loader.get(), &ListLoader::placed, m_loader.get(),
+                     [&placed](quint64 request, int row) { placed.emplace_back(request, row); });
+    const Result<quint64> first = m_loader->reloadAt(m_source->rowKey(*m_loader->row(10)));
+    ASSERT_TRUE(first.ok());
+    EXPECT_TRUE(placed.empty());
+    EXPECT_EQ(m_loader->knownPlace(first.value()), 10);
+    const Result<quint64> second = m_loader->refresh(20);
+    ASSERT_TRUE(second.ok());
+    EXPECT_TRUE(placed.empty());
+    EXPECT_EQ(m_loader->knownPlace(first.value()), std::nullopt);
+    EXPECT_EQ(m_loader->knownPlace(second.value()), 20);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    const std::vector<std::pair<quint64, int>> once{{second.value(), 20}};
+    EXPECT_EQ(placed, once);
+    EXPECT_EQ(m_loader->knownPlace(second.value()), std::nullopt);
+}
+
 // The last row of a list sorted on the worker, asked for before the ids of every row are in, waits
 // for them; another writer adds an issue meanwhile, so the ids come stale. Once they are in, the
 // row is read and no row is left waiting: nothing raised stays raised with nothing under way.
