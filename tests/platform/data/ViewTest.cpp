@@ -181,6 +181,56 @@ TEST_P(ViewTest, ACountJobStopsWhenCancelledAndItsConnectionCountsOn)
     EXPECT_FALSE(QSqlDatabase::contains(before));
 }
 
+// The write mark begun here and finished by a copy of the view on a worker's connection is the
+// one taken here then: the same while nothing is written, moved alike by this file manager's write
+// and by another connection's commit. On SQLite, whose mark is the connection's own, the worker
+// takes nothing.
+TEST_P(ViewTest, AWriteMarkFinishedOnAWorkerIsTheOneTakenHere)
+{
+    using Mark = std::pair<qint64, qint64>;
+    View view(fm("Issue"), QStringLiteral("KeyID"));
+    Worker worker(QStringLiteral("Mark"));
+    // The mark begun now and finished by a copy on the worker.
+    const auto finishedThere = [&]() -> Mark {
+        auto begun = view.beginWriteMark();
+        EXPECT_TRUE(begun.ok()) << begun.error().message.toStdString();
+        EXPECT_EQ(begun->commitsThere, GetParam() == StoreKind::Postgres);
+        Result<Mark> mark = Mark{};
+        View copy(view);
+        worker.post([&](WorkerStop &) { mark = copy.finishWriteMark(*begun); });
+        worker.finish();
+        EXPECT_TRUE(mark.ok()) << mark.error().message.toStdString();
+        return mark.ok() ? *mark : Mark{};
+    };
+    const auto here = [&]() -> Mark {
+        auto mark = view.writeMark();
+        EXPECT_TRUE(mark.ok()) << mark.error().message.toStdString();
+        return mark.ok() ? *mark : Mark{};
+    };
+
+    const Mark first = here();
+    EXPECT_EQ(finishedThere(), first);
+    EXPECT_EQ(here(), first);
+
+    add("Issue", {{"PrgID", 1}, {"Status", "open"}});
+    const Mark written = here();
+    EXPECT_NE(written, first);
+    EXPECT_EQ(finishedThere(), written);
+
+    // Another connection, of a thread of its own, commits a write.
+    Store &store = m_session->store();
+    Worker other(QStringLiteral("Writer"));
+    other.post([&](WorkerStop &) {
+        auto conn = store.connection();
+        ASSERT_TRUE(conn.ok());
+        EXPECT_TRUE((*conn)->execDirect(QStringLiteral("UPDATE \"Issue\" SET \"Status\" = 'closed'")).ok());
+    });
+    other.finish();
+    const Mark committed = here();
+    EXPECT_NE(committed, written);
+    EXPECT_EQ(finishedThere(), committed);
+}
+
 } // namespace tarvo::test
 
 namespace tarvo::test {
