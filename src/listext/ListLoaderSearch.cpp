@@ -78,6 +78,11 @@ quint64 ListLoader::search(Search run, qint64 total)
     if (!m_searcher)
         m_searcher = std::make_unique<Worker>(QStringLiteral("ListSearch"));
     raise(Loading::Searching);
+    // A list that reads its ids on a worker reads those of the rows found (only they are shown)
+    // right after the search: its worker's thread, new here, opens its connection meanwhile.
+    if (m_workerReads && !m_reader)
+        if (std::function<void()> ready = m_source.readyJob())
+            reader().post([ready = std::move(ready)](WorkerStop &) { ready(); });
     const Worker::Reporter report = m_searcher->reporter(this);
     // The task holds what it reads: the search's own values, the reporter and the watcher; the
     // loader is reached only through what the worker hands back to its thread.
@@ -101,6 +106,13 @@ quint64 ListLoader::search(Search run, qint64 total)
             };
             Searched out;
             out.found = run(stop, progress);
+            // Sorted here, each once, as the tag queue holds them: the window's thread then takes
+            // them as they are (hundreds of thousands for a common word).
+            if (out.found) {
+                std::vector<TagQueue::Tag> &tags = out.found.value();
+                std::sort(tags.begin(), tags.end());
+                tags.erase(std::unique(tags.begin(), tags.end()), tags.end());
+            }
             out.stopped = stop.requested();
             return out;
         },

@@ -101,6 +101,9 @@ class RowSource {
     }
     // sortJob() for the order set now.
     virtual SortJob idsJob() { return {}; }
+    // A task that readies a worker's thread for idsJob() (its connection opened): run there while
+    // another read goes on, so that the ids that follow it wait for less. Empty where none helps.
+    virtual std::function<void()> readyJob() const { return {}; }
     // Whether the list in its order pages by the ids of every row (a header sort no index serves,
     // a filter too large for this thread): its reader holds them and reads by rowsByIds().
     virtual bool readsByIds() const { return false; }

@@ -40,6 +40,13 @@ void TagQueue::addAll(const std::vector<qint64> &ids)
 
 void TagQueue::addAll(const std::vector<Tag> &tags)
 {
+    // A search's hits come sorted, each once, most often to an empty queue: they are the queue.
+    if (m_tags.empty() && std::adjacent_find(tags.begin(), tags.end(), [](const Tag &a, const Tag &b) {
+                              return !(a < b);
+                          }) == tags.end()) {
+        m_tags = tags;
+        return;
+    }
     m_tags.insert(m_tags.end(), tags.begin(), tags.end());
     std::sort(m_tags.begin(), m_tags.end());
     m_tags.erase(std::unique(m_tags.begin(), m_tags.end()), m_tags.end());

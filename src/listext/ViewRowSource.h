@@ -56,6 +56,7 @@ class ViewRowSource final : public RowSource {
     Result<void> setOrder(const std::vector<SortKey> &keys) override;
     SortJob sortJob(const std::vector<SortKey> &keys) override;
     SortJob idsJob() override;
+    std::function<void()> readyJob() const override;
     bool readsByIds() const override { return byIds() && !m_inMemory; }
     bool idsReadElsewhere() const override { return readsByIds() && m_view->readsElsewhere(); }
     bool idsAlways() const override { return m_largeSets && !m_inMemory && m_view->readsElsewhere(); }

@@ -96,6 +96,13 @@ RowSource::SortJob ViewRowSource::jobOf(const data::View &view)
     return sort;
 }
 
+std::function<void()> ViewRowSource::readyJob() const
+{
+    if (m_inMemory || !m_view->readsElsewhere())
+        return {};
+    return m_view->warmJob();
+}
+
 bool ViewRowSource::keyServes(const std::vector<data::KeyComponent> &order, bool caseInsensitive) const
 {
     // The key's components must start with the order's, all in the key's direction or all

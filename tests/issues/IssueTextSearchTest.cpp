@@ -9,6 +9,8 @@
 #include "support/StatementTrace.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 
 namespace tarvo::issues {
 
@@ -316,6 +318,26 @@ TEST_P(IssueTextSearchTest, ACommonTextInALargeFileIsComparedInEveryRow)
     ASSERT_FALSE(common.isEmpty());
     EXPECT_FALSE(asksIndex(common)) << common.join(u'\n').toStdString();
     EXPECT_TRUE(asksIndex(statementsOf(QStringLiteral("glacier"))));
+}
+
+// Another copy of the program drops the PostgreSQL index after this one read its catalogue,
+// which still names it: every search finds what it found with the index, which only ever
+// narrowed the rows the search then compares.
+TEST_P(IssueTextSearchTest, AnIndexDroppedSinceTheCatalogueFindsTheSame)
+{
+    auto conn = session().connection();
+    ASSERT_TRUE(conn.ok());
+    if ((*conn)->store().kind() != data::StoreKind::Postgres)
+        GTEST_SKIP() << "a PostgreSQL index";
+    const data::RecordLayout &layout = fm(QStringLiteral("Bugs")).layout();
+    ASSERT_TRUE((*conn)->store().cataloguedIndex(**conn, layout.table(), data::TextIndex::tableName(layout)));
+    // Past the connection's own statements, which would tell the store's catalogue.
+    QSqlQuery drop((*conn)->database());
+    ASSERT_TRUE(drop.exec(QStringLiteral("DROP INDEX %1")
+                              .arg(data::RecordLayout::quote(data::TextIndex::tableName(layout).toLower()))))
+        << drop.lastError().text().toStdString();
+    for (const SearchCase &c : kCases)
+        EXPECT_EQ(search(c.text, c.ignoreCase, true), c.expected) << c.name;
 }
 
 TEST_P(IssueTextSearchTest, AnIndexMadeOtherwiseIsMadeAgain)

@@ -43,6 +43,25 @@ TEST(TagQueueTest, HitsJoinTheTagsSortedAndOnce)
     TagQueue fresh;
     fresh.addAll({12, 3, 8, 3, 1});
     EXPECT_EQ(fresh.tags(), (std::vector<TagQueue::Tag>{{1}, {3}, {8}, {12}}));
+
+    // Tags as a search hands them over: taken as they are only when sorted and once each.
+    using Tags = std::vector<TagQueue::Tag>;
+    const struct {
+        const char *name;
+        Tags before, added, after;
+    } cases[] = {
+        {"sorted, to none", {}, {{1}, {3, 1, 0}, {3, 2, 0}, {8}}, {{1}, {3, 1, 0}, {3, 2, 0}, {8}}},
+        {"unsorted, to none", {}, {{8}, {1}, {3, 2, 0}, {3, 1, 0}}, {{1}, {3, 1, 0}, {3, 2, 0}, {8}}},
+        {"twice, to none", {}, {{1}, {3}, {3}, {8}}, {{1}, {3}, {8}}},
+        {"sorted, to some", {{2}, {3}}, {{1}, {3}, {8}}, {{1}, {2}, {3}, {8}}},
+    };
+    for (const auto &c : cases) {
+        TagQueue queue;
+        for (const TagQueue::Tag &t : c.before)
+            queue.add(t);
+        queue.addAll(c.added);
+        EXPECT_EQ(queue.tags(), c.after) << c.name;
+    }
 }
 
 } // namespace tarvo::listext

@@ -355,8 +355,12 @@ Result<std::optional<TextIndex::Lookup>> TextIndex::lookup(Connection &connectio
     const QList<uint> points = text.toUcs4();
     if (columns.isEmpty() || points.size() < MinimumLength)
         return std::optional<Lookup>();
-    // A store that could not make its index (opened read-only since) is searched without it.
-    auto present = indexPresent(connection, layout);
+    // A store that could not make its index (opened read-only since) is searched without it. The
+    // store's catalogue answers first: a look at the server's own costs a new connection more than
+    // the search's sample (a PostgreSQL index dropped since only narrows what the scan compares).
+    auto present = connection.store().cataloguedIndex(connection, layout.table(), tableName(layout))
+                       ? Result<bool>(true)
+                       : indexPresent(connection, layout);
     if (!present)
         return present.error();
     if (!*present)

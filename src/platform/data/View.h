@@ -125,6 +125,11 @@ class View final {
         explicit operator bool() const { return bool(run); }
     };
     IdsJob rowIdsJob() const;
+    // A task for a worker that opens its thread's connection of the store and has the server plan
+    // a read of the file, so that the thread's first read does not wait for either: a new
+    // PostgreSQL connection reads the table's and its indexes' catalogue as it first plans a read
+    // of them. Empty where rowIdsJob() is and where the store plans nothing apart.
+    std::function<void()> warmJob() const;
     // The rows of these ids that the range and filter let through, in the order of `ids` (a row
     // gone since is left out), as records or as the values of readFields(). Ids that are the view's
     // rows as they stand (current: read for this selection with nothing written since) are read by

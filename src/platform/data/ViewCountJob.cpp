@@ -124,6 +124,22 @@ View::IdsJob View::rowIdsJob() const
     return job;
 }
 
+std::function<void()> View::warmJob() const
+{
+    Store *store = &m_file.session().store();
+    if (m_predicate || !m_valid || !store->dialect().estimatesRows())
+        return {};
+    const QString plain =
+        QStringLiteral("SELECT 1 FROM %1").arg(RecordLayout::quote(m_file.layout().table()));
+    return [store, plain] {
+        auto conn = store->connection();
+        if (!conn)
+            return;
+        if (PostgresStatements *statements = (*conn)->postgres())
+            (void)statements->plannedRows(plain, {});
+    };
+}
+
 void View::countedElsewhere(qint64 rows)
 {
     // As count() does: the rows counted choose how the next pages are read.
