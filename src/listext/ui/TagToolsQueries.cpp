@@ -1,6 +1,5 @@
-#include "listext/ui/TagTools.h"
-
 #include "listext/ViewRowSource.h"
+#include "listext/ui/TagTools.h"
 #include "platform/query/SavedQueries.h"
 #include "platform/runtime/Translator.h"
 #include "platform/ui/WindowManager.h"
