@@ -85,8 +85,11 @@ WindowSearch::Shown WindowSearch::search(const QString &text, bool ignoreCase)
     Shown shown;
     const listext::ui::BrowseListModel &model = browse.issueList().model();
     shown.count = model.rowCount();
-    for (int row = 0; row < model.rowCount() && row < 100; ++row)
-        shown.page.push_back(model.rawValue(row, QStringLiteral("BUG:ID")).toLongLong());
+    // Read here where the window holds fewer rows than compared: a check after the search.
+    for (int row = 0; row < model.rowCount() && row < 100; ++row) {
+        const listext::SourceRow *read = model.loader().row(row);
+        shown.page.push_back(read ? model.fieldValue(*read, QStringLiteral("BUG:ID")).toLongLong() : 0);
+    }
     return shown;
 }
 

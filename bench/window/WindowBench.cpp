@@ -480,9 +480,11 @@ int WindowBench::run()
         if (m.compared == Shown::OnScreen)
             m.offset = from = std::max(browse->issueList().view()->rowAt(0), 0);
         std::vector<qint64> ids;
+        // Read here where the window holds fewer rows than compared: a check after the move.
         for (int i = 0; i < n && from + i < rows; ++i) {
             const int row = m.compared == Shown::Last ? rows - 1 - i : from + i;
-            ids.push_back(model.rawValue(row, QStringLiteral("BUG:ID")).toLongLong());
+            const listext::SourceRow *read = model.loader().row(row);
+            ids.push_back(read ? model.fieldValue(*read, QStringLiteral("BUG:ID")).toLongLong() : 0);
         }
         return ids;
     };

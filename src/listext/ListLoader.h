@@ -41,7 +41,7 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(LoadingStates)
 // row, all on workers of its own, and the list's text search. It holds a window of pages around
 // the rows asked for. A row shown that is not held is asked for: its page is read on a worker of its
 // own with a copy of the source (RowSource::pageReader), and announced by rowsArrived() when it is
-// held; row() reads it there and then, for a caller that needs the row itself. Nothing asked of it
+// held; row() reads it there and then, for a caller outside a window only. Nothing asked of it
 // ever waits for a worker: what a worker brings is announced by signal, and rows that wait for it
 // are null until then. A list is
 // read anew by reload(), reloadAt() and the other requests; a newer request (a sort, a filter, a
@@ -81,9 +81,11 @@ class ListLoader final : public QObject {
     int heldCount() const { return int(m_rows.size()); }
     const Error &lastError() const { return m_lastError; }
 
-    // The row: held, or read here with its page. Null when it cannot be read, or waits for the
-    // worker (its ids, a read anew): then rowsIn() or a reset follows. Valid until other rows are
-    // read.
+    // The row: held, or read here with its page, on the caller's connection. Not for a window:
+    // its list and actions take rows by rowShown() and wait for rowsArrived(); this is for a
+    // caller with no window to keep going (a test's check of what the loader holds). Null when it
+    // cannot be read, or waits for the worker (its ids, a read anew): then rowsIn() or a reset
+    // follows. Valid until other rows are read.
     const SourceRow *row(int row);
     // The row when it is held; never reads.
     const SourceRow *heldRow(int row) const;

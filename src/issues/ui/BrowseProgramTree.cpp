@@ -253,11 +253,12 @@ void BrowseProgramTree::stopWatching()
 
 void BrowseProgramTree::dragIssue()
 {
-    const int row = m_issues->currentRow();
-    if (row < 0)
+    // An issue whose row is still to come is not dragged.
+    const QVariant issue = m_issues->currentValue(QStringLiteral("BUG:ID"));
+    if (!issue.isValid())
         return;
     auto *mime = new QMimeData;
-    const qint64 id = m_issues->model().rawValue(row, QStringLiteral("BUG:ID")).toLongLong();
+    const qint64 id = issue.toLongLong();
     // A drag with the right button offers to copy as well as to move.
     const bool copyOnDrop = m_dragButton == Qt::RightButton;
     mime->setData(MoveBugs, QByteArray::number(id) + (copyOnDrop ? "/copy" : "/move"));

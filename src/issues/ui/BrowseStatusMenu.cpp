@@ -53,14 +53,15 @@ void BrowseStatusMenu::routeFilters()
 
 void BrowseStatusMenu::filterByOrder(int direction)
 {
-    const int row = m_issues.currentRow();
-    if (row < 0)
+    // The current row's issue, once its row is here.
+    const QVariant id = m_issues.currentValue(QStringLiteral("BUG:ID"));
+    if (!id.isValid())
         return;
     listext::ui::XploreClass &xplore = m_issues.xplore();
     // The list reads only the columns it shows; the sort number comes from the issue itself.
     data::FileManager &bugs = *m_session.file(QStringLiteral("Bugs"));
     data::Record issue = bugs.newRecord();
-    issue.setValue(QStringLiteral("ID"), m_issues.model().rawValue(row, QStringLiteral("BUG:ID")));
+    issue.setValue(QStringLiteral("ID"), id);
     if (!bugs.fetch(QStringLiteral("BUG:KeyID"), issue))
         return;
     const QString sort = QString::number(issue.integer(QStringLiteral("StatusSort")));
@@ -86,11 +87,11 @@ void BrowseStatusMenu::build()
         }
     // With the workflow the status goes only through the issue form.
     QPushButton *change = m_issues.button(Request::Change);
-    const int row = m_issues.currentRow();
-    if (m_look.workflowOn || row < 0 || (change && !change->isEnabled()))
+    // A row whose page is still to come offers no status: it would be set on another issue.
+    if (m_look.workflowOn || !m_issues.currentHeld() || (change && !change->isEnabled()))
         return;
-    const qint64 id = m_issues.model().rawValue(row, QStringLiteral("BUG:ID")).toLongLong();
-    const QString current = m_issues.model().rawValue(row, QStringLiteral("BUG:Status")).toString().trimmed();
+    const qint64 id = m_issues.currentValue(QStringLiteral("BUG:ID")).toLongLong();
+    const QString current = m_issues.currentValue(QStringLiteral("BUG:Status")).toString().trimmed();
     popup->addSeparator()->setObjectName(QStringLiteral("StatusSep"));
     QMenu *statuses = popup->addMenu(translated("Set Status"));
     statuses->menuAction()->setObjectName(QStringLiteral("SetStatus"));

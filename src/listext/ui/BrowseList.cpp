@@ -208,6 +208,18 @@ qint64 BrowseList::currentKey() const
     return row >= 0 ? model().rowKey(row) : -1;
 }
 
+const SourceRow *BrowseList::currentHeld() const
+{
+    const int row = currentRow();
+    return row >= 0 ? model().sourceRow(row) : nullptr;
+}
+
+QVariant BrowseList::currentValue(const QString &field) const
+{
+    const int row = currentRow();
+    return row >= 0 ? model().rawValue(row, field) : QVariant();
+}
+
 void BrowseList::goToRow(int row)
 {
     // The last row, or one beyond the first page, of a list still to be counted: counted now; so

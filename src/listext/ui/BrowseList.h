@@ -67,8 +67,15 @@ class BrowseList final : public QObject {
     int currentRow() const;
     // The row made current and shown; clamped to the list.
     void goToRow(int row);
-    // The key of the current row (RowSource::rowKey); -1 when none.
+    // The key of the current row (RowSource::rowKey); -1 when none, and while it is not held.
     qint64 currentKey() const;
+    // The current row when it is held; null for none and for one whose page is still to come (it
+    // is asked for, and stateChanged() follows when it is here). What acts on the current row
+    // acts on nothing while it is null.
+    const SourceRow *currentHeld() const;
+    // A field's value in the current row when it is held (BrowseListModel::rawValue); invalid
+    // otherwise.
+    QVariant currentValue(const QString &field) const;
 
     Result<void> reload();
     // Reads the list again, keeping the current row (or going to the row of `key` when given).

@@ -209,6 +209,9 @@ QVariant BrowseListModel::rawValue(int row, const QString &field) const
 
 QString BrowseListModel::cellText(int row, const QString &field) const
 {
+    // A row not held has no text: a picture would make one of nothing ("0").
+    if (!m_loader->rowShown(row))
+        return {};
     return textOf(definition(field), rawValue(row, field));
 }
 

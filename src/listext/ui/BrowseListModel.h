@@ -48,9 +48,9 @@ struct CellLook final {
 // The rows of a browse list for a view, shown in the columns the user chose. The row count is
 // the whole list's (so that the scroll bar and the last row are true); the rows come from the
 // list's loader (ListLoader), which holds a window of pages around the rows asked for and reads
-// what takes long on workers of its own. No call of the model waits for a worker, and what a view
-// asks of it (data(), rowCount(), cellLook()) never reads: rows not held are shown empty, asked
-// for, and announced when they arrive.
+// what takes long on workers of its own. No call of the model waits for a worker, and no accessor
+// of a row (data(), cellLook(), sourceRow(), rowKey(), rawValue(), cellText()) reads: rows not held
+// are shown empty, asked for, and announced when they arrive.
 class BrowseListModel final : public QAbstractTableModel {
     Q_OBJECT
   public:
@@ -128,20 +128,22 @@ class BrowseListModel final : public QAbstractTableModel {
     // Whether rows asked for are shown empty until the ids of every row are in.
     bool rowsAwaited() const { return bool(m_loader->state() & Loading::RowsAwaited); }
 
-    // The row, read when it is not held; null when it cannot be read, or is yet to come from the
-    // worker (sortedRowsIn() follows). Valid until other rows are read. For a caller that needs
-    // the row itself (an action on it, a print): what the view shows (data(), cellLook()) is
-    // only what is held, and a row not held is asked for (rowsArrived() follows).
-    const SourceRow *sourceRow(int row) const { return m_loader->row(row); }
+    // The row when it is held; null for a row not held yet: its page is asked for (rowsArrived(),
+    // or sortedRowsIn() when it waits for the ids of the order, follows). Never reads. Valid until
+    // other rows are read. An action on the current row acts on nothing while it is null, and a
+    // panel that shows it shows it once it came (BrowseList::stateChanged).
+    const SourceRow *sourceRow(int row) const { return m_loader->rowShown(row); }
     // The key of the row when it is held; -1 for none, and for a row not held yet: its page is
     // asked for (rowsArrived() follows). Never reads: a user's move reaches it (the current key).
     qint64 rowKey(int row) const;
     // The first row held and how many are held.
     int firstHeld() const { return m_loader->firstHeld(); }
     int heldCount() const { return m_loader->heldCount(); }
-    // Of the row as sourceRow() reads it.
+    // A field's value (or a computed column's) in the row when it is held; invalid for a row not
+    // held yet, whose page is asked for as by sourceRow(). Never reads.
     QVariant rawValue(int row, const QString &field) const;
-    // The cell's text as the list shows it: formatted with the column's picture, left-aligned.
+    // The cell's text as the list shows it: formatted with the column's picture, left-aligned;
+    // empty for a row not held yet, as rawValue().
     QString cellText(int row, const QString &field) const;
     const Error &lastError() const { return m_loader->lastError(); }
 

@@ -13,21 +13,27 @@
 #include <QPrinter>
 #include <QTableView>
 
+#include <algorithm>
+
 namespace tarvo::listext::ui {
 
 namespace {
 
-// The rows the list shows, for "Print Page": those in the view, or those the model holds when the
-// view shows none.
+// The rows the list shows, for "Print Page": those in the view that the model holds (rows still
+// to come are not printed), or those the model holds when the view shows none.
 std::pair<int, int> pageRows(const XploreClass &list)
 {
     const BrowseListModel &model = *list.model();
+    const int first = model.firstHeld();
+    const int end = first + model.heldCount();
     const QTableView *view = list.list();
     const int top = view ? view->rowAt(0) : -1;
     if (top < 0)
-        return {model.firstHeld(), model.firstHeld() + model.heldCount()};
+        return {first, end};
     const int bottom = view->rowAt(view->viewport()->height() - 1);
-    return {top, bottom < 0 ? model.rowCount() : bottom + 1};
+    const int shownEnd = bottom < 0 ? model.rowCount() : bottom + 1;
+    const int from = std::max(top, first);
+    return {from, std::max(from, std::min(shownEnd, end))};
 }
 
 class LoadedRows final : public TableRowReader {
@@ -45,6 +51,10 @@ class LoadedRows final : public TableRowReader {
     }
     Result<bool> next(QStringList &cells) override
     {
+        // Rows held when the print began may have made way for others since (the preview waits for
+        // the user): those no longer held are left out, never read here.
+        while (m_row < m_end && !m_model.loader().heldRow(m_row))
+            ++m_row;
         if (m_row >= m_end)
             return false;
         cells.clear();

@@ -13,7 +13,6 @@
 #include "platform/data/StatementStop.h"
 #include "platform/data/Store.h"
 #include "platform/data/expr/NumberSet.h"
-#include "platform/query/SavedQueries.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Translator.h"
@@ -23,14 +22,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QInputDialog>
 #include <QLabel>
-#include <QLineEdit>
-#include <QMenu>
 #include <QPainter>
 #include <QPixmap>
 #include <QProgressDialog>
@@ -148,8 +143,10 @@ TagQueue::Tag TagTools::tagFrom(const std::function<QVariant(const QString &)> &
     return {values[0], values[1], values[2]};
 }
 
-TagQueue::Tag TagTools::tagOf(int row) const
+std::optional<TagQueue::Tag> TagTools::tagOf(int row) const
 {
+    if (!m_list.model().sourceRow(row))
+        return std::nullopt;
     return tagFrom([&](const QString &field) { return m_list.model().rawValue(row, field); });
 }
 
@@ -161,10 +158,12 @@ bool TagTools::isTagged(const SourceRow &row) const
 
 void TagTools::tagCurrent(bool moveOn)
 {
+    // A row whose page is still to come is tagged once it is here: a tag now would be another's.
     const int row = m_list.currentRow();
-    if (row < 0)
+    const std::optional<TagQueue::Tag> tag = row < 0 ? std::nullopt : tagOf(row);
+    if (!tag)
         return;
-    m_declaration.tags->toggle(tagOf(row));
+    m_declaration.tags->toggle(*tag);
     const bool onlyTagged = m_onlyTagged && m_onlyTagged->isChecked();
     tagsChanged();
     // Shown only tagged, the untagged row left the list: the next one is current already.
@@ -398,103 +397,6 @@ QStringList TagTools::filterParts()
         parts << QStringLiteral("INSTRING('|' & %1 & '|',TaggedIDs,1,1)").arg(needle);
     }
     return parts;
-}
-
-void TagTools::chooseQuery()
-{
-    const query::SavedQueries queries(m_declaration.dataFolder, m_declaration.queryKey);
-    const std::vector<query::SavedQuery> saved = queries.list();
-    // Without saved queries the user makes the first one; the menu offers a new one below the others.
-    if (saved.empty()) {
-        makeQuery();
-        return;
-    }
-    QMenu menu;
-    for (const query::SavedQuery &q : saved)
-        menu.addAction(q.description);
-    menu.addSeparator();
-    QAction *newQuery = menu.addAction(translated("New Query..."));
-    QAction *chosen = menu.exec(QCursor::pos());
-    if (chosen == newQuery)
-        makeQuery();
-    else if (chosen)
-        if (auto r = applyQuery(chosen->text()); !r)
-            showError(r.error());
-}
-
-namespace {
-
-std::function<std::optional<query::SavedQuery>(QWidget *)> &queryAsker()
-{
-    static std::function<std::optional<query::SavedQuery>(QWidget *)> asker;
-    return asker;
-}
-
-std::optional<query::SavedQuery> askQuery(QWidget *parent)
-{
-    if (queryAsker())
-        return queryAsker()(parent);
-    bool ok = false;
-    query::SavedQuery q;
-    q.description = QInputDialog::getText(parent, translated("New Query..."), translated("Description:"),
-                                          QLineEdit::Normal, QString(), &ok);
-    if (!ok || q.description.trimmed().isEmpty())
-        return std::nullopt;
-    q.filter = QInputDialog::getText(parent, translated("New Query..."),
-                                     translated("Filter (for example BUG:Status = 'Open'):"),
-                                     QLineEdit::Normal, QString(), &ok);
-    if (!ok || q.filter.trimmed().isEmpty())
-        return std::nullopt;
-    return q;
-}
-
-} // namespace
-
-void TagTools::setQueryAsker(std::function<std::optional<query::SavedQuery>(QWidget *parent)> asker)
-{
-    queryAsker() = std::move(asker);
-}
-
-void TagTools::makeQuery()
-{
-    const std::optional<query::SavedQuery> asked = askQuery(m_window.window());
-    if (!asked)
-        return;
-    query::SavedQueries queries(m_declaration.dataFolder, m_declaration.queryKey);
-    if (auto saved = queries.save(*asked, m_declaration.source->names()); !saved) {
-        showError(saved.error());
-        return;
-    }
-    if (auto r = applyQuery(asked->description); !r)
-        showError(r.error());
-}
-
-Result<void> TagTools::applyQuery(const QString &description)
-{
-    if (description.trimmed().isEmpty())
-        return {};
-    const query::SavedQueries queries(m_declaration.dataFolder, m_declaration.queryKey);
-    auto chosen = queries.choose(description, m_declaration.source->names());
-    if (!chosen)
-        return chosen.error();
-    const QString previous = std::exchange(m_queryFilter, chosen->filter.trimmed());
-    if (auto r = m_declaration.applyFilter(); !r) {
-        m_queryFilter = previous;
-        (void)m_declaration.applyFilter();
-        return r;
-    }
-    m_queryDescription = chosen->description;
-    m_declaration.reload();
-    showTitle();
-    return {};
-}
-
-void TagTools::voidQuery()
-{
-    m_queryFilter.clear();
-    m_queryDescription.clear();
-    m_declaration.reload();
-    showTitle();
 }
 
 void TagTools::showTitle()

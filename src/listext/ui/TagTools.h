@@ -151,8 +151,9 @@ class TagTools final {
                     const std::function<Result<void>(const std::vector<qint64> &ids,
                                                      const query::MassUpdate &update)> &run);
 
-    // The tag of the list's row (its ID and further fields).
-    TagQueue::Tag tagOf(int row) const;
+    // The tag of the list's row (its ID and further fields); none while the row is not held (its
+    // page is asked for).
+    std::optional<TagQueue::Tag> tagOf(int row) const;
     bool isTagged(const SourceRow &row) const;
 
   private:

@@ -182,7 +182,9 @@ void XploreClass::prepareCell(const QModelIndex &index)
     if (m_currentColumn < 0)
         return;
     const ColumnDefinition &d = m_model->shownDefinition(m_currentColumn);
-    const bool rows = m_model->rowCount() > 0 && m_currentRow >= 0;
+    // A filter by the cell's value needs its row: one whose page is still to come offers none.
+    const bool rows = m_currentRow >= 0 && m_currentRow < m_model->rowCount() &&
+                      m_model->sourceRow(m_currentRow) != nullptr;
     QString value = rows ? m_model->cellText(m_currentRow, d.field) : QString();
     if (value.size() > 50)
         value = value.left(50) + QStringLiteral("...");
@@ -273,7 +275,8 @@ void XploreClass::filterFromCell(XploreFilter::Operator op)
 {
     const QString field = currentField();
     const ColumnDefinition *d = m_model->definition(field);
-    if (!d || !d->viewField || m_currentRow < 0 || m_currentRow >= m_model->rowCount())
+    if (!d || !d->viewField || m_currentRow < 0 || m_currentRow >= m_model->rowCount() ||
+        !m_model->sourceRow(m_currentRow))
         return;
     QString value = m_model->rawValue(m_currentRow, field).toString();
     while (!value.isEmpty() && value.back().isSpace())

@@ -176,20 +176,21 @@ bool BrowseEMailTemplates::eventFilter(QObject *watched, QEvent *event)
 
 void BrowseEMailTemplates::showPreview()
 {
-    const int row = list().currentRow();
+    // A row whose page is still to come shows no template and cannot be chosen until it is here
+    // (the list tells its state again then).
+    const bool held = list().currentHeld() != nullptr;
     if (m_select && !isDenied(m_select->objectName()))
-        m_select->setEnabled(row >= 0);
-    if (row < 0) {
+        m_select->setEnabled(held);
+    if (!held) {
         m_subject->clear();
         m_plain->clear();
         m_preview->setCurrentWidget(m_plain);
         return;
     }
-    const listext::ui::BrowseListModel &model = list().model();
-    m_subject->setText(Text::clip(model.rawValue(row, QStringLiteral("EMT:EMailSubject")).toString()));
-    const QString text = model.rawValue(row, QStringLiteral("EMT:EMailText")).toString();
-    if (Text::clip(model.rawValue(row, QStringLiteral("EMT:EMailFormat")).toString()) ==
-        QLatin1String("HTML")) {
+    const listext::ui::BrowseList &l = list();
+    m_subject->setText(Text::clip(l.currentValue(QStringLiteral("EMT:EMailSubject")).toString()));
+    const QString text = l.currentValue(QStringLiteral("EMT:EMailText")).toString();
+    if (Text::clip(l.currentValue(QStringLiteral("EMT:EMailFormat")).toString()) == QLatin1String("HTML")) {
         m_html->load(text);
         m_preview->setCurrentWidget(m_html);
     } else {

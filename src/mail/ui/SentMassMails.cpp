@@ -249,7 +249,8 @@ void SentMassMails::saveLayout()
 
 void SentMassMails::updateButtons()
 {
-    const bool row = m_list->currentRow() >= 0;
+    // A row whose page is still to come is no entry yet.
+    const bool row = m_list->currentKey() >= 0;
     const bool changes = m_form.request() != Request::View;
     m_resend->setEnabled(row && changes);
     m_delete->setEnabled(row && changes);
@@ -318,7 +319,8 @@ void SentMassMails::remove()
     const Request request = context.threadRequest();
     context.setThreadRequest(Request::Delete);
     QPointer<SentMassMails> self(this);
-    const listext::TagQueue::Tag tag = m_tools->tagOf(m_list->currentRow());
+    const listext::TagQueue::Tag tag =
+        m_tools->tagOf(m_list->currentRow()).value_or(listext::TagQueue::Tag{});
     auto *form = new UpdateEMails(context, m_session);
     const bool opened = form->openModal(window(), [self, tag](int response) {
         if (!self)

@@ -52,7 +52,7 @@ class SentMassMails final : public QWidget {
     listext::ui::TagTools &tools() const { return *m_tools; }
     QPushButton *resendButton() const { return m_resend; }
     QPushButton *deleteButton() const { return m_delete; }
-    // The row's log entry: its status (1 sent, 2 error, 3 forwarded).
+    // The row's log entry: its status (1 sent, 2 error, 3 forwarded); 0 while the row is not held.
     int statusOf(int row) const;
     // The buttons of the tab pressed through the form; false for any other.
     bool takeAccepted(const QString &controlName);

@@ -214,9 +214,9 @@ bool BrowseReports::open()
 
 void BrowseReports::followSelection()
 {
-    const int row = list().currentRow();
+    // A row whose page is still to come is no report yet: its buttons wait for it.
     ReportGlobals::instance().selectedSort =
-        row < 0 ? 0 : qint32(list().model().rawValue(row, QStringLiteral("PRN:SORT")).toLongLong());
+        qint32(list().currentValue(QStringLiteral("PRN:SORT")).toLongLong());
     QString notes;
     if (const qint64 key = list().currentKey(); key > 0) {
         data::FileManager *file = m_session.file(ReportDefinitions::Label);
@@ -226,7 +226,7 @@ void BrowseReports::followSelection()
     }
     if (m_notes && m_notes->toPlainText() != notes)
         m_notes->setPlainText(notes);
-    const bool any = row >= 0;
+    const bool any = list().currentHeld() != nullptr;
     for (const char *name : {"UP", "DOWN", "Dup", "Layout", "DRUCKE"})
         if (QPushButton *b = button(QLatin1String(name)))
             b->setEnabled(any && !isDenied(b->objectName()));

@@ -100,7 +100,7 @@ class BrowseBugsWindow : public tarvo::test::IssueBrowseFixture,
             model.fetchMore({});
         QVariantList ids;
         for (int r = 0; r < model.rowCount(); ++r)
-            ids << model.rawValue(r, QStringLiteral("BUG:ID")).toLongLong();
+            ids << tarvo::test::heldValue(model, r, QStringLiteral("BUG:ID")).toLongLong();
         return ids;
     }
     QVariantList expectedIds(const QString &where)
@@ -405,11 +405,12 @@ TEST_P(BrowseBugsWindow, TagsTheCurrentRowAndEveryShownIssue)
     auto &list = browse->issueList();
     ASSERT_GT(list.model().rowCount(), 2);
     list.goToRow(1);
-    const qint64 id = list.model().rawValue(1, QStringLiteral("BUG:ID")).toLongLong();
+    const qint64 id = tarvo::test::heldValue(list.model(), 1, QStringLiteral("BUG:ID")).toLongLong();
     registry.post(browse->context().number(), Events::Accepted, QStringLiteral("?DASTAG"));
     tarvo::test::drainEvents();
-    EXPECT_EQ(list.model().rawValue(1, QStringLiteral("TagField")), QVariant(QStringLiteral("*")));
-    EXPECT_EQ(list.model().rawValue(0, QStringLiteral("TagField")), QVariant(QString()));
+    EXPECT_EQ(tarvo::test::heldValue(list.model(), 1, QStringLiteral("TagField")),
+              QVariant(QStringLiteral("*")));
+    EXPECT_EQ(tarvo::test::heldValue(list.model(), 0, QStringLiteral("TagField")), QVariant(QString()));
     EXPECT_EQ(issues::BugTagQueue::global().ids(), std::vector<qint64>{id});
     EXPECT_FALSE(browse->frame()->findChild<QLabel *>(QStringLiteral("?STR"))->text().isEmpty());
 
@@ -592,8 +593,9 @@ TEST_P(BrowseBugsWindow, MassUpdateChangesTheTaggedIssuesWithTheirHistory)
             .value(0)
             .toInt(),
         5);
-    EXPECT_EQ(browse->issueList().model().rawValue(0, QStringLiteral("BUG:Description")).toString(),
-              QStringLiteral("Checked"));
+    EXPECT_EQ(
+        tarvo::test::heldValue(browse->issueList().model(), 0, QStringLiteral("BUG:Description")).toString(),
+        QStringLiteral("Checked"));
     // The user is told what the run did.
     EXPECT_EQ(messages.texts(),
               QStringList{QStringLiteral("Mass update finished.|3 of 3 tagged issues changed.")});
@@ -1473,8 +1475,8 @@ TEST_P(BrowseBugsWindow, ColumnFiltersAreMarkedKeptAndVoided)
         xplore.popupItem(QStringLiteral("ADDF%1").arg(event - listext::ui::XploreEvent::FilterEqual + 1))
             ->trigger();
     };
-    const QString status = model.rawValue(0, QStringLiteral("BUG:Status")).toString();
-    const QString reporter = model.rawValue(0, QStringLiteral("BUG:ReportedDate")).toString();
+    const QString status = tarvo::test::heldValue(model, 0, QStringLiteral("BUG:Status")).toString();
+    const QString reporter = tarvo::test::heldValue(model, 0, QStringLiteral("BUG:ReportedDate")).toString();
     filterCell("BUG:Status", listext::ui::XploreEvent::FilterEqual);
     filterCell("BUG:ReportedDate", listext::ui::XploreEvent::FilterEqual);
     const QString both = QStringLiteral("\"PrgID\"=%1 AND \"Status\"='%2' AND \"ReportedDate\"=%3")
@@ -1589,7 +1591,7 @@ TEST_P(BrowseBugsWindow, StatusFiltersByOrderAndChangesFromThePopup)
 
     // The popup lists the statuses last to first; the issue's own is disabled.
     browse->issueList().view()->setCurrentIndex(model.index(0, 0));
-    const qint64 id = model.rawValue(0, QStringLiteral("BUG:ID")).toLongLong();
+    const qint64 id = tarvo::test::heldValue(model, 0, QStringLiteral("BUG:ID")).toLongLong();
     issues->column(QStringLiteral("UPDATE \"Bugs\" SET \"Status\"='Open' WHERE \"ID\"=%1").arg(id));
     ASSERT_TRUE(browse->issueList().reload().ok());
     browse->issueList().view()->setCurrentIndex(model.index(0, 0));
@@ -1795,7 +1797,8 @@ TEST_P(BrowseBugsWindow, ThePriorityIconsHeaderOrdersByThePriorityList)
     std::set<qint64> sorts;
     qint64 previous = -1;
     for (int row = 0; row < model.rowCount(); ++row) {
-        const qint64 sort = model.rawValue(row, QStringLiteral("BUG:PrioritySort")).toLongLong();
+        const qint64 sort =
+            tarvo::test::heldValue(model, row, QStringLiteral("BUG:PrioritySort")).toLongLong();
         EXPECT_LE(previous, sort) << "row " << row;
         previous = sort;
         sorts.insert(sort);
@@ -1812,7 +1815,8 @@ TEST_P(BrowseBugsWindow, TheHeaderSortOrdersTheRowsThroughReloadsAndRestarts)
         ASSERT_GT(model.rowCount(), 2);
         QString previous;
         for (int row = 0; row < std::min(model.rowCount(), 20); ++row) {
-            const QString text = model.rawValue(row, QStringLiteral("BUG:Description")).toString().toUpper();
+            const QString text =
+                tarvo::test::heldValue(model, row, QStringLiteral("BUG:Description")).toString().toUpper();
             EXPECT_LE(previous.compare(text), 0)
                 << previous.toStdString() << " before " << text.toStdString();
             previous = text;

@@ -7,6 +7,7 @@
 #include "issues/attachments/AttachmentContent.h"
 #include "issues/ui/BrowseBugs.h"
 #include "issues/ui/BrowseBugsService.h"
+#include "listext/ui/ListsIdle.h"
 #include "mail/ui/MailService.h"
 #include "platform/data/FileManager.h"
 #include "platform/data/RecordHolds.h"
@@ -127,7 +128,7 @@ class IssueListOwnContext : public ::testing::Test {
     {
         const auto &model = browse->issueList().model();
         for (int r = 0; r < model.rowCount(); ++r)
-            if (model.rawValue(r, QStringLiteral("BUG:ID")).toLongLong() == id)
+            if (tarvo::test::heldValue(model, r, QStringLiteral("BUG:ID")).toLongLong() == id)
                 browse->issueList().goToRow(r);
         QApplication::processEvents();
         ASSERT_EQ(browse->detailPanel()->shownId(), id);

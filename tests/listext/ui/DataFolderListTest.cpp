@@ -136,14 +136,14 @@ class DataFolderList : public ::testing::Test {
         readAll();
         QVariantList out;
         for (int r = 0; r < model().rowCount(); ++r)
-            out << model().rawValue(r, field);
+            out << tarvo::test::heldValue(model(), r, field);
         return out;
     }
     int rowOf(const QString &field, const QVariant &value)
     {
         readAll();
         for (int r = 0; r < model().rowCount(); ++r)
-            if (model().rawValue(r, field) == value)
+            if (tarvo::test::heldValue(model(), r, field) == value)
                 return r;
         return -1;
     }
@@ -173,7 +173,7 @@ TEST_F(DataFolderList, ScrollingToTheEndShowsTheLastIssuesHoldingOnlyAWindowOfPa
     bar->setValue(bar->maximum());
     ASSERT_TRUE(tarvo::test::listsIdle());
     EXPECT_EQ(model().firstHeld() + model().heldCount(), IssueFolder::Issues);
-    EXPECT_EQ(model().rawValue(IssueFolder::Issues - 1, QStringLiteral("BUG:ID")).toInt(), 1);
+    EXPECT_EQ(tarvo::test::heldValue(model(), IssueFolder::Issues - 1, QStringLiteral("BUG:ID")).toInt(), 1);
     EXPECT_LE(model().heldCount(), 40 * 2);
     // The view's key orders the newest issue first.
     EXPECT_EQ(shown(QStringLiteral("BUG:ID")),
@@ -193,7 +193,7 @@ TEST_F(DataFolderList, CellFiltersNarrowTheRowsAsTheStoreDoes)
 
     // A second filter on a number column joins the first; "not equal" on a text column too.
     const int row = model().rowCount() / 2;
-    const QVariant id = model().rawValue(row, QStringLiteral("BUG:ID"));
+    const QVariant id = tarvo::test::heldValue(model(), row, QStringLiteral("BUG:ID"));
     xplore->prepareCell(cell(row, QStringLiteral("BUG:ID")));
     xplore->takeEvent(XploreEvent::FilterLess);
     const int alpha = rowOf(QStringLiteral("BUG:PrgName"), QStringLiteral("Alpha"));
@@ -279,9 +279,10 @@ TEST_F(DataFolderList, LayoutAndSortComeBackFromUserIniInANewWindow)
         m.fetchMore({});
     QVariantList orderAfter;
     for (int r = 0; r < m.rowCount(); ++r)
-        orderAfter << m.rawValue(r, QStringLiteral("BUG:ID"));
+        orderAfter << tarvo::test::heldValue(m, r, QStringLiteral("BUG:ID"));
     EXPECT_EQ(orderAfter, orderBefore);
-    EXPECT_EQ(m.rawValue(0, QStringLiteral("BUG:PrgName")).toString(), QStringLiteral("Alpha"));
+    EXPECT_EQ(tarvo::test::heldValue(m, 0, QStringLiteral("BUG:PrgName")).toString(),
+              QStringLiteral("Alpha"));
 }
 
 TEST_F(DataFolderList, GraphOfTheStatusColumnCountsAsGroupBy)

@@ -186,7 +186,7 @@ TEST_P(EstimatedCount, AJumpAndCtrlEndInAListGoToTheTrueRows)
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
         }
         const auto id = [&list](int row) {
-            return list.model().rawValue(row, QStringLiteral("BUG:ID")).toInt();
+            return tarvo::test::heldValue(list.model(), row, QStringLiteral("BUG:ID")).toInt();
         };
 
         ASSERT_TRUE(list.reload().ok());

@@ -6,6 +6,7 @@
 #include "core/startup/SettingsRecord.h"
 #include "listext/ViewRowSource.h"
 #include "listext/ui/IssueFolder.h"
+#include "listext/ui/ListsIdle.h"
 #include "listext/ui/ModelCheck.h"
 #include "platform/data/RecordLayout.h"
 #include "platform/data/Store.h"
@@ -155,7 +156,10 @@ class SampleListWindow : public ::testing::TestWithParam<data::StoreKind> {
 
     BrowseList &list() { return window->list(); }
     BrowseListModel &model() { return list().model(); }
-    int currentId() { return model().rawValue(list().currentRow(), QStringLiteral("BUG:ID")).toInt(); }
+    int currentId()
+    {
+        return tarvo::test::heldValue(model(), list().currentRow(), QStringLiteral("BUG:ID")).toInt();
+    }
     void press(const QString &control)
     {
         registry.post(window->context().number(), Events::Accepted, control);
@@ -214,7 +218,7 @@ TEST_P(SampleListWindow, PagesBothWaysJumpsToTheEndAndLocates)
     EXPECT_EQ(currentId(), 150) << "the current row stays when the order changes";
     list().locator()->clear();
     QTest::keyClicks(list().locator(), QStringLiteral("in"));
-    EXPECT_EQ(model().rawValue(list().currentRow(), QStringLiteral("BUG:Status")).toString(),
+    EXPECT_EQ(tarvo::test::heldValue(model(), list().currentRow(), QStringLiteral("BUG:Status")).toString(),
               QStringLiteral("In Work"));
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(QLatin1Char('\n')).toStdString();
 }
@@ -237,7 +241,8 @@ TEST_P(SampleListWindow, AListFilledLaterIsLeftEmptyAsTheWindowOpens)
     EXPECT_EQ(later->list().model().rowCount(), 0);
     ASSERT_TRUE(later->list().reload().ok());
     EXPECT_EQ(later->list().model().rowCount(), IssueFolder::Issues);
-    EXPECT_EQ(later->list().model().rawValue(0, QStringLiteral("BUG:ID")), newestIds().front());
+    EXPECT_EQ(tarvo::test::heldValue(later->list().model(), 0, QStringLiteral("BUG:ID")),
+              newestIds().front());
     registry.post(later->context().number(), Events::CloseWindow);
     tarvo::test::drainEvents();
 }
@@ -274,13 +279,14 @@ TEST_P(SampleListWindow, RecordButtonsCallTheFormAndTheListFollowsIt)
     window->form->ok(QStringLiteral("New"));
     tarvo::test::drainEvents();
     EXPECT_EQ(model().rowCount(), IssueFolder::Issues + 1);
-    EXPECT_EQ(model().rawValue(list().currentRow(), QStringLiteral("BUG:Description")).toString(),
-              QStringLiteral("Inserted"));
+    EXPECT_EQ(
+        tarvo::test::heldValue(model(), list().currentRow(), QStringLiteral("BUG:Description")).toString(),
+        QStringLiteral("Inserted"));
 
     // Delete: the row that took its place is current.
     list().goToRow(40);
     ASSERT_TRUE(tarvo::test::eventually([&] { return list().currentKey() >= 0; }));
-    const QVariant next = model().rawValue(41, QStringLiteral("BUG:ID"));
+    const QVariant next = tarvo::test::heldValue(model(), 41, QStringLiteral("BUG:ID"));
     press(QStringLiteral("TOOLBAR:DELETE"));
     ASSERT_TRUE(window->form);
     EXPECT_EQ(window->form->request(), Request::Delete);
@@ -288,7 +294,7 @@ TEST_P(SampleListWindow, RecordButtonsCallTheFormAndTheListFollowsIt)
     tarvo::test::drainEvents();
     EXPECT_EQ(model().rowCount(), IssueFolder::Issues);
     EXPECT_EQ(list().currentRow(), 40);
-    EXPECT_EQ(model().rawValue(40, QStringLiteral("BUG:ID")), next);
+    EXPECT_EQ(tarvo::test::heldValue(model(), 40, QStringLiteral("BUG:ID")), next);
 
     // Another user adds issues that sort before the current one: a refresh notice keeps it current.
     const int kept = currentId();

@@ -53,4 +53,32 @@ inline QVariant shownData(const tarvo::listext::ui::BrowseListModel &model, int 
     return model.data(index, role);
 }
 
+// The row once it is held: asked for as a view asks for it, and the events taken until its page
+// came (null for a row outside the list, or after half a minute). What a test reads of a row the
+// window's actions would take once it is here.
+inline const tarvo::listext::SourceRow *heldRow(const tarvo::listext::ui::BrowseListModel &model, int row)
+{
+    QDeadlineTimer deadline(30000);
+    while (row >= 0 && row < model.rowCount()) {
+        if (const tarvo::listext::SourceRow *held = model.sourceRow(row))
+            return held;
+        if (deadline.hasExpired())
+            break;
+        QCoreApplication::sendPostedEvents();
+        if (!model.loader().heldRow(row))
+            QThread::msleep(1);
+    }
+    return nullptr;
+}
+
+// A field's value in the row, and the cell's text, once the row is held (heldRow).
+inline QVariant heldValue(const tarvo::listext::ui::BrowseListModel &model, int row, const QString &field)
+{
+    return heldRow(model, row) ? model.rawValue(row, field) : QVariant();
+}
+inline QString heldText(const tarvo::listext::ui::BrowseListModel &model, int row, const QString &field)
+{
+    return heldRow(model, row) ? model.cellText(row, field) : QString();
+}
+
 } // namespace tarvo::test

@@ -2,8 +2,13 @@
 #include "listext/ui/BrowseListModel.h"
 #include "listext/ui/StatusIssues.h"
 #include "listext/ui/XploreClass.h"
+#include "platform/data/Connection.h"
+#include "platform/data/FileManager.h"
+#include "platform/data/Session.h"
+#include "platform/data/Store.h"
 #include "support/Eventually.h"
 #include "support/SmallBugStore.h"
+#include "support/StatementTrace.h"
 
 #include <QAbstractEventDispatcher>
 #include <QDeadlineTimer>
@@ -13,6 +18,7 @@
 #include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <thread>
 
 using namespace tarvo;
@@ -23,11 +29,11 @@ using tarvo::test::eventually;
 namespace accessors {
 namespace {
 
-// Counts the event loops the window's thread runs, or its events taken, while a model's
-// accessor runs: any at all is a fault.
+// Counts the event loops the window's thread runs, or its events taken, and the statements run
+// on the window's connection while a model's accessor runs: any at all is a fault.
 class LoopWatch final {
   public:
-    LoopWatch()
+    explicit LoopWatch(data::Connection &windows) : m_connection(windows)
     {
         QAbstractEventDispatcher *d = QAbstractEventDispatcher::instance();
         m_connections[0] = QObject::connect(d, &QAbstractEventDispatcher::awake, [this] { seen(); });
@@ -46,7 +52,12 @@ class LoopWatch final {
             LoopWatch *watch;
             ~Out() { watch->m_inside = false; }
         } out{this};
-        return call();
+        std::optional<decltype(call())> answer;
+        const QStringList statements =
+            tarvo::test::statementsOn(m_connection, [&] { answer.emplace(call()); });
+        for (const QString &statement : statements)
+            m_faults << QStringLiteral("%1 read: %2").arg(QString::fromLatin1(what), statement);
+        return *answer;
     }
     const QStringList &faults() const { return m_faults; }
 
@@ -57,6 +68,7 @@ class LoopWatch final {
             m_faults << QString::fromLatin1(m_what);
     }
     std::array<QMetaObject::Connection, 2> m_connections;
+    data::Connection &m_connection;
     bool m_inside = false;
     const char *m_what = "";
     QStringList m_faults;
@@ -135,6 +147,7 @@ class ModelAccessors : public ::testing::TestWithParam<Loading> {
         ListLoader::setLongListRows(m_longRows);
     }
     BrowseListModel &model() const { return *m_xplore->model(); }
+    data::Connection &windowsConnection() const { return *m_bugs->session().store().connection().value(); }
 
     // Every accessor of the model, on rows held, rows beyond them and the last row.
     void callEveryAccessor(LoopWatch &watch)
@@ -175,11 +188,31 @@ class ModelAccessors : public ::testing::TestWithParam<Loading> {
 };
 
 // With a worker held in each of the list's states (its first page sorted, the ids of every row
-// read, a refresh that waits for them, a count), no accessor of the model runs an event loop or
-// waits for the worker: rows still to come are empty, and come by signal.
-TEST_P(ModelAccessors, NeitherRunAnEventLoopNorWaitForAWorker)
+// read, a refresh that waits for them, a count), and with none at work and rows beyond those
+// held, no accessor of the model reads on the window's connection, runs an event loop or waits
+// for the worker: rows still to come are empty, and come by signal.
+TEST_P(ModelAccessors, NeitherReadNorRunAnEventLoopNorWaitForAWorker)
 {
     const Loading state = GetParam();
+    if (state == Loading::Idle) {
+        // One page held of five: the rows beyond it are asked for, never read here.
+        model().setWindowPages(1);
+        ASSERT_TRUE(model().reload().ok());
+        ASSERT_TRUE(eventually([this] { return model().loader().state() == LoadingStates(Loading::Idle); }));
+        ASSERT_EQ(model().loader().heldRow(60), nullptr);
+        LoopWatch watch(windowsConnection());
+        callEveryAccessor(watch);
+        EXPECT_TRUE(watch.faults().isEmpty()) << watch.faults().join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(model().rawValue(60, QStringLiteral("BUG:Status")).isValid());
+        EXPECT_TRUE(model().cellText(60, QStringLiteral("BUG:ID")).isEmpty());
+        // The row asked for comes, and is then what the accessors answer.
+        ASSERT_TRUE(eventually([this] { return model().sourceRow(60) != nullptr; }));
+        const QVariant id = model().fieldValue(*model().sourceRow(60), QStringLiteral("BUG:ID"));
+        ASSERT_TRUE(id.isValid());
+        EXPECT_EQ(model().rawValue(60, QStringLiteral("BUG:ID")), id);
+        EXPECT_EQ(model().cellText(60, QStringLiteral("BUG:ID")), id.toString());
+        return;
+    }
     {
         HeldWorkers held(state == Loading::Placing ? Loading::AwaitingIds : state);
         switch (state) {
@@ -192,7 +225,7 @@ TEST_P(ModelAccessors, NeitherRunAnEventLoopNorWaitForAWorker)
             m_xplore->headerClicked(1);
             ASSERT_TRUE(
                 eventually([this] { return model().loader().state() == LoadingStates(Loading::Idle); }));
-            (void)model().sourceRow(60);
+            ASSERT_TRUE(eventually([this] { return model().sourceRow(60) != nullptr; }));
             data::Record r = m_bugs->newRecord();
             r.setValue(QStringLiteral("ID"), 500);
             r.setValue(QStringLiteral("Status"), QStringLiteral("0"));
@@ -202,7 +235,7 @@ TEST_P(ModelAccessors, NeitherRunAnEventLoopNorWaitForAWorker)
             ASSERT_TRUE(at.ok());
             ASSERT_TRUE(placing.reached());
             ASSERT_TRUE(model().loader().state() & Loading::Placing);
-            LoopWatch watch;
+            LoopWatch watch(windowsConnection());
             callEveryAccessor(watch);
             EXPECT_TRUE(watch.faults().isEmpty()) << watch.faults().join(QLatin1Char(' ')).toStdString();
             placing.release();
@@ -216,11 +249,12 @@ TEST_P(ModelAccessors, NeitherRunAnEventLoopNorWaitForAWorker)
         ASSERT_TRUE(held.reached());
         if (state == Loading::AwaitingIds) {
             ASSERT_TRUE(eventually([this] { return !(model().loader().state() & Loading::Sorting); }));
-            (void)model().sourceRow(model().rowCount() - 1); // asked for before its ids are in
-            ASSERT_TRUE(model().rowsAwaited());
+            // Asked for before its ids are in.
+            ASSERT_EQ(model().sourceRow(model().rowCount() - 1), nullptr);
+            ASSERT_TRUE(eventually([this] { return model().rowsAwaited(); }));
         }
         ASSERT_TRUE(model().loader().state() & state);
-        LoopWatch watch;
+        LoopWatch watch(windowsConnection());
         callEveryAccessor(watch);
         EXPECT_TRUE(watch.faults().isEmpty()) << watch.faults().join(QLatin1Char(' ')).toStdString();
         held.release();
@@ -230,10 +264,12 @@ TEST_P(ModelAccessors, NeitherRunAnEventLoopNorWaitForAWorker)
 }
 
 INSTANTIATE_TEST_SUITE_P(States, ModelAccessors,
-                         ::testing::Values(Loading::Counting, Loading::Sorting, Loading::AwaitingIds,
-                                           Loading::Placing),
+                         ::testing::Values(Loading::Idle, Loading::Counting, Loading::Sorting,
+                                           Loading::AwaitingIds, Loading::Placing),
                          [](const ::testing::TestParamInfo<Loading> &info) {
                              switch (info.param) {
+                             case Loading::Idle:
+                                 return std::string("RowsNotHeld");
                              case Loading::Counting:
                                  return std::string("Counting");
                              case Loading::Sorting:

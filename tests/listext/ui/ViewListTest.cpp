@@ -161,10 +161,12 @@ class ViewList : public ::testing::Test {
     {
         ASSERT_EQ(model.rowCount(), rows);
         for (int row = 1; row < rows; ++row) {
-            const QString a = model.rawValue(row - 1, QStringLiteral("BUG:Status")).toString().toUpper();
-            const QString b = model.rawValue(row, QStringLiteral("BUG:Status")).toString().toUpper();
-            const int idA = model.rawValue(row - 1, QStringLiteral("BUG:ID")).toInt();
-            const int idB = model.rawValue(row, QStringLiteral("BUG:ID")).toInt();
+            const QString a =
+                tarvo::test::heldValue(model, row - 1, QStringLiteral("BUG:Status")).toString().toUpper();
+            const QString b =
+                tarvo::test::heldValue(model, row, QStringLiteral("BUG:Status")).toString().toUpper();
+            const int idA = tarvo::test::heldValue(model, row - 1, QStringLiteral("BUG:ID")).toInt();
+            const int idB = tarvo::test::heldValue(model, row, QStringLiteral("BUG:ID")).toInt();
             ASSERT_TRUE((descending ? a > b : a < b) || (a == b && idA < idB)) << "row " << row;
         }
     }
@@ -200,11 +202,11 @@ TEST_F(ViewList, PagesSortsAndFiltersAViewOfTheStore)
     xplore.headerClicked(0);
     xplore.headerClicked(0);
     EXPECT_EQ(xplore.model()->rowCount(), 120);
-    EXPECT_EQ(xplore.model()->rawValue(0, QStringLiteral("BUG:ID")).toInt(), 120);
-    EXPECT_EQ(xplore.model()->rawValue(119, QStringLiteral("BUG:ID")).toInt(), 1);
+    EXPECT_EQ(tarvo::test::heldValue(*xplore.model(), 0, QStringLiteral("BUG:ID")).toInt(), 120);
+    EXPECT_EQ(tarvo::test::heldValue(*xplore.model(), 119, QStringLiteral("BUG:ID")).toInt(), 1);
 
     const int odd = 1; // ID 119 in descending order: status "<>odd*'s"
-    ASSERT_EQ(xplore.model()->rawValue(odd, QStringLiteral("BUG:Status")).toString(),
+    ASSERT_EQ(tarvo::test::heldValue(*xplore.model(), odd, QStringLiteral("BUG:Status")).toString(),
               QStringLiteral("<>odd*'s"));
     xplore.prepareCell(xplore.model()->index(odd, 1));
     xplore.takeEvent(XploreEvent::FilterEqual);
@@ -218,7 +220,7 @@ TEST_F(ViewList, PagesSortsAndFiltersAViewOfTheStore)
 
     // "open" without regard to case: both spellings.
     xplore.prepareCell(xplore.model()->index(2, 1));
-    ASSERT_EQ(xplore.model()->rawValue(2, QStringLiteral("BUG:Status")).toString().toUpper(),
+    ASSERT_EQ(tarvo::test::heldValue(*xplore.model(), 2, QStringLiteral("BUG:Status")).toString().toUpper(),
               QStringLiteral("OPEN"));
     xplore.takeEvent(XploreEvent::FilterEqual);
     EXPECT_EQ(source.count().value(), 80);
@@ -274,7 +276,7 @@ TEST_F(ViewList, CountsBeyondTheFirstPageOnAThreadOfItsOwn)
     EXPECT_EQ(model.locate({QStringLiteral("10")}).value(), 9);
     EXPECT_FALSE(model.countPending());
     EXPECT_EQ(model.rowCount(), 150);
-    EXPECT_EQ(model.rawValue(149, QStringLiteral("BUG:ID")).toInt(), 150);
+    EXPECT_EQ(tarvo::test::heldValue(model, 149, QStringLiteral("BUG:ID")).toInt(), 150);
 }
 
 // A header sort of a long list that no index serves sorts on the list's worker, under a progress
@@ -289,7 +291,7 @@ TEST_F(ViewList, ALongSortNoIndexServesRunsOnAWorkerThatCancelKeepsFromIt)
     // As the sort starts on the worker.
     CancelOnWorker canceller({Loading::Sorting});
     const auto statusAt = [&](int row) {
-        return xplore.model()->rawValue(row, QStringLiteral("BUG:Status")).toString();
+        return tarvo::test::heldValue(*xplore.model(), row, QStringLiteral("BUG:Status")).toString();
     };
 
     xplore.headerClicked(1); // Status, a to C without regard to case
@@ -346,8 +348,8 @@ TEST_F(ViewList, ASortOnTheWorkerShowsItsFirstPageAndPagesThroughTheIdsItReadsAf
     });
     EXPECT_TRUE(sorted.isEmpty()) << sorted.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(model.rowCount(), 120);
-    EXPECT_EQ(model.rawValue(0, QStringLiteral("BUG:Status")).toString(), QStringLiteral("C"));
-    EXPECT_EQ(model.rawValue(0, QStringLiteral("BUG:ID")).toInt(), 1);
+    EXPECT_EQ(tarvo::test::heldValue(model, 0, QStringLiteral("BUG:Status")).toString(), QStringLiteral("C"));
+    EXPECT_EQ(tarvo::test::heldValue(model, 0, QStringLiteral("BUG:ID")).toInt(), 1);
     EXPECT_FALSE(model.sortPending());
     sorted = sorts([&] { expectOrder(true, 120); });
     EXPECT_TRUE(sorted.isEmpty()) << sorted.join(QLatin1Char('\n')).toStdString();
@@ -360,7 +362,7 @@ TEST_F(ViewList, ASortOnTheWorkerShowsItsFirstPageAndPagesThroughTheIdsItReadsAf
     ASSERT_TRUE(list.placed(model.refresh(0)).ok());
     ASSERT_TRUE(tarvo::test::listsIdle());
     expectOrder(true, 121);
-    EXPECT_EQ(model.rawValue(0, QStringLiteral("BUG:ID")).toInt(), 500);
+    EXPECT_EQ(tarvo::test::heldValue(model, 0, QStringLiteral("BUG:ID")).toInt(), 500);
 }
 
 // A long list sorted on the worker and read anew (a refresh that keeps a row beyond the first page
@@ -379,7 +381,9 @@ TEST_F(ViewList, AListSortedOnTheWorkerIsReadAnewAndMovedWithoutSortingOnTheWind
     const auto sorts = [this](const std::function<void()> &work) { return sortsOf(work); };
     // As each read starts on the worker.
     CancelOnWorker canceller({Loading::Sorting, Loading::AwaitingIds});
-    const auto id = [&](int row) { return model.rawValue(row, QStringLiteral("BUG:ID")).toInt(); };
+    const auto id = [&](int row) {
+        return tarvo::test::heldValue(model, row, QStringLiteral("BUG:ID")).toInt();
+    };
     const auto expectOrder = [&](int rows) { expectStatusOrder(model, rows); };
     const auto add = [&](int number, const QString &status) {
         data::Record r = bugs.newRecord();
@@ -445,7 +449,7 @@ TEST_F(ViewList, AListSortedOnTheWorkerIsReadAnewAndMovedWithoutSortingOnTheWind
         EXPECT_EQ(rowsIn.count(), 1);
     });
     EXPECT_TRUE(sorted.isEmpty()) << sorted.join(QLatin1Char('\n')).toStdString();
-    const SourceRow *last = model.sourceRow(rows - 1);
+    const SourceRow *last = tarvo::test::heldRow(model, rows - 1);
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(model.fieldValue(*last, QStringLiteral("BUG:Status")).toString(), QStringLiteral("0"));
 
@@ -459,7 +463,8 @@ TEST_F(ViewList, AListSortedOnTheWorkerIsReadAnewAndMovedWithoutSortingOnTheWind
         QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
         EXPECT_EQ(view.currentIndex().row(), rows - 1);
         ASSERT_TRUE(tarvo::test::listsIdle());
-        EXPECT_EQ(model.rawValue(rows - 1, QStringLiteral("BUG:Status")).toString(), QStringLiteral("C"));
+        EXPECT_EQ(tarvo::test::heldValue(model, rows - 1, QStringLiteral("BUG:Status")).toString(),
+                  QStringLiteral("C"));
     });
     EXPECT_TRUE(sorted.isEmpty()) << sorted.join(QLatin1Char('\n')).toStdString();
     ASSERT_NO_FATAL_FAILURE(expectOrder(rows));

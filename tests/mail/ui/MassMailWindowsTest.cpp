@@ -301,7 +301,8 @@ TEST_F(MassMailWindowsTest, TheSendWindowReportsTheRunAndTheSentMailsCanBeResent
     ASSERT_EQ(rows.rowCount(), 2);
     int failed = -1;
     for (int i = 0; i < 2; ++i)
-        if (rows.rawValue(i, QStringLiteral("EMA:ADDRESS")).toString() == QLatin1String("eva@example.org"))
+        if (tarvo::test::heldValue(rows, i, QStringLiteral("EMA:ADDRESS")).toString() ==
+            QLatin1String("eva@example.org"))
             failed = i;
     ASSERT_GE(failed, 0);
     EXPECT_EQ(sent->statusOf(failed), 2);
@@ -316,7 +317,7 @@ TEST_F(MassMailWindowsTest, TheSendWindowReportsTheRunAndTheSentMailsCanBeResent
     ASSERT_TRUE(test::eventually([&] { return rows.rowCount() == 3; }));
     QList<int> statuses;
     for (int i = 0; i < 3; ++i)
-        statuses << sent->statusOf(i);
+        statuses << (test::heldRow(rows, i) ? sent->statusOf(i) : -1);
     std::sort(statuses.begin(), statuses.end());
     EXPECT_EQ(statuses, (QList<int>{1, 1, 3}));
     EXPECT_EQ(m_peer->received(), 1);

@@ -110,7 +110,9 @@ class SentMassMailsTest : public test::TarvoDataFixture {
         listext::ui::BrowseListModel &model = sent->list().model();
         QStringList names;
         for (int r = 0; r < model.rowCount(); ++r)
-            names << model.rawValue(r, QStringLiteral("EMA:ADDRESS")).toString().section(u'@', 0, 0);
+            names << tarvo::test::heldValue(model, r, QStringLiteral("EMA:ADDRESS"))
+                         .toString()
+                         .section(u'@', 0, 0);
         return names;
     }
     template <typename Widget> Widget *control(const char *name) const

@@ -215,6 +215,7 @@ QWidget *BrowseCustomer::buildCustomerPanel(QWidget *parent)
 QWidget *BrowseCustomer::buildContactPanel(QWidget *parent)
 {
     auto *panel = new QWidget(parent);
+    m_contactPanel = panel;
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *caption = new QLabel(translated("Contacts"), panel);
@@ -354,8 +355,15 @@ void BrowseCustomer::reloadCustomers()
 void BrowseCustomer::followCustomer()
 {
     const int row = customerList().currentRow();
-    const qint64 id =
-        row < 0 ? -1 : customerList().model().rawValue(row, QStringLiteral("CUS:ID")).toLongLong();
+    // A customer whose row is still to come (a far move) has no contacts to show yet: the contacts
+    // are greyed, so that nothing acts on another customer's, until the row is here and its
+    // state is told again.
+    const bool held = row < 0 || customerList().currentHeld();
+    if (m_contactPanel)
+        m_contactPanel->setEnabled(held);
+    if (!held)
+        return;
+    const qint64 id = row < 0 ? -1 : customerList().currentValue(QStringLiteral("CUS:ID")).toLongLong();
     if (m_contacts->names().value(QStringLiteral("CusID")).toLongLong() == id &&
         contactList().model().rowCount() > 0)
         return;
@@ -404,9 +412,10 @@ void BrowseCustomer::linkOf(const QString &controlName)
         controlName == QLatin1String("?WAHL:2") || controlName.startsWith(QLatin1String("?IL"));
     const BrowseList &l = contact ? contactList() : customerList();
     const QString prefix = contact ? QStringLiteral("CCO:") : QStringLiteral("CUS:");
-    const int row = l.currentRow();
+    if (!l.currentHeld())
+        return;
     const auto value = [&](const char *field) {
-        return row < 0 ? QString() : l.model().rawValue(row, prefix + QLatin1String(field)).toString();
+        return l.currentValue(prefix + QLatin1String(field)).toString();
     };
     if (controlName.startsWith(QLatin1String("?WAHL")))
         CustomerLinks::dialPhone(value("Phone"));
@@ -420,7 +429,8 @@ void BrowseCustomer::pick(core::CustomerPick::From from)
 {
     const bool contact = from == core::CustomerPick::From::Contacts;
     BrowseList &l = contact ? contactList() : customerList();
-    if (!m_picker || from == core::CustomerPick::From::Nothing || l.currentRow() < 0)
+    if (!m_picker || from == core::CustomerPick::From::Nothing || l.currentKey() < 0 ||
+        customerList().currentKey() < 0)
         return;
     // The caller gets the records chosen as values.
     core::CustomerPick picked;
@@ -454,8 +464,11 @@ Result<qint64> BrowseCustomer::dropContact(qint64 contactId, int customerRow, bo
     if (customerRow < 0)
         return qint64(0);
     customerList().goToRow(customerRow);
-    const qint64 customer =
-        customerList().model().rawValue(customerRow, QStringLiteral("CUS:ID")).toLongLong();
+    // A row whose page is still to come takes no contact.
+    const QVariant id = customerList().model().rawValue(customerRow, QStringLiteral("CUS:ID"));
+    if (!id.isValid())
+        return qint64(0);
+    const qint64 customer = id.toLongLong();
     auto dropped = m_tasks.dropContact(contactId, customer, copy, m_user.mak);
     followCustomer();
     (void)contactList().reload();
@@ -464,11 +477,11 @@ Result<qint64> BrowseCustomer::dropContact(qint64 contactId, int customerRow, bo
 
 void BrowseCustomer::startContactDrag()
 {
-    const int row = contactList().currentRow();
-    if (row < 0)
+    const QVariant contact = contactList().currentValue(QStringLiteral("CCO:CID"));
+    if (!contact.isValid())
         return;
     auto *mime = new QMimeData;
-    const qint64 cid = contactList().model().rawValue(row, QStringLiteral("CCO:CID")).toLongLong();
+    const qint64 cid = contact.toLongLong();
     mime->setData(Contacts, QByteArray::number(cid) + (m_dragButton == Qt::RightButton ? "/ask" : "/move"));
     auto *drag = new QDrag(contactList().view());
     drag->setMimeData(mime);

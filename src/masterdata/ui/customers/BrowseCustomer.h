@@ -96,6 +96,7 @@ class BrowseCustomer final : public listext::ui::ListWindow {
     QPointer<QSplitter> m_hsplit;
     QPointer<QWidget> m_contactViewport;
     QPointer<QWidget> m_customerViewport;
+    QPointer<QWidget> m_contactPanel; // the contacts, their links and their Select
     listext::ui::TagTools *m_tools = nullptr;
     QString m_otherPrograms; // the picker leaves out these customers ("|3|7|")
     QPoint m_dragStart;

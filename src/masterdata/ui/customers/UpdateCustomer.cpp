@@ -216,8 +216,10 @@ QWidget *UpdateCustomer::buildGeneral()
         QPushButton *b = PersonPages::button(contactsPage, QLatin1String(l.name), l.tip);
         links->addWidget(b);
         connect(b, &QPushButton::clicked, this, [this, name = QString::fromLatin1(l.field)]() {
-            const int row = m_contacts->currentRow();
-            const QString value = row < 0 ? QString() : m_contacts->model().rawValue(row, name).toString();
+            // A contact whose row is still to come is no contact yet.
+            if (!m_contacts->currentHeld())
+                return;
+            const QString value = m_contacts->currentValue(name).toString();
             if (name.endsWith(QLatin1String("Phone")))
                 CustomerLinks::dialPhone(value);
             else if (name.endsWith(QLatin1String("EMail")))

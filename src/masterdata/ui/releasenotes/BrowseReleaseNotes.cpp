@@ -108,7 +108,7 @@ bool BrowseReleaseNotes::open()
         return false;
     const auto follow = [this] {
         if (m_generate && !isDenied(m_generate->objectName()))
-            m_generate->setEnabled(list().currentRow() >= 0);
+            m_generate->setEnabled(list().currentHeld() != nullptr);
     };
     connect(&list(), &listext::ui::BrowseList::stateChanged, this, follow);
     follow();
@@ -127,13 +127,12 @@ void BrowseReleaseNotes::takeAccepted(const QString &controlName)
 
 void BrowseReleaseNotes::generate()
 {
-    const int row = list().currentRow();
-    if (row < 0)
+    // The release notes of the current row's entry, once its row is here.
+    if (!list().currentHeld())
         return;
-    const QString description =
-        Text::clip(list().model().rawValue(row, QStringLiteral("REN:DESCRIPTION")).toString());
+    const QString description = Text::clip(list().currentValue(QStringLiteral("REN:DESCRIPTION")).toString());
     const QString fileName =
-        Text::clip(list().model().rawValue(row, QStringLiteral("REN:RELEASENOTESFILE")).toString());
+        Text::clip(list().currentValue(QStringLiteral("REN:RELEASENOTESFILE")).toString());
     if (Messages::show(translated("Are you sure you want to generate the release notes?"),
                        QStringLiteral("Tarvo"), MessageIcon::Question, Button::Yes | Button::No,
                        Button::No) != Button::Yes)

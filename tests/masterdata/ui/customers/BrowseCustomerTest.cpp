@@ -4,11 +4,15 @@
 #include "listext/ui/ListsIdle.h"
 #include "listext/ui/MassUpdateWindow.h"
 #include "masterdata/customers/CustomerTagQueue.h"
+#include "platform/data/Connection.h"
+#include "platform/data/Session.h"
 #include "platform/data/Store.h"
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/Events.h"
 #include "platform/ui/WindowManager.h"
+#include "support/Eventually.h"
 #include "support/ScriptedMessages.h"
+#include "support/StatementTrace.h"
 #include "support/TempDir.h"
 #include "support/TestFolder.h"
 
@@ -19,7 +23,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
@@ -107,6 +114,8 @@ class BrowseCustomerWindow : public ::testing::TestWithParam<data::StoreKind> {
             values << model.rawValue(r, field).toString().trimmed();
         return values;
     }
+
+    data::Connection &windowsConnection() { return *data->session().store().connection().value(); }
 
     int rowOf(const QString &searchname)
     {
@@ -211,6 +220,61 @@ TEST_P(BrowseCustomerWindow, ThePickerListsBuyersOfTheProgramAndCustomersWithout
     EXPECT_EQ(picked.contact.integer(QStringLiteral("CID")), copied);
     EXPECT_EQ(customerBuffer.integer(QStringLiteral("ID")), 0);
     EXPECT_EQ(contactBuffer.integer(QStringLiteral("CID")), 0);
+}
+
+// Ctrl+End, and a click on a far row, in a customer list longer than the rows it holds: the move
+// runs no statement on the window's connection. Until the customer's row is here the contacts are
+// greyed and a tag takes nothing; then the contacts shown are that customer's, never another's.
+TEST_P(BrowseCustomerWindow, AFarMoveReadsNothingAndTheContactsComeWithTheCustomersRow)
+{
+    // After the three, sixty customers with a contact each, of the customer's name.
+    for (int i = 0; i < 60; ++i) {
+        const QByteArray name = QStringLiteral("Zed %1").arg(i, 3, 10, QLatin1Char('0')).toUtf8();
+        addContact(addCustomer(name.constData(), ""), name.constData());
+    }
+    openBrowse();
+    listext::ui::BrowseList &customers = browse->customerList();
+    customers.model().setPageSize(10);
+    customers.model().setWindowPages(2);
+    ASSERT_TRUE(customers.reload().ok());
+    const struct {
+        const char *what;
+        std::function<void()> move;
+        int row;
+        QString name;
+    } moves[] = {
+        {"Ctrl+End", [&] { QTest::keyClick(customers.view(), Qt::Key_End, Qt::ControlModifier); }, 62,
+         QStringLiteral("Zed 059")},
+        {"far row",
+         [&] {
+             const int column = std::max(customers.view()->currentIndex().column(), 0);
+             customers.view()->setCurrentIndex(customers.model().index(30, column));
+         },
+         30, QStringLiteral("Zed 027")},
+    };
+    for (const auto &m : moves) {
+        SCOPED_TRACE(m.what);
+        ASSERT_TRUE(tarvo::test::listsIdle());
+        ASSERT_TRUE(tarvo::test::eventually([&] { return !customers.model().countPending(); }));
+        ASSERT_EQ(customers.model().rowCount(), 63);
+        ASSERT_EQ(customers.model().loader().heldRow(m.row), nullptr);
+        const std::vector<qint64> tagged = CustomerTagQueue::global().ids();
+        const QStringList statements = tarvo::test::statementsOn(windowsConnection(), [&] {
+            m.move();
+            browse->tagCurrent(false);
+        });
+        EXPECT_TRUE(statements.isEmpty()) << statements.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(customers.currentRow(), m.row);
+        EXPECT_EQ(customers.currentHeld(), nullptr);
+        EXPECT_FALSE(browse->contactList().panel()->isEnabled()) << "the contacts of another customer";
+        EXPECT_EQ(CustomerTagQueue::global().ids(), tagged) << "a tag taken from another row";
+
+        ASSERT_TRUE(tarvo::test::eventually([&] { return browse->contactList().panel()->isEnabled(); }));
+        ASSERT_TRUE(tarvo::test::listsIdle());
+        EXPECT_EQ(customers.currentRow(), m.row);
+        EXPECT_EQ(customers.currentValue(QStringLiteral("CUS:Searchname")).toString().trimmed(), m.name);
+        EXPECT_EQ(shown(browse->contactList(), QStringLiteral("CCO:Lastname")), QStringList{m.name});
+    }
 }
 
 // Window places kept in memory, by section.

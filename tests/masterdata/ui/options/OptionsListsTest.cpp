@@ -2,6 +2,7 @@
 #include "core/startup/SettingsRecord.h"
 #include "listext/ui/BrowseList.h"
 #include "listext/ui/BrowseListModel.h"
+#include "listext/ui/ListsIdle.h"
 #include "masterdata/options/SortedList.h"
 #include "masterdata/ui/options/OptionsWindow.h"
 #include "masterdata/ui/options/ReferenceLists.h"
@@ -118,7 +119,8 @@ class OptionsListsTest : public TarvoStoreTest {
         const auto &model = list(c).model();
         for (int row = 0; row < model.rowCount(); ++row)
             out << Text::clip(
-                model.rawValue(row, QStringLiteral("%1:%2").arg(fm(c.file).layout().prefix(), c.field))
+                tarvo::test::heldValue(model, row,
+                                       QStringLiteral("%1:%2").arg(fm(c.file).layout().prefix(), c.field))
                     .toString());
         return out;
     }
