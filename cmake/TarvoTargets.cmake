@@ -137,10 +137,17 @@ function(tarvo_folder_tests name dir)
   math(EXPR cost "${ARG_SECONDS} / ${shards}")
   set(environment "QT_QPA_PLATFORM=offscreen;TARVO_SOURCE_DIR=${PROJECT_SOURCE_DIR};TARVO_BINARY_DIR=${PROJECT_BINARY_DIR}")
   if(TARVO_SANITIZE)
+    # The leak check at a program's end scans every thread's stack and thread-local blocks. GCC's
+    # runtime (up to GCC 13) takes a thread's block of a loaded library's thread-locals that
+    # happens to start 16 bytes into a page for a header of an old glibc, and reads its bounds
+    # from the allocator's words before it: the scan then reads a wild address and the checker
+    # ends with "Tracer caught signal 11", now and then, after every test passed. Without that
+    # interception those blocks are still found and scanned as heap blocks through the thread's
+    # own table of them; leaks are found as before.
     list(APPEND environment
       "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/qt-leaks.supp:print_suppressions=0"
       "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
-      "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0")
+      "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0")
   endif()
   if(TARVO_SANITIZE_THREAD)
     # A race ends the program at once, so that its test fails. Qt and GLib are not instrumented,

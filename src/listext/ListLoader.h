@@ -161,9 +161,9 @@ class ListLoader final : public QObject {
     // Tests follow the workers through these: called on a worker as each of its reads starts (a
     // sort's first page: Sorting; the ids of every row: AwaitingIds; a count: Counting, and again
     // with Estimated between its guess and the count), and with the rows read after each part of a
-    // search, before it asks whether to go on.
+    // search and the total its progress is told against, before it asks whether to go on.
     static void setWatcher(std::function<void(Loading what)> watcher);
-    static void setSearchWatcher(std::function<void(qint64 read)> watcher);
+    static void setSearchWatcher(std::function<void(qint64 read, qint64 total)> watcher);
     // Called on the pager around each page it reads (`read` reads it).
     using PageWatch = std::function<void(const std::function<void()> &read)>;
     static void setPageWatcher(PageWatch watcher);

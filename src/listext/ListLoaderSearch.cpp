@@ -13,9 +13,9 @@ namespace tarvo::listext {
 
 namespace {
 
-std::function<void(qint64)> &searchWatcher()
+std::function<void(qint64, qint64)> &searchWatcher()
 {
-    static std::function<void(qint64)> w;
+    static std::function<void(qint64, qint64)> w;
     return w;
 }
 
@@ -64,7 +64,7 @@ void ListLoader::retire(std::unique_ptr<Worker> worker)
     Retired::take(std::move(worker));
 }
 
-void ListLoader::setSearchWatcher(std::function<void(qint64 read)> watcher)
+void ListLoader::setSearchWatcher(std::function<void(qint64 read, qint64 total)> watcher)
 {
     searchWatcher() = std::move(watcher);
 }
@@ -93,7 +93,7 @@ quint64 ListLoader::search(Search run, qint64 total)
             int shown = -1;
             const auto progress = [&](qint64 read) {
                 if (watch)
-                    watch(read);
+                    watch(read, total);
                 const int percent = total > 0 ? int(std::clamp<qint64>(read * 100 / total, 0, 100)) : 0;
                 if (percent != shown) {
                     shown = percent;

@@ -71,7 +71,7 @@ TEST_P(BrowseBugsSearch, ClosingTheWindowDuringASearchIsClean)
         SCOPED_TRACE(round);
         openOnAllIssues();
         const auto hold = std::make_shared<Hold>();
-        listext::ListLoader::setSearchWatcher([hold](qint64) {
+        listext::ListLoader::setSearchWatcher([hold](qint64, qint64) {
             if (hold->parts++ == 0)
                 hold->wait();
         });
@@ -178,7 +178,7 @@ TEST_P(BrowseBugsSearch, ACloseDownDuringASearchIsClean)
 
     openOnAllIssues();
     const auto hold = std::make_shared<Hold>();
-    listext::ListLoader::setSearchWatcher([hold](qint64) {
+    listext::ListLoader::setSearchWatcher([hold](qint64, qint64) {
         if (hold->parts++ == 0)
             hold->wait();
     });
@@ -228,9 +228,14 @@ TEST_P(BrowseBugsSearch, ACancelSaysSoAndKeepsWhatWasFound)
         messages.clear();
         const auto hold = std::make_shared<Hold>();
         const int at = c.cancelAtPart;
-        listext::ListLoader::setSearchWatcher([hold, at](qint64) {
-            if (++hold->parts == at)
+        // On PostgreSQL readers beside the worker's own read parts too, and may read all the others
+        // while it reads fewer than `at`: then the call that tells every record read holds it.
+        listext::ListLoader::setSearchWatcher([hold, at](qint64 read, qint64 total) {
+            const int part = ++hold->parts;
+            if (part == at || (part < at && read >= total)) {
+                hold->parts = at;
                 hold->wait();
+            }
         });
         // The user's Cancel, on the window's thread once the worker waits after that part.
         QTimer user;

@@ -505,7 +505,7 @@ TEST_P(BrowseBugsWindow, AShortTextIsSearchedOnAWorkerThatCancelStops)
         QString shown;
     };
     const auto seen = std::make_shared<Seen>();
-    listext::ListLoader::setSearchWatcher([seen](qint64) {
+    listext::ListLoader::setSearchWatcher([seen](qint64, qint64) {
         if (seen->parts++ > 0)
             return;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
