@@ -145,7 +145,9 @@ TEST_P(BrowseBugsLoading, TheRowActionsTakeOnlyTheCurrentRowsIssue)
         tarvo::test::WorkerGate held(Loading::AwaitingIds);
         sortByPriority();
         ASSERT_TRUE(held.reached());
-        ASSERT_TRUE(tarvo::test::eventually([&] { return !(model().loader().state() & Loading::Sorting); }));
+        // The first page is in and the rows beyond it counted (the count has a worker of its own).
+        ASSERT_TRUE(tarvo::test::eventually(
+            [&] { return !(model().loader().state() & (Loading::Sorting | Loading::Counting)); }));
         tarvo::test::drainEvents();
         ASSERT_EQ(list().currentRow(), 0);
         ASSERT_GT(browse->detailPanel()->shownId(), 0);
