@@ -133,6 +133,14 @@ void ListLoader::endClearing()
     Q_EMIT wasReset();
 }
 
+void ListLoader::clear()
+{
+    overtake();
+    m_reads.drop();
+    beginClearing();
+    endClearing();
+}
+
 Result<int> ListLoader::resetTo(const std::function<Result<std::vector<SourceRow>>()> &read, bool fromStart)
 {
     int firstRead = -1;

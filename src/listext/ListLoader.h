@@ -106,6 +106,9 @@ class ListLoader final : public QObject {
     // Counts the list and reads it again from its first row; an error leaves the list empty. A
     // long list sorted on the worker keeps its rows until the worker's first page replaces them.
     Result<void> reload();
+    // Empties the list without reading it: what is under way for it stops, and it shows no rows
+    // until it is read anew.
+    void clear();
     // Reads the list again at the row of that key (RowSource::rowKey), at its place now; when the
     // row is gone, at the place it had (the fallback row) or else at the same position
     // (fallbackRow). A request: its id, whose answer always comes by signal once the events are

@@ -268,6 +268,13 @@ Result<void> BrowseList::reload()
     return {};
 }
 
+void BrowseList::clear()
+{
+    m_placing.reset();
+    model().clear();
+    Q_EMIT stateChanged();
+}
+
 Result<void> BrowseList::refresh(std::optional<qint64> key)
 {
     // The row the user was on keeps its place on the screen when it is still in the list.

@@ -78,6 +78,8 @@ class BrowseList final : public QObject {
     QVariant currentValue(const QString &field) const;
 
     Result<void> reload();
+    // Shows no rows, reading nothing, until the list is read anew.
+    void clear();
     // Reads the list again, keeping the current row (or going to the row of `key` when given).
     Result<void> refresh(std::optional<qint64> key = std::nullopt);
     // Goes to the first row at or after the text in the list's first free sort component.

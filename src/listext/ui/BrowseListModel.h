@@ -109,6 +109,7 @@ class BrowseListModel final : public QAbstractTableModel {
     bool countEstimated() const { return bool(m_loader->state() & Loading::Estimated); }
     Result<void> completeCount() { return m_loader->completeCount(); }
     Result<void> reload() { return m_loader->reload(); }
+    void clear() { m_loader->clear(); }
     // See ListLoader::reloadAt: the request's id, whose row ListLoader::placed() tells.
     Result<quint64> reloadAt(qint64 key, const SourceRow *fallback = nullptr, int fallbackRow = 0)
     {

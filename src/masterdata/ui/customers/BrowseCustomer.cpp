@@ -355,21 +355,23 @@ void BrowseCustomer::reloadCustomers()
 void BrowseCustomer::followCustomer()
 {
     const int row = customerList().currentRow();
-    // A customer whose row is still to come (a far move) has no contacts to show yet: the contacts
-    // are greyed, so that nothing acts on another customer's, until the row is here and its
-    // state is told again.
+    // A customer whose row is still to come (a far move) has no contacts to show yet: the list
+    // shows none, reading nothing, and is greyed until the row is here and its state is told again.
     const bool held = row < 0 || customerList().currentHeld();
     if (m_contactPanel)
         m_contactPanel->setEnabled(held);
-    if (!held)
-        return;
-    const qint64 id = row < 0 ? -1 : customerList().currentValue(QStringLiteral("CUS:ID")).toLongLong();
+    const qint64 id =
+        !held || row < 0 ? -1 : customerList().currentValue(QStringLiteral("CUS:ID")).toLongLong();
     if (m_contacts->names().value(QStringLiteral("CusID")).toLongLong() == id &&
-        contactList().model().rowCount() > 0)
+        (!held || contactList().model().rowCount() > 0))
         return;
     m_contacts->names().bind(QStringLiteral("CusID"), id);
     if (auto r = m_contacts->setBaseFilter(QStringLiteral("CCO:ID = CusID")); !r) {
         showError(r.error());
+        return;
+    }
+    if (!held) {
+        contactList().clear();
         return;
     }
     (void)contactList().reload();

@@ -223,8 +223,9 @@ TEST_P(BrowseCustomerWindow, ThePickerListsBuyersOfTheProgramAndCustomersWithout
 }
 
 // Ctrl+End, and a click on a far row, in a customer list longer than the rows it holds: the move
-// runs no statement on the window's connection. Until the customer's row is here the contacts are
-// greyed and a tag takes nothing; then the contacts shown are that customer's, never another's.
+// runs no statement on the window's connection. Until the customer's row is here the contacts list
+// is empty and greyed and a tag takes nothing; then the contacts shown are that customer's, never
+// another's.
 TEST_P(BrowseCustomerWindow, AFarMoveReadsNothingAndTheContactsComeWithTheCustomersRow)
 {
     // After the three, sixty customers with a contact each, of the customer's name.
@@ -266,7 +267,8 @@ TEST_P(BrowseCustomerWindow, AFarMoveReadsNothingAndTheContactsComeWithTheCustom
         EXPECT_TRUE(statements.isEmpty()) << statements.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(customers.currentRow(), m.row);
         EXPECT_EQ(customers.currentHeld(), nullptr);
-        EXPECT_FALSE(browse->contactList().panel()->isEnabled()) << "the contacts of another customer";
+        EXPECT_FALSE(browse->contactList().panel()->isEnabled());
+        EXPECT_EQ(browse->contactList().model().rowCount(), 0) << "the contacts of another customer";
         EXPECT_EQ(CustomerTagQueue::global().ids(), tagged) << "a tag taken from another row";
 
         ASSERT_TRUE(tarvo::test::eventually([&] { return browse->contactList().panel()->isEnabled(); }));
