@@ -7,6 +7,7 @@
 #include "platform/data/expr/SqlCondition.h"
 #include "platform/runtime/Result.h"
 
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -23,6 +24,10 @@ class SqlCompiler final {
 
   private:
     using Fragment = SqlCondition;
+
+    // The parts' SQL and parameters one after another; SQL text without parameters.
+    static Fragment join(std::initializer_list<Fragment> parts);
+    static Fragment sql(const QString &text);
 
     Fragment condition(const Node &node);
     Fragment text(const Node &node);
