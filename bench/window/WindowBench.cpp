@@ -445,6 +445,12 @@ int WindowBench::run()
              browse->setShowFixed(true);
              browse->untagAll();
              settle();
+             // The user opens the search's question and types the word, as the window's search
+             // button has it: its worker readies the search's connection meanwhile.
+             browse->issueList().model().loader().readySearch();
+             QEventLoop typing;
+             QTimer::singleShot(500, &typing, &QEventLoop::quit);
+             typing.exec();
          }},
         // What waiting for the window to be idle costs when it has nothing to do.
         {"nothing (the wait for idle alone)", "0 = 1", "\"ID\"", [] { settle(); }},

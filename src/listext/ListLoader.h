@@ -150,6 +150,10 @@ class ListLoader final : public QObject {
         WorkerStop &stop, const std::function<bool(qint64)> &progress)>;
     // `total`: what the progress is told against. The search's request id: searched() tells it.
     quint64 search(Search run, qint64 total);
+    // The user is about to search (its question is open): the search's worker opens its
+    // connection and has the server read the file's catalogue while the user types, as the
+    // list's reader does for the found rows' ids. A search asked meanwhile waits for it.
+    void readySearch();
     void cancelSearch();
     // How long a close waits for a stopped search: its statement stops within a fraction of this.
     static constexpr int EndSearchMs = 2000;

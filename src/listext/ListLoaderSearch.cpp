@@ -69,6 +69,19 @@ void ListLoader::setSearchWatcher(std::function<void(qint64 read, qint64 total)>
     searchWatcher() = std::move(watcher);
 }
 
+void ListLoader::readySearch()
+{
+    // A store that plans a read at once has nothing to warm; a search under way warmed it.
+    std::function<void()> ready = m_source.readyJob();
+    if (!ready || m_searchRequest != 0)
+        return;
+    if (!m_searcher)
+        m_searcher = std::make_unique<Worker>(QStringLiteral("ListSearch"));
+    m_searcher->post([ready](WorkerStop &) { ready(); });
+    if (m_workerReads && !m_reader)
+        reader().post([ready = std::move(ready)](WorkerStop &) { ready(); });
+}
+
 quint64 ListLoader::search(Search run, qint64 total)
 {
     // A search under way is of no use now: it stops, and its answer is dropped.

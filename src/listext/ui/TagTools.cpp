@@ -117,6 +117,7 @@ bool TagTools::takeAccepted(const QString &upperName)
         {"?DASUNTAGALL", [](TagTools &t) { t.untagAll(); }},
         {"?SEARCHBUTTON",
          [](TagTools &t) {
+             t.m_list.model().loader().readySearch();
              if (const auto asked = SflSuchen::ask(t.m_window.window()))
                  t.searchText(asked->text, asked->ignoreCase);
          }},

@@ -92,8 +92,16 @@ class PostgresDialect final : public SqlDialect {
     ValueSetStatements valueSet(const ValueSet &set) const override
     {
         const QString table = RecordLayout::quote(set.table);
-        // The server knows nothing of a temporary table's rows until it is analysed.
-        const QString analyse = QStringLiteral("ANALYZE pg_temp.") + table;
+        // The server knows nothing of a temporary table's rows until it is analysed. What the
+        // planner needs of a set is its length and that each member is there once: a sample of a
+        // few hundred rows tells that; the default one of 30 000 costs half as much as sending the set.
+        QStringList sampled;
+        for (int c = 0; c < set.width; ++c)
+            sampled << QStringLiteral("ALTER COLUMN %1 SET STATISTICS 1")
+                           .arg(RecordLayout::quote(ValueSets::column(c)));
+        const QString analyse =
+            QStringLiteral("DO $$BEGIN ALTER TABLE pg_temp.%1 %2; ANALYZE pg_temp.%1; END$$")
+                .arg(table, sampled.join(QStringLiteral(", ")));
         if (set.width > 1) {
             // A set of tuples: one column per value, the tuple its key.
             const char *type = set.kind == ValueSet::Kind::Integer ? "BIGINT" : "DOUBLE PRECISION";

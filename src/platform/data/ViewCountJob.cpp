@@ -129,14 +129,24 @@ std::function<void()> View::warmJob() const
     Store *store = &m_file.session().store();
     if (m_predicate || !m_valid || !store->dialect().estimatesRows())
         return {};
-    const QString plain =
-        QStringLiteral("SELECT 1 FROM %1").arg(RecordLayout::quote(m_file.layout().table()));
-    return [store, plain] {
+    // The file read with one of its texts compared: a new connection's first plan of such a
+    // comparison costs the server as much again as the catalogue (100 ms and more for a file of
+    // many texts and indexes), and the text search plans one first thing.
+    const RecordLayout &layout = m_file.layout();
+    QString plain = QStringLiteral("SELECT 1 FROM %1").arg(RecordLayout::quote(layout.table()));
+    QVariantList params;
+    for (int f = 0; f < layout.fieldCount(); ++f)
+        if (layout.isText(f)) {
+            plain += QStringLiteral(" WHERE ") + store->dialect().holdsText(layout.column(f));
+            params << QStringLiteral(" ");
+            break;
+        }
+    return [store, plain, params] {
         auto conn = store->connection();
         if (!conn)
             return;
         if (PostgresStatements *statements = (*conn)->postgres())
-            (void)statements->plannedRows(plain, {});
+            (void)statements->plannedRows(plain, params);
     };
 }
 

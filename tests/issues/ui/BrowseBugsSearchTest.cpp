@@ -3,6 +3,7 @@
 #include "issues/ui/IssueBrowseFixture.h"
 #include "listext/ListLoader.h"
 #include "listext/ui/ListsIdle.h"
+#include "listext/ui/SflSuchen.h"
 #include "platform/net/NetCloseAppServer.h"
 #include "platform/net/NetNode.h"
 #include "support/ShownWindows.h"
@@ -36,6 +37,7 @@ class BrowseBugsSearch : public tarvo::test::IssueBrowseFixture,
     void TearDown() override
     {
         listext::ListLoader::setSearchWatcher({});
+        listext::ui::SflSuchen::setAsker({});
         IssueBrowseFixture::TearDown();
     }
     void openOnAllIssues()
@@ -275,6 +277,39 @@ TEST_P(BrowseBugsSearch, ACancelSaysSoAndKeepsWhatWasFound)
         }
         issues::BugTagQueue::global().clear();
     }
+}
+
+// The search button readies the search's worker (on PostgreSQL its connection and the server's
+// first plans) while the user types: a search asked before that is done waits for it, one asked
+// after goes at once, and both tag what the search tags without it.
+TEST_P(BrowseBugsSearch, TheSearchButtonTagsWhatTheSearchFinds)
+{
+    if (!issues)
+        return;
+    openOnAllIssues();
+    browse->searchText(QStringLiteral("mb"), true);
+    ASSERT_TRUE(tarvo::test::listsIdle());
+    tarvo::test::drainEvents();
+    const std::vector<listext::TagQueue::Tag> found = issues::BugTagQueue::global().tags();
+    ASSERT_FALSE(found.empty());
+    auto *button = browse->frame()->findChild<QPushButton *>(QStringLiteral("?SEARCHBUTTON"));
+    auto *onlyTagged = browse->frame()->findChild<QCheckBox *>(QStringLiteral("?SFLFILTER"));
+    ASSERT_TRUE(button && onlyTagged);
+    for (const int typingMs : {0, 300}) {
+        SCOPED_TRACE(typingMs);
+        browse->untagAll();
+        ASSERT_TRUE(tarvo::test::listsIdle());
+        listext::ui::SflSuchen::setAsker([typingMs](QWidget *) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(typingMs));
+            return std::optional<listext::ui::TextSearchRequest>({QStringLiteral("mb"), true});
+        });
+        button->click();
+        ASSERT_TRUE(tarvo::test::listsIdle());
+        tarvo::test::drainEvents();
+        EXPECT_EQ(issues::BugTagQueue::global().tags(), found);
+        EXPECT_TRUE(onlyTagged->isChecked());
+    }
+    issues::BugTagQueue::global().clear();
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, BrowseBugsSearch,
