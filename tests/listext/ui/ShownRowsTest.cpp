@@ -362,7 +362,8 @@ TEST_P(ShownRows, ARefreshAtARowNotHeldKeepsItsPositionAndReadsNothingForIt)
             ASSERT_TRUE(bugs->insert(added).ok());
         }
         const std::vector<int> ids = listedIds(byDescription);
-        ASSERT_EQ(std::find(ids.begin(), ids.begin() + c.kept, c.added) != ids.begin() + c.kept, c.added != 0);
+        ASSERT_EQ(std::find(ids.begin(), ids.begin() + c.kept, c.added) != ids.begin() + c.kept,
+                  c.added != 0);
 
         QSignalSpy placed(&loader, &ListLoader::placed);
         QSignalSpy arrived(&loader, &ListLoader::rowsArrived);
