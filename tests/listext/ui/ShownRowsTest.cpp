@@ -380,10 +380,11 @@ TEST_P(ShownRows, ARefreshAtARowNotHeldKeepsItsPositionAndReadsNothingForIt)
         EXPECT_EQ(list.currentRow(), c.kept);
         EXPECT_EQ(list.model().rowCount(), int(ids.size()));
         EXPECT_EQ(list.currentValue(QStringLiteral("BUG:ID")).toInt(), ids[size_t(c.kept)]);
-        if (c.kept >= 20)
+        if (c.kept >= 20) {
             EXPECT_TRUE(std::any_of(arrived.begin(), arrived.end(), [&](const QList<QVariant> &a) {
                 return a.at(0).toInt() <= c.kept && a.at(1).toInt() >= c.kept;
             }));
+        }
     }
 }
 
