@@ -308,8 +308,9 @@ TEST_P(ShownRows, PagesInAnOrderNoIndexServesReadTheOrdersIdsOnce)
 // added an issue that sorts before the row: refresh() runs nothing on the window's connection but
 // the write mark the ids read on the worker are checked against. The list is read anew keeping the
 // row's position: the answer tells it, and the row there now comes with the sorted first page, or
-// beyond it from the pager, announced.
-TEST_P(ShownRows, ARefreshAtARowNotHeldKeepsItsPositionAndReadsNothingForIt)
+// beyond it from the pager, announced. A row still held is kept by its key; beyond the first page
+// its place is found among the ids of every row, its rows read by the pager too.
+TEST_P(ShownRows, ARefreshReadsNoRowHereAndKeepsARowNotHeldByItsPosition)
 {
     if (!ready())
         GTEST_SKIP();
@@ -341,20 +342,25 @@ TEST_P(ShownRows, ARefreshAtARowNotHeldKeepsItsPositionAndReadsNothingForIt)
         const char *what;
         int kept;
         int added; // the ID of an issue added before the row; 0: nothing written
+        bool held; // the row stays held: it is kept by its key, not by its position
     } cases[] = {
-        {"beyond the first page, nothing written", 30, 0},
-        {"beyond the first page, an issue added before it", 30, 9000},
-        {"on the first page, an issue added before it", 5, 9001},
+        {"beyond the first page, nothing written", 30, 0, false},
+        {"beyond the first page, an issue added before it", 30, 9000, false},
+        {"on the first page, an issue added before it", 5, 9001, false},
+        {"held, an issue added before it", 30, 9002, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         list.goToRow(c.kept);
         ASSERT_TRUE(eventually([&] { return list.currentHeld() != nullptr; }));
-        for (int r = list.model().rowCount() - 12; r < list.model().rowCount(); ++r)
-            (void)shownData(list.model(), r);
-        ASSERT_TRUE(eventually([&] { return !loader.asking(); }));
-        ASSERT_EQ(list.currentRow(), c.kept);
-        ASSERT_EQ(loader.heldRow(c.kept), nullptr);
+        const int keptId = list.currentValue(QStringLiteral("BUG:ID")).toInt();
+        if (!c.held) {
+            for (int r = list.model().rowCount() - 12; r < list.model().rowCount(); ++r)
+                (void)shownData(list.model(), r);
+            ASSERT_TRUE(eventually([&] { return !loader.asking(); }));
+            ASSERT_EQ(list.currentRow(), c.kept);
+            ASSERT_EQ(loader.heldRow(c.kept), nullptr);
+        }
         if (c.added != 0) {
             data::Record added = bugs->newRecord();
             added.setValue(QStringLiteral("ID"), c.added);
@@ -362,27 +368,34 @@ TEST_P(ShownRows, ARefreshAtARowNotHeldKeepsItsPositionAndReadsNothingForIt)
             ASSERT_TRUE(bugs->insert(added).ok());
         }
         const std::vector<int> ids = listedIds(byDescription);
-        ASSERT_EQ(std::find(ids.begin(), ids.begin() + c.kept, c.added) != ids.begin() + c.kept,
-                  c.added != 0);
+        const int at = c.held ? int(std::find(ids.begin(), ids.end(), keptId) - ids.begin()) : c.kept;
+        ASSERT_LT(at, int(ids.size()));
+        ASSERT_EQ(std::find(ids.begin(), ids.begin() + at, c.added) != ids.begin() + at, c.added != 0);
 
         QSignalSpy placed(&loader, &ListLoader::placed);
         QSignalSpy arrived(&loader, &ListLoader::rowsArrived);
-        QStringList statements =
-            tarvo::test::statementsOn(windowsConnection(), [&] { ASSERT_TRUE(list.refresh().ok()); });
-        const QStringList all = statements;
-        statements.removeAll(mark.front());
-        EXPECT_TRUE(statements.isEmpty()) << all.join(QLatin1Char('\n')).toStdString();
+        const auto expectTheMarkAlone = [&](QStringList statements) {
+            const QStringList all = statements;
+            statements.removeAll(mark.front());
+            EXPECT_TRUE(statements.isEmpty()) << all.join(QLatin1Char('\n')).toStdString();
+        };
+        expectTheMarkAlone(
+            tarvo::test::statementsOn(windowsConnection(), [&] { ASSERT_TRUE(list.refresh().ok()); }));
+        // Beyond the first page the place is found among the ids of every row: no row is read for it.
+        const QStringList answering = tarvo::test::statementsOn(
+            windowsConnection(), [&] { ASSERT_TRUE(eventually([&] { return placed.count() > 0; })); });
+        if (at >= 20)
+            expectTheMarkAlone(answering);
 
-        ASSERT_TRUE(eventually([&] { return placed.count() > 0; }));
         EXPECT_EQ(placed.count(), 1);
-        EXPECT_EQ(placed.first().at(1).toInt(), c.kept);
+        EXPECT_EQ(placed.first().at(1).toInt(), at);
         ASSERT_TRUE(eventually([&] { return list.currentHeld() != nullptr; }));
-        EXPECT_EQ(list.currentRow(), c.kept);
+        EXPECT_EQ(list.currentRow(), at);
         EXPECT_EQ(list.model().rowCount(), int(ids.size()));
-        EXPECT_EQ(list.currentValue(QStringLiteral("BUG:ID")).toInt(), ids[size_t(c.kept)]);
-        if (c.kept >= 20) {
+        EXPECT_EQ(list.currentValue(QStringLiteral("BUG:ID")).toInt(), ids[size_t(at)]);
+        if (at >= 20) {
             EXPECT_TRUE(std::any_of(arrived.begin(), arrived.end(), [&](const QList<QVariant> &a) {
-                return a.at(0).toInt() <= c.kept && a.at(1).toInt() >= c.kept;
+                return a.at(0).toInt() <= at && a.at(1).toInt() >= at;
             }));
         }
     }
