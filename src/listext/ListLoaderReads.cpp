@@ -353,7 +353,8 @@ Result<int> ListLoader::placeNow(qint64 key, const std::optional<SourceRow> &fro
             auto at = m_reads.heldIndex(key);
             if (!at)
                 return at.error();
-            if ((among = at.value()))
+            among = at.value();
+            if (among)
                 return std::vector<SourceRow>{};
         }
         auto rows = m_reads.rowsAt(key, m_pageSize);
