@@ -116,9 +116,12 @@ class ListLoader final : public QObject {
     // once: placed() with the row now at the place (-1: the list is empty), or readFailed() or
     // readCancelled() when the worker's read failed or was cancelled. An error found here is the
     // Result's, and no answer comes; nor does one for a request that a later read anew overtook.
+    // A key of -1 keeps no row: the place is the position fallbackRow, within the list read anew.
+    // The rows at the place are read as the view paints them when they were not read with the list.
     Result<quint64> reloadAt(qint64 key, const SourceRow *fallback = nullptr, int fallbackRow = 0);
-    // Reads the list again, keeping the row that is at this position (as reloadAt()); the list's
-    // first row when no row is there.
+    // Reads the list again, keeping the row held at this position (as reloadAt()). A row not held
+    // (the user scrolled far from it) is not read for its key: the position is kept, within the
+    // list read anew. The list's first row when the position is not in the list.
     Result<quint64> refresh(int row);
     // The row placed() is still to tell for the request, when its place was known at once: for a
     // caller that took the request's id and goes on with its row now. None once it was told, or
@@ -269,7 +272,9 @@ class ListLoader final : public QObject {
     Result<void> reorder();
     // What reload() reads once any sort on the worker is done: the first page, counted now or after.
     Result<void> readFirstPage();
-    // The row of the key read at its place, here (see reloadAt).
+    // The list read anew here and the place of the row of the key (see reloadAt): with the rows
+    // there, unless the ids of every row held tell the place (then, as for a place by position,
+    // the view's paint asks for them).
     Result<int> placeNow(qint64 key, const std::optional<SourceRow> &from, int fallbackRow, bool byIds);
     // Stops the worker's sort or read of ids for an earlier read: what it brings is of no use now.
     void stopSorted();

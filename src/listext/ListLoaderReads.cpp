@@ -131,9 +131,19 @@ void ListLoader::takeFirstPage(const Pending &pending, Result<std::vector<qint64
         return;
     const quint64 answer = answerOf(*m_awaited);
     const bool more = ids && qint64(ids->size()) >= m_pageSize;
-    // A row kept that is not on the first page is found by the ids of every row.
-    const bool toPlace = more && pending.purpose == Purpose::Place &&
-                         std::find(ids->begin(), ids->end(), pending.key) == ids->end();
+    // Where the row kept stands on the first page: a position alone is there when the page has it
+    // (or is the whole list); a row kept that is not on the first page is found by the ids of
+    // every row.
+    int inFirstPage = -1;
+    if (ids && pending.purpose == Purpose::Place) {
+        if (pending.key >= 0) {
+            const auto it = std::find(ids->begin(), ids->end(), pending.key);
+            inFirstPage = it == ids->end() ? -1 : int(it - ids->begin());
+        } else if (!ids->empty() && (!more || pending.fallbackRow < int(ids->size()))) {
+            inFirstPage = std::clamp(pending.fallbackRow, 0, int(ids->size()) - 1);
+        }
+    }
+    const bool toPlace = more && pending.purpose == Purpose::Place && inFirstPage < 0;
     move(!more ? RowsEvent::AllIn : toPlace ? RowsEvent::PageInToPlace : RowsEvent::PageIn);
     if (!more)
         m_awaited.reset();
@@ -169,8 +179,6 @@ void ListLoader::takeFirstPage(const Pending &pending, Result<std::vector<qint64
     }
     case Purpose::Place: {
         // A row on the first page is likely to stay there; elsewhere the ids of every row find it.
-        const auto it = std::find(ids->begin(), ids->end(), pending.key);
-        const int inFirstPage = it == ids->end() ? -1 : int(it - ids->begin());
         m_reads.takeFirstPage(std::move(ids).value(), pending.job);
         if (toPlace)
             return;
@@ -333,8 +341,22 @@ Result<void> ListLoader::readFirstPage()
 Result<int> ListLoader::placeNow(qint64 key, const std::optional<SourceRow> &from, int fallbackRow,
                                  bool byIds)
 {
-    bool gone = false;
+    // No row kept (-1): the list keeps the position alone. Nor is a row read for the place: the
+    // rows there are read as the view paints them (rowShown()), on the pager.
+    bool gone = key < 0;
+    std::optional<qint64> among; // the row's place among the ids held
     auto r = resetTo([&]() -> Result<std::vector<SourceRow>> {
+        if (gone)
+            return std::vector<SourceRow>{};
+        // The ids of every row, held, tell its place without a read.
+        if (byIds) {
+            auto at = m_reads.heldIndex(key);
+            if (!at)
+                return at.error();
+            among = at.value();
+            if (among)
+                return std::vector<SourceRow>{};
+        }
         auto rows = m_reads.rowsAt(key, m_pageSize);
         if (rows || rows.error().code != RowGone)
             return rows;
@@ -350,12 +372,11 @@ Result<int> ListLoader::placeNow(qint64 key, const std::optional<SourceRow> &fro
         return r.error();
     if (m_length == 0)
         return -1;
+    if (among)
+        return int(std::min<qint64>(*among, m_length - 1));
     if (r.value() < 0) {
         // Nothing after the place: the row that took it by position, or the last one.
-        const int row = std::clamp(gone ? fallbackRow : length() - 1, 0, length() - 1);
-        if (!hold(row) && m_lastError.code != 0)
-            return m_lastError;
-        return row;
+        return std::clamp(gone ? fallbackRow : length() - 1, 0, length() - 1);
     }
     return r.value();
 }
@@ -365,12 +386,13 @@ Result<quint64> ListLoader::reloadAt(qint64 key, const SourceRow *fallback, int 
     std::optional<SourceRow> from;
     if (fallback)
         from = *fallback;
-    // Where the row stands now, when it is held or the caller says so.
+    // Where the row stands now, when it is held or the caller says so; the position alone keeps
+    // no row.
     int before = -1;
-    for (size_t i = 0; i < m_rows.size() && before < 0; ++i)
+    for (size_t i = 0; key >= 0 && i < m_rows.size() && before < 0; ++i)
         if (m_source.rowKey(m_rows[i]) == key)
             before = m_first + int(i);
-    if (before < 0 && fallback)
+    if (before < 0 && (fallback || key < 0))
         before = fallbackRow;
     overtake();
     m_reads.drop();
@@ -424,10 +446,11 @@ quint64 ListLoader::placeAwaited() const
 Result<quint64> ListLoader::refresh(int at)
 {
     // The row as the user saw it: a write since may have made the list's ids of its order stale,
-    // but not the row's own key.
+    // but not the row's own key. A row not held (the user scrolled far from it) is not read for
+    // its key: its position is kept.
     const SourceRow *current = heldRow(at);
-    if (!current && at >= 0)
-        current = row(at);
+    if (!current && at >= 0 && at < length())
+        return reloadAt(-1, nullptr, at);
     if (!current) {
         if (auto r = reload(); !r)
             return r.error();

@@ -50,10 +50,9 @@ Result<const OrderIds *> ListReads::current()
     auto mark = m_source->writeMark();
     if (!mark)
         return mark.error();
-    QVariantList selection = m_source->selection();
-    if (m_ids && m_ids->selection == selection &&
-        (m_ids->mark == mark.value() || (m_fromWorker && m_source->idsAlways())))
+    if (stands(mark.value()))
         return m_ids.get();
+    QVariantList selection = m_source->selection();
     drop();
     auto ids = m_source->orderIds();
     if (!ids)
@@ -62,6 +61,12 @@ Result<const OrderIds *> ListReads::current()
         OrderIds{std::move(ids.value()), std::move(selection), mark.value()});
     m_hint = 0;
     return m_ids.get();
+}
+
+bool ListReads::stands(const WriteMark &mark) const
+{
+    return m_ids && m_ids->selection == m_source->selection() &&
+           (m_ids->mark == mark || (m_fromWorker && m_source->idsAlways()));
 }
 
 qint64 ListReads::indexOf(const OrderIds &held, qint64 rowId) const
@@ -158,6 +163,19 @@ Result<std::vector<SourceRow>> ListReads::rowsAt(qint64 key, int n)
             return makeError(RowGone, QStringLiteral("The row is not in the list."));
     }
     return m_source->rowsAt(key, n);
+}
+
+Result<std::optional<qint64>> ListReads::heldIndex(qint64 key)
+{
+    if (!m_source->readsByIds() || !m_ids)
+        return std::optional<qint64>();
+    auto mark = m_source->writeMark();
+    if (!mark)
+        return mark.error();
+    if (!stands(mark.value()))
+        return std::optional<qint64>();
+    const qint64 at = indexOf(*m_ids, key);
+    return at >= 0 ? std::optional<qint64>(at) : std::nullopt;
 }
 
 Result<qint64> ListReads::position(const SourceRow &row)

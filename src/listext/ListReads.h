@@ -42,6 +42,10 @@ class ListReads {
     Result<std::vector<SourceRow>> rowsBefore(const SourceRow *anchor, int n);
     Result<std::vector<SourceRow>> rowsAt(qint64 key, int n);
     Result<qint64> position(const SourceRow &row);
+    // The row's index among the ids held while they stand as the database is now; none when the
+    // list reads by keyset, holds no ids, they are stale or the row is not among them. Reads no
+    // row: only the write mark the ids are checked against.
+    Result<std::optional<qint64>> heldIndex(qint64 key);
     Result<std::optional<SourceRow>> skip(const SourceRow *anchor, qint64 distance, bool forward);
     Result<qint64> count();
     // Whether reading the first page needs the count first: always when the ids are held.
@@ -67,6 +71,9 @@ class ListReads {
     // The ids of the order: those held while they stand, else read here; null when the source
     // reads by keyset.
     Result<const OrderIds *> current();
+    // Whether the ids held stand at the mark: of the rows and order the source reads now, and
+    // nothing written since (or kept up by the worker, for a filter too large to use here).
+    bool stands(const WriteMark &mark) const;
     // The index of the row in the ids; -1 when it is not among them.
     qint64 indexOf(const OrderIds &ids, qint64 rowId) const;
     Result<std::vector<SourceRow>> byIds(const std::vector<qint64> &ids, qint64 from, qint64 to);

@@ -18,6 +18,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
@@ -300,6 +301,104 @@ TEST_P(ShownRows, PagesInAnOrderNoIndexServesReadTheOrdersIdsOnce)
     }));
     EXPECT_EQ(idReads(onPager), 1) << onPager.join(QLatin1Char('\n')).toStdString();
     ListLoader::setPageWatcher({});
+}
+
+// The current row near the top of a list sorted on the worker, the list scrolled to its end so
+// that the row is no longer held, then Refresh, with nothing written or after another session
+// added an issue that sorts before the row: refresh() runs nothing on the window's connection but
+// the write mark the ids read on the worker are checked against. The list is read anew keeping the
+// row's position: the answer tells it, and the row there now comes with the sorted first page, or
+// beyond it from the pager, announced. A row still held is kept by its key; beyond the first page
+// its place is found among the ids of every row, its rows read by the pager too.
+TEST_P(ShownRows, ARefreshReadsNoRowHereAndKeepsARowNotHeldByItsPosition)
+{
+    if (!ready())
+        GTEST_SKIP();
+    const qint64 longRows = ListLoader::longListRows();
+    ListLoader::setLongListRows(100);
+    struct Restore {
+        qint64 rows;
+        ~Restore() { ListLoader::setLongListRows(rows); }
+    } restore{longRows};
+    const std::vector<SortKey> byDescription{{QStringLiteral("BUG:Description"), false, false}};
+    ViewRowSource rows(issues->file(QStringLiteral("Bugs")), QStringLiteral("BUG:KeyID"));
+    ListDeclaration declaration;
+    declaration.columns = tarvo::listext::test::statusColumns();
+    declaration.pageSize = 20;
+    BrowseList list(std::move(declaration), rows, QString());
+    list.model().setWindowPages(3);
+    ASSERT_TRUE(list.reload().ok());
+    ASSERT_TRUE(list.model().setOrder(byDescription).ok());
+    ListLoader &loader = list.model().loader();
+    ASSERT_TRUE(eventually([&] { return loader.state() == LoadingStates(Loading::Idle); }));
+    const QStringList mark = tarvo::test::statementsOn(windowsConnection(), [&] { (void)rows.writeMark(); });
+    ASSERT_FALSE(mark.isEmpty());
+    tarvo::test::SilentReporter reporter;
+    auto other = issues->session().dictionary().createSession(2, &reporter);
+    data::FileManager *bugs = other->file(QStringLiteral("Bugs"));
+    ASSERT_TRUE(bugs->open().ok());
+
+    const struct {
+        const char *what;
+        int kept;
+        int added; // the ID of an issue added before the row; 0: nothing written
+        bool held; // the row stays held: it is kept by its key, not by its position
+    } cases[] = {
+        {"beyond the first page, nothing written", 30, 0, false},
+        {"beyond the first page, an issue added before it", 30, 9000, false},
+        {"on the first page, an issue added before it", 5, 9001, false},
+        {"held, an issue added before it", 30, 9002, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        list.goToRow(c.kept);
+        ASSERT_TRUE(eventually([&] { return list.currentHeld() != nullptr; }));
+        const int keptId = list.currentValue(QStringLiteral("BUG:ID")).toInt();
+        if (!c.held) {
+            for (int r = list.model().rowCount() - 12; r < list.model().rowCount(); ++r)
+                (void)shownData(list.model(), r);
+            ASSERT_TRUE(eventually([&] { return !loader.asking(); }));
+            ASSERT_EQ(list.currentRow(), c.kept);
+            ASSERT_EQ(loader.heldRow(c.kept), nullptr);
+        }
+        if (c.added != 0) {
+            data::Record added = bugs->newRecord();
+            added.setValue(QStringLiteral("ID"), c.added);
+            added.setValue(QStringLiteral("Description"), QStringLiteral("!first"));
+            ASSERT_TRUE(bugs->insert(added).ok());
+        }
+        const std::vector<int> ids = listedIds(byDescription);
+        const int at = c.held ? int(std::find(ids.begin(), ids.end(), keptId) - ids.begin()) : c.kept;
+        ASSERT_LT(at, int(ids.size()));
+        ASSERT_EQ(std::find(ids.begin(), ids.begin() + at, c.added) != ids.begin() + at, c.added != 0);
+
+        QSignalSpy placed(&loader, &ListLoader::placed);
+        QSignalSpy arrived(&loader, &ListLoader::rowsArrived);
+        const auto expectTheMarkAlone = [&](QStringList statements) {
+            const QStringList all = statements;
+            statements.removeAll(mark.front());
+            EXPECT_TRUE(statements.isEmpty()) << all.join(QLatin1Char('\n')).toStdString();
+        };
+        expectTheMarkAlone(
+            tarvo::test::statementsOn(windowsConnection(), [&] { ASSERT_TRUE(list.refresh().ok()); }));
+        // Beyond the first page the place is found among the ids of every row: no row is read for it.
+        const QStringList answering = tarvo::test::statementsOn(
+            windowsConnection(), [&] { ASSERT_TRUE(eventually([&] { return placed.count() > 0; })); });
+        if (at >= 20)
+            expectTheMarkAlone(answering);
+
+        EXPECT_EQ(placed.count(), 1);
+        EXPECT_EQ(placed.first().at(1).toInt(), at);
+        ASSERT_TRUE(eventually([&] { return list.currentHeld() != nullptr; }));
+        EXPECT_EQ(list.currentRow(), at);
+        EXPECT_EQ(list.model().rowCount(), int(ids.size()));
+        EXPECT_EQ(list.currentValue(QStringLiteral("BUG:ID")).toInt(), ids[size_t(at)]);
+        if (at >= 20) {
+            EXPECT_TRUE(std::any_of(arrived.begin(), arrived.end(), [&](const QList<QVariant> &a) {
+                return a.at(0).toInt() <= at && a.at(1).toInt() >= at;
+            }));
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ShownRows,

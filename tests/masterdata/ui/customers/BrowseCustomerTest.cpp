@@ -111,7 +111,7 @@ class BrowseCustomerWindow : public ::testing::TestWithParam<data::StoreKind> {
             model.fetchMore({});
         QStringList values;
         for (int r = 0; r < model.rowCount(); ++r)
-            values << model.rawValue(r, field).toString().trimmed();
+            values << tarvo::test::heldValue(model, r, field).toString().trimmed();
         return values;
     }
 
