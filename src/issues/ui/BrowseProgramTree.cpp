@@ -1,6 +1,8 @@
 #include "issues/ui/BrowseProgramTree.h"
 
 #include "core/lists/TreeMoves.h"
+#include "core/services/RefreshNotices.h"
+#include "core/services/Services.h"
 #include "issues/CopyIssue.h"
 #include "issues/ui/ProgramTreeForms.h"
 #include "listext/ui/BrowseList.h"
@@ -424,6 +426,9 @@ Result<qint64> BrowseProgramTree::dropIssue(qint64 id, const QModelIndex &target
             return qint64(0);
         return moved.error();
     }
+    // The lists of the other windows and running copies read the issue again.
+    if (core::RefreshNotices *notices = core::Services::refreshNotices())
+        notices->sendRefresh(QStringLiteral("|Bugs|"));
     Q_EMIT issueDropped();
     return number;
 }
