@@ -7,12 +7,16 @@
 #include "platform/runtime/Context.h"
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/ErrorClass.h"
+#include "platform/runtime/Worker.h"
 
 #include <memory>
 
 namespace tarvo::core {
 
 namespace {
+
+// How long the program's end waits for tasks that still read the store after their stop.
+constexpr int EndOfTasksMs = 5000;
 
 std::unique_ptr<data::Dictionary> g_dictionary;
 
@@ -48,6 +52,13 @@ void TarvoData::close(ContextRegistry *registry)
     for (int number : r.numbers())
         if (Context *context = r.context(number))
             DictionaryKill(*context);
+    // A task that still reads the store (the ids of a list whose window went without waiting for
+    // them, a search handed on) is stopped and ends before the store goes. One that does not end
+    // in time keeps the store to the process's end: freeing its connection under it would crash.
+    if (!Worker::endAll(QDeadlineTimer(EndOfTasksMs))) {
+        (void)g_dictionary.release();
+        return;
+    }
     g_dictionary.reset();
 }
 

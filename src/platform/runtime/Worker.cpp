@@ -24,6 +24,24 @@ Q_LOGGING_CATEGORY(workerLog, "tarvo.worker")
 
 thread_local Worker::Shared *t_worker = nullptr;
 
+// Every worker's task while it runs, and the threads left to end by themselves until they have:
+// what the program's end stops and waits for.
+std::mutex g_runningMutex;
+std::vector<std::shared_ptr<WorkerStop>> g_running;
+std::atomic<int> g_leftToEnd{0};
+
+void started(const std::shared_ptr<WorkerStop> &stop)
+{
+    std::lock_guard lock(g_runningMutex);
+    g_running.push_back(stop);
+}
+
+void ended(const std::shared_ptr<WorkerStop> &stop)
+{
+    std::lock_guard lock(g_runningMutex);
+    g_running.erase(std::find(g_running.begin(), g_running.end(), stop));
+}
+
 // Qt's event queue hands an event from one thread to another under locks of its own, which the
 // thread sanitizer does not see in a Qt built without it: what the sending thread wrote before it
 // posted would look unordered with what the receiving thread reads. The sender releases the event,
@@ -158,6 +176,7 @@ Worker::Worker(const QString &name) : m_shared(std::make_shared<Shared>())
             // last holder from here on, after all the thread did with it.
             shared.reset();
             if (detached) {
+                --g_leftToEnd;
                 // The worker is gone: the thread takes its own with it, each on its own thread.
                 context->deleteLater();
                 deliver(relay, [relay, thread] {
@@ -189,6 +208,7 @@ Worker::~Worker()
             // events it posts and what it shares with the worker: they go when it ends, not
             // before. Its results are not taken (the cancel above).
             m_shared->detached = true;
+            ++g_leftToEnd;
             qCWarning(workerLog, "worker %s: a task still runs %d ms after its stop; left to end by itself",
                       qPrintable(m_thread->objectName()), m_endWaitMs);
             return;
@@ -215,10 +235,12 @@ std::shared_ptr<WorkerStop> Worker::post(std::function<void(WorkerStop &stop)> t
                 std::lock_guard lock(shared->mutex);
                 shared->running = stop;
             }
+            started(stop);
             // A cancel between the check above and the task's start stops it here.
             if (shared->round.load() != round)
                 stop->request();
             task(*stop);
+            ended(stop);
             std::lock_guard lock(shared->mutex);
             shared->running.reset();
         }
@@ -281,6 +303,29 @@ bool Worker::finish(QDeadlineTimer deadline)
     if (done)
         takeOver(ran.get());
     return done;
+}
+
+bool Worker::endAll(QDeadlineTimer deadline)
+{
+    const auto idle = [] {
+        std::lock_guard lock(g_runningMutex);
+        return g_running.empty() && g_leftToEnd.load() == 0;
+    };
+    for (bool asked = false; !idle(); QThread::msleep(2)) {
+        if (deadline.hasExpired())
+            return false;
+        if (asked)
+            continue;
+        asked = true;
+        std::vector<std::shared_ptr<WorkerStop>> running;
+        {
+            std::lock_guard lock(g_runningMutex);
+            running = g_running;
+        }
+        for (const auto &stop : running)
+            stop->request();
+    }
+    return true;
 }
 
 QThread *Worker::thread() const

@@ -130,6 +130,12 @@ class Worker final {
     static constexpr int DefaultEndWaitMs = 3000;
     void setEndWait(int milliseconds) { m_endWaitMs = milliseconds; }
 
+    // For the program's end, before the stores that tasks read go: asks every task still running
+    // on any worker to stop, those left to end by themselves included, and waits until none runs
+    // and every thread left to end has ended (its end hooks run), no longer than the deadline.
+    // Whether all had by then.
+    static bool endAll(QDeadlineTimer deadline);
+
     // On a worker's thread: `cleanup` runs on it when the worker ends, once per key (the first
     // registration of a key counts). Elsewhere nothing is registered: false.
     static bool atEnd(quintptr key, std::function<void()> cleanup);

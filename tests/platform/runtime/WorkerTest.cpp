@@ -250,3 +250,42 @@ TEST(Worker, EndLeavesATaskThatIgnoresItsStopToEndByItself)
     EXPECT_TRUE(state->closed);
     EXPECT_FALSE(answered);
 }
+
+// The program's end stops every task still running, on a worker that lives and on one left to end
+// by itself, and waits until they have ended and the thread left has closed what it opened; no
+// longer than its deadline while one does not end.
+TEST(Worker, TheEndOfAllStopsEveryTaskAndWaitsForThoseLeftToEnd)
+{
+    Worker living(QStringLiteral("Living"));
+    Gate heeds;
+    living.post([&](WorkerStop &stop) { heeds.pass(stop); });
+
+    struct State {
+        std::atomic<bool> entered{false};
+        std::atomic<bool> open{false};
+        std::atomic<bool> closed{false};
+    };
+    auto state = std::make_shared<State>();
+    auto left = std::make_unique<Worker>(QStringLiteral("Left"));
+    left->setEndWait(20);
+    left->post([state](WorkerStop &) {
+        EXPECT_TRUE(Worker::atEnd(1, [state] { state->closed = true; }));
+        state->entered = true;
+        while (!state->open)
+            QThread::msleep(1);
+    });
+    ASSERT_TRUE(eventually([&] { return heeds.entered && state->entered; }));
+    left.reset();
+
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_FALSE(Worker::endAll(QDeadlineTimer(100)));
+    EXPECT_GE(waited.elapsed(), 100);
+    EXPECT_TRUE(heeds.interrupted) << "the living worker's task was not asked to stop";
+    EXPECT_FALSE(state->closed);
+
+    state->open = true;
+    EXPECT_TRUE(Worker::endAll(QDeadlineTimer(5000)));
+    EXPECT_TRUE(state->closed) << "the end returned before the thread left had closed its own";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
