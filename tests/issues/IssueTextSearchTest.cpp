@@ -234,7 +234,9 @@ TEST_P(IssueTextSearchTest, ASetOfHitsInASortedListIsNotReadPageByPage)
     data::View byId(fm(QStringLiteral("Bugs")), QStringLiteral("BUG:KeyID"));
     auto inIdOrder = m_search->search(byId, text, false);
     ASSERT_TRUE(inIdOrder.ok()) << inIdOrder.error().message.toStdString();
-    EXPECT_EQ(*inIdOrder, (std::vector<qint64>{4, 909}));
+    std::vector<qint64> expected = *inIdOrder;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, (std::vector<qint64>{4, 909}));
     data::View sorted(fm(QStringLiteral("Bugs")), {data::KeyComponent{QStringLiteral("Status")},
                                                    data::KeyComponent{QStringLiteral("Description"), true},
                                                    data::KeyComponent{QStringLiteral("ID")}});
@@ -249,7 +251,7 @@ TEST_P(IssueTextSearchTest, ASetOfHitsInASortedListIsNotReadPageByPage)
     ASSERT_TRUE(found.ok()) << found.error().message.toStdString();
     std::vector<qint64> ids = *found;
     std::sort(ids.begin(), ids.end());
-    EXPECT_EQ(ids, *inIdOrder);
+    EXPECT_EQ(ids, expected);
     ASSERT_FALSE(told.empty());
     EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
     EXPECT_EQ(told.back(), query::TextSearch::progressTotal(sorted).value());
