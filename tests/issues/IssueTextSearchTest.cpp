@@ -215,6 +215,51 @@ TEST_P(IssueTextSearchTest, TheReadersBesideTheSearchLeaveNoConnectionOpen)
     EXPECT_EQ(open(), before);
 }
 
+// A search that tags its hits, in a list sorted on columns no index serves: where the texts are
+// compared here (a number as shown), it finds what the search in ID order finds, without reading
+// the list page by page with a sort of the whole list for each page.
+TEST_P(IssueTextSearchTest, ASetOfHitsInASortedListIsNotReadPageByPage)
+{
+    for (int i = 0; i < 1100; ++i)
+        add(QStringLiteral("Bugs"),
+            {{QStringLiteral("Description"), QStringLiteral("plain %1").arg(i)},
+             {QStringLiteral("Status"), i % 2 ? QStringLiteral("open") : QStringLiteral("new")},
+             {QStringLiteral("PrgID"), i == 900 ? 4711 : 1}});
+    auto conn = session().connection();
+    ASSERT_TRUE(conn.ok());
+    m_search->setAnyOrder(true);
+    // A text that can stand in a number as shown (a program's number): no index serves it, every
+    // row is compared here.
+    const QString text = QStringLiteral("4,711");
+    data::View byId(fm(QStringLiteral("Bugs")), QStringLiteral("BUG:KeyID"));
+    auto inIdOrder = m_search->search(byId, text, false);
+    ASSERT_TRUE(inIdOrder.ok()) << inIdOrder.error().message.toStdString();
+    std::vector<qint64> expected = *inIdOrder;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, (std::vector<qint64>{4, 909}));
+    data::View sorted(fm(QStringLiteral("Bugs")), {data::KeyComponent{QStringLiteral("Status")},
+                                                   data::KeyComponent{QStringLiteral("Description"), true},
+                                                   data::KeyComponent{QStringLiteral("ID")}});
+    Result<std::vector<qint64>> found = std::vector<qint64>{};
+    std::vector<qint64> told;
+    const QStringList statements = test::statementsOn(**conn, [&] {
+        found = m_search->search(sorted, text, false, [&](qint64 read) {
+            told.push_back(read);
+            return true;
+        });
+    });
+    ASSERT_TRUE(found.ok()) << found.error().message.toStdString();
+    std::vector<qint64> ids = *found;
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, expected);
+    ASSERT_FALSE(told.empty());
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    EXPECT_EQ(told.back(), query::TextSearch::progressTotal(sorted).value());
+    for (const QString &sql : statements)
+        EXPECT_FALSE(sql.contains(QStringLiteral("ORDER BY"), Qt::CaseInsensitive)) << sql.toStdString();
+    m_search->setAnyOrder(false);
+}
+
 TEST_P(IssueTextSearchTest, IndexFollowsChangesAndNeverSeesStoredNumberBytes)
 {
     data::FileManager &bugs = fm(QStringLiteral("Bugs"));

@@ -87,6 +87,11 @@ class TextSearch final {
     // view's order within each part.
     Result<std::vector<Key>> idsInParts(data::View &view, const data::SqlCondition &listFilter,
                                         const data::SqlCondition &rows, const Progress &progress) const;
+    // The hits among the view's rows within the list's filter, each row's texts (and numbers) compared
+    // here, read in parts of row ids in no particular order; the progress after each part.
+    Result<std::vector<Key>> comparedInParts(data::View &view, const data::SqlCondition &listFilter,
+                                             const QString &wanted, bool ignoreCase, bool numbers,
+                                             const Progress &progress) const;
     // The IDs of the view's rows within the list's filter among the rows the index found.
     Result<std::vector<Key>> idsFound(data::View &view, const data::SqlCondition &listFilter,
                                       const data::SqlCondition &foundRows, const Progress &progress) const;
