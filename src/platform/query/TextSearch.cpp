@@ -106,9 +106,6 @@ constexpr qint64 kScanParts = 100;
 // Connections that read those parts side by side where the store runs them at once.
 constexpr qint64 kScanReaders = 4;
 
-// The row ids of one part of a search that compares the rows' texts here.
-constexpr qint64 kComparedPart = 2000;
-
 } // namespace
 
 bool TextSearch::readsEveryRecord(const QString &text)
@@ -417,54 +414,6 @@ Result<std::vector<TextSearch::Key>> TextSearch::idsFound(data::View &view,
     return kept;
 }
 
-Result<std::vector<TextSearch::Key>> TextSearch::comparedInParts(data::View &view,
-                                                                 const data::SqlCondition &listFilter,
-                                                                 const QString &wanted, bool ignoreCase,
-                                                                 bool numbers, const Progress &progress) const
-{
-    // Pages in the list's order would sort the whole list again for each page where no index
-    // serves that order: the parts are taken by row id instead, each read in whatever order the
-    // store reads it fastest.
-    if (auto o = view.file().open(); !o)
-        return o.error();
-    auto conn = view.file().connection();
-    if (!conn)
-        return conn.error();
-    auto last = data::TextIndex::lastRowId(**conn, m_file.layout());
-    if (!last)
-        return last.error();
-    const qint64 top = *last;
-    const qint64 total = view.countedRows() >= 0 ? view.countedRows() : top;
-    std::vector<Key> found;
-    data::Record record = view.file().newRecord();
-    for (qint64 from = 0; from < top; from += kComparedPart) {
-        const qint64 to = std::min(from + kComparedPart, top);
-        data::SqlCondition filter = listFilter;
-        const QString in = QStringLiteral("\"_rid\" > ? AND \"_rid\" <= ?");
-        filter.sql = filter.isEmpty() ? in : u'(' + filter.sql + QStringLiteral(") AND ") + in;
-        filter.params << from << to;
-        view.setFilter(filter);
-        const std::vector<int> &fields = view.readFields();
-        auto r = view.valuesInAnyOrder([&](std::vector<QVariant> &values, qint64 rowId) {
-            for (size_t i = 0; i < values.size(); ++i)
-                record.setValue(fields.empty() ? int(i) : fields[i], values[i]);
-            record.setRowId(rowId);
-            if (holds(record, wanted, ignoreCase, numbers))
-                found.push_back(keyOf(record));
-        });
-        // A part stopped on the search's stop ends it with what was found until then.
-        if (!r && progress && !progress(total * from / top))
-            return found;
-        if (!r)
-            return r.error();
-        if (progress && !progress(total * to / top))
-            return found;
-    }
-    if (progress && top <= 0)
-        progress(0);
-    return found;
-}
-
 TextSearch::TextSearch(const RegisteredFile &file, const QString &idField, const QStringList &furtherFields)
     : m_file(file)
 {
@@ -496,14 +445,6 @@ TextSearch::TextSearch(const RegisteredFile &file, const QString &idField, const
         m_numberCharacters.insert(c);
 }
 
-TextSearch::Key TextSearch::keyOf(const data::Record &record) const
-{
-    Key key{};
-    for (size_t k = 0; k < m_keyFields.size(); ++k)
-        key[k] = record.value(m_keyFields[k]).toLongLong();
-    return key;
-}
-
 QStringList TextSearch::keyFieldNames() const
 {
     QStringList names;
@@ -512,32 +453,10 @@ QStringList TextSearch::keyFieldNames() const
     return names;
 }
 
-bool TextSearch::mayBeInNumber(const QString &wanted) const
-{
-    const QList<uint> characters = wanted.toUcs4();
-    return std::all_of(characters.begin(), characters.end(),
-                       [&](uint c) { return m_numberCharacters.contains(c); });
-}
-
 bool TextSearch::matches(const data::Record &record, const QString &text, bool ignoreCase) const
 {
     const QString wanted = folded(clipped(text), ignoreCase);
     return !wanted.isEmpty() && holds(record, wanted, ignoreCase, mayBeInNumber(wanted));
-}
-
-bool TextSearch::holds(const data::Record &record, const QString &wanted, bool ignoreCase, bool numbers) const
-{
-    // Qt folds both sides a character at a time, as toCaseFolded() does, without a copy.
-    const Qt::CaseSensitivity cs = ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
-    for (int f : m_texts)
-        if (record.value(f).toString().contains(wanted, cs))
-            return true;
-    if (!numbers)
-        return false;
-    for (const QueryField *f : m_numbers)
-        if (m_file.shown(*f, record).contains(wanted, cs))
-            return true;
-    return false;
 }
 
 Result<std::vector<qint64>> TextSearch::search(const data::View &listView, const QString &text,

@@ -155,8 +155,9 @@ TEST_P(BrowseBugsLoading, TheRowActionsTakeOnlyTheCurrentRowsIssue)
         // for them), and takes the last one.
         list().view()->scrollToBottom();
         (void)model().data(model().index(int(length()) - 1, 0));
-        tarvo::test::drainEvents();
-        ASSERT_TRUE(model().rowsAwaited());
+        // A page asked for before (the first rows' neighbours) may still be on the pager's way:
+        // the rows at the end are asked for once it came.
+        ASSERT_TRUE(tarvo::test::eventually([&] { return model().rowsAwaited(); }));
         list().goToRow(length() - 1);
         tarvo::test::drainEvents();
         ASSERT_EQ(list().currentRow(), length() - 1);
