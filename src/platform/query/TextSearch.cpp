@@ -235,12 +235,8 @@ Result<qint64> TextSearch::progressTotal(const data::View &view)
     return data::TextIndex::lastRowId(**conn, view.file().layout());
 }
 
-Result<std::vector<TextSearch::Key>> TextSearch::idsInParts(data::View &view,
-                                                            const data::SqlCondition &listFilter,
-                                                            const data::SqlCondition &rows,
-                                                            const Progress &progress) const
+Result<TextSearch::RowSpan> TextSearch::rowSpan(data::View &view) const
 {
-    // Opened here, before any other thread reads it.
     if (auto o = view.file().open(); !o)
         return o.error();
     auto conn = view.file().connection();
@@ -249,10 +245,22 @@ Result<std::vector<TextSearch::Key>> TextSearch::idsInParts(data::View &view,
     auto last = data::TextIndex::lastRowId(**conn, m_file.layout());
     if (!last)
         return last.error();
-    const qint64 top = *last;
-    // What each part's share is told as: the list's length where it is known, else the file's
-    // highest row id, as the caller's progress window takes it.
-    const qint64 total = view.countedRows() >= 0 ? view.countedRows() : top;
+    return RowSpan{*last, view.countedRows() >= 0 ? view.countedRows() : *last};
+}
+
+Result<std::vector<TextSearch::Key>> TextSearch::idsInParts(data::View &view,
+                                                            const data::SqlCondition &listFilter,
+                                                            const data::SqlCondition &rows,
+                                                            const Progress &progress) const
+{
+    // Opened here, before any other thread reads it.
+    auto span = rowSpan(view);
+    if (!span)
+        return span.error();
+    const auto [top, total] = *span;
+    auto conn = view.file().connection();
+    if (!conn)
+        return conn.error();
     const qint64 part = std::max<qint64>(top / kScanParts, 1);
     const qint64 parts = top > 0 ? (top + part - 1) / part : 0;
     const auto within = [&](qint64 i) {

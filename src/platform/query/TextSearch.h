@@ -83,6 +83,14 @@ class TextSearch final {
     Result<std::vector<Key>> idsWhere(data::View &view, const data::SqlCondition &listFilter,
                                       const data::SqlCondition &rows, const Progress &progress,
                                       const std::function<bool(qint64 rowId)> &keep = {}) const;
+    // The file opened for a read in parts of row ids: its highest row id, and what each part's share
+    // of the progress is told against (the list's length where it is known, else that row id, as
+    // the caller's progress window takes it).
+    struct RowSpan {
+        qint64 top = 0;
+        qint64 total = 0;
+    };
+    Result<RowSpan> rowSpan(data::View &view) const;
     // As idsWhere, the file read in parts of row ids with the progress after each; the IDs in the
     // view's order within each part.
     Result<std::vector<Key>> idsInParts(data::View &view, const data::SqlCondition &listFilter,

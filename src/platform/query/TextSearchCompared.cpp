@@ -1,8 +1,6 @@
 // The rows' texts compared here: each row's fields held against the text, and the rows of a
 // search that no index or scan in SQL serves, read in parts by row id.
-#include "platform/data/Connection.h"
 #include "platform/data/FileManager.h"
-#include "platform/data/TextIndex.h"
 #include "platform/query/TextSearch.h"
 
 #include <algorithm>
@@ -54,16 +52,10 @@ Result<std::vector<TextSearch::Key>> TextSearch::comparedInParts(data::View &vie
     // Pages in the list's order would sort the whole list again for each page where no index
     // serves that order: the parts are taken by row id instead, each read in whatever order the
     // store reads it fastest.
-    if (auto o = view.file().open(); !o)
-        return o.error();
-    auto conn = view.file().connection();
-    if (!conn)
-        return conn.error();
-    auto last = data::TextIndex::lastRowId(**conn, m_file.layout());
-    if (!last)
-        return last.error();
-    const qint64 top = *last;
-    const qint64 total = view.countedRows() >= 0 ? view.countedRows() : top;
+    auto span = rowSpan(view);
+    if (!span)
+        return span.error();
+    const auto [top, total] = *span;
     std::vector<Key> found;
     data::Record record = view.file().newRecord();
     for (qint64 from = 0; from < top; from += kComparedPart) {
