@@ -268,6 +268,7 @@ TEST(Worker, TheEndOfAllStopsEveryTaskAndWaitsForThoseLeftToEnd)
     auto state = std::make_shared<State>();
     auto left = std::make_unique<Worker>(QStringLiteral("Left"));
     left->setEndWait(20);
+    QPointer<QThread> leftThread = left->thread();
     left->post([state](WorkerStop &) {
         EXPECT_TRUE(Worker::atEnd(1, [state] { state->closed = true; }));
         state->entered = true;
@@ -287,5 +288,9 @@ TEST(Worker, TheEndOfAllStopsEveryTaskAndWaitsForThoseLeftToEnd)
     state->open = true;
     EXPECT_TRUE(Worker::endAll(QDeadlineTimer(5000)));
     EXPECT_TRUE(state->closed) << "the end returned before the thread left had closed its own";
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The thread left goes once this thread takes its hand-over.
+    EXPECT_TRUE(eventually([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return leftThread.isNull();
+    }));
 }
