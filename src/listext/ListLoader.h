@@ -316,6 +316,9 @@ class ListLoader final : public QObject {
     // them at the same positions, and those waiting are announced.
     void keptUp();
     Worker &reader();
+    // Has the reader's new thread open its connection before a search's found rows are read
+    // (`ready`: the source's ready job, when already made).
+    void readyReader(std::function<void()> ready = {});
     using Watch = std::function<void(Loading what)>;
     static Watch watching();
 

@@ -78,7 +78,18 @@ void ListLoader::readySearch()
     if (!m_searcher)
         m_searcher = std::make_unique<Worker>(QStringLiteral("ListSearch"));
     m_searcher->post([ready](WorkerStop &) { ready(); });
-    if (m_workerReads && !m_reader)
+    readyReader(std::move(ready));
+}
+
+void ListLoader::readyReader(std::function<void()> ready)
+{
+    // A list that reads its ids on a worker reads those of the rows found (only they are shown)
+    // right after the search: its worker's thread, new here, opens its connection meanwhile.
+    if (!m_workerReads || m_reader)
+        return;
+    if (!ready)
+        ready = m_source.readyJob();
+    if (ready)
         reader().post([ready = std::move(ready)](WorkerStop &) { ready(); });
 }
 
@@ -91,11 +102,7 @@ quint64 ListLoader::search(Search run, qint64 total)
     if (!m_searcher)
         m_searcher = std::make_unique<Worker>(QStringLiteral("ListSearch"));
     raise(Loading::Searching);
-    // A list that reads its ids on a worker reads those of the rows found (only they are shown)
-    // right after the search: its worker's thread, new here, opens its connection meanwhile.
-    if (m_workerReads && !m_reader)
-        if (std::function<void()> ready = m_source.readyJob())
-            reader().post([ready = std::move(ready)](WorkerStop &) { ready(); });
+    readyReader();
     const Worker::Reporter report = m_searcher->reporter(this);
     // The task holds what it reads: the search's own values, the reporter and the watcher; the
     // loader is reached only through what the worker hands back to its thread.

@@ -123,17 +123,13 @@ Result<std::vector<TextSearch::Key>> TextSearch::searchRows(data::View &view,
     std::vector<Key> found;
     for (size_t start = 0; start < rows.size(); start += size_t(kPageRows)) {
         const size_t end = std::min(rows.size(), start + size_t(kPageRows));
-        data::SqlCondition filter = listFilter;
         QStringList marks;
         QVariantList ids;
         for (size_t i = start; i < end; ++i) {
             marks << QStringLiteral("?");
             ids << rows[i];
         }
-        const QString in = QStringLiteral("\"_rid\" IN (%1)").arg(marks.join(u','));
-        filter.sql = filter.isEmpty() ? in : u'(' + filter.sql + QStringLiteral(") AND ") + in;
-        filter.params << ids;
-        view.setFilter(filter);
+        view.setFilter(narrowed(listFilter, {QStringLiteral("\"_rid\" IN (%1)").arg(marks.join(u',')), ids}));
         auto page = view.rowsAfter(nullptr, kPageRows);
         // A read stopped on the search's stop ends it with what it found.
         if (!page && progress && !progress(qint64(start)))
@@ -192,15 +188,8 @@ Result<std::vector<TextSearch::Key>>
 TextSearch::idsWhere(data::View &view, const data::SqlCondition &listFilter, const data::SqlCondition &rows,
                      const Progress &progress, const std::function<bool(qint64 rowId)> &keep) const
 {
-    data::SqlCondition filter = listFilter;
-    if (filter.isEmpty()) {
-        filter = rows;
-    } else if (!rows.isEmpty()) {
-        filter.sql = u'(' + filter.sql + QStringLiteral(") AND ") + rows.sql;
-        filter.params << rows.params;
-    }
     view.setColumns(keyFieldNames());
-    view.setFilter(filter);
+    view.setFilter(narrowed(listFilter, rows));
     const std::vector<int> &read = view.readFields();
     std::vector<size_t> columns;
     for (int field : m_keyFields) {
@@ -235,6 +224,23 @@ Result<qint64> TextSearch::progressTotal(const data::View &view)
     return data::TextIndex::lastRowId(**conn, view.file().layout());
 }
 
+data::SqlCondition TextSearch::narrowed(const data::SqlCondition &filter, const data::SqlCondition &rows)
+{
+    if (filter.isEmpty())
+        return rows;
+    data::SqlCondition both = filter;
+    if (!rows.isEmpty()) {
+        both.sql = u'(' + filter.sql + QStringLiteral(") AND ") + rows.sql;
+        both.params << rows.params;
+    }
+    return both;
+}
+
+data::SqlCondition TextSearch::rowIdsIn(qint64 from, qint64 to)
+{
+    return {QStringLiteral("\"_rid\" > ? AND \"_rid\" <= ?"), {from, to}};
+}
+
 Result<TextSearch::RowSpan> TextSearch::rowSpan(data::View &view) const
 {
     if (auto o = view.file().open(); !o)
@@ -263,12 +269,7 @@ Result<std::vector<TextSearch::Key>> TextSearch::idsInParts(data::View &view,
         return conn.error();
     const qint64 part = std::max<qint64>(top / kScanParts, 1);
     const qint64 parts = top > 0 ? (top + part - 1) / part : 0;
-    const auto within = [&](qint64 i) {
-        data::SqlCondition in = rows;
-        in.sql = QStringLiteral("(%1) AND \"_rid\" > ? AND \"_rid\" <= ?").arg(rows.sql);
-        in.params << i * part << (i + 1) * part;
-        return in;
-    };
+    const auto within = [&](qint64 i) { return narrowed(rows, rowIdsIn(i * part, (i + 1) * part)); };
     // PostgreSQL scans a file in parallel only within one statement: the parts are read side by
     // side on connections of their own instead, outside a transaction (whose writes only its own
     // connection sees) and where a copy of the view reads the same rows there. SQLite reads them

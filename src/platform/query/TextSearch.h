@@ -91,6 +91,10 @@ class TextSearch final {
         qint64 total = 0;
     };
     Result<RowSpan> rowSpan(data::View &view) const;
+    // The filter narrowed to the rows the condition selects (either may be empty).
+    static data::SqlCondition narrowed(const data::SqlCondition &filter, const data::SqlCondition &rows);
+    // The rows whose row ids are after `from`, up to `to`.
+    static data::SqlCondition rowIdsIn(qint64 from, qint64 to);
     // As idsWhere, the file read in parts of row ids with the progress after each; the IDs in the
     // view's order within each part.
     Result<std::vector<Key>> idsInParts(data::View &view, const data::SqlCondition &listFilter,

@@ -60,11 +60,7 @@ Result<std::vector<TextSearch::Key>> TextSearch::comparedInParts(data::View &vie
     data::Record record = view.file().newRecord();
     for (qint64 from = 0; from < top; from += kComparedPart) {
         const qint64 to = std::min(from + kComparedPart, top);
-        data::SqlCondition filter = listFilter;
-        const QString in = QStringLiteral("\"_rid\" > ? AND \"_rid\" <= ?");
-        filter.sql = filter.isEmpty() ? in : u'(' + filter.sql + QStringLiteral(") AND ") + in;
-        filter.params << from << to;
-        view.setFilter(filter);
+        view.setFilter(narrowed(listFilter, rowIdsIn(from, to)));
         const std::vector<int> &fields = view.readFields();
         auto r = view.valuesInAnyOrder([&](std::vector<QVariant> &values, qint64 rowId) {
             for (size_t i = 0; i < values.size(); ++i)
