@@ -443,9 +443,12 @@ TEST_F(ViewList, AListSortedOnTheWorkerIsReadAnewAndMovedWithoutSortingOnTheWind
         if (!model.sortPending())
             return; // the ids came with the page already: nothing to wait for
         EXPECT_EQ(model.sourceRow(rows - 1), nullptr);
-        EXPECT_TRUE(model.rowsAwaited());
         EXPECT_FALSE(model.data(model.index(rows - 1, 1), BrowseListModel::RawValueRole).isValid());
+        // The row's page, asked for once the events are next processed, waits for the ids (unless
+        // they came first), and nothing waits once they are in.
+        ASSERT_TRUE(tarvo::test::eventually([&] { return model.rowsAwaited() || !model.sortPending(); }));
         ASSERT_TRUE(tarvo::test::listsIdle());
+        EXPECT_FALSE(model.rowsAwaited());
         EXPECT_EQ(rowsIn.count(), 1);
     });
     EXPECT_TRUE(sorted.isEmpty()) << sorted.join(QLatin1Char('\n')).toStdString();
