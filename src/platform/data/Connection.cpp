@@ -33,7 +33,10 @@ class SqliteStopper final : public Connection::Stopper {
 // Holds the server's key for the connection's statements.
 class PostgresStopper final : public Connection::Stopper {
   public:
-    explicit PostgresStopper(PGconn *conn) : m_cancel(PQgetCancel(conn)) {}
+    explicit PostgresStopper(const PostgresStatements &statements)
+        : m_cancel(PQgetCancel(statements.handle())), m_busySince(statements.busyClock())
+    {
+    }
     ~PostgresStopper() override { PQfreeCancel(m_cancel); }
     void stop() override
     {
@@ -43,9 +46,11 @@ class PostgresStopper final : public Connection::Stopper {
         (void)PQcancel(m_cancel, message, int(sizeof message));
     }
     bool onServer() const override { return true; }
+    qint64 busySince() const override { return m_busySince->load(); }
 
   private:
     PGcancel *m_cancel;
+    std::shared_ptr<const PostgresStatements::BusyClock> m_busySince;
 };
 
 } // namespace
@@ -94,7 +99,7 @@ PostgresStatements *Connection::postgres() const
 std::unique_ptr<Connection::Stopper> Connection::stopper() const
 {
     if (PostgresStatements *statements = postgres())
-        return std::make_unique<PostgresStopper>(statements->handle());
+        return std::make_unique<PostgresStopper>(*statements);
     if (m_sqlite)
         return std::make_unique<SqliteStopper>(m_sqlite->handle());
     return nullptr;
@@ -186,6 +191,7 @@ Result<Connection::Statement> Connection::exec(const QString &sql, const QVarian
     }
     for (int i = 0; i < params.size(); ++i)
         st.m_query->bindValue(i, params.at(i));
+    const PostgresStatements::Busy busy(m_postgres.get());
     if (!st.m_query->exec())
         return m_store.classify(*st.m_query);
     return st;
@@ -263,7 +269,10 @@ Result<void> Connection::fillSet(const QString &table, int width, const std::vec
 Result<void> Connection::execDirect(const QString &sql)
 {
     QSqlQuery q(m_db);
-    const bool ok = q.exec(sql);
+    const bool ok = [&] {
+        const PostgresStatements::Busy busy(m_postgres.get());
+        return q.exec(sql);
+    }();
     // A schema change, made or tried: what the store keeps of its catalogue is read again.
     static const QRegularExpression schemaChange(QStringLiteral("^\\s*(CREATE|ALTER|DROP|GRANT|REVOKE)\\b"),
                                                  QRegularExpression::CaseInsensitiveOption);

@@ -53,6 +53,9 @@ class Connection final {
         virtual void stop() = 0;
         // Whether stop() asks the server (and so waits for it).
         virtual bool onServer() const = 0;
+        // When the statement running on the connection began (PostgresStatements::clockNow()); 0
+        // while none runs, or where it is not known.
+        virtual qint64 busySince() const { return 0; }
     };
 
     Connection(Store &store, QSqlDatabase db);

@@ -10,7 +10,9 @@
 #include <QLocale>
 #include <QTime>
 
+#include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <libpq-fe.h>
 #include <limits>
@@ -317,6 +319,25 @@ PostgresStatements::PostgresStatements(PGconn *conn, QString location)
 {
 }
 
+PostgresStatements::Busy::Busy(PostgresStatements *statements)
+    : m_clock(statements ? statements->m_busySince.get() : nullptr)
+{
+    if (m_clock)
+        m_clock->store(clockNow());
+}
+
+qint64 PostgresStatements::clockNow()
+{
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return std::max<qint64>(1, std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
+
+PostgresStatements::Busy::~Busy()
+{
+    if (m_clock)
+        m_clock->store(0);
+}
+
 bool PostgresStatements::isFree() const
 {
     const PGTransactionStatusType status = PQtransactionStatus(m_conn);
@@ -435,6 +456,7 @@ Result<PostgresResult> PostgresStatements::execute(const QString &sql, const QVa
     for (qsizetype i = 0; i < params.size(); ++i)
         if (parameterText(params.at(i), texts[size_t(i)]))
             values[size_t(i)] = texts[size_t(i)].constData();
+    const Busy busy(this);
     PostgresResult result(prepared
                               ? PQexecPrepared(m_conn, found->constData(), int(params.size()), values.data(),
                                                nullptr, nullptr, 0)

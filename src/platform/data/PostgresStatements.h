@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -34,6 +35,23 @@ class PostgresStatements final {
     PostgresStatements &operator=(const PostgresStatements &) = delete;
 
     PGconn *handle() const { return m_conn; }
+    // When the statement running on the connection began, in milliseconds of the steady clock; 0
+    // while none runs. Read from any thread (a stop's cancel looks at it); set by Busy.
+    using BusyClock = std::atomic<qint64>;
+    std::shared_ptr<const BusyClock> busyClock() const { return m_busySince; }
+    // The steady clock's milliseconds, never 0.
+    static qint64 clockNow();
+    // While it lives, a statement runs on the connection (through libpq or Qt's driver).
+    class [[nodiscard]] Busy final {
+      public:
+        explicit Busy(PostgresStatements *statements);
+        ~Busy();
+        Busy(const Busy &) = delete;
+        Busy &operator=(const Busy &) = delete;
+
+      private:
+        BusyClock *m_clock;
+    };
     // False while the connection is still busy with a statement of Qt's driver (a query read
     // row by row further up the call chain): such reads must go through the driver.
     bool isFree() const;
@@ -72,6 +90,7 @@ class PostgresStatements final {
     PGconn *m_conn;
     QString m_location;
     QHash<QString, QByteArray> m_names;
+    std::shared_ptr<BusyClock> m_busySince = std::make_shared<BusyClock>(0);
 };
 
 } // namespace tarvo::data

@@ -1,8 +1,10 @@
 #include "platform/data/StatementStop.h"
 
 #include "platform/data/Connection.h"
+#include "platform/data/PostgresStatements.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
 #include <algorithm>
 #include <atomic>
@@ -37,10 +39,53 @@ Worker &serverCancels(size_t lane)
 
 thread_local StatementStop *t_current = nullptr;
 
+// A server's cancel that comes before the statement it was meant for (sent by then, but not yet
+// there) finds nothing to cancel, and the statement runs to its end. While a stop stands, a
+// statement it covers that still runs this long after it began, and after the last cancel, is
+// cancelled again; a short one run on the way out (a rollback) is left to end.
+constexpr qint64 kCancelAgainMs = 100;
+constexpr unsigned long kWatchMs = 25;
+
 } // namespace
 
+struct StatementStopState;
+
+// The stops that stand, looked at on a thread of their own while there are any.
+class CancelWatch final {
+  public:
+    static CancelWatch &instance()
+    {
+        static CancelWatch *watch = [] {
+            // The cancels' threads first: their end comes after the watch's, which posts to them.
+            (void)serverCancels(0);
+            auto *w = new CancelWatch;
+            if (QCoreApplication::instance())
+                qAddPostRoutine([] { delete watch; });
+            return w;
+        }();
+        return *watch;
+    }
+
+    void add(const std::shared_ptr<StatementStopState> &state)
+    {
+        std::lock_guard lock(m_mutex);
+        m_stops.push_back(state);
+        if (std::exchange(m_running, true))
+            return;
+        m_worker.post([this](WorkerStop &stop) { watch(stop); });
+    }
+
+  private:
+    void watch(WorkerStop &stop);
+
+    Worker m_worker{QStringLiteral("ServerCancelWatch")};
+    std::mutex m_mutex;
+    std::vector<std::weak_ptr<StatementStopState>> m_stops;
+    bool m_running = false;
+};
+
 // The connections a stop covers: its own and those of the readers beside it.
-struct StatementStopState {
+struct StatementStopState : std::enable_shared_from_this<StatementStopState> {
     struct Covered {
         quint64 id = 0;
         std::shared_ptr<Connection::Stopper> stopper;
@@ -49,6 +94,8 @@ struct StatementStopState {
         // that one's wait lies in the C++ library's own code, where the thread sanitizer does not
         // see it let go of the mutex and take it again, and so loses the mutex's order.
         std::atomic<bool> onItsWay{false};
+        // When the last cancel request was posted (PostgresStatements::clockNow()); under the mutex.
+        qint64 sentAt = 0;
     };
     std::mutex mutex;
     std::vector<std::shared_ptr<Covered>> covered;
@@ -57,10 +104,26 @@ struct StatementStopState {
 
     void interrupt()
     {
+        {
+            std::lock_guard lock(mutex);
+            if (std::exchange(stopped, true))
+                return;
+            for (const auto &c : covered)
+                stop(c);
+        }
+        CancelWatch::instance().add(shared_from_this());
+    }
+
+    // Cancels again what still runs long after it began and after the last cancel.
+    void cancelAgain()
+    {
         std::lock_guard lock(mutex);
-        stopped = true;
-        for (const auto &c : covered)
-            stop(c);
+        const qint64 now = PostgresStatements::clockNow();
+        for (const auto &c : covered) {
+            const qint64 since = c->stopper ? c->stopper->busySince() : 0;
+            if (since > 0 && now - since >= kCancelAgainMs && now - c->sentAt >= kCancelAgainMs)
+                stop(c);
+        }
     }
 
     // Under the lock.
@@ -75,6 +138,7 @@ struct StatementStopState {
         if (c->onItsWay.load())
             return;
         c->onItsWay.store(true);
+        c->sentAt = PostgresStatements::clockNow();
         serverCancels(size_t(c->id)).post([c](WorkerStop &) {
             c->stopper->stop();
             c->onItsWay.store(false, std::memory_order_release);
@@ -112,6 +176,28 @@ struct StatementStopState {
             c->onItsWay.wait(true, std::memory_order_acquire);
     }
 };
+
+void CancelWatch::watch(WorkerStop &stop)
+{
+    for (;;) {
+        QThread::msleep(kWatchMs);
+        std::vector<std::shared_ptr<StatementStopState>> standing;
+        {
+            std::lock_guard lock(m_mutex);
+            std::erase_if(m_stops, [](const auto &s) { return s.expired(); });
+            for (const auto &s : m_stops)
+                if (auto state = s.lock())
+                    standing.push_back(std::move(state));
+            // A stop added from here on posts the watch anew.
+            if (standing.empty() || stop.requested()) {
+                m_running = false;
+                return;
+            }
+        }
+        for (const auto &state : standing)
+            state->cancelAgain();
+    }
+}
 
 StatementStop::StatementStop(WorkerStop &stop, Connection &connection)
     : m_state(std::make_shared<StatementStopState>()), m_previous(t_current)
