@@ -1,5 +1,6 @@
 #include "WindowBench.h"
 
+#include "CancelMove.h"
 #include "Moves.h"
 #include "PaintClock.h"
 #include "common/BenchFolder.h"
@@ -301,6 +302,24 @@ int WindowBench::run()
             QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         settle();
     };
+    // Before the search: the filter and the sort of the moves before (Reported by, Status) are
+    // voided, as the search reads every issue, and its hits show newest first.
+    const auto readySearch = [&] {
+        browse->issueList().xplore().takeEvent(listext::ui::XploreEvent::VoidFilters);
+        browse->issueList().xplore().removeSort(QStringLiteral("BUG:Status"));
+        QTreeView *tree = browse->programTreeView();
+        tree->setCurrentIndex(tree->model()->index(0, 0));
+        browse->selectCategory(5);
+        browse->setShowFixed(true);
+        browse->untagAll();
+        settle();
+        // The user opens the search's question and types the word, as the window's search
+        // button has it: its worker readies the search's connection meanwhile.
+        browse->issueList().model().loader().readySearch();
+        QEventLoop typing;
+        QTimer::singleShot(500, &typing, &QEventLoop::quit);
+        typing.exec();
+    };
     std::vector<Move> moves = {
         {"open (on the first program, tab 1)", program(first) + " AND " + withFixed1, byKey,
          [&] {
@@ -433,25 +452,7 @@ int WindowBench::run()
              browse->searchText(QStringLiteral("freeze"), false);
              waitForSearch();
          },
-         "", Shown::First, true,
-         [&] {
-             // The filter and the sort of the moves before (Reported by, Status) are voided: the
-             // search reads every issue, and its hits show newest first.
-             browse->issueList().xplore().takeEvent(listext::ui::XploreEvent::VoidFilters);
-             browse->issueList().xplore().removeSort(QStringLiteral("BUG:Status"));
-             QTreeView *tree = browse->programTreeView();
-             tree->setCurrentIndex(tree->model()->index(0, 0));
-             browse->selectCategory(5);
-             browse->setShowFixed(true);
-             browse->untagAll();
-             settle();
-             // The user opens the search's question and types the word, as the window's search
-             // button has it: its worker readies the search's connection meanwhile.
-             browse->issueList().model().loader().readySearch();
-             QEventLoop typing;
-             QTimer::singleShot(500, &typing, &QEventLoop::quit);
-             typing.exec();
-         }},
+         "", Shown::First, true, readySearch},
         // What waiting for the window to be idle costs when it has nothing to do.
         {"nothing (the wait for idle alone)", "0 = 1", "\"ID\"", [] { settle(); }},
     };
@@ -459,6 +460,12 @@ int WindowBench::run()
     for (Move &m : moves)
         if (std::string(m.label).rfind("search", 0) == 0)
             m.rawBest = "SELECT \"ID\" FROM \"Bugs\" WHERE " + hitsBest + programs;
+
+    // The same search cancelled once its progress window shows, after the moves of each run.
+    std::unique_ptr<CancelMove> cancel;
+    if (m_options.only.isEmpty() || QString::fromLatin1(CancelMove::label).contains(m_options.only))
+        cancel = std::make_unique<CancelMove>(m_options.folder, pg.get(), raw.get(),
+                                              "SELECT \"ID\" FROM \"Bugs\" WHERE " + hitsBest + programs);
 
     if (!m_options.only.isEmpty())
         moves.erase(std::remove_if(
@@ -634,6 +641,12 @@ int WindowBench::run()
                 }
             }
         }
+        for (int side = 0; cancel && side < 2; ++side) {
+            if ((side == 0) == (r % 2 == 0))
+                cancel->window(*browse, QStringLiteral("freeze"), readySearch);
+            else
+                cancel->raw();
+        }
         registry.post(browse->context().number(), Events::CloseWindow);
         settle();
         browse = nullptr;
@@ -752,6 +765,8 @@ int WindowBench::run()
         for (size_t i = 0; i < byCount.size() && i < 24; ++i)
             std::printf("    %4d x %s\n", byCount[i].first, byCount[i].second.c_str());
     }
+    if (cancel)
+        cancel->print();
     std::printf("%s", plans.c_str());
     return differing == 0 ? 0 : 1;
 }
