@@ -115,15 +115,21 @@ std::function<void()> CancelMove::watchServer(std::vector<double> &gone) const
     };
 }
 
-void CancelMove::window(issues::ui::BrowseBugs &browse, const QString &word, const std::function<void()> &prepare)
+void CancelMove::window(issues::ui::BrowseBugs &browse, const QString &word, bool ignoreCase,
+                        const std::function<void()> &prepare)
 {
     prepare();
     const listext::ui::BrowseListModel &model = browse.issueList().model();
     const listext::ListLoader &loader = model.loader();
     const CancelClock::time_point begun = CancelClock::now();
-    browse.searchText(word, false);
+    browse.searchText(word, ignoreCase);
     QPointer<QProgressDialog> progress;
-    pumpUntil([&] { return (progress = shownProgress()) || !(loader.state() & listext::Loading::Searching); });
+    // A text too short for the index shows its progress window at once; its Cancel comes as late as
+    // a word's does, which shows after half a second.
+    pumpUntil([&] {
+        return ((progress = shownProgress()) && msSince(begun) >= 480) ||
+               !(loader.state() & listext::Loading::Searching);
+    });
     QPushButton *cancel = progress ? progress->findChild<QPushButton *>() : nullptr;
     if (!cancel || !(loader.state() & listext::Loading::Searching)) {
         ++m_window.early;
@@ -133,11 +139,21 @@ void CancelMove::window(issues::ui::BrowseBugs &browse, const QString &word, con
     m_window.cancelAt.push_back(msSince(begun));
     if (activeStatements() > 0)
         ++m_window.active;
-    const CancelClock::time_point clicked = click(*cancel);
+    // When the search's answer is on the window's thread: the list is no longer searching.
+    double answered = -1;
+    CancelClock::time_point clicked{};
+    const QMetaObject::Connection lowered =
+        QObject::connect(&loader, &listext::ListLoader::stateChanged, [&](listext::LoadingStates state) {
+            if (answered < 0 && !(state & listext::Loading::Searching))
+                answered = msSince(clicked);
+        });
+    clicked = click(*cancel);
     const std::function<void()> watched = watchServer(m_window.gone);
     if (!pumpUntil([&] { return !progress && !(loader.state() & listext::Loading::Searching); }))
         throw std::runtime_error("the search did not end after its Cancel");
     m_window.ended.push_back(msSince(clicked));
+    QObject::disconnect(lowered);
+    m_window.answered.push_back(answered);
     pumpUntil([&] { return !(loader.state() & kListBusy); });
     m_window.shown.push_back(msSince(clicked));
     watched();
@@ -208,15 +224,18 @@ void CancelMove::print() const
     };
     std::printf("\nThe search's Cancel, pressed once its progress window shows (window: its Cancel button "
                 "clicked; raw: the same scan by hand cancelled as long after it began), median (highest) of "
-                "the runs, from the Cancel on:\n");
-    std::printf("  %-7s | %21s | %21s | %21s | %21s | %s\n", "side", "cancel after start", "ended", "list shown",
-                "server's statements gone", "active at the Cancel");
+                "the runs, from the Cancel on (answer in: the search's answer on the window's thread; ended: the "
+                "progress window gone too, or the raw statement returned; list shown: the list's rows read "
+                "again):\n");
+    std::printf("  %-7s | %21s | %21s | %21s | %21s | %24s | %s\n", "side", "cancel after start", "answer in",
+                "ended", "list shown", "server's statements gone", "active at the Cancel");
     for (const auto &[name, s] : {std::pair{"window", &m_window}, std::pair{"raw", &m_rawSide}}) {
         char active[48] = "-";
         if (m_watch)
             std::snprintf(active, sizeof active, "%d of %zu runs", s->active, s->ended.size());
-        std::printf("  %-7s | %21s | %21s | %21s | %24s | %s\n", name, figure(s->cancelAt).c_str(),
-                    figure(s->ended).c_str(), figure(s->shown).c_str(), figure(s->gone).c_str(), active);
+        std::printf("  %-7s | %21s | %21s | %21s | %21s | %24s | %s\n", name, figure(s->cancelAt).c_str(),
+                    figure(s->answered).c_str(), figure(s->ended).c_str(), figure(s->shown).c_str(),
+                    figure(s->gone).c_str(), active);
         if (s->early > 0)
             std::printf("  %-7s   %d runs ended before their Cancel and are left out\n", name, s->early);
     }

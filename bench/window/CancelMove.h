@@ -33,13 +33,15 @@ class CancelMove final {
     CancelMove &operator=(const CancelMove &) = delete;
 
     // `prepare` readies the window as the search button does, before the search starts (not timed).
-    void window(issues::ui::BrowseBugs &browse, const QString &word, const std::function<void()> &prepare);
+    void window(issues::ui::BrowseBugs &browse, const QString &word, bool ignoreCase,
+                const std::function<void()> &prepare);
     void raw();
     void print() const;
 
   private:
     struct Side {
         std::vector<double> cancelAt; // from the start until the Cancel
+        std::vector<double> answered; // from the Cancel until the search's answer is on the window's thread
         std::vector<double> ended;    // from the Cancel until the window is usable / the statement returned
         std::vector<double> shown;    // from the Cancel until the list shows its rows again (window)
         std::vector<double> gone;     // from the Cancel until none of its statements is active (server)
