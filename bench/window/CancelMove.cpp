@@ -14,13 +14,12 @@
 #include <QProgressDialog>
 #include <QPushButton>
 
-#include <libpq-fe.h>
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <libpq-fe.h>
+#include <sqlite3.h>
 #include <stdexcept>
 #include <thread>
 
@@ -88,17 +87,17 @@ int CancelMove::activeStatements() const
     if (!m_watch)
         return -1;
     // The scan compares the texts with strpos(); parallel workers carry their leader's statement.
-    const auto rows = m_watch->query("SELECT count(*) FROM pg_stat_activity WHERE state = 'active' AND pid <> "
-                                     "pg_backend_pid() AND datname = current_database() AND query LIKE "
-                                     "'%strpos(%'");
+    const auto rows =
+        m_watch->query("SELECT count(*) FROM pg_stat_activity WHERE state = 'active' AND pid <> "
+                       "pg_backend_pid() AND datname = current_database() AND query LIKE "
+                       "'%strpos(%'");
     return std::stoi(rows.at(0).at(0));
 }
 
-std::function<void()> CancelMove::watchServer(std::vector<double> &gone) const
+std::function<void()> CancelMove::watchServer(CancelClock::time_point since, std::vector<double> &gone) const
 {
     if (!m_watch)
         return [] {};
-    const CancelClock::time_point since = CancelClock::now();
     auto noted = std::make_shared<double>(-1);
     auto thread = std::make_shared<std::thread>([this, since, noted] {
         while (msSince(since) < 30000) {
@@ -148,7 +147,7 @@ void CancelMove::window(issues::ui::BrowseBugs &browse, const QString &word, boo
                 answered = msSince(clicked);
         });
     clicked = click(*cancel);
-    const std::function<void()> watched = watchServer(m_window.gone);
+    const std::function<void()> watched = watchServer(clicked, m_window.gone);
     if (!pumpUntil([&] { return !progress && !(loader.state() & listext::Loading::Searching); }))
         throw std::runtime_error("the search did not end after its Cancel");
     m_window.ended.push_back(msSince(clicked));
@@ -207,7 +206,7 @@ void CancelMove::raw()
     } else {
         sqlite3_interrupt(m_raw->handle());
     }
-    const std::function<void()> watched = watchServer(m_rawSide.gone);
+    const std::function<void()> watched = watchServer(cancelled, m_rawSide.gone);
     run.join();
     m_rawSide.ended.push_back(std::chrono::duration<double, std::milli>(endedAt - cancelled).count());
     watched();
@@ -216,17 +215,21 @@ void CancelMove::raw()
 
 void CancelMove::print() const
 {
-    const auto figure = [](const std::vector<double> &v) {
+    // Runs that never got there (-1) are counted apart.
+    const auto figure = [](std::vector<double> v) {
+        std::erase(v, -1.0);
         char text[48] = "-";
         if (!v.empty())
-            std::snprintf(text, sizeof text, "%7.1f ms (%7.1f)", median(v), *std::max_element(v.begin(), v.end()));
+            std::snprintf(text, sizeof text, "%7.1f ms (%7.1f)", median(v),
+                          *std::max_element(v.begin(), v.end()));
         return std::string(text);
     };
-    std::printf("\nThe search's Cancel, pressed once its progress window shows (window: its Cancel button "
-                "clicked; raw: the same scan by hand cancelled as long after it began), median (highest) of "
-                "the runs, from the Cancel on (answer in: the search's answer on the window's thread; ended: the "
-                "progress window gone too, or the raw statement returned; list shown: the list's rows read "
-                "again):\n");
+    std::printf(
+        "\nThe search's Cancel, pressed once its progress window shows (window: its Cancel button "
+        "clicked; raw: the same scan by hand cancelled as long after it began), median (highest) of "
+        "the runs, from the Cancel on (answer in: the search's answer on the window's thread; ended: the "
+        "progress window gone too, or the raw statement returned; list shown: the list's rows read "
+        "again):\n");
     std::printf("  %-7s | %21s | %21s | %21s | %21s | %24s | %s\n", "side", "cancel after start", "answer in",
                 "ended", "list shown", "server's statements gone", "active at the Cancel");
     for (const auto &[name, s] : {std::pair{"window", &m_window}, std::pair{"raw", &m_rawSide}}) {
@@ -236,6 +239,9 @@ void CancelMove::print() const
         std::printf("  %-7s | %21s | %21s | %21s | %21s | %24s | %s\n", name, figure(s->cancelAt).c_str(),
                     figure(s->answered).c_str(), figure(s->ended).c_str(), figure(s->shown).c_str(),
                     figure(s->gone).c_str(), active);
+        if (const auto left = std::count(s->gone.begin(), s->gone.end(), -1.0); left > 0)
+            std::printf("  %-7s   %d runs left a statement running 30 s after their Cancel\n", name,
+                        int(left));
         if (s->early > 0)
             std::printf("  %-7s   %d runs ended before their Cancel and are left out\n", name, s->early);
     }

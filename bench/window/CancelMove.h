@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -50,8 +51,10 @@ class CancelMove final {
     };
     // How many statements of the search are active on the server; -1 on SQLite.
     int activeStatements() const;
-    // Watches the server from `since` on a thread of its own; `gone` is noted when none is active.
-    std::function<void()> watchServer(std::vector<double> &gone) const;
+    // Watches the server on a thread of its own; `gone` is noted, from `since`, when none of the
+    // search's statements is active (-1 when one still is after 30 s). Answers the wait for it.
+    std::function<void()> watchServer(std::chrono::steady_clock::time_point since,
+                                      std::vector<double> &gone) const;
 
     PgDb *m_pg;
     RawDb *m_raw;
