@@ -114,14 +114,25 @@ std::function<void()> CancelMove::watchServer(CancelClock::time_point since, std
     };
 }
 
-void CancelMove::window(issues::ui::BrowseBugs &browse, const QString &word, bool ignoreCase,
-                        const std::function<void()> &prepare)
+void CancelMove::run(int repetition, issues::ui::BrowseBugs &browse, const std::function<void()> &prepare)
+{
+    for (int side = 0; side < 2; ++side) {
+        if ((side == 0) == (repetition % 2 == 0))
+            window(browse, prepare);
+        else
+            raw();
+    }
+}
+
+void CancelMove::window(issues::ui::BrowseBugs &browse, const std::function<void()> &prepare)
 {
     prepare();
     const listext::ui::BrowseListModel &model = browse.issueList().model();
     const listext::ListLoader &loader = model.loader();
     const CancelClock::time_point begun = CancelClock::now();
-    browse.searchText(word, ignoreCase);
+    // On SQLite the common word's search mostly ends before its progress window shows: there the
+    // user's Cancel comes in the search of a part of it, which reads every record.
+    browse.searchText(m_pg ? QStringLiteral("freeze") : QStringLiteral("ze"), false);
     QPointer<QProgressDialog> progress;
     // A text too short for the index shows its progress window at once; its Cancel comes as late as
     // a word's does, which shows after half a second.

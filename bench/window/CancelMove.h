@@ -33,13 +33,14 @@ class CancelMove final {
     CancelMove(const CancelMove &) = delete;
     CancelMove &operator=(const CancelMove &) = delete;
 
-    // `prepare` readies the window as the search button does, before the search starts (not timed).
-    void window(issues::ui::BrowseBugs &browse, const QString &word, bool ignoreCase,
-                const std::function<void()> &prepare);
-    void raw();
+    // One run of both sides, the window's first in even runs. `prepare` readies the window as the
+    // search button does, before the search starts (not timed).
+    void run(int repetition, issues::ui::BrowseBugs &browse, const std::function<void()> &prepare);
     void print() const;
 
   private:
+    void window(issues::ui::BrowseBugs &browse, const std::function<void()> &prepare);
+    void raw();
     struct Side {
         std::vector<double> cancelAt; // from the start until the Cancel
         std::vector<double> answered; // from the Cancel until the search's answer is on the window's thread

@@ -641,15 +641,8 @@ int WindowBench::run()
                 }
             }
         }
-        for (int side = 0; cancel && side < 2; ++side) {
-            if ((side == 0) == (r % 2 == 0))
-                // On SQLite the word's search mostly ends before its progress window shows: the
-                // user's Cancel comes in a search of a part of it, which reads every record.
-                cancel->window(*browse, pg ? QStringLiteral("freeze") : QStringLiteral("ze"), false,
-                               readySearch);
-            else
-                cancel->raw();
-        }
+        if (cancel)
+            cancel->run(r, *browse, readySearch);
         registry.post(browse->context().number(), Events::CloseWindow);
         settle();
         browse = nullptr;
