@@ -114,6 +114,13 @@ std::function<void()> CancelMove::watchServer(CancelClock::time_point since, std
     };
 }
 
+const char *CancelMove::word() const
+{
+    // On SQLite the common word's search mostly ends before its progress window shows: there the
+    // user's Cancel comes in the search of a part of it, which reads every record.
+    return m_pg ? "freeze" : "ze";
+}
+
 void CancelMove::run(int repetition, issues::ui::BrowseBugs &browse, const std::function<void()> &prepare)
 {
     for (int side = 0; side < 2; ++side) {
@@ -130,9 +137,7 @@ void CancelMove::window(issues::ui::BrowseBugs &browse, const std::function<void
     const listext::ui::BrowseListModel &model = browse.issueList().model();
     const listext::ListLoader &loader = model.loader();
     const CancelClock::time_point begun = CancelClock::now();
-    // On SQLite the common word's search mostly ends before its progress window shows: there the
-    // user's Cancel comes in the search of a part of it, which reads every record.
-    browse.searchText(m_pg ? QStringLiteral("freeze") : QStringLiteral("ze"), false);
+    browse.searchText(QString::fromLatin1(word()), false);
     QPointer<QProgressDialog> progress;
     // A text too short for the index shows its progress window at once; its Cancel comes as late as
     // a word's does, which shows after half a second.
@@ -236,11 +241,13 @@ void CancelMove::print() const
         return std::string(text);
     };
     std::printf(
-        "\nThe search's Cancel, pressed once its progress window shows (window: its Cancel button "
+        "\nThe search's Cancel (the search for \"%s\"), pressed once its progress window shows (window: its "
+        "Cancel button "
         "clicked; raw: the same scan by hand cancelled as long after it began), median (highest) of "
         "the runs, from the Cancel on (answer in: the search's answer on the window's thread; ended: the "
         "progress window gone too, or the raw statement returned; list shown: the list's rows read "
-        "again):\n");
+        "again):\n",
+        word());
     std::printf("  %-7s | %21s | %21s | %21s | %21s | %24s | %s\n", "side", "cancel after start", "answer in",
                 "ended", "list shown", "server's statements gone", "active at the Cancel");
     for (const auto &[name, s] : {std::pair{"window", &m_window}, std::pair{"raw", &m_rawSide}}) {

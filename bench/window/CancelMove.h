@@ -24,7 +24,7 @@ class RawDb;
 // (PQcancel, sqlite3_interrupt), timed until the statement returned.
 class CancelMove final {
   public:
-    static constexpr const char *label = "cancel of the common-word search";
+    static constexpr const char *label = "cancel of the text search";
 
     // `scan`: the raw side's statement. On PostgreSQL `pg` is the raw side's connection (the
     // server is watched from one of the move's own), on SQLite `raw`.
@@ -41,6 +41,8 @@ class CancelMove final {
   private:
     void window(issues::ui::BrowseBugs &browse, const std::function<void()> &prepare);
     void raw();
+    // The text searched: the common word, on SQLite a part of it.
+    const char *word() const;
     struct Side {
         std::vector<double> cancelAt; // from the start until the Cancel
         std::vector<double> answered; // from the Cancel until the search's answer is on the window's thread
