@@ -59,6 +59,7 @@ MoveTargets MoveTargets::find(BenchFolder &folder, const RawSide &raw)
     for (int f = 0; f < layout.fieldCount(); ++f)
         if (layout.isText(f))
             exact << QStringLiteral("strpos(%1, 'freeze') > 0").arg(layout.column(f));
+    std::string best;
     if (raw.pg()) {
         const std::vector<std::string> folded = raw.column(
             "SELECT pg_get_expr(i.indexprs, i.indrelid) FROM pg_index i JOIN pg_class c ON c.oid = "
@@ -67,12 +68,13 @@ MoveTargets MoveTargets::find(BenchFolder &folder, const RawSide &raw)
             throw std::runtime_error("the folder's issues have no text index");
         targets.hitsWhere = "(" + folded.front() + ") LIKE '%freeze%' AND (" +
                             exact.join(QStringLiteral(" OR ")).toStdString() + ")";
-        targets.hitsBest = "(" + exact.join(QStringLiteral(" OR ")).toStdString() + ")";
+        best = "(" + exact.join(QStringLiteral(" OR ")).toStdString() + ")";
     } else {
         targets.hitsWhere =
             "\"_rid\" IN (SELECT rowid FROM \"Bugs_text\" WHERE \"Bugs_text\" MATCH '\"freeze\"')";
-        targets.hitsBest = targets.hitsWhere;
+        best = targets.hitsWhere;
     }
+    targets.hitsBest = "SELECT \"ID\" FROM \"Bugs\" WHERE " + best + " AND \"PrgID\" IN (" + in + ")";
     return targets;
 }
 
@@ -219,7 +221,7 @@ std::vector<Move> issueMoves(BrowseDriver &window, const MoveTargets &targets)
 
     for (Move &m : moves)
         if (std::string(m.label).rfind("search", 0) == 0)
-            m.rawBest = "SELECT \"ID\" FROM \"Bugs\" WHERE " + targets.hitsBest + programs;
+            m.rawBest = targets.hitsBest;
 
     // Both planners walk the primary key's index for the jump, reading each row passed from the
     // table for its program, and know no skip over the program index's ranges: the best statement

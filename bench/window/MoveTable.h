@@ -24,7 +24,8 @@ struct MoveTargets {
     std::string lastReporter;
     // The rows that hold "freeze" as the user's search finds them, written by hand for each store.
     std::string hitsWhere;
-    // The best query by hand for every hit, which the search must read before it shows any.
+    // The best query by hand for the IDs of every hit in the programs the user may see, which the
+    // search must read before it shows any.
     std::string hitsBest;
 
     static MoveTargets find(BenchFolder &folder, const RawSide &raw);

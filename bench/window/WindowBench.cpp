@@ -210,9 +210,7 @@ int WindowBench::run()
     // The same search cancelled once its progress window shows, after the moves of each run.
     std::unique_ptr<CancelMove> cancel;
     if (m_options.only.isEmpty() || QString::fromLatin1(CancelMove::label).contains(m_options.only))
-        cancel = std::make_unique<CancelMove>(m_options.folder, raw.pg(), raw.raw(),
-                                              "SELECT \"ID\" FROM \"Bugs\" WHERE " + targets.hitsBest +
-                                                  " AND \"PrgID\" IN (" + targets.in + ")");
+        cancel = std::make_unique<CancelMove>(m_options.folder, raw.pg(), raw.raw(), targets.hitsBest);
 
     if (!m_options.only.isEmpty())
         moves.erase(std::remove_if(
