@@ -78,10 +78,12 @@ class CancelWatch final {
   private:
     void watch(WorkerStop &stop);
 
-    Worker m_worker{QStringLiteral("ServerCancelWatch")};
     std::mutex m_mutex;
     std::vector<std::weak_ptr<StatementStopState>> m_stops;
     bool m_running = false;
+    // Last, so that it ends first: its end stops the watch and waits for it, before what the
+    // watch reads goes.
+    Worker m_worker{QStringLiteral("ServerCancelWatch")};
 };
 
 // The connections a stop covers: its own and those of the readers beside it.
