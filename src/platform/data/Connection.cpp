@@ -19,15 +19,31 @@ namespace tarvo::data {
 
 namespace {
 
-// Interrupts the statement of a SQLite connection, which stops at its next step.
+// Stops the statements of a SQLite connection at their next step, the one running now and those
+// begun later, until the stopper goes.
 class SqliteStopper final : public Connection::Stopper {
   public:
-    explicit SqliteStopper(sqlite3 *db) : m_db(db) {}
-    void stop() override { sqlite3_interrupt(m_db); }
+    explicit SqliteStopper(const SqliteStatements &statements)
+        : m_db(statements.handle()), m_stops(statements.stops())
+    {
+    }
+    ~SqliteStopper() override
+    {
+        if (m_stopped)
+            m_stops->fetch_sub(1);
+    }
+    void stop() override
+    {
+        if (!std::exchange(m_stopped, true))
+            m_stops->fetch_add(1);
+        sqlite3_interrupt(m_db);
+    }
     bool onServer() const override { return false; }
 
   private:
     sqlite3 *m_db;
+    std::shared_ptr<std::atomic<int>> m_stops;
+    bool m_stopped = false;
 };
 
 // Holds the server's key for the connection's statements.
@@ -101,7 +117,7 @@ std::unique_ptr<Connection::Stopper> Connection::stopper() const
     if (PostgresStatements *statements = postgres())
         return std::make_unique<PostgresStopper>(*statements);
     if (m_sqlite)
-        return std::make_unique<SqliteStopper>(m_sqlite->handle());
+        return std::make_unique<SqliteStopper>(*m_sqlite);
     return nullptr;
 }
 

@@ -45,8 +45,9 @@ class Connection final {
     };
 
     // Stops, from another thread, the statement that runs on the connection it was made for:
-    // SQLite's at its next step, at once; PostgreSQL's by a cancel request to the server, which is
-    // a connection of its own and waits for the server's answer.
+    // SQLite's at its next step, at once, and every one begun there later while the stopper lives;
+    // PostgreSQL's by a cancel request to the server, which is a connection of its own and waits
+    // for the server's answer.
     class Stopper {
       public:
         virtual ~Stopper() = default;

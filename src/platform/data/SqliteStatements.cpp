@@ -106,8 +106,23 @@ class ColumnDecoder final {
 
 } // namespace
 
+namespace {
+// Steps of the virtual machine between two looks at the connection's stops.
+constexpr int kStepsBetweenLooks = 1000;
+int stopsStand(void *stops)
+{
+    return static_cast<std::atomic<int> *>(stops)->load(std::memory_order_relaxed) > 0 ? 1 : 0;
+}
+} // namespace
+
+SqliteStatements::SqliteStatements(sqlite3 *db) : m_db(db)
+{
+    sqlite3_progress_handler(m_db, kStepsBetweenLooks, &stopsStand, m_stops.get());
+}
+
 SqliteStatements::~SqliteStatements()
 {
+    sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
     for (sqlite3_stmt *st : std::as_const(m_cache))
         sqlite3_finalize(st);
 }

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include <atomic>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -20,12 +22,16 @@ namespace tarvo::data {
 // SQL text for the life of the connection, finalised before the connection closes.
 class SqliteStatements final {
   public:
-    explicit SqliteStatements(sqlite3 *db) : m_db(db) {}
+    explicit SqliteStatements(sqlite3 *db);
     ~SqliteStatements();
     SqliteStatements(const SqliteStatements &) = delete;
     SqliteStatements &operator=(const SqliteStatements &) = delete;
 
     sqlite3 *handle() const { return m_db; }
+    // How many stops stand on the connection: while any does, every statement on it stops at its
+    // next step, those begun after the stop too. SQLite's own interrupt reaches only a statement
+    // that runs when it comes.
+    const std::shared_ptr<std::atomic<int>> &stops() const { return m_stops; }
 
     // The prepared statement for `sql`, reset, with `params` bound as Qt's driver binds them
     // (a null text or byte array as NULL). The caller steps it and calls done() when finished.
@@ -52,6 +58,7 @@ class SqliteStatements final {
 
   private:
     sqlite3 *m_db;
+    std::shared_ptr<std::atomic<int>> m_stops = std::make_shared<std::atomic<int>>(0);
     QHash<QString, sqlite3_stmt *> m_cache;
 };
 

@@ -103,17 +103,24 @@ struct StatementStopState : std::enable_shared_from_this<StatementStopState> {
     std::vector<std::shared_ptr<Covered>> covered;
     quint64 lastId = 0;
     bool stopped = false;
+    // Whether the watch looks at the stop: once a cancel request went to a server. A SQLite
+    // connection's stop stands by itself.
+    bool watched = false;
 
     void interrupt()
     {
+        bool watch = false;
         {
             std::lock_guard lock(mutex);
             if (std::exchange(stopped, true))
                 return;
+            bool sent = false;
             for (const auto &c : covered)
-                stop(c);
+                sent |= stop(c);
+            watch = sent && !std::exchange(watched, true);
         }
-        CancelWatch::instance().add(shared_from_this());
+        if (watch)
+            CancelWatch::instance().add(shared_from_this());
     }
 
     // Cancels again what still runs long after it began and after the last cancel.
@@ -128,17 +135,17 @@ struct StatementStopState : std::enable_shared_from_this<StatementStopState> {
         }
     }
 
-    // Under the lock.
-    void stop(const std::shared_ptr<Covered> &c)
+    // Under the lock. Tells whether the stop went to a server.
+    bool stop(const std::shared_ptr<Covered> &c)
     {
         if (!c->stopper)
-            return;
+            return false;
         if (!c->stopper->onServer()) {
             c->stopper->stop();
-            return;
+            return false;
         }
         if (c->onItsWay.load())
-            return;
+            return true;
         c->onItsWay.store(true);
         c->sentAt = PostgresStatements::clockNow();
         serverCancels(size_t(c->id)).post([c](WorkerStop &) {
@@ -146,17 +153,22 @@ struct StatementStopState : std::enable_shared_from_this<StatementStopState> {
             c->onItsWay.store(false, std::memory_order_release);
             c->onItsWay.notify_all();
         });
+        return true;
     }
 
     quint64 add(Connection &connection)
     {
         auto c = std::make_shared<Covered>();
         c->stopper = connection.stopper();
-        std::lock_guard lock(mutex);
-        c->id = ++lastId;
-        covered.push_back(c);
-        if (stopped)
-            stop(c);
+        bool watch = false;
+        {
+            std::lock_guard lock(mutex);
+            c->id = ++lastId;
+            covered.push_back(c);
+            watch = stopped && stop(c) && !std::exchange(watched, true);
+        }
+        if (watch)
+            CancelWatch::instance().add(shared_from_this());
         return c->id;
     }
 

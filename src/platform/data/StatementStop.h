@@ -11,9 +11,10 @@ class Connection;
 struct StatementStopState;
 
 // While it lives, a stop of the worker's task stops the statement that runs on the connection:
-// SQLite at its next step, a server through a cancel request sent from a thread of its own, so
-// that the thread that stops the task never waits for the server. Its end waits for a cancel
-// request still on its way, so that none reaches a later statement on the connection.
+// SQLite at its next step (and those begun after the stop), a server through a cancel request
+// sent from a thread of its own (again while the statement runs on), so that the thread that
+// stops the task never waits for the server. Its end waits for a cancel request still on its way,
+// so that none reaches a later statement on the connection.
 class StatementStop final {
   public:
     StatementStop(WorkerStop &stop, Connection &connection);

@@ -135,9 +135,9 @@ TEST_P(ViewTest, DynamicIndexTakesItsOrderFilterAndPredicateAtRunTime)
 
 namespace tarvo::test {
 
-// A count on a worker that a newer one makes useless is stopped while it runs; the worker keeps
-// its connection, the next count there runs to its end whatever late stops came, and the worker
-// closes the connection itself when it ends.
+// A count on a worker that a newer one makes useless is stopped, even where the stop came just
+// before its statement began; the worker keeps its connection, the next count there runs to its
+// end whatever late stops came, and the worker closes the connection itself when it ends.
 TEST_P(ViewTest, ACountJobStopsWhenCancelledAndItsConnectionCountsOn)
 {
     View slow(fm("Issue"), QStringLiteral("KeyID"));
@@ -159,6 +159,8 @@ TEST_P(ViewTest, ACountJobStopsWhenCancelledAndItsConnectionCountsOn)
         const std::shared_ptr<WorkerStop> stop = worker.post([&](WorkerStop &s) {
             before = connectionName();
             first = true;
+            while (!s.requested())
+                QThread::msleep(1);
             cancelled = stopped.run(s);
         });
         worker.post([&](WorkerStop &s) {
