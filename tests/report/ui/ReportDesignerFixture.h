@@ -1,7 +1,5 @@
 #pragma once
 
-#include "report/ui/ReportDesigner.h"
-
 #include "../ReportTestSupport.h"
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/Translator.h"
@@ -11,6 +9,7 @@
 #include "report/ui/DesignerProperties.h"
 #include "report/ui/DesignerVariables.h"
 #include "report/ui/DesignerView.h"
+#include "report/ui/ReportDesigner.h"
 #include "report/ui/ReportPreviewWindow.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempDir.h"
