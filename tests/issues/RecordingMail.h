@@ -1,8 +1,7 @@
 #pragma once
 
-#include "core/services/MailServices.h"
-#include "platform/data/Record.h"
 #include "platform/runtime/Context.h"
+#include "support/QuietMail.h"
 
 #include <QHash>
 #include <QString>
@@ -14,7 +13,7 @@ namespace tarvo::test {
 
 // A mail preview that records which rules it was asked about and which mails it sent. Its
 // answers come from a table by rule description (send when a rule is not in the table).
-class RecordingMail final : public core::MailServices {
+class RecordingMail final : public QuietMail {
   public:
     QHash<QString, core::MailOutcome> answers;
     QStringList asked;  // the rule descriptions, in the order asked
@@ -45,7 +44,6 @@ class RecordingMail final : public core::MailServices {
         previews.push_back(request);
         return core::MailOutcome::Cancelled;
     }
-    void sendEMail(int, const QString &, const core::PlaceholderSources &, int, int) override {}
     void emailSend(int, const core::MailMessage &, MailDone done) override
     {
         if (done)
@@ -56,15 +54,6 @@ class RecordingMail final : public core::MailServices {
         mailRows.push_back(row);
         done(Response::Cancelled);
     }
-    void browseEMailEvents() override {}
-    void browseEMailTemplates() override {}
-    void browseMassEMails() override {}
-    void addressbook(int, core::AddressbookMode, const data::Record &, QWidget *, Picked picked) override
-    {
-        picked({});
-    }
-    void selectFields(int, core::FieldWrap, core::FieldSet, QWidget *, Picked picked) override { picked({}); }
-    void selectTemplate(int, QWidget *, Picked picked) override { picked({}); }
 };
 
 } // namespace tarvo::test

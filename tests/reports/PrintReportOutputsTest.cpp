@@ -1,10 +1,10 @@
 #include "PrintReportFixture.h"
-#include "core/services/MailServices.h"
 #include "mail/MailSendWaiting.h"
 #include "platform/data/View.h"
 #include "platform/runtime/Context.h"
 #include "reports/ReportExportSettings.h"
 #include "reports/ReportOutputs.h"
+#include "support/QuietMail.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -25,7 +25,7 @@ namespace {
 
 // The mail preview of a report as the mail subsystem answers it without asking: the mail with the
 // exported files attached goes straight to the SMTP server.
-class SendingMail final : public core::MailServices {
+class SendingMail final : public test::QuietMail {
   public:
     SendingMail(data::Session &session, mail::MailSettings settings)
         : m_session(session), m_settings(std::move(settings))
@@ -48,22 +48,12 @@ class SendingMail final : public core::MailServices {
     {
         return core::MailOutcome::Cancelled;
     }
-    void sendEMail(int, const QString &, const core::PlaceholderSources &, int, int) override {}
     void emailSend(int, const core::MailMessage &, MailDone done) override
     {
         if (done)
             done(core::MailOutcome::Cancelled);
     }
     void updateEMails(int, qint64, core::FormDone done) override { done(Response::Cancelled); }
-    void browseEMailEvents() override {}
-    void browseEMailTemplates() override {}
-    void browseMassEMails() override {}
-    void addressbook(int, core::AddressbookMode, const data::Record &, QWidget *, Picked picked) override
-    {
-        picked({});
-    }
-    void selectFields(int, core::FieldWrap, core::FieldSet, QWidget *, Picked picked) override { picked({}); }
-    void selectTemplate(int, QWidget *, Picked picked) override { picked({}); }
 
     QStringList attached;
     core::MailLogOwner owner;

@@ -104,9 +104,6 @@ class ColumnDecoder final {
     const QVariant m_emptyBytes{QByteArray("")};
 };
 
-} // namespace
-
-namespace {
 // Steps of the virtual machine between two looks at the connection's stops.
 constexpr int kStepsBetweenLooks = 1000;
 int stopsStand(void *stops)
