@@ -75,6 +75,15 @@ void showError(const Error &error, const QString &context, const QString &title)
 
 int ErrorClassReporter::report(const FileError &error)
 {
+    // A store that another user or program holds is answered alike on every path, whatever step
+    // met it: the cause in the user's words and the engine's text after it, in the session's
+    // language, as showError() answers it. A question gets its declining answer: the user tries
+    // again in a moment, and nothing ends the program for a lock that passes.
+    if (error.cause == EngineCause::Busy) {
+        showError(Error{error.errorCode, error.errorText, error.cause});
+        const ErrorMessage *entry = m_errors.find(error.messageNumber);
+        return entry && entry->severity == ErrorSeverity::Question ? Button::No : Button::Ok;
+    }
     m_errors.setFile(error.file);
     m_errors.setField(error.field);
     m_errors.setKey(error.key);

@@ -116,6 +116,12 @@ Result<void> FileManager::tryOpen()
             return {};
         }
         const Error err = checked.error();
+        // A store held by another is no reason to open the file read-only: the user hears why
+        // and the next use opens it again.
+        if (err.cause == ErrorCause::Busy) {
+            report(kMsgOpenFailed, err);
+            return err;
+        }
         switch (err.code) {
         case ErrorCode::FileNotFound:
             if (creates++ >= 2) {

@@ -2,6 +2,7 @@
 
 #include "platform/data/EngineErrors.h"
 #include "platform/data/ErrorCode.h"
+#include "platform/data/LockWait.h"
 #include "platform/data/RecordLayout.h"
 
 #include <QHash>
@@ -233,7 +234,14 @@ bool PostgresStore::canWrite(Connection &connection, const QString &table)
 Error PostgresStore::classify(const QSqlQuery &query) const
 {
     const QSqlError e = query.lastError();
-    return classifyNative(e.nativeErrorCode(), e.text().trimmed());
+    // The server's own text, as the statements run through libpq give it: the driver's words
+    // after it ("Unable to create query") say nothing more and come in Qt's language, which need
+    // not be the user's, and the state it puts after the text is the error's code.
+    const QString state = e.nativeErrorCode();
+    QString text = e.databaseText().trimmed();
+    if (!state.isEmpty() && text.endsWith(u'(' + state + u')'))
+        text = text.chopped(state.size() + 2).trimmed();
+    return classifyNative(state, text.isEmpty() ? e.text().trimmed() : text);
 }
 
 Error PostgresStore::classifyNative(const QString &state, const QString &text)
@@ -310,11 +318,15 @@ Result<QSqlDatabase> PostgresStore::openDatabase(const QString &connectionName)
     // The session's settings go with the connection request rather than as statements after it,
     // beside whatever the environment asks for (PGOPTIONS, which the request's options replace).
     // The schema may not exist yet on the very first connection; prepare() creates it.
+    // A lock another session holds is waited for as briefly as on SQLite (lock_timeout, which
+    // fails with 55P03); a statement that merely runs long is not cut short.
     static const QRegularExpression plain(QStringLiteral("^[a-z_][a-z0-9_]*$"));
     const bool inRequest = plain.match(m_settings.schema).hasMatch();
+    const QString lockTimeout = QString::number(LockWait::milliseconds());
     if (inRequest) {
         QString options = QString::fromLocal8Bit(qgetenv("PGOPTIONS")).trimmed();
-        options += QStringLiteral(" -c client_min_messages=warning -c search_path=") + m_settings.schema;
+        options += QStringLiteral(" -c client_min_messages=warning -c lock_timeout=") + lockTimeout;
+        options += QStringLiteral(" -c search_path=") + m_settings.schema;
         options.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'"));
         db.setConnectOptions(QStringLiteral("options='%1'").arg(options.trimmed()));
     }
@@ -324,6 +336,7 @@ Result<QSqlDatabase> PostgresStore::openDatabase(const QString &connectionName)
         return db;
     QSqlQuery q(db);
     q.exec(QStringLiteral("SET client_min_messages TO warning"));
+    q.exec(QStringLiteral("SET lock_timeout TO ") + lockTimeout);
     if (!q.exec(QStringLiteral("SET search_path TO %1").arg(RecordLayout::quote(m_settings.schema))))
         return classify(q);
     return db;

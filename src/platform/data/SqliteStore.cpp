@@ -2,6 +2,7 @@
 
 #include "platform/data/EngineErrors.h"
 #include "platform/data/ErrorCode.h"
+#include "platform/data/LockWait.h"
 #include "platform/data/RecordLayout.h"
 #include "platform/data/SqliteFunctions.h"
 
@@ -180,7 +181,10 @@ sqlite3 *SqliteStore::handle(const QSqlDatabase &db)
 Error SqliteStore::classify(const QSqlQuery &query) const
 {
     const QSqlError e = query.lastError();
-    return classifyNative(e.nativeErrorCode().toInt(), e.text().trimmed(), m_path);
+    // The engine's own text: the driver's words after it ("Unable to fetch row") say nothing more
+    // and come in Qt's language, which need not be the user's.
+    const QString text = e.databaseText().trimmed();
+    return classifyNative(e.nativeErrorCode().toInt(), text.isEmpty() ? e.text().trimmed() : text, m_path);
 }
 
 Error SqliteStore::classifyNative(int native, const QString &text, const QString &file)
@@ -290,7 +294,7 @@ Result<QSqlDatabase> SqliteStore::openDatabase(const QString &connectionName)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     db.setDatabaseName(m_path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(LockWait::milliseconds()));
     if (!db.open()) {
         return engineError(ErrorCode::FileSystemError, m_path + QStringLiteral(": ") + db.lastError().text(),
                            EngineCause::Unknown);
@@ -347,7 +351,8 @@ Result<QStringList> SqliteStore::tablesOnDisk() const
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(m_path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=15000"));
+        db.setConnectOptions(
+            QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(LockWait::milliseconds()));
         if (db.open())
             tables = ownTables(db);
         else

@@ -213,9 +213,9 @@ TEST_F(ErrorClassReporterTest, AnEntryQuotesTheEnginesCauseBeforeItsText)
     FileError error;
     error.messageNumber = 12;
     error.file = QStringLiteral("Tarvo.db (table Print)");
-    error.errorText = QStringLiteral("database is locked");
-    error.errorCode = 5;
-    error.cause = EngineCause::Busy;
+    error.errorText = QStringLiteral("database or disk is full");
+    error.errorCode = 90;
+    error.cause = EngineCause::DiskFull;
     int ended = -1;
     Messages::setExitHook([&ended](int code) { ended = code; }); // the entry ends the program
     m_reporter.report(error);
@@ -223,8 +223,9 @@ TEST_F(ErrorClassReporterTest, AnEntryQuotesTheEnginesCauseBeforeItsText)
     EXPECT_NE(ended, -1);
     ASSERT_EQ(m_messages.requests().size(), 1u);
     const QString shown = m_messages.requests().front().text;
-    EXPECT_TRUE(shown.startsWith(QStringLiteral("Error: (Another user or program is using the data just now. "
-                                                "Please try again in a moment. Details: database is locked")))
+    EXPECT_TRUE(
+        shown.startsWith(QStringLiteral("Error: (The disk that holds the data is full. Please free some "
+                                        "space and try again. Details: database or disk is full")))
         << shown.toStdString();
 }
 
@@ -233,15 +234,64 @@ TEST_F(ErrorClassReporterTest, NoEntryNamesTheEnginesCause)
 {
     FileError error;
     error.file = QStringLiteral("Bugs");
-    error.errorText = QStringLiteral("database is locked");
-    error.errorCode = 5;
-    error.cause = EngineCause::Busy;
+    error.errorText = QStringLiteral("database or disk is full");
+    error.errorCode = 90;
+    error.cause = EngineCause::DiskFull;
     m_reporter.report(error);
     ASSERT_EQ(m_messages.requests().size(), 1u);
     EXPECT_EQ(
         m_messages.requests().front().text,
-        QStringLiteral("The data in Bugs could not be read or stored.|Another user or program is using "
-                       "the data just now. Please try again in a moment.|Details: database is locked (5)"));
+        QStringLiteral("The data in Bugs could not be read or stored.|The disk that holds the data is full. "
+                       "Please free some space and try again.|Details: database or disk is full (90)"));
+}
+
+// A store that another program holds is answered in one way whatever entry the step that met it
+// names, in the session's language throughout: the cause, then the engine's text after "Details:".
+// Nothing ends the program for it, and a question is declined.
+TEST(BusyStore, EveryEntryAnswersItAsTheWindowsDoInTheSessionsLanguage)
+{
+    const struct {
+        int number;
+        int answer;
+    } entries[] = {{0, Button::Ok},  {52, Button::Ok}, {4, Button::Ok},
+                   {26, Button::Ok}, {2, Button::Ok},  {37, Button::No}};
+    const Error busy = SqliteStore::classifyNative(SQLITE_BUSY, QStringLiteral("database is locked"));
+    for (const bool german : {false, true}) {
+        Translator::instance().clear();
+        if (german)
+            Translator::instance().addTable();
+        ErrorClass errors;
+        errors.init(german ? QStringLiteral("Deutsch") : QStringLiteral("English"));
+        ErrorClassReporter reporter(errors);
+        const QString expected =
+            (german
+                 ? QStringLiteral(
+                       "Ein anderer Benutzer oder ein anderes Programm verwendet die Daten gerade. "
+                       "Bitte versuchen Sie es gleich noch einmal.")
+                 : QStringLiteral("Another user or program is using the data just now. Please try again in a "
+                                  "moment.")) +
+            QStringLiteral("|Details: database is locked");
+        for (const auto &entry : entries) {
+            SCOPED_TRACE(testing::Message() << "message " << entry.number << (german ? " German" : ""));
+            ScriptedMessages messages;
+            int ended = -1;
+            Messages::setExitHook([&ended](int code) { ended = code; });
+            FileError error;
+            error.messageNumber = entry.number;
+            error.file = QStringLiteral("/data/Tarvo.db (table Customer)");
+            error.errorText = busy.message;
+            error.errorCode = busy.code;
+            error.cause = busy.cause;
+            EXPECT_EQ(reporter.report(error), entry.answer);
+            Messages::setExitHook({});
+            EXPECT_EQ(ended, -1);
+            ASSERT_EQ(messages.requests().size(), 1u);
+            EXPECT_EQ(messages.requests().front().text, expected);
+            EXPECT_EQ(messages.requests().front().text, userMessage(busy)) << "as a window shows it";
+            EXPECT_EQ(messages.requests().front().icon, MessageIcon::Exclamation);
+        }
+    }
+    Translator::instance().clear();
 }
 
 // A data file's message names the file and leaves out the location the store put before the
