@@ -12,7 +12,7 @@ namespace tarvo::listext {
 struct OrderIds {
     std::vector<qint64> ids;
     QVariantList selection; // the source's rows and order they were read for
-    WriteMark mark;         // the database's write mark before they were read
+    WriteMark mark;         // the write mark of the table before they were read
 };
 
 // The reads of a list as its loader makes them. A source that pages by the ids of its order (a

@@ -84,14 +84,11 @@ RowSource::SortJob ViewRowSource::jobOf(const data::View &view)
         terms.push_back({l.fieldIndex(c.field), c.descending});
     if (!m_largeSets && !data::OrderIndex::listIndexFor(l, terms, view.caseInsensitive()).isEmpty())
         return {};
-    auto mark = m_view->writeMark();
-    if (!mark)
-        return {};
+    // The job takes the mark its ids stand for on its own connection: nothing is read here.
     data::View::IdsJob job = view.rowIdsJob();
     SortJob sort;
     sort.run = std::move(job.run);
     sort.selection = view.selectionKey();
-    sort.before = mark.value();
     sort.commits = std::move(job.commits);
     return sort;
 }
@@ -168,7 +165,6 @@ Result<void> ViewRowSource::applyFilters()
     for (const data::ValueSet &set : m_view->filter().sets)
         values += set.numbers ? qint64(set.numbers->size()) : set.json.size() / 2;
     m_largeSets = values >= kLargeSet;
-    m_view->setSetsMadeElsewhere(m_largeSets);
     return {};
 }
 
