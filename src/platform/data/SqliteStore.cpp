@@ -290,9 +290,10 @@ QString markTrigger(const QString &table, QChar event)
 
 QStringList SqliteStore::markSetup() const
 {
+    // A table with row ids, as every table of the file: the repair copies them row by row.
     return {QStringLiteral("CREATE TABLE IF NOT EXISTS \"_tarvo_marks\" (\"tablename\" TEXT NOT NULL, "
                            "\"slot\" INTEGER NOT NULL, \"number\" INTEGER NOT NULL, "
-                           "PRIMARY KEY (\"tablename\", \"slot\")) WITHOUT ROWID")};
+                           "PRIMARY KEY (\"tablename\", \"slot\"))")};
 }
 
 QStringList SqliteStore::markTriggers(const QString &table) const

@@ -99,7 +99,8 @@ Result<qint64> TableMarks::read(Connection &connection, const QString &table)
     if (auto r = RecordReader::readIntegers(
             connection,
             QStringLiteral(
-                "SELECT 1 + COALESCE(SUM(\"number\"), 0) FROM \"_tarvo_marks\" WHERE \"tablename\" = ?"),
+                "SELECT CAST(1 + COALESCE(SUM(\"number\"), 0) AS BIGINT) FROM \"_tarvo_marks\" WHERE "
+                "\"tablename\" = ?"),
             {table}, sum);
         !r)
         return r.error();

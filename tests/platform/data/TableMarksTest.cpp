@@ -264,7 +264,8 @@ TEST_P(TableMarksTest, IsReadByOneStatementOnAKey)
         lines << plan.value(sqlite ? 3 : 0).toString();
     const QString shown = lines.join(u'\n');
     if (sqlite) {
-        EXPECT_TRUE(shown.contains(QStringLiteral("SEARCH _tarvo_marks USING PRIMARY KEY (tablename=?)")))
+        EXPECT_TRUE(shown.contains(QStringLiteral("SEARCH _tarvo_marks USING INDEX")) &&
+                    shown.contains(QStringLiteral("(tablename=?)")))
             << shown.toStdString();
     } else {
         EXPECT_TRUE(shown.contains(QStringLiteral("Index"))) << shown.toStdString();
