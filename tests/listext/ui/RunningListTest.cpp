@@ -128,6 +128,8 @@ class RunningList : public ::testing::TestWithParam<data::StoreKind> {
         return tarvo::test::statementsOn(windowsConnection(), [&] {
             move();
             EXPECT_TRUE(listsIdle());
+            EXPECT_TRUE(eventually([&] { return !model().countPending(); }));
+            EXPECT_TRUE(listsIdle());
         });
     }
     void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -246,6 +248,22 @@ TEST_P(RunningList, MovesRunNoStatementOnTheWindowsConnection)
         expectShownRowsFilled();
     }
     EXPECT_TRUE(model().data(model().index(list->currentRow(), 0)).isValid());
+
+    // A filter only memory can run (read anew here, a page): its pages and its count are read by
+    // a copy of the list on a worker.
+    ASSERT_TRUE(model().setFilter(QStringLiteral("FORMAT(BUG:ID,@N05) <> ''")).ok());
+    ASSERT_TRUE(listsIdle());
+    for (const auto &[k, modifiers] :
+         std::vector<std::pair<int, Qt::KeyboardModifiers>>{{Qt::Key_End, Qt::ControlModifier},
+                                                            {Qt::Key_PageUp, Qt::NoModifier},
+                                                            {Qt::Key_Home, Qt::ControlModifier}}) {
+        const QStringList statements = onWindow([&] { key(k, modifiers); });
+        EXPECT_TRUE(statements.isEmpty()) << statements.join(QLatin1Char('\n')).toStdString();
+        expectShownRowsFilled();
+    }
+    EXPECT_EQ(model().rowCount(), IssueFolder::Issues);
+    ASSERT_TRUE(model().setFilter({}).ok());
+    ASSERT_TRUE(listsIdle());
 
     // The ids of a new sort fail to come (the table is gone meanwhile): the failure is shown, the
     // rows held stay, and the next moves read the ids again on the worker, until they come.
