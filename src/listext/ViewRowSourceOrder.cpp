@@ -85,10 +85,14 @@ RowSource::SortJob ViewRowSource::jobOf(const data::View &view)
     if (!m_largeSets && !data::OrderIndex::listIndexFor(l, terms, view.caseInsensitive()).isEmpty())
         return {};
     // The job takes the mark its ids stand for on its own connection: nothing is read here.
+    auto begun = m_view->beginWriteMark();
+    if (!begun)
+        return {};
     data::View::IdsJob job = view.rowIdsJob();
     SortJob sort;
     sort.run = std::move(job.run);
     sort.selection = view.selectionKey();
+    sort.before = begun->mark;
     sort.commits = std::move(job.commits);
     return sort;
 }
@@ -210,7 +214,7 @@ std::unique_ptr<RowSource> ViewRowSource::narrowed(const QStringList &fields) co
 
 std::shared_ptr<RowSource> ViewRowSource::pageReader() const
 {
-    if (m_inMemory || !m_view->readsElsewhere())
+    if (!m_view->isValid() || (!m_inMemory && !m_view->readsElsewhere()))
         return nullptr;
     // The view is copied as it is (its filter's value sets are made again on the reader's
     // connection as it reads).
@@ -224,6 +228,9 @@ std::shared_ptr<RowSource> ViewRowSource::pageReader() const
     copy->m_filter = m_filter;
     copy->m_keepSorted = m_keepSorted;
     copy->m_largeSets = m_largeSets;
+    // A filter that runs in memory tests the records the copy reads with names of its own.
+    if (m_inMemory && !copy->applyFilters())
+        return nullptr;
     return copy;
 }
 
