@@ -1,5 +1,7 @@
 #include "platform/ui/TranslateWindow.h"
 
+#include "platform/ui/AltKeys.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QAction>
@@ -181,6 +183,7 @@ void translateWindow(QWidget *window, const Translator &translator)
         fitToText(widget);
     for (QAction *action : std::as_const(actions))
         translateAction(translator, action);
+    AltKeys::separate(window);
 }
 
 } // namespace tarvo::ui

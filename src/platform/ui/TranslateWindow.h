@@ -10,7 +10,8 @@ namespace tarvo::ui {
 // boxes, group titles, tab texts, menus and actions, placeholders, tooltips, header captions and
 // fixed choice lists) through the translator; data that a control shows is left alone. Does
 // nothing while the translator holds no table. Texts built later (popup menus, messages) are
-// translated by whoever builds them.
+// translated by whoever builds them. The translated window then gives each Alt key one target
+// (AltKeys): the German texts choose their letters one by one.
 void translateWindow(QWidget *window, const Translator &translator = Translator::instance());
 
 } // namespace tarvo::ui
