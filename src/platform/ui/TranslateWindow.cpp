@@ -163,8 +163,12 @@ void translateWidget(const Translator &translator, QWidget *widget)
 
 void translateWindow(QWidget *window, const Translator &translator)
 {
-    if (!window || !translator.hasTable())
+    if (!window)
         return;
+    if (!translator.hasTable()) {
+        AltKeys::separate(window);
+        return;
+    }
     apply(translator, window->windowTitle(), [window](const QString &t) { window->setWindowTitle(t); });
 
     QSet<QWidget *> widgets;
