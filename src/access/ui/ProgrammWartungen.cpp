@@ -79,7 +79,7 @@ bool isDefaultWarning(const QString &text, const QString &product)
 ProgrammWartungen::ProgrammWartungen(QWidget *parent)
     : AccessWindow(QStringLiteral("ProgrammWartungen"), parent), m_list(new QTreeWidget(this)),
       m_warning(new QPlainTextEdit(this)), m_send(new QPushButton(QStringLiteral("&Warnung senden"), this)),
-      m_close(new QPushButton(QStringLiteral("Programme &schließen"), this))
+      m_close(new QPushButton(QStringLiteral("&Programme schließen"), this))
 {
     setObjectName(kProgrammWartungen);
     setWindowTitle(QStringLiteral("Programm-Wartungen"));

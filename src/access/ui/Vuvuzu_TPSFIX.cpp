@@ -21,7 +21,7 @@ namespace tarvo::access {
 
 Vuvuzu_TPSFIX::Vuvuzu_TPSFIX(QWidget *parent)
     : AccessWindow(QStringLiteral("Vuvuzu_TPSFIX"), parent), m_file(new QLineEdit(this)),
-      m_start(new QPushButton(QStringLiteral("&Start"), this)), m_log(new QPlainTextEdit(this)),
+      m_start(new QPushButton(QStringLiteral("S&tart"), this)), m_log(new QPlainTextEdit(this)),
       m_noErrors(new QLabel(QStringLiteral("Keine Fehler in der Datei gefunden."), this))
 {
     setWindowTitle(QStringLiteral("Dateireparatur"));

@@ -21,7 +21,7 @@ class Vuvuzu_TPSFIX final : public AccessWindow {
     QPlainTextEdit *log() const { return m_log; }
     QLabel *noErrors() const { return m_noErrors; }
 
-    // "&Start": checks and repairs the chosen file.
+    // Start: checks and repairs the chosen file.
     void start();
 
   private:

@@ -4,6 +4,7 @@
 #include "core/services/RefreshNotices.h"
 #include "core/services/Services.h"
 #include "core/startup/SettingsRecord.h"
+#include "platform/ui/AltKeys.h"
 #include "platform/ui/FormFrame.h"
 #include "platform/ui/TranslateWindow.h"
 #include "platform/ui/WindowManager.h"
@@ -33,6 +34,8 @@ void WindowOpening::prepare(tarvo::ui::WindowManager &manager)
 {
     if (SettingsRecord::instance().values().isGerman())
         tarvo::ui::translateWindow(manager.window());
+    else
+        tarvo::ui::AltKeys::separate(manager.window());
     if (AccessServices *access = Services::access())
         tarvo::ui::WindowRights::apply(manager,
                                        [access](const QString &key) { return access->checkControl(key); });

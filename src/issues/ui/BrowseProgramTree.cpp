@@ -65,9 +65,10 @@ QWidget *BrowseProgramTree::buildPanel()
     connect(m_treeUi, &listext::ui::RelationTreeView::rowFetched, this, &BrowseProgramTree::rowFetched);
     layout->addWidget(m_view, 1);
     auto *buttons = new QGridLayout;
+    // The issues' tools print with Alt and the letter; the tree's print is clicked.
     const std::pair<const char *, const char *> names[] = {
         {"?INSERT:4", "&Insert"}, {"?CHANGE:4", "&Change"}, {"?DELETE:4", "&Delete"},
-        {"?PRINTTREE", "&Print"}, {"?TREEUP", "Move Up"},   {"?TREEDOWN", "Move Down"}};
+        {"?PRINTTREE", "Print"},  {"?TREEUP", "Move Up"},   {"?TREEDOWN", "Move Down"}};
     QPushButton *made[6] = {};
     int i = 0;
     for (const auto &[name, caption] : names) {

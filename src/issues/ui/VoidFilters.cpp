@@ -1,6 +1,7 @@
 #include "issues/ui/VoidFilters.h"
 
 #include "platform/runtime/Translator.h"
+#include "platform/ui/AltKeys.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -65,6 +66,7 @@ VoidFilters::VoidFilters(std::vector<ActiveFilter> &filters, QWidget *parent)
         if (menu.exec(m_list->viewport()->mapToGlobal(pos)) == item)
             voidSelected();
     });
+    tarvo::ui::AltKeys::separate(this);
     resize(420, 260);
 }
 

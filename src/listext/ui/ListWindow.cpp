@@ -12,9 +12,11 @@
 #include "platform/runtime/DayDate.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Translator.h"
+#include "platform/ui/AltKeys.h"
 #include "platform/ui/FormFrame.h"
 #include "platform/ui/MessageTitle.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -114,6 +116,7 @@ bool ListWindow::open()
         return true;
     if (!window())
         setWindow(build());
+    leaveAltKeysToFirstList();
     if (!WindowManager::open())
         return false;
     int tab = 0;
@@ -323,6 +326,23 @@ void ListWindow::applyRecordCaptions()
         for (const auto &l : m_lists)
             if (QPushButton *b = l->button(request))
                 b->setText(caption);
+    }
+}
+
+void ListWindow::leaveAltKeysToFirstList()
+{
+    if (m_lists.empty() || !window())
+        return;
+    const QWidget *first = list(0).panel();
+    for (QAbstractButton *button : window()->findChildren<QAbstractButton *>()) {
+        const QString name = button->objectName();
+        const qsizetype colon = name.indexOf(QLatin1Char(':'));
+        const QString kind = name.left(colon).remove(QLatin1Char('?'));
+        const bool record = colon > 0 && (kind.compare(QLatin1String("Insert"), Qt::CaseInsensitive) == 0 ||
+                                          kind.compare(QLatin1String("Change"), Qt::CaseInsensitive) == 0 ||
+                                          kind.compare(QLatin1String("Delete"), Qt::CaseInsensitive) == 0);
+        if (record && !first->isAncestorOf(button) && tarvo::ui::AltKeys::shownTogether(first, button))
+            button->setText(tarvo::ui::AltKeys::withoutKey(translated(button->text())));
     }
 }
 

@@ -115,6 +115,11 @@ class ListWindow : public tarvo::ui::WindowManager {
 
   private:
     QWidget *build();
+    // The record buttons of a pane shown beside the first list (a further list, a tree: named for
+    // their request with the pane's suffix, "Insert:2", "?INSERT:4") would repeat its letters: they
+    // take none, and the pane's own keys (Insert, Enter, Delete) press them. Their texts are put
+    // into the user's language here, as the window's own pass no longer finds them.
+    void leaveAltKeysToFirstList();
     void chooseTab(int index);
     void updateButtons();
     void refreshOnNotice();

@@ -23,7 +23,7 @@ inline constexpr TranslationPair kInterfaceWords[] = {
     {"Customer:", "Kunde:"},
     {"Customers", "Kunden"},
     {"&Exit", "&Beenden"},
-    {"&File", "Da&tei"},
+    {"&File", "&Datei"},
     {"&Help", "&Hilfe"},
     {"&Options", "&Optionen"},
     {"&Output...", "&Ausgabe..."},

@@ -1,5 +1,7 @@
 #include "platform/ui/TranslateWindow.h"
 
+#include "platform/ui/AltKeys.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QAction>
@@ -161,8 +163,12 @@ void translateWidget(const Translator &translator, QWidget *widget)
 
 void translateWindow(QWidget *window, const Translator &translator)
 {
-    if (!window || !translator.hasTable())
+    if (!window)
         return;
+    if (!translator.hasTable()) {
+        AltKeys::separate(window);
+        return;
+    }
     apply(translator, window->windowTitle(), [window](const QString &t) { window->setWindowTitle(t); });
 
     QSet<QWidget *> widgets;
@@ -181,6 +187,7 @@ void translateWindow(QWidget *window, const Translator &translator)
         fitToText(widget);
     for (QAction *action : std::as_const(actions))
         translateAction(translator, action);
+    AltKeys::separate(window);
 }
 
 } // namespace tarvo::ui

@@ -96,7 +96,7 @@ TEST_F(Administration, TheUserListShowsCaptionsColoursAndRefusesAMailWithoutAddr
                     .ok());
     VuvuzuAdministration window;
     EXPECT_EQ(window.findChild<QPushButton *>(QStringLiteral("Insert"))->text(), QStringLiteral("&Neu"));
-    EXPECT_EQ(window.findChild<QPushButton *>(QStringLiteral("Change"))->text(), QStringLiteral("&Change"));
+    EXPECT_EQ(window.findChild<QPushButton *>(QStringLiteral("Change"))->text(), QStringLiteral("Ch&ange"));
     ASSERT_EQ(window.list()->rowCount(), 3);
     const auto row = [&](const QString &code) {
         for (int r = 0; r < window.list()->rowCount(); ++r)

@@ -14,9 +14,11 @@
 #include "access/ui/Vuvuzu_ChangePassword.h"
 #include "access/ui/Vuvuzu_TPSFIX.h"
 #include "platform/runtime/Messages.h"
+#include "support/Mnemonics.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -124,6 +126,21 @@ TEST_P(WindowKeys, FocusStartsOnTheFirstFieldEnterAcceptsEscapeCancels)
     QSignalSpy pressed(button, &QAbstractButton::clicked);
     QTest::keyClick(entered->focusWidget(), Qt::Key_Return);
     EXPECT_EQ(pressed.count(), 1);
+}
+
+// Each Alt key of the window, its menu bar's included, reaches one control, in German and in
+// English.
+TEST_P(WindowKeys, EachAltKeyReachesOneControlInBothLanguages)
+{
+    for (const bool english : {false, true}) {
+        AccessSession::change([english](SessionState &s) { s.english = english; });
+        auto window = shown();
+        QApplication::processEvents();
+        const QStringList clashes = tarvo::test::mnemonicClashes(window.get());
+        EXPECT_TRUE(clashes.isEmpty())
+            << (english ? "English:\n" : "German:\n") << clashes.join(u'\n').toStdString();
+        window->reject();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

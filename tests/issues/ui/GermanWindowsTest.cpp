@@ -1,6 +1,7 @@
 #include "core/lists/UserQueue.h"
 #include "core/startup/SettingsRecord.h"
 #include "core/ui/WindowOpening.h"
+#include "core/ui/frame/FrameMdi.h"
 #include "core/ui/frame/FrameWindow.h"
 #include "issues/IssueStoreTest.h"
 #include "issues/ui/BrowseBugs.h"
@@ -35,6 +36,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -94,6 +96,13 @@ class GermanWindowsTest : public IssueStoreTest {
         for (const bool german : {true, false}) {
             speak(german);
             const QString language = german ? QStringLiteral("German: ") : QStringLiteral("English: ");
+            // The lists open inside the frame, whose menu bar is shown with them.
+            core::ui::FrameWindow frame;
+            if (german)
+                ui::translateWindow(&frame);
+            core::ui::FrameMdi::setArea(frame.mdiArea());
+            frame.resize(1280, 960);
+            frame.show();
             QPointer<ui::WindowManager> window;
             auto started = m_registry.start([&](Context &c) {
                 window = make(c);
@@ -103,19 +112,21 @@ class GermanWindowsTest : public IssueStoreTest {
             EXPECT_TRUE(started.ok());
             drainEvents();
             if (!window) {
+                core::ui::FrameMdi::setArea(nullptr);
                 faults << language + QStringLiteral("the window did not open");
                 continue;
             }
             QWidget *shown = window->frame();
-            shown->show();
+            if (qobject_cast<QMdiSubWindow *>(shown))
+                shown->showMaximized();
+            else
+                shown->show();
             drainEvents();
-            core::ui::FrameWindow frame;
-            if (german)
-                ui::translateWindow(&frame);
             for (const QString &fault : inspect(*window, german, *frame.menuBar()))
                 faults << language + fault;
             m_registry.post(window->context().number(), Events::CloseWindow);
             drainEvents();
+            core::ui::FrameMdi::setArea(nullptr);
         }
         return faults;
     }

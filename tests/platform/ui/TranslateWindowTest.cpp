@@ -128,7 +128,7 @@ const Expectation kExpectations[] = {
     {"placeholder", [](Form &f) { return f.search->placeholderText(); },
      "Text to search for:", "Gesuchter Text:"},
     {"entered text", [](Form &f) { return f.search->text(); }, "Customers", "Customers"},
-    {"menu title", [](Form &f) { return f.fileMenu->title(); }, "&File", "Da&tei"},
+    {"menu title", [](Form &f) { return f.fileMenu->title(); }, "&File", "&Datei"},
     {"menu item", [](Form &f) { return f.exitAction->text(); }, "&Exit", "&Beenden"},
     {"menu item with shortcut", [](Form &f) { return f.cut->text(); }, "Cut\tCtrl+X", "Ausschneiden\tStrg+X"},
     {"outside menu", [](Form &f) { return f.outsideMenu->title(); }, "&Help", "&Hilfe"},
