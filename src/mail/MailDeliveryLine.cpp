@@ -66,13 +66,15 @@ void MailDeliveryLine::hand(DeliveryJob job, Done done)
         job.id = ++m_lastId;
         m_done.insert(job.id, std::move(done));
     }
-    // The outcome goes to this object itself, which lives on the application's thread whichever
-    // thread made the line.
-    m_worker.post([this, job = std::move(job)](WorkerStop &) {
-        const Result<void> outcome = MailDelivery::deliver(job.content, job.recipients, job.settings);
-        QMetaObject::invokeMethod(
-            this, [this, id = job.id, outcome] { take(id, outcome); }, Qt::QueuedConnection);
-    });
+    // The outcome comes back through the worker's own hand-over, to the thread that made the line
+    // (the application's: see instance()), where the mail's continuation runs.
+    const quint64 id = job.id;
+    m_worker.run(
+        this,
+        [job = std::move(job)](WorkerStop &) {
+            return MailDelivery::deliver(job.content, job.recipients, job.settings);
+        },
+        [this, id](const Result<void> &outcome) { take(id, outcome); });
 }
 
 void MailDeliveryLine::take(quint64 id, const Result<void> &outcome)
@@ -91,7 +93,7 @@ bool MailDeliveryLine::finish(int timeoutMs)
     const bool all = m_worker.finish(QDeadlineTimer(timeoutMs));
     // The outcomes handed back so far wait in this thread's queue: their continuations run now,
     // and only theirs.
-    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    m_worker.takeAnswers();
     return all;
 }
 

@@ -31,7 +31,8 @@ class MailDeliveryLine final : public QObject {
   public:
     using Done = std::function<void(const Result<void> &outcome)>;
 
-    // The line, made on first use on the application's thread; it ends with the application.
+    // The line, made on first use on the application's thread (mail is sent from the windows),
+    // where its outcomes come back; it ends with the application.
     static MailDeliveryLine &instance();
     // The line when one was made, else none (nothing was ever sent).
     static MailDeliveryLine *existing();

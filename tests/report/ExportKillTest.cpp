@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -96,6 +97,18 @@ const Target kTargets[] = {
     {"PICTURE_EMF", "page.emf", 24, 240},  {"HTML", "report.html", 240, 3600},
     {"MHTML", "report.mht", 240, 3600},    {"RTF", "report.rtf", 240, 9600},
 };
+
+// The rows of the killed export. The thread sanitizer makes each page cost about ten times as
+// much: there a tenth of them takes the same moment (and still twice the old file's, so that the
+// two files differ).
+int newRows(const Target &target)
+{
+#if defined(__SANITIZE_THREAD__)
+    return std::max(target.newRows / 10, 2 * target.oldRows);
+#else
+    return target.newRows;
+#endif
+}
 
 // The export every run makes: the rows "<word> row n" to the target in the folder.
 int exportRows(const QString &folder, const QString &target, const QString &file, int rows)
@@ -196,7 +209,7 @@ class ExportKillTest : public ::testing::TestWithParam<Target> {
         const Target &t = GetParam();
         QElapsedTimer clock;
         clock.start();
-        ASSERT_EQ(exportRows(m_dir.path(), QString::fromLatin1(t.name), file(), t.newRows), 0);
+        ASSERT_EQ(exportRows(m_dir.path(), QString::fromLatin1(t.name), file(), newRows(t)), 0);
         if (exportMs != nullptr) {
             *exportMs = std::max<qint64>(50, clock.elapsed());
         }
@@ -219,7 +232,7 @@ class ExportKillTest : public ::testing::TestWithParam<Target> {
     // The next export replaces what a killed one left, and nothing is left beside its files.
     void expectNextExportCleansUp(const std::map<QString, QByteArray> &after)
     {
-        ASSERT_EQ(exportRows(m_dir.path(), QString::fromLatin1(GetParam().name), file(), GetParam().newRows),
+        ASSERT_EQ(exportRows(m_dir.path(), QString::fromLatin1(GetParam().name), file(), newRows(GetParam())),
                   0);
         std::set<QString> names;
         for (const auto &[name, bytes] : files()) {
@@ -246,7 +259,7 @@ class ExportKillTest : public ::testing::TestWithParam<Target> {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QString::fromLatin1(kPeerFolder), m_dir.path());
         env.insert(QString::fromLatin1(kPeerTarget), QString::fromLatin1(GetParam().name));
-        env.insert(QString::fromLatin1(kPeerRows), QString::number(GetParam().newRows));
+        env.insert(QString::fromLatin1(kPeerRows), QString::number(newRows(GetParam())));
         if (stopAtRename > 0) {
             env.insert(QString::fromLatin1(kPeerKillAtRename), QString::number(stopAtRename));
         }
@@ -287,7 +300,7 @@ class ExportKillTest : public ::testing::TestWithParam<Target> {
             if (pdf) {
                 // A PDF differs from run to run in its dates: its pages tell which it is.
                 const int pages = pdfPages(m_dir.file(name));
-                fine = pages == (GetParam().oldRows + 11) / 12 || pages == (GetParam().newRows + 11) / 12;
+                fine = pages == (GetParam().oldRows + 11) / 12 || pages == (newRows(GetParam()) + 11) / 12;
             } else {
                 fine = (old != before.end() && old->second == bytes) ||
                        (whole != after.end() && whole->second == bytes);

@@ -229,8 +229,12 @@ std::shared_ptr<WorkerStop> Worker::post(std::function<void(WorkerStop &stop)> t
     ++m_shared->pending;
     const quint64 round = m_shared->round.load();
     auto stop = std::make_shared<WorkerStop>();
-    deliver(m_context, [shared = m_shared, round, stop, task = std::move(task)] {
-        if (shared->round.load() == round) {
+    deliver(m_context, [shared = m_shared, relay = m_relay, round, stop, task = std::move(task)]() mutable {
+        if (shared->round.load() != round) {
+            // Cancelled before it began: what it holds was made on the owner's thread and goes
+            // back there to be let go, in an order the thread sanitizer sees (see run()).
+            deliver(relay, [unrun = std::move(task)] {});
+        } else {
             {
                 std::lock_guard lock(shared->mutex);
                 shared->running = stop;
@@ -303,6 +307,11 @@ bool Worker::finish(QDeadlineTimer deadline)
     if (done)
         takeOver(ran.get());
     return done;
+}
+
+void Worker::takeAnswers()
+{
+    QCoreApplication::sendPostedEvents(m_relay, CallEvent);
 }
 
 bool Worker::endAll(QDeadlineTimer deadline)

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -92,9 +93,15 @@ class Worker final {
         const quint64 round = m_shared->round.load();
         auto answer = std::make_shared<Done>(std::move(done));
         return post([shared = m_shared, relay = m_relay, alive = QPointer<QObject>(receiver), round,
-                     task = std::move(task), answer](WorkerStop &stop) mutable {
-            auto result = std::make_shared<R>(task(stop));
-            deliver(relay, [shared, alive, round, result, answer] {
+                     task = std::make_optional(std::move(task)), answer](WorkerStop &stop) mutable {
+            auto result = std::make_shared<R>((*task)(stop));
+            // What the task holds (copies of the owner's strings and lists, which share their
+            // blocks with the owner's) is let go before the result is handed over, and so before
+            // anything the owner does once it has it; the owner's last reference then goes after
+            // the task's in a way the thread sanitizer sees, not only by Qt's uninstrumented count.
+            task.reset();
+            deliver(relay, [shared, alive = std::move(alive), round, result = std::move(result),
+                            answer = std::move(answer)] {
                 if (alive && shared->round.load() == round)
                     (*answer)(std::move(*result));
             });
@@ -123,6 +130,9 @@ class Worker final {
     // As finish(), but no longer than until the deadline: whether every task had run by then. For
     // a program's end, which must not hang on a peer that does not answer.
     bool finish(QDeadlineTimer deadline);
+    // On the thread that made the worker: runs now the results and reports handed back so far, in
+    // the order they came, instead of at that thread's next turn (a close that waited with finish).
+    void takeAnswers();
     // Whether a task runs or waits.
     bool busy() const { return m_shared->pending.load() > 0; }
     QThread *thread() const;

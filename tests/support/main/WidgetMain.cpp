@@ -2,6 +2,7 @@
 #include "PeersRunWhole.h"
 #include "PooledThreadsUnchecked.h"
 #include "PrivateHome.h"
+#include "QtPdfThreadsUnchecked.h"
 #include "platform/data/Record.h"
 #include "platform/data/Session.h"
 
