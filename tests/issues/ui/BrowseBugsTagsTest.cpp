@@ -252,9 +252,8 @@ TEST_P(BrowseBugsWindow, ExportWritesTheTaggedIssuesThatExist)
     const QString path = dir.file(QStringLiteral("out.csv"));
     BrowseBugs::setExportPathAsker([&](QWidget *) { return path; });
     registry.post(browse->context().number(), Events::Accepted, QStringLiteral("?EXPORTS"));
-    // Written on a worker: the file is there once whole.
-    ASSERT_TRUE(tarvo::test::eventually([&] { return QFile::exists(path); }));
-    tarvo::test::drainEvents();
+    // Written on a worker, which answers once the file is in place.
+    ASSERT_TRUE(tarvo::test::eventually([&] { return !messages.texts().isEmpty(); }));
     BrowseBugs::setExportPathAsker({});
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
