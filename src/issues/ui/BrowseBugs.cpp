@@ -58,28 +58,36 @@ BrowseBugs::BrowseBugs(Context &context, data::Session &session, BrowseBugsUser 
                 return search.search(view, text, ignoreCase, progress);
             });
     };
-    tools.writeCsv = [this](const std::vector<qint64> &ids, QIODevice &out) -> Result<int> {
+    tools.exporter = [this]() -> Result<listext::ui::TagExport::Writer> {
         auto file = searchFile();
         if (!file)
             return file.error();
-        // The issue keeps only its program's number: the name column takes the program's name.
-        data::FileManager *programs = m_session.file(QStringLiteral("Programs"));
-        QHash<qint64, QString> names;
-        const auto nameOf = [&](data::Record &issue) {
-            const qint64 prgId = issue.integer(QStringLiteral("BUG:PrgID"));
-            auto known = names.find(prgId);
-            if (known == names.end()) {
-                data::Record program = programs ? programs->newRecord() : data::Record();
-                program.setValue(QStringLiteral("PRG:ID"), prgId);
-                const bool found =
-                    programs && prgId > 0 && programs->fetch(QStringLiteral("PRG:KeyID"), program);
-                known = names.insert(prgId, found ? program.text(QStringLiteral("PRG:PrgName")) : QString());
-            }
-            if (!known->isEmpty())
-                issue.setValue(QStringLiteral("BUG:PrgName"), *known);
-        };
-        return query::CsvExport::writeRecords(**file, *m_session.file(QStringLiteral("Bugs")),
-                                              QStringLiteral("BUG:KeyID"), ids, out, nameOf);
+        return listext::ui::TagExport::byIds(
+            [file = *file](data::Session &session, const std::vector<qint64> &ids, QIODevice &out,
+                           const listext::ui::TagExport::Progress &progress) -> Result<int> {
+                // The issue keeps only its program's number: the name column takes the program's name.
+                data::FileManager *programs = session.file(QStringLiteral("Programs"));
+                QHash<qint64, QString> names;
+                const auto nameOf = [&](data::Record &issue) {
+                    const qint64 prgId = issue.integer(QStringLiteral("BUG:PrgID"));
+                    auto known = names.find(prgId);
+                    if (known == names.end()) {
+                        data::Record program = programs ? programs->newRecord() : data::Record();
+                        program.setValue(QStringLiteral("PRG:ID"), prgId);
+                        const bool found =
+                            programs && prgId > 0 && programs->fetch(QStringLiteral("PRG:KeyID"), program);
+                        known = names.insert(prgId,
+                                             found ? program.text(QStringLiteral("PRG:PrgName")) : QString());
+                    }
+                    if (!known->isEmpty())
+                        issue.setValue(QStringLiteral("BUG:PrgName"), *known);
+                };
+                data::FileManager *issues = session.file(QStringLiteral("Bugs"));
+                if (!issues)
+                    return makeError(2, QStringLiteral("The file Bugs is not declared"));
+                return query::CsvExport::writeRecords(*file, *issues, QStringLiteral("BUG:KeyID"), ids, out,
+                                                      nameOf, progress);
+            });
     };
     tools.readCsv = [this](const QString &text) -> Result<query::ImportReport> {
         auto file = searchFile();

@@ -110,9 +110,12 @@ class BrowseBugs final : public listext::ui::ListWindow {
     // Mass update of the tagged issues (?AKTUALISIEREN): the dialog's values go into every tagged
     // issue in one transaction, with their history.
     void massUpdate();
-    // Export of the tagged issues (?EXPORTS) as CSV into the file; an issue that is gone is
-    // skipped. The number of issues written.
-    Result<int> exportTagged(const QString &path) { return m_tools->exportTagged(path); }
+    // Export of the tagged issues (?EXPORTS) as CSV into the file, on a worker; an issue that is
+    // gone is skipped. `done` hears the number of issues written.
+    void exportTagged(const QString &path, listext::ui::TagExport::Done done)
+    {
+        m_tools->exportTagged(path, std::move(done));
+    }
     // Asks where the export goes; tests answer through it.
     static void setExportPathAsker(std::function<QString(QWidget *parent)> asker);
     // Import of issues from a CSV file (?IMPORTS), in one transaction; the report says what was

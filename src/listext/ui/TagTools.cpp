@@ -30,7 +30,6 @@
 #include <QPixmap>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTableView>
 
 #include <algorithm>
@@ -327,6 +326,8 @@ void TagTools::endSearch()
 {
     if (m_search)
         m_search->end();
+    if (m_export)
+        m_export->end();
 }
 
 TagToolsDeclaration::Finder TagToolsDeclaration::byIds(IdFinder ids)
@@ -422,21 +423,21 @@ void TagTools::showTitle()
         reset->setEnabled(!m_queryFilter.isEmpty());
 }
 
-Result<int> TagTools::exportTagged(const QString &path)
+void TagTools::exportTagged(const QString &path, TagExport::Done done)
 {
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return makeError(90, translated("The file %1 cannot be written: %2").arg(path, out.errorString()));
-    Result<int> written = [&] {
-        const WaitCursor wait;
-        return m_declaration.writeTagged ? m_declaration.writeTagged(m_declaration.tags->tags(), out)
-                                         : m_declaration.writeCsv(m_declaration.tags->ids(), out);
-    }();
-    if (!written)
-        return written.error();
-    if (!out.commit())
-        return makeError(90, translated("The file %1 cannot be written: %2").arg(path, out.errorString()));
-    return *written;
+    if (exporting() || !m_declaration.exporter)
+        return;
+    auto writer = m_declaration.exporter();
+    if (!writer) {
+        done(writer.error(), false);
+        return;
+    }
+    if (!m_export)
+        m_export = std::make_unique<TagExport>(m_window.window());
+    // The task makes a session of its own of the program's dictionary, as the window's was made.
+    const data::Session &session = m_declaration.source->view().file().session();
+    m_export->start(session.dictionary(), session.context(), std::move(writer).value(),
+                    m_declaration.tags->tags(), path, std::move(done));
 }
 
 Result<query::ImportReport> TagTools::importFile(const QString &path)
@@ -451,6 +452,8 @@ Result<query::ImportReport> TagTools::importFile(const QString &path)
 
 void TagTools::askExport()
 {
+    if (exporting())
+        return;
     QWidget *parent = m_window.window();
     std::optional<QString> asked = m_declaration.askPath ? m_declaration.askPath(parent, true) : std::nullopt;
     const QString path =
@@ -459,14 +462,17 @@ void TagTools::askExport()
                                              QStringLiteral("CSV (*.csv)"));
     if (path.isEmpty())
         return;
-    auto written = exportTagged(path);
-    if (!written) {
-        showError(written.error());
-        return;
-    }
-    Messages::show(
-        translated("%1 tagged records written to %2").arg(*written).arg(QDir::toNativeSeparators(path)),
-        translated("Export"), MessageIcon::Information);
+    exportTagged(path, [this, path](const Result<int> &written, bool cancelled) {
+        const QString shown = QDir::toNativeSeparators(path);
+        if (cancelled)
+            Messages::show(translated("The export was cancelled: nothing was written to %1.").arg(shown),
+                           translated("Export"), MessageIcon::Information);
+        else if (!written)
+            showError(written.error());
+        else
+            Messages::show(translated("%1 tagged records written to %2").arg(*written).arg(shown),
+                           translated("Export"), MessageIcon::Information);
+    });
 }
 
 void TagTools::askImport()

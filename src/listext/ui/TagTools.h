@@ -1,6 +1,7 @@
 #pragma once
 
 #include "listext/TagQueue.h"
+#include "listext/ui/TagExport.h"
 #include "platform/query/CsvImport.h"
 #include "platform/query/MassUpdate.h"
 #include "platform/query/SavedQueries.h"
@@ -20,7 +21,6 @@
 #include <optional>
 #include <vector>
 
-class QIODevice;
 class QWidget;
 
 namespace tarvo::data {
@@ -79,10 +79,10 @@ struct TagToolsDeclaration final {
     std::function<Result<Finder>()> searcher;
     // A finder of a list tagged by the ID alone, from the finder of the IDs.
     static Finder byIds(IdFinder ids);
-    // Writes the records of the ids as CSV; the number written.
-    std::function<Result<int>(const std::vector<qint64> &ids, QIODevice &out)> writeCsv;
-    // In place of writeCsv for a list tagged by further fields: writes the tagged rows.
-    std::function<Result<int>(const std::vector<TagQueue::Tag> &tags, QIODevice &out)> writeTagged;
+    // Makes the writer of an export of the tagged rows as CSV as it starts, on the window's thread,
+    // from what the window holds and shows: it holds values of its own (the registered files, the
+    // records a form shows) and reads through the session its worker hands it, never the window's.
+    std::function<Result<TagExport::Writer>()> exporter;
     // Reads records from CSV text.
     std::function<Result<query::ImportReport>(const QString &text)> readCsv;
 };
@@ -122,7 +122,8 @@ class TagTools final {
     // Tags the rows that hold the text and shows only them; none found untags all, shows the
     // whole list and says so.
     void searchText(const QString &text, bool ignoreCase);
-    // Stops a search or tagging under way and waits for it, within a bound: the window closes.
+    // Stops a search or tagging under way and waits for it, within a bound, and an export (its
+    // file stays as it was): the window closes.
     void endSearch();
 
     // The list's filter parts of the tools: the tagged rows while only they are shown (a set the
@@ -142,7 +143,11 @@ class TagTools final {
     // applied.
     void showTitle();
 
-    Result<int> exportTagged(const QString &path);
+    // Writes the tagged rows into the file on a worker while the window answers, with progress
+    // and Cancel; `done` hears the number written, or why not, or that the user cancelled (the
+    // file is then as it was). Nothing starts while an export runs.
+    void exportTagged(const QString &path, TagExport::Done done);
+    bool exporting() const { return m_export && m_export->running(); }
     Result<query::ImportReport> importFile(const QString &path);
     void askExport();
     void askImport();
@@ -173,6 +178,7 @@ class TagTools final {
     QString m_queryFilter;
     QString m_queryDescription;
     std::unique_ptr<TagSearch> m_search; // made as the first search starts
+    std::unique_ptr<TagExport> m_export; // made as the first export starts
 };
 
 } // namespace tarvo::listext::ui

@@ -107,8 +107,15 @@ Result<std::vector<qint64>> CustomerTasks::search(const query::RegisteredFile &c
 
 Result<int> CustomerTasks::exportCustomers(const std::vector<qint64> &ids, QIODevice &out) const
 {
-    return query::CsvExport::writeRecords(m_customers, opened(m_session, Customer),
-                                          QStringLiteral("CUS:KeyID"), ids, out);
+    return exportCustomers(m_customers, m_session, ids, out);
+}
+
+Result<int> CustomerTasks::exportCustomers(const query::RegisteredFile &customers, data::Session &session,
+                                           const std::vector<qint64> &ids, QIODevice &out,
+                                           const query::CsvExport::Progress &progress)
+{
+    return query::CsvExport::writeRecords(customers, opened(session, Customer), QStringLiteral("CUS:KeyID"),
+                                          ids, out, {}, progress);
 }
 
 Result<query::ImportReport> CustomerTasks::importCustomers(const QString &csvText) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/query/CsvExport.h"
 #include "platform/query/CsvImport.h"
 #include "platform/query/MassUpdate.h"
 #include "platform/query/RegisteredFile.h"
@@ -42,6 +43,11 @@ class CustomerTasks final {
                                               const query::TextSearch::Progress &progress = {});
     // The customers of the ids as CSV; the number written.
     Result<int> exportCustomers(const std::vector<qint64> &ids, QIODevice &out) const;
+    // The same through a session of an export's own, with `customers` its copy of customers(), on
+    // its worker; `progress` is the CSV export's.
+    static Result<int> exportCustomers(const query::RegisteredFile &customers, data::Session &session,
+                                       const std::vector<qint64> &ids, QIODevice &out,
+                                       const query::CsvExport::Progress &progress = {});
     Result<query::ImportReport> importCustomers(const QString &csvText) const;
     // The chosen values into each customer of the ids, in one transaction; the number changed. A
     // customer that another user holds in a form is left as it is, and the user is told.

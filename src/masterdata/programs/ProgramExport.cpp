@@ -112,7 +112,8 @@ Result<ProgramExport> ProgramExport::create(data::Session &session)
 
 Result<int> ProgramExport::write(const data::Record &program, const data::Record &note,
                                  const data::Record &attachment,
-                                 const std::vector<listext::TagQueue::Tag> &purchases, QIODevice &out) const
+                                 const std::vector<listext::TagQueue::Tag> &purchases, QIODevice &out,
+                                 const query::CsvExport::Progress &progress) const
 {
     std::vector<const query::RegisteredFile *> files;
     for (const query::RegisteredFile &file : m_files)
@@ -122,7 +123,10 @@ Result<int> ProgramExport::write(const data::Record &program, const data::Record
         return begun.error();
     data::FileManager &customers = *m_session->file(QStringLiteral("Customer"));
     data::FileManager &bought = *m_session->file(QStringLiteral("CustomerPrograms"));
+    qint64 handled = 0;
     for (const listext::TagQueue::Tag &tag : purchases) {
+        if (progress && !progress(handled++))
+            break;
         data::Record customer = customers.newRecord();
         customer.setValue(QStringLiteral("CUS:ID"), tag.id);
         if (auto found = customers.fetch(QStringLiteral("CUS:KeyID"), customer); !found) {

@@ -2,6 +2,7 @@
 
 #include "listext/TagQueue.h"
 #include "platform/data/Record.h"
+#include "platform/query/CsvExport.h"
 #include "platform/query/RegisteredFile.h"
 #include "platform/runtime/Result.h"
 
@@ -28,9 +29,10 @@ class ProgramExport final {
     // One line per purchase (customer, program, purchase date), in the order given: the
     // attachment and the note the form shows, the buyer and the purchase read afresh, and the
     // program. A purchase whose buyer is gone is skipped; a purchase gone since it was tagged is
-    // written blank beside its buyer. The number of lines written.
+    // written blank beside its buyer. The number of lines written. `progress` is the CSV export's.
     Result<int> write(const data::Record &program, const data::Record &note, const data::Record &attachment,
-                      const std::vector<listext::TagQueue::Tag> &purchases, QIODevice &out) const;
+                      const std::vector<listext::TagQueue::Tag> &purchases, QIODevice &out,
+                      const query::CsvExport::Progress &progress = {}) const;
 
   private:
     explicit ProgramExport(data::Session &session) : m_session(&session) {}

@@ -72,7 +72,8 @@ Result<void> CsvExport::end()
 
 Result<int> CsvExport::writeRecords(const RegisteredFile &fields, data::FileManager &file,
                                     const QString &keyName, const std::vector<qint64> &ids, QIODevice &device,
-                                    const std::function<void(data::Record &record)> &complete)
+                                    const std::function<void(data::Record &record)> &complete,
+                                    const Progress &progress)
 {
     const data::RecordLayout &layout = file.layout();
     const int key = layout.keyIndex(keyName);
@@ -83,7 +84,10 @@ Result<int> CsvExport::writeRecords(const RegisteredFile &fields, data::FileMana
     if (auto r = csv.begin(device); !r)
         return r.error();
     data::Record record = file.newRecord();
+    qint64 handled = 0;
     for (qint64 id : ids) {
+        if (progress && !progress(handled++))
+            break;
         record.setValue(idField, id);
         if (auto found = file.fetch(keyName, record); !found) {
             if (found.error().code == data::ErrorCode::RecordNotFound)

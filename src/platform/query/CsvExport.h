@@ -36,9 +36,13 @@ class CsvExport final {
     // one of the ids, in the order of the ids; an id no longer found is skipped. The number of
     // records written.
     // `complete` fills in what a record refers to but does not keep (a program's name).
+    // `progress` hears, before each id, how many were handled; false from it ends the export there
+    // (the number written until then).
+    using Progress = std::function<bool(qint64 handled)>;
     static Result<int> writeRecords(const RegisteredFile &fields, data::FileManager &file,
                                     const QString &keyName, const std::vector<qint64> &ids, QIODevice &device,
-                                    const std::function<void(data::Record &record)> &complete = {});
+                                    const std::function<void(data::Record &record)> &complete = {},
+                                    const Progress &progress = {});
 
   private:
     struct Column {

@@ -81,6 +81,10 @@ constexpr TranslationPair kListTexts[] = {
      "Die Kopfzeile nennt %1 zweimal. Es wurde nichts importiert."},
     {"The import cannot write to %1. Nothing was imported.",
      "Der Import kann nicht in %1 schreiben. Es wurde nichts importiert."},
+    // The export of the tagged records.
+    {"Writing the tagged records...", "Die markierten Datensätze werden geschrieben..."},
+    {"The export was cancelled: nothing was written to %1.",
+     "Der Export wurde abgebrochen: Nach %1 wurde nichts geschrieben."},
     {"The import stopped at row %1: the record cannot be written to %2. Nothing was imported.",
      "Der Import wurde in Zeile %1 angehalten: Der Datensatz kann nicht in %2 geschrieben werden. Es wurde "
      "nichts importiert."},

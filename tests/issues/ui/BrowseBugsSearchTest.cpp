@@ -6,6 +6,7 @@
 #include "listext/ui/SflSuchen.h"
 #include "platform/net/NetCloseAppServer.h"
 #include "platform/net/NetNode.h"
+#include "support/Exported.h"
 #include "support/ShownWindows.h"
 
 #include <QApplication>
@@ -107,13 +108,15 @@ TEST_P(BrowseBugsSearch, ExportDuringTheFirstSearchWorks)
         SCOPED_TRACE(round);
         openOnAllIssues();
         browse->searchText(QStringLiteral("mb"), true);
-        auto during = browse->exportTagged(path);
+        const auto during =
+            tarvo::test::exported([&](auto done) { browse->exportTagged(path, std::move(done)); }).written;
         ASSERT_TRUE(during.ok()) << during.error().message.toStdString();
         ASSERT_TRUE(tarvo::test::listsIdle());
         tarvo::test::drainEvents();
         const auto tagged = int(issues::BugTagQueue::global().size());
         EXPECT_GT(tagged, 0);
-        auto after = browse->exportTagged(path);
+        const auto after =
+            tarvo::test::exported([&](auto done) { browse->exportTagged(path, std::move(done)); }).written;
         ASSERT_TRUE(after.ok()) << after.error().message.toStdString();
         EXPECT_EQ(*after, tagged);
         closeBrowse();

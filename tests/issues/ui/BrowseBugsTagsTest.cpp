@@ -3,6 +3,7 @@
 #include "listext/ui/MassUpdateWindow.h"
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/Events.h"
+#include "support/Exported.h"
 #include "support/TestFolder.h"
 
 #include <QApplication>
@@ -251,7 +252,8 @@ TEST_P(BrowseBugsWindow, ExportWritesTheTaggedIssuesThatExist)
     const QString path = dir.file(QStringLiteral("out.csv"));
     BrowseBugs::setExportPathAsker([&](QWidget *) { return path; });
     registry.post(browse->context().number(), Events::Accepted, QStringLiteral("?EXPORTS"));
-    tarvo::test::drainEvents();
+    // Written on a worker, which answers once the file is in place.
+    ASSERT_TRUE(tarvo::test::eventually([&] { return !messages.texts().isEmpty(); }));
     BrowseBugs::setExportPathAsker({});
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -265,7 +267,10 @@ TEST_P(BrowseBugsWindow, ExportWritesTheTaggedIssuesThatExist)
     const int name = lines.at(0).split(u',').indexOf(QStringLiteral("BUG:PrgName"));
     ASSERT_GE(name, 0) << lines.at(0).toStdString();
     EXPECT_EQ(lines.at(1).split(u',').value(name), QStringLiteral("Gamma")) << lines.at(1).toStdString();
-    EXPECT_EQ(browse->exportTagged(dir.file(QStringLiteral("missing/out.csv"))).ok(), false);
+    EXPECT_EQ(tarvo::test::exported([&](auto done) {
+                  browse->exportTagged(dir.file(QStringLiteral("missing/out.csv")), std::move(done));
+              }).written.ok(),
+              false);
     // The user is told what the export did.
     EXPECT_EQ(
         messages.texts(),

@@ -98,8 +98,13 @@ BrowseCustomer::BrowseCustomer(Context &context, data::Session &session, BrowseC
             return CustomerTasks::search(*file, view, text, ignoreCase, progress);
         });
     };
-    tools.writeCsv = [this](const std::vector<qint64> &ids, QIODevice &out) {
-        return m_tasks.exportCustomers(ids, out);
+    tools.exporter = [this]() -> Result<listext::ui::TagExport::Writer> {
+        return listext::ui::TagExport::byIds(
+            [file = std::make_shared<const query::RegisteredFile>(m_tasks.customers())](
+                data::Session &session, const std::vector<qint64> &ids, QIODevice &out,
+                const listext::ui::TagExport::Progress &progress) {
+                return CustomerTasks::exportCustomers(*file, session, ids, out, progress);
+            });
     };
     tools.readCsv = [this](const QString &text) { return m_tasks.importCustomers(text); };
     m_tools = keep(std::make_unique<listext::ui::TagTools>(*this, list(0), std::move(tools)));

@@ -61,7 +61,10 @@ class BrowseCustomer final : public listext::ui::ListWindow {
     void searchText(const QString &text, bool ignoreCase) { m_tools->searchText(text, ignoreCase); }
     Result<void> applyQuery(const QString &description) { return m_tools->applyQuery(description); }
     void voidQuery() { m_tools->voidQuery(); }
-    Result<int> exportTagged(const QString &path) { return m_tools->exportTagged(path); }
+    void exportTagged(const QString &path, listext::ui::TagExport::Done done)
+    {
+        m_tools->exportTagged(path, std::move(done));
+    }
     Result<query::ImportReport> importFile(const QString &path) { return m_tools->importFile(path); }
     // A contact dropped on the customer of that row: moved, or copied under a new number.
     Result<qint64> dropContact(qint64 contactId, int customerRow, bool copy);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "listext/TagQueue.h"
+#include "listext/ui/TagExport.h"
 #include "masterdata/options/SortedList.h"
 #include "platform/ui/UpdateForm.h"
 
@@ -83,7 +84,8 @@ class UpdatePrograms final : public tarvo::ui::UpdateForm {
     const data::Record &customerOf(qint64 customerId) const;
     // The list's selected record; a blank one when none is selected.
     data::Record selectedRow(int number, const QString &label) const;
-    Result<int> exportPurchases(const std::vector<listext::TagQueue::Tag> &tags, QIODevice &out);
+    // What the export of the tagged purchases writes with, made from what the form shows now.
+    Result<listext::ui::TagExport::Writer> purchasesExporter();
     QWidget *addOrderedList(const QString &what, const QString &key, const QString &textField,
                             const Move &move);
     void callForm(int number, Request request);

@@ -100,9 +100,7 @@ QWidget *UpdatePrograms::addCustomerList()
         return std::nullopt;
     };
     tools.reload = [this] { (void)list(CustomerList)->refresh(); };
-    tools.writeTagged = [this](const std::vector<listext::TagQueue::Tag> &tags, QIODevice &out) {
-        return exportPurchases(tags, out);
-    };
+    tools.exporter = [this] { return purchasesExporter(); };
     m_tagTools = keep(std::make_unique<listext::ui::TagTools>(*this, customers, std::move(tools)));
     QLabel *count = m_tagTools->makeTagCount(page);
     // Named as the form's other controls are.
@@ -153,14 +151,20 @@ void UpdatePrograms::setExportPathAsker(std::function<QString(QWidget *)> asker)
     exportPathAsker() = std::move(asker);
 }
 
-Result<int> UpdatePrograms::exportPurchases(const std::vector<listext::TagQueue::Tag> &tags, QIODevice &out)
+Result<listext::ui::TagExport::Writer> UpdatePrograms::purchasesExporter()
 {
-    auto exporter = ProgramExport::create(session());
-    if (!exporter)
-        return exporter.error();
-    // The note and the attachment the form shows go beside each purchase.
-    return exporter->write(record(), selectedRow(NoteList, QStringLiteral("Notes")),
-                           selectedRow(AttachmentList, QStringLiteral("Attachments")), tags, out);
+    // The program as it stands on the screen, and the note and the attachment the form shows beside
+    // each purchase, as records of the export's own.
+    return listext::ui::TagExport::Writer(
+        [program = record(), note = selectedRow(NoteList, QStringLiteral("Notes")),
+         attachment = selectedRow(AttachmentList, QStringLiteral("Attachments"))](
+            data::Session &session, const std::vector<listext::TagQueue::Tag> &tags, QIODevice &out,
+            const listext::ui::TagExport::Progress &progress) -> Result<int> {
+            auto exporter = ProgramExport::create(session);
+            if (!exporter)
+                return exporter.error();
+            return exporter->write(program, note, attachment, tags, out, progress);
+        });
 }
 
 } // namespace tarvo::masterdata::ui

@@ -11,6 +11,7 @@
 #include "platform/runtime/Events.h"
 #include "platform/ui/WindowManager.h"
 #include "support/Eventually.h"
+#include "support/Exported.h"
 #include "support/ScriptedMessages.h"
 #include "support/StatementTrace.h"
 #include "support/TempDir.h"
@@ -152,7 +153,8 @@ TEST_P(BrowseCustomerWindow, ASearchTagsItsHitsAndTheExportImportRoundTripBrings
               QStringLiteral("1 record marked."));
 
     const QString path = dir.file(QStringLiteral("customers.csv"));
-    auto written = browse->exportTagged(path);
+    const auto written =
+        tarvo::test::exported([&](auto done) { browse->exportTagged(path, std::move(done)); }).written;
     ASSERT_TRUE(written.ok()) << written.error().message.toStdString();
     EXPECT_EQ(*written, 1);
     // Untagging the last tag shows every customer again.

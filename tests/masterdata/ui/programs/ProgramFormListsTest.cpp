@@ -4,6 +4,7 @@
 #include "listext/ui/BrowseListModel.h"
 #include "masterdata/customers/CustomerTagQueue.h"
 #include "platform/query/CsvReader.h"
+#include "support/Eventually.h"
 
 #include <QApplication>
 #include <QFile>
@@ -93,6 +94,8 @@ TEST_F(ProgramForms, TheCustomersTabTagsAndExportsTheProgramsBuyers)
     const QString path = m_data.file(QStringLiteral("buyers.csv"));
     UpdatePrograms::setExportPathAsker([path](QWidget *) { return path; });
     press(*form, "EXPORTS");
+    // Written on a worker: the file is there once whole.
+    ASSERT_TRUE(tarvo::test::eventually([&] { return QFile::exists(path); }));
     QFile written(path);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const QString csv = QString::fromUtf8(written.readAll());
@@ -148,6 +151,8 @@ TEST_F(ProgramForms, EachPurchaseIsTaggedAndExportedWithItsProgramNoteAndAttachm
     const QString path = m_data.file(QStringLiteral("purchases.csv"));
     UpdatePrograms::setExportPathAsker([path](QWidget *) { return path; });
     press(*form, "EXPORTS");
+    // Written on a worker: the file is there once whole.
+    ASSERT_TRUE(tarvo::test::eventually([&] { return QFile::exists(path); }));
     QFile written(path);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     auto csv = query::CsvReader::parse(QString::fromUtf8(written.readAll()));
