@@ -141,8 +141,11 @@ void TagExport::end()
 
 void TagExport::closeDialog()
 {
-    if (m_dialog)
+    // Hidden at once: the message that follows must not open over it.
+    if (m_dialog) {
+        m_dialog->hide();
         m_dialog->deleteLater();
+    }
     m_dialog = nullptr;
     m_bar = nullptr;
 }

@@ -36,11 +36,13 @@ class BrowseBugsExport : public tarvo::test::IssueBrowseFixture,
         issues::BugTagQueue::global().clear();
         IssueBrowseFixture::TearDown();
     }
-    QByteArray contents(const QString &path) const
+    // std::string, which a failure shows as text.
+    std::string contents(const QString &path) const
     {
         QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
+        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : "(none)";
     }
+    std::string shownTexts() const { return messages.texts().join(QLatin1Char('\n')).toStdString(); }
     // What an export leaves beside the file while it writes: nothing once it ended.
     QStringList pendingFiles() const
     {
@@ -72,7 +74,7 @@ TEST_P(BrowseBugsExport, RunsOnAWorkerAndLeavesTheFileAsItWasUnlessItFinishes)
 {
     if (!issues)
         return;
-    const QByteArray users = "The user's own file\r\n";
+    const std::string users = "The user's own file\r\n";
     const ExportCase cases[] = {{"Finish", ExportThen::Finish},
                                 {"Cancel", ExportThen::Cancel},
                                 {"CloseWindow", ExportThen::CloseWindow}};
@@ -89,7 +91,7 @@ TEST_P(BrowseBugsExport, RunsOnAWorkerAndLeavesTheFileAsItWasUnlessItFinishes)
         {
             QFile file(path);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(users);
+            file.write(users.data(), qint64(users.size()));
         }
         const auto hold = std::make_shared<ExportHold>();
         QThread *const windowThread = QThread::currentThread();
@@ -118,9 +120,9 @@ TEST_P(BrowseBugsExport, RunsOnAWorkerAndLeavesTheFileAsItWasUnlessItFinishes)
             hold->go = true;
             ASSERT_TRUE(tarvo::test::eventually([&] { return !messages.texts().isEmpty(); }));
             EXPECT_EQ(
-                messages.texts(),
-                QStringList{QStringLiteral("%1 tagged records written to %2").arg(tags.size()).arg(shown)});
-            EXPECT_EQ(contents(path).count("\r\n"), tags.size() + 1);
+                shownTexts(),
+                QStringLiteral("%1 tagged records written to %2").arg(tags.size()).arg(shown).toStdString());
+            EXPECT_EQ(QByteArray::fromStdString(contents(path)).count("\r\n"), tags.size() + 1);
             break;
         case ExportThen::Cancel: {
             auto *cancel = progress->findChild<QPushButton *>();
@@ -128,9 +130,9 @@ TEST_P(BrowseBugsExport, RunsOnAWorkerAndLeavesTheFileAsItWasUnlessItFinishes)
             cancel->click();
             hold->go = true;
             ASSERT_TRUE(tarvo::test::eventually([&] { return !messages.texts().isEmpty(); }));
-            EXPECT_EQ(messages.texts(),
-                      QStringList{
-                          QStringLiteral("The export was cancelled: nothing was written to %1.").arg(shown)});
+            EXPECT_EQ(shownTexts(), QStringLiteral("The export was cancelled: nothing was written to %1.")
+                                        .arg(shown)
+                                        .toStdString());
             EXPECT_EQ(contents(path), users);
             break;
         }
@@ -140,7 +142,7 @@ TEST_P(BrowseBugsExport, RunsOnAWorkerAndLeavesTheFileAsItWasUnlessItFinishes)
             closeBrowse();
             ASSERT_TRUE(tarvo::test::eventually([&] { return browse.isNull(); }));
             EXPECT_TRUE(hold->go);
-            EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(shownTexts(), "");
             EXPECT_EQ(contents(path), users);
             break;
         }
