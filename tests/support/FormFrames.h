@@ -16,6 +16,7 @@
 #include "platform/runtime/Translator.h"
 #include "platform/ui/TranslateWindow.h"
 #include "platform/ui/UpdateForm.h"
+#include "support/Mnemonics.h"
 #include "support/ScriptedMessages.h"
 #include "support/TabWalk.h"
 #include "support/TempDir.h"
@@ -299,6 +300,29 @@ TEST_P(FormFrames, TabReachesEveryControlInReadingOrderInBothLanguages)
     Translator::instance().clear();
 }
 
+// Each Alt key of a stored record's form reaches one control, on every tab, in English and in
+// German (whose texts come with letters of their own).
+TEST_P(FormFrames, EachAltKeyReachesOneControlInBothLanguages)
+{
+    for (const bool german : {false, true}) {
+        Translator::instance().clear();
+        if (german)
+            Translator::instance().addTable();
+        ui::UpdateForm *form = open(Request::Change);
+        ASSERT_TRUE(form->isOpen());
+        // As the program opens it: an English window only has its keys sorted out.
+        ui::translateWindow(form->window());
+        form->window()->show();
+        drainEvents();
+        const QStringList clashes = mnemonicClashes(form->window());
+        EXPECT_TRUE(clashes.isEmpty())
+            << (german ? "German:\n" : "English:\n") << clashes.join(QLatin1Char('\n')).toStdString();
+        form->close();
+        drainEvents();
+    }
+    Translator::instance().clear();
+}
+
 class WindowKeys : public FormFixture<KeysCase> {
   protected:
     ui::WindowManager *open()
@@ -371,6 +395,27 @@ TEST_P(WindowKeys, EscapeAsksBeforeDroppingWhatWasTyped)
     QTest::keyClick(typed, Qt::Key_Escape);
     EXPECT_FALSE(m_form && m_form->isOpen());
     EXPECT_EQ(m_response, Response::Cancelled);
+}
+
+// Each Alt key of the form reaches one control, in English and in German.
+TEST_P(WindowKeys, EachAltKeyReachesOneControlInBothLanguages)
+{
+    for (const bool german : {false, true}) {
+        Translator::instance().clear();
+        if (german)
+            Translator::instance().addTable();
+        ui::WindowManager *window = open();
+        ASSERT_TRUE(window->isOpen());
+        ui::translateWindow(window->window());
+        window->window()->show();
+        drainEvents();
+        const QStringList clashes = mnemonicClashes(window->window());
+        EXPECT_TRUE(clashes.isEmpty())
+            << (german ? "German:\n" : "English:\n") << clashes.join(QLatin1Char('\n')).toStdString();
+        window->close();
+        drainEvents();
+    }
+    Translator::instance().clear();
 }
 
 } // namespace tarvo::test
