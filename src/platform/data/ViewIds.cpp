@@ -31,14 +31,14 @@ Result<std::vector<qint64>> View::rowIds(qint64 limit)
                          QStringLiteral("The rows of a filter evaluated in memory have no id list."));
     if (auto o = opened(); !o)
         return o.error();
-    auto conn = m_file.connection();
+    auto conn = m_file->connection();
     if (!conn)
         return conn.error();
     QVariantList params;
     const QString where = whereBase(params);
     const QString sql =
         QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4")
-            .arg(RecordLayout::rowIdColumn(), RecordLayout::quote(m_file.layout().table()),
+            .arg(RecordLayout::rowIdColumn(), RecordLayout::quote(m_file->layout().table()),
                  where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where, orderBy(true)) +
         (limit >= 0 ? QStringLiteral(" LIMIT %1").arg(limit) : QString());
     std::vector<qint64> ids;
@@ -63,8 +63,8 @@ QString View::idsSql(const std::vector<qint64> &ids, QVariantList &params, bool 
     if (const QString base = current ? QString() : whereBase(params); !base.isEmpty())
         where += QStringLiteral(" AND ") + base;
     return QStringLiteral("SELECT %1 FROM %2 WHERE %3")
-        .arg(RecordReader::selectList(m_file.layout(), m_read), RecordLayout::quote(m_file.layout().table()),
-             where);
+        .arg(RecordReader::selectList(m_file->layout(), m_read),
+             RecordLayout::quote(m_file->layout().table()), where);
 }
 
 Result<std::vector<Record>> View::rowsOfIds(const std::vector<qint64> &ids, bool current)
@@ -72,11 +72,11 @@ Result<std::vector<Record>> View::rowsOfIds(const std::vector<qint64> &ids, bool
     std::vector<Record> rows;
     if (ids.empty())
         return rows;
-    if (auto o = current ? m_file.open() : opened(); !o)
+    if (auto o = current ? m_file->open() : opened(); !o)
         return o.error();
     QVariantList params;
     const QString sql = idsSql(ids, params, current);
-    if (auto r = m_file.select(sql, params, rows, m_read); !r)
+    if (auto r = m_file->select(sql, params, rows, m_read); !r)
         return r.error();
     std::unordered_map<qint64, size_t> place;
     for (size_t i = 0; i < ids.size(); ++i)
@@ -91,9 +91,9 @@ Result<qint64> View::valuesOfIds(const std::vector<qint64> &ids, const RecordRea
 {
     if (ids.empty())
         return qint64(0);
-    if (auto o = current ? m_file.open() : opened(); !o)
+    if (auto o = current ? m_file->open() : opened(); !o)
         return o.error();
-    auto conn = m_file.connection();
+    auto conn = m_file->connection();
     if (!conn)
         return conn.error();
     std::unordered_map<qint64, size_t> place;
@@ -104,7 +104,7 @@ Result<qint64> View::valuesOfIds(const std::vector<qint64> &ids, const RecordRea
     std::vector<bool> found(ids.size(), false);
     QVariantList params;
     const QString sql = idsSql(ids, params, current);
-    auto r = RecordReader::readValues(**conn, m_file.layoutPtr(), sql, params, m_read,
+    auto r = RecordReader::readValues(**conn, m_file->layoutPtr(), sql, params, m_read,
                                       [&](std::vector<QVariant> &values, qint64 rowId) {
                                           const auto it = place.find(rowId);
                                           if (it == place.end())
@@ -128,9 +128,9 @@ Result<qint64> View::valuesOfIds(const std::vector<qint64> &ids, const RecordRea
 Result<std::pair<qint64, qint64>> View::writeMark()
 {
     // The sets are made before the mark is taken, so that making them does not move it.
-    if (auto o = m_setsElsewhere ? m_file.open() : opened(); !o)
+    if (auto o = m_setsElsewhere ? m_file->open() : opened(); !o)
         return o.error();
-    auto conn = m_file.connection();
+    auto conn = m_file->connection();
     if (!conn)
         return conn.error();
     SqliteStatements *statements = (*conn)->sqlite();
@@ -138,15 +138,15 @@ Result<std::pair<qint64, qint64>> View::writeMark()
         return statements->writeMark();
     // Another connection's commits move the store's mark; this file manager's writes move the
     // count, also before its transaction ends.
-    auto commits = m_file.session().store().commitMark(**conn);
+    auto commits = m_file->session().store().commitMark(**conn);
     if (!commits)
         return commits.error();
-    return std::pair<qint64, qint64>(commits.value(), qint64(m_file.writeCount()));
+    return std::pair<qint64, qint64>(commits.value(), qint64(m_file->writeCount()));
 }
 
 Result<View::BegunMark> View::beginWriteMark()
 {
-    auto conn = m_file.connection();
+    auto conn = m_file->connection();
     if (!conn)
         return conn.error();
     if ((*conn)->sqlite()) {
@@ -155,7 +155,7 @@ Result<View::BegunMark> View::beginWriteMark()
             return mark.error();
         return BegunMark{mark.value(), false};
     }
-    return BegunMark{{0, qint64(m_file.writeCount())}, true};
+    return BegunMark{{0, qint64(m_file->writeCount())}, true};
 }
 
 Result<std::pair<qint64, qint64>> View::finishWriteMark(const BegunMark &begun)
@@ -166,10 +166,10 @@ Result<std::pair<qint64, qint64>> View::finishWriteMark(const BegunMark &begun)
     // taken, so that making them does not move it.
     if (auto o = opened(); !o)
         return o.error();
-    auto conn = m_file.connection();
+    auto conn = m_file->connection();
     if (!conn)
         return conn.error();
-    auto commits = m_file.session().store().commitMark(**conn);
+    auto commits = m_file->session().store().commitMark(**conn);
     if (!commits)
         return commits.error();
     return std::pair<qint64, qint64>(commits.value(), begun.mark.second);
