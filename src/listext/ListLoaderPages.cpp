@@ -90,15 +90,22 @@ std::pair<int, int> ListLoader::pageSpan(const PageAsk &ask) const
     return {ask.row, ask.row + n};
 }
 
-Result<ListLoader::PageRun> ListLoader::readPage(ListReads &source, const PageAsk &ask)
+Result<ListLoader::PageRun> ListLoader::readPage(ListReads &source, const PageAsk &ask,
+                                                 const WorkerStop *stop)
 {
     PageRun run;
     const int n = ask.pageSize;
+    const auto stopped = [stop] { return stop && stop->requested(); };
+    const auto cancelled = [] {
+        return makeError(Cancelled, QStringLiteral("The page read was cancelled."));
+    };
     if (ask.way == Way::Forward) {
         // Page after page from the last row held, until the row asked for is read.
         run.first = ask.end;
         const SourceRow *after = &*ask.back;
         while (run.first + int(run.rows.size()) <= ask.row) {
+            if (stopped())
+                return cancelled();
             auto page = source.rowsAfter(after, n);
             if (!page)
                 return page.error();
@@ -115,6 +122,8 @@ Result<ListLoader::PageRun> ListLoader::readPage(ListReads &source, const PageAs
         int read = 0;
         SourceRow before = *ask.front;
         while (ask.first - read > ask.row) {
+            if (stopped())
+                return cancelled();
             auto page = source.rowsBefore(&before, n);
             if (!page)
                 return page.error();
@@ -130,6 +139,8 @@ Result<ListLoader::PageRun> ListLoader::readPage(ListReads &source, const PageAs
         run.first = ask.first - read;
         return run;
     }
+    if (stopped())
+        return cancelled();
     const qint64 count = ask.length;
     if (ask.row >= count - n) {
         // The last page is read from the end, so that the last row is the true last row.
@@ -169,6 +180,8 @@ Result<ListLoader::PageRun> ListLoader::readPage(ListReads &source, const PageAs
     run.first = ask.row;
     if (!place.value())
         return run;
+    if (stopped())
+        return cancelled();
     auto page = source.rowsAfter(&*place.value(), n);
     if (!page)
         return page.error();
@@ -224,7 +237,7 @@ void ListLoader::ask(int row)
 {
     // What a listener asks for as rows that came are announced is no view's paint (that follows
     // the announcement): taking its place, it would push out the rows the view waits for.
-    if (m_pageFailed || m_announcing)
+    if (m_pageFailed || m_announcing || m_cutLoose)
         return;
     if (m_page && row >= m_page->from && row < m_page->to)
         return;
@@ -240,7 +253,7 @@ void ListLoader::ask(int row)
 void ListLoader::sendAsked()
 {
     const int row = std::exchange(m_asked, -1);
-    if (row < 0 || m_page || m_pageFailed || row >= length() || heldRow(row))
+    if (row < 0 || m_cutLoose || m_page || m_pageFailed || row >= length() || heldRow(row))
         return;
     // Rows that wait for the worker's ids, or for a sort's first page, come with rowsIn() or a reset.
     if (waitsForWorker())
@@ -272,13 +285,15 @@ void ListLoader::sendAsked()
     pager().run(
         this,
         [reader = std::move(reader), reads = std::move(reads), ask = *ask,
-         watch = pageWatching()](WorkerStop &) mutable {
+         watch = pageWatching()](WorkerStop &stop) mutable {
             std::optional<Result<PageRun>> run;
             watch([&] {
+                // The loader's end stops the read: the statement under way and the pages after it.
+                const std::unique_ptr<data::StatementStop> stops = reader->statementStop(stop);
                 if (auto settled = reads.settle(); !settled)
                     run.emplace(settled.error());
                 else
-                    run.emplace(readPage(reads, ask));
+                    run.emplace(readPage(reads, ask, &stop));
             });
             if (*run)
                 run->value().ids = reads.readIds();

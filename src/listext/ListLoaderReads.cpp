@@ -262,6 +262,8 @@ void ListLoader::cancelRead()
 
 void ListLoader::keepUp()
 {
+    if (m_cutLoose)
+        return;
     // A page that failed to come is asked for again as the rows are shown after this move.
     m_pageFailed = false;
     if (m_rowsState != RowsState::Held)
