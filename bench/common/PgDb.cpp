@@ -39,7 +39,7 @@ struct Result final {
 };
 } // namespace
 
-std::unique_ptr<PgDb> PgDb::forFolder(const QString &folder, const QString &schema)
+std::unique_ptr<PgDb> PgDb::forFolder(const QString &folder, const QString &schema, const QString &database)
 {
     const IniFile ini(QDir(folder).filePath(QStringLiteral("Database.ini")));
     const QString section = QStringLiteral("PostgreSQL");
@@ -48,7 +48,7 @@ std::unique_ptr<PgDb> PgDb::forFolder(const QString &folder, const QString &sche
     return std::make_unique<PgDb>(
         ini.value(section, QStringLiteral("host")).trimmed(),
         ini.value(section, QStringLiteral("port"), QStringLiteral("5432")).trimmed().toInt(),
-        ini.value(section, QStringLiteral("database")).trimmed(),
+        database.isEmpty() ? ini.value(section, QStringLiteral("database")).trimmed() : database,
         ini.value(section, QStringLiteral("user")).trimmed(), schema);
 }
 

@@ -18,9 +18,11 @@ namespace tarvo::bench {
 class PgDb final {
   public:
     // The connection named by the folder's Database.ini, or none when the folder keeps its data
-    // in SQLite. Throws std::runtime_error when the server refuses the connection.
+    // in SQLite. Throws std::runtime_error when the server refuses the connection. `database`:
+    // another database of the same server instead of the folder's.
     static std::unique_ptr<PgDb> forFolder(const QString &folder,
-                                           const QString &schema = QStringLiteral("tarvo"));
+                                           const QString &schema = QStringLiteral("tarvo"),
+                                           const QString &database = QString());
     PgDb(const QString &host, int port, const QString &database, const QString &user, const QString &schema);
     ~PgDb();
     PgDb(const PgDb &) = delete;

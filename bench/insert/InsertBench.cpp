@@ -102,10 +102,12 @@ double InsertBench::raw(const QString &folder, bool oneTransaction)
         }
     }
     RawDb db(QDir(folder).filePath(QStringLiteral("Tarvo.db")).toStdString());
-    // Raw SQLite is the table and its key indexes: the text index and its triggers are the data
-    // layer's own work.
+    // Raw SQLite is the table and its key indexes: the text index, the write mark and their
+    // triggers are the data layer's own work.
     db.exec("DROP TRIGGER IF EXISTS \"Bugs_text_ai\"; DROP TRIGGER IF EXISTS \"Bugs_text_ad\"; "
-            "DROP TRIGGER IF EXISTS \"Bugs_text_au\"; DROP TABLE IF EXISTS \"Bugs_text\";");
+            "DROP TRIGGER IF EXISTS \"Bugs_text_au\"; DROP TABLE IF EXISTS \"Bugs_text\"; "
+            "DROP TRIGGER IF EXISTS \"_tarvo_mark_i_Bugs\"; DROP TRIGGER IF EXISTS \"_tarvo_mark_u_Bugs\"; "
+            "DROP TRIGGER IF EXISTS \"_tarvo_mark_d_Bugs\";");
     RawStatement begin(db.handle(), "BEGIN");
     RawStatement commit(db.handle(), "COMMIT");
     RawStatement insert(db.handle(), "INSERT INTO \"Bugs\" (" + columns.toStdString() + ") VALUES (" +

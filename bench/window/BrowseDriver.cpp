@@ -118,7 +118,7 @@ void BrowseDriver::showSeverity(bool on)
     settle();
 }
 
-void BrowseDriver::readySearch()
+void BrowseDriver::showAll()
 {
     m_browse->issueList().xplore().takeEvent(listext::ui::XploreEvent::VoidFilters);
     m_browse->issueList().xplore().removeSort(QStringLiteral("BUG:Status"));
@@ -128,6 +128,11 @@ void BrowseDriver::readySearch()
     m_browse->setShowFixed(true);
     m_browse->untagAll();
     settle();
+}
+
+void BrowseDriver::readySearch()
+{
+    showAll();
     // The user opens the search's question and types the word, as the window's search
     // button has it: its worker readies the search's connection meanwhile.
     m_browse->issueList().model().loader().readySearch();

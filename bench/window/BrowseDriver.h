@@ -41,9 +41,14 @@ class BrowseDriver final {
     // Severity is not among the list's first columns: the user shows it for its header click and
     // hides it again after.
     void showSeverity(bool on);
-    // Before the search: the filter and the sort of the moves before (Reported by, Status) are
-    // voided, as the search reads every issue, and its hits show newest first.
+    // Every issue: the filter and the sort of the moves before (Reported by, Status) voided, no
+    // program, tab "all", the fixed issues shown, no tags.
+    void showAll();
+    // Before the search: every issue shown (the search reads them all), and its hits show newest
+    // first; then the user opens the search's question and types.
     void readySearch();
+    // Where the window's contexts run, as the program's registry.
+    ContextRegistry &registry() { return m_registry; }
 
     // The waits sleep until the next event (the millisecond tick at the latest), so that the
     // window thread's time is its own work, not the wait's.

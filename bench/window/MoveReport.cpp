@@ -62,12 +62,17 @@ int printMoves(const std::vector<Move> &moves, bool pg, bool statementsCounted, 
                 m.label, median(m.tablePaint), median(m.cpu), median(m.held),
                 *std::max_element(m.held.begin(), m.held.end()), median(m.rowsIn));
     std::printf("\nThe moves that must read more than their page before they show it, against the best "
-                "query by hand for all they read (window / best):\n");
+                "query by hand for all they read (window: until the rows show / best; count in: until the "
+                "list's count is in / best):\n");
     for (const Move &m : moves)
-        if (!m.rawBestTime.empty())
-            std::printf("  %-44s | window %8.2f ms | best %8.2f ms (%lld rows) | %5.2fx | %s\n", m.label,
-                        median(m.window), median(m.rawBestTime), static_cast<long long>(m.rawBestRows),
-                        median(m.window) / median(m.rawBestTime), m.rawBest.c_str());
+        if (!m.rawBestTime.empty()) {
+            const double best = median(m.rawBestTime), count = std::max(median(m.countIn), median(m.window));
+            std::printf(
+                "  %-44s | window %8.2f ms | count in %8.2f ms | best %8.2f ms (%lld rows) | %5.2fx | "
+                "%5.2fx | %s\n",
+                m.label, median(m.window), count, best, static_cast<long long>(m.rawBestRows),
+                median(m.window) / best, count / best, m.rawBest.c_str());
+        }
     std::printf("\nThe raw side of each move (the page; its count, timed apart, where the list counts):\n");
     for (const Move &m : moves)
         if (m.rawWhere != "0 = 1")

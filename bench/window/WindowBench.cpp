@@ -2,19 +2,29 @@
 
 #include "BrowseDriver.h"
 #include "CancelMove.h"
+#include "EventGaps.h"
 #include "MoveReport.h"
 #include "MoveTable.h"
 #include "Moves.h"
+#include "OtherCopy.h"
 #include "PaintClock.h"
+#include "ProcessStatements.h"
 #include "RawSide.h"
+#include "RunningCopy.h"
+#include "SessionRun.h"
 #include "common/BenchFolder.h"
+#include "common/PgDb.h"
+#include "common/RawDb.h"
 #include "common/Stopwatch.h"
+#include "core/services/Services.h"
 #include "listext/ui/BrowseList.h"
 #include "listext/ui/BrowseListModel.h"
 #include "platform/data/Connection.h"
 
 #include <QDir>
 #include <QSqlDriver>
+#include <QSqlQuery>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -57,38 +67,6 @@ struct StatementCount {
         }
         return 0;
     }
-};
-
-// The longest stretch the window's thread spent without taking its events during a move: a
-// timer due every millisecond notes the time since it last ran.
-class EventGaps final {
-  public:
-    EventGaps()
-    {
-        m_tick.setInterval(1);
-        QObject::connect(&m_tick, &QTimer::timeout, [this] {
-            const double now = m_clock.micros() / 1000.0;
-            m_longest = std::max(m_longest, now - m_last);
-            m_last = now;
-        });
-        m_tick.start();
-    }
-    void restart()
-    {
-        m_last = m_clock.micros() / 1000.0;
-        m_longest = 0;
-    }
-    // The longest gap since the restart, the one still open now included.
-    double longest()
-    {
-        m_longest = std::max(m_longest, m_clock.micros() / 1000.0 - m_last);
-        return m_longest;
-    }
-
-  private:
-    Stopwatch m_clock;
-    QTimer m_tick;
-    double m_last = 0, m_longest = 0;
 };
 
 double threadCpuMs()
@@ -195,13 +173,24 @@ int WindowBench::run()
 {
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    // Every connection of the process from here on is counted.
+    ProcessStatements::install();
     BenchFolder folder(m_options.folder);
     data::Connection &connection = *folder.session().connection().value();
     const RawSide raw(m_options.folder, folder.databasePath());
-    // Statements are counted on SQLite only; the window runs the same ones on PostgreSQL.
+    if (raw.raw())
+        ProcessStatements::leaveOut(raw.raw()->handle());
+    // Statements are counted by move on SQLite only; the window runs the same ones on PostgreSQL.
     sqlite3 *handle =
         raw.pg() ? nullptr
                  : *static_cast<sqlite3 *const *>(connection.database().driver()->handle().constData());
+    int windowPid = 0;
+    if (raw.pg()) {
+        QSqlQuery pid(connection.database());
+        if (pid.exec(QStringLiteral("SELECT pg_backend_pid()")) && pid.next())
+            windowPid = pid.value(0).toInt();
+    }
+    ProcessStatements statements(raw.pg(), m_options.serverLog, windowPid);
 
     const MoveTargets targets = MoveTargets::find(folder, raw);
     BrowseDriver window(folder, targets.limit, config.path());
@@ -224,9 +213,25 @@ int WindowBench::run()
     // The issue list's table, by the name the window's first list gives it (its control "?Browse:1").
     PaintClock::watch(QStringLiteral("Browse:1"));
 
+    // This process among the folder's running copies, as the program's frame joins them, and the
+    // other copy beside it.
+    std::unique_ptr<RunningCopy> node;
+    std::unique_ptr<OtherCopy> copy;
+    std::unique_ptr<SessionRun> session;
+    if (!m_options.alone) {
+        const net::NetKeys keys = net::NetKeys::generate();
+        node = std::make_unique<RunningCopy>(
+            m_options.folder, keys, QSysInfo::machineHostName(),
+            [&window](int thread, int event) { (void)window.registry().post(thread, event); });
+        core::Services::setRefreshNotices(node.get());
+        copy = std::make_unique<OtherCopy>(m_options.folder, keys);
+        if (m_options.only.isEmpty() || QStringLiteral("session").contains(m_options.only))
+            session = std::make_unique<SessionRun>(window, *node, *copy, statements);
+    }
+
     WindowSide side(window);
     if (handle)
-        sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, &StatementCount::trace, &side.count);
+        ProcessStatements::alsoTrace(handle, &StatementCount::trace, &side.count);
     for (int r = 0; r < m_options.repetitions; ++r) {
         const bool lastRun = r == m_options.repetitions - 1;
         for (Move &m : moves) {
@@ -243,10 +248,13 @@ int WindowBench::run()
         }
         if (cancel)
             cancel->run(r, *window.browse(), [&] { window.readySearch(); });
+        if (session)
+            for (const char *field : {"BUG:Severity", "BUG:Status"})
+                session->run(field);
         window.close();
     }
     if (handle)
-        sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+        ProcessStatements::alsoTrace(nullptr, nullptr, nullptr);
     const std::string plans = m_options.plans ? planReport(
                                                     moves, connection.database(), raw.pg(), raw.raw(),
                                                     [&] { window.waitForCount(); }, [&] { window.close(); })
@@ -255,7 +263,10 @@ int WindowBench::run()
     const int differing = printMoves(moves, raw.pg() != nullptr, handle != nullptr, m_options.repetitions);
     if (cancel)
         cancel->print();
+    if (session)
+        session->print();
     std::printf("%s", plans.c_str());
+    core::Services::setRefreshNotices(nullptr);
     return differing == 0 ? 0 : 1;
 }
 

@@ -1,4 +1,5 @@
 // tarvo-bench-window: the issue browse window's moves against the raw SQL of the same page.
+#include "OtherCopy.h"
 #include "PaintClock.h"
 #include "WindowBench.h"
 
@@ -7,9 +8,13 @@
 
 #include <cstdio>
 #include <exception>
+#include <string_view>
 
 int main(int argc, char **argv)
 {
+    // The other copy of the folder, started by the bench: `--copy FOLDER`.
+    if (argc > 2 && std::string_view(argv[1]) == "--copy")
+        return tarvo::bench::OtherCopy::run(argc, argv);
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     tarvo::bench::PaintClock app(argc, argv);
@@ -30,6 +35,11 @@ int main(int argc, char **argv)
     parser.addOption({QStringLiteral("only"),
                       QStringLiteral("Only the moves whose label holds this text (and the window's open)."),
                       QStringLiteral("text")});
+    parser.addOption({QStringLiteral("alone"),
+                      QStringLiteral("The window alone: no peer directory, no other copy of the folder.")});
+    parser.addOption({QStringLiteral("server-log"),
+                      QStringLiteral("The PostgreSQL server's log (server.log beside its data folder)."),
+                      QStringLiteral("file")});
     parser.process(app);
     if (!parser.isSet(QStringLiteral("folder"))) {
         std::fprintf(stderr, "tarvo-bench-window: --folder is required\n");
@@ -41,6 +51,8 @@ int main(int argc, char **argv)
     options.plans = parser.isSet(QStringLiteral("plans"));
     options.grab = parser.value(QStringLiteral("grab"));
     options.only = parser.value(QStringLiteral("only"));
+    options.alone = parser.isSet(QStringLiteral("alone"));
+    options.serverLog = parser.value(QStringLiteral("server-log"));
     try {
         return tarvo::bench::WindowBench(options).run();
     } catch (const std::exception &e) {

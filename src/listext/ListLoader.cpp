@@ -137,6 +137,9 @@ void ListLoader::beginClearing(bool keepCount)
     m_page.reset();
     m_asked = -1;
     m_pageFailed = false;
+    m_heldStale = false;
+    m_deferred = false;
+    m_locating = 0;
     // No row asked for waits any more: the model is reset.
     m_waitState = nextState(m_waitState, WaitEvent::RowsIn);
     if (!keepCount)
@@ -219,6 +222,89 @@ Result<int> ListLoader::locate(const QVariantList &leading)
     return m_first;
 }
 
+Result<quint64> ListLoader::locateRow(const QVariantList &leading)
+{
+    std::shared_ptr<RowSource> reader = m_workerReads ? m_source.pageReader() : nullptr;
+    if (!reader) {
+        auto row = locate(leading);
+        if (!row)
+            return row.error();
+        const quint64 request = newRequest();
+        tellPlace(request, row.value());
+        return request;
+    }
+    const quint64 request = newRequest();
+    m_locating = request;
+    const std::optional<RowSource::BegunMark> begun = beginMark();
+    const std::shared_ptr<const OrderIds> handed = m_reads.ids();
+    ListReads reads = m_reads.forWorker(*reader, begun);
+    // The rows from the values on, their place (among the ids held while they stand, else read
+    // there) and the count still to come.
+    pager().run(
+        this,
+        [reader = std::move(reader), reads = std::move(reads), leading, n = m_pageSize,
+         count = countPending()](WorkerStop &) mutable -> Result<Located> {
+            if (auto settled = reads.settle(); !settled)
+                return settled.error();
+            auto rows = reader->locate(leading, n);
+            if (!rows)
+                return rows.error();
+            Located found;
+            if (!rows->empty()) {
+                auto at = reads.position(rows->front());
+                if (!at)
+                    return at.error();
+                found.position = at.value();
+            }
+            if (count || reads.readIds()) {
+                auto total = reads.count();
+                if (!total)
+                    return total.error();
+                found.total = total.value();
+            }
+            found.rows = std::move(rows.value());
+            found.ids = reads.readIds();
+            return found;
+        },
+        [this, request, handed](Result<Located> found) { takeLocated(request, handed, std::move(found)); });
+    return request;
+}
+
+void ListLoader::takeLocated(quint64 request, const std::shared_ptr<const OrderIds> &handed,
+                             Result<Located> found)
+{
+    if (request != m_locating)
+        return;
+    m_locating = 0;
+    if (!found) {
+        m_lastError = found.error();
+        Q_EMIT readFailed(found.error());
+        return;
+    }
+    if (found->ids)
+        m_reads.adopt(std::move(found->ids), handed);
+    if (found->total >= 0)
+        takeLength(found->total);
+    if (m_length == 0) {
+        Q_EMIT placed(request, -1);
+        return;
+    }
+    // None at or after the values: the last row, whose page the view's paint asks for.
+    if (found->rows.empty() || found->position < 0) {
+        Q_EMIT placed(request, length() - 1);
+        return;
+    }
+    // The rows of the list did not change, only which of them are held.
+    setHeld(std::move(found->rows), int(std::min<qint64>(found->position, m_length - 1)));
+    while (!m_rows.empty() && m_first + int(m_rows.size()) > m_length)
+        m_rows.pop_back();
+    m_lastError = {};
+    checkHeld();
+    if (!m_rows.empty())
+        announce(m_first, m_first + int(m_rows.size()) - 1);
+    Q_EMIT placed(request, m_first);
+}
+
 void ListLoader::setHeld(std::vector<SourceRow> rows, int first)
 {
     ++m_heldRound;
@@ -245,20 +331,13 @@ const SourceRow *ListLoader::row(int row)
 bool ListLoader::waitsForWorker()
 {
     // While a read anew waits for its sorted first page, the source already reads the new rows:
-    // the rows held are the old ones, and no other is read until the page comes.
+    // the rows held are the old ones, and no other is read until the page comes (with a reset).
     if (m_rowsState == RowsState::Sorting)
         return true;
-    if (!m_workerReads || m_idsFailed)
+    // Rows wait only for a read of the ids that is under way; ids out of date, or none held, the
+    // pager reads itself as it reads the rows.
+    if (!m_workerReads || !rowsAwaitIds())
         return false;
-    const bool wanted = rowsAwaitIds() || m_reads.idsWanted();
-    // A short list reads them here; so does one whose order the worker cannot read.
-    if (!wanted || (!rowsAwaitIds() && m_length < longListRows() && !countPending() && !m_source.idsAlways()))
-        return false;
-    // Rows wait only for a read of the ids that is under way: where none is, keepUp() starts one
-    // when the events are next processed (a move of the user's may start it sooner), or, where
-    // none can start, lets the rows be read here.
-    if (m_waitState == WaitState::None && !rowsAwaitIds())
-        QMetaObject::invokeMethod(this, &ListLoader::keepUp, Qt::QueuedConnection);
     move(WaitEvent::RowsWanted);
     return true;
 }

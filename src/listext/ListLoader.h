@@ -47,6 +47,9 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(LoadingStates)
 // read anew by reload(), reloadAt() and the other requests; a newer request (a sort, a filter, a
 // read anew) overtakes one whose worker has not answered yet, in whatever state: each request to a
 // worker has an id, and an answer that is not the one its region waits for is dropped.
+// In a window the user's moves read nothing on the window's thread: no row, id, count or write
+// mark. Ids found out of date are read again on a worker, which reads with them the rows held and
+// those asked for at their positions; the rows held stay shown until those replace them.
 class ListLoader final : public QObject {
     Q_OBJECT
   public:
@@ -100,6 +103,8 @@ class ListLoader final : public QObject {
     // Whether a row asked for by rowShown() is still to be read: its page is on its way or about
     // to be asked for.
     bool asking() const { return m_page.has_value() || m_asked >= 0; }
+    // Whether the answer to locateRow() is still to come.
+    bool locating() const { return m_locating != 0; }
     // Moves whenever the rows held change: a row's address stands for the same row while it stands.
     quint64 heldRound() const { return m_heldRound; }
 
@@ -131,19 +136,28 @@ class ListLoader final : public QObject {
     // sorted on the worker (or the read that took over an earlier one's answer); 0 when none.
     quint64 placeAwaited() const;
     // The first row whose leading sort values are at or after these; the last row when none is,
-    // -1 when the list is empty.
+    // -1 when the list is empty. Read here, with the count still to come: for a caller outside a
+    // window.
     Result<int> locate(const QVariantList &leading);
+    // locate() as a request, read on the pager with the count still to come: its rows are held
+    // and placed() tells the row (the last row's page is asked for as the view paints it), or
+    // readFailed() why not. A newer request, or a read anew, overtakes it. Where only this thread
+    // reads the source (or with no window) the row is found here and told as reloadAt() tells it.
+    Result<quint64> locateRow(const QVariantList &leading);
     // A long list in an order no index serves sorts its first page on the worker: the list keeps
     // its rows and order until the page comes (reordered()), or until a cancel (orderCancelled()).
     Result<void> setOrder(const std::vector<SortKey> &keys);
     Result<void> setFilter(const QString &expression);
-    // Counts the rows still to be counted now, here (the last row asked for, a jump).
+    // Counts the rows still to be counted now, here: for a caller outside a window (a window
+    // waits for the count's worker).
     Result<void> completeCount();
     // A read anew that waits for the worker stops: the list is emptied (readCancelled()); a sort
     // not yet shown keeps the order the list had (orderCancelled()).
     void cancelRead();
-    // After a move of the user's: starts the read of the ids that rows wait for, or of ids that
-    // another writer's change made out of date, where none is under way.
+    // After a move of the user's: rows that a failure left unread are asked for again as the view
+    // paints them, and the ids of every row, when their read failed, are read again on the worker.
+    // It reads nothing here, not even the write mark: a page read on the pager finds ids out of
+    // date, and reads them again there.
     void keepUp();
     // The window closes, and its context, with the session the source reads through, goes before
     // the loader: what is under way for the list stops, no answer of a worker comes back, and the
@@ -191,7 +205,9 @@ class ListLoader final : public QObject {
     void lengthChanging(int from, int to, bool beforePaint);
     void lengthChanged(int from, int to, bool beforePaint);
     void estimateShown();
-    // Rows that waited for the worker's ids can be read now.
+    // Rows shown empty while they could not be asked for (they waited for the worker's ids, the
+    // count, or a failure until the user's next move) can be asked for now: the view paints them
+    // again.
     void rowsIn();
     // The rows from first to last (inclusive) asked for by rowShown() are held now.
     void rowsArrived(int first, int last);
@@ -217,7 +233,8 @@ class ListLoader final : public QObject {
     bool hold(int row);
     // How the rows around a row not held are read: on from the last row held, back from the first,
     // or from the nearest known place; with copies of what it reads from, so that it reads anywhere.
-    enum class Way : quint8 { Forward, Backward, Jump };
+    // Held: the rows held read again at their positions among ids that came since.
+    enum class Way : quint8 { Forward, Backward, Jump, Held };
     struct PageAsk {
         int row = 0;
         Way way = Way::Jump;
@@ -231,18 +248,38 @@ class ListLoader final : public QObject {
         std::vector<SourceRow> rows;
         int first = 0;                       // the position of the first row read
         std::shared_ptr<const OrderIds> ids; // the ids of the order, when the reader read them
+        // Read by their positions among those ids (or the ids handed): the rows replace every row
+        // held, and the list's length is theirs.
+        bool whole = false;
+        qint64 length = 0;
     };
     // The ask for the row's page; none while the rows beyond those read wait for the count.
     std::optional<PageAsk> pageAsk(int row) const;
     // The rows the ask reads (from its row's page on): [from, to).
-    std::pair<int, int> pageSpan(const PageAsk &ask) const;
+    static std::pair<int, int> pageSpan(const PageAsk &ask);
     // `stop`: the pager's task's, looked at before each page (the task then fails, cancelled).
     static Result<PageRun> readPage(ListReads &reads, const PageAsk &ask, const WorkerStop *stop = nullptr);
+    // The page and the rows held, read by their positions among the ids as they stand: the ids
+    // handed to the reader were out of date (or none were held), or the rows held are asked for.
+    static Result<PageRun> readByPositions(ListReads &reads, const PageAsk &ask,
+                                           const WorkerStop *stop = nullptr);
     // Holds the rows read for the ask; whether its row is held then.
     bool holdRun(PageRun run, const PageAsk &ask);
     void ask(int row);
     void sendAsked();
     void takePage(quint64 request, const PageAsk &ask, Result<PageRun> run);
+    // Tells the view that the rows from first to last (inclusive) came.
+    void announce(int first, int last);
+    // Rows read by positions among the ids held now: they replace the rows held, kept around `row`.
+    void holdWhole(std::vector<SourceRow> rows, int first, int row);
+    // Whether every row held is the one the ids held name at its position; where one is not, the
+    // rows held are read again on the pager (they stay shown until then).
+    void checkHeld();
+    // The copy of the source a worker reads rows with (in the order given, else the list's); null
+    // where only this thread reads the source.
+    std::shared_ptr<RowSource> rowsReader(const std::vector<SortKey> *order = nullptr) const;
+    // The write mark begun here for a reader's copy where the list pages by ids.
+    std::optional<RowSource::BegunMark> beginMark();
     Worker &pager();
     static PageWatch pageWatching();
     void setHeld(std::vector<SourceRow> rows, int first);
@@ -277,10 +314,8 @@ class ListLoader final : public QObject {
     Result<void> reorder();
     // What reload() reads once any sort on the worker is done: the first page, counted now or after.
     Result<void> readFirstPage();
-    // The list read anew here and the place of the row of the key (see reloadAt): with the rows
-    // there, unless the ids of every row held tell the place (then, as for a place by position,
-    // the view's paint asks for them).
-    Result<int> placeNow(qint64 key, const std::optional<SourceRow> &from, int fallbackRow, bool byIds);
+    // The list read anew here and the place of the row of the key (see reloadAt), with the rows there.
+    Result<int> placeNow(qint64 key, const std::optional<SourceRow> &from, int fallbackRow);
     // Stops the worker's sort or read of ids for an earlier read: what it brings is of no use now.
     void stopSorted();
     // stopSorted() for a read anew that overtakes the earlier one: a new order still to come is
@@ -290,7 +325,7 @@ class ListLoader final : public QObject {
     // The sort job of a read anew that reads on the worker; empty when the list reads here.
     RowSource::SortJob workerJob();
     // What a read anew on the worker is for, when its first page and its ids come.
-    // KeepUp: the ids read again after another writer's change; the held rows and the length follow.
+    // KeepUp: the ids read again after their read failed; the held rows and the length follow.
     enum class Purpose { Reload, Order, Place, KeepUp };
     struct Pending {
         explicit Pending(Purpose purpose) : purpose(purpose) {}
@@ -300,14 +335,48 @@ class ListLoader final : public QObject {
         qint64 key = -1;               // Place: the row kept
         std::optional<SourceRow> from; // Place: where it stood
         int fallbackRow = 0;
-        RowSource::SortJob job; // what its job reads, and the write mark its ids stand for
-        quint64 answers = 0;    // the request whose placed() it tells, when not its own (one it overtook)
+        RowSource::SortJob job;  // what its job reads, and the write mark its ids stand for
+        quint64 answers = 0;     // the request whose placed() it tells, when not its own (one it overtook)
+        int pageRows = 0;        // the first page sorted, of this many rows (0: none)
+        quint64 count = 0;       // the count's request, counted on the reader after that page (0: none)
+        bool countFirst = false; // counted before that page is handed back, with it
+        int heldFirst = 0;       // the rows held as it started: read again by the new ids (KeepUp)
+        int heldEnd = 0;
     };
-    // Starts the job on the reader: its first page (pageRows > 0), then the ids of every row.
-    void startSorted(RowSource::SortJob job, int pageRows, Pending pending);
+    // What the reader hands back: the first page sorted, read by its ids; then the ids of every
+    // row, with the rows it read by them from `first` on (the rows held, or those at a read anew's
+    // place) and that place.
+    struct FirstPage {
+        std::vector<qint64> ids;
+        std::vector<SourceRow> rows;
+        qint64 count = -1; // the list's rows, when counted first
+    };
+    struct IdsRun {
+        std::vector<qint64> ids;
+        std::vector<SourceRow> rows;
+        int first = 0;
+        bool rowsRead = false;
+        int place = -1;
+    };
+    // Where the row a read anew keeps stands on its first page (its ids; `more`: the list goes on
+    // beyond them): -1 when the ids of every row are to find it.
+    static int placeOnFirstPage(const Pending &pending, const std::vector<qint64> &ids, bool more);
+    // The rows the reader reads by the ids of every row, [from, to), and the place it tells.
+    static std::pair<int, int> rowsWithIds(const Pending &pending, IdsRun &run,
+                                           const std::vector<qint64> &firstPage, int pageSize);
+    // Starts the job on the reader: its first page (pageRows > 0), then the ids of every row; the
+    // rows they name are read with `rows`, the source's copy in the job's order.
+    void startSorted(RowSource::SortJob job, int pageRows, Pending pending, std::shared_ptr<RowSource> rows);
     // The reader's answers: dropped unless the rows region waits for that request.
-    void takeFirstPage(const Pending &pending, Result<std::vector<qint64>> ids);
-    void takeAllIds(const Pending &pending, Result<std::vector<qint64>> ids);
+    void takeFirstPage(const Pending &pending, Result<FirstPage> page);
+    void takeAllIds(const Pending &pending, Result<IdsRun> run);
+    // A first page the reader read shows: the list emptied and its rows held (a count under way
+    // goes on when kept: the same rows in another order), the rest counted (`counted`, or by the
+    // count request `count`).
+    void showFirstPage(std::vector<SourceRow> rows, bool more, bool keepCount, quint64 count,
+                       qint64 counted = -1);
+    // The list's length is the number of ids read: a count under way is of no use.
+    void takeLength(qint64 rows);
     // The request whose place the read anew tells.
     static quint64 answerOf(const Pending &pending)
     {
@@ -317,9 +386,6 @@ class ListLoader final : public QObject {
     // caller's, and not when a later read anew overtook the request meanwhile.
     void tellPlace(quint64 request, int row);
     bool awaited(const Pending &pending) const { return m_awaited && m_awaited->request == pending.request; }
-    // The list after its ids were read again: its length is theirs, the rows held are read again by
-    // them at the same positions, and those waiting are announced.
-    void keptUp();
     Worker &reader();
     // Has the reader's new thread open its connection before a search's found rows are read
     // (`ready`: the source's ready job, when already made).
@@ -361,7 +427,10 @@ class ListLoader final : public QObject {
     int m_windowPages = 10;
     bool m_countAfterPage = false;
     bool m_workerReads = false;
-    bool m_idsFailed = false; // the worker's read of the ids failed: the list reads them here
+    bool m_idsFailed = false; // the worker's read of the ids failed: the user's next move reads them again
+    // A row was asked for that could not be read then (the count, a sort or ids to come): the rows
+    // shown are painted again once it can.
+    bool m_deferred = false;
     int m_guessHold = 100;
     QElapsedTimer m_pageShown;
     std::unique_ptr<Worker> m_reader; // sorts and ids
@@ -375,7 +444,17 @@ class ListLoader final : public QObject {
         std::shared_ptr<const OrderIds> handed; // the ids of the order held as it was asked for
     };
     std::optional<PageOnItsWay> m_page;
+    // The locate on the pager whose answer is awaited (0: none), and what it reads.
+    struct Located {
+        std::vector<SourceRow> rows;
+        qint64 position = -1; // of the first row; -1: none at or after the values
+        qint64 total = -1;    // the list's count, when it was still to come
+        std::shared_ptr<const OrderIds> ids;
+    };
+    void takeLocated(quint64 request, const std::shared_ptr<const OrderIds> &handed, Result<Located> found);
+    quint64 m_locating = 0;
     int m_asked = -1;                   // the first row asked for since a page was last asked for
+    bool m_heldStale = false;           // the rows held are to be read again at their positions
     bool m_pageFailed = false;          // a page did not come: nothing is asked for until the next move
     bool m_announcing = false;          // rowsArrived() is being told
     std::unique_ptr<Worker> m_searcher; // searches

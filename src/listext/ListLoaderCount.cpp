@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace tarvo::listext {
 
@@ -166,6 +167,18 @@ void ListLoader::applyCount(qint64 rows, bool beforePaint)
     move(CountEvent::Counted);
     resizeTo(std::clamp<qint64>(rows, least, std::numeric_limits<int>::max()), beforePaint);
     move(CountEvent::Resized);
+    // Rows asked for beyond those read while the length was guessed are painted again.
+    if (std::exchange(m_deferred, false))
+        Q_EMIT rowsIn();
+}
+
+void ListLoader::takeLength(qint64 rows)
+{
+    stopCount();
+    resizeTo(std::min<qint64>(rows, std::numeric_limits<int>::max()), false);
+    // Rows asked for beyond those read while the length was to come are painted again.
+    if (std::exchange(m_deferred, false))
+        Q_EMIT rowsIn();
 }
 
 void ListLoader::resizeTo(qint64 total, bool beforePaint)

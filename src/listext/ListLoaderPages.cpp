@@ -5,6 +5,8 @@
 #include <QScopedValueRollback>
 
 #include <algorithm>
+#include <iterator>
+#include <limits>
 
 namespace tarvo::listext {
 
@@ -72,7 +74,7 @@ std::optional<ListLoader::PageAsk> ListLoader::pageAsk(int row) const
     return ask;
 }
 
-std::pair<int, int> ListLoader::pageSpan(const PageAsk &ask) const
+std::pair<int, int> ListLoader::pageSpan(const PageAsk &ask)
 {
     const int n = ask.pageSize;
     switch (ask.way) {
@@ -80,6 +82,8 @@ std::pair<int, int> ListLoader::pageSpan(const PageAsk &ask) const
         return {ask.end, ask.end + ((ask.row - ask.end) / n + 1) * n};
     case Way::Backward:
         return {ask.first - ((ask.first - 1 - ask.row) / n + 1) * n, ask.first};
+    case Way::Held:
+        return {ask.first, ask.end};
     case Way::Jump:
         break;
     }
@@ -90,10 +94,46 @@ std::pair<int, int> ListLoader::pageSpan(const PageAsk &ask) const
     return {ask.row, ask.row + n};
 }
 
+Result<ListLoader::PageRun> ListLoader::readByPositions(ListReads &reads, const PageAsk &ask,
+                                                        const WorkerStop *stop)
+{
+    auto ids = reads.standingIds();
+    if (!ids)
+        return ids.error();
+    if (!ids.value())
+        return ask.way == Way::Held ? PageRun{} : readPage(reads, ask, stop);
+    PageAsk at = ask;
+    at.length = qint64(ids.value()->ids.size());
+    // The page asked for by its place in the list as it is now; the rows held next to it with it,
+    // so that they stand at the positions the new ids give them. Rows held far from it are no
+    // longer held.
+    auto [from, to] = pageSpan(at);
+    if (ask.way == Way::Forward || ask.way == Way::Backward) {
+        from = std::min(from, ask.first);
+        to = std::max(to, ask.end);
+    }
+    const int n = int(std::min<qint64>(at.length, std::numeric_limits<int>::max()));
+    from = std::clamp(from, 0, n);
+    to = std::clamp(to, from, n);
+    if (stop && stop->requested())
+        return makeError(Cancelled, QStringLiteral("The page read was cancelled."));
+    auto rows = reads.rowsAtPositions(from, to);
+    if (!rows)
+        return rows.error();
+    PageRun run;
+    run.rows = std::move(rows.value());
+    run.first = from;
+    run.whole = true;
+    run.length = at.length;
+    return run;
+}
+
 Result<ListLoader::PageRun> ListLoader::readPage(ListReads &source, const PageAsk &ask,
                                                  const WorkerStop *stop)
 {
     PageRun run;
+    if (ask.way == Way::Held)
+        return readByPositions(source, ask, stop);
     const int n = ask.pageSize;
     const auto stopped = [stop] { return stop && stop->requested(); };
     const auto cancelled = [] {
@@ -250,36 +290,70 @@ void ListLoader::ask(int row)
         QMetaObject::invokeMethod(this, &ListLoader::sendAsked, Qt::QueuedConnection);
 }
 
+std::shared_ptr<RowSource> ListLoader::rowsReader(const std::vector<SortKey> *order) const
+{
+    std::shared_ptr<RowSource> reader = m_source.pageReader();
+    if (reader && order && !reader->setOrder(*order))
+        return nullptr;
+    return reader;
+}
+
+std::optional<RowSource::BegunMark> ListLoader::beginMark()
+{
+    if (!m_source.readsByIds())
+        return std::nullopt;
+    if (auto b = m_source.beginMark(); b)
+        return b.value();
+    // Without a mark the reader cannot tell whether the ids stand: it reads them anew.
+    m_reads.drop();
+    return std::nullopt;
+}
+
 void ListLoader::sendAsked()
 {
+    // A row asked for while a page is on its way is asked for when the page came.
+    if (m_page)
+        return;
     const int row = std::exchange(m_asked, -1);
-    if (row < 0 || m_cutLoose || m_page || m_pageFailed || row >= length() || heldRow(row))
+    if (m_pageFailed || m_cutLoose)
         return;
-    // Rows that wait for the worker's ids, or for a sort's first page, come with rowsIn() or a reset.
-    if (waitsForWorker())
-        return;
-    const std::optional<PageAsk> ask = pageAsk(row);
-    if (!ask)
-        return;
+    std::optional<PageAsk> ask;
+    if (m_heldStale && m_rowsState == RowsState::Held && !m_rows.empty()) {
+        // The rows held first, at their positions among the ids that came; the row asked for after.
+        m_heldStale = false;
+        ask = PageAsk{};
+        ask->way = Way::Held;
+        ask->row = m_first;
+        ask->length = m_length;
+        ask->pageSize = m_pageSize;
+        ask->first = m_first;
+        ask->end = m_first + int(m_rows.size());
+        if (row >= 0 && !heldRow(row))
+            m_asked = row;
+    } else {
+        m_heldStale = false;
+        if (row < 0 || row >= length() || heldRow(row))
+            return;
+        // Rows that wait for the worker's ids, or for a sort's first page, come with rowsIn() or a
+        // reset; rows beyond those read while the length is guessed, once the count came.
+        if (waitsForWorker() || !(ask = pageAsk(row))) {
+            m_deferred = true;
+            return;
+        }
+    }
+    std::shared_ptr<RowSource> reader = m_source.pageReader();
+    // The reader pages by the ids held while they stand at the write mark it finishes on its
+    // connection before it reads: this thread runs no statement for it. Ids another writer made
+    // stale, or none held, it reads there once, reads the page and the rows held by their
+    // positions among them, and hands them all back.
+    const std::optional<RowSource::BegunMark> begun = reader ? beginMark() : std::nullopt;
     const auto [from, to] = pageSpan(*ask);
     const quint64 request = newRequest();
-    m_page = PageOnItsWay{request, from, to, row, m_heldRound, m_reads.ids()};
-    std::shared_ptr<RowSource> reader = m_source.pageReader();
+    m_page = PageOnItsWay{request, from, to, ask->row, m_heldRound, m_reads.ids()};
     if (!reader) {
-        // Only this thread reads the source: here, now that the paint is over.
+        // Only this thread reads the source (its rows are in memory): here, now that the paint is over.
         takePage(request, *ask, readPage(m_reads, *ask));
         return;
-    }
-    // The reader pages by the ids held while they stand at the write mark it finishes on its
-    // connection before it reads (on a server this thread runs no statement for it); ids another
-    // writer made stale, or none held, it reads there once and hands back. A list whose ids a
-    // worker keeps up waited for them above.
-    std::optional<RowSource::BegunMark> begun;
-    if (m_source.readsByIds()) {
-        if (auto b = m_source.beginMark(); b)
-            begun = b.value();
-        else
-            m_reads.drop();
     }
     ListReads reads = m_reads.forWorker(*reader, begun);
     pager().run(
@@ -292,6 +366,8 @@ void ListLoader::sendAsked()
                 const std::unique_ptr<data::StatementStop> stops = reader->statementStop(stop);
                 if (auto settled = reads.settle(); !settled)
                     run.emplace(settled.error());
+                else if (reads.pagesByIds() && !reads.ids())
+                    run.emplace(readByPositions(reads, ask, &stop));
                 else
                     run.emplace(readPage(reads, ask, &stop));
             });
@@ -302,16 +378,20 @@ void ListLoader::sendAsked()
         [this, request, ask = *ask](Result<PageRun> run) { takePage(request, ask, std::move(run)); });
 }
 
+void ListLoader::announce(int first, int last)
+{
+    const QScopedValueRollback<bool> announcing(m_announcing, true);
+    Q_EMIT rowsArrived(first, last);
+}
+
 void ListLoader::takePage(quint64 request, const PageAsk &ask, Result<PageRun> run)
 {
     // A page asked for before a read anew, another order or filter is dropped.
     if (!m_page || m_page->request != request)
         return;
     const PageOnItsWay page = *std::exchange(m_page, std::nullopt);
-    if (run && run->ids)
-        m_reads.adopt(std::move(run->ids), page.handed);
     const auto askAgain = [this] {
-        if (m_asked >= 0)
+        if (m_asked >= 0 || m_heldStale)
             QMetaObject::invokeMethod(this, &ListLoader::sendAsked, Qt::QueuedConnection);
     };
     if (!run) {
@@ -322,6 +402,26 @@ void ListLoader::takePage(quint64 request, const PageAsk &ask, Result<PageRun> r
         Q_EMIT readFailed(run.error());
         return;
     }
+    if (run->whole) {
+        // Read by their positions among ids the reader read (or was handed): they are the list's
+        // ids now unless another read's replaced those it was handed meanwhile.
+        const std::shared_ptr<const OrderIds> by = run->ids ? run->ids : page.handed;
+        if (run->ids)
+            m_reads.adopt(std::move(run->ids), page.handed);
+        if (m_reads.ids() != by) {
+            if (m_asked < 0 && !heldRow(page.row))
+                m_asked = page.row;
+            askAgain();
+            return;
+        }
+        m_lastError = {};
+        takeLength(run->length);
+        holdWhole(std::move(run->rows), run->first, page.row);
+        askAgain();
+        return;
+    }
+    if (run->ids)
+        m_reads.adopt(std::move(run->ids), page.handed);
     if (page.round != m_heldRound) {
         // Other rows were read meanwhile (a row read here, a locate): the page read from those
         // held then no longer joins them; it is asked for again from those held now.
@@ -340,11 +440,41 @@ void ListLoader::takePage(quint64 request, const PageAsk &ask, Result<PageRun> r
     m_lastError = {};
     const int from = std::max(first, m_first);
     const int to = std::min(last, m_first + int(m_rows.size()) - 1);
-    if (from <= to) {
-        const QScopedValueRollback<bool> announcing(m_announcing, true);
-        Q_EMIT rowsArrived(from, to);
-    }
+    if (from <= to)
+        announce(from, to);
     askAgain();
+}
+
+void ListLoader::holdWhole(std::vector<SourceRow> rows, int first, int row)
+{
+    // The window around the row asked for.
+    const size_t window = size_t(m_pageSize) * size_t(m_windowPages);
+    size_t begin = 0;
+    if (rows.size() > window && row > first)
+        begin = std::min(size_t(row - first), rows.size() - window);
+    const size_t end = std::min(rows.size(), begin + window);
+    std::vector<SourceRow> kept(std::make_move_iterator(rows.begin() + std::ptrdiff_t(begin)),
+                                std::make_move_iterator(rows.begin() + std::ptrdiff_t(end)));
+    setHeld(std::move(kept), first + int(begin));
+    m_heldStale = false;
+    if (!m_rows.empty())
+        announce(m_first, m_first + int(m_rows.size()) - 1);
+}
+
+void ListLoader::checkHeld()
+{
+    const std::shared_ptr<const OrderIds> &ids = m_reads.ids();
+    if (!m_workerReads || !ids || m_rows.empty())
+        return;
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        const size_t at = size_t(m_first) + i;
+        if (at < ids->ids.size() && ids->ids[at] == m_source.rowKey(m_rows[i]))
+            continue;
+        m_heldStale = true;
+        if (!m_page && m_asked < 0)
+            QMetaObject::invokeMethod(this, &ListLoader::sendAsked, Qt::QueuedConnection);
+        return;
+    }
 }
 
 } // namespace tarvo::listext

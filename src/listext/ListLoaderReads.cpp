@@ -48,8 +48,9 @@ Worker &ListLoader::reader()
 
 void ListLoader::overtake()
 {
-    // A place known at once is of the list as it was read then.
+    // A place known at once is of the list as it was read then; so is a row located.
     m_known.reset();
+    m_locating = 0;
     // A header sort not yet shown is what the user asked for: the read that overtakes it reads
     // in that order.
     if (m_awaited && m_awaited->purpose == Purpose::Order && m_rowsState == RowsState::Sorting) {
@@ -77,7 +78,7 @@ void ListLoader::stopSorted()
 RowSource::SortJob ListLoader::workerJob()
 {
     m_idsFailed = false;
-    if (!m_workerReads || !m_reads.idsWanted())
+    if (!m_workerReads || !m_source.idsReadElsewhere())
         return {};
     // The list's length as known; a list that was short is counted now (its range, not sorted).
     if (m_length < longListRows() && !countPending() && !m_source.idsAlways()) {
@@ -88,17 +89,85 @@ RowSource::SortJob ListLoader::workerJob()
     return m_source.idsJob();
 }
 
-void ListLoader::startSorted(RowSource::SortJob job, int pageRows, Pending pending)
+namespace {
+
+Result<std::vector<SourceRow>> rowsOf(const std::shared_ptr<RowSource> &reader,
+                                      const std::vector<qint64> &ids, qint64 from, qint64 to)
+{
+    if (!reader)
+        return makeError(1, QStringLiteral("The list's rows cannot be read on its worker."));
+    return reader->rowsByIds(ids, from, to);
+}
+
+} // namespace
+
+int ListLoader::placeOnFirstPage(const Pending &pending, const std::vector<qint64> &ids, bool more)
+{
+    if (pending.purpose != Purpose::Place || ids.empty())
+        return -1;
+    // A row kept stands there when the page has it; a position alone when the page reaches it
+    // (or is the whole list).
+    if (pending.key >= 0) {
+        const auto it = std::find(ids.begin(), ids.end(), pending.key);
+        return it == ids.end() ? -1 : int(it - ids.begin());
+    }
+    if (more && pending.fallbackRow >= int(ids.size()))
+        return -1;
+    return std::clamp(pending.fallbackRow, 0, int(ids.size()) - 1);
+}
+
+std::pair<int, int> ListLoader::rowsWithIds(const Pending &pending, IdsRun &run,
+                                            const std::vector<qint64> &firstPage, int pageSize)
+{
+    const int n = int(std::min<size_t>(run.ids.size(), size_t(std::numeric_limits<int>::max())));
+    const bool toPlace = pending.purpose == Purpose::Place &&
+                         (pending.pageRows == 0 || placeOnFirstPage(pending, firstPage, true) < 0);
+    if (toPlace) {
+        if (n == 0)
+            return {0, 0};
+        // A row no longer among them (gone, or out of the list) gives its place to the row now
+        // at its position.
+        int place = -1;
+        if (pending.key >= 0)
+            if (const auto it = std::find(run.ids.begin(), run.ids.end(), pending.key); it != run.ids.end())
+                place = int(it - run.ids.begin());
+        run.place = place >= 0 ? place : std::clamp(pending.fallbackRow, 0, n - 1);
+        // The view shows the row at most a page below its top.
+        return {std::max(run.place - pageSize, 0), std::min(run.place + pageSize, n)};
+    }
+    if (pending.purpose == Purpose::KeepUp)
+        return {std::min(pending.heldFirst, n), std::min(pending.heldEnd, n)};
+    // The first page shown stands while the ids of every row begin with its ids (nothing was
+    // written between the two reads).
+    if (firstPage.size() <= run.ids.size() && std::equal(firstPage.begin(), firstPage.end(), run.ids.begin()))
+        return {0, 0};
+    return {0, std::min(int(firstPage.size()), n)};
+}
+
+void ListLoader::startSorted(RowSource::SortJob job, int pageRows, Pending pending,
+                             std::shared_ptr<RowSource> rows)
 {
     // Its answers carry its id: any other's are dropped from here on. What the job reads and the
     // mark its ids stand for go with them.
     pending.request = newRequest();
     pending.job = job;
     pending.job.run = nullptr;
+    pending.pageRows = pageRows;
+    pending.heldFirst = m_first;
+    pending.heldEnd = m_first + int(m_rows.size());
+    // A read anew of other rows counts them on the reader after its first page; a sort keeps the
+    // count, and a filter too costly for another connection is counted by the ids of every row.
+    if (pageRows > 0 && pending.purpose != Purpose::Order && !m_source.idsAlways()) {
+        pending.count = newRequest();
+        // A list that shows its first page before its count has it counted after the page.
+        pending.countFirst = !m_countAfterPage;
+    }
     m_awaited = pending;
     // A page asked for of the list as it is read until now is of no use either.
     m_page.reset();
     m_asked = -1;
+    m_heldStale = false;
+    m_locating = 0;
     if (pageRows > 0)
         move(RowsEvent::Sort);
     else
@@ -106,58 +175,84 @@ void ListLoader::startSorted(RowSource::SortJob job, int pageRows, Pending pendi
     const Worker::Reporter report = reader().reporter(this);
     reader().run(
         this,
-        [this, job = std::move(job), pageRows, report, pending,
-         watch = watching()](WorkerStop &stop) -> Result<std::vector<qint64>> {
-            if (pageRows > 0) {
+        [this, job = std::move(job), rows = std::move(rows), report, pending, pageSize = m_pageSize,
+         watch = watching()](WorkerStop &stop) -> Result<IdsRun> {
+            std::vector<qint64> firstPage;
+            if (pending.pageRows > 0) {
                 watch(Loading::Sorting);
-                Result<std::vector<qint64>> page = job.run(stop, pageRows);
+                Result<std::vector<qint64>> ids = job.run(stop, pending.pageRows);
+                Result<FirstPage> page = FirstPage{};
+                if (!ids)
+                    page = ids.error();
+                else if (auto read = rowsOf(rows, ids.value(), 0, qint64(ids->size())); !read)
+                    page = read.error();
+                else
+                    page = FirstPage{std::move(ids.value()), std::move(read.value())};
+                if (page && pending.countFirst && qint64(page->ids.size()) >= pending.pageRows) {
+                    if (Result<qint64> counted = rows->count(); counted)
+                        page.value().count = counted.value();
+                    else
+                        page = counted.error();
+                }
                 // A page that is not full is the whole list.
-                const bool more = page && qint64(page->size()) >= pageRows;
-                report([this, pending, page] { takeFirstPage(pending, page); });
-                if (!more)
-                    return page;
+                const bool more = page && qint64(page->ids.size()) >= pending.pageRows;
+                if (page)
+                    firstPage = page->ids;
+                report([this, pending, page = std::move(page)] { takeFirstPage(pending, page); });
+                if (!more) {
+                    IdsRun whole;
+                    whole.ids = std::move(firstPage);
+                    return whole;
+                }
+                if (pending.count != 0 && !pending.countFirst) {
+                    const Result<qint64> counted = rows->count();
+                    report([this, request = pending.count, counted] { takeCount(request, counted); });
+                }
                 if (stop.requested())
                     return cancelledRead();
             }
             watch(Loading::AwaitingIds);
-            return job.run(stop, -1);
+            Result<std::vector<qint64>> ids = job.run(stop, -1);
+            if (!ids)
+                return ids.error();
+            IdsRun run;
+            run.ids = std::move(ids.value());
+            const auto [from, to] = rowsWithIds(pending, run, firstPage, pageSize);
+            if (from < to) {
+                auto read = rowsOf(rows, run.ids, from, to);
+                if (!read)
+                    return read.error();
+                run.rows = std::move(read.value());
+                run.first = from;
+                run.rowsRead = true;
+            }
+            return run;
         },
-        [this, pending](Result<std::vector<qint64>> ids) { takeAllIds(pending, std::move(ids)); });
+        [this, pending](Result<IdsRun> run) { takeAllIds(pending, std::move(run)); });
 }
 
-void ListLoader::takeFirstPage(const Pending &pending, Result<std::vector<qint64>> ids)
+void ListLoader::takeFirstPage(const Pending &pending, Result<FirstPage> page)
 {
     if (!awaited(pending))
         return;
     const quint64 answer = answerOf(*m_awaited);
-    const bool more = ids && qint64(ids->size()) >= m_pageSize;
-    // Where the row kept stands on the first page: a position alone is there when the page has it
-    // (or is the whole list); a row kept that is not on the first page is found by the ids of
-    // every row.
-    int inFirstPage = -1;
-    if (ids && pending.purpose == Purpose::Place) {
-        if (pending.key >= 0) {
-            const auto it = std::find(ids->begin(), ids->end(), pending.key);
-            inFirstPage = it == ids->end() ? -1 : int(it - ids->begin());
-        } else if (!ids->empty() && (!more || pending.fallbackRow < int(ids->size()))) {
-            inFirstPage = std::clamp(pending.fallbackRow, 0, int(ids->size()) - 1);
-        }
-    }
+    const bool more = page && qint64(page->ids.size()) >= pending.pageRows;
+    const int inFirstPage = page ? placeOnFirstPage(pending, page->ids, more) : -1;
     const bool toPlace = more && pending.purpose == Purpose::Place && inFirstPage < 0;
     move(!more ? RowsEvent::AllIn : toPlace ? RowsEvent::PageInToPlace : RowsEvent::PageIn);
     if (!more)
         m_awaited.reset();
-    if (!ids) {
+    if (!page) {
         // The worker could not sort: a new order keeps the old one and says why. A read anew
         // says why and shows no rows (those held are of the list as it was), until it is read
         // again; it is not read here instead.
-        Q_EMIT readFailed(ids.error());
+        Q_EMIT readFailed(page.error());
         if (pending.purpose == Purpose::Order) {
             Q_EMIT orderCancelled();
             return;
         }
         beginClearing();
-        m_lastError = ids.error();
+        m_lastError = page.error();
         endClearing();
         return;
     }
@@ -171,37 +266,25 @@ void ListLoader::takeFirstPage(const Pending &pending, Result<std::vector<qint64
             Q_EMIT orderCancelled();
             return;
         }
-        m_reads.takeFirstPage(std::move(ids).value(), pending.job);
-        if (auto r = reorder(); !r)
-            Q_EMIT readFailed(r.error());
+        m_reads.takeFirstPage(std::move(page->ids), pending.job);
+        showFirstPage(std::move(page->rows), more, true, 0);
         Q_EMIT reordered();
         return;
     }
     case Purpose::Place: {
         // A row on the first page is likely to stay there; elsewhere the ids of every row find it.
-        m_reads.takeFirstPage(std::move(ids).value(), pending.job);
+        m_reads.takeFirstPage(std::move(page->ids), pending.job);
         if (toPlace)
             return;
-        if (inFirstPage < 0) {
-            if (auto r = placeNow(pending.key, pending.from, pending.fallbackRow, true); r)
-                Q_EMIT placed(answer, r.value());
-            else
-                Q_EMIT readFailed(r.error());
-            return;
-        }
-        if (auto r = readFirstPage(); !r) {
-            Q_EMIT readFailed(r.error());
-            return;
-        }
-        Q_EMIT placed(answer, m_length > 0 ? std::min(inFirstPage, length() - 1) : -1);
+        showFirstPage(std::move(page->rows), more, false, pending.count, page->count);
+        // Not on a page that is the whole list: the row that took its place by position.
+        const int row = inFirstPage >= 0 ? inFirstPage : pending.fallbackRow;
+        Q_EMIT placed(answer, m_length > 0 ? std::clamp(row, 0, length() - 1) : -1);
         return;
     }
     case Purpose::Reload:
-        m_reads.takeFirstPage(std::move(ids).value(), pending.job);
-        if (auto r = readFirstPage(); !r) {
-            Q_EMIT readFailed(r.error());
-            return;
-        }
+        m_reads.takeFirstPage(std::move(page->ids), pending.job);
+        showFirstPage(std::move(page->rows), more, false, pending.count, page->count);
         Q_EMIT placed(answer, m_length > 0 ? 0 : -1);
         return;
     case Purpose::KeepUp:
@@ -210,7 +293,30 @@ void ListLoader::takeFirstPage(const Pending &pending, Result<std::vector<qint64
     }
 }
 
-void ListLoader::takeAllIds(const Pending &pending, Result<std::vector<qint64>> ids)
+void ListLoader::showFirstPage(std::vector<SourceRow> rows, bool more, bool keepCount, quint64 count,
+                               qint64 counted)
+{
+    const qint64 known = m_length;
+    const qint64 read = qint64(rows.size());
+    beginClearing(keepCount);
+    setHeld(std::move(rows), 0);
+    if (!more) {
+        m_length = read;
+        stopCount();
+    } else if (keepCount) {
+        m_length = std::max(known, read);
+    } else if (counted >= 0) {
+        m_length = std::clamp<qint64>(counted, read, std::numeric_limits<int>::max());
+    } else {
+        // The rest are counted on the reader, or by the ids of every row it reads next.
+        m_length = read;
+        m_countRequest = count != 0 ? count : newRequest();
+        move(CountEvent::Count);
+    }
+    endClearing();
+}
+
+void ListLoader::takeAllIds(const Pending &pending, Result<IdsRun> run)
 {
     if (!awaited(pending))
         return;
@@ -219,27 +325,36 @@ void ListLoader::takeAllIds(const Pending &pending, Result<std::vector<qint64>> 
     const bool placing = m_rowsState == RowsState::Placing;
     const bool waited = m_waitState == WaitState::RowsAwaited;
     move(RowsEvent::AllIn);
-    // A failed read leaves the list to read them itself when it moves on. Ids the source did not
-    // take (another writer made them stale meanwhile) are read again when rows ask for them.
-    if (ids)
-        m_reads.takeIds(std::move(ids).value(), pending.job);
-    else
+    if (!run) {
+        // The rows held stay, and the failure is shown: nothing more is asked for until the
+        // user's next move, which reads the ids again on the worker (keepUp), never here.
         m_idsFailed = true;
+        m_pageFailed = true;
+        m_lastError = run.error();
+        Q_EMIT readFailed(run.error());
+        return;
+    }
+    const qint64 ids = qint64(run->ids.size());
+    m_reads.takeIds(std::move(run->ids), pending.job);
     if (placing) {
-        if (auto r = placeNow(pending.key, pending.from, pending.fallbackRow, !m_reads.idsWanted()); r)
-            Q_EMIT placed(answer, r.value());
-        else
-            Q_EMIT readFailed(r.error());
+        // The list read anew, with the rows at the place of the row it keeps.
+        beginClearing();
+        m_length = std::min<qint64>(ids, std::numeric_limits<int>::max());
+        if (!run->rows.empty())
+            setHeld(std::move(run->rows), run->first);
+        endClearing();
+        Q_EMIT placed(answer, m_length > 0 ? std::clamp(run->place, 0, length() - 1) : -1);
         return;
     }
-    if (pending.purpose == Purpose::KeepUp && ids) {
-        keptUp();
-        return;
+    takeLength(ids);
+    // The rows held read again by the new ids replace those at the same positions; where the rows
+    // held changed meanwhile, they are read again on the pager if the ids name others.
+    if (run->rowsRead && run->first == m_first && run->rows.size() == m_rows.size() && !m_rows.empty()) {
+        setHeld(std::move(run->rows), run->first);
+        announce(m_first, m_first + int(m_rows.size()) - 1);
     }
-    // The count still to come is the number of ids now, known here at once.
-    if (countPending())
-        (void)completeCount();
-    if (waited)
+    checkHeld();
+    if (waited || std::exchange(m_deferred, false))
         Q_EMIT rowsIn();
 }
 
@@ -264,60 +379,19 @@ void ListLoader::keepUp()
 {
     if (m_cutLoose)
         return;
-    // A page that failed to come is asked for again as the rows are shown after this move.
-    m_pageFailed = false;
+    const bool failed = std::exchange(m_pageFailed, false);
     if (m_rowsState != RowsState::Held)
         return;
-    // Rows wait for the ids, or the rows held were read by ids that another writer's change has
-    // made out of date: the ids are read again, and the rows with them.
-    const bool waiting = m_waitState == WaitState::RowsAwaited;
-    if (!waiting && (!m_workerReads || m_idsFailed || m_length == 0 ||
-                     (m_length < longListRows() && !m_source.idsAlways()) || !m_reads.idsWanted()))
-        return;
-    if (RowSource::SortJob job = m_source.idsJob()) {
-        startSorted(std::move(job), 0, Pending(Purpose::KeepUp));
-        return;
-    }
-    // No read of them can start: the rows that waited are read here as they are painted again.
-    m_idsFailed = true;
-    if (waiting) {
-        move(WaitEvent::RowsIn);
-        Q_EMIT rowsIn();
-    }
-}
-
-void ListLoader::keptUp()
-{
-    // The ids are in: counting and reading the held rows again reads by them alone.
-    auto n = m_reads.count();
-    if (!n) {
-        Q_EMIT readFailed(n.error());
-        return;
-    }
-    const int to = int(std::min<qint64>(n.value(), std::numeric_limits<int>::max()));
-    const int first = std::clamp(m_first, 0, std::max(to - 1, 0));
-    const int held = std::max(int(m_rows.size()), m_pageSize);
-    std::vector<SourceRow> rows;
-    if (to > 0) {
-        auto at = m_reads.skip(nullptr, first + 1, true);
-        if (!at) {
-            Q_EMIT readFailed(at.error());
+    // The ids whose read failed are read again, with the rows held.
+    if (m_idsFailed && m_workerReads && m_length > 0)
+        if (RowSource::SortJob job = m_source.idsJob()) {
+            m_idsFailed = false;
+            startSorted(std::move(job), 0, Pending(Purpose::KeepUp), rowsReader());
             return;
         }
-        if (at->has_value()) {
-            rows.push_back(std::move(**at));
-            auto more = m_reads.rowsAfter(&rows.back(), held - 1);
-            if (!more) {
-                Q_EMIT readFailed(more.error());
-                return;
-            }
-            for (auto &r : *more)
-                rows.push_back(std::move(r));
-        }
-    }
-    setHeld(std::move(rows), first);
-    resizeTo(to, false);
-    Q_EMIT rowsIn();
+    // A failure left the rows shown empty, and asked for nothing: the view paints them again.
+    if (failed)
+        Q_EMIT rowsIn();
 }
 
 Result<void> ListLoader::reload()
@@ -325,7 +399,7 @@ Result<void> ListLoader::reload()
     overtake();
     m_reads.drop();
     if (RowSource::SortJob job = workerJob()) {
-        startSorted(std::move(job), m_pageSize, Pending(Purpose::Reload));
+        startSorted(std::move(job), m_pageSize, Pending(Purpose::Reload), rowsReader());
         return {};
     }
     return readFirstPage();
@@ -340,32 +414,19 @@ Result<void> ListLoader::readFirstPage()
     return {};
 }
 
-Result<int> ListLoader::placeNow(qint64 key, const std::optional<SourceRow> &from, int fallbackRow,
-                                 bool byIds)
+Result<int> ListLoader::placeNow(qint64 key, const std::optional<SourceRow> &from, int fallbackRow)
 {
     // No row kept (-1): the list keeps the position alone. Nor is a row read for the place: the
     // rows there are read as the view paints them (rowShown()), on the pager.
     bool gone = key < 0;
-    std::optional<qint64> among; // the row's place among the ids held
     auto r = resetTo([&]() -> Result<std::vector<SourceRow>> {
         if (gone)
             return std::vector<SourceRow>{};
-        // The ids of every row, held, tell its place without a read.
-        if (byIds) {
-            auto at = m_reads.heldIndex(key);
-            if (!at)
-                return at.error();
-            among = at.value();
-            if (among)
-                return std::vector<SourceRow>{};
-        }
         auto rows = m_reads.rowsAt(key, m_pageSize);
         if (rows || rows.error().code != RowGone)
             return rows;
         gone = true;
-        // Read by the ids of every row, the row that took the place of one gone is the one now at
-        // its position.
-        if (from && !byIds)
+        if (from)
             if (auto after = m_reads.rowsAfter(&*from, m_pageSize); after)
                 return after;
         return std::vector<SourceRow>{};
@@ -374,8 +435,6 @@ Result<int> ListLoader::placeNow(qint64 key, const std::optional<SourceRow> &fro
         return r.error();
     if (m_length == 0)
         return -1;
-    if (among)
-        return int(std::min<qint64>(*among, m_length - 1));
     if (r.value() < 0) {
         // Nothing after the place: the row that took it by position, or the last one.
         return std::clamp(gone ? fallbackRow : length() - 1, 0, length() - 1);
@@ -406,10 +465,10 @@ Result<quint64> ListLoader::reloadAt(qint64 key, const SourceRow *fallback, int 
         pending.key = key;
         pending.from = std::move(from);
         pending.fallbackRow = fallbackRow;
-        startSorted(std::move(job), onFirstPage ? m_pageSize : 0, std::move(pending));
+        startSorted(std::move(job), onFirstPage ? m_pageSize : 0, std::move(pending), rowsReader());
         return m_awaited->request;
     }
-    auto row = placeNow(key, from, fallbackRow, false);
+    auto row = placeNow(key, from, fallbackRow);
     if (!row)
         return row.error();
     const quint64 request = newRequest();
@@ -498,7 +557,7 @@ Result<void> ListLoader::setOrder(const std::vector<SortKey> &keys)
         if (RowSource::SortJob job = m_source.sortJob(keys)) {
             Pending pending(Purpose::Order);
             pending.keys = keys;
-            startSorted(std::move(job), m_pageSize, std::move(pending));
+            startSorted(std::move(job), m_pageSize, std::move(pending), rowsReader(&keys));
             return {};
         }
     auto ordered = m_source.setOrder(keys);

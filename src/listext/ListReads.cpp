@@ -12,6 +12,8 @@ ListReads ListReads::forWorker(RowSource &reader, std::optional<RowSource::Begun
     copy.m_begun = begun;
     copy.m_workerMark.reset();
     copy.m_read.reset();
+    // The first page's positions stand at a mark of this thread's connection, not of the copy's.
+    copy.m_firstPage.clear();
     return copy;
 }
 
@@ -165,17 +167,22 @@ Result<std::vector<SourceRow>> ListReads::rowsAt(qint64 key, int n)
     return m_source->rowsAt(key, n);
 }
 
-Result<std::optional<qint64>> ListReads::heldIndex(qint64 key)
+Result<std::shared_ptr<const OrderIds>> ListReads::standingIds()
 {
-    if (!m_source->readsByIds() || !m_ids)
-        return std::optional<qint64>();
-    auto mark = m_source->writeMark();
-    if (!mark)
-        return mark.error();
-    if (!stands(mark.value()))
-        return std::optional<qint64>();
-    const qint64 at = indexOf(*m_ids, key);
-    return at >= 0 ? std::optional<qint64>(at) : std::nullopt;
+    auto held = current();
+    if (!held)
+        return held.error();
+    return held.value() ? m_ids : nullptr;
+}
+
+Result<std::vector<SourceRow>> ListReads::rowsAtPositions(qint64 from, qint64 to)
+{
+    auto held = current();
+    if (!held)
+        return held.error();
+    if (!held.value())
+        return makeError(1, QStringLiteral("The list is not read by the ids of its rows."));
+    return byIds(held.value()->ids, from, to);
 }
 
 Result<qint64> ListReads::position(const SourceRow &row)
@@ -239,26 +246,11 @@ bool ListReads::countsBeforePage()
     return m_source->countsBeforePage();
 }
 
-bool ListReads::idsWanted()
-{
-    if (!m_source->idsReadElsewhere())
-        return false;
-    if (!m_ids)
-        return true;
-    auto mark = m_source->writeMark();
-    return !mark || m_ids->mark != mark.value() || m_ids->selection != m_source->selection();
-}
-
 void ListReads::takeIds(std::vector<qint64> ids, const RowSource::SortJob &job)
 {
     if (!m_source->readsByIds() || job.selection != m_source->selection())
         return;
     m_fromWorker = true;
-    // Ids the list read itself meanwhile (it moved on from the first page) are as new, while
-    // nothing was written since.
-    if (m_ids && m_ids->selection == job.selection)
-        if (auto mark = m_source->writeMark(); mark && m_ids->mark == mark.value())
-            return;
     m_ids = std::make_shared<const OrderIds>(OrderIds{std::move(ids), job.selection, job.mark()});
     m_hint = 0;
     m_firstPage.clear();

@@ -12,7 +12,7 @@ namespace tarvo::listext {
 struct OrderIds {
     std::vector<qint64> ids;
     QVariantList selection; // the source's rows and order they were read for
-    WriteMark mark;         // the database's write mark before they were read
+    WriteMark mark;         // the write mark of the table before they were read
 };
 
 // The reads of a list as its loader makes them. A source that pages by the ids of its order (a
@@ -42,10 +42,6 @@ class ListReads {
     Result<std::vector<SourceRow>> rowsBefore(const SourceRow *anchor, int n);
     Result<std::vector<SourceRow>> rowsAt(qint64 key, int n);
     Result<qint64> position(const SourceRow &row);
-    // The row's index among the ids held while they stand as the database is now; none when the
-    // list reads by keyset, holds no ids, they are stale or the row is not among them. Reads no
-    // row: only the write mark the ids are checked against.
-    Result<std::optional<qint64>> heldIndex(qint64 key);
     Result<std::optional<SourceRow>> skip(const SourceRow *anchor, qint64 distance, bool forward);
     Result<qint64> count();
     // Whether reading the first page needs the count first: always when the ids are held.
@@ -53,11 +49,15 @@ class ListReads {
 
     // The ids held, stale or not.
     const std::shared_ptr<const OrderIds> &ids() const { return m_ids; }
-    // Whether the list pages by the ids of its order, another thread can read them, and none held
-    // stand as the database is now.
-    bool idsWanted();
+    // Whether the list pages by the ids of its order.
+    bool pagesByIds() const { return m_source->readsByIds(); }
+    // The ids of the order as they stand, read here when none held stand (null: the list reads by
+    // keyset), and the rows at positions [from, to) among them: a copy for a worker that found
+    // the ids it was handed out of date reads the rows it holds and asks for by their positions.
+    Result<std::shared_ptr<const OrderIds>> standingIds();
+    Result<std::vector<SourceRow>> rowsAtPositions(qint64 from, qint64 to);
     // The ids of every row a job read on a worker: kept when the source still reads the rows and
-    // order the job read, unless ids read here meanwhile stand as new.
+    // order the job read. They are newer than any held: the job began after those were read.
     void takeIds(std::vector<qint64> ids, const RowSource::SortJob &job);
     // The ids of the first page a job sorted: that page is read by them while nothing is written.
     void takeFirstPage(std::vector<qint64> ids, const RowSource::SortJob &job);

@@ -18,7 +18,8 @@
 
 namespace tarvo::listext {
 
-// A mark of the database that moves whenever any writer changes it.
+// The write mark of what a source reads (data::TableMarks): it moves when a write to its table
+// commits, and with nothing else.
 using WriteMark = std::pair<qint64, qint64>;
 
 // One row of a row source: its values in the order of the source's fields, and what the source
@@ -82,11 +83,11 @@ class RowSource {
     struct SortJob {
         std::function<Result<std::vector<qint64>>(WorkerStop &stop, qint64 limit)> run;
         QVariantList selection;
-        WriteMark before; // the write mark as the job was made
-        // The store's commit mark as the job read (0: none told; the mark before holds).
+        WriteMark before; // the write mark until the job read one (none: no mark is 0)
+        // The table's mark as the job began to read, on its connection (0: not read yet).
         std::shared_ptr<std::atomic<qint64>> commits;
         explicit operator bool() const { return bool(run); }
-        // The write mark the job's ids stand for: on a server, the store's as the worker read.
+        // The write mark the job's ids stand for.
         WriteMark mark() const
         {
             WriteMark m = before;
@@ -117,11 +118,11 @@ class RowSource {
     virtual bool idsAreTheList() const { return false; }
     // What decides which rows are read, and in which order: the same while the ids read stand.
     virtual QVariantList selection() const { return {}; }
-    // A mark that moves with any writer's change of the database.
+    // The write mark of what the source reads, read on the calling thread's connection.
     virtual Result<WriteMark> writeMark() { return WriteMark{}; }
     // writeMark() for a read by a pageReader() on its thread: begun here, and finished by the
-    // reader on its own connection before it reads (finishMark). Where the store tells one mark
-    // for every connection, only this source's own writes are counted here, without a statement.
+    // reader on its own connection before it reads (finishMark). A source that reads a table
+    // runs no statement here.
     struct BegunMark {
         WriteMark mark;
         bool finishedThere = false; // the reader takes the rest of the mark

@@ -364,10 +364,18 @@ Result<qint64> ViewRowSource::count()
 
 data::CountJob ViewRowSource::countJob()
 {
-    // Rows sorted in memory or by their ids are counted from what is kept here.
-    if (m_inMemory || byIds())
+    // Rows read by their ids are counted by the ids read.
+    if (byIds() && !m_inMemory)
         return {};
-    return m_view->countJob();
+    if (!m_inMemory)
+        return m_view->countJob();
+    // A filter that runs in memory reads every row to count them: a copy does, on the worker.
+    std::shared_ptr<RowSource> copy = pageReader();
+    if (!copy)
+        return {};
+    data::CountJob job;
+    job.run = [copy](WorkerStop &) { return copy->count(); };
+    return job;
 }
 
 void ViewRowSource::counted(qint64 rows)
@@ -378,9 +386,9 @@ void ViewRowSource::counted(qint64 rows)
 
 bool ViewRowSource::countsBeforePage()
 {
-    // Rows sorted in memory are counted with the page.
+    // A filter that runs in memory is counted after its first page, on a worker.
     if (m_inMemory)
-        return true;
+        return false;
     return m_view->pageWantsCount();
 }
 

@@ -84,14 +84,15 @@ RowSource::SortJob ViewRowSource::jobOf(const data::View &view)
         terms.push_back({l.fieldIndex(c.field), c.descending});
     if (!m_largeSets && !data::OrderIndex::listIndexFor(l, terms, view.caseInsensitive()).isEmpty())
         return {};
-    auto mark = m_view->writeMark();
-    if (!mark)
+    // The job takes the mark its ids stand for on its own connection: nothing is read here.
+    auto begun = m_view->beginWriteMark();
+    if (!begun)
         return {};
     data::View::IdsJob job = view.rowIdsJob();
     SortJob sort;
     sort.run = std::move(job.run);
     sort.selection = view.selectionKey();
-    sort.before = mark.value();
+    sort.before = begun->mark;
     sort.commits = std::move(job.commits);
     return sort;
 }
@@ -168,7 +169,6 @@ Result<void> ViewRowSource::applyFilters()
     for (const data::ValueSet &set : m_view->filter().sets)
         values += set.numbers ? qint64(set.numbers->size()) : set.json.size() / 2;
     m_largeSets = values >= kLargeSet;
-    m_view->setSetsMadeElsewhere(m_largeSets);
     return {};
 }
 
@@ -215,7 +215,7 @@ std::unique_ptr<RowSource> ViewRowSource::narrowed(const QStringList &fields) co
 
 std::shared_ptr<RowSource> ViewRowSource::pageReader() const
 {
-    if (m_inMemory || !m_view->readsElsewhere())
+    if (!m_view->isValid() || (!m_inMemory && !m_view->readsElsewhere()))
         return nullptr;
     // The copy reads through a session of its own, which it holds: the list's goes with the
     // window's context, also while the copy still reads. The view is copied as it is (its filter's
@@ -233,6 +233,9 @@ std::shared_ptr<RowSource> ViewRowSource::pageReader() const
     copy->m_filter = m_filter;
     copy->m_keepSorted = m_keepSorted;
     copy->m_largeSets = m_largeSets;
+    // A filter that runs in memory tests the records the copy reads with names of its own.
+    if (m_inMemory && !copy->applyFilters())
+        return nullptr;
     return copy;
 }
 

@@ -506,9 +506,9 @@ TEST_P(ListReordering, RowsNeverStayAwaitedWithNoReadOfIdsUnderWay)
 
 // "Only tagged" with many tags on a list of one range (here: priority 0, as a program's issues),
 // and another writer, on a connection of its own as another copy is, moves a tagged issue out of
-// that range. The list's ids are read again as the user moves on: the issue is left out (not shown
-// with its new value, nor a row left empty at the end) and the list is one row shorter; the set is
-// still never made on the window's connection.
+// that range. The list's ids are read again on the pager as the user moves on: the issue is left
+// out (not shown with its new value, nor a row left empty at the end) and the list is one row
+// shorter; the set is still never made on the window's connection.
 TEST_P(ListSearching, AnotherWritersChangeLeavesARowReadByIdOutOfTheList)
 {
     m_loader->setWindowPages(2); // 50 of the 120 rows held at once
@@ -519,15 +519,19 @@ TEST_P(ListSearching, AnotherWritersChangeLeavesARowReadByIdOutOfTheList)
     ASSERT_NO_FATAL_FAILURE(filterByTags(numbers));
     ASSERT_TRUE(m_loader->reload().ok());
     ASSERT_TRUE(idle());
-    // The rows as the user sees them once every move has been kept up with.
+    // The rows as the user sees them, moving down the list: each asked for as a view asks, read
+    // on the pager.
     auto shown = [this] {
         std::vector<int> ids;
-        for (int tries = 0; tries < 5; ++tries) {
+        const int idColumn = m_source->fieldIndex(QStringLiteral("BUG:ID"));
+        for (int row = 0; row < m_loader->length(); ++row) {
             m_loader->keepUp();
-            EXPECT_TRUE(idle());
-            ids = listed();
-            if (std::find(ids.begin(), ids.end(), -1) == ids.end())
-                break;
+            const SourceRow *r = nullptr;
+            for (int tries = 0; tries < 5 && !r; ++tries) {
+                r = m_loader->rowShown(row);
+                EXPECT_TRUE(eventually([this] { return !m_loader->asking(); }));
+            }
+            ids.push_back(r ? r->values.value(idColumn).toInt() : -1);
         }
         return ids;
     };

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace tarvo::listext::ui {
 
@@ -138,6 +139,17 @@ BrowseList::BrowseList(ListDeclaration declaration, RowSource &source, const QSt
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, &loader, &ListLoader::keepUp);
     // The rows counted after the first page are laid out without painting the table a second time.
     new CountedRowsLayout(model(), m_view);
+    // A user who went to the last row before the count came goes on to the last row counted,
+    // unless a move of theirs left it meanwhile.
+    connect(&model(), &BrowseListModel::countCompleted, this, [this] {
+        if (std::exchange(m_toLast, false) && currentRow() >= 0)
+            goToRow(model().rowCount() - 1);
+    });
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                if (current.row() != model().rowCount() - 1)
+                    m_toLast = false;
+            });
     // First, so that a window that sets the buttons itself has the last word.
     connect(this, &BrowseList::stateChanged, this, &BrowseList::greyRowButtons);
     if (m_declaration.updateProcedure != 0) {
@@ -222,20 +234,13 @@ QVariant BrowseList::currentValue(const QString &field) const
 
 void BrowseList::goToRow(int row)
 {
-    // The last row, or one beyond the first page, of a list still to be counted: counted now; so
-    // is any row beyond those read while the list's length is a guess.
-    const bool guessed = model().countEstimated() && row >= model().firstHeld() + model().heldCount();
-    if (model().countPending() && (row >= model().rowCount() - 1 || guessed)) {
-        const bool last = row == model().rowCount() - 1;
-        if (auto r = model().completeCount(); !r)
-            showError(r.error());
-        if (last)
-            row = model().rowCount() - 1;
-    }
     const int count = model().rowCount();
     if (count == 0)
         return;
     row = std::clamp(row, 0, count - 1);
+    // The last row of a list still to be counted is the last as known: the count comes from its
+    // worker, and the list goes on to the last row then (nothing is counted here).
+    m_toLast = row == count - 1 && model().countPending();
     const int column = std::max(m_view->currentIndex().column(), 0);
     const QModelIndex index = model().index(row, std::min(column, std::max(model().columnCount() - 1, 0)));
     m_view->setCurrentIndex(index);
@@ -313,15 +318,15 @@ Result<void> BrowseList::locate(const QString &text)
 {
     if (text.isEmpty())
         return {};
-    auto row = model().locate({text});
-    if (!row) {
-        showError(row.error());
-        return row.error();
+    // Found on the list's worker: the row is made current at the top as the answer comes.
+    auto request = model().locateRow({text});
+    if (!request) {
+        showError(request.error());
+        return request.error();
     }
-    if (row.value() >= 0) {
-        m_view->scrollTo(model().index(row.value(), 0), QAbstractItemView::PositionAtTop);
-        goToRow(row.value());
-    }
+    m_placing = Placing{request.value(), 0};
+    if (const std::optional<int> row = model().loader().knownPlace(request.value()))
+        placed(request.value(), *row);
     return {};
 }
 

@@ -82,7 +82,8 @@ class BrowseList final : public QObject {
     void clear();
     // Reads the list again, keeping the current row (or going to the row of `key` when given).
     Result<void> refresh(std::optional<qint64> key = std::nullopt);
-    // Goes to the first row at or after the text in the list's first free sort component.
+    // Goes to the first row at or after the text in the list's first free sort component, found
+    // on the list's worker: the row is current once it came.
     Result<void> locate(const QString &text);
     // A navigation button's step (3005 to 3010).
     void step(int buttonNumber);
@@ -119,6 +120,8 @@ class BrowseList final : public QObject {
         int offset = 0;
     };
     std::optional<Placing> m_placing;
+    // The user went to the last row while the list was still counted.
+    bool m_toLast = false;
 };
 
 } // namespace tarvo::listext::ui

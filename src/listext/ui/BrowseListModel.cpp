@@ -61,7 +61,8 @@ BrowseListModel::BrowseListModel(RowSource &source, ColumnDefinitions columns, Q
     connect(loader, &ListLoader::rowsArrived, this, [this](int first, int last) {
         // As rows fetched in: the view paints them again (and asks for any still missing).
         m_lookedRow = nullptr;
-        if (columnCount() > 0 && last < rowCount())
+        last = std::min(last, rowCount() - 1);
+        if (columnCount() > 0 && first <= last)
             Q_EMIT dataChanged(index(first, 0), index(last, columnCount() - 1));
         Q_EMIT rowsArrived(first, last);
     });
@@ -253,8 +254,9 @@ int BrowseListModel::columnCount(const QModelIndex &parent) const
 QString BrowseListModel::displayText(int row, int column) const
 {
     const ColumnDefinition *d = m_shownDefinitions[size_t(column)];
-    // An icon column of a decorated list shows its picture alone.
-    if (m_decorator && d->icon)
+    // An icon column of a decorated list shows its picture alone. A row not held shows nothing
+    // until it came: a picture would make a number of nothing ("0").
+    if ((m_decorator && d->icon) || !m_loader->rowShown(row))
         return QString();
     return textOf(d, shownValue(row, column));
 }

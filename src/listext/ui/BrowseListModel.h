@@ -98,12 +98,12 @@ class BrowseListModel final : public QAbstractTableModel {
     void setPageSize(int rows) { m_loader->setPageSize(rows); }
     int pageSize() const { return m_loader->pageSize(); }
     void setWindowPages(int pages) { m_loader->setWindowPages(pages); }
-    // See ListLoader::setCountAfterPage: the count follows the first page; BrowseList and
-    // CountedRowsLayout complete it first where a row beyond those read is asked for.
+    // See ListLoader::setCountAfterPage: the count follows the first page, from a worker; BrowseList
+    // goes to the last row again once it came when the user went to the last row before.
     void setCountAfterPage(bool on) { m_loader->setCountAfterPage(on); }
     void setGuessHold(int ms) { m_loader->setGuessHold(ms); }
     // Whether the rows beyond the first page are still to be counted; completeCount counts them
-    // now (the last row asked for, a jump).
+    // now, here: for a caller outside a window.
     bool countPending() const { return bool(m_loader->state() & Loading::Counting); }
     // Whether the rows beyond those read are as many as guessed, their count still to come.
     bool countEstimated() const { return bool(m_loader->state() & Loading::Estimated); }
@@ -117,6 +117,8 @@ class BrowseListModel final : public QAbstractTableModel {
     }
     Result<quint64> refresh(int row) { return m_loader->refresh(row); }
     Result<int> locate(const QVariantList &leading) { return m_loader->locate(leading); }
+    // See ListLoader::locateRow: the request's id, whose row ListLoader::placed() tells.
+    Result<quint64> locateRow(const QVariantList &leading) { return m_loader->locateRow(leading); }
     Result<void> setOrder(const std::vector<SortKey> &keys) { return m_loader->setOrder(keys); }
     Result<void> setFilter(const QString &expression) { return m_loader->setFilter(expression); }
     // The window over which a long list in an order no index serves is sorted and read on the

@@ -13,8 +13,6 @@ class BrowseListModel;
 // the window painted are laid out at once, so that the table is painted once, with them. Rows
 // counted after it (on a thread of their own), below the rows on screen, change only the scroll
 // range: laid out anew, the table would paint every row on screen again though none changed.
-// While the rows beyond those read are only guessed, a scroll past the rows read counts them first,
-// so that the rows it shows stand at their true places.
 class CountedRowsLayout final : public QObject {
   public:
     // Lives as long as the view; does nothing once the model is gone or the view shows another.
@@ -23,7 +21,6 @@ class CountedRowsLayout final : public QObject {
   private:
     void arriving(int firstAdded, bool beforePaint);
     void completed(bool beforePaint);
-    void scrolled();
 
     // The view's scroll bar signals for as long as the view lives, which may be after the model.
     QPointer<BrowseListModel> m_model;

@@ -347,8 +347,10 @@ void Connection::rollback()
         return;
     // Whatever the transaction made ready is checked again on next use (a rolled-back savepoint
     // may have undone it as well).
-    for (const QString &table : std::exchange(m_readyInTransaction, {}))
+    for (const QString &table : std::exchange(m_readyInTransaction, {})) {
         m_store.setTableReady(table, false);
+        m_store.setTableMarked(table, false);
+    }
     m_store.catalogueChanged();
     if (m_depth == 1) {
         (void)control(QStringLiteral("ROLLBACK"));

@@ -226,7 +226,6 @@ Result<void> FileManager::insertNumbered(Record &record, bool claimOnly)
 
 Result<void> FileManager::primeRecord(Record &record)
 {
-    ++m_writes;
     if (auto w = checkWritable(); !w)
         return w;
     if (!record.isValid() || &record.layout() != m_layout.get())
@@ -246,7 +245,6 @@ Result<void> FileManager::primeRecord(Record &record)
 
 Result<void> FileManager::cancelPrimed(Record &record)
 {
-    ++m_writes;
     if (m_claimedRow == 0 || record.rowId() != m_claimedRow)
         return {};
     m_claimedRow = 0;
@@ -269,7 +267,6 @@ Result<void> FileManager::checkBeforeWrite(const Record &record)
 
 Result<void> FileManager::insert(Record &record)
 {
-    ++m_writes;
     if (auto ready = checkBeforeWrite(record); !ready)
         return ready;
     if (!ParentRows::anyFor(*this))
@@ -336,7 +333,6 @@ Result<void> FileManager::update(Record &record, const Record &stored)
 
 Result<void> FileManager::updateFrom(Record &record, const Record *stored)
 {
-    ++m_writes;
     if (auto ready = checkBeforeWrite(record); !ready)
         return ready;
     auto conn = connection();
@@ -363,7 +359,6 @@ Result<void> FileManager::updateFrom(Record &record, const Record *stored)
 
 Result<void> FileManager::remove(Record &record)
 {
-    ++m_writes;
     if (auto whole = checkWhole(record); !whole)
         return whole;
     if (auto w = checkWritable(); !w)

@@ -14,6 +14,9 @@ namespace tarvo::data {
 
 namespace {
 constexpr int kNumberingLockSpace = 0x54764e6f;
+// The advisory locks of the write marks: their setup, and the slot each writing connection holds.
+constexpr int kMarkSetupSpace = 0x54764d75;
+constexpr int kMarkSlotSpace = 0x54764d73;
 } // namespace
 
 PostgresStore::PostgresStore(PostgresSettings settings)
@@ -143,6 +146,9 @@ Result<std::shared_ptr<const PostgresStore::Catalogue>> PostgresStore::catalogue
             "THEN "
             "'1' ELSE '0' END, 0 FROM pg_catalog.pg_class c WHERE c.relnamespace = %1 AND c.relkind IN ('r', "
             "'p') "
+            "UNION ALL SELECT c.relname, 't', t.tgname, 0 FROM pg_catalog.pg_trigger t JOIN "
+            "pg_catalog.pg_class "
+            "c ON c.oid = t.tgrelid WHERE c.relnamespace = %1 AND NOT t.tgisinternal "
             "UNION ALL SELECT '', 'l', collname, 0 FROM pg_catalog.pg_collation WHERE collnamespace = %1 "
             "ORDER BY 2, 1, 4")
             .arg(space);
@@ -161,6 +167,8 @@ Result<std::shared_ptr<const PostgresStore::Catalogue>> PostgresStore::catalogue
             read->indexes[table] << name;
         else if (kind == QLatin1String("w"))
             read->writable[table] = name == QLatin1String("1");
+        else if (kind == QLatin1String("t"))
+            read->triggers[table] << name;
         else
             read->collations << name;
     }
@@ -187,7 +195,8 @@ bool PostgresStore::ownTablesCurrent(const Catalogue &catalogue)
     const auto has = [&](const char *table) { return catalogue.columns.contains(QLatin1String(table)); };
     return catalogue.collations.contains(QStringLiteral("tarvo_cs")) &&
            catalogue.collations.contains(QStringLiteral("tarvo_ci")) && has("_tarvo_layouts") &&
-           has("_tarvo_gone") && has("_tarvo_changes") &&
+           has("_tarvo_gone") && has("_tarvo_changes") && has("_tarvo_marks") &&
+           catalogue.versions.value(QStringLiteral("_tarvo_marks"), 0) >= kMarksLayoutVersion &&
            catalogue.indexes.value(QStringLiteral("_tarvo_changes"))
                .contains(QStringLiteral("_tarvo_changes_number")) &&
            catalogue.columns.value(QStringLiteral("_tarvo_holds")).contains(QStringLiteral("started")) &&
@@ -286,18 +295,82 @@ Result<void> PostgresStore::lockNumbering(Connection &connection, const QString 
     return {};
 }
 
-Result<qint64> PostgresStore::commitMark(Connection &connection)
+QStringList PostgresStore::markSetup() const
 {
-    // Each statement reads under a snapshot of its own (read committed), so this is the server's
-    // state now, also inside an open transaction. Finished: the highest number below xmax; still
-    // running: the list after it. Either changes when a writing transaction ends.
-    auto q = connection.exec(QStringLiteral("SELECT CAST(txid_current_snapshot() AS TEXT)"));
+    // The slot: the lowest number no other connection of the database holds, held by this one until
+    // it ends (a rollback forgets the setting, not the lock: the connection then takes the lowest
+    // free number again, which may be one it holds already). The flag of the table, set until the
+    // transaction ends, keeps the trigger from being called again for the transaction's further rows.
+    const QString schema = RecordLayout::quote(m_settings.schema);
+    return {
+        QStringLiteral("CREATE TABLE IF NOT EXISTS \"_tarvo_marks\" (\"tablename\" TEXT NOT NULL, "
+                       "\"slot\" INTEGER NOT NULL, \"number\" BIGINT NOT NULL, "
+                       "PRIMARY KEY (\"tablename\", \"slot\"))"),
+        QStringLiteral(
+            "CREATE OR REPLACE FUNCTION %1.\"_tarvo_mark\"() RETURNS trigger LANGUAGE plpgsql AS $mark$\n"
+            "DECLARE\n"
+            "    taken INTEGER := NULLIF(current_setting('tarvo.mark_slot', true), '')::INTEGER;\n"
+            "BEGIN\n"
+            "    IF taken IS NULL THEN\n"
+            "        taken := 1;\n"
+            "        WHILE NOT pg_try_advisory_lock(%2, taken) LOOP\n"
+            "            taken := taken + 1;\n"
+            "        END LOOP;\n"
+            "        PERFORM set_config('tarvo.mark_slot', taken::TEXT, false);\n"
+            "    END IF;\n"
+            "    PERFORM set_config('tarvo.marked_' || TG_ARGV[1], '1', true);\n"
+            "    INSERT INTO %1.\"_tarvo_marks\" AS m (\"tablename\", \"slot\", \"number\") "
+            "VALUES (TG_ARGV[0], taken, 1) ON CONFLICT (\"tablename\", \"slot\") DO UPDATE SET "
+            "\"number\" = m.\"number\" + 1;\n"
+            "    IF TG_OP = 'DELETE' THEN\n"
+            "        RETURN OLD;\n"
+            "    END IF;\n"
+            "    RETURN NEW;\n"
+            "END\n"
+            "$mark$")
+            .arg(schema)
+            .arg(kMarkSlotSpace),
+    };
+}
+
+QStringList PostgresStore::markTriggers(const QString &table) const
+{
+    // Before each row, so that the flag set by the first row of a statement spares the others (an
+    // AFTER trigger's condition is weighed for every row before the first call); TRUNCATE has no
+    // rows. The flag's name is the table's name in hex: any name makes a name of a setting.
+    const QString schema = RecordLayout::quote(m_settings.schema);
+    const QString target = schema + u'.' + RecordLayout::quote(table);
+    const QString flag = QString::fromLatin1(table.toUtf8().toHex());
+    const QString call =
+        QStringLiteral("EXECUTE FUNCTION %1.\"_tarvo_mark\"(%2, '%3')").arg(schema, literal(table), flag);
+    return {
+        QStringLiteral("CREATE TRIGGER \"_tarvo_mark\" BEFORE INSERT OR UPDATE OR DELETE ON %1 FOR EACH ROW "
+                       "WHEN (COALESCE(current_setting('tarvo.marked_%2', true), '') = '') %3")
+            .arg(target, flag, call),
+        QStringLiteral("CREATE TRIGGER \"_tarvo_mark_truncate\" AFTER TRUNCATE ON %1 FOR EACH STATEMENT %2")
+            .arg(target, call),
+    };
+}
+
+Result<bool> PostgresStore::hasMarkTriggers(Connection &connection, const QString &table)
+{
+    auto known = catalogue(connection);
+    if (!known)
+        return known.error();
+    const QStringList triggers = (*known)->triggers.value(table);
+    return triggers.contains(QStringLiteral("_tarvo_mark")) &&
+           triggers.contains(QStringLiteral("_tarvo_mark_truncate"));
+}
+
+Result<void> PostgresStore::lockMarkSetup(Connection &connection)
+{
+    // Two copies replacing the triggers' function at once would collide in the catalogue.
+    auto q = connection.exec(
+        QStringLiteral("SELECT pg_advisory_xact_lock(%1, hashtext(CAST(? AS TEXT)))").arg(kMarkSetupSpace),
+        {m_settings.schema});
     if (!q)
         return q.error();
-    if (!(*q)->next())
-        return makeError(ErrorCode::FileSystemError, QStringLiteral("The server told no snapshot."));
-    const QByteArray snapshot = (*q)->value(0).toString().toLatin1();
-    return qint64(qHash(snapshot, 0x7a7a) & 0x7fffffffffffffff) + 1;
+    return {};
 }
 
 Result<QSqlDatabase> PostgresStore::openDatabase(const QString &connectionName)

@@ -43,9 +43,11 @@ class PostgresStore final : public Store {
     // The libpq connection under a connection of Qt's PostgreSQL driver; null for any other.
     static PGconn *handle(const QSqlDatabase &db);
     Result<void> lockNumbering(Connection &connection, const QString &table) override;
-    // The server's snapshot of running and finished transactions, hashed: a transaction that wrote
-    // and ended anywhere on the server moves it (transactions that only read take no number).
-    Result<qint64> commitMark(Connection &connection) override;
+    // A table's triggers move the row of the writing connection's slot, once per transaction.
+    QStringList markSetup() const override;
+    QStringList markTriggers(const QString &table) const override;
+    Result<bool> hasMarkTriggers(Connection &connection, const QString &table) override;
+    Result<void> lockMarkSetup(Connection &connection) override;
     // The server's estimate of the table's rows.
     Result<qint64> analysedRows(Connection &connection, const QString &table) override;
     Result<void> analyse(Connection &connection, const QString &table) override;
@@ -60,11 +62,13 @@ class PostgresStore final : public Store {
 
   private:
     // What the schema holds, read at once: each table's columns (lower case, in order), its
-    // indexes, whether this user may write it, the layout versions and the collations.
+    // indexes and triggers, whether this user may write it, the layout versions and the
+    // collations.
     struct Catalogue {
         QHash<QString, QStringList> columns;
         QHash<QString, QStringList> indexes;
         QHash<QString, bool> writable;
+        QHash<QString, QStringList> triggers;
         QHash<QString, int> versions;
         QStringList collations;
     };

@@ -248,15 +248,4 @@ Result<qint64> SqliteStatements::insert(const QString &sql, const QVariantList &
     return qint64(sqlite3_last_insert_rowid(m_db));
 }
 
-Result<std::pair<qint64, qint64>> SqliteStatements::writeMark()
-{
-    auto started = start(QStringLiteral("PRAGMA data_version"), {});
-    if (!started)
-        return started.error();
-    sqlite3_stmt *st = started.value();
-    const qint64 version = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
-    done(st);
-    return std::pair<qint64, qint64>(version, sqlite3_total_changes64(m_db));
-}
-
 } // namespace tarvo::data

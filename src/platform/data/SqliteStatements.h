@@ -52,9 +52,6 @@ class SqliteStatements final {
     Result<void> insertSet(const QString &table, int width, const std::vector<qint64> &numbers);
     // Runs an INSERT and tells the new row's id, without a result set.
     Result<qint64> insert(const QString &sql, const QVariantList &params);
-    // Where the database stands for this connection: its data version, which moves with every
-    // commit of another connection, and the rows this connection has written.
-    Result<std::pair<qint64, qint64>> writeMark();
 
   private:
     sqlite3 *m_db;

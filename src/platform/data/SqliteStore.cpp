@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <sqlite3.h>
+#include <utility>
 
 namespace tarvo::data {
 
@@ -276,6 +277,49 @@ Result<void> SqliteStore::eraseRemovedContent(Connection &connection)
 void SqliteStore::flushLog(Connection &connection)
 {
     (void)connection.execDirect(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+}
+
+namespace {
+
+QString markTrigger(const QString &table, QChar event)
+{
+    return QStringLiteral("_tarvo_mark_%1_").arg(event) + table;
+}
+
+} // namespace
+
+QStringList SqliteStore::markSetup() const
+{
+    // A table with row ids, as every table of the file: the repair copies them row by row.
+    return {QStringLiteral("CREATE TABLE IF NOT EXISTS \"_tarvo_marks\" (\"tablename\" TEXT NOT NULL, "
+                           "\"slot\" INTEGER NOT NULL, \"number\" INTEGER NOT NULL, "
+                           "PRIMARY KEY (\"tablename\", \"slot\"))")};
+}
+
+QStringList SqliteStore::markTriggers(const QString &table) const
+{
+    const QString name = QString(table).replace(u'\'', QStringLiteral("''"));
+    const QString move = QStringLiteral("INSERT INTO \"_tarvo_marks\" (\"tablename\", \"slot\", \"number\") "
+                                        "VALUES ('%1', 0, 1) ON CONFLICT (\"tablename\", \"slot\") DO UPDATE "
+                                        "SET \"number\" = \"number\" + 1;")
+                             .arg(name);
+    const std::pair<QChar, const char *> events[] = {{u'i', "INSERT"}, {u'u', "UPDATE"}, {u'd', "DELETE"}};
+    QStringList statements;
+    for (const auto &[event, when] : events)
+        statements << QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER %2 ON %3 BEGIN %4 END")
+                          .arg(RecordLayout::quote(markTrigger(table, event)), QLatin1String(when),
+                               RecordLayout::quote(table), move);
+    return statements;
+}
+
+Result<bool> SqliteStore::hasMarkTriggers(Connection &connection, const QString &table)
+{
+    auto q = connection.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND "
+                                            "name IN (?, ?, ?)"),
+                             {markTrigger(table, u'i'), markTrigger(table, u'u'), markTrigger(table, u'd')});
+    if (!q)
+        return q.error();
+    return q.value()->next() && q.value()->value(0).toInt() == 3;
 }
 
 Result<bool> SqliteStore::hasTable(const QString &table)

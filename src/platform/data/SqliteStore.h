@@ -94,6 +94,10 @@ class SqliteStore final : public Store {
     Result<void> analyse(Connection &connection, const QString &table) override;
     Result<void> eraseRemovedContent(Connection &connection) override;
     void flushLog(Connection &connection) override;
+    // One writer at a time: one row per table, moved by each row written.
+    QStringList markSetup() const override;
+    QStringList markTriggers(const QString &table) const override;
+    Result<bool> hasMarkTriggers(Connection &connection, const QString &table) override;
     // The file's tables, looked at read-only so that nothing is written to it: none for a missing
     // or empty file, code 36 for a damaged one or one holding tables but not ours.
     Result<QStringList> tablesOnDisk() const;

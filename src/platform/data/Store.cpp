@@ -4,6 +4,7 @@
 #include "platform/data/PostgresStore.h"
 #include "platform/data/RecordLayout.h"
 #include "platform/data/SqliteStore.h"
+#include "platform/data/TableMarks.h"
 #include "platform/runtime/IniFile.h"
 #include "platform/runtime/Worker.h"
 
@@ -142,9 +143,9 @@ Result<void> Store::lockNumbering(Connection &, const QString &)
     return {};
 }
 
-Result<qint64> Store::commitMark(Connection &)
+Result<void> Store::lockMarkSetup(Connection &)
 {
-    return qint64(0);
+    return {};
 }
 
 Result<std::pair<qint64, std::optional<qint64>>> Store::lastRow(Connection &connection, const QString &table)
@@ -181,6 +182,21 @@ void Store::setTableReady(const QString &table, bool ready)
         m_readyTables.insert(table.toLower());
     else
         m_readyTables.remove(table.toLower());
+}
+
+bool Store::isTableMarked(const QString &table) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_markedTables.contains(table.toLower());
+}
+
+void Store::setTableMarked(const QString &table, bool marked)
+{
+    std::lock_guard lock(m_mutex);
+    if (marked)
+        m_markedTables.insert(table.toLower());
+    else
+        m_markedTables.remove(table.toLower());
 }
 
 Result<int> Store::storedVersion(Connection &connection, const QString &table)
@@ -237,6 +253,13 @@ Result<void> Store::createOwnTables(Connection &connection)
 }
 
 Result<void> Store::upgradeOwnTables(Connection &connection)
+{
+    if (auto r = upgradeHolds(connection); !r)
+        return r;
+    return TableMarks::setUp(connection, kMarksLayoutVersion);
+}
+
+Result<void> Store::upgradeHolds(Connection &connection)
 {
     // The holds table's layout is versioned like a data file's. Version 2 adds the start of the
     // holding process, version 3 where its number means it (see ProcessIdentity), so that the hold

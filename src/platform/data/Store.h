@@ -97,15 +97,23 @@ class Store {
     // number of `table` until the transaction ends, so that "highest + 1" read next is free.
     // SQLite's write transactions already hold the whole file (BEGIN IMMEDIATE).
     virtual Result<void> lockNumbering(Connection &connection, const QString &table);
-    // A number that moves whenever any connection to the store's server, this one or another
-    // process's, ends a transaction that wrote, read on any connection of this store: what a list
-    // read earlier is checked against. 0 where the store tells it only per connection (SQLite's
-    // data version, which the connection's own statements read).
-    virtual Result<qint64> commitMark(Connection &connection);
+    // The write marks of the data tables (see TableMarks). The statements that make the store's
+    // marks table and what its triggers call; those that make a table's triggers, which move its
+    // mark in the transaction of each write; whether the table has them.
+    virtual QStringList markSetup() const = 0;
+    virtual QStringList markTriggers(const QString &table) const = 0;
+    virtual Result<bool> hasMarkTriggers(Connection &connection, const QString &table) = 0;
+    // Inside the connection's open transaction: keeps other copies from setting up marks until it
+    // ends, so that two copies opening an old store at once do not make them twice. SQLite's write
+    // transactions already hold the whole file.
+    virtual Result<void> lockMarkSetup(Connection &connection);
 
     // Tables already checked against their declaration by some thread of this process.
     bool isTableReady(const QString &table) const;
     void setTableReady(const QString &table, bool ready);
+    // Tables whose triggers move their write mark, as the check of the table found them.
+    bool isTableMarked(const QString &table) const;
+    void setTableMarked(const QString &table, bool marked);
 
   protected:
     explicit Store(StoreKind kind);
@@ -117,7 +125,9 @@ class Store {
     Result<void> createOwnTables(Connection &connection);
     // Brings the store's own tables of an older store up to this program's layout.
     Result<void> upgradeOwnTables(Connection &connection);
+    Result<void> upgradeHolds(Connection &connection);
     static constexpr int kHoldsLayoutVersion = 3;
+    static constexpr int kMarksLayoutVersion = 1;
     // The first column of each row of a query, as texts (the names of columns or indexes).
     Result<QStringList> texts(Connection &connection, const QString &sql, const QVariantList &values) const;
 
@@ -128,6 +138,7 @@ class Store {
     mutable std::mutex m_mutex;
     std::map<QThread *, std::unique_ptr<Connection>> m_connections;
     QSet<QString> m_readyTables;
+    QSet<QString> m_markedTables;
     bool m_prepared = false;
 };
 

@@ -4,6 +4,7 @@
 #include "platform/data/ErrorCode.h"
 #include "platform/data/Record.h"
 #include "platform/data/Store.h"
+#include "platform/data/TableMarks.h"
 #include "platform/data/TableStatistics.h"
 #include "platform/data/TextIndex.h"
 #include "platform/data/Transaction.h"
@@ -168,6 +169,17 @@ Result<void> TableSchema::setVersion()
 
 Result<void> TableSchema::check()
 {
+    if (auto r = checkLayout(); !r)
+        return r;
+    // A table of an older store gets the triggers of its write mark now. Without them it opens all
+    // the same (this user may not make them): its lists then read it anew at every look.
+    auto marked = TableMarks::ensure(m_connection, m_layout.table());
+    m_store.setTableMarked(m_layout.table(), marked && *marked);
+    return {};
+}
+
+Result<void> TableSchema::checkLayout()
+{
     auto columns = m_store.tableColumns(m_connection, m_layout.table());
     if (!columns)
         return columns.error();
@@ -240,6 +252,9 @@ Result<void> TableSchema::create()
     r = createIndexes();
     if (!r)
         return r;
+    // With the table, so that no write to it goes unmarked; the check that follows the creation
+    // tells whether they are there.
+    (void)TableMarks::ensure(m_connection, m_layout.table());
     auto existing = storedVersion();
     if (!existing)
         return existing.error();

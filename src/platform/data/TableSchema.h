@@ -20,7 +20,9 @@ class TableSchema final {
     TableSchema(Connection &connection, const RecordLayout &layout);
 
     // Ready for use: code 2 when the table does not exist, 47 when it is not the declared
-    // layout or is stored in a newer version than this program knows, or the store's error.
+    // layout or is stored in a newer version than this program knows, or the store's error. The
+    // table's write mark triggers made where missing (TableMarks), and the store told whether it
+    // has them.
     Result<void> check();
     Result<void> create();
 
@@ -29,6 +31,7 @@ class TableSchema final {
     static QString indexName(const QString &table, const QString &key);
 
   private:
+    Result<void> checkLayout();
     QString columnDefinition(int field) const;
     struct Index {
         QString name;

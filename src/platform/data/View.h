@@ -59,9 +59,6 @@ class View final {
     void setFilter(const SqlCondition &filter);
     const SqlCondition &filter() const { return m_filter; }
     void setPredicate(std::function<bool(const Record &)> predicate);
-    // The filter's value sets are made only where the view's ids are read (they are too large to
-    // make on every connection): the write mark taken here does not make them first.
-    void setSetsMadeElsewhere(bool elsewhere) { m_setsElsewhere = elsewhere; }
 
     // Up to n rows after (or before) the anchor's place in the order, in view order; no anchor
     // means from the start (or the end). An anchor without a row id (a record filled only with
@@ -119,9 +116,8 @@ class View final {
     // rowIds() of a copy of the view as a job for a worker, on that thread's connection of the
     // store, which stays open for the job's next read (the worker closes it when it ends); a stop of
     // the worker's task stops the read under way (run then fails). Empty where countJob() is.
-    // `commits`: the store's commit mark (Store::commitMark) as the job's first read began, once
-    // the value sets it makes on its connection were made (making them commits too); 0 until then
-    // and where the store tells none but per connection.
+    // `commits`: the write mark of the view's table (TableMarks) as the job's first read began, on
+    // the job's connection; 0 until then.
     struct IdsJob {
         std::function<Result<std::vector<qint64>>(WorkerStop &stop, qint64 limit)> run;
         std::shared_ptr<std::atomic<qint64>> commits;
@@ -143,17 +139,16 @@ class View final {
     // What decides which rows the view reads and in which order: equal as long as it reads the
     // same rows in the same order.
     QVariantList selectionKey() const;
-    // A mark that moves whenever this connection writes to the database or another connection,
-    // of this process or another, commits a write (Store::commitMark on a server).
+    // The write mark of the view's table (TableMarks), read on this thread's connection: it moves
+    // when a write to the table commits, whoever wrote it, and with nothing else. The second
+    // number is 0.
     Result<std::pair<qint64, qint64>> writeMark();
-    // writeMark() for a read of a copy of the view on another thread's connection, begun here and
-    // finished by the copy there before it reads (finishWriteMark). On a server only this file
-    // manager's write count is taken here, and the store's commit mark, the same on every
-    // connection, there; SQLite tells its data version per connection, so there all of it is
-    // taken here.
+    // writeMark() for a read of a copy of the view on another thread's connection: begun here
+    // without a statement, and taken by the copy on its connection before it reads
+    // (finishWriteMark).
     struct BegunMark {
         std::pair<qint64, qint64> mark;
-        bool commitsThere = false; // the commit mark is still to be taken
+        bool commitsThere = false; // the mark is still to be taken
     };
     Result<BegunMark> beginWriteMark();
     Result<std::pair<qint64, qint64>> finishWriteMark(const BegunMark &begun);
@@ -230,7 +225,6 @@ class View final {
     SqlCondition m_filter;
     const Connection *m_setsMadeOn = nullptr; // the connection the filter's value sets were made on
     std::function<bool(const Record &)> m_predicate;
-    bool m_setsElsewhere = false;
 };
 
 } // namespace tarvo::data

@@ -6,6 +6,7 @@
 #include "platform/data/Session.h"
 #include "platform/data/StatementStop.h"
 #include "platform/data/Store.h"
+#include "platform/data/TableMarks.h"
 #include "platform/data/TaskSession.h"
 #include "platform/data/ValueSets.h"
 #include "platform/data/View.h"
@@ -90,7 +91,8 @@ View::IdsJob View::rowIdsJob() const
     std::shared_ptr<View> view = TaskSession::view(*this);
     IdsJob job;
     job.commits = std::make_shared<std::atomic<qint64>>(0);
-    job.run = [view, commits = job.commits](WorkerStop &stop, qint64 limit) -> Result<std::vector<qint64>> {
+    job.run = [view, table = m_file->layout().table(),
+               commits = job.commits](WorkerStop &stop, qint64 limit) -> Result<std::vector<qint64>> {
         // A stop before the read began finds nothing to stop: the read is not started then.
         if (stop.requested())
             return makeError(ErrorCode::FileSystemError, QStringLiteral("The read was cancelled."));
@@ -102,11 +104,11 @@ View::IdsJob View::rowIdsJob() const
         bool stopped = false;
         {
             const StatementStop stops(stop, **conn);
-            // The mark is taken once the sets are made and before the ids are read, so that a
-            // write during the read shows at the next look.
+            // The table's mark is taken before the ids are read, so that a write during the read
+            // shows at the next look.
             if (auto made = view->opened(); !made) {
                 ids = made.error();
-            } else if (auto mark = store->commitMark(**conn); !mark) {
+            } else if (auto mark = TableMarks::read(**conn, table); !mark) {
                 ids = mark.error();
             } else {
                 // The first read's (a first page's, before the ids of every row): the earlier mark

@@ -4,8 +4,8 @@
 #include "platform/data/OrderIndex.h"
 #include "platform/data/RecordReader.h"
 #include "platform/data/Session.h"
-#include "platform/data/SqliteStatements.h"
 #include "platform/data/Store.h"
+#include "platform/data/TableMarks.h"
 #include "platform/data/TableSchema.h"
 #include "platform/data/ValueSets.h"
 #include "platform/data/View.h"
@@ -127,52 +127,28 @@ Result<qint64> View::valuesOfIds(const std::vector<qint64> &ids, const RecordRea
 
 Result<std::pair<qint64, qint64>> View::writeMark()
 {
-    // The sets are made before the mark is taken, so that making them does not move it.
-    if (auto o = m_setsElsewhere ? m_file->open() : opened(); !o)
+    // The file is checked first: the check gives an older table its triggers.
+    if (auto o = m_file->open(); !o)
         return o.error();
     auto conn = m_file->connection();
     if (!conn)
         return conn.error();
-    SqliteStatements *statements = (*conn)->sqlite();
-    if (statements)
-        return statements->writeMark();
-    // Another connection's commits move the store's mark; this file manager's writes move the
-    // count, also before its transaction ends.
-    auto commits = m_file->session().store().commitMark(**conn);
-    if (!commits)
-        return commits.error();
-    return std::pair<qint64, qint64>(commits.value(), qint64(m_file->writeCount()));
+    auto mark = TableMarks::read(**conn, m_file->layout().table());
+    if (!mark)
+        return mark.error();
+    return std::pair<qint64, qint64>(mark.value(), 0);
 }
 
 Result<View::BegunMark> View::beginWriteMark()
 {
-    auto conn = m_file->connection();
-    if (!conn)
-        return conn.error();
-    if ((*conn)->sqlite()) {
-        auto mark = writeMark();
-        if (!mark)
-            return mark.error();
-        return BegunMark{mark.value(), false};
-    }
-    return BegunMark{{0, qint64(m_file->writeCount())}, true};
+    return BegunMark{{0, 0}, true};
 }
 
 Result<std::pair<qint64, qint64>> View::finishWriteMark(const BegunMark &begun)
 {
     if (!begun.commitsThere)
         return begun.mark;
-    // The copy reads with the sets it makes on its connection: they are made before the mark is
-    // taken, so that making them does not move it.
-    if (auto o = opened(); !o)
-        return o.error();
-    auto conn = m_file->connection();
-    if (!conn)
-        return conn.error();
-    auto commits = m_file->session().store().commitMark(**conn);
-    if (!commits)
-        return commits.error();
-    return std::pair<qint64, qint64>(commits.value(), begun.mark.second);
+    return writeMark();
 }
 
 } // namespace tarvo::data

@@ -121,9 +121,9 @@ TEST_P(EstimatedCount, TheCountReplacesTheGuessUpOrDown)
     EXPECT_EQ(idAt(5000), Rows - 5000);
 }
 
-// A jump or the last row asked for while the length is a guess counts at once: the rows are then
-// where they truly stand, and the worker's count, when it comes, changes nothing.
-TEST_P(EstimatedCount, AJumpCountsFirst)
+// A caller outside a window that counts at once has the rows where they truly stand; the worker's
+// count, when it comes, changes nothing.
+TEST_P(EstimatedCount, ACountHereReplacesTheGuess)
 {
     ASSERT_TRUE(model.completeCount().ok());
     EXPECT_FALSE(model.countEstimated());
@@ -136,9 +136,10 @@ TEST_P(EstimatedCount, AJumpCountsFirst)
     EXPECT_EQ(model.rowCount(), Rows);
 }
 
-// In a table, a scroll past the rows read counts first, before the rows there are painted: the
-// rows shown are the true ones at their places.
-TEST_P(EstimatedCount, AScrollPastTheRowsReadCountsFirst)
+// In a table, a scroll past the rows read while the length is a guess counts nothing on the
+// window's thread and reads no row there: the rows show empty (never a number made of nothing)
+// until the count came, and are then read and painted at their true places.
+TEST_P(EstimatedCount, AScrollPastTheRowsReadWaitsForTheCount)
 {
     QTableView view;
     view.setModel(&model);
@@ -148,17 +149,23 @@ TEST_P(EstimatedCount, AScrollPastTheRowsReadCountsFirst)
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
 
-    // Within the rows read, the guess stands.
-    view.scrollTo(model.index(10, 0));
-    EXPECT_TRUE(model.countEstimated());
-
     view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
-    EXPECT_FALSE(model.countEstimated());
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(model.countEstimated());
+    const int top = view.rowAt(0);
+    ASSERT_GE(top, 0);
+    EXPECT_EQ(model.loader().heldRow(top), nullptr);
+    EXPECT_EQ(model.data(model.index(top, 0)).toString(), QString());
+
+    source.finishCount();
+    ASSERT_TRUE(eventually([this] { return !model.countPending(); }));
     EXPECT_EQ(model.rowCount(), Rows);
-    QCoreApplication::processEvents();
-    const int last = view.rowAt(view.viewport()->height() - 1);
-    ASSERT_GE(last, 0);
-    EXPECT_EQ(idAt(last), last + 1);
+    const auto shownLast = [&view] { return view.rowAt(view.viewport()->height() - 1); };
+    ASSERT_TRUE(eventually([&] { return shownLast() >= 0 && model.loader().heldRow(shownLast()); }))
+        << "the rows on screen are painted again and read once the count came";
+    const int last = shownLast();
+    EXPECT_EQ(model.data(model.index(last, 0)).toInt(), last + 1);
     // Past the true end, the view stops at the last row; short of it, it stays where it was.
     if (GetParam() > Rows)
         EXPECT_EQ(last, Rows - 1);
@@ -166,10 +173,10 @@ TEST_P(EstimatedCount, AScrollPastTheRowsReadCountsFirst)
         EXPECT_GE(last, GetParam() - 1);
 }
 
-// In a list, shown or not (a tab behind another), a jump into the rows not read and Ctrl+End, made
-// while the length is a guess, go to the true rows: the list counts first. Read anew while
-// scrolled down, the list guesses again.
-TEST_P(EstimatedCount, AJumpAndCtrlEndInAListGoToTheTrueRows)
+// In a list, shown or not (a tab behind another), Ctrl+End made while the length is a guess goes
+// to the last row as known, and on to the true last row once the count came; a row beyond those
+// read shows once the count came. Nothing is counted on the window's thread meanwhile.
+TEST_P(EstimatedCount, CtrlEndInAListGoesOnToTheTrueLastRowOnceCounted)
 {
     for (const bool shown : {false, true}) {
         SCOPED_TRACE(shown ? "shown" : "hidden");
@@ -191,18 +198,23 @@ TEST_P(EstimatedCount, AJumpAndCtrlEndInAListGoToTheTrueRows)
 
         ASSERT_TRUE(list.reload().ok());
         ASSERT_TRUE(eventually([&list] { return list.model().countEstimated(); }));
-        list.goToRow(5000);
-        EXPECT_FALSE(list.model().countEstimated());
-        EXPECT_EQ(list.model().rowCount(), Rows);
-        EXPECT_EQ(list.currentRow(), 5000);
-        EXPECT_EQ(id(list.currentRow()), 5001);
+        QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+        QApplication::sendEvent(list.view(), &end);
+        EXPECT_TRUE(list.model().countEstimated());
+        EXPECT_EQ(list.currentRow(), int(GetParam()) - 1);
+        source.finishCount();
+        ASSERT_TRUE(eventually([&list] { return !list.model().countPending(); }));
+        EXPECT_EQ(list.currentRow(), Rows - 1);
+        EXPECT_EQ(id(list.currentRow()), Rows);
 
         ASSERT_TRUE(list.reload().ok());
         ASSERT_TRUE(eventually([&list] { return list.model().countEstimated(); }));
-        QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
-        QApplication::sendEvent(list.view(), &end);
-        EXPECT_EQ(list.currentRow(), Rows - 1);
-        EXPECT_EQ(id(list.currentRow()), Rows);
+        list.goToRow(2500);
+        EXPECT_TRUE(list.model().countEstimated());
+        source.finishCount();
+        ASSERT_TRUE(eventually([&list] { return !list.model().countPending(); }));
+        EXPECT_EQ(list.currentRow(), 2500);
+        EXPECT_EQ(id(list.currentRow()), 2501);
     }
 }
 

@@ -212,12 +212,15 @@ TEST_P(SampleListWindow, PagesBothWaysJumpsToTheEndAndLocates)
     EXPECT_LE(model().heldCount(), 25 * 10);
 
     // The locator searches the list's order: issue numbers newest first, then statuses.
+    // It finds the row on the list's worker: the row is current once its answer came.
     QTest::keyClicks(list().locator(), QStringLiteral("150"));
+    ASSERT_TRUE(tarvo::test::listsIdle());
     EXPECT_EQ(currentId(), 150);
     window->tabs()->setCurrentIndex(1);
     EXPECT_EQ(currentId(), 150) << "the current row stays when the order changes";
     list().locator()->clear();
     QTest::keyClicks(list().locator(), QStringLiteral("in"));
+    ASSERT_TRUE(tarvo::test::listsIdle());
     EXPECT_EQ(tarvo::test::heldValue(model(), list().currentRow(), QStringLiteral("BUG:Status")).toString(),
               QStringLiteral("In Work"));
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(QLatin1Char('\n')).toStdString();

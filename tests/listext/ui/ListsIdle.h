@@ -11,8 +11,8 @@
 namespace tarvo::test {
 
 // Runs the events until no list of the application waits for its loader's worker: a search, a
-// sort, the ids of a sorted list, a read anew, the rows its view asked for, and its view asked for
-// no more as it painted what came (false after half a minute).
+// sort, the ids of a sorted list, a read anew, a row located, the rows its view asked for, and its
+// view asked for no more as it painted what came (false after half a minute).
 inline bool listsIdle()
 {
     using tarvo::listext::Loading;
@@ -23,7 +23,7 @@ inline bool listsIdle()
                 if (auto *model = qobject_cast<tarvo::listext::ui::BrowseListModel *>(view->model()))
                     if ((model->loader().state() &
                          (Loading::Searching | Loading::Sorting | Loading::Placing | Loading::AwaitingIds)) ||
-                        model->loader().asking()) {
+                        model->loader().asking() || model->loader().locating()) {
                         quiet = 0;
                         return false;
                     }

@@ -307,9 +307,9 @@ TEST_P(ShownRows, PagesInAnOrderNoIndexServesReadTheOrdersIdsOnce)
 // that the row is no longer held, then Refresh, with nothing written or after another session
 // added an issue that sorts before the row: refresh() runs nothing on the window's connection but
 // the write mark the ids read on the worker are checked against. The list is read anew keeping the
-// row's position: the answer tells it, and the row there now comes with the sorted first page, or
-// beyond it from the pager, announced. A row still held is kept by its key; beyond the first page
-// its place is found among the ids of every row, its rows read by the pager too.
+// row's position: the answer tells it, and the row there now comes with it, with the sorted first
+// page or, beyond it, read by the worker with the ids of every row. A row still held is kept by its
+// key; beyond the first page its place is found among those ids, on the worker too.
 TEST_P(ShownRows, ARefreshReadsNoRowHereAndKeepsARowNotHeldByItsPosition)
 {
     if (!ready())
@@ -373,7 +373,6 @@ TEST_P(ShownRows, ARefreshReadsNoRowHereAndKeepsARowNotHeldByItsPosition)
         ASSERT_EQ(std::find(ids.begin(), ids.begin() + at, c.added) != ids.begin() + at, c.added != 0);
 
         QSignalSpy placed(&loader, &ListLoader::placed);
-        QSignalSpy arrived(&loader, &ListLoader::rowsArrived);
         const auto expectTheMarkAlone = [&](QStringList statements) {
             const QStringList all = statements;
             statements.removeAll(mark.front());
@@ -389,15 +388,11 @@ TEST_P(ShownRows, ARefreshReadsNoRowHereAndKeepsARowNotHeldByItsPosition)
 
         EXPECT_EQ(placed.count(), 1);
         EXPECT_EQ(placed.first().at(1).toInt(), at);
-        ASSERT_TRUE(eventually([&] { return list.currentHeld() != nullptr; }));
+        // The row came with the answer: the worker that read the ids read the rows at the place.
+        EXPECT_NE(list.currentHeld(), nullptr);
         EXPECT_EQ(list.currentRow(), at);
         EXPECT_EQ(list.model().rowCount(), int(ids.size()));
         EXPECT_EQ(list.currentValue(QStringLiteral("BUG:ID")).toInt(), ids[size_t(at)]);
-        if (at >= 20) {
-            EXPECT_TRUE(std::any_of(arrived.begin(), arrived.end(), [&](const QList<QVariant> &a) {
-                return a.at(0).toInt() <= at && a.at(1).toInt() >= at;
-            }));
-        }
     }
 }
 

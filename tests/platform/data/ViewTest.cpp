@@ -6,6 +6,7 @@
 #include "platform/data/RecordReader.h"
 #include "platform/data/Store.h"
 #include "platform/runtime/Worker.h"
+#include "support/StatementTrace.h"
 
 #include <QSqlDatabase>
 #include <QThread>
@@ -185,18 +186,20 @@ TEST_P(ViewTest, ACountJobStopsWhenCancelledAndItsConnectionCountsOn)
 
 // The write mark begun here and finished by a copy of the view on a worker's connection is the
 // one taken here then: the same while nothing is written, moved alike by this file manager's write
-// and by another connection's commit. On SQLite, whose mark is the connection's own, the worker
-// takes nothing.
+// and by another connection's commit. Beginning it runs no statement here, on either store.
 TEST_P(ViewTest, AWriteMarkFinishedOnAWorkerIsTheOneTakenHere)
 {
     using Mark = std::pair<qint64, qint64>;
     View view(fm("Issue"), QStringLiteral("KeyID"));
     Worker worker(QStringLiteral("Mark"));
+    auto conn = m_session->connection();
+    ASSERT_TRUE(conn.ok());
     // The mark begun now and finished by a copy on the worker.
     const auto finishedThere = [&]() -> Mark {
-        auto begun = view.beginWriteMark();
+        Result<View::BegunMark> begun = View::BegunMark{};
+        EXPECT_EQ(statementsOn(**conn, [&] { begun = view.beginWriteMark(); }), QStringList());
         EXPECT_TRUE(begun.ok()) << begun.error().message.toStdString();
-        EXPECT_EQ(begun->commitsThere, GetParam() == StoreKind::Postgres);
+        EXPECT_TRUE(begun->commitsThere);
         Result<Mark> mark = Mark{};
         View copy(view);
         worker.post([&](WorkerStop &) { mark = copy.finishWriteMark(*begun); });
