@@ -41,6 +41,8 @@ void ListLoader::cutLoose()
     m_awaited.reset();
     m_known.reset();
     m_page.reset();
+    m_locating = 0;
+    m_heldStale = false;
     m_asked = -1;
     for (Worker *worker :
          {m_pager.get(), m_reader.get(), m_searcher.get(), m_counters[0].get(), m_counters[1].get()})
