@@ -32,6 +32,24 @@ ListLoader::ListLoader(RowSource &source, QObject *parent)
 // The workers end first: nothing they hand back reaches a loader that is gone.
 ListLoader::~ListLoader() = default;
 
+void ListLoader::cutLoose()
+{
+    m_cutLoose = true;
+    // The answers still to come, and the counts, places and pages asked for, are dropped by their ids.
+    m_countRequest = 0;
+    m_searchRequest = 0;
+    m_awaited.reset();
+    m_known.reset();
+    m_page.reset();
+    m_locating = 0;
+    m_heldStale = false;
+    m_asked = -1;
+    for (Worker *worker :
+         {m_pager.get(), m_reader.get(), m_searcher.get(), m_counters[0].get(), m_counters[1].get()})
+        if (worker)
+            worker->cancel();
+}
+
 void ListLoader::setPageSize(int rows)
 {
     m_pageSize = std::max(rows, 1);

@@ -159,6 +159,10 @@ class ListLoader final : public QObject {
     // It reads nothing here, not even the write mark: a page read on the pager finds ids out of
     // date, and reads them again there.
     void keepUp();
+    // The window closes, and its context, with the session the source reads through, goes before
+    // the loader: what is under way for the list stops, no answer of a worker comes back, and the
+    // list reads nothing more. A task still running holds what it reads of its own.
+    void cutLoose();
 
     // The list's text search, run on the worker: what it finds until a stop stays found. It is a
     // request: it holds every value it reads, made on the window's thread before it starts (the
@@ -253,10 +257,12 @@ class ListLoader final : public QObject {
     std::optional<PageAsk> pageAsk(int row) const;
     // The rows the ask reads (from its row's page on): [from, to).
     static std::pair<int, int> pageSpan(const PageAsk &ask);
-    static Result<PageRun> readPage(ListReads &reads, const PageAsk &ask);
+    // `stop`: the pager's task's, looked at before each page (the task then fails, cancelled).
+    static Result<PageRun> readPage(ListReads &reads, const PageAsk &ask, const WorkerStop *stop = nullptr);
     // The page and the rows held, read by their positions among the ids as they stand: the ids
     // handed to the reader were out of date (or none were held), or the rows held are asked for.
-    static Result<PageRun> readByPositions(ListReads &reads, const PageAsk &ask);
+    static Result<PageRun> readByPositions(ListReads &reads, const PageAsk &ask,
+                                           const WorkerStop *stop = nullptr);
     // Holds the rows read for the ask; whether its row is held then.
     bool holdRun(PageRun run, const PageAsk &ask);
     void ask(int row);
@@ -466,6 +472,7 @@ class ListLoader final : public QObject {
     };
     std::optional<KnownPlace> m_known;
     quint64 m_searchRequest = 0; // the search awaited (0: none): an answer of another is dropped
+    bool m_cutLoose = false;     // the window closed: nothing is read any more
 };
 
 } // namespace tarvo::listext

@@ -94,13 +94,14 @@ std::pair<int, int> ListLoader::pageSpan(const PageAsk &ask)
     return {ask.row, ask.row + n};
 }
 
-Result<ListLoader::PageRun> ListLoader::readByPositions(ListReads &reads, const PageAsk &ask)
+Result<ListLoader::PageRun> ListLoader::readByPositions(ListReads &reads, const PageAsk &ask,
+                                                        const WorkerStop *stop)
 {
     auto ids = reads.standingIds();
     if (!ids)
         return ids.error();
     if (!ids.value())
-        return ask.way == Way::Held ? PageRun{} : readPage(reads, ask);
+        return ask.way == Way::Held ? PageRun{} : readPage(reads, ask, stop);
     PageAsk at = ask;
     at.length = qint64(ids.value()->ids.size());
     // The page asked for by its place in the list as it is now; the rows held next to it with it,
@@ -114,6 +115,8 @@ Result<ListLoader::PageRun> ListLoader::readByPositions(ListReads &reads, const 
     const int n = int(std::min<qint64>(at.length, std::numeric_limits<int>::max()));
     from = std::clamp(from, 0, n);
     to = std::clamp(to, from, n);
+    if (stop && stop->requested())
+        return makeError(Cancelled, QStringLiteral("The page read was cancelled."));
     auto rows = reads.rowsAtPositions(from, to);
     if (!rows)
         return rows.error();
@@ -125,17 +128,24 @@ Result<ListLoader::PageRun> ListLoader::readByPositions(ListReads &reads, const 
     return run;
 }
 
-Result<ListLoader::PageRun> ListLoader::readPage(ListReads &source, const PageAsk &ask)
+Result<ListLoader::PageRun> ListLoader::readPage(ListReads &source, const PageAsk &ask,
+                                                 const WorkerStop *stop)
 {
     PageRun run;
     if (ask.way == Way::Held)
-        return readByPositions(source, ask);
+        return readByPositions(source, ask, stop);
     const int n = ask.pageSize;
+    const auto stopped = [stop] { return stop && stop->requested(); };
+    const auto cancelled = [] {
+        return makeError(Cancelled, QStringLiteral("The page read was cancelled."));
+    };
     if (ask.way == Way::Forward) {
         // Page after page from the last row held, until the row asked for is read.
         run.first = ask.end;
         const SourceRow *after = &*ask.back;
         while (run.first + int(run.rows.size()) <= ask.row) {
+            if (stopped())
+                return cancelled();
             auto page = source.rowsAfter(after, n);
             if (!page)
                 return page.error();
@@ -152,6 +162,8 @@ Result<ListLoader::PageRun> ListLoader::readPage(ListReads &source, const PageAs
         int read = 0;
         SourceRow before = *ask.front;
         while (ask.first - read > ask.row) {
+            if (stopped())
+                return cancelled();
             auto page = source.rowsBefore(&before, n);
             if (!page)
                 return page.error();
@@ -167,6 +179,8 @@ Result<ListLoader::PageRun> ListLoader::readPage(ListReads &source, const PageAs
         run.first = ask.first - read;
         return run;
     }
+    if (stopped())
+        return cancelled();
     const qint64 count = ask.length;
     if (ask.row >= count - n) {
         // The last page is read from the end, so that the last row is the true last row.
@@ -206,6 +220,8 @@ Result<ListLoader::PageRun> ListLoader::readPage(ListReads &source, const PageAs
     run.first = ask.row;
     if (!place.value())
         return run;
+    if (stopped())
+        return cancelled();
     auto page = source.rowsAfter(&*place.value(), n);
     if (!page)
         return page.error();
@@ -261,7 +277,7 @@ void ListLoader::ask(int row)
 {
     // What a listener asks for as rows that came are announced is no view's paint (that follows
     // the announcement): taking its place, it would push out the rows the view waits for.
-    if (m_pageFailed || m_announcing)
+    if (m_pageFailed || m_announcing || m_cutLoose)
         return;
     if (m_page && row >= m_page->from && row < m_page->to)
         return;
@@ -299,7 +315,7 @@ void ListLoader::sendAsked()
     if (m_page)
         return;
     const int row = std::exchange(m_asked, -1);
-    if (m_pageFailed)
+    if (m_pageFailed || m_cutLoose)
         return;
     std::optional<PageAsk> ask;
     if (m_heldStale && m_rowsState == RowsState::Held && !m_rows.empty()) {
@@ -343,15 +359,17 @@ void ListLoader::sendAsked()
     pager().run(
         this,
         [reader = std::move(reader), reads = std::move(reads), ask = *ask,
-         watch = pageWatching()](WorkerStop &) mutable {
+         watch = pageWatching()](WorkerStop &stop) mutable {
             std::optional<Result<PageRun>> run;
             watch([&] {
+                // The loader's end stops the read: the statement under way and the pages after it.
+                const std::unique_ptr<data::StatementStop> stops = reader->statementStop(stop);
                 if (auto settled = reads.settle(); !settled)
                     run.emplace(settled.error());
                 else if (reads.pagesByIds() && !reads.ids())
-                    run.emplace(readByPositions(reads, ask));
+                    run.emplace(readByPositions(reads, ask, &stop));
                 else
-                    run.emplace(readPage(reads, ask));
+                    run.emplace(readPage(reads, ask, &stop));
             });
             if (*run)
                 run->value().ids = reads.readIds();

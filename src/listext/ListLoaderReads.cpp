@@ -377,6 +377,8 @@ void ListLoader::cancelRead()
 
 void ListLoader::keepUp()
 {
+    if (m_cutLoose)
+        return;
     const bool failed = std::exchange(m_pageFailed, false);
     if (m_rowsState != RowsState::Held)
         return;

@@ -2,6 +2,7 @@
 
 #include "listext/XploreSort.h"
 #include "platform/data/CountJob.h"
+#include "platform/data/StatementStop.h"
 #include "platform/runtime/Result.h"
 
 #include <QStringList>
@@ -142,6 +143,14 @@ class RowSource {
     // pages of a list with it. Null where only the calling thread can read the list (rows held in
     // memory, a filter that runs in memory).
     virtual std::shared_ptr<RowSource> pageReader() const { return nullptr; }
+    // While it lives, a stop of the worker's task stops the statement the source runs on the
+    // calling thread's connection (data::StatementStop); null where the source reads no store, or
+    // its connection does not open (its reads then fail by themselves).
+    virtual std::unique_ptr<data::StatementStop> statementStop(WorkerStop &stop)
+    {
+        (void)stop;
+        return nullptr;
+    }
 
     int fieldIndex(const QString &field) const;
 

@@ -3,6 +3,7 @@
 #include "core/services/ReportServices.h"
 #include "listext/RowSource.h"
 #include "platform/data/FileManager.h"
+#include "platform/data/TaskSession.h"
 #include "platform/data/View.h"
 #include "platform/data/expr/NameTable.h"
 
@@ -72,7 +73,9 @@ class ViewRowSource final : public RowSource {
     // A copy whose view reads only these fields and those of its order (and every field while a
     // filter runs in memory): its records are partial, for reading only.
     std::unique_ptr<RowSource> narrowed(const QStringList &fields) const override;
+    // A copy that reads through a task session of its own (data::TaskSession), which it holds.
     std::shared_ptr<RowSource> pageReader() const override;
+    std::unique_ptr<data::StatementStop> statementStop(WorkerStop &stop) override;
 
   private:
     // The view's order for the keys, ties broken by the list's own key; an error for a field the
@@ -110,6 +113,9 @@ class ViewRowSource final : public RowSource {
     data::Record pageEdge(const SourceRow &row, const std::vector<size_t> &orderOnly,
                           std::vector<QVariant> orderValues) const;
 
+    // A worker's copy: the session it reads through, held here; it goes after the view and the
+    // manager that read through it.
+    std::optional<data::TaskSession> m_task;
     data::FileManager &m_file;
     std::unique_ptr<data::View> m_view;
     QString m_keyName;

@@ -187,6 +187,7 @@ std::unique_ptr<RowSource> ViewRowSource::narrowed(const QStringList &fields) co
 {
     const data::RecordLayout &l = m_file.layout();
     auto copy = std::make_unique<ViewRowSource>(m_file, m_keyName);
+    copy->m_task = m_task;
     copy->m_fields.clear();
     for (const QString &name : fields) {
         const int f = l.fieldIndex(name);
@@ -216,10 +217,14 @@ std::shared_ptr<RowSource> ViewRowSource::pageReader() const
 {
     if (!m_view->isValid() || (!m_inMemory && !m_view->readsElsewhere()))
         return nullptr;
-    // The view is copied as it is (its filter's value sets are made again on the reader's
-    // connection as it reads).
-    auto copy = std::make_shared<ViewRowSource>(m_file, m_keyName);
-    copy->m_view = std::make_unique<data::View>(*m_view);
+    // The copy reads through a session of its own, which it holds: the list's goes with the
+    // window's context, also while the copy still reads. The view is copied as it is (its filter's
+    // value sets are made again on the reader's connection as it reads).
+    const data::TaskSession task(m_file);
+    data::FileManager &file = task.file(m_file);
+    auto copy = std::make_shared<ViewRowSource>(file, m_keyName);
+    copy->m_task = task;
+    copy->m_view = std::make_unique<data::View>(*m_view, file);
     copy->m_fields = m_fields;
     copy->m_fieldIndexes = m_fieldIndexes;
     copy->m_names = m_names;
@@ -232,6 +237,14 @@ std::shared_ptr<RowSource> ViewRowSource::pageReader() const
     if (m_inMemory && !copy->applyFilters())
         return nullptr;
     return copy;
+}
+
+std::unique_ptr<data::StatementStop> ViewRowSource::statementStop(WorkerStop &stop)
+{
+    auto conn = m_file.connection();
+    if (!conn)
+        return nullptr;
+    return std::make_unique<data::StatementStop>(stop, **conn);
 }
 
 Result<RowSource::BegunMark> ViewRowSource::beginMark()

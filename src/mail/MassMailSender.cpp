@@ -1,7 +1,7 @@
 #include "mail/MassMailSender.h"
 
-#include "platform/data/Dictionary.h"
 #include "platform/data/Session.h"
+#include "platform/data/TaskSession.h"
 
 namespace tarvo::mail {
 
@@ -27,9 +27,8 @@ void MassMailSender::start(qint32 massMailId)
     const Worker::Reporter report = m_worker.reporter(this);
     m_worker.run(
         this,
-        [this, report, massMailId](WorkerStop &) {
-            data::Session session(m_dictionary, m_contextNumber, nullptr);
-            MassMailRun run(session, m_settings);
+        [this, report, massMailId, task = data::TaskSession(m_dictionary, m_contextNumber)](WorkerStop &) {
+            MassMailRun run(task.session(), m_settings);
             int shown = -1;
             return run.run(massMailId, m_cancel, [&](int done, int total) {
                 const int percent = done * 100 / total;

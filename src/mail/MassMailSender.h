@@ -2,15 +2,12 @@
 
 #include "mail/MailSettings.h"
 #include "mail/MassMailRun.h"
+#include "platform/data/Dictionary.h"
 #include "platform/runtime/Worker.h"
 
 #include <QObject>
 
 #include <atomic>
-
-namespace tarvo::data {
-class Dictionary;
-}
 
 namespace tarvo::mail {
 
@@ -38,7 +35,7 @@ class MassMailSender final : public QObject {
     void finished(const tarvo::mail::MassMailOutcome &outcome);
 
   private:
-    const data::Dictionary &m_dictionary;
+    data::Dictionary m_dictionary; // a handle of the data: each run makes its task's session of it
     MailSettings m_settings;
     int m_contextNumber;
     std::atomic_bool m_cancel{false};

@@ -54,11 +54,10 @@ void TarvoData::close(ContextRegistry *registry)
             DictionaryKill(*context);
     // A task that still reads the store (the ids of a list whose window went without waiting for
     // them, a search handed on) is stopped and ends before the store goes. One that does not end
-    // in time keeps the store to the process's end: freeing its connection under it would crash.
-    if (!Worker::endAll(QDeadlineTimer(EndOfTasksMs))) {
-        (void)g_dictionary.release();
-        return;
-    }
+    // in time holds the store itself (data::TaskSession): it goes with the task's end.
+    if (!Worker::endAll(QDeadlineTimer(EndOfTasksMs)))
+        qWarning("Tasks still read the data %d ms after their stop: the store goes when they end",
+                 EndOfTasksMs);
     g_dictionary.reset();
 }
 

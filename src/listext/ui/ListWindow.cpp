@@ -192,6 +192,9 @@ bool ListWindow::close()
     const bool active = frame() && frame()->isActiveWindow();
     if (!WindowManager::close())
         return false;
+    // The context goes next, with the session the lists read through: their loaders stop here.
+    for (BrowseList *l : m_lists)
+        l->model().loader().cutLoose();
     core::RecordButtonStates none;
     none.fill(true);
     Q_EMIT recordButtonsChanged(none);

@@ -12,6 +12,7 @@
 #include "platform/data/Session.h"
 #include "platform/data/StatementStop.h"
 #include "platform/data/Store.h"
+#include "platform/data/TaskSession.h"
 #include "platform/data/expr/NumberSet.h"
 #include "platform/runtime/Messages.h"
 #include "platform/runtime/Text.h"
@@ -176,7 +177,11 @@ void TagTools::tagAll()
     // The rows of the list's filters, read by the fields they are tagged by only, on the list's
     // worker where a copy of the list reads the same rows there.
     const QStringList fields = QStringList{m_declaration.idField} + m_declaration.tagFields;
+    const bool elsewhere = m_declaration.source->view().readsElsewhere();
     std::shared_ptr<RowSource> ids = m_declaration.source->narrowed(fields);
+    // On the worker, a copy that reads through a session of its own.
+    if (ids && elsewhere)
+        ids = ids->pageReader();
     if (!ids)
         return;
     std::vector<int> indexes;
@@ -184,8 +189,11 @@ void TagTools::tagAll()
         indexes.push_back(ids->fieldIndex(field));
     const qsizetype further = std::min<qsizetype>(m_declaration.tagFields.size(), 2);
     ListLoader::Search read =
-        [ids, indexes, further](
-            WorkerStop &, const std::function<bool(qint64)> &progress) -> Result<std::vector<TagQueue::Tag>> {
+        [ids, indexes, further,
+         elsewhere](WorkerStop &stop,
+                    const std::function<bool(qint64)> &progress) -> Result<std::vector<TagQueue::Tag>> {
+        // On the worker, a Cancel stops the statement under way as well.
+        const std::unique_ptr<data::StatementStop> stops = elsewhere ? ids->statementStop(stop) : nullptr;
         std::vector<TagQueue::Tag> tags;
         std::optional<SourceRow> last;
         // In an order no index serves, by the ids of the order, read once here.
@@ -217,7 +225,7 @@ void TagTools::tagAll()
             Messages::show(translated("Tagging was cancelled: %1 records are tagged.").arg(tags.size()),
                            translated("Tag all records"), MessageIcon::Information);
     };
-    if (!m_declaration.source->view().readsElsewhere()) {
+    if (!elsewhere) {
         // The list's filter lives on the window's connection: it is read here.
         const WaitCursor wait;
         WorkerStop here;
@@ -298,7 +306,7 @@ void TagTools::searchText(const QString &text, bool ignoreCase)
         tagsChanged();
         return;
     }
-    auto view = std::make_shared<const data::View>(m_declaration.source->view());
+    std::shared_ptr<const data::View> view = data::TaskSession::view(m_declaration.source->view());
     auto total = query::TextSearch::progressTotal(*view);
     ListLoader::Search run =
         [view, text, ignoreCase, find = std::move(finder).value()](
@@ -306,7 +314,7 @@ void TagTools::searchText(const QString &text, bool ignoreCase)
             const query::TextSearch::Progress &progress) -> Result<std::vector<TagQueue::Tag>> {
         // A Cancel stops the statement the search runs on the worker's connection at once, and
         // those of the readers it starts beside it.
-        auto conn = view->file().session().store().connection();
+        auto conn = view->file().connection();
         if (!conn)
             return conn.error();
         const data::StatementStop stops(stop, **conn);

@@ -5,12 +5,7 @@
 
 namespace tarvo::data {
 
-Dictionary::Dictionary(DictionaryDecl decl, QString folder, std::unique_ptr<Store> store)
-    : m_decl(std::move(decl)), m_folder(std::move(folder)), m_store(std::move(store))
-{
-    for (const FileDecl &f : m_decl.files)
-        m_layouts.insert(f.label.toLower(), RecordLayout::make(f));
-}
+Dictionary::Data::~Data() = default;
 
 Dictionary::~Dictionary() = default;
 
@@ -20,12 +15,18 @@ Result<std::unique_ptr<Dictionary>> Dictionary::open(DictionaryDecl decl, const 
     auto store = Store::forFolder(dataFolder, storeName);
     if (!store)
         return store.error();
-    return std::unique_ptr<Dictionary>(new Dictionary(std::move(decl), dataFolder, std::move(store).value()));
+    auto data = std::make_shared<Data>();
+    data->decl = std::move(decl);
+    data->folder = dataFolder;
+    data->store = std::move(store).value();
+    for (const FileDecl &f : data->decl.files)
+        data->layouts.insert(f.label.toLower(), RecordLayout::make(f));
+    return std::unique_ptr<Dictionary>(new Dictionary(std::move(data)));
 }
 
 LayoutPtr Dictionary::layout(const QString &label) const
 {
-    return m_layouts.value(label.toLower());
+    return m_data->layouts.value(label.toLower());
 }
 
 std::unique_ptr<Session> Dictionary::createSession(int context, ErrorReporter *reporter) const

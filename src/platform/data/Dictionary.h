@@ -16,18 +16,22 @@ class Session;
 class Store;
 
 // The data of one data folder as the dictionary declares it: the store and one shared layout
-// per file. Each logical thread takes a Session of its own from it.
+// per file. Each logical thread takes a Session of its own from it. A copy is another handle of
+// the same data: the store and the layouts stay while any handle does, so that a worker's task
+// that holds one (TaskSession) reads on after the handle it was made from went.
 class Dictionary final {
   public:
     // Opens the store of the folder ("Tarvo.db" or the schema on the server named by
     // "Database.ini"); the store itself is checked on the first file opened.
     static Result<std::unique_ptr<Dictionary>> open(DictionaryDecl decl, const QString &dataFolder,
                                                     const QString &storeName = QStringLiteral("Tarvo"));
+    Dictionary(const Dictionary &) = default;
+    Dictionary &operator=(const Dictionary &) = delete;
     ~Dictionary();
 
-    const DictionaryDecl &decl() const { return m_decl; }
-    Store &store() const { return *m_store; }
-    const QString &dataFolder() const { return m_folder; }
+    const DictionaryDecl &decl() const { return m_data->decl; }
+    Store &store() const { return *m_data->store; }
+    const QString &dataFolder() const { return m_data->folder; }
     // The shared layout of a file by label (case-insensitive); null when not declared.
     LayoutPtr layout(const QString &label) const;
 
@@ -35,12 +39,16 @@ class Dictionary final {
     std::unique_ptr<Session> createSession(int context, ErrorReporter *reporter) const;
 
   private:
-    Dictionary(DictionaryDecl decl, QString folder, std::unique_ptr<Store> store);
+    struct Data {
+        DictionaryDecl decl;
+        QString folder;
+        std::unique_ptr<Store> store;
+        QHash<QString, LayoutPtr> layouts;
+        ~Data();
+    };
+    explicit Dictionary(std::shared_ptr<const Data> data) : m_data(std::move(data)) {}
 
-    DictionaryDecl m_decl;
-    QString m_folder;
-    std::unique_ptr<Store> m_store;
-    QHash<QString, LayoutPtr> m_layouts;
+    std::shared_ptr<const Data> m_data;
 };
 
 } // namespace tarvo::data

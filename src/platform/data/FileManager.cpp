@@ -83,6 +83,14 @@ Result<void> FileManager::open()
     return r;
 }
 
+void FileManager::openLike(const FileManager &opened)
+{
+    if (m_open || !opened.m_open)
+        return;
+    m_open = true;
+    m_readOnly = opened.m_readOnly;
+}
+
 Result<void> FileManager::tryOpen()
 {
     // The table belongs to the base file of an alias; its declaration makes and converts it.

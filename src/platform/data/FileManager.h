@@ -38,6 +38,9 @@ class FileManager final {
     // carries the code when the file could not be opened.
     Result<void> open();
     bool isOpen() const { return m_open; }
+    // Open as `opened`, another manager of the same file in this process, is (a worker's task's
+    // manager made from the window's): that one checked the table, which is not checked again.
+    void openLike(const FileManager &opened);
     bool isReadOnly() const { return m_readOnly; }
     void close();
 

@@ -21,7 +21,7 @@
 
 namespace tarvo::data {
 
-View::View(FileManager &file, const QString &keyName) : m_file(file)
+View::View(FileManager &file, const QString &keyName) : m_file(&file)
 {
     const RecordLayout &l = file.layout();
     const int k = l.keyIndex(keyName);
@@ -32,9 +32,15 @@ View::View(FileManager &file, const QString &keyName) : m_file(file)
     setOrder(l.key(k).components, l.key(k).caseInsensitive);
 }
 
-View::View(FileManager &file, std::vector<KeyComponent> order, bool caseInsensitive) : m_file(file)
+View::View(FileManager &file, std::vector<KeyComponent> order, bool caseInsensitive) : m_file(&file)
 {
     setOrder(std::move(order), caseInsensitive);
+}
+
+View::View(const View &view, FileManager &file) : View(view)
+{
+    Q_ASSERT(file.layoutPtr() == view.file().layoutPtr());
+    m_file = &file;
 }
 
 void View::setOrder(std::vector<KeyComponent> order, bool caseInsensitive)
@@ -46,7 +52,7 @@ void View::setOrder(std::vector<KeyComponent> order, bool caseInsensitive)
 
 bool View::setColumns(const QStringList &fieldNames)
 {
-    const RecordLayout &l = m_file.layout();
+    const RecordLayout &l = m_file->layout();
     std::vector<int> columns;
     for (const QString &name : fieldNames) {
         const int f = l.fieldIndex(name);
@@ -65,7 +71,7 @@ void View::chooseFields()
     if (m_columns.empty())
         return;
     // A page's last row is the next page's position, so the order's fields are always read.
-    std::vector<bool> read(size_t(m_file.layout().fieldCount()), false);
+    std::vector<bool> read(size_t(m_file->layout().fieldCount()), false);
     for (const int f : m_columns)
         read[size_t(f)] = true;
     for (const Term &t : m_terms)
@@ -82,7 +88,7 @@ bool View::orderIsUnique() const
 {
     // Rows that differ in a unique key's fields under its collation also differ under the
     // order's, unless the order ignores letter case where the key does not.
-    const RecordLayout &l = m_file.layout();
+    const RecordLayout &l = m_file->layout();
     auto inOrder = [&](const QString &field) {
         return std::any_of(m_order.begin(), m_order.end(), [&](const KeyComponent &c) {
             return l.fieldIndex(c.field) >= 0 && l.fieldIndex(c.field) == l.fieldIndex(field);
@@ -134,13 +140,13 @@ Result<void> View::lookUpWalk()
     for (const Term &t : m_terms)
         if (t.field >= 0)
             order.push_back({t.field, t.descending});
-    const QString index = OrderIndex::listIndexFor(m_file.layout(), order, m_caseInsensitive);
+    const QString index = OrderIndex::listIndexFor(m_file->layout(), order, m_caseInsensitive);
     if (index.isEmpty())
         return {};
-    auto conn = m_file.connection();
+    auto conn = m_file->connection();
     if (!conn)
         return conn.error();
-    auto walk = OrderIndex::lookUp(**conn, m_file.layout().table(), index);
+    auto walk = OrderIndex::lookUp(**conn, m_file->layout().table(), index);
     if (!walk)
         return walk.error();
     m_walkIndex = walk->index;
@@ -166,11 +172,11 @@ QString View::indexedBy(int n) const
 
 Result<void> View::opened()
 {
-    if (auto o = m_file.open(); !o)
+    if (auto o = m_file->open(); !o)
         return o;
     if (m_filter.sets.empty())
         return {};
-    auto connection = m_file.connection();
+    auto connection = m_file->connection();
     if (!connection)
         return connection.error();
     // A copy of the view read on another thread makes them on that thread's connection.
@@ -189,7 +195,7 @@ void View::setPredicate(std::function<bool(const Record &)> predicate)
 
 void View::build()
 {
-    const RecordLayout &l = m_file.layout();
+    const RecordLayout &l = m_file->layout();
     m_terms.clear();
     m_valid = true;
     for (const KeyComponent &c : m_order) {
@@ -211,7 +217,7 @@ void View::build()
 
 QString View::whereBase(QVariantList &params, const SqlCondition *filter) const
 {
-    const RecordLayout &l = m_file.layout();
+    const RecordLayout &l = m_file->layout();
     QStringList terms;
     int i = 0;
     for (; i < m_rangeEqual.size() && i < int(m_terms.size()) && m_terms[size_t(i)].field >= 0; ++i) {
@@ -243,7 +249,7 @@ int View::fixedPrefix() const
     // Components that the range or the filter hold to one value are equal on every row and add
     // nothing to the position; leaving them out lets the database seek straight to it. The last
     // term always stays, so that a position still moves past its own row.
-    const RecordLayout &l = m_file.layout();
+    const RecordLayout &l = m_file->layout();
     const int last = int(m_terms.size()) - 1;
     int fixed = 0;
     while (fixed < last) {
@@ -334,8 +340,8 @@ QString View::batchSql(bool forward, const Record *anchor, bool inclusive, int n
     // n < 0: every row in the order the store reads them, from whichever index it picks.
     const QString rows =
         QStringLiteral("SELECT %1 FROM %2%3")
-            .arg(RecordReader::selectList(m_file.layout(), m_read),
-                 RecordLayout::quote(m_file.layout().table()) + (n < 0 ? QString() : indexedBy(n)),
+            .arg(RecordReader::selectList(m_file->layout(), m_read),
+                 RecordLayout::quote(m_file->layout().table()) + (n < 0 ? QString() : indexedBy(n)),
                  where.isEmpty() ? QString()
                                  : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")));
     return n < 0 ? rows : rows + QStringLiteral(" ORDER BY %1 LIMIT %2").arg(orderBy(forward)).arg(n);
@@ -348,7 +354,7 @@ Result<std::vector<Record>> View::fetchBatch(bool forward, const Record *anchor,
     const QString sql = batchSql(forward, anchor, inclusive, n, params, anchorTerms);
     std::vector<Record> rows;
     rows.reserve(size_t(n));
-    if (auto r = m_file.select(sql, params, rows, m_read); !r)
+    if (auto r = m_file->select(sql, params, rows, m_read); !r)
         return r.error();
     return rows;
 }
@@ -430,13 +436,13 @@ Result<qint64> View::readValues(bool forward, const Record *anchor, bool inclusi
         return o.error();
     if (n == 0)
         return qint64(0);
-    auto conn = m_file.connection();
+    auto conn = m_file->connection();
     if (!conn)
         return conn.error();
     QVariantList params;
     const QString sql = batchSql(forward, anchor, inclusive, n, params);
     qint64 count = 0;
-    auto r = RecordReader::readValues(**conn, m_file.layoutPtr(), sql, params, m_read,
+    auto r = RecordReader::readValues(**conn, m_file->layoutPtr(), sql, params, m_read,
                                       [&](std::vector<QVariant> &values, qint64 rowId) {
                                           ++count;
                                           row(values, rowId);
@@ -456,7 +462,7 @@ Result<std::vector<Record>> View::rowsFrom(const QVariantList &leading, int n)
     if (leading.isEmpty())
         return rowsAfter(nullptr, n);
     // A record that holds only the leading values stands just before every row that has them.
-    Record place = m_file.newRecord();
+    Record place = m_file->newRecord();
     const int fixed = fixedPrefix();
     for (int i = 0; i < leading.size(); ++i) {
         const size_t t = size_t(fixed + i);
@@ -547,14 +553,14 @@ Result<qint64> View::countMatching(const Record *before)
 
 Result<qint64> View::countWhere(const QString &where, const QVariantList &params)
 {
-    auto conn = m_file.connection();
+    auto conn = m_file->connection();
     if (!conn)
         return conn.error();
     std::vector<qint64> counts;
     auto r =
         RecordReader::readIntegers(**conn,
                                    QStringLiteral("SELECT COUNT(*) FROM %1%2")
-                                       .arg(RecordLayout::quote(m_file.layout().table()),
+                                       .arg(RecordLayout::quote(m_file->layout().table()),
                                             where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where),
                                    params, counts);
     if (!r)

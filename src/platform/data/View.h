@@ -29,8 +29,11 @@ class View final {
     View(FileManager &file, const QString &keyName);
     // An order given at run time (a dynamic index).
     View(FileManager &file, std::vector<KeyComponent> order, bool caseInsensitive = false);
+    // A copy that reads through another manager of the same file (another session's: a worker's
+    // task's own, TaskSession).
+    View(const View &view, FileManager &file);
 
-    FileManager &file() const { return m_file; }
+    FileManager &file() const { return *m_file; }
     // False when the key is unknown or a component names no field.
     bool isValid() const { return m_valid; }
 
@@ -203,7 +206,7 @@ class View final {
     // the store orders the merged arms as a whole (SqlDialect::ordersCompoundAsWhole).
     QString mergedSkip(const Record *anchor, bool forward, bool orderAsWhole, QVariantList &params) const;
 
-    FileManager &m_file;
+    FileManager *m_file; // never null
     bool m_valid = true;
     bool m_walkLooked = false;
     QString m_walkIndex;

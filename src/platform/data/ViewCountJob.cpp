@@ -7,6 +7,7 @@
 #include "platform/data/StatementStop.h"
 #include "platform/data/Store.h"
 #include "platform/data/TableMarks.h"
+#include "platform/data/TaskSession.h"
 #include "platform/data/ValueSets.h"
 #include "platform/data/View.h"
 
@@ -23,12 +24,14 @@ CountJob View::countJob()
     QVariantList params;
     const QString where = whereBase(params);
     const QString sql = QStringLiteral("SELECT COUNT(*) FROM %1%2")
-                            .arg(RecordLayout::quote(m_file.layout().table()),
+                            .arg(RecordLayout::quote(m_file->layout().table()),
                                  where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where);
-    Store *store = &m_file.session().store();
+    // The job holds the store it counts in (TaskSession), not this view's session.
+    const TaskSession task(*m_file);
     CountJob job;
     const SqlCondition filter = m_filter;
-    job.run = [store, sql, params, filter](WorkerStop &stop) -> Result<qint64> {
+    job.run = [task, sql, params, filter](WorkerStop &stop) -> Result<qint64> {
+        Store *store = &task.store();
         // The connection stays open for the thread's next count (see CountJob).
         auto conn = store->connection();
         if (!conn)
@@ -60,12 +63,12 @@ CountJob View::countJob()
         }
         return counts.empty() ? qint64(0) : counts.front();
     };
-    if (store->dialect().estimatesRows()) {
+    if (task.store().dialect().estimatesRows()) {
         const QString plain = QStringLiteral("SELECT 1 FROM %1%2")
-                                  .arg(RecordLayout::quote(m_file.layout().table()),
+                                  .arg(RecordLayout::quote(m_file->layout().table()),
                                        where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where);
-        job.estimate = [store, plain, params, filter](WorkerStop &) -> Result<qint64> {
-            auto conn = store->connection();
+        job.estimate = [task, plain, params, filter](WorkerStop &) -> Result<qint64> {
+            auto conn = task.store().connection();
             if (!conn)
                 return conn.error();
             if (auto made = ValueSets::make(**conn, filter); !made)
@@ -83,16 +86,17 @@ View::IdsJob View::rowIdsJob() const
 {
     if (m_predicate || !m_valid)
         return {};
-    Store *store = &m_file.session().store();
-    // The copy makes the filter's value sets on the job's connection as it reads.
-    auto view = std::make_shared<View>(*this);
+    // The copy makes the filter's value sets on the job's connection as it reads, and holds the
+    // session it reads through.
+    std::shared_ptr<View> view = TaskSession::view(*this);
     IdsJob job;
     job.commits = std::make_shared<std::atomic<qint64>>(0);
-    job.run = [store, view, table = m_file.layout().table(),
+    job.run = [view, table = m_file->layout().table(),
                commits = job.commits](WorkerStop &stop, qint64 limit) -> Result<std::vector<qint64>> {
         // A stop before the read began finds nothing to stop: the read is not started then.
         if (stop.requested())
             return makeError(ErrorCode::FileSystemError, QStringLiteral("The read was cancelled."));
+        Store *store = &view->file().session().store();
         auto conn = store->connection();
         if (!conn)
             return conn.error();
@@ -127,23 +131,23 @@ View::IdsJob View::rowIdsJob() const
 
 std::function<void()> View::warmJob() const
 {
-    Store *store = &m_file.session().store();
-    if (m_predicate || !m_valid || !store->dialect().estimatesRows())
+    if (m_predicate || !m_valid || !m_file->session().store().dialect().estimatesRows())
         return {};
     // The file read with one of its texts compared: a new connection's first plan of such a
     // comparison costs the server as much again as the catalogue (100 ms and more for a file of
     // many texts and indexes), and the text search plans one first thing.
-    const RecordLayout &layout = m_file.layout();
+    const RecordLayout &layout = m_file->layout();
     QString plain = QStringLiteral("SELECT 1 FROM %1").arg(RecordLayout::quote(layout.table()));
     QVariantList params;
     for (int f = 0; f < layout.fieldCount(); ++f)
         if (layout.isText(f)) {
-            plain += QStringLiteral(" WHERE ") + store->dialect().holdsText(layout.column(f));
+            plain +=
+                QStringLiteral(" WHERE ") + m_file->session().store().dialect().holdsText(layout.column(f));
             params << QStringLiteral(" ");
             break;
         }
-    return [store, plain, params] {
-        auto conn = store->connection();
+    return [task = TaskSession(*m_file), plain, params] {
+        auto conn = task.store().connection();
         if (!conn)
             return;
         if (PostgresStatements *statements = (*conn)->postgres())

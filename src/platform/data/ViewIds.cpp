@@ -31,14 +31,14 @@ Result<std::vector<qint64>> View::rowIds(qint64 limit)
                          QStringLiteral("The rows of a filter evaluated in memory have no id list."));
     if (auto o = opened(); !o)
         return o.error();
-    auto conn = m_file.connection();
+    auto conn = m_file->connection();
     if (!conn)
         return conn.error();
     QVariantList params;
     const QString where = whereBase(params);
     const QString sql =
         QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4")
-            .arg(RecordLayout::rowIdColumn(), RecordLayout::quote(m_file.layout().table()),
+            .arg(RecordLayout::rowIdColumn(), RecordLayout::quote(m_file->layout().table()),
                  where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where, orderBy(true)) +
         (limit >= 0 ? QStringLiteral(" LIMIT %1").arg(limit) : QString());
     std::vector<qint64> ids;
@@ -63,8 +63,8 @@ QString View::idsSql(const std::vector<qint64> &ids, QVariantList &params, bool 
     if (const QString base = current ? QString() : whereBase(params); !base.isEmpty())
         where += QStringLiteral(" AND ") + base;
     return QStringLiteral("SELECT %1 FROM %2 WHERE %3")
-        .arg(RecordReader::selectList(m_file.layout(), m_read), RecordLayout::quote(m_file.layout().table()),
-             where);
+        .arg(RecordReader::selectList(m_file->layout(), m_read),
+             RecordLayout::quote(m_file->layout().table()), where);
 }
 
 Result<std::vector<Record>> View::rowsOfIds(const std::vector<qint64> &ids, bool current)
@@ -72,11 +72,11 @@ Result<std::vector<Record>> View::rowsOfIds(const std::vector<qint64> &ids, bool
     std::vector<Record> rows;
     if (ids.empty())
         return rows;
-    if (auto o = current ? m_file.open() : opened(); !o)
+    if (auto o = current ? m_file->open() : opened(); !o)
         return o.error();
     QVariantList params;
     const QString sql = idsSql(ids, params, current);
-    if (auto r = m_file.select(sql, params, rows, m_read); !r)
+    if (auto r = m_file->select(sql, params, rows, m_read); !r)
         return r.error();
     std::unordered_map<qint64, size_t> place;
     for (size_t i = 0; i < ids.size(); ++i)
@@ -91,9 +91,9 @@ Result<qint64> View::valuesOfIds(const std::vector<qint64> &ids, const RecordRea
 {
     if (ids.empty())
         return qint64(0);
-    if (auto o = current ? m_file.open() : opened(); !o)
+    if (auto o = current ? m_file->open() : opened(); !o)
         return o.error();
-    auto conn = m_file.connection();
+    auto conn = m_file->connection();
     if (!conn)
         return conn.error();
     std::unordered_map<qint64, size_t> place;
@@ -104,7 +104,7 @@ Result<qint64> View::valuesOfIds(const std::vector<qint64> &ids, const RecordRea
     std::vector<bool> found(ids.size(), false);
     QVariantList params;
     const QString sql = idsSql(ids, params, current);
-    auto r = RecordReader::readValues(**conn, m_file.layoutPtr(), sql, params, m_read,
+    auto r = RecordReader::readValues(**conn, m_file->layoutPtr(), sql, params, m_read,
                                       [&](std::vector<QVariant> &values, qint64 rowId) {
                                           const auto it = place.find(rowId);
                                           if (it == place.end())
@@ -128,12 +128,12 @@ Result<qint64> View::valuesOfIds(const std::vector<qint64> &ids, const RecordRea
 Result<std::pair<qint64, qint64>> View::writeMark()
 {
     // The file is checked first: the check gives an older table its triggers.
-    if (auto o = m_file.open(); !o)
+    if (auto o = m_file->open(); !o)
         return o.error();
-    auto conn = m_file.connection();
+    auto conn = m_file->connection();
     if (!conn)
         return conn.error();
-    auto mark = TableMarks::read(**conn, m_file.layout().table());
+    auto mark = TableMarks::read(**conn, m_file->layout().table());
     if (!mark)
         return mark.error();
     return std::pair<qint64, qint64>(mark.value(), 0);

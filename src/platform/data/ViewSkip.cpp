@@ -14,13 +14,13 @@ namespace tarvo::data {
 
 Result<QString> View::skipIndex(qint64 distance)
 {
-    auto conn = m_file.connection();
+    auto conn = m_file->connection();
     if (!conn)
         return conn.error();
     if (!(*conn)->store().dialect().namesIndexToRead() || m_counted <= 0)
         return QString();
     // The columns the statement reads: the order's and those the filter names.
-    const RecordLayout &l = m_file.layout();
+    const RecordLayout &l = m_file->layout();
     std::vector<bool> needed(size_t(l.fieldCount()), false);
     for (const Term &t : m_terms)
         if (t.field >= 0)
@@ -78,13 +78,13 @@ Result<std::optional<Record>> View::skip(const Record *anchor, qint64 distance, 
         return anchor ? std::optional<Record>(*anchor) : std::optional<Record>();
     if (auto o = opened(); !o)
         return o.error();
-    auto conn = m_file.connection();
+    auto conn = m_file->connection();
     if (!conn)
         return conn.error();
     QVariantList params;
     // The rows passed are read for their row id only, from an index where one holds them.
     QString passed = mergedSkip(anchor, forward, (*conn)->store().dialect().ordersCompoundAsWhole(), params);
-    const QString table = RecordLayout::quote(m_file.layout().table());
+    const QString table = RecordLayout::quote(m_file->layout().table());
     if (passed.isEmpty()) {
         auto index = skipIndex(distance);
         if (!index)
@@ -103,10 +103,10 @@ Result<std::optional<Record>> View::skip(const Record *anchor, qint64 distance, 
     }
     params << QVariant(distance - 1);
     const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = (%4)")
-                            .arg(RecordReader::selectList(m_file.layout(), m_read), table,
+                            .arg(RecordReader::selectList(m_file->layout(), m_read), table,
                                  RecordLayout::rowIdColumn(), passed);
     std::vector<Record> rows;
-    if (auto r = m_file.select(sql, params, rows, m_read); !r)
+    if (auto r = m_file->select(sql, params, rows, m_read); !r)
         return r.error();
     if (rows.empty())
         return std::optional<Record>();

@@ -21,7 +21,7 @@ QString View::mergedSkip(const Record *anchor, bool forward, bool orderAsWhole, 
 {
     if (m_filter.isEmpty())
         return {};
-    const RecordLayout &l = m_file.layout();
+    const RecordLayout &l = m_file->layout();
     std::vector<const Term *> ordered;
     bool byRowId = false;
     for (const Term &t : m_terms) {

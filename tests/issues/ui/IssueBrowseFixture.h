@@ -1,7 +1,11 @@
 #pragma once
 
+#include "core/startup/TarvoData.h"
+#include "core/startup/ThreadHooks.h"
 #include "issues/ui/BrowseBugs.h"
 #include "listext/ui/IssueFolder.h"
+#include "platform/data/Dictionary.h"
+#include "platform/data/Session.h"
 #include "platform/data/Store.h"
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/Events.h"
@@ -11,6 +15,7 @@
 
 #include <QPointer>
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -28,13 +33,36 @@ class IssueBrowseFixture : public ::testing::Test {
         user.userIniPath = dir.file(QStringLiteral("User.ini"));
         user.programIniPath = dir.file(QStringLiteral("Tarvo.INI"));
     }
-    void TearDown() override { closeBrowse(); }
+    void TearDown() override
+    {
+        closeBrowse();
+        if (m_programContexts)
+            core::TarvoData::close(&registry);
+    }
+
+    // The browse's context takes its session as the program's do (core::ThreadHooks on the test's
+    // registry, core::TarvoData on the folder), instead of the folder's one session kept to the
+    // end: the context's end frees it, before the window and its lists go. `afterEnd` runs on each
+    // context's end, after the program's end hooks. Before openBrowse().
+    void useProgramContexts(std::function<void()> afterEnd = {})
+    {
+        // The hook added first runs last.
+        registry.addEndHook([afterEnd = std::move(afterEnd)](Context &) {
+            if (afterEnd)
+                afterEnd();
+        });
+        core::ThreadHooks::install(registry);
+        ASSERT_TRUE(core::TarvoData::open(issues->session().dictionary().dataFolder()).ok());
+        m_programContexts = true;
+    }
 
     void openBrowse()
     {
         ASSERT_TRUE(registry
                         .start([this](Context &c) {
-                            browse = new tarvo::issues::ui::BrowseBugs(c, issues->session(), user);
+                            data::Session &session =
+                                m_programContexts ? *core::TarvoData::session(c) : issues->session();
+                            browse = new tarvo::issues::ui::BrowseBugs(c, session, user);
                             browse->open();
                         })
                         .ok());
@@ -56,6 +84,9 @@ class IssueBrowseFixture : public ::testing::Test {
     tarvo::issues::ui::BrowseBugsUser user;
     ContextRegistry registry;
     QPointer<tarvo::issues::ui::BrowseBugs> browse;
+
+  private:
+    bool m_programContexts = false;
 };
 
 } // namespace tarvo::test
