@@ -56,7 +56,7 @@ Result<QString> View::skipIndex(qint64 distance)
     if (best < 0)
         return QString();
     // The walk reads about distance * tableRows / rows rows from the table; the covering index
-    // passes at most the range's rows, each about a third of a table row's read (bench/README.md,
+    // passes at most the range's rows, each about a third of a table row's read (bench/HISTORY.md,
     // the jump to the middle of the issue list).
     auto tableRows = OrderIndex::tableRows(**conn, l.table());
     if (!tableRows)
