@@ -97,7 +97,9 @@ bool isWholeControl(const QWidget *w)
 
 // The widgets side by side in a container as one reads them: row by row from the top, each row from
 // the left. A widget starting above the middle of a row's first (and tallest) one belongs to that
-// row, so that the fields beside a tall list or text follow it or come before it as a column.
+// row, and so does one that stands wholly beside it within its height: the fields beside a tall
+// list, text or group are read as a column of their own, before it when they stand on its left and
+// after it on its right.
 std::vector<QWidget *> inReadingOrder(std::vector<QWidget *> widgets)
 {
     std::stable_sort(widgets.begin(), widgets.end(), [](const QWidget *a, const QWidget *b) {
@@ -105,16 +107,27 @@ std::vector<QWidget *> inReadingOrder(std::vector<QWidget *> widgets)
         return ra.top() != rb.top() ? ra.top() < rb.top() : ra.height() > rb.height();
     });
     std::vector<QWidget *> ordered;
-    for (size_t start = 0; start < widgets.size();) {
-        const QRect first = widgets[start]->geometry();
-        size_t end = start + 1;
-        while (end < widgets.size() && widgets[end]->geometry().top() < first.top() + first.height() / 2)
-            ++end;
-        std::stable_sort(
-            widgets.begin() + qsizetype(start), widgets.begin() + qsizetype(end),
-            [](const QWidget *a, const QWidget *b) { return a->geometry().left() < b->geometry().left(); });
-        ordered.insert(ordered.end(), widgets.begin() + qsizetype(start), widgets.begin() + qsizetype(end));
-        start = end;
+    while (!widgets.empty()) {
+        const QRect first = widgets.front()->geometry();
+        std::vector<QWidget *> left, middle, right, rest;
+        for (QWidget *w : widgets) {
+            const QRect r = w->geometry();
+            const bool onLeft = r.right() < first.left();
+            const bool onRight = r.left() > first.right();
+            if (r.top() >= first.top() + first.height() / 2 &&
+                !(r.top() <= first.bottom() && (onLeft || onRight)))
+                rest.push_back(w);
+            else
+                (onLeft ? left : onRight ? right : middle).push_back(w);
+        }
+        std::stable_sort(middle.begin(), middle.end(), [](const QWidget *a, const QWidget *b) {
+            return a->geometry().left() < b->geometry().left();
+        });
+        for (std::vector<QWidget *> *part : {&left, &middle, &right}) {
+            const std::vector<QWidget *> read = part == &middle ? *part : inReadingOrder(std::move(*part));
+            ordered.insert(ordered.end(), read.begin(), read.end());
+        }
+        widgets = std::move(rest);
     }
     return ordered;
 }

@@ -3,11 +3,14 @@
 #include "platform/runtime/Context.h"
 #include "platform/runtime/Messages.h"
 #include "support/ScriptedMessages.h"
+#include "support/TabWalk.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -153,6 +156,34 @@ TEST(FormFrameButtons, EnterPressesOkAndEscapeAsksOnlyAfterAChange)
     messages.answer(Button::Yes);
     QTest::keyClick(name, Qt::Key_Escape);
     EXPECT_EQ(cancel, 2);
+}
+
+// Fields in a column beside a tall group are read as a column: Tab goes down the column and then
+// into the group, not from the column's first rows into the group and back.
+TEST(FormFrameTab, AColumnBesideATallGroupIsReadBeforeIt)
+{
+    QWidget window;
+    auto *grid = new QGridLayout(&window);
+    constexpr int Rows = 8;
+    for (int r = 0; r < Rows; ++r) {
+        auto *entry = new QLineEdit(&window);
+        entry->setObjectName(QStringLiteral("Address%1").arg(r));
+        grid->addWidget(entry, r, 0);
+    }
+    auto *group = new QGroupBox(QStringLiteral("Connectivity"), &window);
+    auto *links = new QVBoxLayout(group);
+    for (const char *name : {"Phone", "Fax", "Mobile", "Web"}) {
+        auto *entry = new QLineEdit(group);
+        entry->setObjectName(QLatin1String(name));
+        links->addWidget(entry);
+    }
+    grid->addWidget(group, 0, 1, Rows, 1);
+    FormFrame frame;
+    frame.watchKeys(
+        &window, [] {}, [] {});
+    window.show();
+    const QStringList faults = ::tarvo::test::tabWalkFaults(&window);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }
 
 // A look-up beside an entry, pressed from the keyboard: whether it waits for a window of its own, opens
