@@ -230,6 +230,16 @@ constexpr TranslationPair kWindowTexts[] = {
     {"These records are being edited by another user and were left unchanged: %1",
      "Diese Datensätze werden von einem anderen Benutzer bearbeitet und blieben unverändert: %1"},
     {"System &routines", "System&routinen"},
+    // An administrator's notices to the running copies, and how the copies are named in lists.
+    {"Warning", "Warnung"},
+    {"Shutdown", "Programm wird beendet"},
+    {"This application is being closed down by an administrator.",
+     "Dieses Programm wird von einem Administrator beendet."},
+    {"For maintainence reasons this program needs to be closed down. Please immediately save what you are "
+     "doing and exit the program.",
+     "Aus Wartungsgründen muss dieses Programm beendet werden. Bitte speichern Sie sofort, woran Sie "
+     "arbeiten, und beenden Sie das Programm."},
+    {"%1 on %2", "%1 auf %2"},
     {"Radio button", "Optionsfeld"},
     {"Checkbox", "Kontrollkästchen"},
     // The encryption choices of the mail settings, as the choice list is translated whole.
