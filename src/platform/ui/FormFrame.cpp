@@ -111,6 +111,12 @@ std::vector<QWidget *> inReadingOrder(std::vector<QWidget *> widgets)
         const QRect first = widgets.front()->geometry();
         std::vector<QWidget *> left, middle, right, rest;
         for (QWidget *w : widgets) {
+            // The first one is of its own row whatever its height: one of no height would
+            // otherwise fall below itself, and the rows would never run out.
+            if (w == widgets.front()) {
+                middle.push_back(w);
+                continue;
+            }
             const QRect r = w->geometry();
             const bool onLeft = r.right() < first.left();
             const bool onRight = r.left() > first.right();

@@ -178,6 +178,9 @@ TEST(FormFrameTab, AColumnBesideATallGroupIsReadBeforeIt)
         links->addWidget(entry);
     }
     grid->addWidget(group, 0, 1, Rows, 1);
+    // A child of no height (a collapsed strip) above everything else.
+    auto *strip = new QWidget(&window);
+    strip->setGeometry(0, 0, 10, 0);
     FormFrame frame;
     frame.watchKeys(
         &window, [] {}, [] {});
