@@ -12,6 +12,7 @@
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableWidget>
@@ -114,6 +115,12 @@ void AccessWindow::showEvent(QShowEvent *event)
     if (QWidget *first = ui::FormFrame::firstFocusable(this, fields))
         first->setFocus(Qt::OtherFocusReason);
     m_shown = contents();
+}
+
+void AccessWindow::retype(QLineEdit *entry)
+{
+    entry->setFocus(Qt::OtherFocusReason);
+    entry->selectAll();
 }
 
 QStringList AccessWindow::contents() const

@@ -313,6 +313,33 @@ TEST_F(LoginWindow, ARefusalSelectsWhatIsRetypedAndADisabledAccountAnswersAlike)
     EXPECT_EQ(storedUser(QStringLiteral("anna")).fehlversuche, 1);
 }
 
+// Change Password answers a wrong old password as the login answers a refusal: the keys are back in
+// the old password with it selected, so that what is typed next replaces it, in either language.
+TEST_F(LoginWindow, ARefusedOldPasswordIsSelectedToBeTypedAgain)
+{
+    for (const auto &[english, said] : {std::pair{true, "You have entered an invalid old Password!"},
+                                        std::pair{false, "Ihr altes Passwort ist falsch!"}}) {
+        SCOPED_TRACE(said);
+        AccessSession::change([english](SessionState &s) { s.english = english; });
+        m_messages.clear();
+        Vuvuzu_ChangePassword dialog(QStringLiteral("anna"), false, false);
+        dialog.setVerifier([] { return QStringLiteral("fresh"); });
+        dialog.show();
+        QApplication::processEvents();
+        QLineEdit *old = dialog.oldPasswordField();
+        old->setText(QStringLiteral("wrong"));
+        dialog.newPasswordField()->setText(QStringLiteral("fresh"));
+        dialog.newPasswordField()->setFocus();
+        QTest::keyClick(dialog.newPasswordField(), Qt::Key_Return);
+        EXPECT_EQ(m_messages.texts(), QStringList{QString::fromUtf8(said)});
+        EXPECT_EQ(dialog.focusWidget(), old);
+        EXPECT_EQ(old->selectedText(), QStringLiteral("wrong"));
+        QTest::keyClicks(old, QStringLiteral("pw"));
+        EXPECT_EQ(old->text(), QStringLiteral("pw"));
+        dialog.reject();
+    }
+}
+
 TEST_F(LoginWindow, ForcedChangeCannotBeCancelled)
 {
     Vuvuzu_ChangePassword dialog(QStringLiteral("anna"), false, true);
