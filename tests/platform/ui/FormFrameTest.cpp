@@ -2,6 +2,7 @@
 
 #include "platform/runtime/Context.h"
 #include "platform/runtime/Messages.h"
+#include "platform/ui/ContentSize.h"
 #include "support/ScriptedMessages.h"
 #include "support/TabWalk.h"
 
@@ -156,6 +157,27 @@ TEST(FormFrameButtons, EnterPressesOkAndEscapeAsksOnlyAfterAChange)
     messages.answer(Button::Yes);
     QTest::keyClick(name, Qt::Key_Escape);
     EXPECT_EQ(cancel, 2);
+}
+
+// A dialog that stands on no window base but has the standard row keeps the size of its contents
+// when nothing in it gains from more room (no resize strip under it), with its caption whole; one
+// with a text area stays the user's to resize.
+TEST(FormFrameButtons, ADialogOfEntriesKeepsItsContentsSize)
+{
+    for (const bool grows : {false, true}) {
+        SCOPED_TRACE(grows);
+        QDialog dialog;
+        dialog.setWindowTitle(QStringLiteral("A caption a good deal longer than what the dialog holds"));
+        auto *layout = new QVBoxLayout(&dialog);
+        layout->addWidget(new QLineEdit(&dialog));
+        if (grows)
+            layout->addWidget(new QPlainTextEdit(&dialog));
+        FormFrame::makeButtons(&dialog, FormFrame::Help::None);
+        dialog.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dialog.minimumSize() == dialog.maximumSize(), !grows);
+        EXPECT_GE(dialog.width(), captionRoom(&dialog));
+    }
 }
 
 // Fields in a column beside a tall group are read as a column: Tab goes down the column and then
