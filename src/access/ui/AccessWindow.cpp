@@ -45,12 +45,6 @@ void translateTexts(QWidget *window)
                 header->setText(i, AccessSession::tr(header->text(i)));
 }
 
-// Room for the caption beside the title bar's buttons, so that a small dialog's title is whole.
-int captionRoom(const QWidget *window)
-{
-    return window->fontMetrics().horizontalAdvance(window->windowTitle()) + 140;
-}
-
 } // namespace
 
 AccessWindow::AccessWindow(const QString &name, QWidget *parent) : QDialog(parent)
@@ -89,9 +83,8 @@ void AccessWindow::frameWindow(Place place)
 {
     translateTexts(this);
     // Sized as the program's own windows are: a dialog of entries only is as large as its
-    // contents, with no resize handle under it.
-    setMinimumWidth(qMax(minimumWidth(), captionRoom(this)));
-    ui::keepContentSize(this, captionRoom(this));
+    // contents, with no resize handle under it, and its caption is whole.
+    ui::keepContentSize(this);
     m_frame.watchKeys(
         this,
         [this] {

@@ -2,6 +2,7 @@
 #include "access/AccessSession.h"
 #include "access/PasswordHash.h"
 #include "access/Vuvuzu.h"
+#include "access/ui/Parameter.h"
 #include "access/ui/Vuvuzu_BrowseUsers.h"
 #include "access/ui/Vuvuzu_ChangePassword.h"
 
@@ -159,7 +160,7 @@ TEST_F(LoginWindow, TypingAndPressingLogin)
     EXPECT_EQ(MAK(), QStringLiteral("anna"));
 }
 
-// The login and the password dialogs hold entries only: they keep the size their contents need,
+// The login, the password and the options dialogs hold entries only: they keep the size their contents need,
 // so that the window manager draws no resize handle under them, and still show their caption whole.
 // A window with a list stays the user's to resize.
 TEST_F(LoginWindow, DialogsOfEntriesKeepTheirSizeWithTheirCaptionWhole)
@@ -185,6 +186,12 @@ TEST_F(LoginWindow, DialogsOfEntriesKeepTheirSizeWithTheirCaptionWhole)
     change.show();
     QApplication::processEvents();
     faults << fixedWithCaption(&change);
+    // Tabs of entries only gain nothing from more room either.
+    Parameter options;
+    ASSERT_TRUE(options.isReady());
+    options.show();
+    QApplication::processEvents();
+    faults << fixedWithCaption(&options);
     Vuvuzu_BrowseUsers users(QStringLiteral("anna"));
     users.show();
     QApplication::processEvents();
