@@ -77,7 +77,7 @@ TEST_P(BrowseBugsWindow, TheFirstQueryIsMadeFromTheQueryButton)
     QTimer user;
     user.setInterval(1);
     QObject::connect(&user, &QTimer::timeout, [&] {
-        auto *dialog = qobject_cast<listext::ui::NewQueryDialog *>(QApplication::activeModalWidget());
+        auto *dialog = dynamic_cast<listext::ui::NewQueryDialog *>(QApplication::activeModalWidget());
         if (!dialog)
             return;
         user.stop();
