@@ -1,5 +1,7 @@
 #include "access/NetCloseAppClient.h"
 
+#include "access/AccessSession.h"
+
 namespace tarvo::access {
 
 NetCloseAppClient::NetCloseAppClient(net::NetNode &node) : NetClient(node)
@@ -52,6 +54,10 @@ void NetCloseAppClient::process(const net::NetPacket &packet)
 
 void NetCloseAppClient::serversChanged()
 {
+    // Each copy is named in this session's language, whatever language the copy itself speaks.
+    for (net::ServerEntry &s : serverList())
+        if (!s.peer.user.isEmpty() && !s.peer.computer.isEmpty())
+            s.description = AccessSession::tr(QStringLiteral("%1 auf %2")).arg(s.peer.user, s.peer.computer);
     std::stable_sort(
         serverList().begin(), serverList().end(),
         [](const net::ServerEntry &a, const net::ServerEntry &b) { return a.description < b.description; });

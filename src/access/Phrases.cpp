@@ -181,6 +181,7 @@ const std::vector<std::pair<QString, QString>> &Phrases::table()
         {u"Ihr Schlüssel für Programm-Wartungen wurde angefordert.|Sobald sich ein anderer Administrator angemeldet hat, erhalten Sie ihn bei Ihrer nächsten Anmeldung."_s,
          u"Your key for program maintenance has been requested.|Once another administrator has logged in, you receive it at your next login."_s},
         {u"Diese Programme haben die Anfrage abgelehnt:"_s, u"These programs refused the request:"_s},
+        {u"%1 auf %2"_s, u"%1 on %2"_s},
         {u"Sie ist nicht mit dem aktuellen Schlüssel für Programm-Wartungen unterschrieben."_s,
          u"It is not signed with the current key for program maintenance."_s},
         {u"&Aktualisieren"_s, u"&Refresh"_s},

@@ -8,6 +8,7 @@
 #include "platform/net/NetNode.h"
 #include "platform/net/NetRefreshClient.h"
 #include "platform/runtime/ContextRegistry.h"
+#include "platform/runtime/Translator.h"
 
 #include <QSysInfo>
 
@@ -45,7 +46,9 @@ void RunningCopies::start()
     settings.dataFolder = access::PFAD();
     settings.computer = QSysInfo::machineHostName();
     settings.user = access::MAK();
-    settings.description = settings.user + QStringLiteral(" on ") + settings.computer;
+    // The administrators' lists name each copy in their own language; this is the name in the
+    // copy's own, for a list that cannot.
+    settings.description = translated("%1 on %2").arg(settings.user, settings.computer);
     settings.timing.changesMs = catchUpMs();
     settings.adminPublicKey = [] { return access::VUVUZU_NETKEYS().adminPublic; };
     if (!frame || !settings.keys.usable()) {
@@ -77,10 +80,7 @@ void RunningCopies::start()
     m_closeDown->setPoster(net::NetServer::postTo(m_registry, ContextRegistry::FrameNumber));
     m_closeDown->setThreadPoster(postToThread);
     m_closeDown->setShowsFailures(false);
-    m_closeDown->setNotices(
-        {QStringLiteral("For maintainence reasons this program needs to be closed down. Please immediately "
-                        "save what you are doing and exit the program."),
-         QStringLiteral("This application is being closed down by an administrator."), 4500, 1000});
+    m_closeDown->setNotices(core::ui::CloseDownService::programNotices());
     m_closeDown->init(QStringLiteral("NetCloseAppTarvo"));
     std::fprintf(stderr, "Running copies: listening as %s\n", qPrintable(m_node->netName()));
 }

@@ -58,28 +58,34 @@ Page=A4,Portrait
 
 [Object:Title]
 Kind=Text
-Rect=15,15,180,10
+Rect=15,15,160,10
 Font=DejaVu Sans,14,bold
-Text=Issue {Bugs.ID}: {Bugs.Description}
+Text=Issue {Bugs.ID}
 
 [Object:Category]
 Kind=Picture
 Rect=180,15,15,10
 Text={Bugs.CategoryPicture}
 
+[Object:Description]
+Kind=Text
+Rect=15,27,180,19
+Font=DejaVu Sans,11,bold
+Text={Bugs.Description}
+
 [Object:Fields]
 Kind=Text
-Rect=15,28,180,40
+Rect=15,48,180,27
 Font=DejaVu Sans,10
 Text=Program: {Bugs.PrgName} {Bugs.Version}\nStatus: {Bugs.Status}\nPriority: {Bugs.Priority}\nResponsible: {Bugs.Responsible}\nReported by: {Bugs.ReportedBy} on {Bugs.ReportedDate}\nFixed by: {Bugs.FixedBy} {Bugs.FixedDate}
 
 [Object:Rule]
 Kind=Line
-Rect=15,70,180,0
+Rect=15,77,180,0
 
 [Object:Text]
 Kind=Text
-Rect=15,73,180,80
+Rect=15,80,180,74
 Text={Bugs.BugText}
 
 [Object:AttachmentsTitle]
@@ -219,13 +225,109 @@ Rect=15,260,180,25
 Text={Attachments.Notes}
 )";
 
+// The issue list and file card as earlier versions shipped them: a folder that still has one of
+// them unchanged gets the layout of today.
+const char *const issueListBefore = R"([List description]
+Version=1
+Page=A4,Landscape
+Margins=12,12,12,12
+
+[Object:Title]
+Kind=Text
+Rect=12,10,200,9
+Font=DejaVu Sans,14,bold
+Appear=first
+Text=Issues {LL.QueryDescription}
+
+[Object:Count]
+Kind=Text
+Rect=212,10,73,9
+Align=right
+Appear=first
+Text={LL.Records} issues
+
+[Object:Page]
+Kind=Text
+Rect=12,200,273,6
+Font=DejaVu Sans,8
+Align=right
+Text=Page {LL.Page}
+
+[Table:]
+Rect=12,22,273,176
+Font=DejaVu Sans,9
+RowHeight=5
+Header=ID|Status|Priority|Description|Program|Responsible|Reported
+Widths=14,28,22,109,40,30,30
+Cells={Bugs.ID}|{Bugs.Status}|{Bugs.Priority}|{Bugs.Description}|{Bugs.PrgName}|{Bugs.Responsible}|{Bugs.ReportedDate}
+)";
+
+const char *const issueCardBefore = R"([File Card description]
+Version=1
+Page=A4,Portrait
+
+[Object:Title]
+Kind=Text
+Rect=15,15,180,10
+Font=DejaVu Sans,14,bold
+Text=Issue {Bugs.ID}: {Bugs.Description}
+
+[Object:Category]
+Kind=Picture
+Rect=180,15,15,10
+Text={Bugs.CategoryPicture}
+
+[Object:Fields]
+Kind=Text
+Rect=15,28,180,40
+Font=DejaVu Sans,10
+Text=Program: {Bugs.PrgName} {Bugs.Version}\nStatus: {Bugs.Status}\nPriority: {Bugs.Priority}\nResponsible: {Bugs.Responsible}\nReported by: {Bugs.ReportedBy} on {Bugs.ReportedDate}\nFixed by: {Bugs.FixedBy} {Bugs.FixedDate}
+
+[Object:Rule]
+Kind=Line
+Rect=15,70,180,0
+
+[Object:Text]
+Kind=Text
+Rect=15,73,180,80
+Text={Bugs.BugText}
+
+[Object:AttachmentsTitle]
+Kind=Text
+Rect=15,156,180,6
+Font=DejaVu Sans,10,bold
+Text=Attachments
+
+[Table::Attachments]
+Rect=15,163,180,40
+Font=DejaVu Sans,9
+RowHeight=5
+Header=Description|Date|File
+Widths=80,25,75
+Cells={Attachments.Description}|{Attachments.Date}|{Attachments.Attachment}
+
+[Object:NotesTitle]
+Kind=Text
+Rect=15,206,180,6
+Font=DejaVu Sans,10,bold
+Text=Notes
+
+[Table::Notes]
+Rect=15,213,180,70
+Font=DejaVu Sans,9
+RowHeight=5
+Header=Date|By|Note
+Widths=25,15,140
+Cells={Notes.CreatedDate}|{Notes.CreatedBy}|{Notes.Note}
+)";
+
 } // namespace
 
 const std::vector<DefaultReports::Default> &DefaultReports::all()
 {
     static const std::vector<Default> defaults = {
-        {1, 1, "Issue List", "Issue_List.rpt", issueList},
-        {1, 2, "Issue File Card", "Issue_File_Card.rpt", issueCard},
+        {1, 1, "Issue List", "Issue_List.rpt", issueList, issueListBefore},
+        {1, 2, "Issue File Card", "Issue_File_Card.rpt", issueCard, issueCardBefore},
         {2, 1, "Customer List", "Customer_List.rpt", customerList},
         {2, 3, "Customer Labels", "Customer_Labels.rpt", customerLabels},
         {3, 1, "Program List", "Program_List.rpt", programList},
@@ -301,6 +403,22 @@ Translator otherLanguage(const Translator &translator)
     return other;
 }
 
+// A layout file as the program shipped it, in either language, now or in an earlier version.
+bool isShipped(const DefaultReports::Default &d, const QByteArray &there, const Translator &translator,
+               const Translator &other)
+{
+    if (there == DefaultReports::layout(d, other)) {
+        return true;
+    }
+    if (d.before == nullptr) {
+        return false;
+    }
+    DefaultReports::Default earlier = d;
+    earlier.layout = d.before;
+    return there == DefaultReports::layout(earlier, translator) ||
+           there == DefaultReports::layout(earlier, other);
+}
+
 QByteArray contentsOf(const QString &path)
 {
     QFile file(path);
@@ -317,10 +435,13 @@ Result<void> DefaultReports::ensure(data::Session &session, const QString &dataF
     for (const Default &d : all()) {
         const QString path = folder.filePath(QString::fromLatin1(d.file));
         const QByteArray contents = layout(d, translator);
-        // A shipped layout that nobody changed follows the folder's language; any other file
-        // stays as it is.
-        if (QFile::exists(path) && (contents == layout(d, other) || contentsOf(path) != layout(d, other))) {
-            continue;
+        // A shipped layout that nobody changed follows the folder's language and the layout the
+        // program ships now; any other file stays as it is.
+        if (QFile::exists(path)) {
+            const QByteArray there = contentsOf(path);
+            if (there == contents || !isShipped(d, there, translator, other)) {
+                continue;
+            }
         }
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() || !file.commit()) {

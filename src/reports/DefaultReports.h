@@ -29,6 +29,9 @@ class DefaultReports final {
         const char *description;
         const char *file;   // in the data folder
         const char *layout; // the ".rpt" contents
+        // The contents an earlier version shipped, or null: a folder that still holds them
+        // unchanged gets today's.
+        const char *before = nullptr;
     };
     static const std::vector<Default> &all();
 
@@ -36,7 +39,8 @@ class DefaultReports final {
     // report type that has none in the session's Print file, in the translator's language.
     // What the folder has stays as it is, except that a shipped layout and a shipped definition's
     // description still exactly as shipped in the other language take the translator's: a folder
-    // switched to German after its first start gets German reports too.
+    // switched to German after its first start gets German reports too. A layout still exactly as
+    // an earlier version shipped it takes today's.
     static Result<void> ensure(data::Session &session, const QString &dataFolder,
                                const Translator &translator = Translator::instance());
     // A shipped layout with its texts in the translator's language.

@@ -213,7 +213,12 @@ bool PrintReport::print(ProjectType type, const QString &title)
                              (m_records == 1 ? translated("record") : translated("records")) +
                              QLatin1Char(')');
         bool toPreview = false;
-        if (!test(m_outputs.printerSetup(*m_job, text, toPreview))) {
+        const int setup = m_outputs.printerSetup(*m_job, text, toPreview);
+        // A Cancel in the printer's dialog is the user's own answer there: nothing more is said.
+        if (setup == ResultCode::Cancelled) {
+            return fails(report::resultError(setup, layoutPath(), m_request.german), true);
+        }
+        if (!test(setup)) {
             return false;
         }
         if (toPreview) {

@@ -38,7 +38,8 @@ class PrintReport final {
 
     // Runs the job. An error when it stopped: the user was told why (a failed open by the data
     // files themselves); a cancel, whose code is report::ResultCode::Cancelled, that nothing was
-    // printed (a file the user kept named).
+    // printed (a file the user kept named), except after a Cancel in the printer's dialog, which the
+    // user pressed there and needs no word.
     Result<void> run(const data::Record &definition, const PrintRequest &request);
 
     const report::ReportJob &job() const { return *m_job; }

@@ -6,9 +6,12 @@
 #include "platform/runtime/PictureLocale.h"
 #include "platform/runtime/Text.h"
 #include "report/LayoutFile.h"
+#include "report/PageRenderer.h"
 #include "reports/PrintReport.h"
 
 #include <QFile>
+#include <QFontMetricsF>
+#include <QImage>
 
 #include <gtest/gtest.h>
 #include <map>
@@ -199,3 +202,88 @@ INSTANTIATE_TEST_SUITE_P(Languages, ShippedReportsLanguage,
                          [](const testing::TestParamInfo<LanguageCase> &info) {
                              return std::string(info.param.name);
                          });
+
+// A folder that still holds the issue list and file card exactly as an earlier version shipped
+// them, in its language or the other one, gets today's layouts in its language; one the user
+// changed stays as it is.
+TEST_F(DefaultReportsTest, ALayoutAsAnEarlierVersionShippedItTakesTodays)
+{
+    const struct {
+        bool german;
+        bool writtenGerman;
+    } cases[] = {{false, false}, {true, true}, {true, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.german << c.writtenGerman);
+        std::map<QString, QByteArray> changed;
+        for (const DefaultReports::Default &d : DefaultReports::all()) {
+            if (d.before == nullptr) {
+                continue;
+            }
+            DefaultReports::Default earlier = d;
+            earlier.layout = d.before;
+            QFile file(m_dir.file(QLatin1String(d.file)));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(DefaultReports::layout(earlier, translatorFor(c.writtenGerman)));
+            file.close();
+            changed[QLatin1String(d.file)] = DefaultReports::layout(d, translatorFor(c.german));
+        }
+        ASSERT_EQ(changed.size(), 2u);
+        ASSERT_TRUE(DefaultReports::ensure(session(), m_dir.path(), translatorFor(c.german)).ok());
+        for (const auto &[file, today] : changed) {
+            EXPECT_EQ(test::readFile(m_dir.file(file)), today) << file.toStdString();
+        }
+    }
+    const QString card = m_dir.file(QStringLiteral("Issue_File_Card.rpt"));
+    DefaultReports::Default earlier = DefaultReports::all().at(1);
+    earlier.layout = earlier.before;
+    const QByteArray own = DefaultReports::layout(earlier, translatorFor(false)) + "; mine\n";
+    QFile file(card);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(own);
+    file.close();
+    ASSERT_TRUE(DefaultReports::ensure(session(), m_dir.path(), translatorFor(false)).ok());
+    EXPECT_EQ(test::readFile(card), own);
+}
+
+// Every shipped layout in either language: no object lies over another (a heading under the
+// category's picture), and each column header shows on one line with room beside it.
+TEST(ShippedLayouts, NoObjectCoversAnotherAndEachHeaderFitsItsColumn)
+{
+    constexpr int dpi = 1200;
+    constexpr double dotsPerMm = dpi / 25.4;
+    QImage fine(1, 1, QImage::Format_RGB32);
+    fine.setDotsPerMeterX(int(dpi / 0.0254 + 0.5));
+    fine.setDotsPerMeterY(int(dpi / 0.0254 + 0.5));
+    QStringList faults;
+    for (const bool german : {false, true}) {
+        for (const DefaultReports::Default &d : DefaultReports::all()) {
+            const QString where =
+                QString::fromLatin1(d.file) + (german ? QStringLiteral(" (de): ") : QStringLiteral(": "));
+            auto parsed = report::LayoutFile::parse(DefaultReports::layout(d, translatorFor(german)));
+            ASSERT_TRUE(parsed.ok()) << where.toStdString();
+            const std::vector<report::LayoutObject> &objects = parsed.value().objects;
+            for (size_t i = 0; i < objects.size(); ++i) {
+                for (size_t j = i + 1; j < objects.size(); ++j) {
+                    if (objects[i].rect.intersects(objects[j].rect)) {
+                        faults << where + objects[i].name + QStringLiteral(" covers ") + objects[j].name;
+                    }
+                }
+                report::TextFont bold = objects[i].font;
+                bold.bold = true;
+                // Measured finely, with the few per cent more a coarser device's glyphs take; a
+                // single word never wraps, it runs into the next column.
+                const QFontMetricsF metrics(report::pageFont(bold), &fine);
+                for (qsizetype c = 0; c < objects[i].header.size() && c < objects[i].widths.size(); ++c) {
+                    const QString &header = objects[i].header.at(c);
+                    const double widthMm = objects[i].widths.at(c);
+                    const double room = (widthMm - 2 * report::cellPadding(widthMm)) * 0.97 * dotsPerMm;
+                    if (metrics.horizontalAdvance(header) > room) {
+                        faults << where +
+                                      QStringLiteral("the header \"%1\" does not fit its column").arg(header);
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}

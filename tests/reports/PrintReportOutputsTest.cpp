@@ -302,6 +302,39 @@ TEST_F(PrintReportTest, AnAbortedPrintSaysSoAndLeavesNoPreview)
     EXPECT_TRUE(job.job().previewFile().isEmpty());
 }
 
+// A Cancel in the printer setup dialog is the user's own answer there: the print stops without a
+// word more. A print stopped once it went on says that nothing was printed.
+TEST_F(PrintReportTest, ACancelInThePrinterSetupSaysNothingAndAStopPartWaySaysSo)
+{
+    const core::ReportRows customers =
+        test::listRows(session(), QStringLiteral("Customer"), QStringLiteral("CUS:KeySearchname"));
+    PrintRequest r = request(core::ReportType::Customers);
+    r.rows = customers;
+    data::Record d = definition(QStringLiteral("Customer List"), QStringLiteral("Preview"));
+    d.setValue(QStringLiteral("PRN:PRINTERSETUP"), 1);
+    const struct {
+        int setupAnswer;
+        qsizetype abortAfter;
+        QStringList told;
+    } cases[] = {
+        {report::ResultCode::Cancelled, -1, {}},
+        {0,
+         1,
+         {QStringLiteral(
+             "The print of the report \"Customer List\" was cancelled: nothing was printed or written.")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.setupAnswer);
+        m_messages.clear();
+        m_outputs.setupAnswer = c.setupAnswer;
+        m_outputs.abortAfter = c.abortAfter;
+        PrintReport job(session(), m_outputs, nullptr);
+        EXPECT_EQ(test::resultCode(job.run(d, r)), report::ResultCode::Cancelled);
+        EXPECT_EQ(m_messages.texts(), c.told);
+        EXPECT_TRUE(m_outputs.previewed.isEmpty());
+    }
+}
+
 TEST_F(PrintReportTest, APrinterFileGoesWhereTheUserChoseOrNowhere)
 {
     const core::ReportRows customers =

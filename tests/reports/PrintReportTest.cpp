@@ -286,7 +286,7 @@ TEST_F(PrintReportTest, ThePrintReadsItsOwnRecordsAndLeavesItsCallersBuffersAsTh
         {"tagged issue on a card",
          core::ReportType::Issues,
          "Issue File Card",
-         {"Issue 2: Issue 02", "Attachment 1", "Note 3"}},
+         {"Issue 2\nIssue 02", "Attachment 1", "Note 3"}},
         {"customers", core::ReportType::Customers, "Customer List", {"Customer 01", "Customer 30"}},
         {"programs of the whole file", core::ReportType::Programs, "Program List", {"Tarvo"}},
         {"attachment sheet",

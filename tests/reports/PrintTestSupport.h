@@ -31,7 +31,7 @@ class AnsweringOutputs final : public reports::ReportOutputs {
     int printerSetup(report::ReportJob &, const QString &text, bool &) override
     {
         setupTexts.append(text);
-        return 0;
+        return setupAnswer;
     }
     bool progress(const QString &, int percent) override
     {
@@ -105,6 +105,7 @@ class AnsweringOutputs final : public reports::ReportOutputs {
     bool previewExisted = false;
     QString previewed;
     QStringList setupTexts;
+    int setupAnswer = 0; // the printer setup dialog's: 0 (OK) or report::ResultCode::Cancelled
     QList<int> percents;
 };
 

@@ -76,7 +76,8 @@ inline std::vector<QWidget *> reachable(QWidget *window)
 }
 
 // Where a comes before b as one reads: within their nearest common container, b neither stands
-// wholly above a nor, on a's row, left of it.
+// wholly above a, nor on a's row left of it, nor wholly left of it within its height (a field of
+// the column beside a tall group or list is read with its column, not after the group).
 inline bool readBefore(const QWidget *a, const QWidget *b, const QWidget *window)
 {
     const QWidget *common = a->parentWidget();
@@ -91,6 +92,8 @@ inline bool readBefore(const QWidget *a, const QWidget *b, const QWidget *window
     };
     const QRect ra = childOf(a)->geometry(), rb = childOf(b)->geometry();
     if (rb.bottom() < ra.top())
+        return false;
+    if (rb.right() < ra.left() && rb.top() <= ra.bottom() && ra.top() <= rb.bottom())
         return false;
     const bool sameRow = rb.top() < ra.top() + ra.height() / 2 && ra.top() < rb.top() + rb.height() / 2;
     return !sameRow || rb.left() >= ra.left();

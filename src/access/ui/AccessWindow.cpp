@@ -12,6 +12,7 @@
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableWidget>
@@ -42,12 +43,6 @@ void translateTexts(QWidget *window)
         if (QTreeWidgetItem *header = tree->headerItem())
             for (int i = 0; i < tree->columnCount(); ++i)
                 header->setText(i, AccessSession::tr(header->text(i)));
-}
-
-// Room for the caption beside the title bar's buttons, so that a small dialog's title is whole.
-int captionRoom(const QWidget *window)
-{
-    return window->fontMetrics().horizontalAdvance(window->windowTitle()) + 140;
 }
 
 } // namespace
@@ -88,9 +83,8 @@ void AccessWindow::frameWindow(Place place)
 {
     translateTexts(this);
     // Sized as the program's own windows are: a dialog of entries only is as large as its
-    // contents, with no resize handle under it.
-    setMinimumWidth(qMax(minimumWidth(), captionRoom(this)));
-    ui::keepContentSize(this, captionRoom(this));
+    // contents, with no resize handle under it, and its caption is whole.
+    ui::keepContentSize(this);
     m_frame.watchKeys(
         this,
         [this] {
@@ -114,6 +108,12 @@ void AccessWindow::showEvent(QShowEvent *event)
     if (QWidget *first = ui::FormFrame::firstFocusable(this, fields))
         first->setFocus(Qt::OtherFocusReason);
     m_shown = contents();
+}
+
+void AccessWindow::retype(QLineEdit *entry)
+{
+    entry->setFocus(Qt::OtherFocusReason);
+    entry->selectAll();
 }
 
 QStringList AccessWindow::contents() const

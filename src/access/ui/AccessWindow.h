@@ -11,6 +11,7 @@
 #include <vector>
 
 class QBoxLayout;
+class QLineEdit;
 
 namespace tarvo::access {
 
@@ -54,6 +55,9 @@ class AccessWindow : public QDialog {
     // stood when it last closed. Called once its controls are in place.
     void frameWindow(Place place = Place::Kept);
     void showEvent(QShowEvent *event) override;
+    // After a refusal the keys go back to the entry to type again, with what it holds selected:
+    // the first key replaces the refused text rather than adding to it.
+    static void retype(QLineEdit *entry);
 
   private:
     QStringList contents() const;

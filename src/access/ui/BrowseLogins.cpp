@@ -12,11 +12,35 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tarvo::access {
+
+namespace {
+
+// Every column as wide as its heading and its values, and room for a few rows: the window opens
+// no smaller than that.
+void showColumns(QTableWidget *list)
+{
+    constexpr int RowsShown = 10;
+    list->resizeColumnsToContents();
+    // The last column stretches over the room left: what it needs is measured, not its width.
+    const QAbstractItemView *view = list;
+    int columns = 0;
+    for (int c = 0; c < list->columnCount(); ++c)
+        columns += std::max(view->sizeHintForColumn(c), list->horizontalHeader()->sectionSizeHint(c));
+    const int frame = 2 * list->frameWidth();
+    list->setMinimumWidth(columns + frame + list->verticalScrollBar()->sizeHint().width());
+    list->setMinimumHeight(list->horizontalHeader()->sizeHint().height() + frame +
+                           RowsShown * list->verticalHeader()->defaultSectionSize());
+}
+
+} // namespace
 
 BrowseLogins::BrowseLogins(QWidget *parent)
     : AccessWindow(QStringLiteral("BrowseLogins"), parent), m_list(new QTableWidget(this))
@@ -32,6 +56,7 @@ BrowseLogins::BrowseLogins(QWidget *parent)
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->verticalHeader()->hide();
+    m_list->horizontalHeader()->setStretchLastSection(true);
     auto *remove = new QPushButton(QStringLiteral("&Löschen"), this);
     remove->setObjectName(QStringLiteral("Delete"));
     remove->setAutoDefault(false);
@@ -75,6 +100,10 @@ void BrowseLogins::fill()
         for (int c = 0; c < texts.size(); ++c)
             m_list->setItem(r, c, new QTableWidgetItem(texts.at(c)));
     }
+    showColumns(m_list);
+    // The window's least size was set before the list was filled: it grows to what the list needs.
+    if (layout())
+        setMinimumSize(minimumSize().expandedTo(layout()->totalMinimumSize()));
     if (!m_rows.empty())
         m_list->selectRow(std::clamp(keep, 0, int(m_rows.size()) - 1));
 }

@@ -46,7 +46,7 @@ void Vuvuzu_ChangePassword::accept()
     }
     if (m_changer.clearNewPassword())
         m_new->clear();
-    (m_changer.focus() == PasswordChanger::Field::OldPassword ? m_old : m_new)->setFocus();
+    retype(m_changer.focus() == PasswordChanger::Field::OldPassword ? m_old : m_new);
 }
 
 void Vuvuzu_ChangePassword::reject()

@@ -114,9 +114,7 @@ void Vuvuzu_Login::pressOk()
     }
     QLineEdit *field = m_service.focus() == LoginService::Field::Code ? codeField() : passwordField();
     setFields({field}, Escape::Closes);
-    // What was refused is typed again: selected, the first key replaces it.
-    field->setFocus(Qt::OtherFocusReason);
-    field->selectAll();
+    retype(field);
 }
 
 bool Vuvuzu_Login::run()

@@ -34,6 +34,7 @@ BrowseBugs::BrowseBugs(Context &context, data::Session &session, BrowseBugsUser 
     tools.idField = QStringLiteral("BUG:ID");
     tools.dataFolder = session.dictionary().dataFolder();
     tools.queryKey = QStringLiteral("BROWSEBUGS");
+    tools.queryExampleField = QStringLiteral("BUG:Status");
     tools.exportName = QStringLiteral("Output.csv");
     tools.importCaption = translated("Import");
     tools.askPath = [](QWidget *parent, bool save) -> std::optional<QString> {

@@ -61,8 +61,13 @@ void TagSearch::ended(const Result<std::vector<TagQueue::Tag>> &found, bool stop
     if (request == 0 || request != m_request)
         return;
     m_request = 0;
-    if (m_dialog)
+    if (m_dialog) {
+        // Gone from the screen before the answer's message: it goes itself only once the loop that
+        // runs now gets back, and a box that had not shown yet would still show after its delay.
+        m_dialog->reset();
+        m_dialog->hide();
         m_dialog->deleteLater();
+    }
     m_dialog = nullptr;
     m_bar = nullptr;
     if (const Done done = std::exchange(m_done, nullptr))

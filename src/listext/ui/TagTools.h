@@ -50,8 +50,11 @@ struct TagToolsDeclaration final {
     // The further fields whose values, with the ID, tell a tagged row apart (a purchase's program
     // and date, where one customer bought several); none: the ID alone.
     QStringList tagFields;
-    QString dataFolder;      // where the saved queries are kept
-    QString queryKey;        // the section of the saved queries ("BROWSEBUGS")
+    QString dataFolder; // where the saved queries are kept
+    QString queryKey;   // the section of the saved queries ("BROWSEBUGS")
+    // The field a new query's example compares with the current row's value ("BUG:Status"); none:
+    // no example.
+    QString queryExampleField;
     QString exportName;      // the export dialog's proposed file
     QString importCaption;   // the caption of the import's report
     bool tagMovesOn = false; // ?DASTAG goes on to the next row
@@ -163,6 +166,8 @@ class TagTools final {
 
   private:
     void showError(const Error &error) const;
+    // A filter that finds the current row, for the new query's prompt; empty without one.
+    QString queryExample() const;
     // The search's hits tagged, the list shown with them only; none found says so, and a search
     // cancelled says that, keeping what it found until then.
     void searched(const Result<std::vector<TagQueue::Tag>> &found, bool stopped);

@@ -1,12 +1,12 @@
 #include "listext/ViewRowSource.h"
+#include "listext/ui/BrowseList.h"
+#include "listext/ui/NewQueryDialog.h"
 #include "listext/ui/TagTools.h"
 #include "platform/query/SavedQueries.h"
 #include "platform/runtime/Translator.h"
 #include "platform/ui/WindowManager.h"
 
 #include <QCursor>
-#include <QInputDialog>
-#include <QLineEdit>
 #include <QMenu>
 
 // The saved queries of a list's tools: chosen from a menu, made and saved, applied and voided.
@@ -42,22 +42,17 @@ std::function<std::optional<query::SavedQuery>(QWidget *)> &queryAsker()
     return asker;
 }
 
-std::optional<query::SavedQuery> askQuery(QWidget *parent)
+std::optional<query::SavedQuery> askQuery(QWidget *parent, const QString &example,
+                                          const data::expr::NameResolver &names)
 {
     if (queryAsker())
         return queryAsker()(parent);
-    bool ok = false;
-    query::SavedQuery q;
-    q.description = QInputDialog::getText(parent, translated("New Query..."), translated("Description:"),
-                                          QLineEdit::Normal, QString(), &ok);
-    if (!ok || q.description.trimmed().isEmpty())
+    NewQueryDialog dialog(parent, example, [&names](const QString &filter) {
+        return query::SavedQueries::filterFault(filter, names);
+    });
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    q.filter = QInputDialog::getText(parent, translated("New Query..."),
-                                     translated("Filter (for example BUG:Status = 'Open'):"),
-                                     QLineEdit::Normal, QString(), &ok);
-    if (!ok || q.filter.trimmed().isEmpty())
-        return std::nullopt;
-    return q;
+    return dialog.query();
 }
 
 } // namespace
@@ -67,9 +62,23 @@ void TagTools::setQueryAsker(std::function<std::optional<query::SavedQuery>(QWid
     queryAsker() = std::move(asker);
 }
 
+QString TagTools::queryExample() const
+{
+    // A value the list shows now, so that the example finds something; without one, no example.
+    if (m_declaration.queryExampleField.isEmpty())
+        return {};
+    const QString value = m_list.currentValue(m_declaration.queryExampleField).toString().trimmed();
+    if (value.isEmpty())
+        return {};
+    QString quoted = value;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return m_declaration.queryExampleField + QStringLiteral(" = '") + quoted + QLatin1Char('\'');
+}
+
 void TagTools::makeQuery()
 {
-    const std::optional<query::SavedQuery> asked = askQuery(m_window.window());
+    const std::optional<query::SavedQuery> asked =
+        askQuery(m_window.window(), queryExample(), m_declaration.source->names());
     if (!asked)
         return;
     query::SavedQueries queries(m_declaration.dataFolder, m_declaration.queryKey);

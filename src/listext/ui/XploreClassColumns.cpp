@@ -94,8 +94,19 @@ void XploreClass::showSortPopup(int column, const QPoint &globalPos)
 
 void XploreClass::refreshHeaders()
 {
+    // A column that shows its caption whole keeps showing it when a sort's mark joins it ("(2) >");
+    // one the user made narrower than its caption stays as narrow.
+    QHeaderView *h = m_list->horizontalHeader();
+    std::vector<int> whole;
+    for (int c = 0; c < h->count(); ++c)
+        if (!h->isSectionHidden(c) && h->sectionSize(c) >= h->sectionSizeHint(c))
+            whole.push_back(c);
     for (const auto &d : m_model->definitions())
         m_model->setHeaderText(d.field, m_sort.decoratedHeader(d.field, translated(columnHeader(d.field))));
+    for (const int c : whole)
+        if (c < h->count())
+            if (const int needed = h->sectionSizeHint(c); h->sectionSize(c) < needed)
+                h->resizeSection(c, needed);
 }
 
 void XploreClass::fitCaptions()

@@ -86,6 +86,9 @@ bool SendMassEMails::close()
 void SendMassEMails::progressed(int percent)
 {
     m_bar->setValue(percent);
+    // A bar without its own text repaints only once its fill has moved by a whole chunk of the
+    // style's: drawn now, it keeps step with the percentage under it.
+    m_bar->update();
     m_percent->setText(QString::number(percent) + QLatin1Char('%'));
 }
 

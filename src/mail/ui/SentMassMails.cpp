@@ -110,6 +110,7 @@ SentMassMails::SentMassMails(tarvo::ui::WindowManager &form, data::Session &sess
     tools.tagFields = MassMailLog::tagFields();
     tools.dataFolder = session.dictionary().dataFolder();
     tools.queryKey = QueryKey;
+    tools.queryExampleField = QStringLiteral("EMA:SendBy");
     tools.tagMovesOn = true;
     tools.noMatchIcon = MessageIcon::Information;
     tools.applyFilter = [this] { return applyFilter(); };

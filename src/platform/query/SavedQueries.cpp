@@ -2,6 +2,7 @@
 
 #include "platform/data/expr/Expression.h"
 #include "platform/runtime/IniFile.h"
+#include "platform/runtime/Translator.h"
 
 #include <QDir>
 
@@ -21,14 +22,40 @@ QString filterKey(int n)
 
 Result<void> checkFilter(const QString &filter, const data::expr::NameResolver &names)
 {
-    auto parsed = data::expr::Expression::parse(filter, names);
-    if (!parsed)
-        return parsed.error().rewrapped(QStringLiteral("The query's filter cannot be used: ") +
-                                        parsed.error().message);
+    if (const auto fault = SavedQueries::filterFault(filter, names))
+        return fault->error.rewrapped(translated("The query's filter cannot be used.") + QLatin1Char('|') +
+                                      fault->error.message);
     return {};
 }
 
 } // namespace
+
+std::optional<FilterFault> SavedQueries::filterFault(const QString &filter,
+                                                     const data::expr::NameResolver &names)
+{
+    if (filter.trimmed().isEmpty())
+        return FilterFault{makeError(data::expr::SyntaxError, translated("The query needs a filter.")), 1};
+    data::expr::ParseFault at;
+    auto parsed = data::expr::Expression::parse(filter, names, &at);
+    if (parsed)
+        return std::nullopt;
+    const Error &error = parsed.error();
+    QString text;
+    switch (error.code) {
+    case data::expr::UnknownName:
+        text = translated("The filter names %1, which this list does not have.").arg(at.token);
+        break;
+    case data::expr::UnknownFunction:
+        text = translated("The filter calls %1, which is no function of the filter language.").arg(at.token);
+        break;
+    default:
+        // The parser's own words say what it found there: they follow as the details.
+        text = translated("The filter cannot be read from character %1 on.").arg(at.position) +
+               QLatin1Char('|') + translated("Details:") + QLatin1Char(' ') + error.message;
+        break;
+    }
+    return FilterFault{error.rewrapped(text), at.position};
+}
 
 SavedQueries::SavedQueries(const QString &dataFolder, QString key)
     : m_path(QDir(dataFolder).filePath(QStringLiteral("Queries.ini"))), m_key(std::move(key))
@@ -52,7 +79,7 @@ Result<void> SavedQueries::save(const SavedQuery &query, const data::expr::NameR
 {
     const QString description = query.description.trimmed();
     if (description.isEmpty())
-        return makeError(1, QStringLiteral("A query needs a description"));
+        return makeError(1, translated("The query needs a description."));
     if (auto checked = checkFilter(query.filter, names); !checked)
         return checked;
     std::vector<SavedQuery> queries = list();

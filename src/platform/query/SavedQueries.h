@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace tarvo::query {
@@ -13,6 +14,12 @@ namespace tarvo::query {
 struct SavedQuery final {
     QString description;
     QString filter;
+};
+
+// Why a filter cannot be used, in the user's words, and where in the filter the fault lies.
+struct FilterFault final {
+    Error error;
+    int position = 0; // 1-based, in the filter; past its end when something is missing there
 };
 
 // The saved queries of one caller's key ("BROWSEBUGS") in a data folder, kept in its
@@ -29,6 +36,11 @@ class SavedQueries final {
     Result<void> remove(const QString &description);
     // The query of that description, its filter checked against the names.
     Result<SavedQuery> choose(const QString &description, const data::expr::NameResolver &names) const;
+
+    // What keeps a filter from being stored over the names; none when it can be. A name the user
+    // typed is named as typed.
+    static std::optional<FilterFault> filterFault(const QString &filter,
+                                                  const data::expr::NameResolver &names);
 
   private:
     Result<void> store(const std::vector<SavedQuery> &queries);

@@ -190,6 +190,7 @@ constexpr TranslationPair kReportTexts[] = {
     {"Page {LL.Page}", "Seite {LL.Page}"},
     {"Reported", "Gemeldet"},
     {"Issue {Bugs.ID}: {Bugs.Description}", "Vorgang {Bugs.ID}: {Bugs.Description}"},
+    {"Issue {Bugs.ID}", "Vorgang {Bugs.ID}"},
     {"Program: {Bugs.PrgName} {Bugs.Version}", "Programm: {Bugs.PrgName} {Bugs.Version}"},
     {"Priority: {Bugs.Priority}", "Priorität: {Bugs.Priority}"},
     {"Responsible: {Bugs.Responsible}", "Verantwortlich: {Bugs.Responsible}"},

@@ -97,7 +97,9 @@ bool isWholeControl(const QWidget *w)
 
 // The widgets side by side in a container as one reads them: row by row from the top, each row from
 // the left. A widget starting above the middle of a row's first (and tallest) one belongs to that
-// row, so that the fields beside a tall list or text follow it or come before it as a column.
+// row, and so does one that stands wholly beside it within its height: the fields beside a tall
+// list, text or group are read as a column of their own, before it when they stand on its left and
+// after it on its right.
 std::vector<QWidget *> inReadingOrder(std::vector<QWidget *> widgets)
 {
     std::stable_sort(widgets.begin(), widgets.end(), [](const QWidget *a, const QWidget *b) {
@@ -105,16 +107,33 @@ std::vector<QWidget *> inReadingOrder(std::vector<QWidget *> widgets)
         return ra.top() != rb.top() ? ra.top() < rb.top() : ra.height() > rb.height();
     });
     std::vector<QWidget *> ordered;
-    for (size_t start = 0; start < widgets.size();) {
-        const QRect first = widgets[start]->geometry();
-        size_t end = start + 1;
-        while (end < widgets.size() && widgets[end]->geometry().top() < first.top() + first.height() / 2)
-            ++end;
-        std::stable_sort(
-            widgets.begin() + qsizetype(start), widgets.begin() + qsizetype(end),
-            [](const QWidget *a, const QWidget *b) { return a->geometry().left() < b->geometry().left(); });
-        ordered.insert(ordered.end(), widgets.begin() + qsizetype(start), widgets.begin() + qsizetype(end));
-        start = end;
+    while (!widgets.empty()) {
+        const QRect first = widgets.front()->geometry();
+        std::vector<QWidget *> left, middle, right, rest;
+        for (QWidget *w : widgets) {
+            // The first one is of its own row whatever its height: one of no height would
+            // otherwise fall below itself, and the rows would never run out.
+            if (w == widgets.front()) {
+                middle.push_back(w);
+                continue;
+            }
+            const QRect r = w->geometry();
+            const bool onLeft = r.right() < first.left();
+            const bool onRight = r.left() > first.right();
+            if (r.top() >= first.top() + first.height() / 2 &&
+                !(r.top() <= first.bottom() && (onLeft || onRight)))
+                rest.push_back(w);
+            else
+                (onLeft ? left : onRight ? right : middle).push_back(w);
+        }
+        std::stable_sort(middle.begin(), middle.end(), [](const QWidget *a, const QWidget *b) {
+            return a->geometry().left() < b->geometry().left();
+        });
+        for (std::vector<QWidget *> *part : {&left, &middle, &right}) {
+            const std::vector<QWidget *> read = part == &middle ? *part : inReadingOrder(std::move(*part));
+            ordered.insert(ordered.end(), read.begin(), read.end());
+        }
+        widgets = std::move(rest);
     }
     return ordered;
 }
@@ -231,6 +250,26 @@ class KeyGuide final : public QObject {
     QPointer<QWidget> m_passive;
 };
 
+// Sizes a window to its contents as it is first shown (keepContentSize), then goes.
+class ContentSizeOnShow final : public QObject {
+  public:
+    explicit ContentSizeOnShow(QWidget *window) : QObject(window) {}
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched == parent()) {
+            auto *window = static_cast<QWidget *>(watched);
+            keepContentSize(window);
+            // Laid out before it maps, at the size it keeps.
+            if (QLayout *layout = window->layout())
+                layout->activate();
+            deleteLater();
+        }
+        return false;
+    }
+};
+
 // The frame's guide: the one child of that name (the guide has no meta-object of its own).
 KeyGuide *keyGuideOf(const QObject *frame)
 {
@@ -282,6 +321,12 @@ FormFrame::Buttons FormFrame::makeButtons(QWidget *window, Help help, QBoxLayout
         into = qobject_cast<QBoxLayout *>(window->layout());
     if (into)
         into->addWidget(row.box);
+    // A dialog that stands on no window base is sized as the bases size theirs, once its contents
+    // are in place: as it is first shown.
+    if (window->isWindow() && !window->property("contentSizeWatched").toBool()) {
+        window->setProperty("contentSizeWatched", true);
+        window->installEventFilter(new ContentSizeOnShow(window));
+    }
     return row;
 }
 
@@ -410,22 +455,37 @@ QString FormFrame::contentOf(const QWidget *entry)
     return {};
 }
 
+int captionRoom(const QWidget *window)
+{
+    // The title bar's buttons and frame take about this much beside the caption.
+    constexpr int TitleBarButtons = 140;
+    const QString title = window->windowTitle();
+    return title.isEmpty() ? 0 : window->fontMetrics().horizontalAdvance(title) + TitleBarButtons;
+}
+
 void keepContentSize(QWidget *window, int minimumWidth)
 {
     if (!window || !window->isWindow())
         return;
+    // The width the window asked for itself counts, and so does its whole caption.
+    minimumWidth = std::max({minimumWidth, window->minimumWidth(), captionRoom(window)});
     QLayout *layout = window->layout();
     if (!layout) {
         // A progress box places its parts itself, at the size it asks for.
         if (qobject_cast<QProgressDialog *>(window))
-            window->setFixedSize(window->sizeHint());
+            window->setFixedSize(window->sizeHint().expandedTo(QSize(minimumWidth, 0)));
         return;
     }
-    // What gains from height says so by its size policy (lists, text areas, sheets of tabs,
-    // splitters), on any page of a stack; an empty stretch and a stack of entries do not.
+    // What gains from height says so by its size policy (lists, text areas, splitters), on any page
+    // of a stack; an empty stretch does not. A sheet of tabs or a stack asks for room on behalf of
+    // its pages: it gains only where a page holds something that does.
     for (const QWidget *w : window->findChildren<QWidget *>())
-        if (w->window() == window && (w->sizePolicy().verticalPolicy() & QSizePolicy::ExpandFlag))
+        if (w->window() == window && (w->sizePolicy().verticalPolicy() & QSizePolicy::ExpandFlag) &&
+            !qobject_cast<const QTabWidget *>(w) && !qobject_cast<const QStackedWidget *>(w)) {
+            // The user's to resize, but never narrower than it needs.
+            window->setMinimumWidth(minimumWidth);
             return;
+        }
     layout->setSizeConstraint(QLayout::SetFixedSize);
     // The layout now sets the window's size; a width the window needs beyond its contents (room
     // for a long caption) is an empty item of the layout's.

@@ -2,6 +2,7 @@
 #include "access/AccessSession.h"
 #include "access/PasswordHash.h"
 #include "access/Vuvuzu.h"
+#include "access/ui/Parameter.h"
 #include "access/ui/Vuvuzu_BrowseUsers.h"
 #include "access/ui/Vuvuzu_ChangePassword.h"
 
@@ -159,7 +160,7 @@ TEST_F(LoginWindow, TypingAndPressingLogin)
     EXPECT_EQ(MAK(), QStringLiteral("anna"));
 }
 
-// The login and the password dialogs hold entries only: they keep the size their contents need,
+// The login, the password and the options dialogs hold entries only: they keep the size their contents need,
 // so that the window manager draws no resize handle under them, and still show their caption whole.
 // A window with a list stays the user's to resize.
 TEST_F(LoginWindow, DialogsOfEntriesKeepTheirSizeWithTheirCaptionWhole)
@@ -185,6 +186,12 @@ TEST_F(LoginWindow, DialogsOfEntriesKeepTheirSizeWithTheirCaptionWhole)
     change.show();
     QApplication::processEvents();
     faults << fixedWithCaption(&change);
+    // Tabs of entries only gain nothing from more room either.
+    Parameter options;
+    ASSERT_TRUE(options.isReady());
+    options.show();
+    QApplication::processEvents();
+    faults << fixedWithCaption(&options);
     Vuvuzu_BrowseUsers users(QStringLiteral("anna"));
     users.show();
     QApplication::processEvents();
@@ -311,6 +318,33 @@ TEST_F(LoginWindow, ARefusalSelectsWhatIsRetypedAndADisabledAccountAnswersAlike)
     EXPECT_TRUE(faults.isEmpty()) << qPrintable(faults.join(u'\n'));
     EXPECT_EQ(storedUser(QStringLiteral("ab")).fehlversuche, counted + 2);
     EXPECT_EQ(storedUser(QStringLiteral("anna")).fehlversuche, 1);
+}
+
+// Change Password answers a wrong old password as the login answers a refusal: the keys are back in
+// the old password with it selected, so that what is typed next replaces it, in either language.
+TEST_F(LoginWindow, ARefusedOldPasswordIsSelectedToBeTypedAgain)
+{
+    for (const auto &[english, said] : {std::pair{true, "You have entered an invalid old Password!"},
+                                        std::pair{false, "Ihr altes Passwort ist falsch!"}}) {
+        SCOPED_TRACE(said);
+        AccessSession::change([english](SessionState &s) { s.english = english; });
+        m_messages.clear();
+        Vuvuzu_ChangePassword dialog(QStringLiteral("anna"), false, false);
+        dialog.setVerifier([] { return QStringLiteral("fresh"); });
+        dialog.show();
+        QApplication::processEvents();
+        QLineEdit *old = dialog.oldPasswordField();
+        old->setText(QStringLiteral("wrong"));
+        dialog.newPasswordField()->setText(QStringLiteral("fresh"));
+        dialog.newPasswordField()->setFocus();
+        QTest::keyClick(dialog.newPasswordField(), Qt::Key_Return);
+        EXPECT_EQ(m_messages.texts(), QStringList{QString::fromUtf8(said)});
+        EXPECT_EQ(dialog.focusWidget(), old);
+        EXPECT_EQ(old->selectedText(), QStringLiteral("wrong"));
+        QTest::keyClicks(old, QStringLiteral("pw"));
+        EXPECT_EQ(old->text(), QStringLiteral("pw"));
+        dialog.reject();
+    }
 }
 
 TEST_F(LoginWindow, ForcedChangeCannotBeCancelled)

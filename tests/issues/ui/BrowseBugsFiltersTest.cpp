@@ -1,6 +1,7 @@
 #include "issues/ui/BrowseBugsWindow.h"
 #include "issues/ui/VoidFilters.h"
 #include "listext/ViewRowSource.h"
+#include "listext/ui/NewQueryDialog.h"
 #include "listext/ui/TagTools.h"
 #include "listext/ui/XploreClass.h"
 #include "platform/data/Dictionary.h"
@@ -12,7 +13,12 @@
 #include "support/TestFolder.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 #include <set>
@@ -53,21 +59,58 @@ TEST_P(BrowseBugsWindow, SavedQueryNarrowsTheListUntilVoided)
     EXPECT_FALSE(browse->frame()->findChild<QPushButton *>(QStringLiteral("?RESET"))->isEnabled());
 }
 
-// The query button of a folder without saved queries lets the user make one: it is kept for the
-// folder and narrows the list at once.
+// The query button of a folder without saved queries lets the user make one: its example compares
+// with a value the list shows; a filter with a typo is refused with everything typed kept and the
+// cursor where the unknown name stands; once mended the query is kept for the folder and narrows
+// the list at once.
 TEST_P(BrowseBugsWindow, TheFirstQueryIsMadeFromTheQueryButton)
 {
     openBrowse();
     ASSERT_TRUE(browse);
     browse->selectCategory(5);
     ASSERT_TRUE(browse->selectTreeRow(issues->programId(QStringLiteral("Alpha"))));
-    listext::ui::TagTools::setQueryAsker([](QWidget *) {
-        return std::optional<query::SavedQuery>(
-            {QStringLiteral("High ones"), QStringLiteral("BUG:Priority = 'High'")});
+    const QString status =
+        browse->issueList().currentValue(QStringLiteral("BUG:Status")).toString().trimmed();
+    ASSERT_FALSE(status.isEmpty());
+    QStringList faults;
+    bool asked = false;
+    QTimer user;
+    user.setInterval(1);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        auto *dialog = dynamic_cast<listext::ui::NewQueryDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        user.stop();
+        asked = true;
+        const QStringList prompts = [&] {
+            QStringList texts;
+            for (const QLabel *label : dialog->findChildren<QLabel *>())
+                texts << label->text();
+            return texts;
+        }();
+        if (!prompts.contains(QStringLiteral("Filter (for example BUG:Status = '%1'):").arg(status)))
+            faults << QStringLiteral("prompts: ") + prompts.join(u'|');
+        dialog->descriptionField()->setText(QStringLiteral("High ones"));
+        dialog->filterField()->setText(QStringLiteral("BUG:Prio = 'High'"));
+        dialog->filterField()->setFocus();
+        QTest::keyClick(dialog->filterField(), Qt::Key_Return);
+        if (messages.texts() !=
+            QStringList{QStringLiteral("The filter names BUG:Prio, which this list does not have.")})
+            faults << QStringLiteral("said: ") + messages.texts().join(u'|');
+        if (!dialog->isVisible() || dialog->descriptionField()->text() != QStringLiteral("High ones") ||
+            dialog->filterField()->text() != QStringLiteral("BUG:Prio = 'High'"))
+            faults << QStringLiteral("what was typed is gone");
+        if (dialog->focusWidget() != dialog->filterField() || dialog->filterField()->cursorPosition() != 0)
+            faults << QStringLiteral("the cursor is not at the unknown name");
+        messages.clear();
+        dialog->filterField()->setText(QStringLiteral("BUG:Priority = 'High'"));
+        QTest::keyClick(dialog->filterField(), Qt::Key_Return);
     });
+    user.start();
     registry.post(browse->context().number(), Events::Accepted, QStringLiteral("?QUERY"));
     tarvo::test::drainEvents();
-    listext::ui::TagTools::setQueryAsker({});
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
     EXPECT_EQ(shownIds(), expectedIds(QStringLiteral("\"PrgID\"=1 AND \"Priority\"='High'")));
     const query::SavedQueries queries(issues->session().dictionary().dataFolder(),
                                       QStringLiteral("BROWSEBUGS"));

@@ -271,6 +271,23 @@ TEST_F(XploreClassTest, ALayoutStoredInTheOtherLanguageShowsTheCaptionWhole)
     tarvo::Translator::instance().clear();
 }
 
+// A sort's mark joins the caption of its column ("(2) >Gemeldet" in a German list): a column that
+// showed its caption whole widens with it, one the user made narrower stays as narrow.
+TEST_F(XploreClassTest, ASortsMarkKeepsAWholeCaptionWhole)
+{
+    xplore->setAllowMultiSortOrders(true);
+    QHeaderView *h = view.horizontalHeader();
+    h->resizeSection(0, h->sectionSizeHint(0));
+    const int narrowed = h->sectionSizeHint(1) - 10;
+    h->resizeSection(1, narrowed);
+    xplore->headerClicked(0);
+    xplore->headerClicked(1);
+    EXPECT_EQ(xplore->model()->headerText(QStringLiteral("BUG:ID")), QStringLiteral("(1) >ID"));
+    EXPECT_EQ(xplore->model()->headerText(QStringLiteral("BUG:Status")), QStringLiteral("(2) >Status"));
+    EXPECT_GE(h->sectionSize(0), h->sectionSizeHint(0));
+    EXPECT_EQ(h->sectionSize(1), narrowed);
+}
+
 TEST_F(XploreClassTest, ExportsEveryRowOfTheViewWithTheSortToken)
 {
     xplore->headerClicked(0);

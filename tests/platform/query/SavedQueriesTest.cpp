@@ -3,6 +3,7 @@
 #include "QueryFileSupport.h"
 #include "platform/data/expr/Expression.h"
 #include "platform/query/QueryCondition.h"
+#include "platform/runtime/Translator.h"
 
 namespace tarvo::query {
 
@@ -98,6 +99,43 @@ TEST_F(QueryFixture, SavedQueriesKeepValidFiltersPerKey)
     listed = bugs.list();
     ASSERT_EQ(listed.size(), 1u);
     EXPECT_EQ(listed[0].description, QStringLiteral("Open"));
+}
+
+// A filter that cannot be stored says why in the user's words, naming a name as the user typed it,
+// and where in the filter the fault lies, so that the window puts the cursor there; in German too.
+TEST_F(QueryFixture, ARefusedFilterSaysWhyInTheUsersWordsAndWhere)
+{
+    const struct {
+        const char *filter;
+        bool german;
+        int position;
+        const char *said;
+    } cases[] = {
+        {"TSK:Prio = 4", false, 1, "The filter names TSK:Prio, which this list does not have."},
+        {"TSK:Done = 0 AND tsk:colour = 'red'", false, 18,
+         "The filter names tsk:colour, which this list does not have."},
+        {"TSK:Done = 0 AND tsk:colour = 'red'", true, 18,
+         "Der Filter nennt tsk:colour, doch ein solches Feld hat diese Liste nicht."},
+        {"LOWER(TSK:Title) = 'x'", false, 1,
+         "The filter calls LOWER, which is no function of the filter language."},
+        {"TSK:Title = 'x", false, 13,
+         "The filter cannot be read from character 13 on.|Details: unterminated string at 13"},
+        {"TSK:Done =", false, 11,
+         "The filter cannot be read from character 11 on.|Details: expression expected at 11"},
+        {"  ", false, 1, "The query needs a filter."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.filter);
+        Translator::instance().clear();
+        if (c.german)
+            Translator::instance().addTable();
+        const auto fault = SavedQueries::filterFault(QString::fromUtf8(c.filter), m_names);
+        ASSERT_TRUE(fault.has_value());
+        EXPECT_EQ(fault->position, c.position);
+        EXPECT_EQ(fault->error.message.toStdString(), c.said);
+    }
+    Translator::instance().clear();
+    EXPECT_FALSE(SavedQueries::filterFault(QStringLiteral("tsk:done = 0 AND TSK:Priority > 2"), m_names));
 }
 
 } // namespace tarvo::query

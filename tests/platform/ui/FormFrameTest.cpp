@@ -2,12 +2,16 @@
 
 #include "platform/runtime/Context.h"
 #include "platform/runtime/Messages.h"
+#include "platform/ui/ContentSize.h"
 #include "support/ScriptedMessages.h"
+#include "support/TabWalk.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -153,6 +157,58 @@ TEST(FormFrameButtons, EnterPressesOkAndEscapeAsksOnlyAfterAChange)
     messages.answer(Button::Yes);
     QTest::keyClick(name, Qt::Key_Escape);
     EXPECT_EQ(cancel, 2);
+}
+
+// A dialog that stands on no window base but has the standard row keeps the size of its contents
+// when nothing in it gains from more room (no resize strip under it), with its caption whole; one
+// with a text area stays the user's to resize.
+TEST(FormFrameButtons, ADialogOfEntriesKeepsItsContentsSize)
+{
+    for (const bool grows : {false, true}) {
+        SCOPED_TRACE(grows);
+        QDialog dialog;
+        dialog.setWindowTitle(QStringLiteral("A caption a good deal longer than what the dialog holds"));
+        auto *layout = new QVBoxLayout(&dialog);
+        layout->addWidget(new QLineEdit(&dialog));
+        if (grows)
+            layout->addWidget(new QPlainTextEdit(&dialog));
+        FormFrame::makeButtons(&dialog, FormFrame::Help::None);
+        dialog.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dialog.minimumSize() == dialog.maximumSize(), !grows);
+        EXPECT_GE(dialog.width(), captionRoom(&dialog));
+    }
+}
+
+// Fields in a column beside a tall group are read as a column: Tab goes down the column and then
+// into the group, not from the column's first rows into the group and back.
+TEST(FormFrameTab, AColumnBesideATallGroupIsReadBeforeIt)
+{
+    QWidget window;
+    auto *grid = new QGridLayout(&window);
+    constexpr int Rows = 8;
+    for (int r = 0; r < Rows; ++r) {
+        auto *entry = new QLineEdit(&window);
+        entry->setObjectName(QStringLiteral("Address%1").arg(r));
+        grid->addWidget(entry, r, 0);
+    }
+    auto *group = new QGroupBox(QStringLiteral("Connectivity"), &window);
+    auto *links = new QVBoxLayout(group);
+    for (const char *name : {"Phone", "Fax", "Mobile", "Web"}) {
+        auto *entry = new QLineEdit(group);
+        entry->setObjectName(QLatin1String(name));
+        links->addWidget(entry);
+    }
+    grid->addWidget(group, 0, 1, Rows, 1);
+    // A child of no height (a collapsed strip) above everything else.
+    auto *strip = new QWidget(&window);
+    strip->setGeometry(0, 0, 10, 0);
+    FormFrame frame;
+    frame.watchKeys(
+        &window, [] {}, [] {});
+    window.show();
+    const QStringList faults = ::tarvo::test::tabWalkFaults(&window);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }
 
 // A look-up beside an entry, pressed from the keyboard: whether it waits for a window of its own, opens

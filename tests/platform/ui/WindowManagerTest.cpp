@@ -405,8 +405,9 @@ TEST_F(Windows, AWindowWithoutAPlaceOfItsOwnOpensAtItsSizeOrMaximizedAmongMaximi
 namespace {
 
 // A form of entries keeps the size its contents need, also where the user left it larger: the
-// window manager draws no resize handle along its bottom, the strip under every dialog. A window
-// with a list, a text area or tabs is the user's to resize.
+// window manager draws no resize handle along its bottom, the strip under every dialog; tabs of
+// entries only count as entries. A window with a list, a text area or a tab that holds one is the
+// user's to resize.
 TEST_F(Windows, AFormOfEntriesKeepsItsContentsSizeAndOneWithAListIsResizable)
 {
     struct Case {
@@ -418,7 +419,22 @@ TEST_F(Windows, AFormOfEntriesKeepsItsContentsSizeAndOneWithAListIsResizable)
         {"UpdateRelease", nullptr, true},
         {"UpdateNotes", [] { return new QPlainTextEdit; }, false},
         {"BrowseRelease", [] { return new QListWidget; }, false},
-        {"UpdateCustomer", [] { return new QTabWidget; }, false},
+        {"UpdateCustomer",
+         [] {
+             auto *tabs = new QTabWidget;
+             tabs->addTab(new QLineEdit, QStringLiteral("General"));
+             tabs->addTab(new QListWidget, QStringLiteral("Contacts"));
+             return tabs;
+         },
+         false},
+        {"UpdateOptions",
+         [] {
+             auto *tabs = new QTabWidget;
+             tabs->addTab(new QLineEdit, QStringLiteral("General"));
+             tabs->addTab(new QLineEdit, QStringLiteral("Master"));
+             return tabs;
+         },
+         true},
     };
     for (const Case &c : cases) {
         const QString name = QString::fromLatin1(c.name);

@@ -34,6 +34,13 @@ bool CloseDownService::takeEvent(int event)
     return NetCloseAppServer::takeEvent(event);
 }
 
+CloseDownService::Notices CloseDownService::programNotices()
+{
+    return {translated("For maintainence reasons this program needs to be closed down. Please immediately "
+                       "save what you are doing and exit the program."),
+            translated("This application is being closed down by an administrator."), 4500, 1000};
+}
+
 void CloseDownService::process(const net::NetPacket &packet)
 {
     if (packet.command != Warning && packet.command != CloseDown)

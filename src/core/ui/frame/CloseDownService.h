@@ -25,6 +25,10 @@ class CloseDownService final : public net::NetCloseAppServer {
     // A request as the network hands it over (tests feed their own).
     void process(const net::NetPacket &packet) override;
 
+    // The program's notices: what a warning and a close-down say when the administrator sent no text,
+    // in the session's language, and how long each stays.
+    static Notices programNotices();
+
     // The notice on screen, if any (for tests).
     MaintenanceNotice *notice() const { return m_notice && m_notice->isOpen() ? m_notice.data() : nullptr; }
 

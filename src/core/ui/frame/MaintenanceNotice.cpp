@@ -26,14 +26,15 @@ MaintenanceNotice::MaintenanceNotice(Context &context, Kind kind, const QString 
     dialog->setObjectName(procedureName());
     // An administrator's notice must be seen, whatever window the user is busy in.
     dialog->setWindowFlag(Qt::WindowStaysOnTopHint);
-    // The captions are shown as they stand: the copy may be in any language, the sender in another.
-    dialog->setWindowTitle(warning ? QStringLiteral("Warning") : QStringLiteral("Shutdown"));
+    // The captions speak the user's language; the administrator's text is shown as it was sent.
+    const QString heading = warning ? translated("Warning") : translated("Shutdown");
+    dialog->setWindowTitle(heading);
     dialog->setFont(QFont(QStringLiteral("Tahoma"), dialog->font().pointSize()));
     auto *picture = new QLabel(dialog);
     const QIcon icon = QApplication::style()->standardIcon(warning ? QStyle::SP_MessageBoxWarning
                                                                    : QStyle::SP_MessageBoxCritical);
     picture->setPixmap(icon.pixmap(warning ? 32 : 64));
-    auto *prompt = new QLabel(warning ? QStringLiteral("Warning") : QStringLiteral("Shutdown"), dialog);
+    auto *prompt = new QLabel(heading, dialog);
     QFont bold = prompt->font();
     bold.setBold(true);
     prompt->setFont(bold);
@@ -53,7 +54,7 @@ MaintenanceNotice::MaintenanceNotice(Context &context, Kind kind, const QString 
     }
     auto *from = new QLabel(sender, dialog);
     from->setObjectName(warning ? QStringLiteral("WARNINGMESSAGEFROM") : QStringLiteral("CLOSEMESSAGEFROM"));
-    auto *button = new QPushButton(warning ? QStringLiteral("&Close") : QStringLiteral("&Exit"), dialog);
+    auto *button = new QPushButton(warning ? translated("&Close") : translated("&Exit"), dialog);
     button->setObjectName(warning ? QStringLiteral("Close") : QStringLiteral("Exit"));
     button->setDefault(true);
     acceptOn(button);

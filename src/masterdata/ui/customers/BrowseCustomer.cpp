@@ -79,6 +79,7 @@ BrowseCustomer::BrowseCustomer(Context &context, data::Session &session, BrowseC
     tools.idField = QStringLiteral("CUS:ID");
     tools.dataFolder = session.dictionary().dataFolder();
     tools.queryKey = QueryKey;
+    tools.queryExampleField = QStringLiteral("CUS:City");
     tools.exportName = QStringLiteral("Customer.csv");
     tools.importCaption = translated("Import");
     tools.tagMovesOn = true;

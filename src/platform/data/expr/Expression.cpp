@@ -6,9 +6,9 @@
 
 namespace tarvo::data::expr {
 
-Result<Expression> Expression::parse(const QString &text, const NameResolver &names)
+Result<Expression> Expression::parse(const QString &text, const NameResolver &names, ParseFault *fault)
 {
-    auto root = Parser::parse(text, names);
+    auto root = Parser::parse(text, names, fault);
     if (!root)
         return root.error();
     return Expression(text, std::move(root).value());

@@ -3,6 +3,7 @@
 #include "platform/data/expr/ExprTypes.h"
 #include "platform/data/expr/NameResolver.h"
 #include "platform/data/expr/Node.h"
+#include "platform/data/expr/ParseFault.h"
 #include "platform/data/expr/SqlCondition.h"
 #include "platform/runtime/Result.h"
 
@@ -18,7 +19,9 @@ class Expression final {
     // Names are resolved now; an unknown name or function, or malformed text, is an error whose
     // message carries the 1-based position ("unknown name BUG:Foo at 12"). Blank text is an error
     // too: a caller with no filter sets none.
-    static Result<Expression> parse(const QString &text, const NameResolver &names);
+    // A window that puts the cursor where the text goes wrong passes `fault`.
+    static Result<Expression> parse(const QString &text, const NameResolver &names,
+                                    ParseFault *fault = nullptr);
 
     const QString &text() const { return m_text; }
     const Node &root() const { return *m_root; }

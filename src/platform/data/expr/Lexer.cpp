@@ -21,8 +21,13 @@ const char *const kOperators[] = {"<>", "~=", "<=", ">=", "=<", "=>", "~<", "~>"
 
 } // namespace
 
-Result<std::vector<Token>> Lexer::tokenize(const QString &text)
+Result<std::vector<Token>> Lexer::tokenize(const QString &text, int *faultPosition)
 {
+    const auto fault = [faultPosition](int pos, QString message) {
+        if (faultPosition)
+            *faultPosition = pos;
+        return makeError(SyntaxError, std::move(message));
+    };
     std::vector<Token> tokens;
     const qsizetype n = text.size();
     qsizetype i = 0;
@@ -47,12 +52,12 @@ Result<std::vector<Token>> Lexer::tokenize(const QString &text)
                     break;
                 }
                 if (text.at(i).isNull())
-                    return makeError(SyntaxError,
-                                     QStringLiteral("text with a NUL character at %1").arg(int(i) + 1));
+                    return fault(int(i) + 1,
+                                 QStringLiteral("text with a NUL character at %1").arg(int(i) + 1));
                 value += text.at(i++);
             }
             if (!closed)
-                return makeError(SyntaxError, QStringLiteral("unterminated string at %1").arg(pos));
+                return fault(pos, QStringLiteral("unterminated string at %1").arg(pos));
             tokens.push_back({Token::Kind::String, value, pos});
         } else if (c.isDigit() || (c == u'.' && i + 1 < n && text.at(i + 1).isDigit())) {
             qsizetype j = i;
@@ -95,7 +100,7 @@ Result<std::vector<Token>> Lexer::tokenize(const QString &text)
                 }
             }
             if (!found)
-                return makeError(SyntaxError, QStringLiteral("unexpected %1 at %2").arg(c).arg(pos));
+                return fault(pos, QStringLiteral("unexpected %1 at %2").arg(c).arg(pos));
         }
     }
     tokens.push_back({Token::Kind::End, {}, int(n) + 1});

@@ -18,7 +18,8 @@ struct Token final {
 // Splits expression text into tokens; a string without its closing quote is an error.
 class Lexer final {
   public:
-    static Result<std::vector<Token>> tokenize(const QString &text);
+    // On an error `faultPosition`, when given, is where it lies (1-based).
+    static Result<std::vector<Token>> tokenize(const QString &text, int *faultPosition = nullptr);
 };
 
 } // namespace tarvo::data::expr

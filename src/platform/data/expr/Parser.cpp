@@ -84,22 +84,29 @@ Parser::Parser(std::vector<Token> tokens, const NameResolver &names)
 {
 }
 
-Result<NodePtr> Parser::parse(const QString &text, const NameResolver &names)
+Result<NodePtr> Parser::parse(const QString &text, const NameResolver &names, ParseFault *fault)
 {
-    auto tokens = Lexer::tokenize(text);
-    if (!tokens)
+    int lexedTo = 0;
+    auto tokens = Lexer::tokenize(text, &lexedTo);
+    if (!tokens) {
+        if (fault)
+            *fault = ParseFault{lexedTo, {}};
         return tokens.error();
+    }
     Parser parser(std::move(tokens).value(), names);
     NodePtr root = parser.parseOr();
     if (!parser.m_error && parser.peek().kind != Token::Kind::End) {
         const Token &t = parser.peek();
         if (t.kind == Token::Kind::RParen)
-            parser.fail(SyntaxError, QStringLiteral("unbalanced parenthesis at %1").arg(t.pos));
+            parser.fail(SyntaxError, QStringLiteral("unbalanced parenthesis at %1").arg(t.pos), t);
         else
-            parser.fail(SyntaxError, QStringLiteral("unexpected %1 at %2").arg(t.text).arg(t.pos));
+            parser.fail(SyntaxError, QStringLiteral("unexpected %1 at %2").arg(t.text).arg(t.pos), t);
     }
-    if (parser.m_error)
+    if (parser.m_error) {
+        if (fault)
+            *fault = parser.m_fault;
         return *parser.m_error;
+    }
     return root;
 }
 
@@ -114,10 +121,12 @@ bool Parser::isOperator(const char *op) const
     return peek().kind == Token::Kind::Operator && peek().text == QLatin1String(op);
 }
 
-NodePtr Parser::fail(int code, const QString &message)
+NodePtr Parser::fail(int code, const QString &message, const Token &at)
 {
-    if (!m_error)
+    if (!m_error) {
         m_error = makeError(code, message);
+        m_fault = ParseFault{at.pos, at.text};
+    }
     return nullptr;
 }
 
@@ -243,7 +252,7 @@ NodePtr Parser::parsePrimary()
         if (!inner)
             return nullptr;
         if (peek().kind != Token::Kind::RParen)
-            return fail(SyntaxError, QStringLiteral("unbalanced parenthesis at %1").arg(t.pos));
+            return fail(SyntaxError, QStringLiteral("unbalanced parenthesis at %1").arg(t.pos), t);
         next();
         return inner;
     }
@@ -253,10 +262,10 @@ NodePtr Parser::parsePrimary()
         static const char *const keywords[] = {"AND", "OR", "NOT"};
         for (const char *k : keywords)
             if (t.text.compare(QLatin1String(k), Qt::CaseInsensitive) == 0)
-                return fail(SyntaxError, QStringLiteral("unexpected %1 at %2").arg(t.text).arg(t.pos));
+                return fail(SyntaxError, QStringLiteral("unexpected %1 at %2").arg(t.text).arg(t.pos), t);
         const auto info = m_names.resolve(t.text);
         if (!info)
-            return fail(UnknownName, QStringLiteral("unknown name %1 at %2").arg(t.text).arg(t.pos));
+            return fail(UnknownName, QStringLiteral("unknown name %1 at %2").arg(t.text).arg(t.pos), t);
         node->kind = Node::Kind::Name;
         node->name = t.text;
         node->info = *info;
@@ -265,11 +274,11 @@ NodePtr Parser::parsePrimary()
         return node;
     }
     case Token::Kind::End:
-        return fail(SyntaxError, QStringLiteral("expression expected at %1").arg(t.pos));
+        return fail(SyntaxError, QStringLiteral("expression expected at %1").arg(t.pos), t);
     case Token::Kind::RParen:
-        return fail(SyntaxError, QStringLiteral("unbalanced parenthesis at %1").arg(t.pos));
+        return fail(SyntaxError, QStringLiteral("unbalanced parenthesis at %1").arg(t.pos), t);
     default:
-        return fail(SyntaxError, QStringLiteral("unexpected %1 at %2").arg(t.text).arg(t.pos));
+        return fail(SyntaxError, QStringLiteral("unexpected %1 at %2").arg(t.text).arg(t.pos), t);
     }
 }
 
@@ -281,7 +290,7 @@ NodePtr Parser::parseCall(const Token &name)
             def = &f;
     if (!def)
         return fail(UnknownFunction,
-                    QStringLiteral("unknown function %1 at %2").arg(name.text.toUpper()).arg(name.pos));
+                    QStringLiteral("unknown function %1 at %2").arg(name.text.toUpper()).arg(name.pos), name);
     const Token open = next();
     auto node = std::make_shared<Node>();
     node->kind = Node::Kind::Call;
@@ -316,21 +325,27 @@ NodePtr Parser::parseCall(const Token &name)
     }
     if (peek().kind != Token::Kind::RParen) {
         if (peek().kind == Token::Kind::End)
-            return fail(SyntaxError, QStringLiteral("unbalanced parenthesis at %1").arg(open.pos));
-        return fail(SyntaxError, QStringLiteral("unexpected %1 at %2").arg(peek().text).arg(peek().pos));
+            return fail(SyntaxError, QStringLiteral("unbalanced parenthesis at %1").arg(open.pos), open);
+        return fail(SyntaxError, QStringLiteral("unexpected %1 at %2").arg(peek().text).arg(peek().pos),
+                    peek());
     }
     next();
     const int count = int(node->args.size());
     if (count < def->minArgs || count > def->maxArgs)
-        return fail(SyntaxError, QStringLiteral("wrong number of arguments for %1 at %2")
-                                     .arg(QLatin1String(def->name))
-                                     .arg(name.pos));
+        return fail(SyntaxError,
+                    QStringLiteral("wrong number of arguments for %1 at %2")
+                        .arg(QLatin1String(def->name))
+                        .arg(name.pos),
+                    name);
     if (def->function == Function::Format && node->args[1]->kind != Node::Kind::Picture)
-        return fail(SyntaxError, QStringLiteral("picture expected at %1").arg(node->args[1]->pos));
+        return fail(SyntaxError, QStringLiteral("picture expected at %1").arg(node->args[1]->pos),
+                    Token{Token::Kind::End, {}, node->args[1]->pos});
     if (def->function == Function::Format && !Format::supports(node->args[1]->literal.toString()))
-        return fail(SyntaxError, QStringLiteral("unsupported picture %1 at %2")
-                                     .arg(node->args[1]->literal.toString())
-                                     .arg(node->args[1]->pos));
+        return fail(SyntaxError,
+                    QStringLiteral("unsupported picture %1 at %2")
+                        .arg(node->args[1]->literal.toString())
+                        .arg(node->args[1]->pos),
+                    Token{Token::Kind::Picture, node->args[1]->literal.toString(), node->args[1]->pos});
     return node;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/data/expr/Lexer.h"
 #include "platform/data/expr/NameResolver.h"
 #include "platform/data/expr/Node.h"
+#include "platform/data/expr/ParseFault.h"
 #include "platform/runtime/Result.h"
 
 #include <optional>
@@ -13,7 +14,8 @@ namespace tarvo::data::expr {
 // OR; AND; comparisons; &; + -; * /; the prefix operators NOT, ~ and unary minus.
 class Parser final {
   public:
-    static Result<NodePtr> parse(const QString &text, const NameResolver &names);
+    // A text that is no expression fills `fault`, when given, with where it goes wrong.
+    static Result<NodePtr> parse(const QString &text, const NameResolver &names, ParseFault *fault = nullptr);
 
   private:
     Parser(std::vector<Token> tokens, const NameResolver &names);
@@ -32,12 +34,13 @@ class Parser final {
     Token next() { return m_tokens[m_pos < m_tokens.size() - 1 ? m_pos++ : m_pos]; }
     bool isKeyword(const char *word) const;
     bool isOperator(const char *op) const;
-    NodePtr fail(int code, const QString &message);
+    NodePtr fail(int code, const QString &message, const Token &at);
 
     std::vector<Token> m_tokens;
     size_t m_pos = 0;
     const NameResolver &m_names;
     std::optional<Error> m_error;
+    ParseFault m_fault;
 };
 
 } // namespace tarvo::data::expr

@@ -3,9 +3,11 @@
 #include "platform/net/NetNode.h"
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/Events.h"
+#include "platform/runtime/Translator.h"
 #include "platform/ui/WindowManager.h"
 #include "support/Eventually.h"
 #include "support/TempDir.h"
+#include "support/WindowTextFaults.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -130,6 +132,45 @@ TEST_F(CloseDownReceiver, ACloseDownEndsAnOpenWarningThenClosesTheFrameFirst)
     EXPECT_EQ(m_posted.size(), 2 + 2 * 64 * 6);
     // From then on no window asks a question whose answer could not keep it open.
     EXPECT_TRUE(tarvo::ui::WindowManager::isEnding());
+}
+
+// In a German session the program's notices speak German throughout: the window's title and
+// heading, its button, the text shown when the administrator sent none, when the copy ends and
+// who sent it.
+TEST_F(CloseDownReceiver, TheNoticesSpeakTheSessionsLanguage)
+{
+    Translator::instance().addTable();
+    auto notices = CloseDownService::programNotices();
+    notices.closeDownTimer = 200;
+    m_service->setNotices(notices);
+    const struct {
+        qint32 command;
+        const char *title;
+        const char *control;
+        const char *text;
+    } cases[] = {
+        {1, "Warnung", "DISPLAYTEXT",
+         "Aus Wartungsgründen muss dieses Programm beendet werden. Bitte speichern Sie sofort, woran Sie "
+         "arbeiten, und beenden Sie das Programm."},
+        {2, "Programm wird beendet", "DISPLAYTEXT:2",
+         "Dieses Programm wird von einem Administrator beendet."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        receive(c.command, {});
+        MaintenanceNotice *notice = shown();
+        ASSERT_NE(notice, nullptr);
+        QWidget *window = notice->window();
+        EXPECT_EQ(window->windowTitle(), QString::fromUtf8(c.title));
+        EXPECT_EQ(text(notice, QString::fromLatin1(c.control)), QString::fromUtf8(c.text));
+        const QStringList faults = tarvo::test::windowTextFaults(window, &tarvo::test::untranslated);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+        if (c.command == 1) {
+            ASSERT_TRUE(notice->close());
+            ASSERT_TRUE(eventually([&] { return m_service->notice() == nullptr; }));
+        }
+    }
+    Translator::instance().clear();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "masterdata/ui/customers/BrowseCustomer.h"
 
+#include "listext/ListLoader.h"
 #include "listext/ui/IssueFolder.h"
 #include "listext/ui/ListsIdle.h"
 #include "listext/ui/MassUpdateWindow.h"
@@ -9,6 +10,7 @@
 #include "platform/data/Store.h"
 #include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/Events.h"
+#include "platform/runtime/Messages.h"
 #include "platform/ui/WindowManager.h"
 #include "support/Eventually.h"
 #include "support/Exported.h"
@@ -22,15 +24,20 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
+#include <thread>
 
 namespace tarvo::masterdata::ui {
 namespace {
@@ -171,6 +178,54 @@ TEST_P(BrowseCustomerWindow, ASearchTagsItsHitsAndTheExportImportRoundTripBrings
     EXPECT_EQ(
         data->column(QStringLiteral("SELECT \"Direction\" FROM \"Customer\" WHERE \"ID\" = %1").arg(ferry)),
         QVariantList{QStringLiteral("Take the ferry")});
+}
+
+// A search that finds nothing has closed its progress window by the time it says so: the window
+// would stay up behind the message until that was answered. The search is held until its window
+// shows, as it does at once for a text too short for the index.
+TEST_P(BrowseCustomerWindow, ASearchWithoutAHitClosesItsProgressBeforeSayingSo)
+{
+    openBrowse();
+    std::atomic<bool> progressShown{false};
+    listext::ListLoader::setSearchWatcher([&progressShown](qint64, qint64) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!progressShown && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    QTimer user;
+    user.setInterval(1);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<QProgressDialog *>(w) && w->isVisible())
+                progressShown = true;
+    });
+    user.start();
+    // What is on the screen when the message comes.
+    class Watching final : public MessageHandler {
+      public:
+        explicit Watching(MessageHandler &answers) : m_answers(answers) {}
+        int show(const MessageRequest &request) override
+        {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (qobject_cast<QProgressDialog *>(w) && w->isVisible())
+                    behind << w->objectName();
+            return m_answers.show(request);
+        }
+        bool stop(const QString &text) override { return m_answers.stop(text); }
+        QStringList behind;
+
+      private:
+        MessageHandler &m_answers;
+    } watching(messages);
+    Messages::setHandler(&watching);
+    browse->searchText(QStringLiteral("qj"), true);
+    const bool idle = tarvo::test::listsIdle();
+    Messages::setHandler(&messages);
+    listext::ListLoader::setSearchWatcher({});
+    ASSERT_TRUE(idle);
+    EXPECT_TRUE(progressShown);
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("No matching records found!")});
+    EXPECT_TRUE(watching.behind.isEmpty()) << watching.behind.join(u',').toStdString();
 }
 
 TEST_P(BrowseCustomerWindow, AContactDroppedOnACustomerMovesOrIsCopied)
