@@ -173,8 +173,9 @@ TEST_P(IssueListClosing, NoReadReachesTheClosedWindowsSession)
     ASSERT_TRUE(tarvo::test::eventually([&] { return m_held->reached.load(); }));
     closeBrowse();
     EXPECT_TRUE(tarvo::test::eventually([&] { return browse.isNull(); }));
-    if (locked)
+    if (locked) {
         EXPECT_TRUE(locker().execDirect(QStringLiteral("ROLLBACK")).ok());
+    }
     EXPECT_TRUE(Worker::endAll(QDeadlineTimer(30000)));
 }
 
