@@ -42,6 +42,7 @@ void ListLoader::cutLoose()
     m_known.reset();
     m_page.reset();
     m_locating = 0;
+    m_placeFailed.reset();
     m_heldStale = false;
     m_asked = -1;
     for (Worker *worker :
@@ -142,6 +143,7 @@ void ListLoader::beginClearing(bool keepCount)
     m_heldStale = false;
     m_deferred = false;
     m_locating = 0;
+    m_placeFailed.reset();
     // No row asked for waits any more: the model is reset.
     m_waitState = nextState(m_waitState, WaitEvent::RowsIn);
     if (!keepCount)

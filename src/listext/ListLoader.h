@@ -103,7 +103,7 @@ class ListLoader final : public QObject {
     // Whether a row asked for by rowShown() is still to be read: its page is on its way or about
     // to be asked for.
     bool asking() const { return m_page.has_value() || m_asked >= 0; }
-    // Whether the answer to locateRow() is still to come.
+    // Whether the answer to locateRow(), or to a read anew placed on the pager, is still to come.
     bool locating() const { return m_locating != 0; }
     // Moves whenever the rows held change: a row's address stands for the same row while it stands.
     quint64 heldRound() const { return m_heldRound; }
@@ -189,7 +189,8 @@ class ListLoader final : public QObject {
     // Tests follow the workers through these: called on a worker as each of its reads starts (a
     // sort's first page: Sorting; the ids of every row: AwaitingIds; a count: Counting, and again
     // with Estimated between its guess and the count), and with the rows read after each part of a
-    // search and the total its progress is told against, before it asks whether to go on.
+    // search and the total its progress is told against, before it asks whether to go on; a read
+    // anew placed on the pager: Placing.
     static void setWatcher(std::function<void(Loading what)> watcher);
     static void setSearchWatcher(std::function<void(qint64 read, qint64 total)> watcher);
     // Called on the pager around each page it reads (`read` reads it).
@@ -316,6 +317,25 @@ class ListLoader final : public QObject {
     Result<void> readFirstPage();
     // The list read anew here and the place of the row of the key (see reloadAt), with the rows there.
     Result<int> placeNow(qint64 key, const std::optional<SourceRow> &from, int fallbackRow);
+    // A read anew at a row (see reloadAt) in a window, of a list that no sort job reads (an order
+    // an index serves, a short list) but whose place is found by the ids of every row: it is read
+    // on the pager, and the rows held stay shown until those at the place replace them.
+    struct PlaceAsk {
+        qint64 key = -1;
+        std::optional<SourceRow> from;
+        int fallbackRow = 0;
+    };
+    // The copy of the source that reads it there; null where it is read here.
+    std::shared_ptr<RowSource> placeReader() const;
+    quint64 placeOnPager(PlaceAsk ask, std::shared_ptr<RowSource> reader);
+    struct Placed {
+        std::vector<SourceRow> rows;
+        qint64 position = -1; // of the first row read; -1: none read
+        qint64 total = 0;
+        bool gone = false; // the row kept is no longer in the list
+        std::shared_ptr<const OrderIds> ids;
+    };
+    void takePlaced(quint64 request, const PlaceAsk &ask, Result<Placed> found);
     // Stops the worker's sort or read of ids for an earlier read: what it brings is of no use now.
     void stopSorted();
     // stopSorted() for a read anew that overtakes the earlier one: a new order still to come is
@@ -452,7 +472,9 @@ class ListLoader final : public QObject {
         std::shared_ptr<const OrderIds> ids;
     };
     void takeLocated(quint64 request, const std::shared_ptr<const OrderIds> &handed, Result<Located> found);
-    quint64 m_locating = 0;
+    quint64 m_locating = 0; // also a read anew placed on the pager
+    // A read anew placed on the pager that failed: the user's next move reads it again.
+    std::optional<PlaceAsk> m_placeFailed;
     int m_asked = -1;                   // the first row asked for since a page was last asked for
     bool m_heldStale = false;           // the rows held are to be read again at their positions
     bool m_pageFailed = false;          // a page did not come: nothing is asked for until the next move

@@ -356,9 +356,13 @@ void ListLoader::sendAsked()
         return;
     }
     ListReads reads = m_reads.forWorker(*reader, begun);
+    // The first or last page of an order an index serves needs no ids: the far end shows at once.
+    const bool byIndex = ask->way == Way::Jump &&
+                         (ask->row < m_pageSize || ask->row >= ask->length - m_pageSize) &&
+                         m_source.endsByIndex();
     pager().run(
         this,
-        [reader = std::move(reader), reads = std::move(reads), ask = *ask,
+        [reader = std::move(reader), reads = std::move(reads), ask = *ask, byIndex,
          watch = pageWatching()](WorkerStop &stop) mutable {
             std::optional<Result<PageRun>> run;
             watch([&] {
@@ -366,7 +370,7 @@ void ListLoader::sendAsked()
                 const std::unique_ptr<data::StatementStop> stops = reader->statementStop(stop);
                 if (auto settled = reads.settle(); !settled)
                     run.emplace(settled.error());
-                else if (reads.pagesByIds() && !reads.ids())
+                else if (reads.pagesByIds() && !reads.ids() && !byIndex)
                     run.emplace(readByPositions(reads, ask, &stop));
                 else
                     run.emplace(readPage(reads, ask, &stop));

@@ -51,6 +51,7 @@ void ListLoader::overtake()
     // A place known at once is of the list as it was read then; so is a row located.
     m_known.reset();
     m_locating = 0;
+    m_placeFailed.reset();
     // A header sort not yet shown is what the user asked for: the read that overtakes it reads
     // in that order.
     if (m_awaited && m_awaited->purpose == Purpose::Order && m_rowsState == RowsState::Sorting) {
@@ -382,6 +383,12 @@ void ListLoader::keepUp()
     const bool failed = std::exchange(m_pageFailed, false);
     if (m_rowsState != RowsState::Held)
         return;
+    // A read anew whose failure was shown is read again.
+    if (m_placeFailed)
+        if (std::shared_ptr<RowSource> reader = placeReader()) {
+            (void)placeOnPager(*std::exchange(m_placeFailed, std::nullopt), std::move(reader));
+            return;
+        }
     // The ids whose read failed are read again, with the rows held.
     if (m_idsFailed && m_workerReads && m_length > 0)
         if (RowSource::SortJob job = m_source.idsJob()) {
@@ -468,6 +475,8 @@ Result<quint64> ListLoader::reloadAt(qint64 key, const SourceRow *fallback, int 
         startSorted(std::move(job), onFirstPage ? m_pageSize : 0, std::move(pending), rowsReader());
         return m_awaited->request;
     }
+    if (std::shared_ptr<RowSource> reader = placeReader())
+        return placeOnPager(PlaceAsk{key, std::move(from), fallbackRow}, std::move(reader));
     auto row = placeNow(key, from, fallbackRow);
     if (!row)
         return row.error();

@@ -114,6 +114,9 @@ class RowSource {
     // Whether the rows are read only by the ids a worker reads, even of a short list: the filter
     // is too costly to use on the window's thread.
     virtual bool idsAlways() const { return false; }
+    // Whether a list that pages by ids reads its first and last pages by an index without them
+    // (rowsAfter and rowsBefore with no anchor), at once: a far end is read so, not by every id.
+    virtual bool endsByIndex() const { return false; }
     // Whether the ids are the list itself: a row not among them is not in it.
     virtual bool idsAreTheList() const { return false; }
     // What decides which rows are read, and in which order: the same while the ids read stand.

@@ -62,6 +62,7 @@ class ViewRowSource final : public RowSource {
     bool idsReadElsewhere() const override { return readsByIds() && m_view->readsElsewhere(); }
     bool idsAlways() const override { return m_largeSets && !m_inMemory && m_view->readsElsewhere(); }
     bool idsAreTheList() const override { return m_largeSets; }
+    bool endsByIndex() const override { return readsByIds() && listIndexServes(*m_view); }
     QVariantList selection() const override { return m_view->selectionKey(); }
     Result<WriteMark> writeMark() override { return m_view->writeMark(); }
     Result<BegunMark> beginMark() override;
@@ -84,6 +85,8 @@ class ViewRowSource final : public RowSource {
     // The sort job that reads the ids of this view's rows in its order; empty where a list index
     // gives its first page at once.
     SortJob jobOf(const data::View &view);
+    // Whether a list index gives the view's order: its first and last pages come at once.
+    bool listIndexServes(const data::View &view) const;
     // Whether a declared key's index gives this order.
     bool keyServes(const std::vector<data::KeyComponent> &order, bool caseInsensitive) const;
     // Whether the rows are read by the ids of the list's order: in a header sort no index serves,

@@ -75,14 +75,22 @@ RowSource::SortJob ViewRowSource::idsJob()
     return jobOf(*m_view);
 }
 
-RowSource::SortJob ViewRowSource::jobOf(const data::View &view)
+bool ViewRowSource::listIndexServes(const data::View &view) const
 {
-    // A list index in the order gives the first page at once.
+    // Under a filter too large for this thread the ids are the list: its ends are read by them.
+    if (m_largeSets)
+        return false;
     const data::RecordLayout &l = m_file.layout();
     std::vector<std::pair<int, bool>> terms;
     for (const data::KeyComponent &c : view.order())
         terms.push_back({l.fieldIndex(c.field), c.descending});
-    if (!m_largeSets && !data::OrderIndex::listIndexFor(l, terms, view.caseInsensitive()).isEmpty())
+    return !data::OrderIndex::listIndexFor(l, terms, view.caseInsensitive()).isEmpty();
+}
+
+RowSource::SortJob ViewRowSource::jobOf(const data::View &view)
+{
+    // A list index in the order gives the first page at once.
+    if (listIndexServes(view))
         return {};
     // The job takes the mark its ids stand for on its own connection: nothing is read here.
     auto begun = m_view->beginWriteMark();

@@ -271,6 +271,7 @@ TEST_P(SampleListWindow, RecordButtonsCallTheFormAndTheListFollowsIt)
     EXPECT_TRUE(announced.back()[0]) << "no second form while one runs";
     window->form->ok(QStringLiteral("zz Verified"));
     tarvo::test::drainEvents();
+    ASSERT_TRUE(tarvo::test::listsIdle());
     EXPECT_EQ(currentId(), id);
     EXPECT_EQ(list().currentRow(), IssueFolder::Issues - 1);
     EXPECT_FALSE(announced.back()[0]);
@@ -281,6 +282,7 @@ TEST_P(SampleListWindow, RecordButtonsCallTheFormAndTheListFollowsIt)
     EXPECT_EQ(window->form->request(), Request::Insert);
     window->form->ok(QStringLiteral("New"));
     tarvo::test::drainEvents();
+    ASSERT_TRUE(tarvo::test::listsIdle());
     EXPECT_EQ(model().rowCount(), IssueFolder::Issues + 1);
     EXPECT_EQ(
         tarvo::test::heldValue(model(), list().currentRow(), QStringLiteral("BUG:Description")).toString(),
@@ -295,6 +297,7 @@ TEST_P(SampleListWindow, RecordButtonsCallTheFormAndTheListFollowsIt)
     EXPECT_EQ(window->form->request(), Request::Delete);
     window->form->ok({});
     tarvo::test::drainEvents();
+    ASSERT_TRUE(tarvo::test::listsIdle());
     EXPECT_EQ(model().rowCount(), IssueFolder::Issues);
     EXPECT_EQ(list().currentRow(), 40);
     EXPECT_EQ(tarvo::test::heldValue(model(), 40, QStringLiteral("BUG:ID")), next);
@@ -309,6 +312,7 @@ TEST_P(SampleListWindow, RecordButtonsCallTheFormAndTheListFollowsIt)
     }
     registry.post(window->context().number(), Events::Refresh);
     tarvo::test::drainEvents();
+    ASSERT_TRUE(tarvo::test::listsIdle());
     EXPECT_EQ(model().rowCount(), IssueFolder::Issues + 3);
     EXPECT_EQ(currentId(), kept);
     EXPECT_EQ(list().currentRow(), 43);
@@ -326,6 +330,7 @@ TEST_P(SampleListWindow, RecordButtonsCallTheFormAndTheListFollowsIt)
     ASSERT_TRUE(model().reloadAt(earlier).ok());
     ASSERT_TRUE(list().refresh(later).ok());
     tarvo::test::drainEvents();
+    ASSERT_TRUE(tarvo::test::listsIdle());
     EXPECT_EQ(list().currentKey(), later);
 
     // Closed, the window takes the toolbars' record buttons no longer.

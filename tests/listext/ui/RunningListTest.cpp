@@ -43,6 +43,8 @@ namespace {
 
 const std::vector<SortKey> byDescription{{QStringLiteral("BUG:Description"), false, false}};
 const std::vector<SortKey> byDescriptionDown{{QStringLiteral("BUG:Description"), true, false}};
+// An order the list index serves: its first and last pages come by the index, its places by ids.
+const std::vector<SortKey> byStatus{{QStringLiteral("BUG:Status"), false, true}};
 
 // The issue list as the program runs it: the issues of a real data folder in a list window's list,
 // in an order no index serves (sorted, its ids read and its pages read on the list's workers), while
@@ -189,8 +191,8 @@ class RunningList : public ::testing::TestWithParam<data::StoreKind> {
         customer.setValue(QStringLiteral("Searchname"), QStringLiteral("another copy's"));
         ASSERT_TRUE(customers->insert(customer).ok());
     }
-    // The second copy changes the description of an issue of the list.
-    void otherDescribes(int id, const QString &description)
+    // The second copy changes a field of an issue of the list.
+    void otherChanges(int id, const QString &field, const QString &value)
     {
         data::FileManager *bugs = otherSession->file(QStringLiteral("Bugs"));
         ASSERT_TRUE(bugs->open().ok());
@@ -198,7 +200,7 @@ class RunningList : public ::testing::TestWithParam<data::StoreKind> {
         issue.setValue(QStringLiteral("ID"), id);
         ASSERT_TRUE(bugs->fetch(QStringLiteral("BUG:KeyID"), issue).ok());
         const data::Record stored = issue;
-        issue.setValue(QStringLiteral("Description"), description);
+        issue.setValue(field, value);
         ASSERT_TRUE(bugs->update(issue, stored).ok());
     }
 
@@ -219,14 +221,22 @@ class RunningList : public ::testing::TestWithParam<data::StoreKind> {
 
 // The user's moves in an order no index serves, with the heartbeat and the second copy's writes
 // between them, and a read of the ids that fails: not one statement runs on the window's
-// connection, from the move until the list is idle again, and then every row on screen shows.
+// connection, from the move until the list is idle again, and then every row on screen shows. So
+// too when the second copy changes the current issue in an order an index serves, and the list is
+// read anew as the copy's notice has it: the rows shown stay until the new replace them, and a
+// failure of that read is shown and read again at the next move. In that order the last page is
+// read by the index, without the ids of every row.
 TEST_P(RunningList, MovesRunNoStatementOnTheWindowsConnection)
 {
     if (!ready())
         GTEST_SKIP();
+    const QString changed = QStringLiteral("Changed elsewhere");
+    const auto currentIssue = [&] { return model().data(model().index(list->currentRow(), 0)).toString(); };
+    QString changedIssue;
     const struct {
         const char *what;
         std::function<void()> move;
+        std::function<void()> before = {}; // what leads to the move, its statements not looked at
     } moves[] = {
         {"a row clicked", [&] { view().setCurrentIndex(model().index(3, 0)); }},
         {"PageDown", [&] { key(Qt::Key_PageDown); }},
@@ -235,6 +245,60 @@ TEST_P(RunningList, MovesRunNoStatementOnTheWindowsConnection)
         {"Ctrl+Home", [&] { key(Qt::Key_Home, Qt::ControlModifier); }},
         {"a row far down", [&] { list->goToRow(170); }},
         {"the locator", [&] { ASSERT_TRUE(list->locate(QStringLiteral("Issue number 25")).ok()); }},
+        {"Ctrl+End in Status order",
+         [&] {
+             key(Qt::Key_End, Qt::ControlModifier);
+             ASSERT_TRUE(listsIdle());
+             EXPECT_EQ(idReads.load(), 0) << "the last page waited for every id";
+         },
+         [&] {
+             ASSERT_TRUE(model().setOrder(byStatus).ok());
+             ASSERT_TRUE(listsIdle());
+             // The ids of the order, if held, no longer stand.
+             ASSERT_NO_FATAL_FAILURE(otherChanges(1, QStringLiteral("Description"), changed));
+             countIdReads();
+         }},
+        {"the current issue changed by the second copy, in Status order",
+         [&] {
+             const QStringList shown = shownIds();
+             {
+                 tarvo::test::WorkerGate gate(Loading::Placing);
+                 ASSERT_TRUE(list->refresh().ok());
+                 EXPECT_TRUE(gate.reached());
+                 for (int i = 0; i < 5; ++i)
+                     QCoreApplication::processEvents();
+                 EXPECT_EQ(shownIds(), shown) << "the rows shown while the list is read anew";
+                 expectShownRowsFilled();
+             }
+             ASSERT_TRUE(listsIdle());
+             EXPECT_EQ(currentIssue(), changedIssue);
+             EXPECT_EQ(model().data(model().index(list->currentRow(), 1)).toString(), changed);
+         },
+         [&] {
+             view().setCurrentIndex(model().index(3, 0));
+             ASSERT_TRUE(listsIdle());
+             changedIssue = currentIssue();
+             ASSERT_NO_FATAL_FAILURE(otherChanges(changedIssue.toInt(), QStringLiteral("Status"), changed));
+         }},
+        {"a read anew in Status order that fails, then a move",
+         [&] {
+             messages.clear();
+             {
+                 tarvo::test::WorkerGate gate(Loading::Placing);
+                 ASSERT_TRUE(list->refresh().ok());
+                 EXPECT_TRUE(gate.reached());
+                 otherRuns(QStringLiteral("ALTER TABLE \"Bugs\" RENAME TO \"Gone\""));
+             }
+             EXPECT_TRUE(eventually([&] { return !messages.texts().isEmpty(); }));
+             ASSERT_TRUE(listsIdle());
+             expectShownRowsFilled();
+             otherRuns(QStringLiteral("ALTER TABLE \"Gone\" RENAME TO \"Bugs\""));
+             // The move reads the list anew again, on the pager.
+             key(Qt::Key_Down);
+             ASSERT_TRUE(listsIdle());
+             EXPECT_EQ(model().loader().lastError().code, 0);
+             EXPECT_EQ(model().rowCount(), IssueFolder::Issues);
+         }},
         {"the header sorted the other way", [&] { ASSERT_TRUE(model().setOrder(byDescriptionDown).ok()); }},
         {"Down", [&] { key(Qt::Key_Down); }},
     };
@@ -243,6 +307,9 @@ TEST_P(RunningList, MovesRunNoStatementOnTheWindowsConnection)
         // Time for the heartbeat, and a write of the second copy's elsewhere.
         QTest::qWait(150);
         otherAddsACustomer();
+        if (m.before) {
+            ASSERT_NO_FATAL_FAILURE(m.before());
+        }
         const QStringList statements = onWindow(m.move);
         EXPECT_TRUE(statements.isEmpty()) << statements.join(QLatin1Char('\n')).toStdString();
         expectShownRowsFilled();
@@ -360,7 +427,8 @@ TEST_P(RunningList, OnlyAWriteToTheListsTableReadsItsIdsAgainOnceOnAWorker)
     ASSERT_TRUE(listsIdle());
     const QStringList before = shownIds();
     ASSERT_GE(before.size(), 3);
-    ASSERT_NO_FATAL_FAILURE(otherDescribes(before.at(1).toInt(), QStringLiteral("zzz last")));
+    ASSERT_NO_FATAL_FAILURE(
+        otherChanges(before.at(1).toInt(), QStringLiteral("Description"), QStringLiteral("zzz last")));
     holdSort = true;
     ASSERT_TRUE(list->refresh().ok());
     ASSERT_TRUE(eventually([&] { return sortHeld.load(); }));

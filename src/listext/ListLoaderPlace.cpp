@@ -1,0 +1,104 @@
+// A list read anew at a row, in a window whose order an index serves but whose rows are placed by
+// the ids of every row: the count, the ids and the rows at the place are read on the pager.
+#include "listext/ListLoader.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace tarvo::listext {
+
+std::shared_ptr<RowSource> ListLoader::placeReader() const
+{
+    // Here the place would be found by reading every id on the window's connection, and again at
+    // each write of another's to the list's table.
+    if (!m_workerReads || m_cutLoose || !m_source.readsByIds())
+        return nullptr;
+    return m_source.pageReader();
+}
+
+quint64 ListLoader::placeOnPager(PlaceAsk ask, std::shared_ptr<RowSource> reader)
+{
+    const quint64 request = newRequest();
+    // The rows held are of the list before the change: they stay shown, and a page asked for of
+    // them is of no use.
+    m_locating = request;
+    m_page.reset();
+    m_asked = -1;
+    m_heldStale = false;
+    const std::optional<RowSource::BegunMark> begun = beginMark();
+    ListReads reads = m_reads.forWorker(*reader, begun);
+    pager().run(
+        this,
+        [reader = std::move(reader), reads = std::move(reads), ask, n = m_pageSize,
+         watch = watching()](WorkerStop &stop) mutable -> Result<Placed> {
+            watch(Loading::Placing);
+            const std::unique_ptr<data::StatementStop> stops = reader->statementStop(stop);
+            if (auto settled = reads.settle(); !settled)
+                return settled.error();
+            Placed found;
+            found.gone = ask.key < 0;
+            Result<std::vector<SourceRow>> rows = std::vector<SourceRow>{};
+            if (!found.gone) {
+                rows = reads.rowsAt(ask.key, n);
+                if (!rows && rows.error().code == RowGone) {
+                    // Gone, or out of the list since: the row after the place it had, if any.
+                    found.gone = true;
+                    rows = std::vector<SourceRow>{};
+                    if (ask.from)
+                        if (auto after = reads.rowsAfter(&*ask.from, n); after)
+                            rows = std::move(after);
+                }
+                if (!rows)
+                    return rows.error();
+            }
+            // Counted after the rows: by the ids they were read with, where they were.
+            auto total = reads.count();
+            if (!total)
+                return total.error();
+            found.total = total.value();
+            if (!rows->empty()) {
+                auto at = reads.position(rows->front());
+                if (!at)
+                    return at.error();
+                found.position = at.value();
+                found.rows = std::move(rows.value());
+            }
+            found.ids = reads.readIds();
+            return found;
+        },
+        [this, request, ask](Result<Placed> found) { takePlaced(request, ask, std::move(found)); });
+    return request;
+}
+
+void ListLoader::takePlaced(quint64 request, const PlaceAsk &ask, Result<Placed> found)
+{
+    if (request != m_locating)
+        return;
+    m_locating = 0;
+    if (!found) {
+        // The rows held stay, and the failure is shown: the user's next move reads the list anew
+        // again (keepUp), on the pager.
+        m_placeFailed = ask;
+        m_lastError = found.error();
+        Q_EMIT readFailed(found.error());
+        return;
+    }
+    beginClearing();
+    m_length = std::min<qint64>(found->total, std::numeric_limits<int>::max());
+    if (m_length > 0 && found->position >= 0) {
+        setHeld(std::move(found->rows), int(std::min<qint64>(found->position, m_length - 1)));
+        while (!m_rows.empty() && m_first + int(m_rows.size()) > m_length)
+            m_rows.pop_back();
+    }
+    endClearing();
+    if (found->ids)
+        m_reads.adopt(std::move(found->ids), nullptr);
+    int row = -1;
+    if (m_length > 0)
+        row = found->position >= 0
+                  ? m_first
+                  : std::clamp(found->gone ? ask.fallbackRow : length() - 1, 0, length() - 1);
+    Q_EMIT placed(request, row);
+}
+
+} // namespace tarvo::listext
