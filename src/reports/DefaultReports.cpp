@@ -225,43 +225,8 @@ Rect=15,260,180,25
 Text={Attachments.Notes}
 )";
 
-// The issue list and file card as earlier versions shipped them: a folder that still has one of
-// them unchanged gets the layout of today.
-const char *const issueListBefore = R"([List description]
-Version=1
-Page=A4,Landscape
-Margins=12,12,12,12
-
-[Object:Title]
-Kind=Text
-Rect=12,10,200,9
-Font=DejaVu Sans,14,bold
-Appear=first
-Text=Issues {LL.QueryDescription}
-
-[Object:Count]
-Kind=Text
-Rect=212,10,73,9
-Align=right
-Appear=first
-Text={LL.Records} issues
-
-[Object:Page]
-Kind=Text
-Rect=12,200,273,6
-Font=DejaVu Sans,8
-Align=right
-Text=Page {LL.Page}
-
-[Table:]
-Rect=12,22,273,176
-Font=DejaVu Sans,9
-RowHeight=5
-Header=ID|Status|Priority|Description|Program|Responsible|Reported
-Widths=14,28,22,109,40,30,30
-Cells={Bugs.ID}|{Bugs.Status}|{Bugs.Priority}|{Bugs.Description}|{Bugs.PrgName}|{Bugs.Responsible}|{Bugs.ReportedDate}
-)";
-
+// The file card as earlier versions shipped it: a folder that still has it unchanged gets the
+// layout of today.
 const char *const issueCardBefore = R"([File Card description]
 Version=1
 Page=A4,Portrait
@@ -326,7 +291,7 @@ Cells={Notes.CreatedDate}|{Notes.CreatedBy}|{Notes.Note}
 const std::vector<DefaultReports::Default> &DefaultReports::all()
 {
     static const std::vector<Default> defaults = {
-        {1, 1, "Issue List", "Issue_List.rpt", issueList, issueListBefore},
+        {1, 1, "Issue List", "Issue_List.rpt", issueList},
         {1, 2, "Issue File Card", "Issue_File_Card.rpt", issueCard, issueCardBefore},
         {2, 1, "Customer List", "Customer_List.rpt", customerList},
         {2, 3, "Customer Labels", "Customer_Labels.rpt", customerLabels},

@@ -203,9 +203,9 @@ INSTANTIATE_TEST_SUITE_P(Languages, ShippedReportsLanguage,
                              return std::string(info.param.name);
                          });
 
-// A folder that still holds the issue list and file card exactly as an earlier version shipped
-// them, in its language or the other one, gets today's layouts in its language; one the user
-// changed stays as it is.
+// A folder that still holds the file card exactly as an earlier version shipped it, in its
+// language or the other one, gets today's layout in its language; one the user changed stays as
+// it is.
 TEST_F(DefaultReportsTest, ALayoutAsAnEarlierVersionShippedItTakesTodays)
 {
     const struct {
@@ -227,7 +227,7 @@ TEST_F(DefaultReportsTest, ALayoutAsAnEarlierVersionShippedItTakesTodays)
             file.close();
             changed[QLatin1String(d.file)] = DefaultReports::layout(d, translatorFor(c.german));
         }
-        ASSERT_EQ(changed.size(), 2u);
+        ASSERT_EQ(changed.size(), 1u);
         ASSERT_TRUE(DefaultReports::ensure(session(), m_dir.path(), translatorFor(c.german)).ok());
         for (const auto &[file, today] : changed) {
             EXPECT_EQ(test::readFile(m_dir.file(file)), today) << file.toStdString();

@@ -1,5 +1,6 @@
 #include "listext/ui/TagExport.h"
 
+#include "listext/ui/TagSearch.h"
 #include "platform/data/Dictionary.h"
 #include "platform/data/Session.h"
 #include "platform/data/StatementStop.h"
@@ -65,19 +66,8 @@ void TagExport::start(const data::Dictionary &dictionary, int context, Writer wr
     m_request = request;
     const auto total = qint64(tags.size());
 
-    auto *dialog = new QProgressDialog(translated("Writing the tagged records..."), translated("&Cancel"), 0,
-                                       100, m_window);
-    dialog->setObjectName(QStringLiteral("ExportProgress"));
-    dialog->setWindowTitle(translated("Export"));
-    dialog->setWindowModality(Qt::WindowModal);
-    dialog->setAutoClose(false);
-    dialog->setAutoReset(false);
-    // Set directly: the dialog's own value would take the window's events at each change.
-    m_bar = new QProgressBar(dialog);
-    m_bar->setRange(0, 100);
-    dialog->setBar(m_bar);
-    dialog->setMinimumDuration(500);
-    dialog->setValue(0);
+    auto *dialog = jobProgress(m_window, translated("Writing the tagged records..."), translated("Export"),
+                               QStringLiteral("ExportProgress"), 500, m_bar);
     connect(dialog, &QProgressDialog::canceled, this, &TagExport::cancel);
     m_dialog = dialog;
 

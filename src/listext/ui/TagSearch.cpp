@@ -9,6 +9,23 @@
 
 namespace tarvo::listext::ui {
 
+QProgressDialog *jobProgress(QWidget *window, const QString &text, const QString &title, const QString &name,
+                             int shownAfterMs, QProgressBar *&bar)
+{
+    auto *dialog = new QProgressDialog(text, translated("&Cancel"), 0, 100, window);
+    dialog->setObjectName(name);
+    dialog->setWindowTitle(title);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setAutoClose(false);
+    dialog->setAutoReset(false);
+    bar = new QProgressBar(dialog);
+    bar->setRange(0, 100);
+    dialog->setBar(bar);
+    dialog->setMinimumDuration(shownAfterMs);
+    dialog->setValue(0);
+    return dialog;
+}
+
 TagSearch::TagSearch(ListLoader &loader, QWidget *window) : m_loader(&loader), m_window(window)
 {
     connect(&loader, &ListLoader::searched, this, &TagSearch::ended);
@@ -38,19 +55,8 @@ void TagSearch::start(ListLoader::Search run, qint64 total, const QString &why, 
         return;
     m_done = std::move(done);
     delete m_dialog;
-    auto *dialog = new QProgressDialog(why, translated("&Cancel"), 0, 100, m_window);
-    dialog->setObjectName(QStringLiteral("SFLWINDOW"));
-    dialog->setWindowTitle(translated("Searching..."));
-    dialog->setWindowModality(Qt::WindowModal);
-    dialog->setAutoClose(false);
-    dialog->setAutoReset(false);
-    // The dialog's own value would take the window's events whenever it changes: the bar is set
-    // directly.
-    m_bar = new QProgressBar(dialog);
-    m_bar->setRange(0, 100);
-    dialog->setBar(m_bar);
-    dialog->setMinimumDuration(whyShown ? 0 : 500);
-    dialog->setValue(0);
+    auto *dialog = jobProgress(m_window, why, translated("Searching..."), QStringLiteral("SFLWINDOW"),
+                               whyShown ? 0 : 500, m_bar);
     connect(dialog, &QProgressDialog::canceled, m_loader.data(), &ListLoader::cancelSearch);
     m_dialog = dialog;
     m_request = m_loader->search(std::move(run), total);

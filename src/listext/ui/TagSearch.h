@@ -15,6 +15,12 @@ class QWidget;
 
 namespace tarvo::listext::ui {
 
+// The progress window of a long job on a worker, modal to `window`, with a Cancel and a bar of
+// percents set directly (`bar`): the dialog's own value would take the window's events at each
+// change. It shows after `shownAfterMs`.
+QProgressDialog *jobProgress(QWidget *window, const QString &text, const QString &title, const QString &name,
+                             int shownAfterMs, QProgressBar *&bar);
+
 // A search for the rows to tag, run on the list's loader: a progress window modal to the list's
 // window says how far it is, and its Cancel stops the search; what was found until then comes to
 // `done` as if the search had ended. Nothing here waits for the worker.
