@@ -143,7 +143,10 @@ TEST_F(MaintenanceWindow, ARunningCopyIsListedAndGetsTheSignedWarningOnlyWhileMa
     }));
     // The list is filled anew whenever the running copies change: its row is looked up each time.
     const auto row = [&] { return window.list()->topLevelItem(0); };
-    EXPECT_EQ(row()->text(0), QStringLiteral("eva on desk-7"));
+    // Named in the session's language, whatever the copy calls itself.
+    EXPECT_EQ(
+        row()->text(0),
+        AccessSession::tr(QStringLiteral("%1 auf %2")).arg(QStringLiteral("eva"), QStringLiteral("desk-7")));
     EXPECT_EQ(row()->text(1), copy.node->netName());
     EXPECT_EQ(row()->checkState(0), Qt::Checked);
     EXPECT_TRUE(window.findChild<QPushButton *>(QStringLiteral("SendWarning"))->isEnabled());

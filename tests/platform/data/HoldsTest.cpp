@@ -1,7 +1,6 @@
 #include "DataTestSupport.h"
 #include "platform/data/Connection.h"
 #include "platform/data/ErrorCode.h"
-#include "platform/data/LockWait.h"
 #include "platform/data/RecordHolds.h"
 #include "platform/runtime/ProcessIdentity.h"
 
@@ -147,13 +146,6 @@ TEST_P(HoldsTest, TheHoldOfAnEndedCopyIsFreedWhileAnotherCopyWrites)
 {
     if (GetParam() != StoreKind::Sqlite)
         GTEST_SKIP() << "the server's writers do not lock the whole store";
-    // The delete waits as long as the store lets it, however slowly a loaded machine lets the other
-    // copy end its moment.
-    struct PatientStore {
-        const int before = LockWait::milliseconds();
-        PatientStore() { LockWait::setMilliseconds(15000); }
-        ~PatientStore() { LockWait::setMilliseconds(before); }
-    } patient;
     openDictionary();
     Record r = add("Customer", {{"Name", "held by an ended copy"}});
     FileManager &file = fm("Customer");

@@ -535,7 +535,7 @@ TEST_F(ReportListPrintTest, TheCurrentIssuesCardPrintsThroughTheJobWithWhatTheLi
     browse->button("DRUCKE")->click();
     ASSERT_TRUE(QFile::exists(pdf)) << m_messages.texts().join(" / ").toStdString();
     const QString printed = pdfPlainText(pdf);
-    EXPECT_TRUE(printed.contains(QStringLiteral("Issue 7: Printer jams daily"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("Issue 7\nPrinter jams daily"))) << printed.toStdString();
     EXPECT_FALSE(printed.contains(QStringLiteral("Another issue"))) << printed.toStdString();
 }
 
