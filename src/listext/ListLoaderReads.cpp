@@ -347,6 +347,8 @@ void ListLoader::takeAllIds(const Pending &pending, Result<IdsRun> run)
         Q_EMIT placed(answer, m_length > 0 ? std::clamp(run->place, 0, length() - 1) : -1);
         return;
     }
+    // Rows asked for meanwhile are painted again once, below, whatever waited for the ids.
+    const bool deferred = std::exchange(m_deferred, false);
     takeLength(ids);
     // The rows held read again by the new ids replace those at the same positions; where the rows
     // held changed meanwhile, they are read again on the pager if the ids name others.
@@ -355,7 +357,7 @@ void ListLoader::takeAllIds(const Pending &pending, Result<IdsRun> run)
         announce(m_first, m_first + int(m_rows.size()) - 1);
     }
     checkHeld();
-    if (waited || std::exchange(m_deferred, false))
+    if (std::exchange(m_deferred, false) || waited || deferred)
         Q_EMIT rowsIn();
 }
 
