@@ -1,7 +1,9 @@
 #include "IssueStoreTest.h"
 
 #include "core/services/Services.h"
+#include "core/startup/SettingsRecord.h"
 #include "platform/runtime/Clock.h"
+#include "platform/runtime/Translator.h"
 
 namespace tarvo::test {
 
@@ -53,6 +55,16 @@ void IssueStoreTest::addRule(const QString &description, int category, const QSt
 data::Record &IssueStoreTest::bugBuffer()
 {
     return session().file(QStringLiteral("Bugs"))->buffer();
+}
+
+void IssueStoreTest::speak(bool german)
+{
+    Translator::instance().clear();
+    if (german)
+        Translator::instance().addTable();
+    setSettings(
+        {{QStringLiteral("Language"), german ? QStringLiteral("Deutsch") : QStringLiteral("English")}});
+    core::SettingsRecord::instance().set(m_settings);
 }
 
 } // namespace tarvo::test

@@ -18,6 +18,9 @@ class IssueStoreTest : public TarvoStoreTest {
 
     // The settings record with these values over the defaults of a new record.
     void setSettings(const FieldValues &values);
+    // The session speaks German (the translation table loaded, the settings' language "Deutsch")
+    // or English, as the settings record and the translator of the windows opened next tell.
+    void speak(bool german);
     core::SettingsValues settings() const { return core::SettingsValues(m_settings); }
     // Moves the fixed clock.
     void setNow(const QDateTime &now);

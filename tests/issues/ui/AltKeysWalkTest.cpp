@@ -97,16 +97,6 @@ class AltKeysWalk : public IssueStoreTest {
         IssueStoreTest::TearDown();
     }
 
-    void speak(bool german)
-    {
-        Translator::instance().clear();
-        if (german)
-            Translator::instance().addTable();
-        setSettings(
-            {{QStringLiteral("Language"), german ? QStringLiteral("Deutsch") : QStringLiteral("English")}});
-        core::SettingsRecord::instance().set(m_settings);
-    }
-
     // The frame as the program shows it, its menus in the session's language.
     std::unique_ptr<core::ui::FrameWindow> frame(bool german)
     {

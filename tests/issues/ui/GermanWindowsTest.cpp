@@ -74,16 +74,6 @@ class GermanWindowsTest : public IssueStoreTest {
         IssueStoreTest::TearDown();
     }
 
-    void speak(bool german)
-    {
-        Translator::instance().clear();
-        if (german)
-            Translator::instance().addTable();
-        setSettings(
-            {{QStringLiteral("Language"), german ? QStringLiteral("Deutsch") : QStringLiteral("English")}});
-        core::SettingsRecord::instance().set(m_settings);
-    }
-
     // What is found in a window shown in one language, with the frame's menu bar in that language.
     using Inspect = std::function<QStringList(ui::WindowManager &window, bool german, const QMenuBar &menus)>;
 
