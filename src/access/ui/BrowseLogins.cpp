@@ -28,15 +28,20 @@ namespace {
 void showColumns(QTableWidget *list)
 {
     constexpr int RowsShown = 10;
+    // A stretched last column never shrinks below the width it had when the stretch was turned on:
+    // turned on again once the columns took the widths their values need, not the header's default.
+    QHeaderView *header = list->horizontalHeader();
+    header->setStretchLastSection(false);
     list->resizeColumnsToContents();
+    header->setStretchLastSection(true);
     // The last column stretches over the room left: what it needs is measured, not its width.
     const QAbstractItemView *view = list;
     int columns = 0;
     for (int c = 0; c < list->columnCount(); ++c)
-        columns += std::max(view->sizeHintForColumn(c), list->horizontalHeader()->sectionSizeHint(c));
+        columns += std::max(view->sizeHintForColumn(c), header->sectionSizeHint(c));
     const int frame = 2 * list->frameWidth();
     list->setMinimumWidth(columns + frame + list->verticalScrollBar()->sizeHint().width());
-    list->setMinimumHeight(list->horizontalHeader()->sizeHint().height() + frame +
+    list->setMinimumHeight(header->sizeHint().height() + frame +
                            RowsShown * list->verticalHeader()->defaultSectionSize());
 }
 
@@ -56,7 +61,6 @@ BrowseLogins::BrowseLogins(QWidget *parent)
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->verticalHeader()->hide();
-    m_list->horizontalHeader()->setStretchLastSection(true);
     auto *remove = new QPushButton(QStringLiteral("&Löschen"), this);
     remove->setObjectName(QStringLiteral("Delete"));
     remove->setAutoDefault(false);

@@ -17,10 +17,12 @@
 #include "support/Mnemonics.h"
 #include "support/TabWalk.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -32,6 +34,8 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace tarvo::access::test {
 
@@ -164,6 +168,15 @@ TEST_F(Administration, TheLoginLogListsNewestFirstAndDeletesForGood)
     ASSERT_TRUE(repository->addLogin({QStringLiteral("anna"), day, 200001, QStringLiteral("pc2")}).ok());
     BrowseLogins window;
     ASSERT_EQ(window.list()->rowCount(), 2);
+    // Opened, it shows every column whole: heading and values.
+    window.show();
+    QApplication::processEvents();
+    const QHeaderView *header = window.list()->horizontalHeader();
+    const QAbstractItemView *view = window.list();
+    for (int c = 0; c < header->count(); ++c)
+        EXPECT_GE(header->sectionSize(c), std::max(header->sectionSizeHint(c), view->sizeHintForColumn(c)))
+            << c;
+    EXPECT_LE(header->length(), window.list()->viewport()->width());
     EXPECT_EQ(window.list()->item(0, 3)->text(), QStringLiteral("pc2"));
     window.list()->selectRow(0);
     m_messages.answer(Button::Yes);
