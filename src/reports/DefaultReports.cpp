@@ -48,7 +48,7 @@ Rect=12,22,273,176
 Font=DejaVu Sans,9
 RowHeight=5
 Header=ID|Status|Priority|Description|Program|Responsible|Reported
-Widths=14,28,22,109,40,30,30
+Widths=14,28,24,103,40,34,30
 Cells={Bugs.ID}|{Bugs.Status}|{Bugs.Priority}|{Bugs.Description}|{Bugs.PrgName}|{Bugs.Responsible}|{Bugs.ReportedDate}
 )";
 
@@ -290,8 +290,12 @@ Cells={Notes.CreatedDate}|{Notes.CreatedBy}|{Notes.Note}
 
 const std::vector<DefaultReports::Default> &DefaultReports::all()
 {
+    // The issue list as earlier versions shipped it differs only in its column widths: its
+    // priority and responsible columns left "Priorität" and "Verantwortlich" little room.
+    static const QByteArray issueListBefore =
+        QByteArray(issueList).replace("Widths=14,28,24,103,40,34,30\n", "Widths=14,28,22,109,40,30,30\n");
     static const std::vector<Default> defaults = {
-        {1, 1, "Issue List", "Issue_List.rpt", issueList},
+        {1, 1, "Issue List", "Issue_List.rpt", issueList, issueListBefore.constData()},
         {1, 2, "Issue File Card", "Issue_File_Card.rpt", issueCard, issueCardBefore},
         {2, 1, "Customer List", "Customer_List.rpt", customerList},
         {2, 3, "Customer Labels", "Customer_Labels.rpt", customerLabels},

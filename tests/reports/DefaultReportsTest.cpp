@@ -227,7 +227,7 @@ TEST_F(DefaultReportsTest, ALayoutAsAnEarlierVersionShippedItTakesTodays)
             file.close();
             changed[QLatin1String(d.file)] = DefaultReports::layout(d, translatorFor(c.german));
         }
-        ASSERT_EQ(changed.size(), 1u);
+        ASSERT_EQ(changed.size(), 2u);
         ASSERT_TRUE(DefaultReports::ensure(session(), m_dir.path(), translatorFor(c.german)).ok());
         for (const auto &[file, today] : changed) {
             EXPECT_EQ(test::readFile(m_dir.file(file)), today) << file.toStdString();
@@ -246,7 +246,8 @@ TEST_F(DefaultReportsTest, ALayoutAsAnEarlierVersionShippedItTakesTodays)
 }
 
 // Every shipped layout in either language: no object lies over another (a heading under the
-// category's picture), and each column header shows on one line with room beside it.
+// category's picture), and each column header shows on one line with two letters' room beside it,
+// so that it never reads as one with the next column's header.
 TEST(ShippedLayouts, NoObjectCoversAnotherAndEachHeaderFitsItsColumn)
 {
     constexpr int dpi = 1200;
@@ -273,6 +274,7 @@ TEST(ShippedLayouts, NoObjectCoversAnotherAndEachHeaderFitsItsColumn)
                 // Measured finely, with the few per cent more a coarser device's glyphs take; a
                 // single word never wraps, it runs into the next column.
                 const QFontMetricsF metrics(report::pageFont(bold), &fine);
+                const double em = bold.pointSize / 72 * dpi;
                 for (qsizetype c = 0; c < objects[i].header.size() && c < objects[i].widths.size(); ++c) {
                     const QString &header = objects[i].header.at(c);
                     const double widthMm = objects[i].widths.at(c);
@@ -280,6 +282,10 @@ TEST(ShippedLayouts, NoObjectCoversAnotherAndEachHeaderFitsItsColumn)
                     if (metrics.horizontalAdvance(header) > room) {
                         faults << where +
                                       QStringLiteral("the header \"%1\" does not fit its column").arg(header);
+                    } else if (metrics.horizontalAdvance(header) + 2 * em > widthMm * 0.97 * dotsPerMm) {
+                        faults << where + QStringLiteral("the header \"%1\" leaves less than two letters' "
+                                                         "room before the next column")
+                                              .arg(header);
                     }
                 }
             }
