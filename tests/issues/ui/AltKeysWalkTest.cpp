@@ -1,10 +1,7 @@
 #include "core/frame/ToolbarTable.h"
-#include "core/lists/UserQueue.h"
-#include "core/startup/SettingsRecord.h"
 #include "core/ui/CalendarDialog.h"
 #include "core/ui/DatenkonvertierenWindow.h"
 #include "core/ui/HotKeysFortschrittWindow.h"
-#include "core/ui/WindowOpening.h"
 #include "core/ui/frame/FloatingToolbar.h"
 #include "core/ui/frame/FrameMdi.h"
 #include "core/ui/frame/FrameWindow.h"
@@ -15,8 +12,8 @@
 #include "core/ui/help/TipOfTheDayWindow.h"
 #include "core/ui/system/SystemroutinenWindow.h"
 #include "core/ui/usersettings/UserSettingsWindow.h"
-#include "issues/IssueStoreTest.h"
 #include "issues/ui/BrowseBugs.h"
+#include "issues/ui/ProgramWindowsTest.h"
 #include "issues/ui/VoidFilters.h"
 #include "listext/ui/ColumnColorsWindow.h"
 #include "listext/ui/GraphOptionsWindow.h"
@@ -34,17 +31,13 @@
 #include "masterdata/ui/customers/BrowseCustomer.h"
 #include "masterdata/ui/options/OptionsWindow.h"
 #include "masterdata/ui/releasenotes/BrowseReleaseNotes.h"
-#include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/Events.h"
 #include "platform/runtime/IniFile.h"
-#include "platform/runtime/Translator.h"
 #include "platform/ui/TranslateWindow.h"
 #include "report/ui/ReportDesigner.h"
 #include "reports/ui/BrowseReports.h"
 #include "reports/ui/DuplicateReport.h"
 #include "support/Mnemonics.h"
-#include "support/ScriptedMessages.h"
-#include "support/TempDir.h"
 #include "support/TestFolder.h"
 
 #include <QApplication>
@@ -67,36 +60,8 @@ using Make = std::function<ui::WindowManager *(Context &context)>;
 // key reaches one control, and a window inside the frame leaves the letters of the frame's menus
 // to the menus. The update forms and the dialogs of the form tables are walked with their tables
 // (FormFrames.h), the access library's windows in its own tests.
-class AltKeysWalk : public IssueStoreTest {
+class AltKeysWalk : public ProgramWindowsTest {
   protected:
-    void SetUp() override
-    {
-        IssueStoreTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        core::UserQueue::global().replace({{QStringLiteral("JDO"), QStringLiteral("Jane Doe"), QString()}});
-        add(QStringLiteral("Programs"), {{QStringLiteral("PrgName"), QStringLiteral("Tarvo")}});
-        add(QStringLiteral("Customer"), {{QStringLiteral("Searchname"), QStringLiteral("Müller")},
-                                         {QStringLiteral("Lastname"), QStringLiteral("Müller")}});
-        core::ui::WindowOpening::install();
-        m_dir.useAsConfigHome();
-        m_bugsUser.mak = QStringLiteral("JDO");
-        m_bugsUser.userIniPath = m_dir.file(QStringLiteral("User.ini"));
-        m_bugsUser.programIniPath = m_dir.file(QStringLiteral("Tarvo.INI"));
-        m_customerUser.mak = QStringLiteral("JDO");
-        m_customerUser.userIniPath = m_bugsUser.userIniPath;
-    }
-    void TearDown() override
-    {
-        drainEvents();
-        core::ui::FrameMdi::setArea(nullptr);
-        core::ui::WindowOpening::uninstall();
-        core::SettingsRecord::instance().clear();
-        core::UserQueue::global().clear();
-        Translator::instance().clear();
-        IssueStoreTest::TearDown();
-    }
-
     // The frame as the program shows it, its menus in the session's language.
     std::unique_ptr<core::ui::FrameWindow> frame(bool german)
     {
@@ -163,17 +128,6 @@ class AltKeysWalk : public IssueStoreTest {
             faults << where + QStringLiteral("the dialog did not come up");
         return faults;
     }
-
-    static void expectNoFaults(const QStringList &faults)
-    {
-        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
-    }
-
-    TempDir m_dir;
-    ScriptedMessages m_messages;
-    ContextRegistry m_registry;
-    issues::ui::BrowseBugsUser m_bugsUser;
-    masterdata::ui::BrowseCustomerUser m_customerUser;
 };
 
 // The frame's menu bar and every menu under it, the window list included, in both languages.

@@ -1,10 +1,7 @@
-#include "core/lists/UserQueue.h"
-#include "core/startup/SettingsRecord.h"
-#include "core/ui/WindowOpening.h"
 #include "core/ui/frame/FrameMdi.h"
 #include "core/ui/frame/FrameWindow.h"
-#include "issues/IssueStoreTest.h"
 #include "issues/ui/BrowseBugs.h"
+#include "issues/ui/ProgramWindowsTest.h"
 #include "issues/ui/form/UpdateBugs.h"
 #include "mail/ui/BrowseEMailEvents.h"
 #include "mail/ui/BrowseEMailTemplates.h"
@@ -19,15 +16,11 @@
 #include "masterdata/ui/options/OptionsWindow.h"
 #include "masterdata/ui/programs/UpdatePrograms.h"
 #include "masterdata/ui/releasenotes/BrowseReleaseNotes.h"
-#include "platform/runtime/ContextRegistry.h"
 #include "platform/runtime/Events.h"
-#include "platform/runtime/Translator.h"
 #include "platform/ui/TranslateWindow.h"
 #include "reports/ui/BrowseReports.h"
 #include "reports/ui/UpdateReport.h"
 #include "support/Mnemonics.h"
-#include "support/ScriptedMessages.h"
-#include "support/TempDir.h"
 #include "support/TestFolder.h"
 #include "support/WindowTextFaults.h"
 
@@ -50,30 +43,8 @@ namespace {
 
 // Every window built so far, opened offscreen as the program opens it, in a German session and in
 // an English one: each shows its texts whole and none in the other language.
-class GermanWindowsTest : public IssueStoreTest {
+class GermanWindowsTest : public ProgramWindowsTest {
   protected:
-    void SetUp() override
-    {
-        IssueStoreTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        core::UserQueue::global().replace({{QStringLiteral("JDO"), QStringLiteral("Jane Doe"), QString()}});
-        add(QStringLiteral("Programs"), {{QStringLiteral("PrgName"), QStringLiteral("Tarvo")}});
-        add(QStringLiteral("Customer"), {{QStringLiteral("Searchname"), QStringLiteral("Müller")},
-                                         {QStringLiteral("Lastname"), QStringLiteral("Müller")}});
-        core::ui::WindowOpening::install();
-        m_dir.useAsConfigHome();
-    }
-    void TearDown() override
-    {
-        drainEvents();
-        core::ui::WindowOpening::uninstall();
-        core::SettingsRecord::instance().clear();
-        core::UserQueue::global().clear();
-        Translator::instance().clear();
-        IssueStoreTest::TearDown();
-    }
-
     // What is found in a window shown in one language, with the frame's menu bar in that language.
     using Inspect = std::function<QStringList(ui::WindowManager &window, bool german, const QMenuBar &menus)>;
 
@@ -134,24 +105,12 @@ class GermanWindowsTest : public IssueStoreTest {
             return faults;
         });
     }
-
-    static void expectNoFaults(const QStringList &faults)
-    {
-        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
-    }
-
-    TempDir m_dir;
-    ScriptedMessages m_messages;
-    ContextRegistry m_registry;
 };
 
 TEST_P(GermanWindowsTest, TheIssueBrowseShowsEveryTranslatedTextInGermanAndWhole)
 {
-    issues::ui::BrowseBugsUser user;
-    user.mak = QStringLiteral("JDO");
-    user.userIniPath = m_dir.file(QStringLiteral("User.ini"));
-    user.programIniPath = m_dir.file(QStringLiteral("Tarvo.INI"));
-    expectNoFaults(check([&](Context &c) { return new issues::ui::BrowseBugs(c, session(), user); }, true));
+    expectNoFaults(
+        check([&](Context &c) { return new issues::ui::BrowseBugs(c, session(), m_bugsUser); }, true));
 }
 
 TEST_P(GermanWindowsTest, TheIssueFormShowsEveryTranslatedTextInGermanAndWhole)
@@ -167,11 +126,8 @@ TEST_P(GermanWindowsTest, TheIssueFormShowsEveryTranslatedTextInGermanAndWhole)
 
 TEST_P(GermanWindowsTest, TheCustomersShowEveryTranslatedTextInGermanAndWhole)
 {
-    masterdata::ui::BrowseCustomerUser user;
-    user.mak = QStringLiteral("JDO");
-    user.userIniPath = m_dir.file(QStringLiteral("User.ini"));
-    expectNoFaults(
-        check([&](Context &c) { return new masterdata::ui::BrowseCustomer(c, session(), user); }, true));
+    expectNoFaults(check(
+        [&](Context &c) { return new masterdata::ui::BrowseCustomer(c, session(), m_customerUser); }, true));
 }
 
 TEST_P(GermanWindowsTest, TheOptionsShowEveryTranslatedTextInGermanAndAllTabsWhole)
@@ -277,17 +233,10 @@ TEST_P(GermanWindowsTest, TheReportListShowsEveryTranslatedTextInGermanAndWhole)
 // (the lists with their panes and the program tree) takes it, in either language.
 TEST_P(GermanWindowsTest, NoButtonOfAWindowInTheFrameTakesAnAltKeyOfTheMenus)
 {
-    issues::ui::BrowseBugsUser bugsUser;
-    bugsUser.mak = QStringLiteral("JDO");
-    bugsUser.userIniPath = m_dir.file(QStringLiteral("User.ini"));
-    bugsUser.programIniPath = m_dir.file(QStringLiteral("Tarvo.INI"));
-    masterdata::ui::BrowseCustomerUser customerUser;
-    customerUser.mak = QStringLiteral("JDO");
-    customerUser.userIniPath = m_dir.file(QStringLiteral("User.ini"));
     const std::vector<std::pair<const char *, std::function<ui::WindowManager *(Context &)>>> windows = {
-        {"issues", [&](Context &c) { return new issues::ui::BrowseBugs(c, session(), bugsUser); }},
+        {"issues", [&](Context &c) { return new issues::ui::BrowseBugs(c, session(), m_bugsUser); }},
         {"customers",
-         [&](Context &c) { return new masterdata::ui::BrowseCustomer(c, session(), customerUser); }},
+         [&](Context &c) { return new masterdata::ui::BrowseCustomer(c, session(), m_customerUser); }},
         {"release notes", [&](Context &c) { return new masterdata::ui::BrowseReleaseNotes(c, session()); }},
         {"mail events", [&](Context &c) { return new mail::ui::BrowseEMailEvents(c, session()); }},
         {"mail templates", [&](Context &c) { return new mail::ui::BrowseEMailTemplates(c, session()); }},
