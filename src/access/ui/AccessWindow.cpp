@@ -11,12 +11,16 @@
 #include <QBoxLayout>
 #include <QDialogButtonBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 namespace tarvo::access {
 
@@ -108,6 +112,29 @@ void AccessWindow::showEvent(QShowEvent *event)
     if (QWidget *first = ui::FormFrame::firstFocusable(this, fields))
         first->setFocus(Qt::OtherFocusReason);
     m_shown = contents();
+}
+
+void AccessWindow::showColumns(QTableWidget *list)
+{
+    constexpr int RowsShown = 10;
+    // A stretched last column never shrinks below the width it had when the stretch was turned on:
+    // turned on again once the columns took the widths their values need, not the header's default.
+    QHeaderView *header = list->horizontalHeader();
+    header->setStretchLastSection(false);
+    list->resizeColumnsToContents();
+    header->setStretchLastSection(true);
+    // The last column stretches over the room left: what it needs is measured, not its width.
+    const QAbstractItemView *view = list;
+    int columns = 0;
+    for (int c = 0; c < list->columnCount(); ++c)
+        columns += std::max(view->sizeHintForColumn(c), header->sectionSizeHint(c));
+    const int frame = 2 * list->frameWidth();
+    list->setMinimumWidth(columns + frame + list->verticalScrollBar()->sizeHint().width());
+    list->setMinimumHeight(header->sizeHint().height() + frame +
+                           RowsShown * list->verticalHeader()->defaultSectionSize());
+    // The window's least size was set before the list was filled: it grows to what the list needs.
+    if (layout())
+        setMinimumSize(minimumSize().expandedTo(layout()->totalMinimumSize()));
 }
 
 void AccessWindow::retype(QLineEdit *entry)

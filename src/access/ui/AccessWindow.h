@@ -12,6 +12,7 @@
 
 class QBoxLayout;
 class QLineEdit;
+class QTableWidget;
 
 namespace tarvo::access {
 
@@ -55,6 +56,10 @@ class AccessWindow : public QDialog {
     // stood when it last closed. Called once its controls are in place.
     void frameWindow(Place place = Place::Kept);
     void showEvent(QShowEvent *event) override;
+    // Every column of the list as wide as its heading and its values, the last stretched over the
+    // room left, and room for a few rows: the window grows to no smaller than that. Called each
+    // time the list is filled.
+    void showColumns(QTableWidget *list);
     // After a refusal the keys go back to the entry to type again, with what it holds selected:
     // the first key replaces the refused text rather than adding to it.
     static void retype(QLineEdit *entry);

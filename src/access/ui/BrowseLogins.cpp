@@ -10,9 +10,7 @@
 #include "platform/ui/RowButtons.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -20,32 +18,6 @@
 #include <algorithm>
 
 namespace tarvo::access {
-
-namespace {
-
-// Every column as wide as its heading and its values, and room for a few rows: the window opens
-// no smaller than that.
-void showColumns(QTableWidget *list)
-{
-    constexpr int RowsShown = 10;
-    // A stretched last column never shrinks below the width it had when the stretch was turned on:
-    // turned on again once the columns took the widths their values need, not the header's default.
-    QHeaderView *header = list->horizontalHeader();
-    header->setStretchLastSection(false);
-    list->resizeColumnsToContents();
-    header->setStretchLastSection(true);
-    // The last column stretches over the room left: what it needs is measured, not its width.
-    const QAbstractItemView *view = list;
-    int columns = 0;
-    for (int c = 0; c < list->columnCount(); ++c)
-        columns += std::max(view->sizeHintForColumn(c), header->sectionSizeHint(c));
-    const int frame = 2 * list->frameWidth();
-    list->setMinimumWidth(columns + frame + list->verticalScrollBar()->sizeHint().width());
-    list->setMinimumHeight(header->sizeHint().height() + frame +
-                           RowsShown * list->verticalHeader()->defaultSectionSize());
-}
-
-} // namespace
 
 BrowseLogins::BrowseLogins(QWidget *parent)
     : AccessWindow(QStringLiteral("BrowseLogins"), parent), m_list(new QTableWidget(this))
@@ -105,9 +77,6 @@ void BrowseLogins::fill()
             m_list->setItem(r, c, new QTableWidgetItem(texts.at(c)));
     }
     showColumns(m_list);
-    // The window's least size was set before the list was filled: it grows to what the list needs.
-    if (layout())
-        setMinimumSize(minimumSize().expandedTo(layout()->totalMinimumSize()));
     if (!m_rows.empty())
         m_list->selectRow(std::clamp(keep, 0, int(m_rows.size()) - 1));
 }

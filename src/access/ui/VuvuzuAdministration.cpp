@@ -166,6 +166,7 @@ void VuvuzuAdministration::fill()
         if (u.inaktiv || (u.typ == 2 && u.gueltigBis < today))
             m_list->item(r, IconColumn)->setIcon(forbidden);
     }
+    showColumns(m_list);
     selectCode(keep);
 }
 

@@ -96,6 +96,7 @@ void Vuvuzu_BrowseUsers::fill()
         if (u.inaktiv || (u.typ == 2 && u.gueltigBis < today))
             m_list->item(r, 0)->setIcon(forbidden);
     }
+    showColumns(m_list);
     if (!rows.empty())
         m_list->selectRow(0);
 }

@@ -59,6 +59,20 @@ QStringList allTexts(const QWidget *window)
     return texts;
 }
 
+// Opened, the window's list shows every column whole, heading and values, with no scroll bar
+// across it.
+void expectColumnsWhole(QWidget &window, const QTableWidget *list)
+{
+    window.show();
+    QApplication::processEvents();
+    const QHeaderView *header = list->horizontalHeader();
+    const QAbstractItemView *view = list;
+    for (int c = 0; c < header->count(); ++c)
+        EXPECT_GE(header->sectionSize(c), std::max(header->sectionSizeHint(c), view->sizeHintForColumn(c)))
+            << qPrintable(window.objectName()) << " column " << c;
+    EXPECT_LE(header->length(), list->viewport()->width()) << qPrintable(window.objectName());
+}
+
 } // namespace
 
 TEST_F(Administration, NoWindowEverHoldsAStoredPassword)
@@ -102,6 +116,7 @@ TEST_F(Administration, TheUserListShowsCaptionsColoursAndRefusesAMailWithoutAddr
     EXPECT_EQ(window.findChild<QPushButton *>(QStringLiteral("Insert"))->text(), QStringLiteral("&Neu"));
     EXPECT_EQ(window.findChild<QPushButton *>(QStringLiteral("Change"))->text(), QStringLiteral("Ch&ange"));
     ASSERT_EQ(window.list()->rowCount(), 3);
+    expectColumnsWhole(window, window.list());
     const auto row = [&](const QString &code) {
         for (int r = 0; r < window.list()->rowCount(); ++r)
             if (window.list()->item(r, 1)->text() == code)
@@ -168,15 +183,7 @@ TEST_F(Administration, TheLoginLogListsNewestFirstAndDeletesForGood)
     ASSERT_TRUE(repository->addLogin({QStringLiteral("anna"), day, 200001, QStringLiteral("pc2")}).ok());
     BrowseLogins window;
     ASSERT_EQ(window.list()->rowCount(), 2);
-    // Opened, it shows every column whole: heading and values.
-    window.show();
-    QApplication::processEvents();
-    const QHeaderView *header = window.list()->horizontalHeader();
-    const QAbstractItemView *view = window.list();
-    for (int c = 0; c < header->count(); ++c)
-        EXPECT_GE(header->sectionSize(c), std::max(header->sectionSizeHint(c), view->sizeHintForColumn(c)))
-            << c;
-    EXPECT_LE(header->length(), window.list()->viewport()->width());
+    expectColumnsWhole(window, window.list());
     EXPECT_EQ(window.list()->item(0, 3)->text(), QStringLiteral("pc2"));
     window.list()->selectRow(0);
     m_messages.answer(Button::Yes);
@@ -241,6 +248,7 @@ TEST_F(Administration, TheUserPickerCallsAndMailsTheUserOfTheSelectedRowInEither
         u.email = QStringLiteral("zed@example.org");
     });
     Vuvuzu_BrowseUsers picker(QStringLiteral("ab"));
+    expectColumnsWhole(picker, picker.list());
     const auto rowOf = [&](const QString &code) {
         for (int r = 0; r < picker.list()->rowCount(); ++r)
             if (picker.list()->item(r, 1)->text() == code)
