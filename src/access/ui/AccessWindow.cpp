@@ -132,9 +132,14 @@ void AccessWindow::showColumns(QTableWidget *list)
     list->setMinimumWidth(columns + frame + list->verticalScrollBar()->sizeHint().width());
     list->setMinimumHeight(header->sizeHint().height() + frame +
                            RowsShown * list->verticalHeader()->defaultSectionSize());
-    // The window's least size was set before the list was filled: it grows to what the list needs.
-    if (layout())
-        setMinimumSize(minimumSize().expandedTo(layout()->totalMinimumSize()));
+    // The window's least size was set before the list was filled: it grows to what the list needs,
+    // measured anew through every inner layout (each keeps what it measured until the window is
+    // next laid out, too late for a window that is shown).
+    if (QLayout *box = layout()) {
+        box->invalidate();
+        box->activate();
+        setMinimumSize(minimumSize().expandedTo(box->totalMinimumSize()));
+    }
 }
 
 void AccessWindow::retype(QLineEdit *entry)

@@ -60,11 +60,13 @@ QStringList allTexts(const QWidget *window)
 }
 
 // Opened, the window's list shows every column whole, heading and values, with no scroll bar
-// across it.
+// across it, and lies whole inside the window.
 void expectColumnsWhole(QWidget &window, const QTableWidget *list)
 {
     window.show();
     QApplication::processEvents();
+    EXPECT_TRUE(window.rect().contains(list->geometry()))
+        << qPrintable(window.objectName()) << " " << list->geometry().right() << " in " << window.width();
     const QHeaderView *header = list->horizontalHeader();
     const QAbstractItemView *view = list;
     for (int c = 0; c < header->count(); ++c)
@@ -117,6 +119,14 @@ TEST_F(Administration, TheUserListShowsCaptionsColoursAndRefusesAMailWithoutAddr
     EXPECT_EQ(window.findChild<QPushButton *>(QStringLiteral("Change"))->text(), QStringLiteral("Ch&ange"));
     ASSERT_EQ(window.list()->rowCount(), 3);
     expectColumnsWhole(window, window.list());
+    // A user added while the window is open widens it as far as its values need.
+    addUser(QStringLiteral("zoe"), QStringLiteral("pw"), [](UserRecord &u) {
+        u.name = QStringLiteral("Schmidt-Westerhagen von Hohenzollern-Sigmaringen");
+        u.email = QStringLiteral("zoe.schmidt-westerhagen@verwaltung.example.org");
+    });
+    window.fill();
+    expectColumnsWhole(window, window.list());
+    ASSERT_EQ(window.list()->rowCount(), 4);
     const auto row = [&](const QString &code) {
         for (int r = 0; r < window.list()->rowCount(); ++r)
             if (window.list()->item(r, 1)->text() == code)
