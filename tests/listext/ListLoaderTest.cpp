@@ -412,6 +412,57 @@ TEST_P(ListSearching, TaggedRowsAreReadByTheirIdsWithoutTheSetOnTheWindowsConnec
     expectNoSetOnTheWindowsConnection();
 }
 
+// "Only tagged" right after a search that found the tagged rows: the list shows the length the
+// search knew with its first page, before the ids of every row come, and those ids set it right
+// where another writer changed the list in between (a row found gone, or one more); rows asked
+// for beyond the first page meanwhile come with the ids. A read anew after that counts again.
+TEST_P(ListSearching, ALengthKnownFromTheSearchShowsWithTheFirstPageAndTheIdsSetItRight)
+{
+    const std::vector<int> every = listed();
+    ASSERT_EQ(every.size(), 120u);
+    auto numbers = std::make_shared<std::vector<qint64>>();
+    for (qint64 id = 1; id <= 120; ++id)
+        numbers->push_back(id);
+    for (qint64 id = 100000; id < 120000; ++id)
+        numbers->push_back(id);
+    ASSERT_NO_FATAL_FAILURE(filterByTags(numbers));
+    const struct {
+        const char *what;
+        qint64 known;
+    } cases[] = {{"as found", 120}, {"one found is gone since", 121}, {"one more since", 119}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QSignalSpy rowsIn(m_loader.get(), &ListLoader::rowsIn);
+        {
+            WorkerGate gate(Loading::AwaitingIds);
+            m_loader->expectLength(c.known);
+            ASSERT_TRUE(m_loader->reload().ok());
+            ASSERT_TRUE(gate.reached());
+            ASSERT_TRUE(eventually([&] { return !(m_loader->state() & Loading::Sorting); }));
+            EXPECT_EQ(m_loader->length(), c.known);
+            EXPECT_FALSE(m_loader->state() & Loading::Counting);
+            EXPECT_EQ(idAt(0), every.front());
+            // Beyond the first page the rows wait for the ids: shown empty, not read here.
+            EXPECT_EQ(m_loader->rowShown(110), nullptr);
+            gate.open();
+        }
+        ASSERT_TRUE(idle());
+        EXPECT_EQ(m_loader->length(), 120);
+        EXPECT_FALSE(rowsIn.isEmpty()) << "the rows asked for meanwhile were never painted again";
+        EXPECT_EQ(listed(), every);
+    }
+    // Known for one read only: the next one counts its rows by their ids.
+    {
+        WorkerGate gate(Loading::AwaitingIds);
+        ASSERT_TRUE(m_loader->reload().ok());
+        ASSERT_TRUE(gate.reached());
+        ASSERT_TRUE(eventually([&] { return !(m_loader->state() & Loading::Sorting); }));
+        EXPECT_TRUE(m_loader->state() & Loading::Counting);
+    }
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(m_loader->length(), 120);
+}
+
 // A list sorted on the worker is read anew under another filter (a tab) and, while the worker
 // sorts that read's first page, the user sorts again (the same column, the other way, or no sort).
 // The sort overtakes the read: the list ends with the new filter's rows and length, its last row
