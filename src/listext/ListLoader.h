@@ -111,6 +111,11 @@ class ListLoader final : public QObject {
     // Counts the list and reads it again from its first row; an error leaves the list empty. A
     // long list sorted on the worker keeps its rows until the worker's first page replaces them.
     Result<void> reload();
+    // The length of the list that the next reload() reads, where its caller knows it from the
+    // same rows read just before (a search's hits, tagged and then shown alone): a list that
+    // would count its rows by the ids of every row shows it with its first page, and those ids
+    // set it right when they come (another copy may have written meanwhile). -1: not known.
+    void expectLength(qint64 rows) { m_expectedLength = rows; }
     // Empties the list without reading it: what is under way for it stops, and it shows no rows
     // until it is read anew.
     void clear();
@@ -360,6 +365,7 @@ class ListLoader final : public QObject {
         int pageRows = 0;        // the first page sorted, of this many rows (0: none)
         quint64 count = 0;       // the count's request, counted on the reader after that page (0: none)
         bool countFirst = false; // counted before that page is handed back, with it
+        qint64 length = -1;      // Reload: the list's length as its caller knew it (-1: counted)
         int heldFirst = 0;       // the rows held as it started: read again by the new ids (KeepUp)
         int heldEnd = 0;
     };
@@ -442,6 +448,7 @@ class ListLoader final : public QObject {
     int m_first = 0;
     quint64 m_heldRound = 0;
     qint64 m_length = 0;
+    qint64 m_expectedLength = -1; // for the next reload(): see expectLength()
     Error m_lastError;
     int m_pageSize = 100;
     int m_windowPages = 10;

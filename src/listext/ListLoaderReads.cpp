@@ -158,7 +158,7 @@ void ListLoader::startSorted(RowSource::SortJob job, int pageRows, Pending pendi
     pending.heldEnd = m_first + int(m_rows.size());
     // A read anew of other rows counts them on the reader after its first page; a sort keeps the
     // count, and a filter too costly for another connection is counted by the ids of every row.
-    if (pageRows > 0 && pending.purpose != Purpose::Order && !m_source.idsAlways()) {
+    if (pageRows > 0 && pending.purpose != Purpose::Order && !m_source.idsAlways() && pending.length < 0) {
         pending.count = newRequest();
         // A list that shows its first page before its count has it counted after the page.
         pending.countFirst = !m_countAfterPage;
@@ -285,7 +285,8 @@ void ListLoader::takeFirstPage(const Pending &pending, Result<FirstPage> page)
     }
     case Purpose::Reload:
         m_reads.takeFirstPage(std::move(page->ids), pending.job);
-        showFirstPage(std::move(page->rows), more, false, pending.count, page->count);
+        showFirstPage(std::move(page->rows), more, false, pending.count,
+                      page->count >= 0 ? page->count : pending.length);
         Q_EMIT placed(answer, m_length > 0 ? 0 : -1);
         return;
     case Purpose::KeepUp:
@@ -405,10 +406,13 @@ void ListLoader::keepUp()
 
 Result<void> ListLoader::reload()
 {
+    const qint64 expected = std::exchange(m_expectedLength, -1);
     overtake();
     m_reads.drop();
     if (RowSource::SortJob job = workerJob()) {
-        startSorted(std::move(job), m_pageSize, Pending(Purpose::Reload), rowsReader());
+        Pending pending(Purpose::Reload);
+        pending.length = expected;
+        startSorted(std::move(job), m_pageSize, std::move(pending), rowsReader());
         return {};
     }
     return readFirstPage();

@@ -1,5 +1,4 @@
-#include "listext/ListLoader.h"
-
+#include "listext/ListLoading.h"
 #include "listext/ViewRowSource.h"
 #include "listext/WorkerGate.h"
 #include "platform/data/Dictionary.h"
@@ -27,113 +26,11 @@
 
 using namespace tarvo;
 using namespace tarvo::listext;
+using namespace tarvo::listext::loadertest;
 using tarvo::test::eventually;
 using tarvo::test::WorkerGate;
 
 namespace {
-
-// What arrives while the list waits for a worker.
-enum class Arrives { Reload, Refresh, Cancel };
-
-struct Case {
-    const char *what;
-    Loading held; // where the worker is held
-    Arrives arrives;
-};
-
-std::string nameOf(const ::testing::TestParamInfo<std::tuple<data::StoreKind, Case>> &info)
-{
-    return std::string(std::get<0>(info.param) == data::StoreKind::Postgres ? "PostgreSQL_" : "SQLite_") +
-           std::get<1>(info.param).what;
-}
-
-// 120 issues of three statuses, paged 25 rows at a time; lists of 100 rows and more sort on the
-// worker, and the list counts after its first page.
-class ListLoading : public ::testing::TestWithParam<std::tuple<data::StoreKind, Case>> {
-  protected:
-    void SetUp() override
-    {
-        if (std::get<0>(GetParam()) == data::StoreKind::Postgres) {
-            auto &pg = test::PostgresServer::instance();
-            ASSERT_TRUE(pg.available()) << pg.reason().toStdString();
-            ASSERT_TRUE(pg.dropSchema(QStringLiteral("tarvo")));
-            pg.writeDatabaseIni(m_dir.path());
-        }
-        auto dict = data::Dictionary::open(test::smallBugDictionary(), m_dir.path());
-        ASSERT_TRUE(dict.ok()) << dict.error().message.toStdString();
-        m_dictionary = std::move(dict.value());
-        m_session = m_dictionary->createSession(1, &m_reporter);
-        m_bugs = m_session->file(QStringLiteral("Bugs"));
-        ASSERT_TRUE(m_bugs->open().ok());
-        for (int i = 1; i <= 120; ++i)
-            ASSERT_NO_FATAL_FAILURE(add(i, QStringList{"b", "C", "a"}.at(i % 3)));
-        m_source = std::make_unique<ViewRowSource>(*m_bugs, QStringLiteral("BUG:KeyID"));
-        m_loader = std::make_unique<ListLoader>(*m_source);
-        m_loader->setPageSize(25);
-        m_loader->setCountAfterPage(true);
-        m_loader->setGuessHold(0);
-        m_loader->setWorkerReads(true);
-        ListLoader::setLongListRows(100);
-        ASSERT_TRUE(m_loader->reload().ok());
-        ASSERT_TRUE(idle());
-    }
-    void TearDown() override
-    {
-        m_loader.reset();
-        ListLoader::setLongListRows(m_longRows);
-    }
-
-    void add(int id, const QString &status)
-    {
-        data::Record r = m_bugs->newRecord();
-        r.setValue(QStringLiteral("ID"), id);
-        r.setValue(QStringLiteral("Status"), status);
-        ASSERT_TRUE(m_bugs->insert(r).ok());
-    }
-    bool idle() const
-    {
-        return eventually([this] { return m_loader->state() == LoadingStates(Loading::Idle); });
-    }
-    // The IDs of every row, as the list reads them now.
-    std::vector<int> listed()
-    {
-        std::vector<int> ids;
-        for (int row = 0; row < m_loader->length(); ++row) {
-            const SourceRow *r = m_loader->row(row);
-            ids.push_back(r ? r->values.value(m_source->fieldIndex(QStringLiteral("BUG:ID"))).toInt() : -1);
-        }
-        return ids;
-    }
-    // The IDs of every issue in the order (and under the filter), read apart from the list.
-    std::vector<int> expected(const std::vector<SortKey> &order, const QString &filter = {})
-    {
-        ViewRowSource own(*m_bugs, QStringLiteral("BUG:KeyID"));
-        EXPECT_TRUE(own.setOrder(order).ok());
-        EXPECT_TRUE(own.setFilter(filter).ok());
-        std::vector<int> ids;
-        auto reader = readAllRows(own, 50);
-        SourceRow row;
-        for (auto more = reader->next(row); more.ok() && *more; more = reader->next(row))
-            ids.push_back(row.values.value(own.fieldIndex(QStringLiteral("BUG:ID"))).toInt());
-        return ids;
-    }
-    int idAt(int row)
-    {
-        const SourceRow *r = m_loader->row(row);
-        return r ? r->values.value(m_source->fieldIndex(QStringLiteral("BUG:ID"))).toInt() : -1;
-    }
-
-    const qint64 m_longRows = ListLoader::longListRows();
-    test::TempDir m_dir;
-    test::SilentReporter m_reporter;
-    std::unique_ptr<data::Dictionary> m_dictionary;
-    std::unique_ptr<data::Session> m_session;
-    data::FileManager *m_bugs = nullptr;
-    std::unique_ptr<ViewRowSource> m_source;
-    std::unique_ptr<ListLoader> m_loader;
-};
-
-const std::vector<SortKey> byStatus{{QStringLiteral("BUG:Status"), false, true}};
 
 // The list is brought into a state with its worker held there; a reload, a refresh or a Cancel
 // arrives; the worker goes on. Whatever the held read brings after that is of no use: the list
@@ -239,178 +136,7 @@ TEST_P(ListLoading, ARequestArrivingWhileAWorkerReadsOvertakesIt)
     }
 }
 
-// A search runs on a worker of its own beside the list: reads anew go on meanwhile, and its Cancel
-// stops it with what it found until then, which still comes; a newer search drops an older one's.
-class ListSearching : public ListLoading {
-  protected:
-    // "Only tagged" with these tags: a set large enough to be read by ids on the worker.
-    void filterByTags(std::shared_ptr<std::vector<qint64>> numbers)
-    {
-        data::expr::NumberSet tagged;
-        tagged.numbers = std::move(numbers);
-        m_source->names().bind(QStringLiteral("TaggedIDs"), QVariant::fromValue(tagged),
-                               data::expr::ValueType::Text);
-        ASSERT_TRUE(m_source->setFilter(QStringLiteral("INSTRING('|' & BUG:ID & '|',TaggedIDs,1,1)")).ok());
-    }
-    // The window's own connection never makes the set of tags.
-    void expectNoSetOnTheWindowsConnection()
-    {
-        auto conn = m_session->store().connection();
-        ASSERT_TRUE(conn.ok());
-        const data::SqlDialect &dialect = (*conn)->store().dialect();
-        auto sets = (*conn)->exec(dialect.temporaryTablesNewestFirst(QStringLiteral("\\_tarvo\\_set\\_%")));
-        ASSERT_TRUE(sets.ok()) << sets.error().message.toStdString();
-        EXPECT_FALSE(sets.value()->next()) << "a set made on the window's connection";
-    }
-};
 class ListReordering : public ListLoading {};
-
-TEST_P(ListSearching, RunsBesideTheListAndItsCancelKeepsWhatItFound)
-{
-    struct Searched {
-        size_t found = 0;
-        bool stopped = false;
-    };
-    std::vector<Searched> searched;
-    QObject::connect(m_loader.get(), &ListLoader::searched, m_loader.get(),
-                     [&searched](const Result<std::vector<TagQueue::Tag>> &found, bool stopped, quint64) {
-                         EXPECT_TRUE(found.ok());
-                         searched.push_back({found.ok() ? found->size() : 0, stopped});
-                     });
-    std::atomic<bool> holding{false};
-    // Finds issue 7 at once, then waits for a stop before it would find more.
-    const ListLoader::Search search =
-        [&holding](WorkerStop &,
-                   const std::function<bool(qint64)> &progress) -> Result<std::vector<TagQueue::Tag>> {
-        std::vector<TagQueue::Tag> found{{7}};
-        holding = true;
-        while (progress(1))
-            QThread::msleep(1);
-        return found;
-    };
-    m_loader->search(search, 10);
-    ASSERT_TRUE(eventually([&] { return holding.load(); }));
-    EXPECT_TRUE(m_loader->state() & Loading::Searching);
-    ASSERT_TRUE(m_loader->reload().ok());
-    ASSERT_TRUE(m_loader->setOrder(byStatus).ok());
-    ASSERT_TRUE(eventually([&] { return !(m_loader->state() & (Loading::Sorting | Loading::AwaitingIds)); }));
-    EXPECT_TRUE(m_loader->state() & Loading::Searching);
-    EXPECT_EQ(listed(), expected(byStatus));
-
-    m_loader->cancelSearch();
-    ASSERT_TRUE(eventually([&] { return searched.size() == 1; }));
-    EXPECT_EQ(searched.front().found, 1u);
-    EXPECT_TRUE(searched.front().stopped);
-    EXPECT_FALSE(m_loader->state() & Loading::Searching);
-
-    // A search started while another runs: only the newer one answers.
-    holding = false;
-    m_loader->search(search, 10);
-    ASSERT_TRUE(eventually([&] { return holding.load(); }));
-    m_loader->search(
-        [](WorkerStop &, const std::function<bool(qint64)> &) -> Result<std::vector<TagQueue::Tag>> {
-            return std::vector<TagQueue::Tag>{{8}, {9}};
-        },
-        10);
-    ASSERT_TRUE(eventually([&] { return searched.size() == 2; }));
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-    ASSERT_EQ(searched.size(), 2u);
-    EXPECT_EQ(searched.back().found, 2u);
-    EXPECT_FALSE(searched.back().stopped);
-}
-
-// A Cancel stops the statement a search runs on its worker's connection, one that would never end
-// by itself (SQLite interrupts it, the server cancels it); the search ends with what it found.
-TEST_P(ListSearching, ACancelStopsTheStatementUnderWay)
-{
-    bool stopped = false, ended = false;
-    QObject::connect(m_loader.get(), &ListLoader::searched, m_loader.get(),
-                     [&](const Result<std::vector<TagQueue::Tag>> &found, bool wasStopped, quint64) {
-                         EXPECT_TRUE(found.ok());
-                         stopped = wasStopped;
-                         ended = true;
-                     });
-    std::atomic<bool> running{false};
-    data::Store *store = &m_session->store();
-    m_loader->search(
-        [store, &running](WorkerStop &stop,
-                          const std::function<bool(qint64)> &) -> Result<std::vector<TagQueue::Tag>> {
-            auto conn = store->connection();
-            if (!conn)
-                return conn.error();
-            const data::StatementStop stops(stop, **conn);
-            running = true;
-            std::vector<qint64> none;
-            (void)data::RecordReader::readIntegers(
-                **conn,
-                QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) "
-                               "SELECT x FROM n WHERE x < 0"),
-                {}, none);
-            return std::vector<TagQueue::Tag>{{5}};
-        },
-        10);
-    ASSERT_TRUE(eventually([&] { return running.load(); }));
-    QThread::msleep(50); // the statement runs
-    m_loader->cancelSearch();
-    ASSERT_TRUE(eventually([&] { return ended; }));
-    EXPECT_TRUE(stopped);
-}
-
-// Ending a search (its window closes) waits for it within a bound only: a search that does not
-// stop (a server that no longer answers) is handed on, the window's thread goes on, the loader
-// goes without waiting, and the search ends later with the values it holds.
-TEST_P(ListSearching, EndingASearchThatDoesNotStopWaitsOnlyWithinItsBound)
-{
-    const auto release = std::make_shared<std::atomic<bool>>(false);
-    const auto ended = std::make_shared<std::atomic<bool>>(false);
-    const auto held = std::make_shared<QString>(QStringLiteral("its own value"));
-    m_loader->search(
-        [release, ended, held](WorkerStop &,
-                               const std::function<bool(qint64)> &) -> Result<std::vector<TagQueue::Tag>> {
-            while (!*release)
-                QThread::msleep(1);
-            *ended = *held == QStringLiteral("its own value");
-            return std::vector<TagQueue::Tag>{};
-        },
-        10);
-    QElapsedTimer took;
-    took.start();
-    EXPECT_FALSE(m_loader->endSearch(100));
-    EXPECT_FALSE(m_loader->state() & Loading::Searching);
-    m_loader.reset();
-    EXPECT_LT(took.elapsed(), 1000);
-    *release = true;
-    EXPECT_TRUE(eventually([&] { return ended->load(); }));
-}
-
-// "Only tagged" with many tags: the worker reads the list's ids with the tags' set, and the list
-// reads its rows by those ids alone, so the set is never made on the window's connection.
-TEST_P(ListSearching, TaggedRowsAreReadByTheirIdsWithoutTheSetOnTheWindowsConnection)
-{
-    const std::vector<int> every = listed();
-    ASSERT_EQ(every.size(), 120u);
-    auto numbers = std::make_shared<std::vector<qint64>>();
-    for (qint64 id = 120; id >= 1; --id)
-        numbers->push_back(id);
-    for (qint64 id = 100000; id < 120000; ++id)
-        numbers->push_back(id);
-    ASSERT_NO_FATAL_FAILURE(filterByTags(numbers));
-    ASSERT_TRUE(m_loader->reload().ok());
-    ASSERT_TRUE(idle());
-    EXPECT_EQ(listed(), every);
-
-    // The list read anew at a row that is not tagged: it is not looked for by the filter here.
-    auto fewer = std::make_shared<std::vector<qint64>>(*numbers);
-    fewer->erase(std::remove(fewer->begin(), fewer->end(), qint64(every.front())), fewer->end());
-    ASSERT_NO_FATAL_FAILURE(filterByTags(fewer));
-    const qint64 untagged = m_source->rowKey(*m_loader->row(0));
-    ASSERT_TRUE(m_loader->reloadAt(untagged).ok());
-    ASSERT_TRUE(idle());
-    EXPECT_EQ(listed(), std::vector<int>(every.begin() + 1, every.end()));
-
-    expectNoSetOnTheWindowsConnection();
-}
 
 // A list sorted on the worker is read anew under another filter (a tab) and, while the worker
 // sorts that read's first page, the user sorts again (the same column, the other way, or no sort).
@@ -504,61 +230,6 @@ TEST_P(ListReordering, RowsNeverStayAwaitedWithNoReadOfIdsUnderWay)
     EXPECT_NE(m_loader->row(m_loader->length() - 1), nullptr);
 }
 
-// "Only tagged" with many tags on a list of one range (here: priority 0, as a program's issues),
-// and another writer, on a connection of its own as another copy is, moves a tagged issue out of
-// that range. The list's ids are read again on the pager as the user moves on: the issue is left
-// out (not shown with its new value, nor a row left empty at the end) and the list is one row
-// shorter; the set is still never made on the window's connection.
-TEST_P(ListSearching, AnotherWritersChangeLeavesARowReadByIdOutOfTheList)
-{
-    m_loader->setWindowPages(2); // 50 of the 120 rows held at once
-    auto numbers = std::make_shared<std::vector<qint64>>();
-    for (qint64 id = 1; id < 20000; ++id)
-        numbers->push_back(id);
-    ASSERT_TRUE(m_source->setBaseFilter(QStringLiteral("BUG:Priority = 0")).ok());
-    ASSERT_NO_FATAL_FAILURE(filterByTags(numbers));
-    ASSERT_TRUE(m_loader->reload().ok());
-    ASSERT_TRUE(idle());
-    // The rows as the user sees them, moving down the list: each asked for as a view asks, read
-    // on the pager.
-    auto shown = [this] {
-        std::vector<int> ids;
-        const int idColumn = m_source->fieldIndex(QStringLiteral("BUG:ID"));
-        for (int row = 0; row < m_loader->length(); ++row) {
-            m_loader->keepUp();
-            const SourceRow *r = nullptr;
-            for (int tries = 0; tries < 5 && !r; ++tries) {
-                r = m_loader->rowShown(row);
-                EXPECT_TRUE(eventually([this] { return !m_loader->asking(); }));
-            }
-            ids.push_back(r ? r->values.value(idColumn).toInt() : -1);
-        }
-        return ids;
-    };
-    std::vector<int> every(120);
-    std::iota(every.begin(), every.end(), 1);
-    ASSERT_EQ(shown(), every);
-    ASSERT_GE(m_loader->firstHeld(), 60); // the issue moved is among the rows held
-
-    auto other = data::Dictionary::open(test::smallBugDictionary(), m_dir.path());
-    ASSERT_TRUE(other.ok()) << other.error().message.toStdString();
-    auto session = other.value()->createSession(2, &m_reporter);
-    data::FileManager *bugs = session->file(QStringLiteral("Bugs"));
-    ASSERT_TRUE(bugs->open().ok());
-    data::Record issue = bugs->newRecord();
-    issue.setValue(QStringLiteral("ID"), 100);
-    ASSERT_TRUE(bugs->fetch(QStringLiteral("BUG:KeyID"), issue).ok());
-    const data::Record stored = issue;
-    issue.setValue(QStringLiteral("Priority"), 7);
-    ASSERT_TRUE(bugs->update(issue, stored).ok());
-
-    every.erase(std::find(every.begin(), every.end(), 100));
-    EXPECT_EQ(shown(), every);
-    EXPECT_EQ(m_loader->length(), 119);
-
-    expectNoSetOnTheWindowsConnection();
-}
-
 const Case cases[] = {
     {"counting_reload", Loading::Counting, Arrives::Reload},
     {"counting_refresh", Loading::Counting, Arrives::Refresh},
@@ -582,12 +253,6 @@ INSTANTIATE_TEST_SUITE_P(Stores, ListLoading,
                                                               data::StoreKind::Postgres),
                                             ::testing::ValuesIn(cases)),
                          nameOf);
-
-INSTANTIATE_TEST_SUITE_P(
-    Stores, ListSearching,
-    ::testing::Combine(::testing::Values(data::StoreKind::Sqlite, data::StoreKind::Postgres),
-                       ::testing::Values(Case{"search", Loading::Searching, Arrives::Cancel})),
-    nameOf);
 
 INSTANTIATE_TEST_SUITE_P(
     Stores, ListReordering,

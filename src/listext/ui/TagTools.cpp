@@ -384,7 +384,15 @@ void TagTools::searched(const Result<std::vector<TagQueue::Tag>> &found, bool st
         const QSignalBlocker blocker(m_onlyTagged);
         m_onlyTagged->setChecked(true);
     }
+    // The search read the list under the filter it has now and found these rows in it, each once:
+    // when they are all that is tagged and only they are shown, they are the list, and their
+    // number is its length. The list need not wait for the ids of every tagged row to count them
+    // (hundreds of thousands for a common word).
+    ListLoader &loader = m_list.model().loader();
+    if (found && qsizetype(found->size()) == tags.size() && m_onlyTagged && m_onlyTagged->isChecked())
+        loader.expectLength(tags.size());
     tagsChanged();
+    loader.expectLength(-1);
 }
 
 QStringList TagTools::filterParts()

@@ -2,6 +2,8 @@
 #include "issues/ui/BrowseBugs.h"
 #include "issues/ui/IssueBrowseFixture.h"
 #include "listext/ListLoader.h"
+#include "listext/WorkerGate.h"
+#include "listext/ui/BrowseListModel.h"
 #include "listext/ui/ListsIdle.h"
 #include "listext/ui/SflSuchen.h"
 #include "platform/net/NetCloseAppServer.h"
@@ -312,6 +314,59 @@ TEST_P(BrowseBugsSearch, TheSearchButtonTagsWhatTheSearchFinds)
         EXPECT_EQ(issues::BugTagQueue::global().tags(), found);
         EXPECT_TRUE(onlyTagged->isChecked());
     }
+    issues::BugTagQueue::global().clear();
+}
+
+// A word common to many issues, searched in a tab of the program shown: its hits in the tab, more
+// than a set the window's connection would read, are tagged and shown alone, newest first. The
+// list has their number as its length with its first page, while the ids of every hit are still
+// read on the worker, and keeps it once they came; the hits outside the tab are neither tagged
+// nor shown.
+TEST_P(BrowseBugsSearch, ACommonWordInATabShowsItsHitsCountedWithTheFirstPage)
+{
+    if (!issues)
+        return;
+    openBrowse();
+    ASSERT_TRUE(browse);
+    // Issues of the program shown in two tabs, four in five holding the word; in tab 1, 12 000.
+    constexpr int Many = 30000;
+    issues->column(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                       "INSERT INTO \"Bugs\" (\"ID\", \"PrgID\", \"Category\", \"Description\") "
+                       "SELECT 100000 + i, %2, 1 + i % 2, CASE WHEN i % 5 = 0 THEN 'Other issue ' || i "
+                       "ELSE 'Zorblat at ' || i END FROM n")
+            .arg(Many)
+            .arg(browse->filter().prgId));
+    std::vector<qint64> hits;
+    for (int i = Many; i >= 1; --i)
+        if (i % 2 == 0 && i % 5 != 0)
+            hits.push_back(100000 + i);
+    ASSERT_EQ(hits.size(), 12000u);
+    browse->setShowFixed(true);
+    browse->selectCategory(1);
+    ASSERT_TRUE(tarvo::test::listsIdle());
+
+    listext::ui::BrowseListModel &model = browse->issueList().model();
+    listext::ListLoader &loader = model.loader();
+    const auto idAt = [&](int row) {
+        const listext::SourceRow *read = loader.row(row);
+        return read ? model.fieldValue(*read, QStringLiteral("BUG:ID")).toLongLong() : qint64(0);
+    };
+    {
+        tarvo::test::WorkerGate gate(listext::Loading::AwaitingIds);
+        browse->searchText(QStringLiteral("ZORBLAT"), true);
+        ASSERT_TRUE(gate.reached());
+        ASSERT_TRUE(tarvo::test::eventually([&] { return !(loader.state() & listext::Loading::Sorting); }));
+        EXPECT_EQ(model.rowCount(), int(hits.size()));
+        EXPECT_FALSE(model.countPending());
+        EXPECT_EQ(idAt(0), hits.front());
+    }
+    ASSERT_TRUE(tarvo::test::listsIdle());
+    tarvo::test::drainEvents();
+    EXPECT_EQ(issues::BugTagQueue::global().size(), int(hits.size()));
+    ASSERT_EQ(model.rowCount(), int(hits.size()));
+    for (const int row : {0, 1, 99, 100, 6000, int(hits.size()) - 1})
+        EXPECT_EQ(idAt(row), hits[size_t(row)]) << "row " << row;
     issues::BugTagQueue::global().clear();
 }
 
