@@ -331,6 +331,7 @@ class ListLoader final : public QObject {
     struct Placed {
         std::vector<SourceRow> rows;
         qint64 position = -1; // of the first row read; -1: none read
+        qint64 place = -1;    // the row told: the row kept, or the one that took its place
         qint64 total = 0;
         bool gone = false; // the row kept is no longer in the list
         std::shared_ptr<const OrderIds> ids;
