@@ -282,6 +282,8 @@ class ListLoader final : public QObject {
     // The write mark begun here for a reader's copy where the list pages by ids.
     std::optional<RowSource::BegunMark> beginMark();
     Worker &pager();
+    // Has the pager's new thread open its connection while the reader sorts (see readyReader).
+    void readyPager();
     static PageWatch pageWatching();
     void setHeld(std::vector<SourceRow> rows, int first);
     bool failed(const Error &error);
