@@ -10,6 +10,7 @@
 #include "listext/ui/XploreClass.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTableView>
@@ -176,7 +177,10 @@ void SessionRun::run(const char *field)
     const int row = std::max(view->rowAt(0), 0);
     const qint64 rowId = list.model().rowKey(row);
     const int description = list.model().columnOf(QStringLiteral("BUG:Description"));
-    const QString text = QStringLiteral("Changed by the other copy %1").arg(++m_changes);
+    // Unique across runs on the same folder: a text an earlier run left would show at once.
+    const QString text = QStringLiteral("Changed by the other copy %1 at %2")
+                             .arg(++m_changes)
+                             .arg(QDateTime::currentMSecsSinceEpoch());
     const int noticesBefore = m_node.noticesPosted();
     m_gaps.restart();
     const Clock::time_point committed = m_copy.change(rowId, QStringLiteral("BUG:Description"), text);

@@ -287,6 +287,8 @@ class ListLoader final : public QObject {
     // The write mark begun here for a reader's copy where the list pages by ids.
     std::optional<RowSource::BegunMark> beginMark();
     Worker &pager();
+    // Has the pager's new thread open its connection while the reader sorts (see readyReader).
+    void readyPager();
     static PageWatch pageWatching();
     void setHeld(std::vector<SourceRow> rows, int first);
     bool failed(const Error &error);
@@ -336,6 +338,7 @@ class ListLoader final : public QObject {
     struct Placed {
         std::vector<SourceRow> rows;
         qint64 position = -1; // of the first row read; -1: none read
+        qint64 place = -1;    // the row told: the row kept, or the one that took its place
         qint64 total = 0;
         bool gone = false; // the row kept is no longer in the list
         std::shared_ptr<const OrderIds> ids;

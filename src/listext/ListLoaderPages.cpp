@@ -44,6 +44,16 @@ Worker &ListLoader::pager()
     return *m_pager;
 }
 
+void ListLoader::readyPager()
+{
+    // A list sorted on the reader reads its pages on the pager: the user's first move far from
+    // the first page would otherwise wait for a new connection to open as well as for its page.
+    if (!m_workerReads || m_pager || m_cutLoose)
+        return;
+    if (std::function<void()> ready = m_source.readyJob())
+        pager().post([ready = std::move(ready)](WorkerStop &) { ready(); });
+}
+
 std::optional<ListLoader::PageAsk> ListLoader::pageAsk(int row) const
 {
     PageAsk ask;

@@ -3,6 +3,7 @@
 #include "listext/ListLoader.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 namespace tarvo::listext {
@@ -56,14 +57,33 @@ quint64 ListLoader::placeOnPager(PlaceAsk ask, std::shared_ptr<RowSource> reader
             if (!total)
                 return total.error();
             found.total = total.value();
+            found.ids = reads.readIds();
+            if (found.total == 0)
+                return found;
+            // The rows above the place come with it: the view keeps the row where it stood on the
+            // screen, up to a page below its top, and a row shown there a moment before is never
+            // left empty for the pager to bring later.
             if (!rows->empty()) {
                 auto at = reads.position(rows->front());
                 if (!at)
                     return at.error();
-                found.position = at.value();
-                found.rows = std::move(rows.value());
+                auto above = reads.rowsBefore(&rows->front(), n);
+                if (!above)
+                    return above.error();
+                found.place = at.value();
+                found.position = at.value() - qint64(above->size());
+                found.rows = std::move(above.value());
+            } else {
+                // Nothing kept, or nothing after the place it had: the rows around its position.
+                found.place =
+                    std::clamp<qint64>(found.gone ? ask.fallbackRow : found.total - 1, 0, found.total - 1);
+                found.position = std::max<qint64>(found.place - n, 0);
+                rows = reads.rowsAtPositions(found.position, std::min(found.place + n, found.total));
+                if (!rows)
+                    return rows.error();
             }
-            found.ids = reads.readIds();
+            found.rows.insert(found.rows.end(), std::make_move_iterator(rows->begin()),
+                              std::make_move_iterator(rows->end()));
             return found;
         },
         [this, request, ask](Result<Placed> found) { takePlaced(request, ask, std::move(found)); });
@@ -93,11 +113,7 @@ void ListLoader::takePlaced(quint64 request, const PlaceAsk &ask, Result<Placed>
     endClearing();
     if (found->ids)
         m_reads.adopt(std::move(found->ids), nullptr);
-    int row = -1;
-    if (m_length > 0)
-        row = found->position >= 0
-                  ? m_first
-                  : std::clamp(found->gone ? ask.fallbackRow : length() - 1, 0, length() - 1);
+    const int row = m_length > 0 ? int(std::clamp<qint64>(found->place, 0, m_length - 1)) : -1;
     Q_EMIT placed(request, row);
 }
 

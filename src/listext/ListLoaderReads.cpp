@@ -173,6 +173,7 @@ void ListLoader::startSorted(RowSource::SortJob job, int pageRows, Pending pendi
         move(RowsEvent::Sort);
     else
         move(pending.purpose == Purpose::Place ? RowsEvent::ReadIdsToPlace : RowsEvent::ReadIds);
+    readyPager();
     const Worker::Reporter report = reader().reporter(this);
     reader().run(
         this,

@@ -266,7 +266,13 @@ bool BrowseBugs::open()
     // window or copy changed the issues.
     const auto showCurrent = [this]() { showCurrentIssue(); };
     connect(&issueList(), &listext::ui::BrowseList::stateChanged, this, showCurrent);
-    connect(this, &ListWindow::refreshedOnNotice, m_detail, &IssueDetailPanel::reread);
+    // The issue comes again with the list's row read anew, not read here; a place known at once
+    // was made current before the notice was told.
+    connect(this, &ListWindow::refreshedOnNotice, this, [this]() {
+        m_detail->showAgainNext();
+        if (!issueList().placing())
+            showCurrentIssue();
+    });
     // Without the change right the panel only shows.
     if (QPushButton *change = issueList().button(Request::Change))
         m_detail->setEditable(!isDenied(change->objectName()));

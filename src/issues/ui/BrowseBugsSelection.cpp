@@ -305,7 +305,10 @@ void BrowseBugs::showCurrentIssue()
     // A row not held shows no issue until its page comes: the list tells its state again then.
     const listext::SourceRow *read = model.loader().rowShown(row);
     const qint64 id = read ? model.fieldValue(*read, QStringLiteral("BUG:ID")).toLongLong() : 0;
-    if (id <= 0 || id == m_detail->shownId()) {
+    // The row a notice's read anew brings shows the issue again; until then the panel stays.
+    if (id > 0 && id == m_detail->shownId() && m_detail->showsAgainNext() && issueList().placing())
+        return;
+    if (id <= 0 || (id == m_detail->shownId() && !m_detail->showsAgainNext())) {
         m_detail->showIssue(id);
         return;
     }

@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace tarvo::issues::ui {
 
 namespace {
@@ -197,6 +199,7 @@ void IssueDetailPanel::writeTyped()
 
 void IssueDetailPanel::reread()
 {
+    m_again = false;
     if (m_shown <= 0)
         return;
     data::FileManager *bugs = m_session.file(QStringLiteral("Bugs"));
@@ -273,10 +276,14 @@ const QStringList &IssueDetailPanel::shownFields()
 
 void IssueDetailPanel::showIssue(qint64 id)
 {
-    if (id == m_shown)
+    if (id == m_shown) {
+        if (m_again)
+            reread();
         return;
+    }
     writeTyped();
     m_shown = id;
+    m_again = false;
     data::FileManager *bugs = m_session.file(QStringLiteral("Bugs"));
     data::Record issue = bugs->newRecord();
     issue.setValue(QStringLiteral("ID"), id);
@@ -295,10 +302,14 @@ void IssueDetailPanel::showIssue(const data::Record &issue)
         showIssue(qint64(0));
         return;
     }
-    if (id == m_shown)
+    if (id == m_shown) {
+        if (std::exchange(m_again, false))
+            fill(issue, true);
         return;
+    }
     writeTyped();
     m_shown = id;
+    m_again = false;
     fill(issue);
 }
 

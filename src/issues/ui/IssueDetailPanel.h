@@ -42,6 +42,11 @@ class IssueDetailPanel final : public QGroupBox {
     // has typed into and not yet left keeps what he typed; writing it later asks when the other
     // user changed that field too.
     void reread();
+    // Another window or copy may have changed the shown issue, and the list is read anew: the next
+    // show of that issue fills the panel again as reread() does, from the row the list brings
+    // (or, shown by its number, read here).
+    void showAgainNext() { m_again = m_shown > 0; }
+    bool showsAgainNext() const { return m_again; }
     QString createdText() const;
     QString changedText() const;
 
@@ -78,6 +83,7 @@ class IssueDetailPanel final : public QGroupBox {
 
     data::Session &m_session;
     qint64 m_shown = -1;
+    bool m_again = false; // the next show of the shown issue fills the panel again
     // The shown issue as the panel read it: what a field held when the user saw it.
     data::Record m_read;
     QString m_userCode;

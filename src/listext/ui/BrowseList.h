@@ -82,6 +82,8 @@ class BrowseList final : public QObject {
     void clear();
     // Reads the list again, keeping the current row (or going to the row of `key` when given).
     Result<void> refresh(std::optional<qint64> key = std::nullopt);
+    // Whether a read anew is still to make its row current (its rows come from a worker).
+    bool placing() const { return m_placing.has_value(); }
     // Goes to the first row at or after the text in the list's first free sort component, found
     // on the list's worker: the row is current once it came.
     Result<void> locate(const QString &text);

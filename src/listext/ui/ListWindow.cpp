@@ -274,8 +274,7 @@ void ListWindow::updateButtons()
 bool ListWindow::takeEvent(int event, const QVariant &data)
 {
     if (event == Events::Refresh) {
-        if (needsRefresh(event))
-            refreshOnNotice();
+        refreshOnNotice(event);
         return true;
     }
     if (event == Events::GainFocus) {
@@ -288,8 +287,7 @@ bool ListWindow::takeEvent(int event, const QVariant &data)
         if (!m_lists.empty() && !m_formRunning)
             currentList().view()->setFocus(Qt::ActiveWindowFocusReason);
         // A notice that came while this window could not take it is made up for now.
-        if (needsRefresh(event))
-            refreshOnNotice();
+        refreshOnNotice(event);
         // The toolbars now act on this window.
         m_lastStates.reset();
         updateButtons();
@@ -302,9 +300,35 @@ bool ListWindow::takeEvent(int event, const QVariant &data)
     return WindowManager::takeEvent(event, data);
 }
 
-void ListWindow::refreshOnNotice()
+void ListWindow::refreshOnNotice(int event)
 {
-    for (const auto &l : m_lists)
+    core::RefreshNotices *notices = core::Services::refreshNotices();
+    if (!notices)
+        return;
+    // Each list whose files the notice names reads again, and with them a list that watches none; a
+    // list whose files it does not name has nothing new, and its read would only hold the window.
+    // The catch-up at the focus names no file: every list reads again. Each list is asked from the
+    // window's read stamp; the stamp is the notices' answer whatever it says.
+    const qint32 readDate = m_readDate, readTime = m_readTime;
+    std::vector<BrowseList *> stale;
+    bool named = false;
+    for (BrowseList *l : m_lists) {
+        const QString &watched = l->declaration().watchedFiles;
+        if (watched.isEmpty()) {
+            stale.push_back(l);
+            continue;
+        }
+        qint32 date = readDate, time = readTime;
+        if (notices->needsRefresh(event, date, time, watched)) {
+            stale.push_back(l);
+            named = true;
+        }
+        m_readDate = date;
+        m_readTime = time;
+    }
+    if (!named)
+        return;
+    for (BrowseList *l : stale)
         (void)l->refresh();
     Q_EMIT refreshedOnNotice();
 }
@@ -347,17 +371,6 @@ void ListWindow::leaveAltKeysToFirstList()
         if (record && !first->isAncestorOf(button) && tarvo::ui::AltKeys::shownTogether(first, button))
             button->setText(tarvo::ui::AltKeys::withoutKey(translated(button->text())));
     }
-}
-
-bool ListWindow::needsRefresh(int event)
-{
-    core::RefreshNotices *notices = core::Services::refreshNotices();
-    if (!notices)
-        return false;
-    QString watched;
-    for (const auto &l : m_lists)
-        watched += l->declaration().watchedFiles;
-    return !watched.isEmpty() && notices->needsRefresh(event, m_readDate, m_readTime, watched);
 }
 
 void ListWindow::takeAccepted(const QString &controlName)

@@ -102,8 +102,6 @@ class ListWindow : public tarvo::ui::WindowManager {
     // The window's bottom row: its own buttons on the left, Close and Help on the right; the own
     // buttons and Close are pressed through takeAccepted.
     QHBoxLayout *closeHelpRow(QWidget *content, std::initializer_list<QPushButton *> own);
-    // The refresh notice event: true when a list watches one of the changed files.
-    virtual bool needsRefresh(int event);
     // What the window keeps in the user's INI file as it closes beside the lists' layouts: written
     // before them, in the same single write.
     virtual void saveSettings() {}
@@ -122,7 +120,8 @@ class ListWindow : public tarvo::ui::WindowManager {
     void leaveAltKeysToFirstList();
     void chooseTab(int index);
     void updateButtons();
-    void refreshOnNotice();
+    // The refresh notice event, or the catch-up as the window gains the focus: the lists read again.
+    void refreshOnNotice(int event);
     void afterForm(BrowseList &list, Request request, int response);
 
     // Kept by the base (keep()), after their sources, so that every list goes before the source

@@ -5,11 +5,18 @@
 #include "core/services/RefreshNotices.h"
 #include "core/services/Services.h"
 #include "issues/ui/IssueBrowseFixture.h"
+#include "listext/ListLoader.h"
+#include "listext/ui/BrowseList.h"
+#include "listext/ui/BrowseListModel.h"
+#include "listext/ui/ListsIdle.h"
+#include "listext/ui/XploreClass.h"
 #include "platform/data/ErrorClassReporter.h"
 #include "platform/data/Session.h"
+#include "platform/data/Store.h"
 #include "platform/runtime/ErrorClass.h"
 #include "platform/runtime/Events.h"
 #include "platform/runtime/Messages.h"
+#include "support/StatementTrace.h"
 #include "support/TestFolder.h"
 
 #include <QLineEdit>
@@ -17,6 +24,7 @@
 #include <QPointer>
 #include <QTest>
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <utility>
 
@@ -25,12 +33,20 @@ using tarvo::issues::ui::IssueDetailPanel;
 
 namespace {
 
-// Every notice is about the files the browse shows, as another copy's save of an issue is.
+// Every notice is about the files the browse shows, as another copy's save of an issue is, or
+// about those named.
 class IssueNotices final : public core::RefreshNotices {
   public:
     void sendRefresh(const QString &files, int) override { sent << files; }
-    bool needsRefresh(int, qint32 &, qint32 &, const QString &) override { return true; }
+    bool needsRefresh(int, qint32 &, qint32 &, const QString &watched) override
+    {
+        const QStringList labels = named.split(QLatin1Char('|'), Qt::SkipEmptyParts);
+        return labels.isEmpty() || std::any_of(labels.begin(), labels.end(), [&](const QString &label) {
+                   return watched.contains(QLatin1Char('|') + label + QLatin1Char('|'));
+               });
+    }
     QStringList sent;
+    QString named;
 };
 
 class DetailPanelNotice : public tarvo::test::IssueBrowseFixture,
@@ -68,10 +84,18 @@ class DetailPanelNotice : public tarvo::test::IssueBrowseFixture,
     // Another copy writes fields of the shown issue with its stamp, and its notice arrives.
     void changedElsewhere(const QString &assignments)
     {
+        writtenElsewhere(assignments);
+        noticeArrives();
+    }
+    void writtenElsewhere(const QString &assignments)
+    {
         issues->column(QStringLiteral("UPDATE \"Bugs\" SET %1, \"ChangedBy\"='XY', \"ChangedDate\"=82000, "
                                       "\"ChangedTime\"=3600001 WHERE \"ID\"=%2")
                            .arg(assignments)
                            .arg(id));
+    }
+    void noticeArrives()
+    {
         registry.post(browse->context().number(), Events::Refresh);
         tarvo::test::drainEvents();
     }
@@ -122,6 +146,36 @@ TEST_P(DetailPanelNotice, ANoticeShowsTheIssueAsStoredAndKeepsWhatIsBeingTyped)
         << panel->changedText().toStdString();
     EXPECT_EQ(notices.sent, QStringList{QStringLiteral("|Bugs|")});
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(QLatin1Char('\n')).toStdString();
+}
+
+// A long list sorted by a header, read on its workers: the notice of the other copy's change
+// runs no statement on the window's connection. The list reads the issue anew there and the panel
+// takes it from the list's row; the notes and attachments lists, whose files the notice does not
+// name, are not read again.
+TEST_P(DetailPanelNotice, ANoticeReadsNothingOnTheWindowsConnection)
+{
+    const qint64 longRows = listext::ListLoader::longListRows();
+    listext::ListLoader::setLongListRows(10);
+    listext::ui::BrowseList &list = browse->issueList();
+    list.xplore().headerClicked(list.model().columnOf(QStringLiteral("BUG:Status")));
+    ASSERT_TRUE(tarvo::test::listsIdle());
+    id = panel->shownId();
+    ASSERT_GT(id, 0);
+    auto connection = issues->session().store().connection();
+    ASSERT_TRUE(connection.ok());
+    // The notice of a change made in the issue list's panel, which names the issues alone.
+    notices.named = QStringLiteral("|Bugs|");
+    writtenElsewhere(QStringLiteral("\"BugText\"='From another copy'"));
+    const QStringList statements = tarvo::test::statementsOn(*connection.value(), [&] {
+        noticeArrives();
+        ASSERT_TRUE(tarvo::test::listsIdle());
+    });
+    listext::ListLoader::setLongListRows(longRows);
+    EXPECT_TRUE(statements.isEmpty()) << statements.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(panel->shownId(), id);
+    EXPECT_EQ(bugText->toPlainText(), QStringLiteral("From another copy"));
+    EXPECT_TRUE(panel->changedText().startsWith(QStringLiteral("Changed by XY at ")))
+        << panel->changedText().toStdString();
 }
 
 // The other copy changed the very field the user is typing into: leaving it asks, and the user

@@ -139,7 +139,8 @@ class RunningList : public ::testing::TestWithParam<data::StoreKind> {
         QTest::keyClick(&view(), Qt::Key(key), modifiers);
     }
     // Counts the reads of every id of the list, on the list's reader and on its pager; holds the
-    // reader before it sorts a first page while holdSort is set.
+    // reader before it sorts a first page while holdSort is set, and the pager before it reads a
+    // page asked for while holdPages is set.
     void countIdReads()
     {
         ListLoader::setWatcher([this](Loading what) {
@@ -154,6 +155,9 @@ class RunningList : public ::testing::TestWithParam<data::StoreKind> {
             sortHeld = false;
         });
         ListLoader::setPageWatcher([this](const std::function<void()> &read) {
+            const QDeadlineTimer deadline(30000);
+            while (holdPages && !deadline.hasExpired())
+                QThread::msleep(1);
             auto connection = issues->session().store().connection();
             const QStringList statements = tarvo::test::statementsOn(*connection.value(), read);
             idReads +=
@@ -217,6 +221,7 @@ class RunningList : public ::testing::TestWithParam<data::StoreKind> {
     std::atomic<int> idReads{0};
     std::atomic<bool> holdSort{false};
     std::atomic<bool> sortHeld{false};
+    std::atomic<bool> holdPages{false};
 };
 
 // The user's moves in an order no index serves, with the heartbeat and the second copy's writes
@@ -231,6 +236,7 @@ TEST_P(RunningList, MovesRunNoStatementOnTheWindowsConnection)
     if (!ready())
         GTEST_SKIP();
     const QString changed = QStringLiteral("Changed elsewhere");
+    const QString movedLast = QStringLiteral("Zz elsewhere");
     const auto currentIssue = [&] { return model().data(model().index(list->currentRow(), 0)).toString(); };
     QString changedIssue;
     const struct {
@@ -263,22 +269,36 @@ TEST_P(RunningList, MovesRunNoStatementOnTheWindowsConnection)
              const QStringList shown = shownIds();
              {
                  tarvo::test::WorkerGate gate(Loading::Placing);
+                 // The call the window makes for each of its lists on the copy's notice.
                  ASSERT_TRUE(list->refresh().ok());
                  EXPECT_TRUE(gate.reached());
                  for (int i = 0; i < 5; ++i)
                      QCoreApplication::processEvents();
                  EXPECT_EQ(shownIds(), shown) << "the rows shown while the list is read anew";
                  expectShownRowsFilled();
+                 // No page read after the answer: the rows on screen come with it.
+                 holdPages = true;
              }
+             ASSERT_TRUE(eventually([&] { return !model().loader().locating(); }));
+             QCoreApplication::processEvents();
+             expectShownRowsFilled();
+             holdPages = false;
              ASSERT_TRUE(listsIdle());
              EXPECT_EQ(currentIssue(), changedIssue);
-             EXPECT_EQ(model().data(model().index(list->currentRow(), 1)).toString(), changed);
-         },
-         [&] {
+             EXPECT_EQ(model().data(model().index(list->currentRow(), 1)).toString(), movedLast);
+             // Back above the end, where a move moves.
              view().setCurrentIndex(model().index(3, 0));
              ASSERT_TRUE(listsIdle());
+         },
+         [&] {
+             // The current issue below the top of the screen, as the user left it; the change moves
+             // it to the end of the list, where the rows above it are not held.
+             view().setCurrentIndex(model().index(3, 0));
+             view().scrollToTop();
+             ASSERT_TRUE(listsIdle());
              changedIssue = currentIssue();
-             ASSERT_NO_FATAL_FAILURE(otherChanges(changedIssue.toInt(), QStringLiteral("Status"), changed));
+             ASSERT_NO_FATAL_FAILURE(otherChanges(changedIssue.toInt(), QStringLiteral("Status"), movedLast));
+             countIdReads();
          }},
         {"a read anew in Status order that fails, then a move",
          [&] {
