@@ -12,7 +12,11 @@
 #include <QSqlQuery>
 
 #include <atomic>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 #include <utility>
 
 namespace tarvo::data {
@@ -113,6 +117,76 @@ QStringList SqliteStore::File::integrityCheck(int limit) const
     if (step != Statement::Step::Done)
         findings << errorText();
     return findings;
+}
+
+namespace {
+
+// The wal-index header at the start of a store's shared-memory file: every commit of any
+// connection changes it (its change counter and last frame), while readers leave it alone.
+constexpr size_t kWalIndexHeader = 48;
+
+// The one busy wait a thread is in: a thread runs one statement at a time.
+struct BusyWait {
+    sqlite3 *db = nullptr;
+    std::chrono::steady_clock::time_point began;
+    std::chrono::steady_clock::time_point changed;
+    bool seen = false; // whether header holds what the file held
+    unsigned char header[kWalIndexHeader] = {};
+};
+
+thread_local BusyWait t_busyWait;
+
+// Whether the wal-index header of the store differs from what the wait saw last (and remembers
+// it). A store whose shared memory cannot be read, one held in exclusive locking mode among
+// them, never seems to change.
+bool storeChanged(BusyWait &wait)
+{
+    const char *file = sqlite3_db_filename(wait.db, "main");
+    if (!file || !*file)
+        return false;
+    const QByteArray shm = QByteArray(file) + "-shm";
+    const int fd = ::open(shm.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    unsigned char now[kWalIndexHeader];
+    const bool read = ::pread(fd, now, sizeof now, 0) == ssize_t(sizeof now);
+    ::close(fd);
+    if (!read)
+        return false;
+    const bool changed = wait.seen && std::memcmp(now, wait.header, sizeof now) != 0;
+    std::memcpy(wait.header, now, sizeof now);
+    wait.seen = true;
+    return changed;
+}
+
+// SQLite's busy handler on every connection of a store: LockWait's rule, the store's changes
+// told by its wal-index header.
+int waitForLock(void *db, int count)
+{
+    using namespace std::chrono;
+    BusyWait &wait = t_busyWait;
+    const auto now = steady_clock::now();
+    if (count == 0 || wait.db != db) {
+        wait = BusyWait{};
+        wait.db = static_cast<sqlite3 *>(db);
+        wait.began = wait.changed = now;
+        (void)storeChanged(wait);
+    } else if (storeChanged(wait)) {
+        wait.changed = now;
+    }
+    if (!LockWait::waitsOn(duration_cast<milliseconds>(now - wait.began).count(),
+                           duration_cast<milliseconds>(now - wait.changed).count()))
+        return 0;
+    // A moment's lock is the usual one: look again soon at first.
+    sqlite3_sleep(count < 10 ? 1 + count : 10);
+    return 1;
+}
+
+} // namespace
+
+void SqliteStore::waitForLocks(sqlite3 *db)
+{
+    sqlite3_busy_handler(db, waitForLock, db);
 }
 
 SqliteStore::SqliteStore(QString path) : Store(StoreKind::Sqlite), m_path(std::move(path)) {}
@@ -338,12 +412,13 @@ Result<QSqlDatabase> SqliteStore::openDatabase(const QString &connectionName)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     db.setDatabaseName(m_path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(LockWait::milliseconds()));
     if (!db.open()) {
         return engineError(ErrorCode::FileSystemError, m_path + QStringLiteral(": ") + db.lastError().text(),
                            EngineCause::Unknown);
     }
     sqlite3 *native = handle(db);
+    if (native)
+        waitForLocks(native);
     if (!native || !SqliteFunctions::install(native))
         return makeError(ErrorCode::FileSystemError,
                          QStringLiteral("Could not set up the text collation of %1").arg(m_path));
@@ -395,11 +470,12 @@ Result<QStringList> SqliteStore::tablesOnDisk() const
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(m_path);
-        db.setConnectOptions(
-            QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(LockWait::milliseconds()));
-        if (db.open())
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open()) {
+            if (sqlite3 *native = handle(db))
+                waitForLocks(native);
             tables = ownTables(db);
-        else
+        } else
             tables = engineError(ErrorCode::FileSystemError,
                                  m_path + QStringLiteral(": ") + db.lastError().text(), EngineCause::Unknown);
         db.close();
