@@ -13,10 +13,8 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstring>
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <unistd.h>
+#include <sys/stat.h>
 #include <utility>
 
 namespace tarvo::data {
@@ -121,57 +119,51 @@ QStringList SqliteStore::File::integrityCheck(int limit) const
 
 namespace {
 
-// The wal-index header at the start of a store's shared-memory file: every commit of any
-// connection changes it (its change counter and last frame), while readers leave it alone.
-constexpr size_t kWalIndexHeader = 48;
+// What a commit of any connection changes: the store's write-ahead log grows or is written anew.
+// Looked at without opening it: closing any descriptor of a file drops every lock this process
+// holds on it, SQLite's included.
+struct LogState {
+    qint64 size = -1;
+    qint64 seconds = 0;
+    qint64 nanoseconds = 0;
+    bool operator==(const LogState &) const = default;
+};
 
 // The one busy wait a thread is in: a thread runs one statement at a time.
 struct BusyWait {
     sqlite3 *db = nullptr;
     std::chrono::steady_clock::time_point began;
     std::chrono::steady_clock::time_point changed;
-    bool seen = false; // whether header holds what the file held
-    unsigned char header[kWalIndexHeader] = {};
+    LogState log;
 };
 
 thread_local BusyWait t_busyWait;
 
-// Whether the wal-index header of the store differs from what the wait saw last (and remembers
-// it). A store whose shared memory cannot be read, one held in exclusive locking mode among
-// them, never seems to change.
-bool storeChanged(BusyWait &wait)
+LogState logState(sqlite3 *db)
 {
-    const char *file = sqlite3_db_filename(wait.db, "main");
+    const char *file = sqlite3_db_filename(db, "main");
     if (!file || !*file)
-        return false;
-    const QByteArray shm = QByteArray(file) + "-shm";
-    const int fd = ::open(shm.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    unsigned char now[kWalIndexHeader];
-    const bool read = ::pread(fd, now, sizeof now, 0) == ssize_t(sizeof now);
-    ::close(fd);
-    if (!read)
-        return false;
-    const bool changed = wait.seen && std::memcmp(now, wait.header, sizeof now) != 0;
-    std::memcpy(wait.header, now, sizeof now);
-    wait.seen = true;
-    return changed;
+        return {};
+    const QByteArray log = QByteArray(file) + QByteArray("-wal");
+    struct stat info {};
+    if (::stat(log.constData(), &info) != 0)
+        return {};
+    return {qint64(info.st_size), qint64(info.st_mtim.tv_sec), qint64(info.st_mtim.tv_nsec)};
 }
 
 // SQLite's busy handler on every connection of a store: LockWait's rule, the store's changes
-// told by its wal-index header.
+// told by its log.
 int waitForLock(void *db, int count)
 {
     using namespace std::chrono;
     BusyWait &wait = t_busyWait;
     const auto now = steady_clock::now();
     if (count == 0 || wait.db != db) {
-        wait = BusyWait{};
         wait.db = static_cast<sqlite3 *>(db);
         wait.began = wait.changed = now;
-        (void)storeChanged(wait);
-    } else if (storeChanged(wait)) {
+        wait.log = logState(wait.db);
+    } else if (const LogState log = logState(wait.db); !(log == wait.log)) {
+        wait.log = log;
         wait.changed = now;
     }
     if (!LockWait::waitsOn(duration_cast<milliseconds>(now - wait.began).count(),
