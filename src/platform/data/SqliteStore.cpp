@@ -144,9 +144,8 @@ LogState logState(sqlite3 *db)
     const char *file = sqlite3_db_filename(db, "main");
     if (!file || !*file)
         return {};
-    const QByteArray log = QByteArray(file) + QByteArray("-wal");
     struct stat info {};
-    if (::stat(log.constData(), &info) != 0)
+    if (::stat(sqlite3_filename_wal(file), &info) != 0)
         return {};
     return {qint64(info.st_size), qint64(info.st_mtim.tv_sec), qint64(info.st_mtim.tv_nsec)};
 }

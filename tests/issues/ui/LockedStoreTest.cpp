@@ -108,9 +108,11 @@ class LockedStore : public test::IssueBrowseFixture, public ::testing::WithParam
             return;
         data::Session &session = issues->session();
         // A folder in use: every file has been opened before, so its table is there to be read.
-        for (const data::FileDecl &decl : session.dictionary().decl().files)
-            if (data::FileManager *file = session.file(decl.label))
+        for (const data::FileDecl &decl : session.dictionary().decl().files) {
+            if (data::FileManager *file = session.file(decl.label)) {
                 ASSERT_TRUE(file->open().ok()) << decl.label.toStdString();
+            }
+        }
         data::FileManager &customers = issues->file(QStringLiteral("Customer"));
         customers.buffer() = customers.newRecord();
         customers.buffer().setValue(QStringLiteral("Searchname"), QStringLiteral("MUELLER"));
