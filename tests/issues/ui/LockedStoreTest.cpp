@@ -57,8 +57,8 @@ class OtherProgram final {
         if (m_store->kind() == data::StoreKind::Sqlite) {
             if (held == Held::Everything)
                 run(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
-            // Everything is taken once no other connection is left, as a worker of the last way
-            // ends.
+            // Everything is taken once no other connection is left, as the workers of the last
+            // way end.
             bool taken = false;
             test::eventually(
                 [&] { return taken = m_connection->execDirect(QStringLiteral("BEGIN EXCLUSIVE")).ok(); });
@@ -338,7 +338,7 @@ TEST_P(LockedStore, EveryPathAnswersAfterTheSameShortWaitInTheSessionsWords)
                     // ended by itself, nobody let go of the lock for it.
                     // SQLite lets a program take the whole file only while no other connection
                     // has it open: this copy lets go of its own, as one just started has none.
-                    if (held == Held::Everything)
+                    if (held == Held::Everything && GetParam() == data::StoreKind::Sqlite)
                         issues->session().dictionary().store().releaseConnection();
                     OtherProgram other(dir.file(QStringLiteral("data")), held);
                     through = way.reach(*this);
