@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <utility>
@@ -119,9 +120,10 @@ QStringList SqliteStore::File::integrityCheck(int limit) const
 
 namespace {
 
-// What a commit of any connection changes: the store's write-ahead log grows or is written anew.
-// Looked at without opening it: closing any descriptor of a file drops every lock this process
-// holds on it, SQLite's included.
+// What a commit of any connection changes: the store's write-ahead log grows or is written anew;
+// and its time, which a copy's long write moves while it works (showWriting). Looked at without
+// opening it: closing any descriptor of a file drops every lock this process holds on it,
+// SQLite's included.
 struct LogState {
     qint64 size = -1;
     qint64 seconds = 0;
@@ -173,11 +175,26 @@ int waitForLock(void *db, int count)
     return 1;
 }
 
+// When this thread last showed its write at work.
+thread_local std::chrono::steady_clock::time_point t_shownWriting;
+
 } // namespace
 
 void SqliteStore::waitForLocks(sqlite3 *db)
 {
     sqlite3_busy_handler(db, waitForLock, db);
+}
+
+void SqliteStore::showWriting(sqlite3 *db)
+{
+    using namespace std::chrono;
+    const auto now = steady_clock::now();
+    if (now - t_shownWriting < milliseconds(LockWait::StillMilliseconds / 10))
+        return;
+    t_shownWriting = now;
+    const char *file = sqlite3_db_filename(db, "main");
+    if (file && *file)
+        (void)::utimensat(AT_FDCWD, sqlite3_filename_wal(file), nullptr, 0);
 }
 
 SqliteStore::SqliteStore(QString path) : Store(StoreKind::Sqlite), m_path(std::move(path)) {}
