@@ -28,8 +28,13 @@ Result<DetailChange> IssueDetailEdit::change(qint64 id, const QString &field, co
     data::FileManager &bugs = *m_session.file(QStringLiteral("Bugs"));
     data::Record stored = bugs.newRecord();
     stored.setValue(QStringLiteral("ID"), id);
-    if (id <= 0 || !bugs.fetch(QStringLiteral("BUG:KeyID"), stored))
+    if (id <= 0)
         return done;
+    // An issue gone meanwhile is left alone; one that cannot be read (a store another program
+    // holds) is said like any failed write.
+    if (auto read = bugs.fetch(QStringLiteral("BUG:KeyID"), stored); !read)
+        return read.error().code == data::ErrorCode::RecordNotFound ? Result<DetailChange>(done)
+                                                                    : Result<DetailChange>(read.error());
     QVariant newValue = value;
     if (field.compare(QLatin1String("Responsible"), Qt::CaseInsensitive) == 0) {
         const QString code = value.toString().trimmed();

@@ -5,6 +5,7 @@
 #include "issues/IssueSave.h"
 #include "platform/data/Dictionary.h"
 #include "platform/data/ErrorCode.h"
+#include "platform/data/LockWait.h"
 #include "platform/data/RecordHolds.h"
 #include "platform/data/Transaction.h"
 #include "platform/runtime/ProcessIdentity.h"
@@ -74,7 +75,8 @@ TEST(EndedCopyHoldPeer, Run)
         QFile ready(readyFile(folder));
         ASSERT_TRUE(ready.open(QIODevice::WriteOnly));
         ready.close();
-        QThread::sleep(2);
+        // A moment, as a copy's write takes: a store held longer is answered as busy.
+        QThread::msleep(data::LockWait::StillMilliseconds / 4);
         ASSERT_TRUE(tx.commit().ok());
         return;
     }

@@ -180,6 +180,8 @@ Result<Connection::Statement> Connection::exec(const QString &sql, const QVarian
                 return makeError(ErrorCode::InvalidRecordDeclaration,
                                  QStringLiteral("A text holding a NUL character cannot be stored in %1")
                                      .arg(m_store.location()));
+    if (m_sqlite && m_depth > 0)
+        SqliteStore::showWriting(m_sqlite->handle());
     Statement st;
     st.m_live = &m_liveStatements;
     ++m_liveStatements;
@@ -215,6 +217,8 @@ Result<Connection::Statement> Connection::exec(const QString &sql, const QVarian
 
 Result<int> Connection::stepOnce(const QString &sql, const QVariantList &params)
 {
+    if (m_depth > 0)
+        SqliteStore::showWriting(m_sqlite->handle());
     auto started = m_sqlite->start(sql, params);
     if (!started)
         return started.error();

@@ -253,8 +253,37 @@ Error PostgresStore::classify(const QSqlQuery &query) const
     return classifyNative(state, text.isEmpty() ? e.text().trimmed() : text);
 }
 
-Error PostgresStore::classifyNative(const QString &state, const QString &text)
+namespace {
+
+// The server's message without the lines that quote the statement where it failed ("LINE 1:
+// ..." and the mark under it): they show the program's SQL, not the user's words, and differ
+// from one statement to the next for one and the same cause.
+QString withoutStatement(const QString &text)
 {
+    if (!text.contains(QLatin1String("\nLINE ")))
+        return text;
+    QStringList kept;
+    bool quoted = false;
+    for (const QString &line : text.split(u'\n')) {
+        if (line.startsWith(QLatin1String("LINE "))) {
+            quoted = true;
+            continue;
+        }
+        if (quoted && line.trimmed() == QLatin1String("^")) {
+            quoted = false;
+            continue;
+        }
+        quoted = false;
+        kept << line;
+    }
+    return kept.join(u'\n').trimmed();
+}
+
+} // namespace
+
+Error PostgresStore::classifyNative(const QString &state, const QString &serverText)
+{
+    const QString text = withoutStatement(serverText);
     if (state == QLatin1String("23505"))
         return engineError(ErrorCode::DuplicateKey, text, EngineCause::Duplicate);
     if (state == QLatin1String("40P01") || state == QLatin1String("40001"))
@@ -391,11 +420,12 @@ Result<QSqlDatabase> PostgresStore::openDatabase(const QString &connectionName)
     // The session's settings go with the connection request rather than as statements after it,
     // beside whatever the environment asks for (PGOPTIONS, which the request's options replace).
     // The schema may not exist yet on the very first connection; prepare() creates it.
-    // A lock another session holds is waited for as briefly as on SQLite (lock_timeout, which
-    // fails with 55P03); a statement that merely runs long is not cut short.
+    // A lock another session holds is waited for by LockWait's rule (lock_timeout, which fails with
+    // 55P03); the server's queue of waiters hands the lock on in turn. A statement that merely runs
+    // long is not cut short.
     static const QRegularExpression plain(QStringLiteral("^[a-z_][a-z0-9_]*$"));
     const bool inRequest = plain.match(m_settings.schema).hasMatch();
-    const QString lockTimeout = QString::number(LockWait::milliseconds());
+    const QString lockTimeout = QString::number(LockWait::StillMilliseconds);
     if (inRequest) {
         QString options = QString::fromLocal8Bit(qgetenv("PGOPTIONS")).trimmed();
         options += QStringLiteral(" -c client_min_messages=warning -c lock_timeout=") + lockTimeout;

@@ -12,7 +12,10 @@
 #include <QSqlQuery>
 
 #include <atomic>
+#include <chrono>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <utility>
 
 namespace tarvo::data {
@@ -113,6 +116,85 @@ QStringList SqliteStore::File::integrityCheck(int limit) const
     if (step != Statement::Step::Done)
         findings << errorText();
     return findings;
+}
+
+namespace {
+
+// What a commit of any connection changes: the store's write-ahead log grows or is written anew;
+// and its time, which a copy's long write moves while it works (showWriting). Looked at without
+// opening it: closing any descriptor of a file drops every lock this process holds on it,
+// SQLite's included.
+struct LogState {
+    qint64 size = -1;
+    qint64 seconds = 0;
+    qint64 nanoseconds = 0;
+    bool operator==(const LogState &) const = default;
+};
+
+// The one busy wait a thread is in: a thread runs one statement at a time.
+struct BusyWait {
+    sqlite3 *db = nullptr;
+    std::chrono::steady_clock::time_point began;
+    std::chrono::steady_clock::time_point changed;
+    LogState log;
+};
+
+thread_local BusyWait t_busyWait;
+
+LogState logState(sqlite3 *db)
+{
+    const char *file = sqlite3_db_filename(db, "main");
+    if (!file || !*file)
+        return {};
+    struct stat info {};
+    if (::stat(sqlite3_filename_wal(file), &info) != 0)
+        return {};
+    return {qint64(info.st_size), qint64(info.st_mtim.tv_sec), qint64(info.st_mtim.tv_nsec)};
+}
+
+// SQLite's busy handler on every connection of a store: LockWait's rule, the store's changes
+// told by its log.
+int waitForLock(void *db, int count)
+{
+    using namespace std::chrono;
+    BusyWait &wait = t_busyWait;
+    const auto now = steady_clock::now();
+    if (count == 0 || wait.db != db) {
+        wait.db = static_cast<sqlite3 *>(db);
+        wait.began = wait.changed = now;
+        wait.log = logState(wait.db);
+    } else if (const LogState log = logState(wait.db); !(log == wait.log)) {
+        wait.log = log;
+        wait.changed = now;
+    }
+    if (!LockWait::waitsOn(duration_cast<milliseconds>(now - wait.began).count(),
+                           duration_cast<milliseconds>(now - wait.changed).count()))
+        return 0;
+    // A moment's lock is the usual one: look again soon at first.
+    sqlite3_sleep(count < 10 ? 1 + count : 10);
+    return 1;
+}
+
+// When this thread last showed its write at work.
+thread_local std::chrono::steady_clock::time_point t_shownWriting;
+
+} // namespace
+
+void SqliteStore::waitForLocks(sqlite3 *db)
+{
+    sqlite3_busy_handler(db, waitForLock, db);
+}
+
+void SqliteStore::showWriting(sqlite3 *db)
+{
+    using namespace std::chrono;
+    const auto now = steady_clock::now();
+    if (now - t_shownWriting < milliseconds(LockWait::StillMilliseconds / 10))
+        return;
+    t_shownWriting = now;
+    const char *file = sqlite3_db_filename(db, "main");
+    if (file && *file)
+        (void)::utimensat(AT_FDCWD, sqlite3_filename_wal(file), nullptr, 0);
 }
 
 SqliteStore::SqliteStore(QString path) : Store(StoreKind::Sqlite), m_path(std::move(path)) {}
@@ -338,12 +420,13 @@ Result<QSqlDatabase> SqliteStore::openDatabase(const QString &connectionName)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     db.setDatabaseName(m_path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(LockWait::milliseconds()));
     if (!db.open()) {
         return engineError(ErrorCode::FileSystemError, m_path + QStringLiteral(": ") + db.lastError().text(),
                            EngineCause::Unknown);
     }
     sqlite3 *native = handle(db);
+    if (native)
+        waitForLocks(native);
     if (!native || !SqliteFunctions::install(native))
         return makeError(ErrorCode::FileSystemError,
                          QStringLiteral("Could not set up the text collation of %1").arg(m_path));
@@ -395,11 +478,12 @@ Result<QStringList> SqliteStore::tablesOnDisk() const
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(m_path);
-        db.setConnectOptions(
-            QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(LockWait::milliseconds()));
-        if (db.open())
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open()) {
+            if (sqlite3 *native = handle(db))
+                waitForLocks(native);
             tables = ownTables(db);
-        else
+        } else
             tables = engineError(ErrorCode::FileSystemError,
                                  m_path + QStringLiteral(": ") + db.lastError().text(), EngineCause::Unknown);
         db.close();

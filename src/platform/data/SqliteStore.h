@@ -85,6 +85,11 @@ class SqliteStore final : public Store {
     // An error that says the file is damaged names the file (`file`, when given): many readers
     // report a store's errors, and most of them know no file name.
     static Error classifyNative(int code, const QString &text, const QString &file = QString());
+    // Lets statements on `db` wait for another's lock by LockWait's rule.
+    static void waitForLocks(sqlite3 *db);
+    // Tells the copies waiting for the write lock that the write holding it, a statement of an open
+    // transaction on `db`, is at work rather than left standing: they wait for it on.
+    static void showWriting(sqlite3 *db);
     // The sqlite3 handle under a connection of Qt's SQLite driver; null for any other.
     static sqlite3 *handle(const QSqlDatabase &db);
     Result<void> reindex(Connection &connection, const QString &table) override;
