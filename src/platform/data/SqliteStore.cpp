@@ -15,6 +15,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <string>
 #include <sys/stat.h>
 #include <utility>
 
@@ -141,6 +142,17 @@ struct BusyWait {
 
 thread_local BusyWait t_busyWait;
 
+// The store this thread last gave up waiting for, and how its log stood then. A user's step that
+// reads several times meets a store held by another program once: its next statements, which find
+// the store just as it was, answer at once rather than wait the same wait again.
+struct Refused {
+    std::string file;
+    LogState log;
+    std::chrono::steady_clock::time_point at;
+};
+
+thread_local Refused t_refused;
+
 LogState logState(sqlite3 *db)
 {
     const char *file = sqlite3_db_filename(db, "main");
@@ -159,17 +171,23 @@ int waitForLock(void *db, int count)
     using namespace std::chrono;
     BusyWait &wait = t_busyWait;
     const auto now = steady_clock::now();
+    const char *file = sqlite3_db_filename(static_cast<sqlite3 *>(db), "main");
     if (count == 0 || wait.db != db) {
         wait.db = static_cast<sqlite3 *>(db);
         wait.began = wait.changed = now;
         wait.log = logState(wait.db);
+        if (file && t_refused.file == file && t_refused.log == wait.log &&
+            now - t_refused.at < milliseconds(LockWait::StillMilliseconds))
+            return 0;
     } else if (const LogState log = logState(wait.db); !(log == wait.log)) {
         wait.log = log;
         wait.changed = now;
     }
     if (!LockWait::waitsOn(duration_cast<milliseconds>(now - wait.began).count(),
-                           duration_cast<milliseconds>(now - wait.changed).count()))
+                           duration_cast<milliseconds>(now - wait.changed).count())) {
+        t_refused = {file ? std::string(file) : std::string(), wait.log, now};
         return 0;
+    }
     // A moment's lock is the usual one: look again soon at first.
     sqlite3_sleep(count < 10 ? 1 + count : 10);
     return 1;
