@@ -261,6 +261,11 @@ class ListLoader final : public QObject {
     };
     // The ask for the row's page; none while the rows beyond those read wait for the count.
     std::optional<PageAsk> pageAsk(int row) const;
+    // Whether the ask is for the list's first or last page, from no row held.
+    bool atAnEnd(const PageAsk &ask) const;
+    // Whether that page is read on the pager without the ids of every row, while the worker still
+    // reads them.
+    bool endBeforeIds(const PageAsk &ask) const;
     // The rows the ask reads (from its row's page on): [from, to).
     static std::pair<int, int> pageSpan(const PageAsk &ask);
     // `stop`: the pager's task's, looked at before each page (the task then fails, cancelled).

@@ -84,6 +84,22 @@ std::optional<ListLoader::PageAsk> ListLoader::pageAsk(int row) const
     return ask;
 }
 
+bool ListLoader::atAnEnd(const PageAsk &ask) const
+{
+    return ask.way == Way::Jump && (ask.row < m_pageSize || ask.row >= ask.length - m_pageSize);
+}
+
+bool ListLoader::endBeforeIds(const PageAsk &ask) const
+{
+    // The worker reads the ids of a list whose filter is too large for this thread (a search's
+    // hits), with its length known: the pager's copy reads either end with that filter on its own
+    // connection, the order reversed for the last page, so a move to the end does not wait
+    // seconds for every id. The rows read stand where the ids that come put them; where another
+    // writer moved them meanwhile, the ids find it (checkHeld) and they are read again.
+    return atAnEnd(ask) && m_rowsState == RowsState::ReadingIds && m_countState == CountState::Counted &&
+           m_source.idsAlways() && !m_reads.ids();
+}
+
 std::pair<int, int> ListLoader::pageSpan(const PageAsk &ask)
 {
     const int n = ask.pageSize;
@@ -345,8 +361,11 @@ void ListLoader::sendAsked()
         if (row < 0 || row >= length() || heldRow(row))
             return;
         // Rows that wait for the worker's ids, or for a sort's first page, come with rowsIn() or a
-        // reset; rows beyond those read while the length is guessed, once the count came.
-        if (waitsForWorker() || !(ask = pageAsk(row))) {
+        // reset; rows beyond those read while the length is guessed, once the count came. Either
+        // end of a list whose ids are still to come is read without them (see endBeforeIds).
+        ask = pageAsk(row);
+        const bool end = ask && endBeforeIds(*ask);
+        if ((!end && waitsForWorker()) || !ask) {
             m_deferred = true;
             return;
         }
@@ -367,9 +386,7 @@ void ListLoader::sendAsked()
     }
     ListReads reads = m_reads.forWorker(*reader, begun);
     // The first or last page of an order an index serves needs no ids: the far end shows at once.
-    const bool byIndex = ask->way == Way::Jump &&
-                         (ask->row < m_pageSize || ask->row >= ask->length - m_pageSize) &&
-                         m_source.endsByIndex();
+    const bool byIndex = (atAnEnd(*ask) && m_source.endsByIndex()) || endBeforeIds(*ask);
     pager().run(
         this,
         [reader = std::move(reader), reads = std::move(reads), ask = *ask, byIndex,

@@ -207,7 +207,7 @@ TEST_P(ListSearching, TaggedRowsAreReadByTheirIdsWithoutTheSetOnTheWindowsConnec
 // "Only tagged" right after a search that found the tagged rows: the list shows the length the
 // search knew with its first page, before the ids of every row come, and those ids set it right
 // where another writer changed the list in between (a row found gone, or one more); rows asked
-// for beyond the first page meanwhile come with the ids. A read anew after that counts again.
+// for between the first and the last page meanwhile come with the ids. A read anew after that counts again.
 TEST_P(ListSearching, ALengthKnownFromTheSearchShowsWithTheFirstPageAndTheIdsSetItRight)
 {
     const std::vector<int> every = listed();
@@ -234,8 +234,9 @@ TEST_P(ListSearching, ALengthKnownFromTheSearchShowsWithTheFirstPageAndTheIdsSet
             EXPECT_EQ(m_loader->length(), c.known);
             EXPECT_FALSE(m_loader->state() & Loading::Counting);
             EXPECT_EQ(idAt(0), every.front());
-            // Beyond the first page the rows wait for the ids: shown empty, not read here.
-            EXPECT_EQ(m_loader->rowShown(110), nullptr);
+            // Between the first and the last page the rows wait for the ids: shown empty, not
+            // read here.
+            EXPECT_EQ(m_loader->rowShown(60), nullptr);
             gate.open();
         }
         ASSERT_TRUE(idle());

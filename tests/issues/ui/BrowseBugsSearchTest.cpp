@@ -10,6 +10,7 @@
 #include "platform/net/NetNode.h"
 #include "support/Exported.h"
 #include "support/ShownWindows.h"
+#include "support/StatementTrace.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,10 +20,15 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <thread>
@@ -49,6 +55,30 @@ class BrowseBugsSearch : public tarvo::test::IssueBrowseFixture,
         ASSERT_TRUE(browse);
         browse->selectCategory(5);
         ASSERT_TRUE(tarvo::test::listsIdle());
+    }
+    // The issue browse on tab 1 of the program shown, whose issues are in two tabs, four in five
+    // holding the word "Zorblat": the hits in tab 1 (12 000), newest first.
+    std::vector<qint64> openOnACommonWordsTab()
+    {
+        openBrowse();
+        if (!browse)
+            return {};
+        constexpr int Many = 30000;
+        issues->column(
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                           "INSERT INTO \"Bugs\" (\"ID\", \"PrgID\", \"Category\", \"Description\") "
+                           "SELECT 100000 + i, %2, 1 + i % 2, CASE WHEN i % 5 = 0 THEN 'Other issue ' || i "
+                           "ELSE 'Zorblat at ' || i END FROM n")
+                .arg(Many)
+                .arg(browse->filter().prgId));
+        std::vector<qint64> hits;
+        for (int i = Many; i >= 1; --i)
+            if (i % 2 == 0 && i % 5 != 0)
+                hits.push_back(100000 + i);
+        browse->setShowFixed(true);
+        browse->selectCategory(1);
+        EXPECT_TRUE(tarvo::test::listsIdle());
+        return hits;
     }
 };
 
@@ -326,25 +356,8 @@ TEST_P(BrowseBugsSearch, ACommonWordInATabShowsItsHitsCountedWithTheFirstPage)
 {
     if (!issues)
         return;
-    openBrowse();
-    ASSERT_TRUE(browse);
-    // Issues of the program shown in two tabs, four in five holding the word; in tab 1, 12 000.
-    constexpr int Many = 30000;
-    issues->column(
-        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                       "INSERT INTO \"Bugs\" (\"ID\", \"PrgID\", \"Category\", \"Description\") "
-                       "SELECT 100000 + i, %2, 1 + i % 2, CASE WHEN i % 5 = 0 THEN 'Other issue ' || i "
-                       "ELSE 'Zorblat at ' || i END FROM n")
-            .arg(Many)
-            .arg(browse->filter().prgId));
-    std::vector<qint64> hits;
-    for (int i = Many; i >= 1; --i)
-        if (i % 2 == 0 && i % 5 != 0)
-            hits.push_back(100000 + i);
+    const std::vector<qint64> hits = openOnACommonWordsTab();
     ASSERT_EQ(hits.size(), 12000u);
-    browse->setShowFixed(true);
-    browse->selectCategory(1);
-    ASSERT_TRUE(tarvo::test::listsIdle());
 
     listext::ui::BrowseListModel &model = browse->issueList().model();
     listext::ListLoader &loader = model.loader();
@@ -367,6 +380,74 @@ TEST_P(BrowseBugsSearch, ACommonWordInATabShowsItsHitsCountedWithTheFirstPage)
     ASSERT_EQ(model.rowCount(), int(hits.size()));
     for (const int row : {0, 1, 99, 100, 6000, int(hits.size()) - 1})
         EXPECT_EQ(idAt(row), hits[size_t(row)]) << "row " << row;
+    issues::BugTagQueue::global().clear();
+}
+
+// Right after that search, while the ids of its hits are still read on the worker, the user goes
+// to the end of the list (Ctrl+End, or the scroll bar dragged down): the last hits show there
+// without waiting for those ids, read on the pager and nothing on the window's connection, and
+// they stay as they are once the ids came.
+TEST_P(BrowseBugsSearch, TheEndOfACommonWordsHitsShowsBeforeTheirIds)
+{
+    if (!issues)
+        return;
+    const std::vector<qint64> hits = openOnACommonWordsTab();
+    ASSERT_EQ(hits.size(), 12000u);
+    listext::ui::BrowseListModel &model = browse->issueList().model();
+    QTableView *view = browse->issueList().view();
+    auto connection = issues->session().store().connection();
+    ASSERT_TRUE(connection.ok());
+    // The IDs of the rows on screen, as held (0: not held, shown blank); none when the list's last
+    // row is not on screen.
+    const auto shownAtTheEnd = [&] {
+        std::vector<qint64> ids;
+        const int top = view->rowAt(0);
+        const int bottom = view->rowAt(view->viewport()->height() - 1);
+        if (top < 0 || (bottom >= 0 && bottom != model.rowCount() - 1))
+            return ids;
+        for (int row = top; row < model.rowCount(); ++row) {
+            const listext::SourceRow *held = model.loader().heldRow(row);
+            ids.push_back(held ? model.fieldValue(*held, QStringLiteral("BUG:ID")).toLongLong() : 0);
+        }
+        return ids;
+    };
+    const struct {
+        const char *what;
+        std::function<void()> move;
+    } moves[] = {
+        {"Ctrl+End", [&] { QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier); }},
+        {"the scroll bar dragged to its end",
+         [&] { view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum()); }},
+    };
+    for (const auto &m : moves) {
+        SCOPED_TRACE(m.what);
+        browse->untagAll();
+        view->scrollToTop();
+        ASSERT_TRUE(tarvo::test::listsIdle());
+        std::vector<qint64> shown;
+        {
+            tarvo::test::WorkerGate gate(listext::Loading::AwaitingIds);
+            browse->searchText(QStringLiteral("ZORBLAT"), true);
+            ASSERT_TRUE(gate.reached());
+            ASSERT_TRUE(tarvo::test::eventually(
+                [&] { return !(model.loader().state() & listext::Loading::Sorting); }));
+            ASSERT_EQ(model.rowCount(), int(hits.size()));
+            const QStringList statements = tarvo::test::statementsOn(*connection.value(), [&] {
+                m.move();
+                EXPECT_TRUE(tarvo::test::eventually([&] {
+                    shown = shownAtTheEnd();
+                    return !shown.empty() && std::find(shown.begin(), shown.end(), 0) == shown.end();
+                })) << "the last rows are still blank while the ids are read";
+            });
+            EXPECT_TRUE(statements.isEmpty()) << statements.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(model.loader().state() & listext::Loading::AwaitingIds);
+        }
+        ASSERT_FALSE(shown.empty());
+        EXPECT_TRUE(std::equal(shown.rbegin(), shown.rend(), hits.rbegin()));
+        ASSERT_TRUE(tarvo::test::listsIdle());
+        tarvo::test::drainEvents();
+        EXPECT_EQ(shownAtTheEnd(), shown);
+    }
     issues::BugTagQueue::global().clear();
 }
 
