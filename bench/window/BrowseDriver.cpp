@@ -195,6 +195,28 @@ void BrowseDriver::waitForCount()
         QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
+int BrowseDriver::blankRows() const
+{
+    const listext::ui::BrowseList &list = m_browse->issueList();
+    const QTableView *view = list.view();
+    const listext::ui::BrowseListModel &model = list.model();
+    const int rows = model.rowCount();
+    if (rows == 0)
+        return 0;
+    const int first = std::max(view->rowAt(0), 0);
+    int last = view->rowAt(view->viewport()->height() - 1);
+    if (last < 0)
+        last = rows - 1;
+    const int id = model.columnOf(QStringLiteral("BUG:ID"));
+    int blank = 0;
+    for (int r = first; r <= last; ++r) {
+        const QString text = model.data(model.index(r, id)).toString().trimmed();
+        if (text.isEmpty() || text == QLatin1String("0"))
+            ++blank;
+    }
+    return blank;
+}
+
 std::vector<qint64> BrowseDriver::shownIds(Move &m) const
 {
     listext::ui::BrowseListModel &model = m_browse->issueList().model();

@@ -64,6 +64,8 @@ class BrowseDriver final {
     void waitForShown();
     // The list's count is in; at once without a window.
     void waitForCount();
+    // The visible rows of the list that show no issue (an empty ID or ID 0).
+    int blankRows() const;
 
     // The IDs of the rows the move shows, as the raw side's page holds them; for a jump, the first
     // row on screen is where the raw side's page begins.

@@ -61,6 +61,21 @@ int printMoves(const std::vector<Move> &moves, bool pg, bool statementsCounted, 
                 "  %-44s | %6.2f ms | cpu %6.2f ms | held %7.2f ms, at most %7.2f ms | rows in %8.2f ms\n",
                 m.label, median(m.tablePaint), median(m.cpu), median(m.held),
                 *std::max_element(m.held.begin(), m.held.end()), median(m.rowsIn));
+    std::printf(
+        "\nThe moves to the list's end, whose rows come after the move let go of the thread: blank: the "
+        "visible rows without an issue 200 ms after the key, highest (runs with any of all); rows in "
+        "as above, median and highest; page: the best query by hand for that last page:\n");
+    for (const Move &m : moves)
+        if (!m.blank.empty()) {
+            const int withBlank =
+                int(std::count_if(m.blank.begin(), m.blank.end(), [](int b) { return b > 0; }));
+            std::printf(
+                "  %-44s | blank %3d (%d of %zu) | rows in %8.2f ms, at most %8.2f ms | page %8.2f ms | "
+                "%5.2fx\n",
+                m.label, *std::max_element(m.blank.begin(), m.blank.end()), withBlank, m.blank.size(),
+                median(m.rowsIn), *std::max_element(m.rowsIn.begin(), m.rowsIn.end()), median(m.raw),
+                median(m.rowsIn) / median(m.raw));
+        }
     std::printf("\nThe moves that must read more than their page before they show it, against the best "
                 "query by hand for all they read (window: until the rows show / best; count in: until the "
                 "list's count is in / best):\n");

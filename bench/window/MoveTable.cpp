@@ -215,13 +215,24 @@ std::vector<Move> issueMoves(BrowseDriver &window, const MoveTargets &targets)
              window.waitForSearch();
          },
          "", Shown::First, true, [&window] { window.readySearch(); }},
+        // The same search, and its last rows asked for as soon as its first page shows, while the
+        // ids of every hit are still read on the worker. The raw side reads that last page alone.
+        {"Ctrl+End right after the search", targets.hitsWhere + programs, "\"ID\" DESC",
+         [&window] { window.ctrlEnd(); }, "", Shown::Last, false,
+         [&window] {
+             window.readySearch();
+             window.browse()->searchText(QStringLiteral("freeze"), false);
+             window.waitForSearch();
+         }},
         // What waiting for the window to be idle costs when it has nothing to do.
         {"nothing (the wait for idle alone)", "0 = 1", "\"ID\"", [&window] { window.settle(); }},
     };
 
-    for (Move &m : moves)
+    for (Move &m : moves) {
         if (std::string(m.label).rfind("search", 0) == 0)
             m.rawBest = targets.hitsBest;
+        m.countsBlank = m.compared == Shown::Last;
+    }
 
     // Both planners walk the primary key's index for the jump, reading each row passed from the
     // table for its program, and know no skip over the program index's ranges: the best statement

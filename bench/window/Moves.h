@@ -39,6 +39,10 @@ struct Move {
     // IDs of every hit of a search), timed on the raw side beside its page; empty where the page
     // is all the move reads.
     std::string rawBest{};
+    // Whether the move's rows come after it let go of the thread (a jump the pager reads): the
+    // visible rows still blank 200 ms after it are counted, and its rows in are looked at as the
+    // events come.
+    bool countsBlank = false;
     std::vector<double> window{}, raw{}, idle{}, paint{};
     std::vector<double> rawCount{};    // the raw side's count, timed apart from its page
     std::vector<double> rawBestTime{}; // the raw side's best query, where the move has one
@@ -49,6 +53,7 @@ struct Move {
     std::vector<double> countIn{};    // from the click until the count from its own thread is shown
     std::vector<double> estimateIn{}; // from the click until the list showed a guess of its length
     std::vector<double> rowsIn{};     // from the click until every row on screen is held and painted
+    std::vector<int> blank{};         // the visible rows with no issue 200 ms after the move (countsBlank)
     std::vector<int> statements{};
     std::map<std::string, int> texts{};
     qint64 rows = 0;

@@ -55,28 +55,6 @@ SessionRun::Order &SessionRun::order(const std::string &field)
     return o;
 }
 
-int SessionRun::blankRows() const
-{
-    const listext::ui::BrowseList &list = m_window.browse()->issueList();
-    const QTableView *view = list.view();
-    const listext::ui::BrowseListModel &model = list.model();
-    const int rows = model.rowCount();
-    if (rows == 0)
-        return 0;
-    const int first = std::max(view->rowAt(0), 0);
-    int last = view->rowAt(view->viewport()->height() - 1);
-    if (last < 0)
-        last = rows - 1;
-    const int id = model.columnOf(QStringLiteral("BUG:ID"));
-    int blank = 0;
-    for (int r = first; r <= last; ++r) {
-        const QString text = model.data(model.index(r, id)).toString().trimmed();
-        if (text.isEmpty() || text == QLatin1String("0"))
-            ++blank;
-    }
-    return blank;
-}
-
 void SessionRun::pumpUntil(Clock::time_point until)
 {
     while (Clock::now() < until) {
@@ -116,7 +94,7 @@ void SessionRun::run(const char *field)
     m_window.waitForSort();
     o.sorted.push_back(msBetween(begun, Clock::now()));
     pumpUntil(std::max(Clock::now(), begun + kLook));
-    const int clickBlank = blankRows();
+    const int clickBlank = m_window.blankRows();
     pumpUntil(begun + kBookkeeping);
     m_copy.bookkeeping();
     pumpUntil(std::max(Clock::now(), begun + kPause));
@@ -164,7 +142,7 @@ void SessionRun::run(const char *field)
         begun = Clock::now();
         moves[m]();
         pumpUntil(begun + kLook);
-        const int blank = blankRows();
+        const int blank = m_window.blankRows();
         pumpUntil(begun + kBookkeeping);
         m_copy.bookkeeping();
         pumpUntil(begun + kPause);
@@ -194,7 +172,7 @@ void SessionRun::run(const char *field)
     };
     bool shown = false;
     while (!(shown = shows()) && Clock::now() < committed + std::chrono::seconds(30)) {
-        blank = std::max(blank, blankRows());
+        blank = std::max(blank, m_window.blankRows());
         pumpUntil(Clock::now() + std::chrono::milliseconds(10));
     }
     const Clock::time_point at = Clock::now();
@@ -205,7 +183,7 @@ void SessionRun::run(const char *field)
     if (m_node.noticesPosted() > noticesBefore)
         o.noticeIn.push_back(msBetween(committed, m_node.lastNotice()));
     pumpUntil(at + std::chrono::milliseconds(1000));
-    close(o.change, std::max(blank, blankRows()));
+    close(o.change, std::max(blank, m_window.blankRows()));
 
     list.xplore().removeSort(QString::fromStdString(o.field));
     if (severity)

@@ -46,8 +46,6 @@ class SessionRun final {
         int notShown = 0;                      // changes not shown within 30 s
     };
     Order &order(const std::string &field);
-    // The visible rows of the list that show no issue (an empty ID or ID 0).
-    int blankRows() const;
     // Takes the window's events until `until`.
     void pumpUntil(Clock::time_point until);
     // The step's figures from `begun` on: its held thread and statements until now.

@@ -21,6 +21,7 @@
 #include "listext/ui/BrowseListModel.h"
 #include "platform/data/Connection.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QSqlDriver>
 #include <QSqlQuery>
@@ -117,10 +118,23 @@ void timeWindowSide(Move &m, WindowSide &side, const QString &grabDir, int grabN
     CALLGRIND_DUMP_STATS_AT(m.label);
     m.idle.push_back(window.settled());
     if (window.browse()) {
+        // Where the rows come after the move let go, what the user sees 200 ms after it; the
+        // rows on screen looked at until then as the events come, so that rows in stays theirs.
+        double filled = -1;
+        if (m.countsBlank) {
+            constexpr qint64 look = 200000;
+            for (qint64 now = clock.micros(); now < look; now = clock.micros()) {
+                if (filled < 0 && window.blankRows() == 0)
+                    filled = double(now) / 1000.0;
+                QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
+                                            int(std::max<qint64>((look - now) / 1000, 1)));
+            }
+            m.blank.push_back(window.blankRows());
+        }
         // The move's rows are on screen once no page the view asked for is on its
         // way: a jump's page comes from its worker after the move let go.
         window.waitForShown();
-        m.rowsIn.push_back(clock.micros() / 1000.0);
+        m.rowsIn.push_back(filled >= 0 ? filled : clock.micros() / 1000.0);
     }
     m.paint.push_back(PaintClock::painted());
     m.tablePaint.push_back(PaintClock::paintedBy());
