@@ -261,6 +261,8 @@ class ListLoader final : public QObject {
     };
     // The ask for the row's page; none while the rows beyond those read wait for the count.
     std::optional<PageAsk> pageAsk(int row) const;
+    // Has the pager ready to read the list's last page before the ids of every row came.
+    void readyEnd();
     // Whether the ask is for the list's first or last page, from no row held.
     bool atAnEnd(const PageAsk &ask) const;
     // Whether that page is read on the pager without the ids of every row, while the worker still

@@ -54,6 +54,23 @@ void ListLoader::readyPager()
         pager().post([ready = std::move(ready)](WorkerStop &) { ready(); });
 }
 
+void ListLoader::readyEnd()
+{
+    // Most of the time the last page takes there (endBeforeIds) is the filter's set of values sent
+    // to the pager's connection (every hit of a search): the pager reads the last row meanwhile,
+    // which makes the set there once for the reads that follow.
+    if (!m_workerReads || m_cutLoose || m_rowsState != RowsState::ReadingIds ||
+        m_countState != CountState::Counted || m_length <= m_pageSize || !m_source.idsAlways())
+        return;
+    std::shared_ptr<RowSource> reader = m_source.pageReader();
+    if (!reader)
+        return;
+    pager().post([reader = std::move(reader)](WorkerStop &stop) {
+        const std::unique_ptr<data::StatementStop> stops = reader->statementStop(stop);
+        (void)reader->rowsBefore(nullptr, 1);
+    });
+}
+
 std::optional<ListLoader::PageAsk> ListLoader::pageAsk(int row) const
 {
     PageAsk ask;

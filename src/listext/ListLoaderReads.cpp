@@ -288,6 +288,7 @@ void ListLoader::takeFirstPage(const Pending &pending, Result<FirstPage> page)
         m_reads.takeFirstPage(std::move(page->ids), pending.job);
         showFirstPage(std::move(page->rows), more, false, pending.count,
                       page->count >= 0 ? page->count : pending.length);
+        readyEnd();
         Q_EMIT placed(answer, m_length > 0 ? 0 : -1);
         return;
     case Purpose::KeepUp:
