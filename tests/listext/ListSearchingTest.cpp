@@ -207,9 +207,12 @@ TEST_P(ListSearching, TaggedRowsAreReadByTheirIdsWithoutTheSetOnTheWindowsConnec
 // "Only tagged" right after a search that found the tagged rows: the list shows the length the
 // search knew with its first page, before the ids of every row come, and those ids set it right
 // where another writer changed the list in between (a row found gone, or one more); rows asked
-// for between the first and the last page meanwhile come with the ids. A read anew after that counts again.
+// for between the first and the last page meanwhile come with the ids, the last page before them
+// (read without them, where the length known puts its rows until the ids set them right). A read
+// anew after that counts again.
 TEST_P(ListSearching, ALengthKnownFromTheSearchShowsWithTheFirstPageAndTheIdsSetItRight)
 {
+    m_loader->setWindowPages(2); // row 110 is far from the first page: its page is the last one
     const std::vector<int> every = listed();
     ASSERT_EQ(every.size(), 120u);
     auto numbers = std::make_shared<std::vector<qint64>>();
@@ -237,6 +240,14 @@ TEST_P(ListSearching, ALengthKnownFromTheSearchShowsWithTheFirstPageAndTheIdsSet
             // Between the first and the last page the rows wait for the ids: shown empty, not
             // read here.
             EXPECT_EQ(m_loader->rowShown(60), nullptr);
+            QCoreApplication::processEvents();
+            // The last page is read on the pager without them, where the length known puts it.
+            ASSERT_TRUE(eventually([&] { return m_loader->rowShown(110) != nullptr; }));
+            EXPECT_TRUE(m_loader->state() & Loading::AwaitingIds);
+            const int at = int(110 - (c.known - 120));
+            EXPECT_EQ(
+                m_loader->heldRow(110)->values.value(m_source->fieldIndex(QStringLiteral("BUG:ID"))).toInt(),
+                every[size_t(at)]);
             gate.open();
         }
         ASSERT_TRUE(idle());
