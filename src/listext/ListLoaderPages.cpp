@@ -56,9 +56,9 @@ void ListLoader::readyPager()
 
 void ListLoader::readyEnd()
 {
-    // Most of the time the last page takes there (endBeforeIds) is the filter's set of values sent
-    // to the pager's connection (every hit of a search): the pager reads the last row meanwhile,
-    // which makes the set there once for the reads that follow.
+    // A last page read there without the ids (endBeforeIds) spends most of its time sending the
+    // filter's set of values (every hit of a search) to the pager's connection: the pager reads the
+    // last row now, which makes the set there once for the reads that follow.
     if (!m_workerReads || m_cutLoose || m_rowsState != RowsState::ReadingIds ||
         m_countState != CountState::Counted || m_length <= m_pageSize || !m_source.idsAlways())
         return;
