@@ -45,6 +45,7 @@ void ListLoader::cutLoose()
     m_placeFailed.reset();
     m_heldStale = false;
     m_asked = -1;
+    m_missedFirst = m_missedLast = -1;
     for (Worker *worker :
          {m_pager.get(), m_reader.get(), m_searcher.get(), m_counters[0].get(), m_counters[1].get()})
         if (worker)
@@ -139,6 +140,7 @@ void ListLoader::beginClearing(bool keepCount)
     // A page on its way is of the rows as they were; none is asked for until the rows are shown.
     m_page.reset();
     m_asked = -1;
+    m_missedFirst = m_missedLast = -1;
     m_pageFailed = false;
     m_heldStale = false;
     m_deferred = false;

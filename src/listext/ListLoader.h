@@ -95,8 +95,9 @@ class ListLoader final : public QObject {
     // The row when it is held; otherwise null, and its page is asked for: read on the page
     // reader's worker (where the source has no page reader, here once the events are next
     // processed), it is held and announced by rowsArrived(), or its failure by readFailed(). Rows
-    // asked for while their page is on its way ask nothing more; after a failure, rows are asked
-    // for again from the user's next move on (keepUp). Never reads: for a view's paint.
+    // asked for while a page is on its way ask nothing more: those that no page brought are told
+    // by rowsMissed() once none is on its way; after a failure, rows are asked for again from the
+    // user's next move on (keepUp). Never reads: for a view's paint.
     const SourceRow *rowShown(int row);
     // Whether a page asked for is on its way.
     bool pageAwaited() const { return m_page.has_value(); }
@@ -217,6 +218,9 @@ class ListLoader final : public QObject {
     void rowsIn();
     // The rows from first to last (inclusive) asked for by rowShown() are held now.
     void rowsArrived(int first, int last);
+    // Rows from first to last (inclusive) were asked for while a page was on its way and are not
+    // held now that none is: the view paints them again, and so asks for those it still shows.
+    void rowsMissed(int first, int last);
     // The answer to a read anew (the request's id): the row it keeps is here, or its first row for
     // reload() (-1: the list is empty).
     void placed(quint64 request, int row);
@@ -283,6 +287,9 @@ class ListLoader final : public QObject {
     void takePage(quint64 request, const PageAsk &ask, Result<PageRun> run);
     // Tells the view that the rows from first to last (inclusive) came.
     void announce(int first, int last);
+    // Once no page is on its way or about to be asked for: tells rowsMissed() of the rows asked
+    // for meanwhile that no page brought.
+    void tellMissed();
     // Rows read by positions among the ids held now: they replace the rows held, kept around `row`.
     void holdWhole(std::vector<SourceRow> rows, int first, int row);
     // Whether every row held is the one the ids held name at its position; where one is not, the
@@ -492,7 +499,11 @@ class ListLoader final : public QObject {
     quint64 m_locating = 0; // also a read anew placed on the pager
     // A read anew placed on the pager that failed: the user's next move reads it again.
     std::optional<PlaceAsk> m_placeFailed;
-    int m_asked = -1;                   // the first row asked for since a page was last asked for
+    int m_asked = -1; // the first row asked for since a page was last asked for
+    // The rows asked for besides, while that row or a page was awaited: a view asks for the rows
+    // of a paint, and of each paint after it, at its scroll position then; the pages read bring
+    // only the first of them, and a page that brings rows off the screen paints nothing again.
+    int m_missedFirst = -1, m_missedLast = -1;
     bool m_heldStale = false;           // the rows held are to be read again at their positions
     bool m_pageFailed = false;          // a page did not come: nothing is asked for until the next move
     bool m_announcing = false;          // rowsArrived() is being told

@@ -322,12 +322,13 @@ void ListLoader::ask(int row)
     // the announcement): taking its place, it would push out the rows the view waits for.
     if (m_pageFailed || m_announcing || m_cutLoose)
         return;
-    if (m_page && row >= m_page->from && row < m_page->to)
-        return;
     // The first row a paint asks for is the top of what it shows: its page is asked for once the
-    // paint is over (or the page on its way came).
-    if (m_asked >= 0)
+    // paint is over (or the page on its way came). The others wait for the pages asked for.
+    if ((m_page && row >= m_page->from && row < m_page->to) || m_asked >= 0) {
+        m_missedFirst = m_missedFirst < 0 ? row : std::min(m_missedFirst, row);
+        m_missedLast = std::max(m_missedLast, row);
         return;
+    }
     m_asked = row;
     if (!m_page)
         QMetaObject::invokeMethod(this, &ListLoader::sendAsked, Qt::QueuedConnection);
@@ -375,8 +376,10 @@ void ListLoader::sendAsked()
             m_asked = row;
     } else {
         m_heldStale = false;
-        if (row < 0 || row >= length() || heldRow(row))
+        if (row < 0 || row >= length() || heldRow(row)) {
+            tellMissed();
             return;
+        }
         // Rows that wait for the worker's ids, or for a sort's first page, come with rowsIn() or a
         // reset; rows beyond those read while the length is guessed, once the count came. Either
         // end of a list whose ids are still to come is read without them (see endBeforeIds).
@@ -432,6 +435,20 @@ void ListLoader::announce(int first, int last)
     Q_EMIT rowsArrived(first, last);
 }
 
+void ListLoader::tellMissed()
+{
+    if (m_missedFirst < 0 || m_page || m_asked >= 0 || m_heldStale)
+        return;
+    int first = std::exchange(m_missedFirst, -1);
+    int last = std::min(std::exchange(m_missedLast, -1), length() - 1);
+    while (first <= last && heldRow(first))
+        ++first;
+    while (last >= first && heldRow(last))
+        --last;
+    if (first <= last)
+        Q_EMIT rowsMissed(first, last);
+}
+
 void ListLoader::takePage(quint64 request, const PageAsk &ask, Result<PageRun> run)
 {
     // A page asked for before a read anew, another order or filter is dropped.
@@ -441,12 +458,15 @@ void ListLoader::takePage(quint64 request, const PageAsk &ask, Result<PageRun> r
     const auto askAgain = [this] {
         if (m_asked >= 0 || m_heldStale)
             QMetaObject::invokeMethod(this, &ListLoader::sendAsked, Qt::QueuedConnection);
+        else
+            tellMissed();
     };
     if (!run) {
         // Shown as the list's error; the rows are asked for again at the user's next move.
         m_lastError = run.error();
         m_pageFailed = true;
         m_asked = -1;
+        m_missedFirst = m_missedLast = -1;
         Q_EMIT readFailed(run.error());
         return;
     }
@@ -479,6 +499,9 @@ void ListLoader::takePage(quint64 request, const PageAsk &ask, Result<PageRun> r
         return;
     }
     if (run->rows.empty()) {
+        // Nothing where the list was counted to go on: the rows asked for besides are not asked
+        // for again either, or a list shorter than counted would be read again and again.
+        m_missedFirst = m_missedLast = -1;
         askAgain();
         return;
     }

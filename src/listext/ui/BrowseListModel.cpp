@@ -66,6 +66,11 @@ BrowseListModel::BrowseListModel(RowSource &source, ColumnDefinitions columns, Q
             Q_EMIT dataChanged(index(first, 0), index(last, columnCount() - 1));
         Q_EMIT rowsArrived(first, last);
     });
+    connect(loader, &ListLoader::rowsMissed, this, [this](int first, int last) {
+        last = std::min(last, rowCount() - 1);
+        if (columnCount() > 0 && first <= last)
+            Q_EMIT dataChanged(index(first, 0), index(last, columnCount() - 1));
+    });
     connect(loader, &ListLoader::readCancelled, this, &BrowseListModel::sortCancelled);
     QStringList shown;
     for (const auto &d : m_definitions)

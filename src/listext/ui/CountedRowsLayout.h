@@ -26,6 +26,7 @@ class CountedRowsLayout final : public QObject {
     QPointer<BrowseListModel> m_model;
     QTableView *m_view;
     bool m_rangeOnly = false;
+    int m_firstAdded = 0;
     bool m_headerBlocked = false; // the vertical header's signals were blocked before
 };
 

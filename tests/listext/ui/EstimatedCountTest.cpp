@@ -240,6 +240,40 @@ TEST(EstimatedCountSmall, AGuessWithinThePageIsNotShown)
     EXPECT_EQ(model.rowCount(), Rows);
 }
 
+// A count that comes while a table without row numbers shows the end of the first page, scrolled
+// as far as it goes with a part of a row to spare: the table shows a whole row at its top again,
+// which brings the first rows the count adds on screen, and they are read.
+TEST(EstimatedCountSmall, RowsACountBringsOnScreenAreRead)
+{
+    GuessingSource source{5};
+    BrowseListModel model{source, columns()};
+    model.setPageSize(20);
+    model.setCountAfterPage(true);
+    QTableView view;
+    view.setModel(&model);
+    new CountedRowsLayout(model, &view);
+    view.verticalHeader()->hide();
+    view.verticalHeader()->setDefaultSectionSize(20);
+    ASSERT_TRUE(model.reload().ok());
+    view.resize(300, 200);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    // Six rows and a half on screen.
+    view.resize(300, view.height() - view.viewport()->height() + 130);
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    ASSERT_EQ(view.rowAt(view.viewport()->height() - 1), 19);
+
+    source.finishCount();
+    ASSERT_TRUE(eventually([&] { return !model.countPending(); }));
+    ASSERT_TRUE(tarvo::test::listsIdle());
+    const int last = view.rowAt(view.viewport()->height() - 1);
+    ASSERT_GE(last, 20);
+    for (int row = std::max(view.rowAt(0), 0); row <= last; ++row)
+        EXPECT_NE(model.loader().heldRow(row), nullptr) << "row " << row << " on screen is not held";
+}
+
 // A count in soon after the page makes the guess needless: the list's length changes once, to the
 // count (each change costs the window's thread time in proportion to the rows), and the guess is
 // never shown.

@@ -13,12 +13,17 @@
 #include "support/StatementTrace.h"
 #include "support/TempDir.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
@@ -179,6 +184,45 @@ TEST_P(ShownRows, AFailedPageIsToldAndAskedForAgainAtTheNextMove)
     model->loader().keepUp();
     EXPECT_EQ(shownData(*model, 150).toInt(), ids[150]);
     EXPECT_EQ(failed.count(), 1);
+}
+
+// The user scrolls twice while the page of the rows first shown is read: the rows shown at the
+// last stop come once the pages asked for before them came, although those pages bring rows off
+// the screen, which the view does not paint again.
+TEST_P(ShownRows, RowsShownWhileEarlierPagesAreOnTheirWayCome)
+{
+    if (!ready())
+        GTEST_SKIP();
+    std::atomic<bool> holdPages{true};
+    ListLoader::setPageWatcher([&holdPages](const std::function<void()> &read) {
+        const QDeadlineTimer deadline(30000);
+        while (holdPages && !deadline.hasExpired())
+            QThread::msleep(1);
+        read();
+    });
+    const auto unwatch = qScopeGuard([] { ListLoader::setPageWatcher({}); });
+    const std::vector<int> ids = listedIds();
+    QTableView view;
+    view.setModel(model.get());
+    view.resize(400, 300);
+    view.show();
+    ASSERT_TRUE(tarvo::test::listsIdle());
+    for (const int top : {150, 250, 100}) {
+        view.scrollTo(model->index(top, 0), QAbstractItemView::PositionAtTop);
+        // Painted: its rows are asked for.
+        ASSERT_TRUE(eventually([&] { return model->loader().asking(); }));
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+    holdPages = false;
+    ASSERT_TRUE(tarvo::test::listsIdle());
+    const int bottom = view.rowAt(view.viewport()->height() - 1);
+    ASSERT_EQ(view.rowAt(0), 100);
+    ASSERT_GT(bottom, 100);
+    for (int r = 100; r <= bottom; ++r) {
+        ASSERT_NE(model->loader().heldRow(r), nullptr) << "row " << r << " on screen is not held";
+        EXPECT_EQ(model->data(model->index(r, 0)).toInt(), ids[size_t(r)]) << r;
+    }
 }
 
 // A move of the user's to a row not held (Ctrl+End, a far row): the current row's key and the
