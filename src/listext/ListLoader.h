@@ -358,6 +358,9 @@ class ListLoader final : public QObject {
         std::shared_ptr<const OrderIds> ids;
     };
     void takePlaced(quint64 request, const PlaceAsk &ask, Result<Placed> found);
+    // While a read anew waits for the ids of every row, the rows held are read again by their keys
+    // on the pager and take the values read, each where it stands.
+    void freshenHeld(quint64 request);
     // Stops the worker's sort or read of ids for an earlier read: what it brings is of no use now.
     void stopSorted();
     // stopSorted() for a read anew that overtakes the earlier one: a new order still to come is

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iterator>
 #include <limits>
+#include <unordered_map>
 
 namespace tarvo::listext {
 
@@ -115,6 +116,53 @@ void ListLoader::takePlaced(quint64 request, const PlaceAsk &ask, Result<Placed>
         m_reads.adopt(std::move(found->ids), nullptr);
     const int row = m_length > 0 ? int(std::clamp<qint64>(found->place, 0, m_length - 1)) : -1;
     Q_EMIT placed(request, row);
+}
+
+void ListLoader::freshenHeld(quint64 request)
+{
+    // The ids of every row take seconds on a long list in an order no index serves; another
+    // copy's change to a row on the screen shows meanwhile, where the row stands until they come.
+    std::shared_ptr<RowSource> reader = m_rows.empty() || m_cutLoose ? nullptr : m_source.pageReader();
+    if (!reader)
+        return;
+    std::vector<qint64> keys;
+    keys.reserve(m_rows.size());
+    for (const SourceRow &row : m_rows)
+        keys.push_back(m_source.rowKey(row));
+    pager().run(
+        this,
+        [reader = std::move(reader), keys = std::move(keys),
+         watch = pageWatching()](WorkerStop &stop) mutable {
+            std::optional<Result<std::vector<SourceRow>>> rows;
+            watch([&] {
+                const std::unique_ptr<data::StatementStop> stops = reader->statementStop(stop);
+                rows.emplace(reader->rowsByIds(keys, 0, qint64(keys.size())));
+            });
+            return std::move(*rows);
+        },
+        [this, request, round = m_heldRound](Result<std::vector<SourceRow>> rows) {
+            // Of no use once the rows held changed or the read anew was answered or overtaken; a
+            // failure is the read anew's to tell.
+            if (!rows || round != m_heldRound || !m_awaited || m_awaited->request != request)
+                return;
+            std::unordered_map<qint64, SourceRow *> fresh;
+            for (SourceRow &row : rows.value())
+                fresh.emplace(m_source.rowKey(row), &row);
+            int from = -1;
+            int to = -1;
+            for (size_t i = 0; i < m_rows.size(); ++i) {
+                const auto found = fresh.find(m_source.rowKey(m_rows[i]));
+                if (found == fresh.end() || found->second->values == m_rows[i].values)
+                    continue;
+                // The row's anchor stays: it tells where the row stands in the ids held until
+                // the new ones come.
+                m_rows[i].values = std::move(found->second->values);
+                from = from < 0 ? m_first + int(i) : from;
+                to = m_first + int(i);
+            }
+            if (from >= 0)
+                announce(from, to);
+        });
 }
 
 } // namespace tarvo::listext

@@ -481,6 +481,7 @@ Result<quint64> ListLoader::reloadAt(qint64 key, const SourceRow *fallback, int 
         pending.from = std::move(from);
         pending.fallbackRow = fallbackRow;
         startSorted(std::move(job), onFirstPage ? m_pageSize : 0, std::move(pending), rowsReader());
+        freshenHeld(m_awaited->request);
         return m_awaited->request;
     }
     if (std::shared_ptr<RowSource> reader = placeReader())

@@ -230,6 +230,37 @@ TEST_P(ListReordering, RowsNeverStayAwaitedWithNoReadOfIdsUnderWay)
     EXPECT_NE(m_loader->row(m_loader->length() - 1), nullptr);
 }
 
+// Another writer changes a row on the screen of a list sorted on the worker, and the list is read
+// anew while the ids of every row are read again: the row shows its new values at once, where it
+// stood, and moves to its new place once the ids are in.
+TEST_P(ListReordering, AChangeToARowShownShowsBeforeTheIdsAreReadAgain)
+{
+    ASSERT_TRUE(m_loader->setOrder(byStatus).ok());
+    ASSERT_TRUE(idle());
+    const int status = m_source->fieldIndex(QStringLiteral("BUG:Status"));
+    const SourceRow *shown = m_loader->rowShown(5);
+    ASSERT_NE(shown, nullptr);
+    data::Record issue = m_bugs->newRecord();
+    ASSERT_TRUE(m_bugs->fetchRow(m_source->rowKey(*shown), issue).ok());
+    const int id = idAt(5);
+    issue.setValue(QStringLiteral("Status"), QStringLiteral("zz"));
+    ASSERT_TRUE(m_bugs->update(issue).ok());
+    {
+        WorkerGate gate(Loading::AwaitingIds);
+        ASSERT_TRUE(m_loader->refresh(5).ok());
+        ASSERT_TRUE(gate.reached());
+        EXPECT_TRUE(eventually([&] {
+            const SourceRow *row = m_loader->rowShown(5);
+            return row && row->values.value(status).toString() == QLatin1String("zz");
+        }));
+        EXPECT_EQ(idAt(5), id);
+        EXPECT_TRUE(m_loader->state() & Loading::Placing);
+    }
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(listed(), expected(byStatus));
+    EXPECT_EQ(idAt(m_loader->length() - 1), id);
+}
+
 const Case cases[] = {
     {"counting_reload", Loading::Counting, Arrives::Reload},
     {"counting_refresh", Loading::Counting, Arrives::Refresh},
