@@ -287,10 +287,12 @@ void TagTools::searchText(const QString &text, bool ignoreCase)
 {
     TagQueue &tags = *m_declaration.tags;
     tags.clear();
-    if (m_onlyTagged) {
+    m_searchOnShownList = true;
+    if (m_onlyTagged && m_onlyTagged->isChecked()) {
         // The search reads the list as it is now, not only the tagged rows it showed before.
         const QSignalBlocker blocker(m_onlyTagged);
         m_onlyTagged->setChecked(false);
+        m_searchOnShownList = false;
     }
     if (auto r = m_declaration.applyFilter(); !r) {
         showError(r.error());
@@ -369,9 +371,11 @@ void TagTools::searched(const Result<std::vector<TagQueue::Tag>> &found, bool st
                                                    "then are tagged.")
                                             .arg(tags.size()),
                        translated("Textsearch"), MessageIcon::Information);
-        if (tags.isEmpty())
+        // Nothing found: the rows shown before the search are the list still, unless the search
+        // took it from the tagged rows alone.
+        if (tags.isEmpty() && !m_searchOnShownList)
             m_declaration.reload();
-        else if (m_onlyTagged) {
+        else if (!tags.isEmpty() && m_onlyTagged) {
             const QSignalBlocker blocker(m_onlyTagged);
             m_onlyTagged->setChecked(true);
         }
