@@ -365,17 +365,19 @@ void TagTools::searched(const Result<std::vector<TagQueue::Tag>> &found, bool st
         tags.addAll(*found);
     if (stopped) {
         // What was found until the Cancel stays tagged and shown; the user learns that the search
-        // did not read every record, not that nothing holds the text.
-        Messages::show(tags.isEmpty() ? translated("The search was cancelled.")
-                                      : translated("The search was cancelled: the %1 records found until "
-                                                   "then are tagged.")
-                                            .arg(tags.size()),
+        // did not read every record, not that nothing holds the text. The answer comes after the
+        // window was the user's again: it changes the list only by what it found.
+        const bool some = found && !found->empty();
+        Messages::show(!some ? translated("The search was cancelled.")
+                             : translated("The search was cancelled: the %1 records found until "
+                                          "then are tagged.")
+                                   .arg(tags.size()),
                        translated("Textsearch"), MessageIcon::Information);
         // Nothing found: the rows shown before the search are the list still, unless the search
         // took it from the tagged rows alone.
-        if (tags.isEmpty() && !m_searchOnShownList)
+        if (!some && !m_searchOnShownList)
             m_declaration.reload();
-        else if (!tags.isEmpty() && m_onlyTagged) {
+        else if (some && m_onlyTagged) {
             const QSignalBlocker blocker(m_onlyTagged);
             m_onlyTagged->setChecked(true);
         }

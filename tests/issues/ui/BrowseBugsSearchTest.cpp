@@ -363,10 +363,12 @@ TEST_P(BrowseBugsSearch, ACancelGivesTheListBackWithoutWaitingForTheSearch)
         browse->searchText(QStringLiteral("zq"), true);
         ASSERT_TRUE(tarvo::test::eventually([&] { return hold->parts > 0; }));
         QPointer<QProgressDialog> progress;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *dialog = qobject_cast<QProgressDialog *>(w); dialog && dialog->isVisible())
-                progress = dialog;
-        ASSERT_TRUE(progress);
+        ASSERT_TRUE(tarvo::test::eventually([&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *dialog = qobject_cast<QProgressDialog *>(w); dialog && dialog->isVisible())
+                    progress = dialog;
+            return !progress.isNull();
+        }));
         const QStringList statements = tarvo::test::statementsOn(windows, [&] {
             progress->findChild<QPushButton *>()->click();
             tarvo::test::drainEvents();
