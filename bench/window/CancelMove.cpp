@@ -164,6 +164,14 @@ void CancelMove::window(issues::ui::BrowseBugs &browse, const std::function<void
         });
     clicked = click(*cancel);
     const std::function<void()> watched = watchServer(clicked, m_window.gone);
+    // The list is the user's again once no progress window is on the screen, none holds the window
+    // modal, and it reads nothing: it shows the rows it holds, whether or not the stopped search
+    // has answered yet.
+    pumpUntil([&] {
+        return (!progress || !progress->isVisible()) && !QApplication::activeModalWidget() &&
+               !(loader.state() & (kListBusy & ~listext::LoadingStates(listext::Loading::Searching)));
+    });
+    m_window.back.push_back(msSince(clicked));
     if (!pumpUntil([&] { return !progress && !(loader.state() & listext::Loading::Searching); }))
         throw std::runtime_error("the search did not end after its Cancel");
     m_window.ended.push_back(msSince(clicked));
@@ -244,19 +252,21 @@ void CancelMove::print() const
         "\nThe search's Cancel (the search for \"%s\"), pressed once its progress window shows (window: its "
         "Cancel button "
         "clicked; raw: the same scan by hand cancelled as long after it began), median (highest) of "
-        "the runs, from the Cancel on (answer in: the search's answer on the window's thread; ended: the "
+        "the runs, from the Cancel on (list back: no progress window on the screen or modal, and the list "
+        "reading nothing, its rows shown; answer in: the search's answer on the window's thread; ended: the "
         "progress window gone too, or the raw statement returned; list shown: the list's rows read "
         "again):\n",
         word());
-    std::printf("  %-7s | %21s | %21s | %21s | %21s | %24s | %s\n", "side", "cancel after start", "answer in",
-                "ended", "list shown", "server's statements gone", "active at the Cancel");
+    std::printf("  %-7s | %21s | %21s | %21s | %21s | %21s | %24s | %s\n", "side", "cancel after start",
+                "list back", "answer in", "ended", "list shown", "server's statements gone",
+                "active at the Cancel");
     for (const auto &[name, s] : {std::pair{"window", &m_window}, std::pair{"raw", &m_rawSide}}) {
         char active[48] = "-";
         if (m_watch)
             std::snprintf(active, sizeof active, "%d of %zu runs", s->active, s->ended.size());
-        std::printf("  %-7s | %21s | %21s | %21s | %21s | %24s | %s\n", name, figure(s->cancelAt).c_str(),
-                    figure(s->answered).c_str(), figure(s->ended).c_str(), figure(s->shown).c_str(),
-                    figure(s->gone).c_str(), active);
+        std::printf("  %-7s | %21s | %21s | %21s | %21s | %21s | %24s | %s\n", name,
+                    figure(s->cancelAt).c_str(), figure(s->back).c_str(), figure(s->answered).c_str(),
+                    figure(s->ended).c_str(), figure(s->shown).c_str(), figure(s->gone).c_str(), active);
         if (const auto left = std::count(s->gone.begin(), s->gone.end(), -1.0); left > 0)
             std::printf("  %-7s   %d runs left a statement running 30 s after their Cancel\n", name,
                         int(left));

@@ -47,6 +47,7 @@ class CancelMove final {
         std::vector<double> cancelAt; // from the start until the Cancel
         std::vector<double> answered; // from the Cancel until the search's answer is on the window's thread
         std::vector<double> ended;    // from the Cancel until the window is usable / the statement returned
+        std::vector<double> back;     // from the Cancel until the list is the user's again (window)
         std::vector<double> shown;    // from the Cancel until the list shows its rows again (window)
         std::vector<double> gone;     // from the Cancel until none of its statements is active (server)
         int active = 0;               // runs whose statement was active on the server at the Cancel

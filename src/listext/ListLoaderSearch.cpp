@@ -19,9 +19,9 @@ std::function<void(qint64, qint64)> &searchWatcher()
     return w;
 }
 
-// Workers of searches that a close stopped but did not see end: each is deleted once its task is
-// done (its thread then ends at once), on the thread that made it; the program's end waits for
-// the rest, whose statements were stopped.
+// Workers of searches that a close or a newer search stopped but did not see end: each is deleted
+// once its task is done (its thread then ends at once), on the thread that made it; the program's
+// end waits for the rest, whose statements were stopped.
 class Retired final : public QObject {
   public:
     static void take(std::unique_ptr<Worker> worker)
@@ -95,8 +95,17 @@ void ListLoader::readyReader(std::function<void()> ready)
 
 quint64 ListLoader::search(Search run, qint64 total)
 {
-    // A search under way is of no use now: it stops, and its answer is dropped.
-    cancelSearch();
+    // A search under way is of no use now: it stops, and its answer is dropped. Its worker may
+    // wait a while yet for the server to end its statement: it is handed on, and this search
+    // runs on a worker of its own.
+    if (m_searchStop) {
+        cancelSearch();
+        m_searchStop.reset();
+        if (m_searcher && m_searcher->busy()) {
+            m_searcher->cancel();
+            retire(std::move(m_searcher));
+        }
+    }
     const quint64 request = newRequest();
     m_searchRequest = request;
     if (!m_searcher)

@@ -57,16 +57,23 @@ void TagSearch::start(ListLoader::Search run, qint64 total, const QString &why, 
     delete m_dialog;
     auto *dialog = jobProgress(m_window, why, translated("Searching..."), QStringLiteral("SFLWINDOW"),
                                whyShown ? 0 : 500, m_bar);
-    connect(dialog, &QProgressDialog::canceled, m_loader.data(), &ListLoader::cancelSearch);
+    connect(dialog, &QProgressDialog::canceled, this, &TagSearch::cancelled);
     m_dialog = dialog;
     m_request = m_loader->search(std::move(run), total);
 }
 
-void TagSearch::ended(const Result<std::vector<TagQueue::Tag>> &found, bool stopped, quint64 request)
+void TagSearch::cancelled()
 {
-    if (request == 0 || request != m_request)
-        return;
-    m_request = 0;
+    // The window is the user's again at once: a stopped statement may take the server a while to
+    // end, and what the search found until the Cancel comes with its answer, which changes the
+    // list only if it found something.
+    if (m_loader)
+        m_loader->cancelSearch();
+    closeDialog();
+}
+
+void TagSearch::closeDialog()
+{
     if (m_dialog) {
         // Gone from the screen before the answer's message: it goes itself only once the loop that
         // runs now gets back, and a box that had not shown yet would still show after its delay.
@@ -76,6 +83,14 @@ void TagSearch::ended(const Result<std::vector<TagQueue::Tag>> &found, bool stop
     }
     m_dialog = nullptr;
     m_bar = nullptr;
+}
+
+void TagSearch::ended(const Result<std::vector<TagQueue::Tag>> &found, bool stopped, quint64 request)
+{
+    if (request == 0 || request != m_request)
+        return;
+    m_request = 0;
+    closeDialog();
     if (const Done done = std::exchange(m_done, nullptr))
         done(found, stopped);
 }

@@ -22,8 +22,9 @@ QProgressDialog *jobProgress(QWidget *window, const QString &text, const QString
                              int shownAfterMs, QProgressBar *&bar);
 
 // A search for the rows to tag, run on the list's loader: a progress window modal to the list's
-// window says how far it is, and its Cancel stops the search; what was found until then comes to
-// `done` as if the search had ended. Nothing here waits for the worker.
+// window says how far it is, and its Cancel stops the search and closes the window at once; what
+// was found until then comes to `done` as if the search had ended. Nothing here waits for the
+// worker.
 class TagSearch final : public QObject {
   public:
     using Done = std::function<void(const Result<std::vector<TagQueue::Tag>> &found, bool stopped)>;
@@ -41,6 +42,8 @@ class TagSearch final : public QObject {
     void end();
 
   private:
+    void cancelled();
+    void closeDialog();
     void ended(const Result<std::vector<TagQueue::Tag>> &found, bool stopped, quint64 request);
 
     QPointer<ListLoader> m_loader;

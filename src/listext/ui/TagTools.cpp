@@ -287,10 +287,12 @@ void TagTools::searchText(const QString &text, bool ignoreCase)
 {
     TagQueue &tags = *m_declaration.tags;
     tags.clear();
-    if (m_onlyTagged) {
+    m_searchOnShownList = true;
+    if (m_onlyTagged && m_onlyTagged->isChecked()) {
         // The search reads the list as it is now, not only the tagged rows it showed before.
         const QSignalBlocker blocker(m_onlyTagged);
         m_onlyTagged->setChecked(false);
+        m_searchOnShownList = false;
     }
     if (auto r = m_declaration.applyFilter(); !r) {
         showError(r.error());
@@ -363,15 +365,19 @@ void TagTools::searched(const Result<std::vector<TagQueue::Tag>> &found, bool st
         tags.addAll(*found);
     if (stopped) {
         // What was found until the Cancel stays tagged and shown; the user learns that the search
-        // did not read every record, not that nothing holds the text.
-        Messages::show(tags.isEmpty() ? translated("The search was cancelled.")
-                                      : translated("The search was cancelled: the %1 records found until "
-                                                   "then are tagged.")
-                                            .arg(tags.size()),
+        // did not read every record, not that nothing holds the text. The answer comes after the
+        // window was the user's again: it changes the list only by what it found.
+        const bool some = found && !found->empty();
+        Messages::show(!some ? translated("The search was cancelled.")
+                             : translated("The search was cancelled: the %1 records found until "
+                                          "then are tagged.")
+                                   .arg(tags.size()),
                        translated("Textsearch"), MessageIcon::Information);
-        if (tags.isEmpty())
+        // Nothing found: the rows shown before the search are the list still, unless the search
+        // took it from the tagged rows alone.
+        if (!some && !m_searchOnShownList)
             m_declaration.reload();
-        else if (m_onlyTagged) {
+        else if (some && m_onlyTagged) {
             const QSignalBlocker blocker(m_onlyTagged);
             m_onlyTagged->setChecked(true);
         }

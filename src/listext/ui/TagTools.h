@@ -183,6 +183,9 @@ class TagTools final {
     QString m_queryFilter;
     QString m_queryDescription;
     std::unique_ptr<TagSearch> m_search; // made as the first search starts
+    // The last search began on the list as it was shown (not on the tagged rows alone): a Cancel
+    // before it found anything leaves the list as it is.
+    bool m_searchOnShownList = false;
     std::unique_ptr<TagExport> m_export; // made as the first export starts
 };
 

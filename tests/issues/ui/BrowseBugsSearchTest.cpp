@@ -347,6 +347,91 @@ TEST_P(BrowseBugsSearch, TheSearchButtonTagsWhatTheSearchFinds)
     issues::BugTagQueue::global().clear();
 }
 
+// A Cancel gives the window back at once, while the stopped search still waits (here held on its
+// worker, as a server may take a while to end a stopped statement): the progress window is gone
+// and the list keeps the rows it held, reading nothing on the window's connection, also once the
+// answer that found nothing came. A search started right after the Cancel runs meanwhile and tags
+// only what it finds: the held search's late answer is dropped.
+TEST_P(BrowseBugsSearch, ACancelGivesTheListBackWithoutWaitingForTheSearch)
+{
+    if (!issues)
+        return;
+    openOnAllIssues();
+    browse->searchText(QStringLiteral("mb"), true);
+    ASSERT_TRUE(tarvo::test::listsIdle());
+    tarvo::test::drainEvents();
+    const std::vector<listext::TagQueue::Tag> mb = issues::BugTagQueue::global().tags();
+    ASSERT_FALSE(mb.empty());
+    listext::ui::BrowseListModel &model = browse->issueList().model();
+    listext::ListLoader &loader = model.loader();
+    const auto shownIds = [&] {
+        std::vector<qint64> ids;
+        for (int row = 0; row < std::min(model.rowCount(), 12); ++row) {
+            const listext::SourceRow *read = loader.row(row);
+            ids.push_back(read ? model.fieldValue(*read, QStringLiteral("BUG:ID")).toLongLong() : 0);
+        }
+        return ids;
+    };
+    data::Connection &windows = *issues->session().connection().value();
+    for (const bool searchAgain : {false, true}) {
+        SCOPED_TRACE(searchAgain ? "a new search right after" : "the answer awaited");
+        browse->untagAll();
+        ASSERT_TRUE(tarvo::test::listsIdle());
+        tarvo::test::drainEvents();
+        messages.clear();
+        const std::vector<qint64> before = shownIds();
+        ASSERT_FALSE(before.empty());
+        ASSERT_EQ(std::count(before.begin(), before.end(), 0), 0);
+        const auto hold = std::make_shared<Hold>();
+        listext::ListLoader::setSearchWatcher([hold](qint64, qint64) {
+            if (hold->parts++ == 0)
+                hold->wait();
+        });
+        // Found nowhere; too short for the index, so its progress window shows at once.
+        browse->searchText(QStringLiteral("zq"), true);
+        ASSERT_TRUE(tarvo::test::eventually([&] { return hold->parts > 0; }));
+        QPointer<QProgressDialog> progress;
+        ASSERT_TRUE(tarvo::test::eventually([&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *dialog = qobject_cast<QProgressDialog *>(w); dialog && dialog->isVisible())
+                    progress = dialog;
+            return !progress.isNull();
+        }));
+        const QStringList statements = tarvo::test::statementsOn(windows, [&] {
+            progress->findChild<QPushButton *>()->click();
+            tarvo::test::drainEvents();
+            EXPECT_TRUE(progress.isNull() || !progress->isVisible());
+            EXPECT_FALSE(QApplication::activeModalWidget());
+            EXPECT_EQ(shownIds(), before);
+            EXPECT_FALSE(hold->go);
+            if (!searchAgain) {
+                hold->go = true;
+                ASSERT_TRUE(tarvo::test::eventually(
+                    [&] { return messages.texts().join(u'\n').contains(QStringLiteral("cancelled")); }));
+                ASSERT_TRUE(tarvo::test::listsIdle());
+                tarvo::test::drainEvents();
+            }
+        });
+        EXPECT_TRUE(statements.isEmpty()) << statements.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(shownIds(), before);
+        if (searchAgain) {
+            browse->searchText(QStringLiteral("mb"), true);
+            ASSERT_TRUE(tarvo::test::listsIdle());
+            tarvo::test::drainEvents();
+            EXPECT_FALSE(hold->go) << "the new search waited for the cancelled one";
+            hold->go = true;
+            // The held search ends on its own worker; its answer never comes.
+            tarvo::test::drainEvents();
+            ASSERT_TRUE(tarvo::test::listsIdle());
+            EXPECT_EQ(issues::BugTagQueue::global().tags(), mb);
+            const QString said = messages.texts().join(QLatin1Char('\n'));
+            EXPECT_FALSE(said.contains(QStringLiteral("cancelled"))) << said.toStdString();
+        }
+        listext::ListLoader::setSearchWatcher({});
+    }
+    issues::BugTagQueue::global().clear();
+}
+
 // A word common to many issues, searched in a tab of the program shown: its hits in the tab, more
 // than a set the window's connection would read, are tagged and shown alone, newest first. The
 // list has their number as its length with its first page, while the ids of every hit are still

@@ -8,7 +8,10 @@
 #include "platform/runtime/Worker.h"
 #include "support/Eventually.h"
 
+#include <QApplication>
 #include <QDeadlineTimer>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
 #include <QThread>
@@ -27,7 +30,8 @@ namespace {
 enum class Close {
     AfterScroll,      // to the middle: the pager reads the page there
     AfterHeaderClick, // an order no index serves: the worker sorts it
-    DuringSearch,     // a search under way behind one that does not end in the close's wait
+    DuringSearch,     // a search under way beside one that does not end in the close's wait
+    AfterCancel,      // a search cancelled by the user that does not end in the close's wait
     AfterScrollLocked // the page read waits for another connection's lock past the worker's end wait
 };
 
@@ -146,7 +150,7 @@ TEST_P(IssueListClosing, NoReadReachesTheClosedWindowsSession)
         break;
     case Close::DuringSearch:
         // The first search is held until the context ended, past the close's wait for it; the
-        // second, asked for meanwhile, waits behind it on the worker and starts only then.
+        // second, asked for meanwhile, runs on a worker of its own.
         ListLoader::setSearchWatcher([held = m_held](qint64, qint64) {
             if (!held->reached.exchange(true))
                 held->waitForEnd();
@@ -156,6 +160,26 @@ TEST_P(IssueListClosing, NoReadReachesTheClosedWindowsSession)
         ASSERT_TRUE(tarvo::test::eventually([&] { return m_held->reached.load(); }));
         browse->searchText(QStringLiteral("is"), true);
         break;
+    case Close::AfterCancel: {
+        // The search is held until the context ended; the user cancels it, and closes the window
+        // while it still holds on.
+        ListLoader::setSearchWatcher([held = m_held](qint64, qint64) {
+            if (!held->reached.exchange(true))
+                held->waitForEnd();
+        });
+        m_held->done = true;
+        browse->searchText(QStringLiteral("mi"), true);
+        ASSERT_TRUE(tarvo::test::eventually([&] { return m_held->reached.load(); }));
+        QPushButton *cancel = nullptr;
+        ASSERT_TRUE(tarvo::test::eventually([&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *progress = qobject_cast<QProgressDialog *>(w); progress && progress->isVisible())
+                    cancel = progress->findChild<QPushButton *>();
+            return cancel != nullptr;
+        }));
+        cancel->click();
+        break;
+    }
     case Close::AfterScrollLocked:
         // Another connection holds the issues: the page read waits for it, also after its stop
         // unless the stop ends its statement.
@@ -187,6 +211,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Closing{"HeaderPostgres", data::StoreKind::Postgres, Close::AfterHeaderClick},
                       Closing{"SearchSqlite", data::StoreKind::Sqlite, Close::DuringSearch},
                       Closing{"SearchPostgres", data::StoreKind::Postgres, Close::DuringSearch},
+                      Closing{"CancelSqlite", data::StoreKind::Sqlite, Close::AfterCancel},
+                      Closing{"CancelPostgres", data::StoreKind::Postgres, Close::AfterCancel},
                       Closing{"LockedPagePostgres", data::StoreKind::Postgres, Close::AfterScrollLocked}),
     [](const ::testing::TestParamInfo<Closing> &info) { return std::string(info.param.name); });
 
