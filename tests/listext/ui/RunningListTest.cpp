@@ -45,6 +45,7 @@ const std::vector<SortKey> byDescription{{QStringLiteral("BUG:Description"), fal
 const std::vector<SortKey> byDescriptionDown{{QStringLiteral("BUG:Description"), true, false}};
 // An order the list index serves: its first and last pages come by the index, its places by ids.
 const std::vector<SortKey> byStatus{{QStringLiteral("BUG:Status"), false, true}};
+const std::vector<SortKey> byStatusDown{{QStringLiteral("BUG:Status"), true, true}};
 
 // The issue list as the program runs it: the issues of a real data folder in a list window's list,
 // in an order no index serves (sorted, its ids read and its pages read on the list's workers), while
@@ -275,13 +276,21 @@ TEST_P(RunningList, MovesRunNoStatementOnTheWindowsConnection)
         {"Ctrl+Home", [&] { key(Qt::Key_Home, Qt::ControlModifier); }},
         {"a row far down", [&] { list->goToRow(170); }},
         {"the locator", [&] { ASSERT_TRUE(list->locate(QStringLiteral("Issue number 25")).ok()); }},
-        {"the Status header clicked",
+        {"the Status header clicked twice, the second before the first's rows came",
          [&] {
-             keptMeanwhile([&] { ASSERT_TRUE(model().setOrder(byStatus).ok()); });
+             keptMeanwhile([&] {
+                 ASSERT_TRUE(model().setOrder(byStatusDown).ok());
+                 ASSERT_TRUE(model().setOrder(byStatus).ok());
+             });
+             // The screen spans two statuses: in the last click's order, the earlier first.
+             const QStringList shown = shownIds();
              const int top = view().rowAt(0);
-             const QString first = model().data(model().index(top, 1)).toString();
-             const QString next = model().data(model().index(top + 1, 1)).toString();
-             EXPECT_LE(first, next) << "not in Status order";
+             for (int r = top + 1; r < top + int(shown.size()); ++r)
+                 EXPECT_LE(QString::compare(model().data(model().index(r - 1, 1)).toString(),
+                                            model().data(model().index(r, 1)).toString(),
+                                            Qt::CaseInsensitive),
+                           0)
+                     << "rows " << r - 1 << " and " << r << " not in Status order";
          }},
         {"Ctrl+End in Status order",
          [&] {
