@@ -526,8 +526,9 @@ Result<quint64> ListLoader::refresh(int at)
     // but not the row's own key. A row not held (the user scrolled far from it) is not read for
     // its key: its position is kept.
     const SourceRow *current = heldRow(at);
-    if (!current && ((at >= 0 && at < length()) || placeReader()))
-        return reloadAt(-1, nullptr, std::max(at, 0));
+    const bool inList = at >= 0 && at < length();
+    if (!current && (inList || placeReader()))
+        return reloadAt(-1, nullptr, inList ? at : 0);
     if (!current) {
         if (auto r = reload(); !r)
             return r.error();
