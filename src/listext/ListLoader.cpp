@@ -340,6 +340,9 @@ bool ListLoader::waitsForWorker()
     // the rows held are the old ones, and no other is read until the page comes (with a reset).
     if (m_rowsState == RowsState::Sorting)
         return true;
+    // So too while the first page in a new order is read on the pager.
+    if (m_reordering != 0 && m_reordering == m_locating)
+        return true;
     // Rows wait only for a read of the ids that is under way; ids out of date, or none held, the
     // pager reads itself as it reads the rows.
     if (!m_workerReads || !rowsAwaitIds())

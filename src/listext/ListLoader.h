@@ -129,10 +129,12 @@ class ListLoader final : public QObject {
     // Result's, and no answer comes; nor does one for a request that a later read anew overtook.
     // A key of -1 keeps no row: the place is the position fallbackRow, within the list read anew.
     // The rows at the place are read as the view paints them when they were not read with the list.
+    // In a window it is read on a worker, the rows held shown until the answer, unless the list
+    // is short and read by keyset: then it is read here and the place is known at once.
     Result<quint64> reloadAt(qint64 key, const SourceRow *fallback = nullptr, int fallbackRow = 0);
     // Reads the list again, keeping the row held at this position (as reloadAt()). A row not held
     // (the user scrolled far from it) is not read for its key: the position is kept, within the
-    // list read anew. The list's first row when the position is not in the list.
+    // list read anew. The list's first row when the position is not in the list (or none is held).
     Result<quint64> refresh(int row);
     // The row placed() is still to tell for the request, when its place was known at once: for a
     // caller that took the request's id and goes on with its row now. None once it was told, or
@@ -152,6 +154,8 @@ class ListLoader final : public QObject {
     Result<quint64> locateRow(const QVariantList &leading);
     // A long list in an order no index serves sorts its first page on the worker: the list keeps
     // its rows and order until the page comes (reordered()), or until a cancel (orderCancelled()).
+    // In a window, a long list's first page in another order is read on the pager (locating()):
+    // the rows held stay shown until it replaces them.
     Result<void> setOrder(const std::vector<SortKey> &keys);
     Result<void> setFilter(const QString &expression);
     // Counts the rows still to be counted now, here: for a caller outside a window (a window
@@ -346,7 +350,8 @@ class ListLoader final : public QObject {
         std::optional<SourceRow> from;
         int fallbackRow = 0;
     };
-    // The copy of the source that reads it there; null where it is read here.
+    // The copy of the source that reads it there; null where it is read here: no window, or a
+    // short list in an order read by keyset, which the database reads in a few milliseconds.
     std::shared_ptr<RowSource> placeReader() const;
     quint64 placeOnPager(PlaceAsk ask, std::shared_ptr<RowSource> reader);
     struct Placed {
@@ -361,6 +366,12 @@ class ListLoader final : public QObject {
     // While a read anew waits for the ids of every row, the rows held are read again by their keys
     // on the pager and take the values read, each where it stands.
     void freshenHeld(quint64 request);
+    // reorder() of a list in a window: the first page in the source's new order is read on the
+    // pager (as a read anew placed there: locating()), and the rows held stay shown, none asked
+    // for, until it replaces them.
+    void reorderOnPager(std::shared_ptr<RowSource> reader);
+    void takeReordered(quint64 request, Result<std::vector<SourceRow>> rows);
+    quint64 m_reordering = 0; // the reorder read on the pager, while it is m_locating
     // Stops the worker's sort or read of ids for an earlier read: what it brings is of no use now.
     void stopSorted();
     // stopSorted() for a read anew that overtakes the earlier one: a new order still to come is

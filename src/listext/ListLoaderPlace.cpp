@@ -1,5 +1,6 @@
-// A list read anew at a row, in a window whose order an index serves but whose rows are placed by
-// the ids of every row: the count, the ids and the rows at the place are read on the pager.
+// A list read anew at a row, or in a new order, in a window whose list no sort job reads (an order
+// an index serves, or the key order): the count, the ids and the rows at the place, or the first
+// page in the new order, are read on the pager.
 #include "listext/ListLoader.h"
 
 #include <algorithm>
@@ -9,11 +10,39 @@
 
 namespace tarvo::listext {
 
+namespace {
+
+// The rows at positions [from, to) of a list of `total` rows: by the ids of its order where it
+// pages by them, else by keyset from the nearer end.
+Result<std::vector<SourceRow>> rowsBetween(ListReads &reads, qint64 from, qint64 to, qint64 total)
+{
+    if (reads.pagesByIds())
+        return reads.rowsAtPositions(from, to);
+    const int n = int(to - from);
+    if (to >= total)
+        return reads.rowsBefore(nullptr, n);
+    if (from == 0)
+        return reads.rowsAfter(nullptr, n);
+    // The row just before them.
+    const bool forward = from <= total - from;
+    auto before = forward ? reads.skip(nullptr, from, true) : reads.skip(nullptr, total - from + 1, false);
+    if (!before)
+        return before.error();
+    if (!before.value())
+        return std::vector<SourceRow>{};
+    return reads.rowsAfter(&*before.value(), n);
+}
+
+} // namespace
+
 std::shared_ptr<RowSource> ListLoader::placeReader() const
 {
-    // Here the place would be found by reading every id on the window's connection, and again at
-    // each write of another's to the list's table.
-    if (!m_workerReads || m_cutLoose || !m_source.readsByIds())
+    if (!m_workerReads || m_cutLoose)
+        return nullptr;
+    // Where the list pages by ids, the place would be found by reading every id on the window's
+    // connection, and again at each write of another's to the list's table; a long list read by
+    // keyset is counted and its place found by counting too.
+    if (!m_source.readsByIds() && m_length < longListRows() && !countPending())
         return nullptr;
     return m_source.pageReader();
 }
@@ -79,7 +108,8 @@ quint64 ListLoader::placeOnPager(PlaceAsk ask, std::shared_ptr<RowSource> reader
                 found.place =
                     std::clamp<qint64>(found.gone ? ask.fallbackRow : found.total - 1, 0, found.total - 1);
                 found.position = std::max<qint64>(found.place - n, 0);
-                rows = reads.rowsAtPositions(found.position, std::min(found.place + n, found.total));
+                rows =
+                    rowsBetween(reads, found.position, std::min(found.place + n, found.total), found.total);
                 if (!rows)
                     return rows.error();
             }
@@ -163,6 +193,55 @@ void ListLoader::freshenHeld(quint64 request)
             if (from >= 0)
                 announce(from, to);
         });
+}
+
+void ListLoader::reorderOnPager(std::shared_ptr<RowSource> reader)
+{
+    const quint64 request = newRequest();
+    // A page asked for of the old order is of no use.
+    m_locating = request;
+    m_reordering = request;
+    m_page.reset();
+    m_asked = -1;
+    m_heldStale = false;
+    m_placeFailed.reset();
+    const std::optional<RowSource::BegunMark> begun = beginMark();
+    ListReads reads = m_reads.forWorker(*reader, begun);
+    pager().run(
+        this,
+        [reader = std::move(reader), reads = std::move(reads), n = m_pageSize,
+         watch = watching()](WorkerStop &stop) mutable -> Result<std::vector<SourceRow>> {
+            watch(Loading::Placing);
+            const std::unique_ptr<data::StatementStop> stops = reader->statementStop(stop);
+            if (auto settled = reads.settle(); !settled)
+                return settled.error();
+            return reads.rowsAfter(nullptr, n);
+        },
+        [this, request](Result<std::vector<SourceRow>> rows) { takeReordered(request, std::move(rows)); });
+}
+
+void ListLoader::takeReordered(quint64 request, Result<std::vector<SourceRow>> rows)
+{
+    if (request != m_locating)
+        return;
+    m_locating = 0;
+    m_reordering = 0;
+    // As reorder(): the count as it stands now (one under way goes on).
+    const qint64 counted = m_length;
+    beginClearing(true);
+    if (rows) {
+        const bool whole = qint64(rows->size()) < m_pageSize;
+        m_length = whole ? qint64(rows->size()) : counted;
+        if (whole)
+            stopCount();
+        setHeld(std::move(rows.value()), 0);
+    } else {
+        stopCount();
+        m_lastError = rows.error();
+    }
+    endClearing();
+    if (!rows)
+        Q_EMIT readFailed(rows.error());
 }
 
 } // namespace tarvo::listext

@@ -528,8 +528,9 @@ Result<quint64> ListLoader::refresh(int at)
     // but not the row's own key. A row not held (the user scrolled far from it) is not read for
     // its key: its position is kept.
     const SourceRow *current = heldRow(at);
-    if (!current && at >= 0 && at < length())
-        return reloadAt(-1, nullptr, at);
+    const bool inList = at >= 0 && at < length();
+    if (!current && (inList || placeReader()))
+        return reloadAt(-1, nullptr, inList ? at : 0);
     if (!current) {
         if (auto r = reload(); !r)
             return r.error();
@@ -582,6 +583,15 @@ Result<void> ListLoader::setOrder(const std::vector<SortKey> &keys)
     m_reads.drop();
     if (!ordered)
         return ordered;
+    // The rows are the same in another order: a long list in a window reads the first page on the
+    // pager, and its count stands; a short one sorts at once, here. An empty or failed list, or
+    // one still counted before its pages, is read anew.
+    const bool isLong = m_length >= longListRows() || countPending();
+    if (isLong && m_length > 0 && m_lastError.code == 0 && !(countPending() && m_reads.countsBeforePage()))
+        if (std::shared_ptr<RowSource> reader = placeReader()) {
+            reorderOnPager(std::move(reader));
+            return {};
+        }
     return reorder();
 }
 

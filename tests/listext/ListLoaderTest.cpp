@@ -180,11 +180,13 @@ TEST_P(ListReordering, ASortWhileAReadAnewWaitsForTheWorkerTakesTheNewListsLengt
     }
 }
 
-// Reads anew whose place is known at once (an index serves the order): the row is told by placed()
-// once the events are next processed, never before the call returned, and once; knownPlace()
-// tells it meanwhile. A read anew before then overtakes the one before it, which is not answered.
+// Reads anew whose place is known at once (a short list in its key order, read here): the row is
+// told by placed() once the events are next processed, never before the call returned, and once;
+// knownPlace() tells it meanwhile. A read anew before then overtakes the one before it, which is
+// not answered.
 TEST_P(ListReordering, APlaceKnownAtOnceIsToldOnceUnlessOvertaken)
 {
+    ListLoader::setLongListRows(1000);
     std::vector<std::pair<quint64, int>> placed;
     QObject::connect(m_loader.get(), &ListLoader::placed, m_loader.get(),
                      [&placed](quint64 request, int row) { placed.emplace_back(request, row); });

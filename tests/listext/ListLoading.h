@@ -79,7 +79,8 @@ class ListLoading : public ::testing::TestWithParam<std::tuple<data::StoreKind, 
     }
     bool idle() const
     {
-        return tarvo::test::eventually([this] { return m_loader->state() == LoadingStates(Loading::Idle); });
+        return tarvo::test::eventually(
+            [this] { return m_loader->state() == LoadingStates(Loading::Idle) && !m_loader->locating(); });
     }
     // The IDs of every row, as the list reads them now.
     std::vector<int> listed()

@@ -266,6 +266,13 @@ bool BrowseBugs::open()
     // window or copy changed the issues.
     const auto showCurrent = [this]() { showCurrentIssue(); };
     connect(&issueList(), &listext::ui::BrowseList::stateChanged, this, showCurrent);
+    connect(&issueList(), &listext::ui::BrowseList::stateChanged, this, [this]() {
+        if (!m_leftReleaseAwaited || issueList().placing())
+            return;
+        m_leftReleaseAwaited = false;
+        if (issueList().currentRow() >= 0)
+            m_leftReleaseAt = issueList().currentKey();
+    });
     // The issue comes again with the list's row read anew, not read here; a place known at once
     // was made current before the notice was told.
     connect(this, &ListWindow::refreshedOnNotice, this, [this]() {
@@ -415,7 +422,9 @@ void BrowseBugs::takeFormChanges()
     m_detail->forgetShown();
     showCurrentIssue();
     m_leftReleaseAt.reset();
-    if (changes.versionChanged && issueList().currentRow() >= 0)
+    // A long list places the issue on its worker: the row that took its place is current then.
+    m_leftReleaseAwaited = changes.versionChanged && issueList().placing();
+    if (changes.versionChanged && !m_leftReleaseAwaited && issueList().currentRow() >= 0)
         m_leftReleaseAt = issueList().currentKey();
     if (changes.programChanged) {
         // The tree shows the added release or program file; the selection stays.

@@ -292,8 +292,10 @@ class BrowseBugs final : public listext::ui::ListWindow {
     bool m_treeFirstLoad = true;
     std::vector<FieldRule> m_fieldRules;
     std::shared_ptr<FormChanges> m_formChanges = std::make_shared<FormChanges>();
-    // The row that took the place of an issue the form moved out of the shown release.
+    // The row that took the place of an issue the form moved out of the shown release; awaited
+    // while the list reads anew on its worker.
     std::optional<qint64> m_leftReleaseAt;
+    bool m_leftReleaseAwaited = false;
     // The issue last current in the list, kept across the list's resets.
     qint64 m_lastIssueKey = 0;
     // The issue list is read once the tree's first load has chosen the selection.

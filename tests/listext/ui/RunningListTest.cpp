@@ -45,6 +45,7 @@ const std::vector<SortKey> byDescription{{QStringLiteral("BUG:Description"), fal
 const std::vector<SortKey> byDescriptionDown{{QStringLiteral("BUG:Description"), true, false}};
 // An order the list index serves: its first and last pages come by the index, its places by ids.
 const std::vector<SortKey> byStatus{{QStringLiteral("BUG:Status"), false, true}};
+const std::vector<SortKey> byStatusDown{{QStringLiteral("BUG:Status"), true, true}};
 
 // The issue list as the program runs it: the issues of a real data folder in a list window's list,
 // in an order no index serves (sorted, its ids read and its pages read on the list's workers), while
@@ -230,7 +231,10 @@ class RunningList : public ::testing::TestWithParam<data::StoreKind> {
 // too when the second copy changes the current issue in an order an index serves, and the list is
 // read anew as the copy's notice has it: the rows shown stay until the new replace them, and a
 // failure of that read is shown and read again at the next move. In that order the last page is
-// read by the index, without the ids of every row.
+// read by the index, without the ids of every row. A header click into that order, and in the
+// list's key order a refresh, the form's hand-back of the row it saved and a refresh after the
+// current issue was deleted, read on the pager as well, the rows and the current row shown
+// meanwhile; the row asked for, or its neighbour, is current once the answer came.
 TEST_P(RunningList, MovesRunNoStatementOnTheWindowsConnection)
 {
     if (!ready())
@@ -239,6 +243,27 @@ TEST_P(RunningList, MovesRunNoStatementOnTheWindowsConnection)
     const QString movedLast = QStringLiteral("Zz elsewhere");
     const auto currentIssue = [&] { return model().data(model().index(list->currentRow(), 0)).toString(); };
     QString changedIssue;
+    // A read anew asked for by the window: read on the pager, while the rows shown and the current
+    // row stay as the user sees them until the answer comes.
+    const auto keptMeanwhile = [&](const std::function<void()> &ask) {
+        const QStringList shown = shownIds();
+        const QString current = currentIssue();
+        {
+            tarvo::test::WorkerGate gate(Loading::Placing);
+            ask();
+            EXPECT_TRUE(gate.reached()) << "not read on the pager";
+            for (int i = 0; i < 5; ++i)
+                QCoreApplication::processEvents();
+            EXPECT_EQ(shownIds(), shown) << "the rows shown while the list is read anew";
+            EXPECT_EQ(currentIssue(), current);
+        }
+        ASSERT_TRUE(listsIdle());
+    };
+    // The issue the form saved, and the one the second copy deleted and its neighbour after it.
+    QString savedIssue;
+    qint64 savedKey = -1;
+    QString neighbour;
+    int issuesLeft = IssueFolder::Issues;
     const struct {
         const char *what;
         std::function<void()> move;
@@ -251,6 +276,22 @@ TEST_P(RunningList, MovesRunNoStatementOnTheWindowsConnection)
         {"Ctrl+Home", [&] { key(Qt::Key_Home, Qt::ControlModifier); }},
         {"a row far down", [&] { list->goToRow(170); }},
         {"the locator", [&] { ASSERT_TRUE(list->locate(QStringLiteral("Issue number 25")).ok()); }},
+        {"the Status header clicked twice, the second before the first's rows came",
+         [&] {
+             keptMeanwhile([&] {
+                 ASSERT_TRUE(model().setOrder(byStatusDown).ok());
+                 ASSERT_TRUE(model().setOrder(byStatus).ok());
+             });
+             // The screen spans two statuses: in the last click's order, the earlier first.
+             const QStringList shown = shownIds();
+             const int top = view().rowAt(0);
+             for (int r = top + 1; r < top + int(shown.size()); ++r)
+                 EXPECT_LE(QString::compare(model().data(model().index(r - 1, 1)).toString(),
+                                            model().data(model().index(r, 1)).toString(),
+                                            Qt::CaseInsensitive),
+                           0)
+                     << "rows " << r - 1 << " and " << r << " not in Status order";
+         }},
         {"Ctrl+End in Status order",
          [&] {
              key(Qt::Key_End, Qt::ControlModifier);
@@ -258,8 +299,6 @@ TEST_P(RunningList, MovesRunNoStatementOnTheWindowsConnection)
              EXPECT_EQ(idReads.load(), 0) << "the last page waited for every id";
          },
          [&] {
-             ASSERT_TRUE(model().setOrder(byStatus).ok());
-             ASSERT_TRUE(listsIdle());
              // The ids of the order, if held, no longer stand.
              ASSERT_NO_FATAL_FAILURE(otherChanges(1, QStringLiteral("Description"), changed));
              countIdReads();
@@ -321,6 +360,48 @@ TEST_P(RunningList, MovesRunNoStatementOnTheWindowsConnection)
          }},
         {"the header sorted the other way", [&] { ASSERT_TRUE(model().setOrder(byDescriptionDown).ok()); }},
         {"Down", [&] { key(Qt::Key_Down); }},
+        {"the sorts removed", [&] { keptMeanwhile([&] { ASSERT_TRUE(model().setOrder({}).ok()); }); }},
+        {"a refresh in key order",
+         [&] {
+             const QString current = currentIssue();
+             keptMeanwhile([&] { ASSERT_TRUE(list->refresh().ok()); });
+             EXPECT_EQ(currentIssue(), current);
+         },
+         [&] {
+             list->goToRow(3);
+             ASSERT_TRUE(listsIdle());
+         }},
+        {"the form's hand-back in key order",
+         [&] {
+             keptMeanwhile([&] { ASSERT_TRUE(list->refresh(savedKey).ok()); });
+             EXPECT_EQ(currentIssue(), savedIssue);
+         },
+         [&] {
+             // The form saved an issue the list shows below the current row.
+             list->goToRow(2);
+             ASSERT_TRUE(listsIdle());
+             savedIssue = model().data(model().index(7, 0)).toString();
+             savedKey = model().rowKey(7);
+             ASSERT_GE(savedKey, 0);
+         }},
+        {"the current issue deleted by the second copy, in key order",
+         [&] {
+             keptMeanwhile([&] { ASSERT_TRUE(list->refresh().ok()); });
+             EXPECT_EQ(currentIssue(), neighbour);
+             EXPECT_EQ(model().rowCount(), issuesLeft);
+         },
+         [&] {
+             list->goToRow(4);
+             ASSERT_TRUE(listsIdle());
+             neighbour = model().data(model().index(5, 0)).toString();
+             data::FileManager *bugs = otherSession->file(QStringLiteral("Bugs"));
+             ASSERT_TRUE(bugs->open().ok());
+             data::Record issue = bugs->newRecord();
+             issue.setValue(QStringLiteral("ID"), currentIssue().toInt());
+             ASSERT_TRUE(bugs->fetch(QStringLiteral("BUG:KeyID"), issue).ok());
+             ASSERT_TRUE(bugs->remove(issue).ok());
+             --issuesLeft;
+         }},
     };
     for (const auto &m : moves) {
         SCOPED_TRACE(m.what);
@@ -348,7 +429,7 @@ TEST_P(RunningList, MovesRunNoStatementOnTheWindowsConnection)
         EXPECT_TRUE(statements.isEmpty()) << statements.join(QLatin1Char('\n')).toStdString();
         expectShownRowsFilled();
     }
-    EXPECT_EQ(model().rowCount(), IssueFolder::Issues);
+    EXPECT_EQ(model().rowCount(), issuesLeft);
     ASSERT_TRUE(model().setFilter({}).ok());
     ASSERT_TRUE(listsIdle());
 
@@ -375,7 +456,7 @@ TEST_P(RunningList, MovesRunNoStatementOnTheWindowsConnection)
     const QStringList again = onWindow([&] { key(Qt::Key_PageDown); });
     EXPECT_TRUE(again.isEmpty()) << again.join(QLatin1Char('\n')).toStdString();
     expectShownRowsFilled();
-    EXPECT_EQ(model().rowCount(), IssueFolder::Issues);
+    EXPECT_EQ(model().rowCount(), issuesLeft);
 }
 
 // Ten seconds of moves while only the program's bookkeeping is written (the peer directory's
