@@ -234,6 +234,10 @@ QVariant BrowseList::currentValue(const QString &field) const
 
 void BrowseList::goToRow(int row)
 {
+    // A row gone to while a read anew is on its way is where the user stays once the answer
+    // brings the rows, not the row the read kept.
+    if (m_placing)
+        m_placing->goneTo = row;
     const int count = model().rowCount();
     if (count == 0)
         return;
@@ -305,8 +309,11 @@ void BrowseList::placed(quint64 request, int row)
     // An answer to a read anew that a later one overtook is of no use.
     if (!m_placing || m_placing->request != request)
         return;
-    const int offset = std::exchange(m_placing, std::nullopt)->offset;
-    if (row >= 0) {
+    const Placing placing = *std::exchange(m_placing, std::nullopt);
+    const int offset = placing.offset;
+    if (row >= 0 && placing.goneTo >= 0) {
+        goToRow(placing.goneTo);
+    } else if (row >= 0) {
         const int top = std::max(row - offset, 0);
         m_view->scrollTo(model().index(top, 0), QAbstractItemView::PositionAtTop);
         goToRow(row);

@@ -120,6 +120,7 @@ class BrowseList final : public QObject {
     struct Placing {
         quint64 request = 0;
         int offset = 0;
+        int goneTo = -1; // the row the user went to meanwhile
     };
     std::optional<Placing> m_placing;
     // The user went to the last row while the list was still counted.

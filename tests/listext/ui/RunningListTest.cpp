@@ -371,6 +371,17 @@ TEST_P(RunningList, MovesRunNoStatementOnTheWindowsConnection)
              list->goToRow(3);
              ASSERT_TRUE(listsIdle());
          }},
+        {"a row gone to while a refresh in key order is read",
+         [&] {
+             {
+                 tarvo::test::WorkerGate gate(Loading::Placing);
+                 ASSERT_TRUE(list->refresh().ok());
+                 EXPECT_TRUE(gate.reached()) << "not read on the pager";
+                 list->goToRow(9);
+             }
+             ASSERT_TRUE(listsIdle());
+             EXPECT_EQ(list->currentRow(), 9) << "the read anew took the row back from the user";
+         }},
         {"the form's hand-back in key order",
          [&] {
              keptMeanwhile([&] { ASSERT_TRUE(list->refresh(savedKey).ok()); });
