@@ -371,6 +371,9 @@ class ListLoader final : public QObject {
     // for, until it replaces them.
     void reorderOnPager(std::shared_ptr<RowSource> reader);
     void takeReordered(quint64 request, Result<std::vector<SourceRow>> rows);
+    // The first page of a new order in place of the rows held, within beginClearing(true): the
+    // list counted as it stands unless the page is the whole list; its error the list's.
+    void holdOrdered(Result<std::vector<SourceRow>> &rows, qint64 counted);
     quint64 m_reordering = 0; // the reorder read on the pager, while it is m_locating
     // Stops the worker's sort or read of ids for an earlier read: what it brings is of no use now.
     void stopSorted();

@@ -208,6 +208,14 @@ Result<void> ListLoader::reorder()
     // one (a sort's ids) stays. The rows are the same: a count under way goes on.
     beginClearing(true);
     auto rows = m_reads.rowsAfter(nullptr, m_pageSize);
+    holdOrdered(rows, counted);
+    if (!rows)
+        return rows.error();
+    return {};
+}
+
+void ListLoader::holdOrdered(Result<std::vector<SourceRow>> &rows, qint64 counted)
+{
     if (rows) {
         // A page that is not full is the whole list, whatever was counted before.
         const bool whole = qint64(rows->size()) < m_pageSize;
@@ -220,9 +228,6 @@ Result<void> ListLoader::reorder()
         m_lastError = rows.error();
     }
     endClearing();
-    if (!rows)
-        return rows.error();
-    return {};
 }
 
 } // namespace tarvo::listext

@@ -229,17 +229,7 @@ void ListLoader::takeReordered(quint64 request, Result<std::vector<SourceRow>> r
     // As reorder(): the count as it stands now (one under way goes on).
     const qint64 counted = m_length;
     beginClearing(true);
-    if (rows) {
-        const bool whole = qint64(rows->size()) < m_pageSize;
-        m_length = whole ? qint64(rows->size()) : counted;
-        if (whole)
-            stopCount();
-        setHeld(std::move(rows.value()), 0);
-    } else {
-        stopCount();
-        m_lastError = rows.error();
-    }
-    endClearing();
+    holdOrdered(rows, counted);
     if (!rows)
         Q_EMIT readFailed(rows.error());
 }
