@@ -363,8 +363,8 @@ class ListLoader final : public QObject {
         std::shared_ptr<const OrderIds> ids;
     };
     void takePlaced(quint64 request, const PlaceAsk &ask, Result<Placed> found);
-    // While a read anew waits for the ids of every row, the rows held are read again by their keys
-    // on the pager and take the values read, each where it stands.
+    // While a read anew waits for the ids of every row or for its place among them, the rows held
+    // are read again by their keys on the pager and take the values read, each where it stands.
     void freshenHeld(quint64 request);
     // reorder() of a list in a window: the first page in the source's new order is read on the
     // pager (as a read anew placed there: locating()), and the rows held stay shown, none asked

@@ -56,6 +56,9 @@ quint64 ListLoader::placeOnPager(PlaceAsk ask, std::shared_ptr<RowSource> reader
     m_page.reset();
     m_asked = -1;
     m_heldStale = false;
+    // Before the place: counting the list and finding the row among every id takes seconds on a
+    // long list.
+    freshenHeld(request);
     const std::optional<RowSource::BegunMark> begun = beginMark();
     ListReads reads = m_reads.forWorker(*reader, begun);
     pager().run(
@@ -150,8 +153,8 @@ void ListLoader::takePlaced(quint64 request, const PlaceAsk &ask, Result<Placed>
 
 void ListLoader::freshenHeld(quint64 request)
 {
-    // The ids of every row take seconds on a long list in an order no index serves; another
-    // copy's change to a row on the screen shows meanwhile, where the row stands until they come.
+    // The ids of every row, or the place among them, take seconds on a long list; another copy's
+    // change to a row on the screen shows meanwhile, where the row stands until they come.
     std::shared_ptr<RowSource> reader = m_rows.empty() || m_cutLoose ? nullptr : m_source.pageReader();
     if (!reader)
         return;
@@ -173,7 +176,8 @@ void ListLoader::freshenHeld(quint64 request)
         [this, request, round = m_heldRound](Result<std::vector<SourceRow>> rows) {
             // Of no use once the rows held changed or the read anew was answered or overtaken; a
             // failure is the read anew's to tell.
-            if (!rows || round != m_heldRound || !m_awaited || m_awaited->request != request)
+            const bool awaited = m_locating == request || (m_awaited && m_awaited->request == request);
+            if (!rows || round != m_heldRound || !awaited)
                 return;
             std::unordered_map<qint64, SourceRow *> fresh;
             for (SourceRow &row : rows.value())

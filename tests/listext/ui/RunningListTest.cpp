@@ -315,6 +315,9 @@ TEST_P(RunningList, MovesRunNoStatementOnTheWindowsConnection)
                      QCoreApplication::processEvents();
                  EXPECT_EQ(shownIds(), shown) << "the rows shown while the list is read anew";
                  expectShownRowsFilled();
+                 EXPECT_TRUE(eventually([&] {
+                     return model().data(model().index(list->currentRow(), 1)).toString() == movedLast;
+                 })) << "the change shows only with the row's new place";
                  // No page read after the answer: the rows on screen come with it.
                  holdPages = true;
              }
