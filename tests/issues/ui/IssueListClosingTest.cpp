@@ -118,6 +118,17 @@ class IssueListClosing : public tarvo::test::IssueBrowseFixture,
     }
     // The folder's own connection: another than the window's and its workers'.
     data::Connection &locker() { return **issues->session().connection(); }
+    // A search held on its worker until the context ended.
+    void holdSearch()
+    {
+        ListLoader::setSearchWatcher([held = m_held](qint64, qint64) {
+            if (!held->reached.exchange(true))
+                held->waitForEnd();
+        });
+        m_held->done = true;
+        browse->searchText(QStringLiteral("mi"), true);
+        ASSERT_TRUE(tarvo::test::eventually([&] { return m_held->reached.load(); }));
+    }
     void scrollToMiddle()
     {
         QScrollBar *bar = browse->issueList().view()->verticalScrollBar();
@@ -151,25 +162,13 @@ TEST_P(IssueListClosing, NoReadReachesTheClosedWindowsSession)
     case Close::DuringSearch:
         // The first search is held until the context ended, past the close's wait for it; the
         // second, asked for meanwhile, runs on a worker of its own.
-        ListLoader::setSearchWatcher([held = m_held](qint64, qint64) {
-            if (!held->reached.exchange(true))
-                held->waitForEnd();
-        });
-        m_held->done = true;
-        browse->searchText(QStringLiteral("mi"), true);
-        ASSERT_TRUE(tarvo::test::eventually([&] { return m_held->reached.load(); }));
+        ASSERT_NO_FATAL_FAILURE(holdSearch());
         browse->searchText(QStringLiteral("is"), true);
         break;
     case Close::AfterCancel: {
         // The search is held until the context ended; the user cancels it, and closes the window
         // while it still holds on.
-        ListLoader::setSearchWatcher([held = m_held](qint64, qint64) {
-            if (!held->reached.exchange(true))
-                held->waitForEnd();
-        });
-        m_held->done = true;
-        browse->searchText(QStringLiteral("mi"), true);
-        ASSERT_TRUE(tarvo::test::eventually([&] { return m_held->reached.load(); }));
+        ASSERT_NO_FATAL_FAILURE(holdSearch());
         QPushButton *cancel = nullptr;
         ASSERT_TRUE(tarvo::test::eventually([&] {
             for (QWidget *w : QApplication::topLevelWidgets())
