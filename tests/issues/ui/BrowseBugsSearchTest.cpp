@@ -49,6 +49,16 @@ class BrowseBugsSearch : public tarvo::test::IssueBrowseFixture,
         listext::ui::SflSuchen::setAsker({});
         IssueBrowseFixture::TearDown();
     }
+    // The window on every issue, searched to its end: the issues the search tagged.
+    void openAndSearch(const QString &text, std::vector<listext::TagQueue::Tag> &tagged)
+    {
+        openOnAllIssues();
+        browse->searchText(text, true);
+        ASSERT_TRUE(tarvo::test::listsIdle());
+        tarvo::test::drainEvents();
+        tagged = issues::BugTagQueue::global().tags();
+        ASSERT_FALSE(tagged.empty());
+    }
     void openOnAllIssues()
     {
         openBrowse();
@@ -321,12 +331,8 @@ TEST_P(BrowseBugsSearch, TheSearchButtonTagsWhatTheSearchFinds)
 {
     if (!issues)
         return;
-    openOnAllIssues();
-    browse->searchText(QStringLiteral("mb"), true);
-    ASSERT_TRUE(tarvo::test::listsIdle());
-    tarvo::test::drainEvents();
-    const std::vector<listext::TagQueue::Tag> found = issues::BugTagQueue::global().tags();
-    ASSERT_FALSE(found.empty());
+    std::vector<listext::TagQueue::Tag> found;
+    ASSERT_NO_FATAL_FAILURE(openAndSearch(QStringLiteral("mb"), found));
     auto *button = browse->frame()->findChild<QPushButton *>(QStringLiteral("?SEARCHBUTTON"));
     auto *onlyTagged = browse->frame()->findChild<QCheckBox *>(QStringLiteral("?SFLFILTER"));
     ASSERT_TRUE(button && onlyTagged);
@@ -356,12 +362,8 @@ TEST_P(BrowseBugsSearch, ACancelGivesTheListBackWithoutWaitingForTheSearch)
 {
     if (!issues)
         return;
-    openOnAllIssues();
-    browse->searchText(QStringLiteral("mb"), true);
-    ASSERT_TRUE(tarvo::test::listsIdle());
-    tarvo::test::drainEvents();
-    const std::vector<listext::TagQueue::Tag> mb = issues::BugTagQueue::global().tags();
-    ASSERT_FALSE(mb.empty());
+    std::vector<listext::TagQueue::Tag> mb;
+    ASSERT_NO_FATAL_FAILURE(openAndSearch(QStringLiteral("mb"), mb));
     listext::ui::BrowseListModel &model = browse->issueList().model();
     listext::ListLoader &loader = model.loader();
     const auto shownIds = [&] {
